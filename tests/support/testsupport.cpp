@@ -1,0 +1,148 @@
+#include "testsupport.h"
+
+#include "core/logger.h"
+#include "core/paths.h"
+#include "platform/clock.h"
+#include "platform/folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace testsupport {
+
+TempAppFolder::TempAppFolder()
+{
+    m_oldHome = qgetenv("HOME");
+    m_oldCache = qgetenv("XDG_CACHE_HOME");
+    QDir().mkpath(app());
+    QDir().mkpath(home());
+    qputenv("HOME", home().toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", cache().toLocal8Bit());
+    platform::setApplicationFolderOverride(app());
+    platform::resetUserTempFolder();
+    yvSVC_resetBasePath();
+}
+
+TempAppFolder::~TempAppFolder()
+{
+    qputenv("HOME", m_oldHome);
+    if (m_oldCache.isNull())
+        qunsetenv("XDG_CACHE_HOME");
+    else
+        qputenv("XDG_CACHE_HOME", m_oldCache);
+    platform::setApplicationFolderOverride(QString());
+    platform::resetUserTempFolder();
+    yvSVC_resetBasePath();
+}
+
+void TempAppFolder::writeFile(const QString &relative, const QByteArray &contents) const
+{
+    const QString path = app() + "/" + relative;
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(contents);
+}
+
+LogCapture::LogCapture()
+{
+    Logger::instance()->setCapture([this](int, const QString &line) {
+        QMutexLocker lock(&m_mutex);
+        m_lines << line;
+    });
+}
+
+LogCapture::~LogCapture() { Logger::instance()->setCapture(nullptr); }
+
+QStringList LogCapture::lines() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_lines;
+}
+
+bool LogCapture::contains(const QString &text) const
+{
+    QMutexLocker lock(&m_mutex);
+    for (const QString &line : m_lines)
+        if (line.contains(text))
+            return true;
+    return false;
+}
+
+void LogCapture::clear()
+{
+    QMutexLocker lock(&m_mutex);
+    m_lines.clear();
+}
+
+FakeClock::FakeClock(const QDateTime &start) : m_now(start)
+{
+    platform::setWallClock([this] { return now(); });
+    platform::setTickClock([this] { return ticks(); });
+}
+
+FakeClock::~FakeClock()
+{
+    platform::setWallClock(nullptr);
+    platform::setTickClock(nullptr);
+}
+
+void FakeClock::advance(qint64 ms)
+{
+    QMutexLocker lock(&m_mutex);
+    m_now = m_now.addMSecs(ms);
+    m_ticks = uint32_t(m_ticks + uint64_t(ms));
+}
+
+void FakeClock::set(const QDateTime &time)
+{
+    QMutexLocker lock(&m_mutex);
+    m_now = time;
+}
+
+QDateTime FakeClock::now() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_now;
+}
+
+uint32_t FakeClock::ticks() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_ticks;
+}
+
+QString sourceDir() { return QString::fromLocal8Bit(qgetenv("TOLVANE_SOURCE_DIR")); }
+
+QString buildAppDir() { return QString::fromLocal8Bit(qgetenv("TOLVANE_APP_DIR")); }
+
+int runProgram(const QString &program, const QStringList &args, QByteArray *out, int timeoutMs,
+               const QStringList &extraEnv)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &pair : extraEnv) {
+        const int eq = pair.indexOf('=');
+        if (eq > 0)
+            env.insert(pair.left(eq), pair.mid(eq + 1));
+    }
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.start(program, args);
+    if (!process.waitForStarted(10000))
+        return -1;
+    process.closeWriteChannel();
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(5000);
+        return -1;
+    }
+    if (out)
+        *out = process.readAllStandardOutput();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+} // namespace testsupport

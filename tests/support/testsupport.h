@@ -1,0 +1,80 @@
+// Helpers every test links: a private application folder and HOME, a capture
+// of the log, and clocks the test moves by hand.
+#pragma once
+
+#include <QDateTime>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <cstdint>
+
+namespace testsupport {
+
+// A fresh temporary folder that acts as the application folder, with its own
+// HOME and XDG_CACHE_HOME below it. Restores everything when destroyed.
+class TempAppFolder
+{
+public:
+    TempAppFolder();
+    ~TempAppFolder();
+    TempAppFolder(const TempAppFolder &) = delete;
+    TempAppFolder &operator=(const TempAppFolder &) = delete;
+
+    QString root() const { return m_dir.path(); }
+    QString app() const { return m_dir.path() + "/app"; }
+    QString home() const { return m_dir.path() + "/home"; }
+    QString cache() const { return m_dir.path() + "/home/.cache"; }
+    // Writes a file below the application folder (folders created).
+    void writeFile(const QString &relative, const QByteArray &contents) const;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldHome;
+    QByteArray m_oldCache;
+};
+
+// Collects the lines the logger is given while it exists.
+class LogCapture
+{
+public:
+    LogCapture();
+    ~LogCapture();
+    QStringList lines() const;
+    bool contains(const QString &text) const;
+    void clear();
+
+private:
+    mutable QMutex m_mutex;
+    QStringList m_lines;
+};
+
+// Replaces the wall clock and the tick count; both move only when told to.
+class FakeClock
+{
+public:
+    explicit FakeClock(const QDateTime &start = QDateTime(QDate(2026, 10, 29), QTime(16, 31, 23, 45)));
+    ~FakeClock();
+    void advance(qint64 ms);
+    void set(const QDateTime &time);
+    QDateTime now() const;
+    uint32_t ticks() const;
+
+private:
+    mutable QMutex m_mutex;
+    QDateTime m_now;
+    uint32_t m_ticks = 0;
+};
+
+// The source tree and the application folder of the build, from the test's
+// environment.
+QString sourceDir();
+QString buildAppDir();
+
+// Runs a program with arguments, returns its exit code (-1 when it could not
+// run or timed out) and its standard output.
+int runProgram(const QString &program, const QStringList &args, QByteArray *out = nullptr,
+               int timeoutMs = 60000, const QStringList &extraEnv = {});
+
+} // namespace testsupport
