@@ -1,0 +1,90 @@
+// Records of the product catalogue (json/scan/PlatformList.json,
+// ProductConfig.json, ProductList.json) and of the history of opened
+// products (config/history.json).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <cstdint>
+
+// One platform: the product names that belong to it.
+struct PlatformInfo
+{
+    QString platformValue;
+    QStringList products;
+};
+
+// The description files and pictures of one group of platforms; also what
+// findProductConfig hands out (the caller owns that copy).
+struct ProductConfigInfo
+{
+    QString configPath;    // configuration description (items and "SELT_CHAR_LIST")
+    QString itemPath;      // item list (groups and subgroups)
+    QString tablePath;     // union description
+    QStringList customList; // custom description per editor position, "NULL" where none
+    QString productImage;
+    QString productImage1; // second picture (a wireless set); may be empty
+    QStringList modelIds;  // platforms served by this entry
+};
+
+// Positions in `customList`.
+enum CustomListPosition
+{
+    CUSTOM_DATA_EDITING = 0, // data-editing rules (CUSTOMONE)
+    CUSTOM_OCR = 1,          // OCR template (CUSTOMTWO)
+    CUSTOM_CONTROL_TABLE = 2, // control-character table and date-and-time code (CUSTOMTHREE, CUSTOMFIVE)
+    CUSTOM_KEYS = 3,         // custom keys (CUSTOMFOUR)
+};
+
+// One entry under a category button of the offline catalogue.
+struct DetailButtonInfo
+{
+    QString innerButtonName; // caption and product name
+    uint8_t isSpecial = 0;
+    int32_t productType = 0;
+    QStringList items; // the entry's variants
+};
+
+// One category button of the offline catalogue; owns its detail buttons.
+struct ProductButtonInfo
+{
+    QString buttonName;
+    QString buttonImage;
+    uint8_t isSpecial = 0;
+    int32_t productType = 0;
+    QString productName;
+    QVector<DetailButtonInfo *> detailButtons;
+
+    ProductButtonInfo() = default;
+    ~ProductButtonInfo();
+    ProductButtonInfo(const ProductButtonInfo &) = delete;
+    ProductButtonInfo &operator=(const ProductButtonInfo &) = delete;
+};
+
+// Port type of an offline page in the history.
+constexpr uint32_t kHistroyOfflinePortType = 100;
+
+// One recently opened product.
+struct HistroyItem
+{
+    QString productName;
+    QString portName;      // COM name or HID path; empty offline
+    uint32_t portType = 0; // 1 HID vendor reports, 2 COM, 3 HID POS, 100 offline
+    uint32_t portPID = 0;
+    uint32_t portVID = 0;
+    QString platform;
+    QString deviceID;
+    uint32_t openTime = 0; // seconds since the Unix epoch (UTC)
+    uint32_t productType = 0;
+    uint32_t compoistType = 0;
+};
+
+// What identifies a history entry for removal.
+struct HistroyKey
+{
+    QString productName;
+    QString portName;
+    uint32_t portType = 0;
+};

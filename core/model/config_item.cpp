@@ -1,0 +1,72 @@
+#include "core/model/config_item.h"
+#include "core/model/catalogue.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+const char *const kKindNames[] = {"RADIO",     "SELT_TWO_CHAR", "SELT_ONE_CHAR", "EDIT_NUM",
+                                  "EDIT_CHAR", "SELT",          "CUSTOMONE",     "CUSTOMTWO",
+                                  "CUSTOMTHREE", "CUSTOMFOUR",  "CUSTOMFIVE"};
+constexpr int kKindCount = int(sizeof kKindNames / sizeof kKindNames[0]);
+} // namespace
+
+QString configValueKindName(int kind)
+{
+    if (kind < 0 || kind >= kKindCount)
+        return QString();
+    return QString::fromLatin1(kKindNames[kind]);
+}
+
+int configValueKindFromName(const QString &type, bool customDescription)
+{
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        if (type != QLatin1String(kKindNames[kind]))
+            continue;
+        if (customDescription)
+            return kind <= SELT ? kind : -1;
+        return kind == SELT_ONE_CHAR ? -1 : kind;
+    }
+    return -1;
+}
+
+QByteArray ConfigItemValue::textBytes() const
+{
+    return QByteArray(text, int(std::min(textLength, kTextCapacity)));
+}
+
+uint32_t ConfigItemValue::setText(const QByteArray &source, uint32_t limit)
+{
+    const uint32_t n = std::min({uint32_t(source.size()), limit, kTextCapacity});
+    if (n > 0)
+        std::memcpy(text, source.constData(), n);
+    textLength = n;
+    return n;
+}
+
+_sDeviceConfigItemInfo::~_sDeviceConfigItemInfo() { releaseRawReply(); }
+
+void _sDeviceConfigItemInfo::storeRawReply(const char *bytes, uint32_t length)
+{
+    if (!rawReply)
+        rawReply = new char[kRawReplyCapacity];
+    const uint32_t n = bytes ? std::min(length, kRawReplyCapacity - 1) : 0;
+    if (n > 0)
+        std::memcpy(rawReply, bytes, n);
+    rawReply[n] = '\0';
+    rawReplyLength = n;
+}
+
+void _sDeviceConfigItemInfo::releaseRawReply()
+{
+    delete[] rawReply;
+    rawReply = nullptr;
+    rawReplyLength = 0;
+}
+
+ProductButtonInfo::~ProductButtonInfo()
+{
+    for (DetailButtonInfo *detail : detailButtons)
+        delete detail;
+    detailButtons.clear();
+}

@@ -1,0 +1,148 @@
+// Configuration items: one record per configurable parameter of a product,
+// grouped into an item tree of categories (groups) and their entries
+// (subgroups). The tree is a page's working copy of the parameters: the
+// description readers create it, the editors write pending values into it,
+// the device readers store the device's answers in it and the command
+// builders and saved configurations read it.
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QVector>
+
+#include <cstdint>
+
+// Value kinds; the enumerators are spelled as the type strings of the
+// description files.
+enum ConfigValueKind : int32_t
+{
+    RADIO = 0,
+    SELT_TWO_CHAR = 1,
+    SELT_ONE_CHAR = 2, // only in custom description files
+    EDIT_NUM = 3,
+    EDIT_CHAR = 4,
+    SELT = 5,
+    CUSTOMONE = 6,   // data-editing rules
+    CUSTOMTWO = 7,   // OCR template
+    CUSTOMTHREE = 8, // control-character table (view only)
+    CUSTOMFOUR = 9,  // custom keys
+    CUSTOMFIVE = 10, // date-and-time code
+};
+
+// How a SELT item's value is held ("valueType" of the description).
+enum ConfigSeltValueType : int32_t
+{
+    SELT_VALUE_NUMBER = 0, // `selected`, written in decimal
+    SELT_VALUE_TEXT = 1,   // `selectedText` ("str")
+    SELT_VALUE_HEX = 2,    // `selected`, written in hexadecimal by the command builders ("hex")
+};
+
+// The type string of a value kind ("RADIO" ... "CUSTOMFIVE"); empty for a
+// number outside 0..10.
+QString configValueKindName(int kind);
+// The value kind of a type string, or -1. Configuration descriptions know
+// every kind but SELT_ONE_CHAR; custom descriptions know the kinds 0 to 5.
+int configValueKindFromName(const QString &type, bool customDescription);
+
+// One choice of a SELT item.
+struct _sDeviceConfigItemChildInfo
+{
+    uint32_t value = 0; // number-list choice; 0 in text lists
+    QString textValue;  // text-list choice; empty in number lists
+    QString name;       // display name
+};
+
+// Entries of SELT lists that stand for "no value".
+constexpr uint32_t kSeltNoValueNumber = 2147483647u;
+constexpr const char *kSeltNoValueText = "FFFFFFFF";
+
+// One value block; an item has three (default, device, new).
+struct ConfigItemValue
+{
+    // Capacity of `text`. Every copy into it takes at most this many bytes.
+    static constexpr uint32_t kTextCapacity = 32;
+
+    uint8_t on = 0;        // RADIO
+    uint8_t reverse = 0;   // RADIO, default block: the switch shows the inverse
+    uint16_t charCode = 0; // SELT_TWO_CHAR (first code high byte), SELT_ONE_CHAR (low byte)
+    uint32_t number = 0;   // EDIT_NUM
+    uint32_t min = 0;      // EDIT_NUM lower bound (unsigned)
+    uint32_t max = 0;      // EDIT_NUM upper bound, 0 = none (unsigned)
+    char text[kTextCapacity] = {}; // EDIT_CHAR bytes, not terminated
+    uint32_t textLength = 0;       // valid bytes in `text`, 0..32
+    uint32_t maxLength = 0;        // most bytes the item accepts, 0..32 once read
+    uint8_t allowEmpty = 0;        // an empty EDIT_CHAR value is valid
+    int32_t valueType = 0;         // SELT, default block: ConfigSeltValueType
+    int32_t selected = 0;          // SELT number value (types 0 and 2)
+    QString selectedText;          // SELT text value (type 1)
+    QVector<_sDeviceConfigItemChildInfo> numberList; // SELT number choices, default block
+    QVector<_sDeviceConfigItemChildInfo> textList;   // SELT text choices, default block
+    QByteArray bytes;      // custom kinds: the special editors' value
+    QByteArray keyCommand; // CUSTOMFOUR: setting text built in the new block
+
+    // The valid bytes of `text` (never more than the field holds).
+    QByteArray textBytes() const;
+    // Stores at most min(limit, 32) leading bytes of `bytes` in `text` and
+    // sets `textLength`; returns the number stored.
+    uint32_t setText(const QByteArray &bytes, uint32_t limit = kTextCapacity);
+};
+
+// One configuration item.
+struct _sDeviceConfigItemInfo
+{
+    // Size of the raw reply buffer the read windows keep for custom kinds:
+    // at most 511 reply bytes and a terminating zero.
+    static constexpr uint32_t kRawReplyCapacity = 512;
+
+    QString name;         // key in its description file; shown (translated) and used by saved files
+    QString cmd;          // command code: six characters for text commands, five for STX/ETX, four for frames
+    uint32_t code = 0;    // `cmd` packed; 0 unless `cmd` is six valid characters
+    QString tip;          // hint beside the control; may be empty
+    int32_t kind = RADIO; // ConfigValueKind
+    uint8_t visible = 1;
+    uint8_t read = 1;      // the STX/ETX and frame read windows query the item
+    uint8_t atDefault = 1; // no device value stored yet
+    ConfigItemValue defaultValue;
+    ConfigItemValue deviceValue;
+    uint8_t changed = 0; // `newValue` holds a value that differs from the reference
+    ConfigItemValue newValue;
+    char *rawReply = nullptr; // owned, kRawReplyCapacity bytes once allocated
+    uint32_t rawReplyLength = 0;
+
+    _sDeviceConfigItemInfo() = default;
+    ~_sDeviceConfigItemInfo();
+    _sDeviceConfigItemInfo(const _sDeviceConfigItemInfo &) = delete;
+    _sDeviceConfigItemInfo &operator=(const _sDeviceConfigItemInfo &) = delete;
+
+    // The block every change test compares with: the default while no
+    // device value was stored, the device value afterwards.
+    const ConfigItemValue &reference() const { return atDefault ? defaultValue : deviceValue; }
+
+    // Keeps a device reply: allocates the buffer when needed, copies at most
+    // 511 bytes, terminates them and sets `rawReplyLength`.
+    void storeRawReply(const char *bytes, uint32_t length);
+    void releaseRawReply();
+};
+
+// One entry of a parameter category.
+struct ConfigSubGroup
+{
+    QString name;
+    QVector<_sDeviceConfigItemInfo *> items; // owned
+    uint8_t shown = 1;                       // set by the parameter search
+};
+
+// One parameter category.
+struct ConfigGroup
+{
+    QString name;
+    QVector<ConfigSubGroup *> subgroups; // owned
+    uint8_t shown = 1;
+};
+
+// An item tree (owned groups in display order), a flat item list (custom
+// editors) and the character-name table (character code to display name).
+using ConfigItemTree = QVector<ConfigGroup *>;
+using ConfigItemList = QVector<_sDeviceConfigItemInfo *>;
+using CharNameTable = QMap<int, QString>;

@@ -1,0 +1,158 @@
+// The history of opened products: at most four entries, newest first, kept
+// in config/history.json of the data folder with every number written as a
+// string of decimal digits.
+#include "core/model/analysis_json.h"
+#include "core/model/json_values.h"
+#include "core/paths.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+namespace {
+
+// Unsigned decimal text; anything else (also a JSON number, which reads as
+// empty text) gives 0.
+uint32_t decimalU32(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 10)
+        return 0;
+    quint64 value = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return 0;
+        value = value * 10 + quint64(c.unicode() - '0');
+    }
+    return value > UINT32_MAX ? 0 : uint32_t(value);
+}
+
+// The one rule by which an item finds its entry: the same product, and
+// offline both (port type 100) or, for a device, the same port name.
+bool sameEntry(const HistroyItem *entry, const QString &productName, const QString &portName, uint32_t portType)
+{
+    if (entry->productName != productName)
+        return false;
+    if (portType == kHistroyOfflinePortType)
+        return entry->portType == kHistroyOfflinePortType;
+    return entry->portName == portName;
+}
+
+} // namespace
+
+QString yvSVC_analysisJson::historyFilePath() { return yvSVC_basePath() + "/config/history.json"; }
+
+bool yvSVC_analysisJson::_subanalysisJsonHistroyList()
+{
+    const QString path = historyFilePath();
+    QByteArray bytes;
+    switch (yvjson::readBounded(path, kMaxHistoryFileBytes, bytes, __FUNCTION__)) {
+    case yvjson::ReadResult::OpenFailed:
+        if (!QFileInfo::exists(path)) {
+            QFile file(path);
+            if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                file.close();
+        }
+        YV_LOG(2, "Failed to open JSON file:%s!", path.toUtf8().constData());
+        return false;
+    case yvjson::ReadResult::TooLarge:
+        return false;
+    case yvjson::ReadResult::Ok:
+        break;
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    if (document.isNull()) {
+        YV_LOG(2, "Failed to parse JSON data[%s]", path.toUtf8().constData());
+        return false;
+    }
+    const QJsonArray array = document.object().value(QLatin1String("histroyList")).toArray();
+    for (const QJsonValue &element : array) {
+        if (history.size() >= kMaxHistoryEntries)
+            break;
+        const QJsonObject object = element.toObject();
+        auto *item = new HistroyItem;
+        item->productName = yvjson::text(object.value(QLatin1String("productName")));
+        item->portName = yvjson::text(object.value(QLatin1String("portName")));
+        item->platform = yvjson::text(object.value(QLatin1String("platform")));
+        item->deviceID = yvjson::text(object.value(QLatin1String("deviceID")));
+        item->portType = decimalU32(yvjson::text(object.value(QLatin1String("portType"))));
+        item->portPID = decimalU32(yvjson::text(object.value(QLatin1String("portPID"))));
+        item->portVID = decimalU32(yvjson::text(object.value(QLatin1String("portVID"))));
+        item->openTime = decimalU32(yvjson::text(object.value(QLatin1String("openTime"))));
+        item->productType = decimalU32(yvjson::text(object.value(QLatin1String("productType"))));
+        item->compoistType = decimalU32(yvjson::text(object.value(QLatin1String("compoistType"))));
+        history.append(item);
+    }
+    return true;
+}
+
+bool yvSVC_analysisJson::_subSaveHistroyList()
+{
+    QJsonArray array;
+    for (const HistroyItem *item : history) {
+        QJsonObject object;
+        object.insert(QLatin1String("productName"), item->productName);
+        object.insert(QLatin1String("portName"), item->portName);
+        object.insert(QLatin1String("portType"), QString::number(item->portType));
+        object.insert(QLatin1String("portPID"), QString::number(item->portPID));
+        object.insert(QLatin1String("portVID"), QString::number(item->portVID));
+        object.insert(QLatin1String("platform"), item->platform);
+        object.insert(QLatin1String("deviceID"), item->deviceID);
+        object.insert(QLatin1String("openTime"), QString::number(item->openTime));
+        object.insert(QLatin1String("productType"), QString::number(item->productType));
+        object.insert(QLatin1String("compoistType"), QString::number(item->compoistType));
+        array.append(object);
+    }
+    QJsonObject root;
+    root.insert(QLatin1String("histroyList"), array);
+
+    // Old or new file, never half of one.
+    QSaveFile file(historyFilePath());
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool yvSVC_analysisJson::addHistroyItem(const HistroyItem &item)
+{
+    for (int i = 0; i < history.size(); ++i) {
+        HistroyItem *entry = history[i];
+        if (sameEntry(entry, item.productName, item.portName, item.portType)) {
+            *entry = item;
+            history.move(i, 0);
+            return _subSaveHistroyList();
+        }
+    }
+    while (history.size() > kMaxHistoryEntries - 1)
+        delete history.takeLast();
+    history.prepend(new HistroyItem(item));
+    return _subSaveHistroyList();
+}
+
+bool yvSVC_analysisJson::removeHistroyEntry(const QString &productName, const QString &portName, uint32_t portType)
+{
+    for (int i = 0; i < history.size(); ++i) {
+        if (sameEntry(history[i], productName, portName, portType)) {
+            delete history.takeAt(i);
+            _subSaveHistroyList();
+            return true;
+        }
+    }
+    return false;
+}
+
+void yvSVC_analysisJson::deleteHistroyItem(const HistroyItem &item)
+{
+    removeHistroyEntry(item.productName, item.portName, item.portType);
+}
+
+void yvSVC_analysisJson::deleteHistroyItem(const HistroyKey &key)
+{
+    removeHistroyEntry(key.productName, key.portName, key.portType);
+}
