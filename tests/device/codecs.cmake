@@ -5,3 +5,6 @@ tolvane_add_test(device_ringbuffer SOURCES test_ringbuffer.cpp LIBS tolvane_devi
 # The same program once more for the ThreadSanitizer build, for its
 # producer and consumer threads.
 tolvane_add_test(device_ringbuffer_tsan SOURCES test_ringbuffer.cpp LIBS tolvane_device LABELS tsan)
+tolvane_add_test(device_yvlist SOURCES test_yvlist.cpp LIBS tolvane_device LABELS sanitize)
+tolvane_add_test(device_command_codes SOURCES test_command_codes.cpp LIBS tolvane_device LABELS sanitize)
+tolvane_add_test(device_escape SOURCES test_escape.cpp LIBS tolvane_device LABELS sanitize)
