@@ -1,0 +1,401 @@
+// Saved configurations: the written file as Python's json reads it, save
+// then load changing nothing, loading as pending changes, the entries a
+// load refuses (wrong kind or command, values an editor would refuse),
+// malformed files, and two item sets that share group names.
+#include "model_test_util.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+using modeltest::linesAt;
+using modeltest::problems;
+using modeltest::Tree;
+
+namespace {
+
+const QByteArray kItems = R"({"Device": ["Settings", "Text"], "Other": ["Extras"]})";
+const QByteArray kDescription = R"J({"D": {
+  "Settings": [
+    {"Beeper": {"type": "RADIO", "cmd": "BEPENA", "value": 1}},
+    {"Terminator": {"type": "SELT_TWO_CHAR", "cmd": "TRMCHR", "value": "0D0A"}},
+    {"Timeout": {"type": "EDIT_NUM", "cmd": "TIMOUT", "value": 5, "range": [0, 0]}},
+    {"Volume": {"type": "EDIT_NUM", "cmd": "VOLUME", "value": 50, "range": [10, 100]}},
+    {"Baud": {"type": "SELT", "cmd": "UARBAU", "value": 9600,
+              "list": [{"9600": 9600}, {"115200": 115200}, {"none": 2147483647}]}},
+    {"Tone": {"type": "SELT", "cmd": "BEPTON", "valueType": "str", "value": "MID",
+              "list": [{"Low": "LOW"}, {"Mid": "MID"}, {"none": "FFFFFFFF"}]}},
+    {"Level": {"type": "SELT", "cmd": "ILLLVL", "valueType": "hex", "value": 16, "list": [{"Dim": 16}, {"Bright": 255}]}}
+  ],
+  "Text": [
+    {"Prefix": {"type": "EDIT_CHAR", "cmd": "PRFTXT", "value": "", "length": 4}},
+    {"Name": {"type": "EDIT_CHAR", "cmd": "DEVNAM", "value": "ab", "length": 8, "empty": false}}
+  ],
+  "Extras": [
+    {"Rules": {"type": "CUSTOMONE", "cmd": "3E12A"}}
+  ]
+}})J";
+
+// A tree of every written kind, with a SELT_ONE_CHAR item beside them
+// (such items come from custom descriptions and are never written).
+struct Fixture : Tree
+{
+    Fixture() : Tree(kItems, kDescription)
+    {
+        auto *oneChar = new _sDeviceConfigItemInfo;
+        oneChar->name = QStringLiteral("Key");
+        oneChar->cmd = QStringLiteral("CK1K");
+        oneChar->kind = SELT_ONE_CHAR;
+        groups[0]->subgroups[1]->items.append(oneChar); // Device / Text
+    }
+
+    // Device values as a read of the device would leave them.
+    void readDevice()
+    {
+        for (ConfigGroup *g : groups)
+            for (ConfigSubGroup *s : g->subgroups)
+                for (_sDeviceConfigItemInfo *i : s->items)
+                    i->atDefault = 0;
+        item("Beeper")->deviceValue.on = 0;
+        item("Terminator")->deviceValue.charCode = 0x000D;
+        item("Timeout")->deviceValue.number = 4294967295u;
+        item("Volume")->deviceValue.number = 60;
+        item("Baud")->deviceValue.selected = 115200;
+        item("Tone")->deviceValue.selectedText = QStringLiteral("LOW");
+        item("Level")->deviceValue.selected = 255;
+        item("Prefix")->deviceValue.setText(QByteArray("\r\\\x80", 3));
+    }
+};
+
+const QByteArray kSavedFile = R"J({
+  "Device": {
+    "Settings": [
+      {"Beeper": {"cmd": "BEPENA", "type": "RADIO", "value": 0}},
+      {"Terminator": {"cmd": "TRMCHR", "type": "SELT_TWO_CHAR", "value": "0xD"}},
+      {"Timeout": {"cmd": "TIMOUT", "type": "EDIT_NUM", "value": -1}},
+      {"Volume": {"cmd": "VOLUME", "type": "EDIT_NUM", "value": 60}},
+      {"Baud": {"cmd": "UARBAU", "type": "SELT", "value": 115200}},
+      {"Tone": {"cmd": "BEPTON", "type": "SELT", "value": "LOW"}},
+      {"Level": {"cmd": "ILLLVL", "type": "SELT", "value": 255}}
+    ],
+    "Text": [
+      {"Prefix": {"cmd": "PRFTXT", "type": "EDIT_CHAR", "value": "\\0D\\\\\\80"}},
+      {"Name": {"cmd": "DEVNAM", "type": "EDIT_CHAR", "value": "ab"}}
+    ]
+  },
+  "Other": {"Extras": []}
+})J";
+
+// The pending state of an item in one line.
+QString pending(const _sDeviceConfigItemInfo *item)
+{
+    const ConfigItemValue &v = item->newValue;
+    QString value;
+    switch (item->kind) {
+    case RADIO:
+        value = QString::number(v.on);
+        break;
+    case SELT_TWO_CHAR:
+    case SELT_ONE_CHAR:
+        value = "0x" + QString::number(v.charCode, 16);
+        break;
+    case EDIT_NUM:
+        value = QString::number(v.number);
+        break;
+    case EDIT_CHAR:
+        value = QString::fromLatin1(v.textBytes().toHex());
+        break;
+    case SELT:
+        value = item->defaultValue.valueType == SELT_VALUE_TEXT ? v.selectedText : QString::number(v.selected);
+        break;
+    }
+    return QStringLiteral("%1:%2").arg(item->changed).arg(value);
+}
+
+QByteArray savedEntry(const QByteArray &group, const QByteArray &subgroup, const QByteArray &element)
+{
+    return "{\"" + group + "\": {\"" + subgroup + "\": [" + element + "]}}";
+}
+
+} // namespace
+
+class TestSavedConfig : public QObject
+{
+    Q_OBJECT
+private slots:
+    void writtenFileReadByPython();
+    void saveThenLoadChangesNothing();
+    void loadQueuesDifferences();
+    void entries_data();
+    void entries();
+    void malformedFiles();
+    void twoItemSetsShareGroups();
+    void fileFailures();
+};
+
+void TestSavedConfig::writtenFileReadByPython()
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/Larkspur L100_20261029_163123_config.json";
+    Fixture tree;
+    tree.readDevice();
+    // A pending change is not saved: the file holds the device values.
+    tree.item("Volume")->newValue.number = 70;
+    tree.item("Volume")->changed = 1;
+    QVERIFY(yvSVC_analysisJson::saveConfigmList(path, {tree.groups}));
+    const QString mismatch = modeltest::pythonJsonMismatch(path, kSavedFile);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary file left
+
+    // Saving over the file replaces it whole.
+    tree.item("Volume")->deviceValue.number = 61;
+    QVERIFY(yvSVC_analysisJson::saveConfigmList(path, {tree.groups}));
+    QVERIFY(modeltest::pythonJsonMismatch(path, kSavedFile).contains("/Device/Settings[3]/Volume/value: got 61,"));
+}
+
+void TestSavedConfig::saveThenLoadChangesNothing()
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/saved.json";
+    Fixture saved;
+    saved.readDevice();
+    QVERIFY(yvSVC_analysisJson::saveConfigmList(path, {saved.groups}));
+
+    testsupport::LogCapture log;
+    Fixture loaded;
+    loaded.readDevice();
+    loaded.item("Volume")->changed = 1; // loading an equal value drops a pending change
+    loaded.item("Volume")->newValue.number = 90;
+    QVERIFY(yvSVC_analysisJson::yvSVC_analysisJsonReloadConfigmList(path, loaded.groups));
+    QVERIFY2(problems(log).isEmpty(), qPrintable(problems(log).join("\n")));
+    for (ConfigGroup *g : loaded.groups)
+        for (ConfigSubGroup *s : g->subgroups)
+            for (_sDeviceConfigItemInfo *i : s->items)
+                QVERIFY2(!i->changed, qPrintable(i->name));
+}
+
+void TestSavedConfig::loadQueuesDifferences()
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/saved.json";
+    modeltest::writeFile(path, kSavedFile);
+    testsupport::LogCapture log;
+    Fixture tree; // never read: compared with the defaults
+    QVERIFY(yvSVC_analysisJson::yvSVC_analysisJsonReloadConfigmList(path, tree.groups));
+    QVERIFY2(problems(log).isEmpty(), qPrintable(problems(log).join("\n")));
+    QCOMPARE(pending(tree.item("Beeper")), QStringLiteral("1:0"));
+    QCOMPARE(pending(tree.item("Terminator")), QStringLiteral("1:0xd"));
+    QCOMPARE(pending(tree.item("Timeout")), QStringLiteral("1:4294967295")); // -1 in the file
+    QCOMPARE(pending(tree.item("Volume")), QStringLiteral("1:60"));
+    QCOMPARE(pending(tree.item("Baud")), QStringLiteral("1:115200"));
+    QCOMPARE(pending(tree.item("Tone")), QStringLiteral("1:LOW"));
+    QCOMPARE(pending(tree.item("Level")), QStringLiteral("1:255"));
+    QCOMPARE(pending(tree.item("Prefix")), QStringLiteral("1:0d5c80"));
+    QCOMPARE(pending(tree.item("Name")), QStringLiteral("0:")); // equal to the default
+    QCOMPARE(tree.item("Beeper")->deviceValue.on, uint8_t(1));  // the device block is left alone
+}
+
+void TestSavedConfig::entries_data()
+{
+    QTest::addColumn<QByteArray>("item");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("result"); // the pending state after loading
+    QTest::addColumn<QString>("warning"); // end of the warning for a refused entry
+
+    // Every item starts with a pending change: Beeper 1:1, Terminator 1:0x4142,
+    // Timeout and Volume 1:77, Baud 1:9600, Tone 1:MID, Prefix and Name 1:7a, Key 1:0x41.
+    auto accept = [](const char *tag, const char *item, const char *body, const char *result) {
+        QTest::newRow(tag) << QByteArray(item) << QByteArray(body) << QString(result) << QString();
+    };
+    auto refuse = [](const char *tag, const char *item, const char *body, const char *before, const char *warning) {
+        QTest::newRow(tag) << QByteArray(item) << QByteArray(body) << QString(before) << QString(warning);
+    };
+    accept("radio on", "Beeper", R"({"cmd": "BEPENA", "type": "RADIO", "value": 0})", "1:0");
+    accept("radio equal clears", "Beeper", R"({"cmd": "BEPENA", "type": "RADIO", "value": 7})", "0:1");
+    accept("two chars", "Terminator", R"({"cmd": "TRMCHR", "type": "SELT_TWO_CHAR", "value": "0xD"})", "1:0xd");
+    accept("two chars, zeros", "Terminator", R"({"cmd": "TRMCHR", "type": "SELT_TWO_CHAR", "value": "0000FFFF"})", "1:0xffff");
+    accept("number -1 without bound", "Timeout", R"({"cmd": "TIMOUT", "type": "EDIT_NUM", "value": -1})", "1:4294967295");
+    accept("number at the bound", "Volume", R"({"cmd": "VOLUME", "type": "EDIT_NUM", "value": 100})", "1:100");
+    accept("selection", "Baud", R"({"cmd": "UARBAU", "type": "SELT", "value": 115200})", "1:115200");
+    accept("no-value entry drops the change", "Baud", R"({"cmd": "UARBAU", "type": "SELT", "value": 2147483647})", "0:9600");
+    accept("text selection", "Tone", R"({"cmd": "BEPTON", "type": "SELT", "value": "LOW"})", "1:LOW");
+    accept("text no-value entry", "Tone", R"({"cmd": "BEPTON", "type": "SELT", "value": "FFFFFFFF"})", "0:MID");
+    accept("escaped text", "Prefix", R"({"cmd": "PRFTXT", "type": "EDIT_CHAR", "value": "\\0Dx\\\\"})", "1:0d785c");
+    accept("empty text allowed", "Prefix", R"({"cmd": "PRFTXT", "type": "EDIT_CHAR", "value": ""})", "0:7a");
+    accept("latin-1 text", "Name", "{\"cmd\": \"DEVNAM\", \"type\": \"EDIT_CHAR\", \"value\": \"\xc3\xa9\"}", "1:e9");
+
+    refuse("kind of another item", "Beeper", R"({"cmd": "BEPENA", "type": "EDIT_NUM", "value": 7})", "1:1",
+           "Beeper type EDIT_NUM does not match the item's RADIO!");
+    refuse("command of another item", "Beeper", R"({"cmd": "BEPENX", "type": "RADIO", "value": 0})", "1:1",
+           "Beeper cmd BEPENX does not match the item's BEPENA!");
+    refuse("unknown type", "Beeper", R"({"cmd": "BEPENA", "type": "radio", "value": 0})", "1:1",
+           "Beeper:unknow value type!");
+    refuse("never written kind", "Key", R"({"cmd": "CK1K", "type": "SELT_ONE_CHAR", "value": "0x41"})", "1:0x41",
+           "Key:unknow value type!");
+    refuse("radio as text", "Beeper", R"({"cmd": "BEPENA", "type": "RADIO", "value": "0"})", "1:1",
+           "Beeper value is not valid for the item!");
+    refuse("two chars above 16 bits", "Terminator", R"({"cmd": "TRMCHR", "type": "SELT_TWO_CHAR", "value": "0x10000"})",
+           "1:0x4142", "Terminator value is not valid for the item!");
+    refuse("two chars not hex", "Terminator", R"({"cmd": "TRMCHR", "type": "SELT_TWO_CHAR", "value": "CRLF"})",
+           "1:0x4142", "Terminator value is not valid for the item!");
+    refuse("two chars as number", "Terminator", R"({"cmd": "TRMCHR", "type": "SELT_TWO_CHAR", "value": 13})",
+           "1:0x4142", "Terminator value is not valid for the item!");
+    refuse("number below range", "Volume", R"({"cmd": "VOLUME", "type": "EDIT_NUM", "value": 9})", "1:77",
+           "Volume value is not valid for the item!");
+    refuse("number above range", "Volume", R"({"cmd": "VOLUME", "type": "EDIT_NUM", "value": 101})", "1:77",
+           "Volume value is not valid for the item!");
+    refuse("negative number with a range", "Volume", R"({"cmd": "VOLUME", "type": "EDIT_NUM", "value": -1})", "1:77",
+           "Volume value is not valid for the item!");
+    refuse("fraction", "Timeout", R"({"cmd": "TIMOUT", "type": "EDIT_NUM", "value": 1.5})", "1:77",
+           "Timeout value is not valid for the item!");
+    refuse("beyond 32 bits", "Timeout", R"({"cmd": "TIMOUT", "type": "EDIT_NUM", "value": 4294967296})", "1:77",
+           "Timeout value is not valid for the item!");
+    refuse("selection not listed", "Baud", R"({"cmd": "UARBAU", "type": "SELT", "value": 4800})", "1:9600",
+           "Baud value is not valid for the item!");
+    refuse("text selection not listed", "Tone", R"({"cmd": "BEPTON", "type": "SELT", "value": "HIGH"})", "1:MID",
+           "Tone value is not valid for the item!");
+    refuse("text selection as number", "Tone", R"({"cmd": "BEPTON", "type": "SELT", "value": 1})", "1:MID",
+           "Tone value is not valid for the item!");
+    refuse("invalid escape", "Prefix", R"({"cmd": "PRFTXT", "type": "EDIT_CHAR", "value": "ab\\4"})", "1:7a",
+           "Prefix value is not valid for the item!");
+    refuse("longer than the item takes", "Prefix", R"({"cmd": "PRFTXT", "type": "EDIT_CHAR", "value": "ab\\0Dcd"})", "1:7a",
+           "Prefix value is not valid for the item!");
+    refuse("empty not allowed", "Name", R"({"cmd": "DEVNAM", "type": "EDIT_CHAR", "value": ""})", "1:7a",
+           "Name value is not valid for the item!");
+    refuse("beyond latin-1", "Name", "{\"cmd\": \"DEVNAM\", \"type\": \"EDIT_CHAR\", \"value\": \"\xce\xa9\"}", "1:7a",
+           "Name value is not valid for the item!");
+    refuse("missing value", "Name", R"({"cmd": "DEVNAM", "type": "EDIT_CHAR"})", "1:7a",
+           "Name value is not valid for the item!");
+}
+
+void TestSavedConfig::entries()
+{
+    QFETCH(QByteArray, item);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, result);
+    QFETCH(QString, warning);
+    Fixture tree;
+    for (ConfigGroup *g : tree.groups) {
+        for (ConfigSubGroup *s : g->subgroups) {
+            for (_sDeviceConfigItemInfo *i : s->items) {
+                i->changed = 1;
+                i->newValue.on = 1;
+                i->newValue.charCode = i->kind == SELT_ONE_CHAR ? 0x41 : 0x4142;
+                i->newValue.number = 77;
+                i->newValue.selected = 9600;
+                i->newValue.selectedText = QStringLiteral("MID");
+                i->newValue.setText("z");
+            }
+        }
+    }
+    const QByteArray subgroup = item == "Prefix" || item == "Name" || item == "Key" ? "Text" : "Settings";
+    testsupport::LogCapture log;
+    QVERIFY(yvSVC_analysisJson::reloadConfigmListFromBytes(
+        savedEntry("Device", subgroup, "{\"" + item + "\": " + body + "}"), "saved.json", tree.groups));
+    QCOMPARE(pending(tree.item(QString::fromLatin1(item))), result);
+    const QStringList warnings = linesAt(log, "WARNING");
+    if (warning.isEmpty()) {
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join("\n")));
+    } else {
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings[0].endsWith(warning), qPrintable(warnings[0]));
+    }
+}
+
+void TestSavedConfig::malformedFiles()
+{
+    testsupport::LogCapture log;
+    Fixture tree;
+    QVERIFY(yvSVC_analysisJson::reloadConfigmListFromBytes(R"J({
+      "A": [1],
+      "B": {"Settings": {"x": 1}, "Unknown": [{"Beeper": {"cmd": "BEPENA", "type": "RADIO", "value": 0}}]},
+      "C": {"Settings": [
+        7,
+        {"Beeper": "off"},
+        {"Beeper": {"type": "RADIO", "value": 0}},
+        {"Missing": {"cmd": "MISSNG", "type": "RADIO", "value": 0}},
+        {"Volume": {"cmd": "VOLUME", "type": "EDIT_NUM", "value": 20}}
+      ]}
+    })J",
+                                                               "saved.json", tree.groups));
+    const QStringList expected{"A is not object!",
+                               "B:Settings is not array!",
+                               "C:Settings:0 is not object!",
+                               "C:Settings:Beeper is not object!",
+                               "C:Settings:Beeper loss type/cmd!",
+                               "C:Settings:Missing is not an item of this product!"};
+    const QStringList warnings = linesAt(log, "WARNING");
+    QCOMPARE(warnings.size(), expected.size()); // an unknown subgroup is skipped without a word
+    for (int i = 0; i < expected.size(); ++i)
+        QVERIFY2(warnings[i].endsWith(expected[i]), qPrintable(warnings[i]));
+    QCOMPARE(pending(tree.item("Volume")), QStringLiteral("1:20")); // the rest is applied
+    QCOMPARE(pending(tree.item("Beeper")), QStringLiteral("0:0"));
+}
+
+void TestSavedConfig::twoItemSetsShareGroups()
+{
+    // The second set (a remote behind a dongle) has a group of the same name,
+    // with one subgroup of its own and one shared with the first set.
+    const QByteArray remoteItems = R"({"Device": ["Remote", "Settings"]})";
+    const QByteArray remoteDescription = R"J({"R": {
+      "Remote": [{"Channel": {"type": "EDIT_NUM", "cmd": "RFCH", "value": 1, "range": [1, 4]}}],
+      "Settings": [{"Vibration": {"type": "RADIO", "cmd": "VIBR", "value": 0}}]}})J";
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/two.json";
+    Fixture first;
+    first.readDevice();
+    Tree second(remoteItems, remoteDescription);
+    second.item("Channel")->deviceValue.number = 3;
+    second.item("Channel")->atDefault = 0;
+    QVERIFY(yvSVC_analysisJson::saveConfigmList(path, {first.groups, second.groups}));
+
+    QByteArray expected = kSavedFile;
+    expected.replace(R"({"Level": {"cmd": "ILLLVL", "type": "SELT", "value": 255}})",
+                     R"({"Level": {"cmd": "ILLLVL", "type": "SELT", "value": 255}},
+                        {"Vibration": {"cmd": "VIBR", "type": "RADIO", "value": 0}})");
+    expected.replace(R"("Text": [)", R"("Remote": [{"Channel": {"cmd": "RFCH", "type": "EDIT_NUM", "value": 3}}], "Text": [)");
+    const QString mismatch = modeltest::pythonJsonMismatch(path, expected);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+
+    // Each set takes its own values back; the other set's entries of a shared
+    // subgroup are named as not belonging to it.
+    testsupport::LogCapture log;
+    Fixture firstAgain;
+    Tree secondAgain(remoteItems, remoteDescription);
+    QVERIFY(yvSVC_analysisJson::yvSVC_analysisJsonReloadConfigmList(path, firstAgain.groups));
+    QVERIFY(yvSVC_analysisJson::yvSVC_analysisJsonReloadConfigmList(path, secondAgain.groups));
+    QCOMPARE(pending(firstAgain.item("Volume")), QStringLiteral("1:60"));
+    QCOMPARE(pending(secondAgain.item("Channel")), QStringLiteral("1:3"));
+    QCOMPARE(pending(secondAgain.item("Vibration")), QStringLiteral("0:0"));
+    QCOMPARE(problems(log).size(), 1 + 7);
+    QVERIFY(problems(log)[0].endsWith("Device:Settings:Vibration is not an item of this product!"));
+}
+
+void TestSavedConfig::fileFailures()
+{
+    testsupport::LogCapture log;
+    QTemporaryDir dir;
+    Fixture tree;
+    QVERIFY(!yvSVC_analysisJson::saveConfigmList(dir.path() + "/missing/folder/x.json", {tree.groups}));
+    QVERIFY(!yvSVC_analysisJson::saveConfigmList(dir.path(), {tree.groups}));
+    QVERIFY(log.lines().isEmpty());
+
+    QVERIFY(!yvSVC_analysisJson::yvSVC_analysisJsonReloadConfigmList(dir.path() + "/none.json", tree.groups));
+    QVERIFY(log.lines().isEmpty());
+
+    modeltest::writeFile(dir.path() + "/broken.json", "{\"Device\": ");
+    QVERIFY(!yvSVC_analysisJson::yvSVC_analysisJsonReloadConfigmList(dir.path() + "/broken.json", tree.groups));
+    QVERIFY(log.contains("Failed to parse JSON data[" + dir.path() + "/broken.json]"));
+
+    QByteArray huge = "{}";
+    huge.append(QByteArray(int(yvSVC_analysisJson::kMaxJsonFileBytes), ' '));
+    modeltest::writeFile(dir.path() + "/huge.json", huge);
+    QVERIFY(!yvSVC_analysisJson::yvSVC_analysisJsonReloadConfigmList(dir.path() + "/huge.json", tree.groups));
+    QVERIFY(log.contains("is larger than"));
+    for (ConfigGroup *g : tree.groups)
+        for (ConfigSubGroup *s : g->subgroups)
+            for (_sDeviceConfigItemInfo *i : s->items)
+                QVERIFY(!i->changed);
+}
+
+QTEST_GUILESS_MAIN(TestSavedConfig)
+#include "test_saved_config.moc"
