@@ -2,4 +2,7 @@
 
 #include <QtGlobal>
 
-void tolvane_initResources() { Q_INIT_RESOURCE(resources); }
+void tolvane_initResources()
+{
+    Q_INIT_RESOURCE(resources);
+}

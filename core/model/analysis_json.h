@@ -84,7 +84,8 @@ public:
     static bool saveConfigmList(const QString &path, const QVector<ConfigItemTree> &trees);
     static QByteArray configmListToBytes(const QVector<ConfigItemTree> &trees);
     static bool yvSVC_analysisJsonReloadConfigmList(const QString &path, ConfigItemTree &tree);
-    static bool reloadConfigmListFromBytes(const QByteArray &bytes, const QString &source, ConfigItemTree &tree);
+    static bool reloadConfigmListFromBytes(const QByteArray &bytes, const QString &source,
+                                           ConfigItemTree &tree);
 
 private:
     bool _subanalysisJsonPlatformList();

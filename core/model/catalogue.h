@@ -20,9 +20,9 @@ struct PlatformInfo
 // findProductConfig hands out (the caller owns that copy).
 struct ProductConfigInfo
 {
-    QString configPath;    // configuration description (items and "SELT_CHAR_LIST")
-    QString itemPath;      // item list (groups and subgroups)
-    QString tablePath;     // union description
+    QString configPath;     // configuration description (items and "SELT_CHAR_LIST")
+    QString itemPath;       // item list (groups and subgroups)
+    QString tablePath;      // union description
     QStringList customList; // custom description per editor position, "NULL" where none
     QString productImage;
     QString productImage1; // second picture (a wireless set); may be empty
@@ -32,10 +32,10 @@ struct ProductConfigInfo
 // Positions in `customList`.
 enum CustomListPosition
 {
-    CUSTOM_DATA_EDITING = 0, // data-editing rules (CUSTOMONE)
-    CUSTOM_OCR = 1,          // OCR template (CUSTOMTWO)
+    CUSTOM_DATA_EDITING = 0,  // data-editing rules (CUSTOMONE)
+    CUSTOM_OCR = 1,           // OCR template (CUSTOMTWO)
     CUSTOM_CONTROL_TABLE = 2, // control-character table and date-and-time code (CUSTOMTHREE, CUSTOMFIVE)
-    CUSTOM_KEYS = 3,         // custom keys (CUSTOMFOUR)
+    CUSTOM_KEYS = 3,          // custom keys (CUSTOMFOUR)
 };
 
 // One entry under a category button of the offline catalogue.

@@ -13,7 +13,10 @@ namespace {
 
 // A catalogue path: the application folder, "/" and the value, joined as
 // text (a missing value still gives the folder followed by "/").
-QString appPath(const QJsonValue &value) { return platform::applicationFolder() + "/" + yvjson::text(value); }
+QString appPath(const QJsonValue &value)
+{
+    return platform::applicationFolder() + "/" + yvjson::text(value);
+}
 
 QStringList stringList(const QJsonValue &value)
 {
@@ -58,7 +61,10 @@ yvSVC_analysisJson *yvSVC_analysisJson::instance()
     return &model;
 }
 
-yvSVC_analysisJson::yvSVC_analysisJson() { yvSVC_analysisJsonCreateConfig(); }
+yvSVC_analysisJson::yvSVC_analysisJson()
+{
+    yvSVC_analysisJsonCreateConfig();
+}
 
 yvSVC_analysisJson::~yvSVC_analysisJson()
 {
@@ -163,7 +169,10 @@ void yvSVC_analysisJson::setDefaultPaths()
     defaultImage = QStringLiteral(":/product4");
 }
 
-void yvSVC_analysisJson::getProductButtons(QVector<ProductButtonInfo *> &out) const { out = productButtons; }
+void yvSVC_analysisJson::getProductButtons(QVector<ProductButtonInfo *> &out) const
+{
+    out = productButtons;
+}
 
 void yvSVC_analysisJson::getDetailButtons(const QString &buttonName, QVector<DetailButtonInfo *> &out) const
 {
@@ -175,7 +184,10 @@ void yvSVC_analysisJson::getDetailButtons(const QString &buttonName, QVector<Det
     }
 }
 
-void yvSVC_analysisJson::getHistroyList(QVector<HistroyItem *> &out) const { out = history; }
+void yvSVC_analysisJson::getHistroyList(QVector<HistroyItem *> &out) const
+{
+    out = history;
+}
 
 void yvSVC_analysisJson::findProductConfig(const QString &productName, QString &platform,
                                            ProductConfigInfo &result) const
@@ -216,8 +228,9 @@ void yvSVC_analysisJson::findProductConfig(const QString &productName, QString &
 
 QStringList yvSVC_analysisJson::keysInFileOrder(const QByteArray &bytes)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        "\"([^\"\\n\\r]+)\":\\s*(\\{|\\[|\"|true|false|null|-?(?:0|[1-9]\\d*)(?:\\.\\d+)?(?:[eE][+-]?\\d+)?)"));
+    static const QRegularExpression pattern(
+        QStringLiteral("\"([^\"\\n\\r]+)\":\\s*(\\{|\\[|\"|true|false|null|-?(?:0|[1-9]\\d*)(?:\\.\\d+)?(?:["
+                       "eE][+-]?\\d+)?)"));
     const int nul = bytes.indexOf('\0');
     const QString text = QString::fromUtf8(nul < 0 ? bytes : bytes.left(nul));
     QStringList keys;

@@ -5,9 +5,9 @@
 #include <cstring>
 
 namespace {
-const char *const kKindNames[] = {"RADIO",     "SELT_TWO_CHAR", "SELT_ONE_CHAR", "EDIT_NUM",
-                                  "EDIT_CHAR", "SELT",          "CUSTOMONE",     "CUSTOMTWO",
-                                  "CUSTOMTHREE", "CUSTOMFOUR",  "CUSTOMFIVE"};
+const char *const kKindNames[] = {"RADIO",       "SELT_TWO_CHAR", "SELT_ONE_CHAR", "EDIT_NUM",
+                                  "EDIT_CHAR",   "SELT",          "CUSTOMONE",     "CUSTOMTWO",
+                                  "CUSTOMTHREE", "CUSTOMFOUR",    "CUSTOMFIVE"};
 constexpr int kKindCount = int(sizeof kKindNames / sizeof kKindNames[0]);
 } // namespace
 
@@ -44,7 +44,10 @@ uint32_t ConfigItemValue::setText(const QByteArray &source, uint32_t limit)
     return n;
 }
 
-_sDeviceConfigItemInfo::~_sDeviceConfigItemInfo() { releaseRawReply(); }
+_sDeviceConfigItemInfo::~_sDeviceConfigItemInfo()
+{
+    releaseRawReply();
+}
 
 void _sDeviceConfigItemInfo::storeRawReply(const char *bytes, uint32_t length)
 {

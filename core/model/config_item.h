@@ -63,12 +63,12 @@ struct ConfigItemValue
     // Capacity of `text`. Every copy into it takes at most this many bytes.
     static constexpr uint32_t kTextCapacity = 32;
 
-    uint8_t on = 0;        // RADIO
-    uint8_t reverse = 0;   // RADIO, default block: the switch shows the inverse
-    uint16_t charCode = 0; // SELT_TWO_CHAR (first code high byte), SELT_ONE_CHAR (low byte)
-    uint32_t number = 0;   // EDIT_NUM
-    uint32_t min = 0;      // EDIT_NUM lower bound (unsigned)
-    uint32_t max = 0;      // EDIT_NUM upper bound, 0 = none (unsigned)
+    uint8_t on = 0;                // RADIO
+    uint8_t reverse = 0;           // RADIO, default block: the switch shows the inverse
+    uint16_t charCode = 0;         // SELT_TWO_CHAR (first code high byte), SELT_ONE_CHAR (low byte)
+    uint32_t number = 0;           // EDIT_NUM
+    uint32_t min = 0;              // EDIT_NUM lower bound (unsigned)
+    uint32_t max = 0;              // EDIT_NUM upper bound, 0 = none (unsigned)
     char text[kTextCapacity] = {}; // EDIT_CHAR bytes, not terminated
     uint32_t textLength = 0;       // valid bytes in `text`, 0..32
     uint32_t maxLength = 0;        // most bytes the item accepts, 0..32 once read
@@ -78,8 +78,8 @@ struct ConfigItemValue
     QString selectedText;          // SELT text value (type 1)
     QVector<_sDeviceConfigItemChildInfo> numberList; // SELT number choices, default block
     QVector<_sDeviceConfigItemChildInfo> textList;   // SELT text choices, default block
-    QByteArray bytes;      // custom kinds: the special editors' value
-    QByteArray keyCommand; // CUSTOMFOUR: setting text built in the new block
+    QByteArray bytes;                                // custom kinds: the special editors' value
+    QByteArray keyCommand;                           // CUSTOMFOUR: setting text built in the new block
 
     // The valid bytes of `text` (never more than the field holds).
     QByteArray textBytes() const;

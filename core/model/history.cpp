@@ -30,7 +30,8 @@ uint32_t decimalU32(const QString &text)
 
 // The one rule by which an item finds its entry: the same product, and
 // offline both (port type 100) or, for a device, the same port name.
-bool sameEntry(const HistroyItem *entry, const QString &productName, const QString &portName, uint32_t portType)
+bool sameEntry(const HistroyItem *entry, const QString &productName, const QString &portName,
+               uint32_t portType)
 {
     if (entry->productName != productName)
         return false;
@@ -41,7 +42,10 @@ bool sameEntry(const HistroyItem *entry, const QString &productName, const QStri
 
 } // namespace
 
-QString yvSVC_analysisJson::historyFilePath() { return yvSVC_basePath() + "/config/history.json"; }
+QString yvSVC_analysisJson::historyFilePath()
+{
+    return yvSVC_basePath() + "/config/history.json";
+}
 
 bool yvSVC_analysisJson::_subanalysisJsonHistroyList()
 {
@@ -135,7 +139,8 @@ bool yvSVC_analysisJson::addHistroyItem(const HistroyItem &item)
     return _subSaveHistroyList();
 }
 
-bool yvSVC_analysisJson::removeHistroyEntry(const QString &productName, const QString &portName, uint32_t portType)
+bool yvSVC_analysisJson::removeHistroyEntry(const QString &productName, const QString &portName,
+                                            uint32_t portType)
 {
     for (int i = 0; i < history.size(); ++i) {
         if (sameEntry(history[i], productName, portName, portType)) {

@@ -14,7 +14,8 @@ const char kItemListReader[] = "yvSVC_analysisJsonGetitemList";
 const char kConfigReader[] = "yvSVC_analysisJsonGetConfigmList";
 const char kCustomReader[] = "yvSVC_analysisJsonGetCustomizeConfigList";
 
-bool parseDocument(const QByteArray &bytes, const QString &source, const char *function, QJsonDocument &document)
+bool parseDocument(const QByteArray &bytes, const QString &source, const char *function,
+                   QJsonDocument &document)
 {
     document = QJsonDocument::fromJson(bytes);
     if (document.isNull()) {
@@ -57,7 +58,8 @@ bool yvSVC_analysisJson::yvSVC_analysisJsonGetitemList(const QString &path, Conf
     return itemListFromBytes(bytes, path, tree);
 }
 
-bool yvSVC_analysisJson::itemListFromBytes(const QByteArray &bytes, const QString &source, ConfigItemTree &tree)
+bool yvSVC_analysisJson::itemListFromBytes(const QByteArray &bytes, const QString &source,
+                                           ConfigItemTree &tree)
 {
     freeConfigItemTree(tree);
     const QStringList keys = keysInFileOrder(bytes);
@@ -89,7 +91,8 @@ bool yvSVC_analysisJson::yvSVC_analysisJsonGetConfigmList(const QString &path, C
     return configListFromBytes(bytes, path, tree);
 }
 
-bool yvSVC_analysisJson::configListFromBytes(const QByteArray &bytes, const QString &source, ConfigItemTree &tree)
+bool yvSVC_analysisJson::configListFromBytes(const QByteArray &bytes, const QString &source,
+                                             ConfigItemTree &tree)
 {
     if (tree.isEmpty())
         return false;
@@ -129,7 +132,8 @@ bool yvSVC_analysisJson::configListFromBytes(const QByteArray &bytes, const QStr
     return true;
 }
 
-bool yvSVC_analysisJson::yvSVC_analysisJsonGetCustomizeConfigList(const QString &path, const QString &itemName,
+bool yvSVC_analysisJson::yvSVC_analysisJsonGetCustomizeConfigList(const QString &path,
+                                                                  const QString &itemName,
                                                                   ConfigItemList &list)
 {
     freeConfigItemList(list);

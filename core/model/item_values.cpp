@@ -89,9 +89,9 @@ void readText(_sDeviceConfigItemInfo *item, const QJsonObject &d, const char *fu
         qint64 length = 0;
         yvjson::integral(d.value(QLatin1String("length")), length);
         if (length > qint64(ConfigItemValue::kTextCapacity)) {
-            YV_MODEL_LOG(function, 2, "%s:length %lld is above %u, using %u!", item->name.toUtf8().constData(),
-                         static_cast<long long>(length), ConfigItemValue::kTextCapacity,
-                         ConfigItemValue::kTextCapacity);
+            YV_MODEL_LOG(function, 2, "%s:length %lld is above %u, using %u!",
+                         item->name.toUtf8().constData(), static_cast<long long>(length),
+                         ConfigItemValue::kTextCapacity, ConfigItemValue::kTextCapacity);
             length = ConfigItemValue::kTextCapacity;
         } else if (length < 0) {
             YV_MODEL_LOG(function, 2, "%s:length %lld is below 0, using 0!", item->name.toUtf8().constData(),
@@ -180,7 +180,8 @@ _sDeviceConfigItemInfo *readItem(const QJsonValue &element, const QString &group
     item->code = packCode(item->cmd);
     item->tip = yvjson::text(d.value(QLatin1String("tip")));
     item->kind = kind;
-    item->visible = d.contains(QLatin1String("visible")) ? yvjson::flag(d.value(QLatin1String("visible"))) : 1;
+    item->visible =
+        d.contains(QLatin1String("visible")) ? yvjson::flag(d.value(QLatin1String("visible"))) : 1;
     item->read = d.contains(QLatin1String("read")) ? yvjson::flag(d.value(QLatin1String("read"))) : 1;
     item->atDefault = 1;
     item->changed = 0;

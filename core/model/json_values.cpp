@@ -30,9 +30,15 @@ ReadResult readBounded(const QString &path, qint64 maxBytes, QByteArray &out, co
     return ReadResult::Ok;
 }
 
-QString text(const QJsonValue &value) { return value.isString() ? value.toString() : QString(); }
+QString text(const QJsonValue &value)
+{
+    return value.isString() ? value.toString() : QString();
+}
 
-uint8_t flag(const QJsonValue &value) { return value.isBool() && value.toBool() ? 1 : 0; }
+uint8_t flag(const QJsonValue &value)
+{
+    return value.isBool() && value.toBool() ? 1 : 0;
+}
 
 bool integral(const QJsonValue &value, qint64 &out)
 {
@@ -71,7 +77,8 @@ uint32_t u32(const QJsonValue &value)
 bool hexText(const QString &text, uint32_t &out)
 {
     int start = 0;
-    if (text.size() >= 2 && text[0] == QLatin1Char('0') && (text[1] == QLatin1Char('x') || text[1] == QLatin1Char('X')))
+    if (text.size() >= 2 && text[0] == QLatin1Char('0') &&
+        (text[1] == QLatin1Char('x') || text[1] == QLatin1Char('X')))
         start = 2;
     if (start >= text.size())
         return false;

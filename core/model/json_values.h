@@ -15,7 +15,7 @@
 #include <cstdint>
 
 // Logs under a function name given by the caller (the reader's own name).
-#define YV_MODEL_LOG(function, level, ...)                                                             \
+#define YV_MODEL_LOG(function, level, ...)                                                                   \
     Logger::log(Logger::instance(), (level), __LINE__, (function), __VA_ARGS__)
 
 namespace yvjson {

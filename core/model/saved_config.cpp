@@ -300,8 +300,8 @@ bool yvSVC_analysisJson::reloadConfigmListFromBytes(const QByteArray &bytes, con
                     continue;
                 }
                 if (fileKind != item->kind) {
-                    YV_MODEL_LOG(kReloader, 2, "%s:%s:%s type %s does not match the item's %s!", g.constData(),
-                                 s.constData(), n.constData(), type.toUtf8().constData(),
+                    YV_MODEL_LOG(kReloader, 2, "%s:%s:%s type %s does not match the item's %s!",
+                                 g.constData(), s.constData(), n.constData(), type.toUtf8().constData(),
                                  configValueKindName(item->kind).toUtf8().constData());
                     continue;
                 }

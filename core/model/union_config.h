@@ -28,11 +28,11 @@ struct UnionPossibility
 // One union; only the lists of its type are filled.
 struct UnionConfigInfo
 {
-    int32_t type = 0;          // UnionConfigType
-    QStringList minMaxCodes;   // MAXMINVALUE: two item names
-    QStringList threeInterCodes; // THREEINTER: three item names
+    int32_t type = 0;                        // UnionConfigType
+    QStringList minMaxCodes;                 // MAXMINVALUE: two item names
+    QStringList threeInterCodes;             // THREEINTER: three item names
     QVector<UnionPossibility> possibilities; // THREEINTER: record n applies to selector value n
-    QStringList twoInterCodes; // TWOINTER_R: two item names
+    QStringList twoInterCodes;               // TWOINTER_R: two item names
 };
 
 struct UnionConfigSubGroup

@@ -112,7 +112,8 @@ bool yvSVC_analysisJson::yvSVC_analysisJsonUnionConfigs(const QString &path, Uni
     return unionConfigsFromBytes(bytes, path, list);
 }
 
-bool yvSVC_analysisJson::unionConfigsFromBytes(const QByteArray &bytes, const QString &source, UnionConfigList &list)
+bool yvSVC_analysisJson::unionConfigsFromBytes(const QByteArray &bytes, const QString &source,
+                                               UnionConfigList &list)
 {
     freeUnionConfigList(list);
     const QJsonDocument document = QJsonDocument::fromJson(bytes);
@@ -149,7 +150,8 @@ bool yvSVC_analysisJson::yvSVC_analysisJsonSeleCharList(const QString &path, Cha
     return seleCharListFromBytes(bytes, path, table);
 }
 
-bool yvSVC_analysisJson::seleCharListFromBytes(const QByteArray &bytes, const QString &source, CharNameTable &table)
+bool yvSVC_analysisJson::seleCharListFromBytes(const QByteArray &bytes, const QString &source,
+                                               CharNameTable &table)
 {
     table.clear();
     const QJsonDocument document = QJsonDocument::fromJson(bytes);

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Draws the small product pictures of the catalogue (64 x 64 RGBA PNG).
+"""Draws the small product pictures (64 x 64 RGBA PNG): the catalogue's and
+the compiled-in default ../product4.png.
 
 Run by hand after changing a drawing: /usr/bin/python3 make_pictures.py
 The PNG files are committed; the build only copies them.
@@ -78,5 +79,8 @@ def build():
 if __name__ == "__main__":
     here = os.path.dirname(os.path.abspath(__file__))
     for name, pixels in build().items():
-        with open(os.path.join(here, name + ".png"), "wb") as f:
+        # The default picture is compiled into the programs (":/product4");
+        # the others are catalogue files.
+        target = os.path.join(here, "..", "product4.png") if name == "default" else os.path.join(here, name + ".png")
+        with open(target, "wb") as f:
             f.write(png(pixels))

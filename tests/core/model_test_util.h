@@ -67,10 +67,9 @@ inline QString pythonJsonMismatch(const QString &file, const QByteArray &expecte
 {
     const QString script = testsupport::sourceDir() + "/tests/core/json_match.py";
     QByteArray out;
-    const int rc = testsupport::runProgram(QStringLiteral("/usr/bin/python3"),
-                                           {script, QStringLiteral("--sorted-keys"), file,
-                                            QString::fromUtf8(expected)},
-                                           &out);
+    const int rc = testsupport::runProgram(
+        QStringLiteral("/usr/bin/python3"),
+        {script, QStringLiteral("--sorted-keys"), file, QString::fromUtf8(expected)}, &out);
     if (rc == 0)
         return QString();
     return QStringLiteral("json_match.py exit %1: %2").arg(rc).arg(QString::fromUtf8(out));

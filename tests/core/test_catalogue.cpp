@@ -99,11 +99,11 @@ void TestCatalogue::unreadableCatalogueFiles_data()
     QTest::newRow("not json") << QByteArray("{\"platformList\": [") << "Failed to parse JSON data[" << 0;
     QTest::newRow("empty file") << QByteArray() << "Failed to parse JSON data[" << 0;
     QTest::newRow("root is an array") << QByteArray("[{\"PlatformValue\": \"P\"}]") << QString() << 0;
-    QTest::newRow("list is not an array") << QByteArray("{\"platformList\": {\"PlatformValue\": \"P\"}}")
-                                          << QString() << 0;
+    QTest::newRow("list is not an array")
+        << QByteArray("{\"platformList\": {\"PlatformValue\": \"P\"}}") << QString() << 0;
     QTest::newRow("oversized") << QByteArray() << "is larger than" << 0;
-    QTest::newRow("elements of any kind") << QByteArray("{\"platformList\": [1, null, {\"PlatformValue\": 5}]}")
-                                          << QString() << 3;
+    QTest::newRow("elements of any kind")
+        << QByteArray("{\"platformList\": [1, null, {\"PlatformValue\": 5}]}") << QString() << 3;
 }
 
 void TestCatalogue::unreadableCatalogueFiles()
@@ -190,14 +190,46 @@ void TestCatalogue::findProductConfig_data()
     QTest::addColumn<QString>("image1");
 
     // "Alpha" stands first under a 12-character identifier, then under P1.
-    QTest::newRow("long identifier passed over") << "Alpha" << "" << "P1" << "json/p1/items.json" << "";
-    QTest::newRow("only under 10 characters") << "Delta" << "" << "" << "" << ":/product4";
-    QTest::newRow("unknown product") << "Omega" << "" << "" << "" << ":/product4";
-    QTest::newRow("given platform kept") << "Alpha" << "P2" << "P2" << "json/p2/items.json" << "json/p2b.png";
-    QTest::newRow("platform without mapping") << "Alpha" << "P9" << "P9" << "" << ":/product4";
-    QTest::newRow("empty product name") << "" << "" << "" << "" << ":/product4";
-    QTest::newRow("case matters") << "alpha" << "" << "" << "" << ":/product4";
-    QTest::newRow("later platform") << "Gamma" << "" << "P2" << "json/p2/items.json" << "json/p2b.png";
+    QTest::newRow("long identifier passed over") << "Alpha"
+                                                 << ""
+                                                 << "P1"
+                                                 << "json/p1/items.json"
+                                                 << "";
+    QTest::newRow("only under 10 characters") << "Delta"
+                                              << ""
+                                              << ""
+                                              << ""
+                                              << ":/product4";
+    QTest::newRow("unknown product") << "Omega"
+                                     << ""
+                                     << ""
+                                     << ""
+                                     << ":/product4";
+    QTest::newRow("given platform kept") << "Alpha"
+                                         << "P2"
+                                         << "P2"
+                                         << "json/p2/items.json"
+                                         << "json/p2b.png";
+    QTest::newRow("platform without mapping") << "Alpha"
+                                              << "P9"
+                                              << "P9"
+                                              << ""
+                                              << ":/product4";
+    QTest::newRow("empty product name") << ""
+                                        << ""
+                                        << ""
+                                        << ""
+                                        << ":/product4";
+    QTest::newRow("case matters") << "alpha"
+                                  << ""
+                                  << ""
+                                  << ""
+                                  << ":/product4";
+    QTest::newRow("later platform") << "Gamma"
+                                    << ""
+                                    << "P2"
+                                    << "json/p2/items.json"
+                                    << "json/p2b.png";
 }
 
 void TestCatalogue::findProductConfig()
@@ -222,7 +254,8 @@ void TestCatalogue::findProductConfig()
     } else {
         QCOMPARE(info.itemPath, app.app() + "/" + itemPath);
     }
-    QCOMPARE(info.productImage1, image1.startsWith(":") || image1.isEmpty() ? image1 : app.app() + "/" + image1);
+    QCOMPARE(info.productImage1,
+             image1.startsWith(":") || image1.isEmpty() ? image1 : app.app() + "/" + image1);
 }
 
 void TestCatalogue::detailButtons()
@@ -257,7 +290,8 @@ void TestCatalogue::keysInFileOrder_data()
     QTest::newRow("escape taken as written") << QByteArray(R"({"\u0041": []})") << QStringList{"\\u0041"};
     QTest::newRow("stops at NUL") << QByteArray("{\"a\": 1, \0\"b\": 2}", 17) << QStringList{"a"};
     QTest::newRow("no value start") << QByteArray(R"({"a": x, "b": .5})") << QStringList{};
-    QTest::newRow("utf-8 key") << QByteArray("{\"\xc3\xa4\": []}") << QStringList{QString::fromUtf8("\xc3\xa4")};
+    QTest::newRow("utf-8 key") << QByteArray("{\"\xc3\xa4\": []}")
+                               << QStringList{QString::fromUtf8("\xc3\xa4")};
 }
 
 void TestCatalogue::keysInFileOrder()

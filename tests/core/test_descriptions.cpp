@@ -22,7 +22,8 @@ const QByteArray kOneSubgroup = R"({"G": ["S"]})";
 
 // The packed value of "INF_HW" by the code rule: digits 1..10, letters
 // 11..36, underscore 37; base 38 per half of three characters.
-constexpr uint32_t kInfHw = (uint32_t(19 * 38 * 38 + 24 * 38 + 16) << 16) | uint32_t(37 * 38 * 38 + 18 * 38 + 33);
+constexpr uint32_t kInfHw =
+    (uint32_t(19 * 38 * 38 + 24 * 38 + 16) << 16) | uint32_t(37 * 38 * 38 + 18 * 38 + 33);
 
 } // namespace
 
@@ -185,7 +186,7 @@ void TestDescriptions::valueKinds()
     QCOMPARE(select->defaultValue.valueType, int32_t(SELT_VALUE_NUMBER));
     QCOMPARE(select->defaultValue.selected, 2);
     QCOMPARE(select->deviceValue.selected, 2);
-    QCOMPARE(select->defaultValue.numberList.size(), 2); // the number 7 is no choice
+    QCOMPARE(select->defaultValue.numberList.size(), 2);                    // the number 7 is no choice
     QCOMPARE(select->defaultValue.numberList[1].name, QStringLiteral("a")); // first key in key order
     QCOMPARE(select->defaultValue.numberList[1].value, 9u);
     QCOMPARE(tree.item("Select hex")->defaultValue.valueType, int32_t(SELT_VALUE_HEX));
@@ -215,18 +216,23 @@ void TestDescriptions::textLimits_data()
     QTest::addColumn<QString>("warning");
 
     const QByteArray forty(40, 'x');
-    QTest::newRow("40 characters, no length") << "{\"type\": \"EDIT_CHAR\", \"cmd\": \"TXTLIM\", \"value\": \"" + forty + "\"}"
-                                              << QByteArray(32, 'x') << 32u << QString();
+    QTest::newRow("40 characters, no length")
+        << "{\"type\": \"EDIT_CHAR\", \"cmd\": \"TXTLIM\", \"value\": \"" + forty + "\"}"
+        << QByteArray(32, 'x') << 32u << QString();
     QTest::newRow("length above the field")
         << "{\"type\": \"EDIT_CHAR\", \"cmd\": \"TXTLIM\", \"length\": 64, \"value\": \"" + forty + "\"}"
         << QByteArray(32, 'x') << 32u << "T:length 64 is above 32, using 32!";
-    QTest::newRow("negative length") << QByteArray(R"({"type": "EDIT_CHAR", "cmd": "TXTLIM", "length": -3, "value": "ab"})")
-                                     << QByteArray() << 0u << "T:length -3 is below 0, using 0!";
-    QTest::newRow("cut to length") << QByteArray(R"({"type": "EDIT_CHAR", "cmd": "TXTLIM", "length": 2, "value": "abc"})")
-                                   << QByteArray("ab") << 2u << QString();
-    QTest::newRow("length as text") << QByteArray(R"({"type": "EDIT_CHAR", "cmd": "TXTLIM", "length": "8", "value": "abc"})")
-                                    << QByteArray() << 0u << QString();
-    QTest::newRow("invalid escape") << QByteArray(R"({"type": "EDIT_CHAR", "cmd": "TXTLIM", "value": "ab\\4"})")
+    QTest::newRow("negative length")
+        << QByteArray(R"({"type": "EDIT_CHAR", "cmd": "TXTLIM", "length": -3, "value": "ab"})")
+        << QByteArray() << 0u << "T:length -3 is below 0, using 0!";
+    QTest::newRow("cut to length")
+        << QByteArray(R"({"type": "EDIT_CHAR", "cmd": "TXTLIM", "length": 2, "value": "abc"})")
+        << QByteArray("ab") << 2u << QString();
+    QTest::newRow("length as text")
+        << QByteArray(R"({"type": "EDIT_CHAR", "cmd": "TXTLIM", "length": "8", "value": "abc"})")
+        << QByteArray() << 0u << QString();
+    QTest::newRow("invalid escape") << QByteArray(
+                                           R"({"type": "EDIT_CHAR", "cmd": "TXTLIM", "value": "ab\\4"})")
                                     << QByteArray() << 32u << "T:invalid escape in value!";
     QTest::newRow("escapes count as one byte")
         << QByteArray(R"({"type": "EDIT_CHAR", "cmd": "TXTLIM", "length": 3, "value": "\\00\\FF\\\\x"})")
@@ -278,8 +284,9 @@ void TestDescriptions::malformedEntriesAreSkipped()
     QCOMPARE(names, (QStringList{"A", "Good"})); // of two members only the first key counts
     QVERIFY(tree.item("A")->code != 0);
     const QStringList warnings = linesAt(log, "WARNING");
-    const QStringList expected{"D:S:0 is not object!",   "D:S:Wrapped is not object!", "D:S:NoCmd loss type/cmd!",
-                               "D:S:NoType loss type/cmd!", "Lower:unknow value type!", "OneChar:unknow value type!",
+    const QStringList expected{"D:S:0 is not object!",     "D:S:Wrapped is not object!",
+                               "D:S:NoCmd loss type/cmd!", "D:S:NoType loss type/cmd!",
+                               "Lower:unknow value type!", "OneChar:unknow value type!",
                                "D:T is not array!"};
     QCOMPARE(warnings.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i)
@@ -353,7 +360,8 @@ void TestDescriptions::customDescriptions()
     QVERIFY(!yvSVC_analysisJson::customizeConfigListFromBytes("nope", "keys.json", "Custom Keys", list));
     QVERIFY(list.isEmpty());
     list << new _sDeviceConfigItemInfo;
-    QVERIFY(!yvSVC_analysisJson::yvSVC_analysisJsonGetCustomizeConfigList("/nonexistent", "Custom Keys", list));
+    QVERIFY(
+        !yvSVC_analysisJson::yvSVC_analysisJsonGetCustomizeConfigList("/nonexistent", "Custom Keys", list));
     QVERIFY(list.isEmpty());
 }
 
@@ -376,8 +384,8 @@ void TestDescriptions::releasingTreesAndLists()
     yvSVC_analysisJson::freeConfigItemTree(tree.groups); // already empty
     QVERIFY(tree.groups.isEmpty());
     QVERIFY(yvSVC_analysisJson::itemListFromBytes(R"({"G": ["S"]})", "again", tree.groups));
-    QVERIFY(yvSVC_analysisJson::configListFromBytes(describe("R", R"({"type": "RADIO", "cmd": "RRRRRR"})"), "d",
-                                                    tree.groups));
+    QVERIFY(yvSVC_analysisJson::configListFromBytes(describe("R", R"({"type": "RADIO", "cmd": "RRRRRR"})"),
+                                                    "d", tree.groups));
     QCOMPARE(tree.itemCount(), 1);
 
     ConfigItemList list;

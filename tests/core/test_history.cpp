@@ -159,12 +159,16 @@ void TestHistory::removeUsesTheAddingRule_data()
     QTest::addColumn<bool>("written");
 
     // The list holds an online and then an offline entry of X, and Y.
-    QTest::newRow("offline key takes the offline entry") << "X" << "" << 100 << "X@COM1/2 Y@COM2/2" << true;
-    QTest::newRow("offline key, any port name") << "X" << "COM1" << 100 << "X@COM1/2 Y@COM2/2" << true;
-    QTest::newRow("online key by port name") << "X" << "COM1" << 3 << "X@/100 Y@COM2/2" << true;
-    QTest::newRow("no match writes nothing") << "Y" << "COM1" << 2 << "X@COM1/2 X@/100 Y@COM2/2" << false;
-    QTest::newRow("offline key without offline entry") << "Y" << "" << 100 << "X@COM1/2 X@/100 Y@COM2/2"
-                                                       << false;
+    QTest::newRow("offline key takes the offline entry") << "X"
+                                                         << "" << 100 << "X@COM1/2 Y@COM2/2" << true;
+    QTest::newRow("offline key, any port name") << "X"
+                                                << "COM1" << 100 << "X@COM1/2 Y@COM2/2" << true;
+    QTest::newRow("online key by port name") << "X"
+                                             << "COM1" << 3 << "X@/100 Y@COM2/2" << true;
+    QTest::newRow("no match writes nothing") << "Y"
+                                             << "COM1" << 2 << "X@COM1/2 X@/100 Y@COM2/2" << false;
+    QTest::newRow("offline key without offline entry") << "Y"
+                                                       << "" << 100 << "X@COM1/2 X@/100 Y@COM2/2" << false;
 }
 
 void TestHistory::removeUsesTheAddingRule()
@@ -177,8 +181,8 @@ void TestHistory::removeUsesTheAddingRule()
     // Both forms of the call, the key and the whole record.
     for (int form = 0; form < 2; ++form) {
         testsupport::TempAppFolder app;
-        app.writeFile("config/history.json",
-                      historyFile({object("X", "COM1", "2"), object("X", "", "100"), object("Y", "COM2", "2")}));
+        app.writeFile("config/history.json", historyFile({object("X", "COM1", "2"), object("X", "", "100"),
+                                                          object("Y", "COM2", "2")}));
         yvSVC_analysisJson model;
         // Without the file on disk, a save shows up as a new file.
         QVERIFY(QFile::remove(yvSVC_analysisJson::historyFilePath()));
@@ -208,17 +212,18 @@ void TestHistory::writtenFileReadByPython()
     for (const char *p : {"B", "C", "D", "E"})
         QVERIFY(model.addHistroyItem(entry(p, "", 100, 10)));
 
-    const QString expected = QStringLiteral(R"J({"histroyList": [%1, %2, %3, %4]})J")
-                                 .arg(QStringLiteral(R"J({"productName": "E", "portName": "", "portType": "100",
+    const QString expected =
+        QStringLiteral(R"J({"histroyList": [%1, %2, %3, %4]})J")
+            .arg(QStringLiteral(R"J({"productName": "E", "portName": "", "portType": "100",
         "portPID": "19845", "portVID": "4429", "platform": "P1", "deviceID": "{id-E}", "openTime": "10",
         "productType": "1", "compoistType": "0"})J"),
-                                      QStringLiteral(R"J({"productName": "D", "portName": "", "portType": "100",
+                 QStringLiteral(R"J({"productName": "D", "portName": "", "portType": "100",
         "portPID": "19845", "portVID": "4429", "platform": "P1", "deviceID": "{id-D}", "openTime": "10",
         "productType": "1", "compoistType": "0"})J"),
-                                      QStringLiteral(R"J({"productName": "C", "portName": "", "portType": "100",
+                 QStringLiteral(R"J({"productName": "C", "portName": "", "portType": "100",
         "portPID": "19845", "portVID": "4429", "platform": "P1", "deviceID": "{id-C}", "openTime": "10",
         "productType": "1", "compoistType": "0"})J"),
-                                      QStringLiteral(R"J({"productName": "B", "portName": "", "portType": "100",
+                 QStringLiteral(R"J({"productName": "B", "portName": "", "portType": "100",
         "portPID": "19845", "portVID": "4429", "platform": "P1", "deviceID": "{id-B}", "openTime": "10",
         "productType": "1", "compoistType": "0"})J"));
     const QString mismatch =
@@ -236,8 +241,7 @@ void TestHistory::writtenFileReadByPython()
     QCOMPARE(list[0]->openTime, 1761755483u);
     QCOMPARE(list[0]->compoistType, 2u);
     // Only the history file is in the folder: the save left no temporary file.
-    QCOMPARE(QDir(app.app() + "/config").entryList(QDir::Files | QDir::Hidden),
-             QStringList{"history.json"});
+    QCOMPARE(QDir(app.app() + "/config").entryList(QDir::Files | QDir::Hidden), QStringList{"history.json"});
 }
 
 void TestHistory::unwritableFolder()

@@ -105,7 +105,8 @@ QString pending(const _sDeviceConfigItemInfo *item)
         value = QString::fromLatin1(v.textBytes().toHex());
         break;
     case SELT:
-        value = item->defaultValue.valueType == SELT_VALUE_TEXT ? v.selectedText : QString::number(v.selected);
+        value =
+            item->defaultValue.valueType == SELT_VALUE_TEXT ? v.selectedText : QString::number(v.selected);
         break;
     }
     return QStringLiteral("%1:%2").arg(item->changed).arg(value);
@@ -149,7 +150,8 @@ void TestSavedConfig::writtenFileReadByPython()
     // Saving over the file replaces it whole.
     tree.item("Volume")->deviceValue.number = 61;
     QVERIFY(yvSVC_analysisJson::saveConfigmList(path, {tree.groups}));
-    QVERIFY(modeltest::pythonJsonMismatch(path, kSavedFile).contains("/Device/Settings[3]/Volume/value: got 61,"));
+    QVERIFY(modeltest::pythonJsonMismatch(path, kSavedFile)
+                .contains("/Device/Settings[3]/Volume/value: got 61,"));
 }
 
 void TestSavedConfig::saveThenLoadChangesNothing()
@@ -198,7 +200,7 @@ void TestSavedConfig::entries_data()
 {
     QTest::addColumn<QByteArray>("item");
     QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<QString>("result"); // the pending state after loading
+    QTest::addColumn<QString>("result");  // the pending state after loading
     QTest::addColumn<QString>("warning"); // end of the warning for a refused entry
 
     // Every item starts with a pending change: Beeper 1:1, Terminator 1:0x4142,
@@ -206,22 +208,31 @@ void TestSavedConfig::entries_data()
     auto accept = [](const char *tag, const char *item, const char *body, const char *result) {
         QTest::newRow(tag) << QByteArray(item) << QByteArray(body) << QString(result) << QString();
     };
-    auto refuse = [](const char *tag, const char *item, const char *body, const char *before, const char *warning) {
+    auto refuse = [](const char *tag, const char *item, const char *body, const char *before,
+                     const char *warning) {
         QTest::newRow(tag) << QByteArray(item) << QByteArray(body) << QString(before) << QString(warning);
     };
     accept("radio on", "Beeper", R"({"cmd": "BEPENA", "type": "RADIO", "value": 0})", "1:0");
     accept("radio equal clears", "Beeper", R"({"cmd": "BEPENA", "type": "RADIO", "value": 7})", "0:1");
-    accept("two chars", "Terminator", R"({"cmd": "TRMCHR", "type": "SELT_TWO_CHAR", "value": "0xD"})", "1:0xd");
-    accept("two chars, zeros", "Terminator", R"({"cmd": "TRMCHR", "type": "SELT_TWO_CHAR", "value": "0000FFFF"})", "1:0xffff");
-    accept("number -1 without bound", "Timeout", R"({"cmd": "TIMOUT", "type": "EDIT_NUM", "value": -1})", "1:4294967295");
-    accept("number at the bound", "Volume", R"({"cmd": "VOLUME", "type": "EDIT_NUM", "value": 100})", "1:100");
+    accept("two chars", "Terminator", R"({"cmd": "TRMCHR", "type": "SELT_TWO_CHAR", "value": "0xD"})",
+           "1:0xd");
+    accept("two chars, zeros", "Terminator",
+           R"({"cmd": "TRMCHR", "type": "SELT_TWO_CHAR", "value": "0000FFFF"})", "1:0xffff");
+    accept("number -1 without bound", "Timeout", R"({"cmd": "TIMOUT", "type": "EDIT_NUM", "value": -1})",
+           "1:4294967295");
+    accept("number at the bound", "Volume", R"({"cmd": "VOLUME", "type": "EDIT_NUM", "value": 100})",
+           "1:100");
     accept("selection", "Baud", R"({"cmd": "UARBAU", "type": "SELT", "value": 115200})", "1:115200");
-    accept("no-value entry drops the change", "Baud", R"({"cmd": "UARBAU", "type": "SELT", "value": 2147483647})", "0:9600");
+    accept("no-value entry drops the change", "Baud",
+           R"({"cmd": "UARBAU", "type": "SELT", "value": 2147483647})", "0:9600");
     accept("text selection", "Tone", R"({"cmd": "BEPTON", "type": "SELT", "value": "LOW"})", "1:LOW");
-    accept("text no-value entry", "Tone", R"({"cmd": "BEPTON", "type": "SELT", "value": "FFFFFFFF"})", "0:MID");
-    accept("escaped text", "Prefix", R"({"cmd": "PRFTXT", "type": "EDIT_CHAR", "value": "\\0Dx\\\\"})", "1:0d785c");
+    accept("text no-value entry", "Tone", R"({"cmd": "BEPTON", "type": "SELT", "value": "FFFFFFFF"})",
+           "0:MID");
+    accept("escaped text", "Prefix", R"({"cmd": "PRFTXT", "type": "EDIT_CHAR", "value": "\\0Dx\\\\"})",
+           "1:0d785c");
     accept("empty text allowed", "Prefix", R"({"cmd": "PRFTXT", "type": "EDIT_CHAR", "value": ""})", "0:7a");
-    accept("latin-1 text", "Name", "{\"cmd\": \"DEVNAM\", \"type\": \"EDIT_CHAR\", \"value\": \"\xc3\xa9\"}", "1:e9");
+    accept("latin-1 text", "Name", "{\"cmd\": \"DEVNAM\", \"type\": \"EDIT_CHAR\", \"value\": \"\xc3\xa9\"}",
+           "1:e9");
 
     refuse("kind of another item", "Beeper", R"({"cmd": "BEPENA", "type": "EDIT_NUM", "value": 7})", "1:1",
            "Beeper type EDIT_NUM does not match the item's RADIO!");
@@ -229,39 +240,43 @@ void TestSavedConfig::entries_data()
            "Beeper cmd BEPENX does not match the item's BEPENA!");
     refuse("unknown type", "Beeper", R"({"cmd": "BEPENA", "type": "radio", "value": 0})", "1:1",
            "Beeper:unknow value type!");
-    refuse("never written kind", "Key", R"({"cmd": "CK1K", "type": "SELT_ONE_CHAR", "value": "0x41"})", "1:0x41",
-           "Key:unknow value type!");
+    refuse("never written kind", "Key", R"({"cmd": "CK1K", "type": "SELT_ONE_CHAR", "value": "0x41"})",
+           "1:0x41", "Key:unknow value type!");
     refuse("radio as text", "Beeper", R"({"cmd": "BEPENA", "type": "RADIO", "value": "0"})", "1:1",
            "Beeper value is not valid for the item!");
-    refuse("two chars above 16 bits", "Terminator", R"({"cmd": "TRMCHR", "type": "SELT_TWO_CHAR", "value": "0x10000"})",
-           "1:0x4142", "Terminator value is not valid for the item!");
-    refuse("two chars not hex", "Terminator", R"({"cmd": "TRMCHR", "type": "SELT_TWO_CHAR", "value": "CRLF"})",
-           "1:0x4142", "Terminator value is not valid for the item!");
+    refuse("two chars above 16 bits", "Terminator",
+           R"({"cmd": "TRMCHR", "type": "SELT_TWO_CHAR", "value": "0x10000"})", "1:0x4142",
+           "Terminator value is not valid for the item!");
+    refuse("two chars not hex", "Terminator",
+           R"({"cmd": "TRMCHR", "type": "SELT_TWO_CHAR", "value": "CRLF"})", "1:0x4142",
+           "Terminator value is not valid for the item!");
     refuse("two chars as number", "Terminator", R"({"cmd": "TRMCHR", "type": "SELT_TWO_CHAR", "value": 13})",
            "1:0x4142", "Terminator value is not valid for the item!");
     refuse("number below range", "Volume", R"({"cmd": "VOLUME", "type": "EDIT_NUM", "value": 9})", "1:77",
            "Volume value is not valid for the item!");
     refuse("number above range", "Volume", R"({"cmd": "VOLUME", "type": "EDIT_NUM", "value": 101})", "1:77",
            "Volume value is not valid for the item!");
-    refuse("negative number with a range", "Volume", R"({"cmd": "VOLUME", "type": "EDIT_NUM", "value": -1})", "1:77",
-           "Volume value is not valid for the item!");
+    refuse("negative number with a range", "Volume", R"({"cmd": "VOLUME", "type": "EDIT_NUM", "value": -1})",
+           "1:77", "Volume value is not valid for the item!");
     refuse("fraction", "Timeout", R"({"cmd": "TIMOUT", "type": "EDIT_NUM", "value": 1.5})", "1:77",
            "Timeout value is not valid for the item!");
-    refuse("beyond 32 bits", "Timeout", R"({"cmd": "TIMOUT", "type": "EDIT_NUM", "value": 4294967296})", "1:77",
-           "Timeout value is not valid for the item!");
+    refuse("beyond 32 bits", "Timeout", R"({"cmd": "TIMOUT", "type": "EDIT_NUM", "value": 4294967296})",
+           "1:77", "Timeout value is not valid for the item!");
     refuse("selection not listed", "Baud", R"({"cmd": "UARBAU", "type": "SELT", "value": 4800})", "1:9600",
            "Baud value is not valid for the item!");
-    refuse("text selection not listed", "Tone", R"({"cmd": "BEPTON", "type": "SELT", "value": "HIGH"})", "1:MID",
-           "Tone value is not valid for the item!");
+    refuse("text selection not listed", "Tone", R"({"cmd": "BEPTON", "type": "SELT", "value": "HIGH"})",
+           "1:MID", "Tone value is not valid for the item!");
     refuse("text selection as number", "Tone", R"({"cmd": "BEPTON", "type": "SELT", "value": 1})", "1:MID",
            "Tone value is not valid for the item!");
     refuse("invalid escape", "Prefix", R"({"cmd": "PRFTXT", "type": "EDIT_CHAR", "value": "ab\\4"})", "1:7a",
            "Prefix value is not valid for the item!");
-    refuse("longer than the item takes", "Prefix", R"({"cmd": "PRFTXT", "type": "EDIT_CHAR", "value": "ab\\0Dcd"})", "1:7a",
+    refuse("longer than the item takes", "Prefix",
+           R"({"cmd": "PRFTXT", "type": "EDIT_CHAR", "value": "ab\\0Dcd"})", "1:7a",
            "Prefix value is not valid for the item!");
     refuse("empty not allowed", "Name", R"({"cmd": "DEVNAM", "type": "EDIT_CHAR", "value": ""})", "1:7a",
            "Name value is not valid for the item!");
-    refuse("beyond latin-1", "Name", "{\"cmd\": \"DEVNAM\", \"type\": \"EDIT_CHAR\", \"value\": \"\xce\xa9\"}", "1:7a",
+    refuse("beyond latin-1", "Name",
+           "{\"cmd\": \"DEVNAM\", \"type\": \"EDIT_CHAR\", \"value\": \"\xce\xa9\"}", "1:7a",
            "Name value is not valid for the item!");
     refuse("missing value", "Name", R"({"cmd": "DEVNAM", "type": "EDIT_CHAR"})", "1:7a",
            "Name value is not valid for the item!");
@@ -316,7 +331,7 @@ void TestSavedConfig::malformedFiles()
         {"Volume": {"cmd": "VOLUME", "type": "EDIT_NUM", "value": 20}}
       ]}
     })J",
-                                                               "saved.json", tree.groups));
+                                                           "saved.json", tree.groups));
     const QStringList expected{"A is not object!",
                                "B:Settings is not array!",
                                "C:Settings:0 is not object!",
@@ -352,7 +367,9 @@ void TestSavedConfig::twoItemSetsShareGroups()
     expected.replace(R"({"Level": {"cmd": "ILLLVL", "type": "SELT", "value": 255}})",
                      R"({"Level": {"cmd": "ILLLVL", "type": "SELT", "value": 255}},
                         {"Vibration": {"cmd": "VIBR", "type": "RADIO", "value": 0}})");
-    expected.replace(R"("Text": [)", R"("Remote": [{"Channel": {"cmd": "RFCH", "type": "EDIT_NUM", "value": 3}}], "Text": [)");
+    expected.replace(
+        R"("Text": [)",
+        R"("Remote": [{"Channel": {"cmd": "RFCH", "type": "EDIT_NUM", "value": 3}}], "Text": [)");
     const QString mismatch = modeltest::pythonJsonMismatch(path, expected);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 
@@ -383,7 +400,8 @@ void TestSavedConfig::fileFailures()
     QVERIFY(log.lines().isEmpty());
 
     modeltest::writeFile(dir.path() + "/broken.json", "{\"Device\": ");
-    QVERIFY(!yvSVC_analysisJson::yvSVC_analysisJsonReloadConfigmList(dir.path() + "/broken.json", tree.groups));
+    QVERIFY(
+        !yvSVC_analysisJson::yvSVC_analysisJsonReloadConfigmList(dir.path() + "/broken.json", tree.groups));
     QVERIFY(log.contains("Failed to parse JSON data[" + dir.path() + "/broken.json]"));
 
     QByteArray huge = "{}";

@@ -67,11 +67,13 @@ void TestUnions::possibilities_data()
     QTest::addColumn<QStringList>("expected");
 
     const QString head = "2:sel,a,b";
-    QTest::newRow("0, 1, 2") << QByteArray(R"("possibility0": [true, "A", false, ""], "possibility1": [false, "", true, "B"],
+    QTest::newRow("0, 1, 2")
+        << QByteArray(R"("possibility0": [true, "A", false, ""], "possibility1": [false, "", true, "B"],
                                             "possibility2": [true, "C", true, "D"])")
-                             << QStringList{head + " [1 A 0 ] [0  1 B] [1 C 1 D]"};
-    QTest::newRow("no 0: none taken") << QByteArray(R"("possibility1": [true, "A", true, "B"], "possibility2": [true, "C", true, "D"])")
-                                      << QStringList{head};
+        << QStringList{head + " [1 A 0 ] [0  1 B] [1 C 1 D]"};
+    QTest::newRow("no 0: none taken")
+        << QByteArray(R"("possibility1": [true, "A", true, "B"], "possibility2": [true, "C", true, "D"])")
+        << QStringList{head};
     QTest::newRow("wrong length stops the count")
         << QByteArray(R"("possibility0": [true, "A", true, "B"], "possibility1": [true, "x", true],
                          "possibility2": [true, "C", true, "D"])")
@@ -123,8 +125,7 @@ void TestUnions::entryTypes()
       "Also": 3
     })J",
                                                       "u", unions.groups));
-    QCOMPARE(unions.entries("Symbologies", "Code 128"),
-             (QStringList{"1:Min,Max", "3:On,Value", "1:Min,"}));
+    QCOMPARE(unions.entries("Symbologies", "Code 128"), (QStringList{"1:Min,Max", "3:On,Value", "1:Min,"}));
     QCOMPARE(linesAt(log, "WARNING").size(), 1);
     QVERIFY(log.contains("maxminvalue unknow Type!"));
 
