@@ -44,7 +44,7 @@ bool readCatalogueArray(const QString &fileName, const char *rootKey, const char
     case yvjson::ReadResult::Ok:
         break;
     }
-    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    const QJsonDocument document = yvjson::parseDocument(bytes);
     if (document.isNull()) {
         YV_MODEL_LOG(function, 2, "Failed to parse JSON data[%s]", path.toUtf8().constData());
         return false;

@@ -65,7 +65,7 @@ bool yvSVC_analysisJson::_subanalysisJsonHistroyList()
     case yvjson::ReadResult::Ok:
         break;
     }
-    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    const QJsonDocument document = yvjson::parseDocument(bytes);
     if (document.isNull()) {
         YV_LOG(2, "Failed to parse JSON data[%s]", path.toUtf8().constData());
         return false;

@@ -17,7 +17,7 @@ const char kCustomReader[] = "yvSVC_analysisJsonGetCustomizeConfigList";
 bool parseDocument(const QByteArray &bytes, const QString &source, const char *function,
                    QJsonDocument &document)
 {
-    document = QJsonDocument::fromJson(bytes);
+    document = yvjson::parseDocument(bytes);
     if (document.isNull()) {
         YV_MODEL_LOG(function, 2, "Failed to parse JSON data[%s]", source.toUtf8().constData());
         return false;

@@ -7,6 +7,7 @@
 #include "core/logger.h"
 
 #include <QByteArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -29,6 +30,10 @@ enum class ReadResult
 
 // Reads a whole file of at most maxBytes bytes.
 ReadResult readBounded(const QString &path, qint64 maxBytes, QByteArray &out, const char *function);
+
+// Parses a JSON text; a null document when it is not one. Every reader of
+// the model parses through here.
+QJsonDocument parseDocument(const QByteArray &bytes);
 
 QString text(const QJsonValue &value);
 uint8_t flag(const QJsonValue &value);

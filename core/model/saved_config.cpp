@@ -233,7 +233,7 @@ bool yvSVC_analysisJson::yvSVC_analysisJsonReloadConfigmList(const QString &path
 bool yvSVC_analysisJson::reloadConfigmListFromBytes(const QByteArray &bytes, const QString &source,
                                                     ConfigItemTree &tree)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    const QJsonDocument document = yvjson::parseDocument(bytes);
     if (document.isNull()) {
         YV_MODEL_LOG(kReloader, 2, "Failed to parse JSON data[%s]", source.toUtf8().constData());
         return false;

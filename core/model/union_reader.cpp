@@ -116,7 +116,7 @@ bool yvSVC_analysisJson::unionConfigsFromBytes(const QByteArray &bytes, const QS
                                                UnionConfigList &list)
 {
     freeUnionConfigList(list);
-    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    const QJsonDocument document = yvjson::parseDocument(bytes);
     if (document.isNull()) {
         YV_MODEL_LOG(kUnionReader, 2, "Failed to parse JSON data[%s]", source.toUtf8().constData());
         return false;
@@ -154,7 +154,7 @@ bool yvSVC_analysisJson::seleCharListFromBytes(const QByteArray &bytes, const QS
                                                CharNameTable &table)
 {
     table.clear();
-    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    const QJsonDocument document = yvjson::parseDocument(bytes);
     if (document.isNull()) {
         YV_MODEL_LOG(kCharListReader, 2, "Failed to parse JSON data[%s]", source.toUtf8().constData());
         return false;

@@ -2,10 +2,8 @@
 # character-name table, saved configurations and the shipped catalogue.
 # All run in the sanitizer build too (leaks of the item and union trees).
 foreach(t catalogue history descriptions unions saved_config shipped_catalogue)
-  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/test_${t}.cpp)
-    tolvane_add_test(model_${t} SOURCES test_${t}.cpp model_test_util.h
-      LIBS tolvane_model tolvane_resources LABELS sanitize)
-  endif()
+  tolvane_add_test(model_${t} SOURCES test_${t}.cpp model_test_util.h
+    LIBS tolvane_model tolvane_resources LABELS sanitize)
 endforeach()
 
 # The shipped catalogue as a schema check: keys, codes, lists, references.
