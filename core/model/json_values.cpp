@@ -29,9 +29,16 @@ ReadResult readBounded(const QString &path, qint64 maxBytes, QByteArray &out, co
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return ReadResult::OpenFailed;
-    // Read one byte past the limit so that a file that grows (or reports no
-    // size, like a pipe) is still caught.
-    QByteArray bytes = file.read(maxBytes + 1);
+    // Read in pieces until the end or one byte past the limit, so that a
+    // file that grows (or reports no size, like a pipe) is still caught
+    // without reserving the whole limit for every small file.
+    QByteArray bytes;
+    while (bytes.size() <= maxBytes) {
+        const QByteArray piece = file.read(std::min<qint64>(65536, maxBytes + 1 - bytes.size()));
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
     file.close();
     if (bytes.size() > maxBytes) {
         YV_MODEL_LOG(function, 2, "File %s is larger than %lld bytes!", path.toUtf8().constData(),
