@@ -6,6 +6,7 @@
 #include "core/paths.h"
 #include "core/translations.h"
 #include "core/types.h"
+#include "device/image_info.h"
 #include "navigation/yvwidget_bottom.h"
 #include "navigation/yvwidget_internal.h"
 #include "navigation/yvwidget_main.h"
@@ -39,6 +40,7 @@ void yvSVC_registerQueuedTypes()
     qRegisterMetaType<u32_t>("u32_t");
     // The real 64-bit type: a 32-bit alias would cut queued 64-bit values.
     qRegisterMetaType<u64_t>("u64_t");
+    qRegisterMetaType<_simageInfo>("_simageInfo");
     qRegisterMetaType<QMap<QString, QString>>("QMap<QString,QString>");
 }
 
