@@ -37,6 +37,10 @@ enum
 
 typedef unsigned char byte;
 
+/* Addresses read from headers may be garbage in a damaged pool: compare them
+ * as integers. */
+#define AT(p) ((uintptr_t)(p))
+
 static int pool_valid(const yv_mpool *pool)
 {
     return pool && pelmo_get_u32(pool, P_MAGIC) == YV_MPOOL_MAGIC;
@@ -100,7 +104,7 @@ static void absorb(byte *a, byte *b)
 static void lower_hint(yv_mpool *pool, byte *block)
 {
     byte *hint = pelmo_get_ptr(pool, P_HINT);
-    if (!hint || hint > block)
+    if (!hint || AT(hint) > AT(block))
         pelmo_set_ptr(pool, P_HINT, block);
 }
 
@@ -178,7 +182,7 @@ void *yv_mpool_alloc(yv_mpool *pool, uint32_t n)
         if (!b_inuse(block) && b_size(block) >= n)
             break;
         byte *next = b_next(block);
-        if (!next || next <= block || next > sentinel)
+        if (!next || AT(next) <= AT(block) || AT(next) > AT(sentinel))
             return NULL; /* damaged chain */
         block = next;
     }
@@ -231,10 +235,11 @@ static byte *block_of(const yv_mpool *pool, const void *payload)
     if (b_tag(block) != YV_MPOOL_BLOCK_TAG)
         return NULL;
     byte *next = b_next(block);
-    if (!next || next <= block || next > sentinel || b_prev(next) != block)
+    if (!next || AT(next) <= AT(block) || AT(next) > AT(sentinel) || b_prev(next) != block)
         return NULL;
     byte *prev = b_prev(block);
-    if (block == first ? prev != NULL : (!prev || prev < first || prev >= block || b_next(prev) != block))
+    if (block == first ? prev != NULL
+                       : (!prev || AT(prev) < AT(first) || AT(prev) >= AT(block) || b_next(prev) != block))
         return NULL;
     return block;
 }
@@ -327,7 +332,7 @@ int yv_mpool_check(yv_mpool *pool)
         return 0;
     const uintptr_t lo = (uintptr_t)buffer;
     const uintptr_t hi = lo + size;
-    if (!(lo < (uintptr_t)first && first <= sentinel && (uintptr_t)sentinel + HDR <= hi))
+    if (!(lo < AT(first) && AT(first) <= AT(sentinel) && AT(sentinel) + HDR <= hi))
         return 0;
 
     int free_seen = 0;
@@ -347,14 +352,14 @@ int yv_mpool_check(yv_mpool *pool)
         }
         byte *prev = b_prev(block);
         byte *next = b_next(block);
-        if (prev && !((uintptr_t)prev > lo && (uintptr_t)prev < hi))
+        if (prev && !(AT(prev) > lo && AT(prev) < hi))
             return 0;
-        if (prev != expected_prev || (prev && block <= prev))
+        if (prev != expected_prev)
             return 0;
-        if (!next || !((uintptr_t)next > lo && (uintptr_t)next < hi) || next <= block || next > sentinel)
+        if (!next || !(AT(next) > lo && AT(next) < hi) || AT(next) <= AT(block) || AT(next) > AT(sentinel))
             return 0;
         /* The blocks tile the buffer: payload + size + slack is the next header. */
-        if ((uintptr_t)next != (uintptr_t)block + HDR + b_size(block) + b_slack(block))
+        if (AT(next) != AT(block) + HDR + b_size(block) + b_slack(block))
             return 0;
         if (!inuse && b_slack(block) != 0)
             return 0;
@@ -381,7 +386,7 @@ uint32_t yv_mpool_used(yv_mpool *pool)
     uint64_t used = 0;
     for (byte *block = first; block != sentinel;) {
         byte *next = b_next(block);
-        if (!next || next <= block || next > sentinel)
+        if (!next || AT(next) <= AT(block) || AT(next) > AT(sentinel))
             return 0; /* damaged chain */
         used += b_inuse(block) ? (uint64_t)(next - block) : HDR;
         block = next;
