@@ -45,7 +45,8 @@ extern "C" {
 typedef struct yv_mpool yv_mpool;
 typedef struct yv_mstack yv_mstack;
 
-/* Heap pool. */
+/* Heap pool: a first-fit allocator inside a buffer of at least 4096 bytes.
+ * Payloads are 8-aligned; freed neighbours merge at once. */
 PELMO_API yv_mpool *yv_mpool_init(void *buffer, uint32_t size);
 PELMO_API yv_mpool *yv_mpool_init_range(void *begin, void *end);
 PELMO_API int yv_mpool_reset(yv_mpool *pool);
@@ -68,7 +69,10 @@ PELMO_API void *yv_mpool_mstack_top(yv_mpool *pool);
 PELMO_API int yv_mpool_mstack_rewind(yv_mpool *pool, void *mark);
 PELMO_API uint32_t yv_mpool_mstack_peak(yv_mpool *pool);
 
-/* Linear stack. */
+/* Linear stack. The buffer must be 4-aligned and hold at least 1024 bytes.
+ * A push of n bytes takes n raised to a multiple of 4 plus a 16-byte
+ * trailer; the top (a mark) can be rewound to, as long as it is not above
+ * the current top. */
 PELMO_API yv_mstack *yv_mstack_init(void *buffer, uint32_t size);
 PELMO_API int yv_mstack_reset(yv_mstack *stack);
 PELMO_API void *yv_mstack_push(yv_mstack *stack, uint32_t n);
@@ -79,7 +83,11 @@ PELMO_API uint32_t yv_mstack_peak(yv_mstack *stack);
 PELMO_API int yv_ptrs_all_set(void *const *pointers, int32_t count);
 
 /* Quorl codec. Both return the position just past their output; the
- * produced length is the result minus the destination. */
+ * produced length is the result minus the destination. The encoder stores
+ * whole 32-bit words only while they fit in the capacity (an empty source
+ * gives the end marker alone); the decoder reads nothing past source +
+ * length and writes nothing past the capacity. Each call keeps its own
+ * state, so calls with different pools may run at the same time. */
 PELMO_API void *yv_quorl_encode(yv_mpool *pool, const uint8_t *source, uint32_t length, void *destination,
                                 uint32_t capacity);
 PELMO_API uint8_t *yv_quorl_decode(yv_mpool *pool, const void *source, uint32_t length, uint8_t *destination,

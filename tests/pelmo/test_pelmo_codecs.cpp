@@ -267,7 +267,7 @@ void TestPelmoCodecs::quorlOutputLimits()
         for (size_t i = capacity; i < out.size(); ++i)
             QVERIFY2(out[i] == 0xEE, qPrintable(at));
     }
-    // The worked example: 7 bytes of room hold one word.
+    // 7 bytes of room hold one word only.
     std::vector<unsigned char> seven(7);
     QCOMPARE(static_cast<unsigned char *>(yv_quorl_encode(pool, u8(data), 3, seven.data(), 7)),
              seven.data() + 4);
