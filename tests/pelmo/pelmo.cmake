@@ -15,3 +15,7 @@ if(TARGET tolvane_device)
                    LIBS tolvane_device ${CMAKE_DL_LIBS} LABELS sanitize)
   add_dependencies(test_pelmo_builtin pelmo)
 endif()
+# zlib's allocation adapters are internal: built in from the sources.
+tolvane_add_test(test_pelmo_zlib_alloc SOURCES test_pelmo_zlib_alloc.cpp
+                 ${CMAKE_SOURCE_DIR}/pelmo/mpool.c ${CMAKE_SOURCE_DIR}/pelmo/mstack.c
+                 ${CMAKE_SOURCE_DIR}/pelmo/zlib_adapter.c LIBS ZLIB::ZLIB LABELS sanitize)
