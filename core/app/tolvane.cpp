@@ -297,3 +297,12 @@ void Tolvane::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
 }
+
+void Tolvane::paintEvent(QPaintEvent *event)
+{
+    if (!m_painted) {
+        m_painted = true;
+        YV_LOG(4, "main window painted");
+    }
+    QWidget::paintEvent(event);
+}

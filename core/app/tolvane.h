@@ -51,6 +51,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void _subBindScreen();
@@ -78,6 +79,7 @@ private:
     QTimer *m_sizeTimer = nullptr;
     QString m_country;
     std::function<bool()> m_closeAnswer;
+    bool m_painted = false;
 };
 
 // Registers the record types that travel through queued signals.
