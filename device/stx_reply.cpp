@@ -1,0 +1,321 @@
+#include "device/stx_reply.h"
+
+#include "device/checksum.h"
+#include "device/command_codes.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr int64_t kMaxStxText = sizeof(StxReply::text) - 1;         // keeps a NUL behind the text
+constexpr int64_t kMaxBinaryValue = sizeof(BinaryReply::value) - 1; // keeps a NUL behind a value
+constexpr int64_t kMaxIdentity = sizeof(BinaryReply::value);
+
+// command bytes [offset, offset + strlen(text)) equal text.
+bool commandHas(const uint8_t *command, int64_t length, int64_t offset, const char *text)
+{
+    const int64_t n = int64_t(std::strlen(text));
+    return offset + n <= length && std::memcmp(command + offset, text, size_t(n)) == 0;
+}
+
+int64_t find(const uint8_t *bytes, int64_t from, int64_t length, const char *needle)
+{
+    const int64_t n = int64_t(std::strlen(needle));
+    for (int64_t i = std::max<int64_t>(from, 0); i + n <= length; ++i)
+        if (std::memcmp(bytes + i, needle, size_t(n)) == 0)
+            return i;
+    return -1;
+}
+
+void setText(StxReply *r, const uint8_t *from, int64_t count)
+{
+    count = std::clamp<int64_t>(count, 0, kMaxStxText);
+    std::memcpy(r->text, from, size_t(count));
+    r->text[count] = 0;
+    r->length = uint32_t(count);
+}
+
+// Copies the command's code characters from offset 1, at most count of
+// them, ending early at ETX or the command's end.
+void setCode(StxReply *r, const uint8_t *command, int64_t length, int64_t count)
+{
+    int64_t n = 0;
+    while (n < count && 1 + n < length && command[1 + n] != kEtx)
+        ++n;
+    std::memcpy(r->code, command + 1, size_t(n));
+    r->code[n] = 0;
+}
+
+} // namespace
+
+int32_t StxReply::number() const
+{
+    int32_t n;
+    std::memcpy(&n, text, sizeof n);
+    return n;
+}
+
+QByteArray BinaryReply::codeText() const
+{
+    QByteArray out;
+    for (int k = 0; k < 4; ++k) {
+        const char c = char((code >> (8 * k)) & 0xFF);
+        if (c == 0)
+            break;
+        out.append(c);
+    }
+    return out;
+}
+
+uint32_t BinaryReply::number() const
+{
+    uint32_t n;
+    std::memcpy(&n, value, sizeof n);
+    return n;
+}
+
+StxReply *yvCmd_parseStxReply(const uint8_t *command, int32_t commandLength, const uint8_t *reply,
+                              int32_t replyLength, uint32_t *consumed)
+{
+    if (consumed)
+        *consumed = 0;
+    if (!command || commandLength <= 0 || !reply || replyLength <= 0)
+        return nullptr;
+    const int64_t cmdLen = commandLength;
+    const int64_t len = replyLength;
+    // Offsets into the reply count from its STX, which may follow a '!'.
+    int64_t stx;
+    if (reply[0] == kStx)
+        stx = 0;
+    else if (len >= 2 && reply[0] == '!' && reply[1] == kStx)
+        stx = 1;
+    else
+        return nullptr;
+    if (reply[len - 1] != kEtx)
+        return nullptr;
+    const bool ack = len - 2 > stx && reply[len - 2] == kAck;
+    // What stands between STX and ETX, without the acknowledgement.
+    const int64_t bodyStart = stx + 1;
+    const int64_t bodyEnd = len - 1 - (ack ? 1 : 0);
+    const int64_t bodyLength = bodyEnd - bodyStart;
+    // A reply that repeats a code echoes the command's five code characters
+    // first; one that names another code answers some other command.
+    const bool commandHasCode = cmdLen >= 6 && std::memchr(command + 1, kEtx, 5) == nullptr;
+    const bool echoesOther =
+        commandHasCode && bodyLength >= 5 && std::memcmp(reply + bodyStart, command + 1, 5) != 0;
+
+    auto *r = new (std::nothrow) StxReply();
+    if (!r)
+        return nullptr;
+
+    if (commandHas(command, cmdLen, 1, "RBB")) {
+        r->commandKind = 3;
+        r->resultKind = 2;
+        if (commandHas(command, cmdLen, 1, "RBBBB26")) {
+            const int64_t decoder = find(reply, 0, len, "DecoderVersion");
+            const int64_t product = find(reply, 0, len, "ProductID:");
+            // The name runs up to the line break before "Firmware", which
+            // must therefore come after "ProductID:".
+            const int64_t start = product + 10;
+            const int64_t firmware = product < 0 ? -1 : find(reply, start, len, "Firmware");
+            if (decoder < 0 || product < 0 || firmware < 0) {
+                delete r;
+                return nullptr;
+            }
+            setText(r, reply + start, firmware - 2 - start);
+            r->ok = 1;
+        } else if (commandHas(command, cmdLen, 1, "RBBB249")) {
+            setText(r, reply, len);
+            r->ok = 1;
+        } else {
+            r->ok = ack ? 1 : 0;
+        }
+        return r;
+    }
+
+    if (commandHas(command, cmdLen, 1, "^3^39999")) {
+        if (ack) {
+            setCode(r, command, cmdLen, 10);
+            r->commandKind = 4;
+            r->resultKind = 3;
+            r->ok = 1;
+            setText(r, reply + bodyStart, len - 2 - bodyStart);
+        }
+        return r;
+    }
+
+    if (cmdLen > 6 && (command[6] == '&' || command[6] == '?' || command[6] == '^')) {
+        // An acknowledged query carries the echoed code and then its number;
+        // an acknowledgement too short for that answers nothing asked here.
+        if (echoesOther || (ack && bodyLength < 5)) {
+            delete r;
+            return nullptr;
+        }
+        r->commandKind = 1;
+        r->resultKind = 3;
+        if (ack) {
+            setCode(r, command, cmdLen, 5);
+            r->ok = 1;
+            const int64_t from = bodyStart + 5;
+            const int32_t number =
+                yvCmd_decimalValue(reply + from, uint32_t(std::max<int64_t>(0, bodyEnd - from)));
+            std::memcpy(r->text, &number, sizeof number);
+        }
+        return r;
+    }
+
+    if (echoesOther) {
+        delete r;
+        return nullptr;
+    }
+    r->resultKind = 1;
+    if (ack) {
+        setCode(r, command, cmdLen, 5);
+        r->ok = 1;
+    }
+    return r;
+}
+
+void yvCmd_freeStxReply(StxReply *reply)
+{
+    delete reply;
+}
+
+BinaryReply *yvCmd_parseBinaryFrame(uint8_t expectedType, const uint8_t *frame, int32_t length,
+                                    uint32_t *consumed)
+{
+    if (consumed)
+        *consumed = 0;
+    if (!frame || expectedType == 0 || length <= 2)
+        return nullptr;
+    if (length < kFrameOverhead || frame[0] != kFrameStart || frame[length - 1] != kFrameEnd)
+        return nullptr;
+    const uint16_t stored = uint16_t(frame[length - 3] | frame[length - 2] << 8);
+    if (yvCheck_crc16Xmodem(frame, uint32_t(length - 3)) != stored)
+        return nullptr;
+    // The length field must describe exactly the bytes given.
+    const int64_t n = int64_t(frame[2] | frame[3] << 8);
+    if (n + kFrameOverhead != length)
+        return nullptr;
+    const uint8_t *payload = frame + 4;
+    const uint8_t type = frame[1] & 0x7F;
+
+    auto readCode = [&]() {
+        return uint32_t(payload[1]) | uint32_t(payload[2]) << 8 | uint32_t(payload[3]) << 16 |
+               uint32_t(payload[4]) << 24;
+    };
+
+    switch (expectedType) {
+    case kFrameReadParameter:
+    case kFrameWriteParameter: {
+        if (type != expectedType || n < 1)
+            return nullptr;
+        const bool refused = payload[0] != 0;
+        // A successful reply names its parameter; one too short for that
+        // answers nothing.
+        if (!refused && n < 5)
+            return nullptr;
+        auto *r = new (std::nothrow) BinaryReply();
+        if (!r)
+            return nullptr;
+        r->frameKind = expectedType == kFrameReadParameter ? 3 : 1;
+        if (n >= 5)
+            r->code = readCode();
+        if (refused || expectedType == kFrameWriteParameter) {
+            r->ok = refused ? 0 : 1;
+            return r;
+        }
+        const uint8_t mark = n > 5 ? payload[5] : 0;
+        int64_t out = 0;
+        if (mark == '=') {
+            r->valueKind = 3;
+            for (int64_t k = 6; k < n && out < kMaxBinaryValue;) {
+                if (payload[k] == '\\' && k + 1 < n && payload[k + 1] == '\\') {
+                    r->value[out++] = '\\';
+                    k += 2;
+                } else if (payload[k] == '\\' && k + 2 < n) {
+                    r->value[out++] =
+                        uint8_t(yvCmd_hexValue(payload[k + 1]) << 4 | yvCmd_hexValue(payload[k + 2]));
+                    k += 3;
+                } else {
+                    r->value[out++] = payload[k++];
+                }
+            }
+        } else if (mark == 'X' || mark == 'x') {
+            r->valueKind = 2;
+            for (int64_t k = 6; k + 1 < n && out < kMaxBinaryValue; k += 2)
+                r->value[out++] = uint8_t(yvCmd_hexValue(payload[k]) << 4 | yvCmd_hexValue(payload[k + 1]));
+        } else {
+            r->valueKind = 1;
+            // At most 63 digits are read; the number saturates at 2^32 - 1.
+            uint64_t number = 0;
+            int64_t k = 5;
+            const int64_t last = std::min<int64_t>(n, 5 + kMaxBinaryValue);
+            while (k < last && payload[k] == ' ')
+                ++k;
+            for (; k < last && payload[k] >= '0' && payload[k] <= '9'; ++k)
+                number = std::min<uint64_t>(number * 10 + (payload[k] - '0'), UINT32_MAX);
+            const uint32_t value = uint32_t(number);
+            std::memcpy(r->value, &value, sizeof value);
+        }
+        r->length = uint32_t(out);
+        r->ok = 1;
+        return r;
+    }
+    case kFrameEnterProgramming:
+    case kFrameLeaveProgramming:
+    case kFrameProgrammingOther: {
+        auto *r = new (std::nothrow) BinaryReply();
+        if (r)
+            r->ok = 1;
+        return r;
+    }
+    case kFrameIdentify: {
+        auto *r = new (std::nothrow) BinaryReply();
+        if (!r)
+            return nullptr;
+        r->frameKind = 3;
+        r->valueKind = 3;
+        r->ok = 1;
+        if (n > 1) {
+            const int64_t count = std::min<int64_t>(n - 1, kMaxIdentity);
+            std::memcpy(r->value, payload + 1, size_t(count));
+            r->length = uint32_t(count);
+        } else {
+            r->length = uint32_t(n);
+        }
+        if (consumed)
+            *consumed = uint32_t(length);
+        return r;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+void yvCmd_freeBinaryReply(BinaryReply *reply)
+{
+    delete reply;
+}
+
+QByteArray yvCmd_buildBinaryFrame(uint8_t type, const uint8_t *payload, uint32_t length)
+{
+    if (length > 0xFFFF || (!payload && length != 0))
+        return QByteArray();
+    QByteArray frame;
+    frame.reserve(int(length) + kFrameOverhead);
+    frame.append(char(kFrameStart));
+    frame.append(char(type));
+    frame.append(char(length & 0xFF));
+    frame.append(char(length >> 8));
+    if (length)
+        frame.append(reinterpret_cast<const char *>(payload), int(length));
+    const uint16_t crc =
+        yvCheck_crc16Xmodem(reinterpret_cast<const uint8_t *>(frame.constData()), uint32_t(frame.size()));
+    frame.append(char(crc & 0xFF));
+    frame.append(char(crc >> 8));
+    frame.append(char(kFrameEnd));
+    return frame;
+}

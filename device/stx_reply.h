@@ -1,0 +1,84 @@
+// Replies of the STX/ETX command protocol and the 0x7E binary frames.
+//
+// Binary frame, requests and replies alike (n + 7 bytes):
+//   0       0x7E
+//   1       frame type
+//   2..3    payload length n, little-endian
+//   4..     n payload bytes
+//   4 + n   CRC-16/XMODEM of bytes 0 .. 3 + n, low byte first
+//   6 + n   0x7F
+// Plain functions without state; any thread may call them on its own buffers.
+#pragma once
+
+#include <QByteArray>
+
+#include <cstdint>
+
+constexpr uint8_t kStx = 0x02;
+constexpr uint8_t kEtx = 0x03;
+constexpr uint8_t kAck = 0x06;
+constexpr uint8_t kFrameStart = 0x7E;
+constexpr uint8_t kFrameEnd = 0x7F;
+constexpr int kFrameOverhead = 7;
+
+// Frame types the parser knows.
+enum BinaryFrameType : uint8_t
+{
+    kFrameReadParameter = 0x01,
+    kFrameWriteParameter = 0x02,
+    kFrameEnterProgramming = 0x04,
+    kFrameLeaveProgramming = 0x05,
+    kFrameProgrammingOther = 0x06,
+    kFrameIdentify = 0x50,
+};
+
+// The parsed reply to one STX/ETX command. Released with yvCmd_freeStxReply.
+struct StxReply
+{
+    char code[16];        // the command's code characters, NUL-terminated
+    uint32_t commandKind; // 0 plain, 1 query, 3 "RBB" command, 4 "^3^39999" command
+    uint32_t ok;          // 1 when the device acknowledged
+    uint32_t resultKind;  // 1 acknowledgement, 2 "RBB" text, 3 value
+    uint32_t length;      // text bytes
+    uint8_t text[512];    // a query's number in the first four bytes, else
+                          // the text: at most 511 bytes, always NUL-terminated
+
+    // The number of an acknowledged query.
+    int32_t number() const;
+};
+
+// The parsed content of one binary frame. Released with
+// yvCmd_freeBinaryReply.
+struct BinaryReply
+{
+    uint32_t code;      // types 1 and 2: payload bytes 1 to 4, little-endian
+    uint32_t valueKind; // 1 decimal, 2 hexadecimal, 3 string or raw data
+    uint32_t ok;        // 1 when the frame reports success
+    uint32_t frameKind; // 3 for types 1 and 0x50, 1 for type 2, 0 for 4 to 6
+    uint32_t length;    // value bytes
+    uint8_t value[64];  // a decimal's u32 in the first four bytes, else bytes
+
+    // The four code characters in frame order ("BALE"), up to the first NUL.
+    QByteArray codeText() const;
+    // The number of a decimal value.
+    uint32_t number() const;
+};
+
+// Parses reply as the answer to command (both STX ... ETX frames; the reply
+// may also begin "!" STX). Null when the reply is not a complete frame, or
+// when it names a command other than this one. consumed is set to 0.
+StxReply *yvCmd_parseStxReply(const uint8_t *command, int32_t commandLength, const uint8_t *reply,
+                              int32_t replyLength, uint32_t *consumed = nullptr);
+void yvCmd_freeStxReply(StxReply *reply);
+
+// Parses frame, which must be exactly one binary frame, as the answer to a
+// request of type expectedType. Null when no frame is recognised; ok 0 when
+// the device refused. consumed is the frame's length for an accepted
+// identify frame and 0 otherwise.
+BinaryReply *yvCmd_parseBinaryFrame(uint8_t expectedType, const uint8_t *frame, int32_t length,
+                                    uint32_t *consumed = nullptr);
+void yvCmd_freeBinaryReply(BinaryReply *reply);
+
+// Builds a binary frame; empty when the payload is longer than 65,535 bytes
+// or missing while length is not 0.
+QByteArray yvCmd_buildBinaryFrame(uint8_t type, const uint8_t *payload, uint32_t length);
