@@ -23,6 +23,7 @@ import tty
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True  # nothing is written into the source tree
 sys.path.insert(0, HERE)
 
 import device_contract as dc  # noqa: E402
