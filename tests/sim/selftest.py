@@ -552,7 +552,8 @@ class FakeLibrary(SimTestCase):
         handle = self.open(path)
         report = dev_report(b"{H}")
         self.assertEqual(self.lib.hid_write(handle, report, len(report)), 65)
-        n, data = self.read(handle)
+        time.sleep(0.1)
+        n, data = self.read(handle, 0)  # a zero time-out still takes what is waiting
         self.assertEqual((n, data[:4]), (64, b"\x03{!}"))
         self.assertEqual(self.read(handle, 50)[0], 0)  # nothing more: time-out
         buf = ctypes.create_string_buffer(4096)
