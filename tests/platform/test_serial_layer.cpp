@@ -279,6 +279,7 @@ void TestSerialLayer::invalidSettingsRefused()
     // A pseudo-terminal has no modem lines; that is not an error.
     QVERIFY(port.setModemLines(true, false));
     QVERIFY(port.purge(true, true));
+    QVERIFY(port.sendBreak(5));
 }
 
 void TestSerialLayer::trafficAndHangUp()
