@@ -1,6 +1,7 @@
 #include "core/logger.h"
 
 #include "platform/clock.h"
+#include "platform/log.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,9 +14,19 @@
 #include <cstring>
 #include <vector>
 
+namespace {
+// Lines of the operating-system layer join the program's log.
+void platformLine(int level, const char *function, const char *message)
+{
+    Logger::log(Logger::instance(), level, 0, function, "%s", message);
+}
+} // namespace
+
 Logger *Logger::instance()
 {
     static Logger logger;
+    static const bool hooked = (platform::setLogHandler(&platformLine), true);
+    Q_UNUSED(hooked);
     return &logger;
 }
 
@@ -55,19 +66,25 @@ QString Logger::timestamp()
     return platform::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
 }
 
-void Logger::setLevel(int n) { m_threshold.store(n <= 4 ? n : 4); }
+void Logger::setLevel(int n)
+{
+    m_threshold.store(n <= 4 ? n : 4);
+}
 
-void Logger::setConsoleMode(bool console) { m_console.store(console); }
+void Logger::setConsoleMode(bool console)
+{
+    m_console.store(console);
+}
 
 QString Logger::folder() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     return m_folder;
 }
 
 void Logger::setCapture(std::function<void(int, const QString &)> capture)
 {
-    QMutexLocker lock(&m_captureMutex);
+    std::lock_guard<std::mutex> lock(m_captureMutex);
     m_capture = std::move(capture);
     m_hasCapture.store(bool(m_capture));
 }
@@ -127,7 +144,7 @@ void Logger::write(int level, const char *format, va_list args)
     line += QLatin1Char('\n');
 
     if (m_hasCapture.load()) {
-        QMutexLocker lock(&m_captureMutex);
+        std::lock_guard<std::mutex> lock(m_captureMutex);
         if (m_capture)
             m_capture(level, line);
     }
@@ -136,7 +153,7 @@ void Logger::write(int level, const char *format, va_list args)
 
 void Logger::enqueue(const QString &line)
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     if (m_stop) {
         m_dropped.fetch_add(1);
         return;
@@ -154,11 +171,11 @@ void Logger::enqueue(const QString &line)
                 m_dropped.fetch_add(1);
                 return;
             }
-            m_spaceCondition.wait(&m_mutex);
+            m_spaceCondition.wait(lock);
         }
         m_queue.append(line.mid(pos, len));
         m_pending += len;
-        m_dataCondition.wakeOne();
+        m_dataCondition.notify_one();
         pos += len;
     }
 }
@@ -173,7 +190,7 @@ void Logger::init(const QString &base, const QString &name)
     if (safeName.isEmpty())
         safeName = QStringLiteral("Tolvane");
 
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     if (m_thread)
         return;
     m_name = safeName;
@@ -192,14 +209,17 @@ void Logger::init(const QString &base, const QString &name)
     m_thread->start(QThread::InheritPriority);
 }
 
-void Logger::stop() { emit finished(); }
+void Logger::stop()
+{
+    emit finished();
+}
 
 void Logger::onFinished()
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     m_stop = true;
-    m_dataCondition.wakeAll();
-    m_spaceCondition.wakeAll();
+    m_dataCondition.notify_all();
+    m_spaceCondition.notify_all();
 }
 
 bool Logger::openDatedFile()
@@ -209,7 +229,7 @@ bool Logger::openDatedFile()
     QString date = platform::now().toString(QStringLiteral("yyyyMMdd"));
     QString folder = m_base + QStringLiteral("/logs/") + m_name + QLatin1Char('/') + date;
     {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
         m_date = date;
         m_folder = folder;
     }
@@ -227,16 +247,16 @@ bool Logger::openNewLogFile()
         m_file.close();
     QString folder;
     {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
         folder = m_folder;
     }
     QDateTime now = platform::now();
-    QString path = folder + QStringLiteral("/log_") + now.toString(QStringLiteral("yyyyMMdd")) +
-                   QStringLiteral(".txt");
+    QString path =
+        folder + QStringLiteral("/log_") + now.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".txt");
     QFileInfo info(path);
     if (info.exists() && info.size() > kRotateSize) {
-        QString aside = folder + QStringLiteral("/back_log_") + now.toString(QStringLiteral("yyyyMMdd_hhmmss")) +
-                        QStringLiteral(".txt");
+        QString aside = folder + QStringLiteral("/back_log_") +
+                        now.toString(QStringLiteral("yyyyMMdd_hhmmss")) + QStringLiteral(".txt");
         QFile::rename(path, aside);
     }
     m_file.setFileName(path);
@@ -251,26 +271,26 @@ void Logger::run()
     const bool consoleAtStart = m_console.load();
     if (!consoleAtStart && !openNewLogFile()) {
         // Nothing can be written in this run: let producers drop instead of wait.
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
         m_state = Ended;
         m_dropped.fetch_add(m_queue.size());
         m_queue.clear();
         m_pending = 0;
-        m_spaceCondition.wakeAll();
+        m_spaceCondition.notify_all();
         return;
     }
 
     for (;;) {
         QString piece;
         {
-            QMutexLocker lock(&m_mutex);
+            std::unique_lock<std::mutex> lock(m_mutex);
             while (m_queue.isEmpty() && !m_stop)
-                m_dataCondition.wait(&m_mutex);
+                m_dataCondition.wait(lock);
             if (m_queue.isEmpty())
                 break; // stopped and drained
             piece = m_queue.takeFirst();
             m_pending -= piece.size();
-            m_spaceCondition.wakeOne();
+            m_spaceCondition.notify_one();
         }
 
         if (m_console.load()) {
@@ -280,7 +300,7 @@ void Logger::run()
         QString today = platform::now().toString(QStringLiteral("yyyyMMdd"));
         QString date;
         {
-            QMutexLocker lock(&m_mutex);
+            std::unique_lock<std::mutex> lock(m_mutex);
             date = m_date;
         }
         if (today != date && !openDatedFile())
@@ -296,9 +316,9 @@ void Logger::run()
     }
 
     {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
         m_state = Ended;
-        m_spaceCondition.wakeAll();
+        m_spaceCondition.notify_all();
     }
     if (m_file.isOpen())
         m_file.close();

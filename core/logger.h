@@ -3,15 +3,15 @@
 #pragma once
 
 #include <QFile>
-#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QWaitCondition>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdarg>
 #include <functional>
+#include <mutex>
 
 class QThread;
 
@@ -69,13 +69,19 @@ private:
     bool openDatedFile();
     void onFinished();
 
-    enum State { NotStarted, Running, Ended };
+    enum State
+    {
+        NotStarted,
+        Running,
+        Ended
+    };
 
     QThread *m_thread = nullptr;
     QStringList m_queue;
-    mutable QMutex m_mutex;
-    QWaitCondition m_dataCondition;
-    QWaitCondition m_spaceCondition;
+    // Standard primitives rather than Qt's so that ThreadSanitizer sees them.
+    mutable std::mutex m_mutex;
+    std::condition_variable m_dataCondition;
+    std::condition_variable m_spaceCondition;
     qint64 m_pending = 0;
     bool m_stop = false;
     State m_state = NotStarted;
@@ -88,12 +94,12 @@ private:
     QString m_name;
     QString m_base;
     std::atomic<qint64> m_dropped{0};
-    QMutex m_captureMutex;
+    std::mutex m_captureMutex;
     std::function<void(int, const QString &)> m_capture;
     std::atomic<bool> m_hasCapture{false};
 };
 
 // The usual way to log: the caller's line and function name go with the text.
 #define YV_LOG(level, ...) Logger::log(Logger::instance(), (level), __LINE__, __FUNCTION__, __VA_ARGS__)
-#define YV_LOG_HEX(level, prefix, bytes, length)                                                          \
+#define YV_LOG_HEX(level, prefix, bytes, length)                                                             \
     Logger::logHex(Logger::instance(), (level), __LINE__, __FUNCTION__, (prefix), (bytes), (length))

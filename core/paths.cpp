@@ -15,8 +15,8 @@ QString yvSVC_basePath()
 {
     if (!g_decided) {
         const QString app = platform::applicationFolder();
-        const QString probe = app + QStringLiteral("/.write_test_") +
-                              QUuid::createUuid().toString(QUuid::Id128).left(8);
+        const QString probe =
+            app + QStringLiteral("/.write_test_") + QUuid::createUuid().toString(QUuid::Id128).left(8);
         QFile file(probe);
         // NewOnly: the probe never reuses (or follows) something already there.
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Text)) {

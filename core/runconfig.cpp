@@ -7,8 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 #include <QSaveFile>
+
+#include <mutex>
 
 namespace {
 
@@ -18,9 +19,9 @@ RunConfig &published()
     return config;
 }
 
-QMutex &writeMutex()
+std::mutex &writeMutex()
 {
-    static QMutex mutex;
+    static std::mutex mutex;
     return mutex;
 }
 
@@ -166,11 +167,14 @@ void applyFallbacks(RunConfig &config)
 const QVector<SerialDataFormat> &SerialFormatTable()
 {
     static const QVector<SerialDataFormat> table{
-        {QStringLiteral("8_1_N"), 8, 0, 0}, {QStringLiteral("8_1_E"), 8, 0, 1}, {QStringLiteral("8_1_O"), 8, 0, 2},
-        {QStringLiteral("8_1_S"), 8, 0, 4}, {QStringLiteral("8_1_M"), 8, 0, 3}, {QStringLiteral("7_2_N"), 7, 2, 0},
-        {QStringLiteral("7_1_N"), 7, 0, 0}, {QStringLiteral("7_1_E"), 7, 0, 1}, {QStringLiteral("7_2_E"), 7, 2, 1},
-        {QStringLiteral("7_1_O"), 7, 0, 2}, {QStringLiteral("7_2_O"), 7, 2, 2}, {QStringLiteral("7_1_S"), 7, 0, 4},
-        {QStringLiteral("7_2_S"), 7, 2, 4}, {QStringLiteral("7_1_M"), 7, 0, 3}, {QStringLiteral("7_2_M"), 7, 2, 3},
+        {QStringLiteral("8_1_N"), 8, 0, 0}, {QStringLiteral("8_1_E"), 8, 0, 1},
+        {QStringLiteral("8_1_O"), 8, 0, 2}, {QStringLiteral("8_1_S"), 8, 0, 4},
+        {QStringLiteral("8_1_M"), 8, 0, 3}, {QStringLiteral("7_2_N"), 7, 2, 0},
+        {QStringLiteral("7_1_N"), 7, 0, 0}, {QStringLiteral("7_1_E"), 7, 0, 1},
+        {QStringLiteral("7_2_E"), 7, 2, 1}, {QStringLiteral("7_1_O"), 7, 0, 2},
+        {QStringLiteral("7_2_O"), 7, 2, 2}, {QStringLiteral("7_1_S"), 7, 0, 4},
+        {QStringLiteral("7_2_S"), 7, 2, 4}, {QStringLiteral("7_1_M"), 7, 0, 3},
+        {QStringLiteral("7_2_M"), 7, 2, 3},
     };
     return table;
 }
@@ -200,13 +204,25 @@ const QVector<ConfigKeyEntry> &ConfigKeyTable()
     return table;
 }
 
-QString yvSVC_configFilePath() { return yvSVC_basePath() + QStringLiteral("/config/config.ini"); }
+QString yvSVC_configFilePath()
+{
+    return yvSVC_basePath() + QStringLiteral("/config/config.ini");
+}
 
-void yvSVC_getConfig(RunConfig &out) { out = published(); }
+void yvSVC_getConfig(RunConfig &out)
+{
+    out = published();
+}
 
-void yvSVC_setLanguage(int language) { published().language = quint8(language); }
+void yvSVC_setLanguage(int language)
+{
+    published().language = quint8(language);
+}
 
-void yvSVC_setZoom(int percent) { published().zoom = percent; }
+void yvSVC_setZoom(int percent)
+{
+    published().zoom = percent;
+}
 
 void yvSVC_setAppSize(int width, int height)
 {
@@ -281,7 +297,7 @@ bool yvSVC_readConfig(RunConfig &config, QString path)
 
 bool yvSVC_writeConfig()
 {
-    QMutexLocker lock(&writeMutex());
+    std::lock_guard<std::mutex> lock(writeMutex());
     const QString folder = yvSVC_basePath() + QStringLiteral("/config");
     if (!QDir(folder).exists())
         QDir().mkpath(folder);
@@ -327,7 +343,8 @@ bool yvSVC_writeConfig()
         } else if (entry.key == QLatin1String("ZOOM")) {
             value = QString::number(uint(config.zoom));
         } else if (entry.key == QLatin1String("APPSIZE")) {
-            value = QString::number(uint(config.appWidth)) + QLatin1Char('*') + QString::number(uint(config.appHeight));
+            value = QString::number(uint(config.appWidth)) + QLatin1Char('*') +
+                    QString::number(uint(config.appHeight));
         }
         out += entry.prefix + value + QStringLiteral("]\n\n");
     }

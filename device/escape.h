@@ -29,3 +29,21 @@ void yvCmd_escapedLength(const char *text, uint32_t length, uint32_t *width, uin
 // doubled backslash becomes "\5C", letters and digits are copied and every
 // other byte becomes a backslash and two upper-case hexadecimal digits.
 QByteArray yvCmd_escapeAll(const char *text, uint32_t length);
+
+// The same for byte arrays.
+inline QByteArray yvCmd_escape(const QByteArray &bytes)
+{
+    return yvCmd_escape(bytes.constData(), uint32_t(bytes.size()));
+}
+inline QByteArray yvCmd_unescape(const QByteArray &text)
+{
+    return yvCmd_unescape(text.constData(), uint32_t(text.size()));
+}
+inline int yvCmd_checkEscapes(const QByteArray &text)
+{
+    return yvCmd_checkEscapes(text.constData(), uint32_t(text.size()));
+}
+inline QByteArray yvCmd_escapeAll(const QByteArray &text)
+{
+    return yvCmd_escapeAll(text.constData(), uint32_t(text.size()));
+}

@@ -17,7 +17,10 @@ QDateTime now();
 uint32_t tickCount();
 
 // Milliseconds elapsed since a tick taken earlier, correct across a wrap.
-inline uint32_t ticksSince(uint32_t start) { return uint32_t(tickCount() - start); }
+inline uint32_t ticksSince(uint32_t start)
+{
+    return uint32_t(tickCount() - start);
+}
 
 // Test support: replace either clock; an empty function restores the real one.
 void setWallClock(std::function<QDateTime()> clock);

@@ -1,14 +1,13 @@
 #include "platform/clock.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <atomic>
+#include <mutex>
 #include <time.h>
 
 namespace platform {
 
 namespace {
-QMutex g_mutex;
+std::mutex g_mutex;
 std::function<QDateTime()> g_wall;
 std::function<uint32_t()> g_tick;
 std::atomic<bool> g_wallSet{false};
@@ -18,7 +17,7 @@ std::atomic<bool> g_tickSet{false};
 QDateTime now()
 {
     if (g_wallSet.load(std::memory_order_acquire)) {
-        QMutexLocker lock(&g_mutex);
+        std::lock_guard<std::mutex> lock(g_mutex);
         if (g_wall)
             return g_wall();
     }
@@ -28,7 +27,7 @@ QDateTime now()
 uint32_t tickCount()
 {
     if (g_tickSet.load(std::memory_order_acquire)) {
-        QMutexLocker lock(&g_mutex);
+        std::lock_guard<std::mutex> lock(g_mutex);
         if (g_tick)
             return g_tick();
     }
@@ -40,14 +39,14 @@ uint32_t tickCount()
 
 void setWallClock(std::function<QDateTime()> clock)
 {
-    QMutexLocker lock(&g_mutex);
+    std::lock_guard<std::mutex> lock(g_mutex);
     g_wall = std::move(clock);
     g_wallSet.store(bool(g_wall), std::memory_order_release);
 }
 
 void setTickClock(std::function<uint32_t()> clock)
 {
-    QMutexLocker lock(&g_mutex);
+    std::lock_guard<std::mutex> lock(g_mutex);
     g_tick = std::move(clock);
     g_tickSet.store(bool(g_tick), std::memory_order_release);
 }

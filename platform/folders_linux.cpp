@@ -2,8 +2,7 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QMutex>
-#include <QMutexLocker>
+#include <mutex>
 
 #include <cerrno>
 #include <climits>
@@ -16,7 +15,7 @@
 namespace platform {
 
 namespace {
-QMutex g_mutex;
+std::mutex g_mutex;
 QString g_appOverride;
 QString g_tempFolder;
 
@@ -93,7 +92,7 @@ QString decideTempFolder()
 
 QString applicationFolder()
 {
-    QMutexLocker lock(&g_mutex);
+    std::lock_guard<std::mutex> lock(g_mutex);
     if (!g_appOverride.isEmpty())
         return g_appOverride;
     static const QString folder = exeFolder();
@@ -102,7 +101,7 @@ QString applicationFolder()
 
 QString userTempFolder()
 {
-    QMutexLocker lock(&g_mutex);
+    std::lock_guard<std::mutex> lock(g_mutex);
     if (g_tempFolder.isEmpty() || !QDir(g_tempFolder).exists())
         g_tempFolder = decideTempFolder();
     return g_tempFolder;
@@ -110,7 +109,7 @@ QString userTempFolder()
 
 void setApplicationFolderOverride(const QString &folder)
 {
-    QMutexLocker lock(&g_mutex);
+    std::lock_guard<std::mutex> lock(g_mutex);
     g_appOverride = folder;
     while (g_appOverride.size() > 1 && g_appOverride.endsWith('/'))
         g_appOverride.chop(1);
@@ -118,7 +117,7 @@ void setApplicationFolderOverride(const QString &folder)
 
 void resetUserTempFolder()
 {
-    QMutexLocker lock(&g_mutex);
+    std::lock_guard<std::mutex> lock(g_mutex);
     g_tempFolder.clear();
 }
 

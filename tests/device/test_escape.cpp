@@ -7,6 +7,8 @@
 
 namespace {
 
+// Pointer and length, as most callers pass them; the byte-array forms are
+// checked against these in randomRoundTrips.
 QByteArray escape(const QByteArray &b)
 {
     return yvCmd_escape(b.constData(), uint32_t(b.size()));
@@ -143,6 +145,9 @@ void TestEscape::randomRoundTrips()
         const QByteArray text = escape(bytes);
         QCOMPARE(unescape(text), bytes);
         QCOMPARE(check(text), 1);
+        QCOMPARE(yvCmd_escape(bytes), text);
+        QCOMPARE(yvCmd_unescape(text), bytes);
+        QCOMPARE(yvCmd_checkEscapes(text), 1);
         // Escaped text is printable ASCII whose measure is its own length
         // and the number of bytes it stands for.
         for (char c : text)
@@ -154,6 +159,7 @@ void TestEscape::randomRoundTrips()
         // Device text of it holds only letters, digits and escapes, and a
         // device decodes it back to the original bytes.
         const QByteArray device = yvCmd_escapeAll(text.constData(), uint32_t(text.size()));
+        QCOMPARE(yvCmd_escapeAll(text), device);
         for (char c : device)
             QVERIFY((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '\\');
         QCOMPARE(deviceDecode(device), bytes);

@@ -157,7 +157,7 @@ void TestRingBuffer::producerAndConsumerThreads()
     constexpr uint32_t kTotal = 1u << 20;
     auto streamByte = [](uint32_t i) { return uint8_t((i * 2654435761u) >> 13); };
     Ring ring = makeRing(61);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     std::atomic<bool> stop{false};
     std::atomic<uint32_t> firstBad{UINT32_MAX};
     std::atomic<bool> overReported{false};

@@ -50,22 +50,25 @@ void TempAppFolder::writeFile(const QString &relative, const QByteArray &content
 LogCapture::LogCapture()
 {
     Logger::instance()->setCapture([this](int, const QString &line) {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_lines << line;
     });
 }
 
-LogCapture::~LogCapture() { Logger::instance()->setCapture(nullptr); }
+LogCapture::~LogCapture()
+{
+    Logger::instance()->setCapture(nullptr);
+}
 
 QStringList LogCapture::lines() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_lines;
 }
 
 bool LogCapture::contains(const QString &text) const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     for (const QString &line : m_lines)
         if (line.contains(text))
             return true;
@@ -74,7 +77,7 @@ bool LogCapture::contains(const QString &text) const
 
 void LogCapture::clear()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_lines.clear();
 }
 
@@ -92,32 +95,38 @@ FakeClock::~FakeClock()
 
 void FakeClock::advance(qint64 ms)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_now = m_now.addMSecs(ms);
     m_ticks = uint32_t(m_ticks + uint64_t(ms));
 }
 
 void FakeClock::set(const QDateTime &time)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_now = time;
 }
 
 QDateTime FakeClock::now() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_now;
 }
 
 uint32_t FakeClock::ticks() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_ticks;
 }
 
-QString sourceDir() { return QString::fromLocal8Bit(qgetenv("TOLVANE_SOURCE_DIR")); }
+QString sourceDir()
+{
+    return QString::fromLocal8Bit(qgetenv("TOLVANE_SOURCE_DIR"));
+}
 
-QString buildAppDir() { return QString::fromLocal8Bit(qgetenv("TOLVANE_APP_DIR")); }
+QString buildAppDir()
+{
+    return QString::fromLocal8Bit(qgetenv("TOLVANE_APP_DIR"));
+}
 
 int runProgram(const QString &program, const QStringList &args, QByteArray *out, int timeoutMs,
                const QStringList &extraEnv)

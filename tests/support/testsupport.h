@@ -3,10 +3,10 @@
 #pragma once
 
 #include <QDateTime>
-#include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <mutex>
 
 #include <cstdint>
 
@@ -46,7 +46,7 @@ public:
     void clear();
 
 private:
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     QStringList m_lines;
 };
 
@@ -62,7 +62,7 @@ public:
     uint32_t ticks() const;
 
 private:
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     QDateTime m_now;
     uint32_t m_ticks = 0;
 };

@@ -1,0 +1,153 @@
+// Time from process start to the first paint of the main window, one
+// process per run: Tolvane (with the shipped catalogue, in a fresh copy of the
+// application folder) against a bare Qt Widgets window. Prints medians and
+// the ratio.
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+void copyTree(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    for (const QFileInfo &info :
+         QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QString name = info.fileName();
+        if (name == "config" || name == "logs" || name == "tempImage")
+            continue;
+        if (info.isDir())
+            copyTree(info.filePath(), to + "/" + name);
+        else
+            QFile::copy(info.filePath(), to + "/" + name);
+    }
+}
+
+QString g_platform;
+
+QProcessEnvironment environment(const QString &home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home);
+    env.insert("XDG_CACHE_HOME", home + "/.cache");
+    env.insert("LANG", "en_US.UTF-8");
+    env.insert("QT_QPA_PLATFORM", g_platform);
+    return env;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Milliseconds from start to the bare window's first paint, or -1.
+double runBare(const QString &home)
+{
+    QProcess p;
+    p.setProcessEnvironment(environment(home));
+    const qint64 start = QDateTime::currentMSecsSinceEpoch();
+    p.start(BARE_BINARY, QStringList());
+    if (!p.waitForFinished(30000))
+        return -1;
+    const qint64 painted = p.readAllStandardOutput().trimmed().toLongLong();
+    return painted > 0 ? double(painted - start) : -1;
+}
+
+// Milliseconds from start to the "main window painted" line of Tolvane's log.
+double runTolvane(const QString &app, const QString &home)
+{
+    QDir(app + "/logs").removeRecursively();
+    QProcess p;
+    p.setProcessEnvironment(environment(home));
+    const qint64 start = QDateTime::currentMSecsSinceEpoch();
+    p.start(app + "/Tolvane", QStringList());
+    double result = -1;
+    for (int i = 0; i < 30000 && result < 0; ++i) {
+        QDirIterator it(app + "/logs", {"log_*.txt"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            for (const QByteArray &line : f.readAll().split('\n')) {
+                if (!line.contains("main window painted"))
+                    continue;
+                // "[yyyy-MM-dd hh:mm:ss.zzz][DEBUG]:main window painted"
+                const QDateTime at =
+                    QDateTime::fromString(QString::fromLatin1(line.mid(1, 23)), "yyyy-MM-dd hh:mm:ss.zzz");
+                result = double(at.toMSecsSinceEpoch() - start);
+            }
+        }
+        if (result < 0)
+            QThread::msleep(1);
+    }
+    p.terminate();
+    p.waitForFinished(10000);
+    return result;
+}
+// Medians of both programs on one platform; prints them and the ratio.
+void measure(const QString &platform, int runs, const QString &appFolder, const QString &home)
+{
+    g_platform = platform;
+    std::vector<double> bare, tolvane;
+    runBare(home); // warm the caches once
+    runTolvane(appFolder, home);
+    for (int i = 0; i < runs; ++i) {
+        bare.push_back(runBare(home));
+        tolvane.push_back(runTolvane(appFolder, home));
+    }
+    const double b = median(bare), t = median(tolvane);
+    std::printf("platform %s, %d runs each (median, process start to first paint)\n", qPrintable(platform),
+                runs);
+    std::printf("  bare Qt Widgets window : %7.1f ms\n", b);
+    std::printf("  Tolvane main window    : %7.1f ms\n", t);
+    std::printf("  ratio Tolvane / bare   : %7.2f\n", b > 0 ? t / b : 0.0);
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // A desktop start is measured on a real X server: without a display the
+    // benchmark runs itself again under xvfb-run.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("TOLVANE_BENCH_NO_XVFB")) {
+        std::vector<char *> args{const_cast<char *>("xvfb-run"), const_cast<char *>("-a"),
+                                 const_cast<char *>("-s"), const_cast<char *>("-screen 0 1920x1080x24")};
+        for (int i = 0; i < argc; ++i)
+            args.push_back(argv[i]);
+        args.push_back(nullptr);
+        qputenv("TOLVANE_BENCH_NO_XVFB", "1");
+        execvp("xvfb-run", args.data());
+        std::printf("xvfb-run not found; measuring without a display only\n");
+    }
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
+    QTemporaryDir dir;
+    const QString appFolder = dir.path() + "/app";
+    const QString home = dir.path() + "/home";
+    QDir().mkpath(home);
+    copyTree(QFileInfo(TOLVANE_BINARY).path(), appFolder);
+    // Debug lines on, so the first paint is logged.
+    QDir().mkpath(appFolder + "/config");
+    QFile ini(appFolder + "/config/config.ini");
+    ini.open(QIODevice::WriteOnly);
+    ini.write("[Language]:[en]\n\n[LogLevel]:[4]\n\n");
+    ini.close();
+
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        measure("xcb", runs, appFolder, home);
+    // Without a display the fixed costs of a start weigh more: shown for
+    // information.
+    measure("offscreen", runs, appFolder, home);
+    std::printf("target: ratio <= 1.3 on a display (xcb)\n");
+    return 0;
+}

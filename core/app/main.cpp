@@ -1,0 +1,85 @@
+// Tolvane's entry: configuration and translations, one instance per user,
+// the main window placed on the screen, and the event loop.
+#include "core/app/shutdowneventfilter.h"
+#include "core/app/singleinstance.h"
+#include "core/app/tolvane.h"
+#include "core/app/windowplacement.h"
+#include "core/logger.h"
+#include "core/runconfig.h"
+#include "core/translations.h"
+#include "platform/session.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QIcon>
+#include <QMessageBox>
+#include <QScreen>
+#include <QWindow>
+
+namespace {
+void activateMainWindow(Tolvane *window)
+{
+    if (window->windowState() & Qt::WindowMinimized)
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    if (QWindow *handle = window->windowHandle())
+        handle->requestActivate();
+    YV_LOG(4, "main window activated by another start");
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    platform::setApplicationIdentity(QStringLiteral("TolvaneSingletonIcon"));
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("tolvane"));
+
+    QFont font(QStringLiteral("Microsoft YaHei"));
+    font.setStyleStrategy(QFont::PreferAntialias);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    font.setPointSizeF(font.pointSizeF() * app.devicePixelRatio());
+    QGuiApplication::setFont(font);
+
+    RunConfig config;
+    if (!yvSVC_readConfig(config, QString())) {
+        yvSVC_defaultConfig(config);
+        if (yvSVC_writeConfig())
+            yvSVC_readConfig(config, QString());
+    }
+    if (config.language == 0) {
+        config.language = quint8(yvSVC_systemLanguage());
+        yvSVC_setLanguage(config.language);
+        yvSVC_writeConfig();
+    }
+    yvSVC_loadTranslations(config.language, QString());
+
+    ShutdownEventFilter shutdownFilter;
+
+    const QString key = singleInstanceSocketPath();
+    if (singleInstanceNotifyRunning(key, 500))
+        return 0;
+    SingleInstanceServer server;
+    if (!server.listen(key)) {
+        QMessageBox::warning(nullptr, yvSVC_translate(QStringLiteral("Warring")),
+                             yvSVC_translate(QStringLiteral("The application is already running!")),
+                             QMessageBox::Ok);
+        return 0;
+    }
+
+    Tolvane window;
+    QScreen *primary = QGuiApplication::primaryScreen();
+    const QRect available = primary ? primary->availableGeometry() : fallbackScreenArea();
+    if (shouldCentreWindow(available, quint32(config.appWidth), quint32(config.appHeight)))
+        window.move(centredTopLeft(available, window.frameGeometry().size()));
+    QApplication::setWindowIcon(config.softwareIcon.isEmpty() ? QIcon(QStringLiteral(":/icon"))
+                                                              : QIcon(config.softwareIcon));
+    QObject::connect(&server, &SingleInstanceServer::activationRequested, &window,
+                     [&window] { activateMainWindow(&window); });
+    window.show();
+    return app.exec();
+}

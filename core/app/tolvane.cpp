@@ -1,0 +1,308 @@
+#include "core/app/tolvane.h"
+
+#include "core/app/windowplacement.h"
+#include "core/database.h"
+#include "core/logger.h"
+#include "core/paths.h"
+#include "core/translations.h"
+#include "core/types.h"
+#include "device/image_info.h"
+#include "navigation/yvwidget_bottom.h"
+#include "navigation/yvwidget_internal.h"
+#include "navigation/yvwidget_main.h"
+#include "navigation/yvwidget_menu.h"
+#include "platform/clock.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+quint32 utcSeconds()
+{
+    return quint32(platform::now().toSecsSinceEpoch());
+}
+} // namespace
+
+void yvSVC_registerQueuedTypes()
+{
+    qRegisterMetaType<u32_t>("u32_t");
+    // The real 64-bit type: a 32-bit alias would cut queued 64-bit values.
+    qRegisterMetaType<u64_t>("u64_t");
+    qRegisterMetaType<_simageInfo>("_simageInfo");
+    qRegisterMetaType<QMap<QString, QString>>("QMap<QString,QString>");
+}
+
+Tolvane::Tolvane(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Tolvane"));
+    resize(800, 600);
+    yvSVC_registerQueuedTypes();
+    yvSVC_getConfig(m_config);
+
+    const QString base = yvSVC_basePath();
+    Logger::instance()->init(base, m_config.softwareName);
+    Logger::instance()->setConsoleMode(false);
+    Logger::instance()->setLevel(m_config.logLevel);
+
+    DataBase::instance()->start(yvSVC_tempPath(), QStringLiteral("Tolvane"));
+    m_country = QLocale::countryToString(QLocale::system().country());
+    DataBase::instance()->addLoginInfo({utcSeconds(), 1, m_country});
+
+    m_title = m_config.softwareName;
+    setWindowTitle(m_title);
+
+    YV_LOG(3, "Version[%d.%d.%d] Build[%s] Time[%s] Start!", 1, 0, 4, __DATE__, __TIME__);
+
+    _subBindScreen();
+    if (m_screen) {
+        m_dpi = m_screen->logicalDotsPerInch();
+        m_screenSize = m_screen->size();
+    }
+    m_zoom = float(m_config.zoom / 100.0);
+
+    m_sizeTimer = new QTimer(this);
+    m_sizeTimer->setInterval(200);
+    m_sizeTimer->setSingleShot(false);
+    connect(m_sizeTimer, &QTimer::timeout, this, &Tolvane::slot_saveAppSize);
+
+    _subInitWindowGeometry();
+
+    m_innerLayout = new QVBoxLayout;
+    m_menu = new yvWidget_Menu(this);
+    connect(this, &Tolvane::signal_updateEvent, m_menu, &yvWidget_Menu::slot_updateEvent);
+    connect(m_menu, &yvWidget_Menu::signal_updateChilrenEvent, this, &Tolvane::slot_updateChilrenEvent);
+    connect(m_menu, &yvWidget_Menu::signal_updateInterfaceZoom, this, &Tolvane::slot_updateInterfaceZoom);
+
+    m_main = new yvWidget_Main(this);
+    connect(this, &Tolvane::signal_updateEvent, m_main, &yvWidget_Main::slot_updateEvent);
+    connect(m_main, &yvWidget_Main::signal_ScrolltoTop, this, &Tolvane::slot_ScrolltoTop);
+    connect(m_menu, &yvWidget_Menu::signal_triggerHomePage, m_main, &yvWidget_Main::slot_triggerHomePage);
+
+    m_internal = new yvWidget_Internal(this);
+    connect(this, &Tolvane::signal_updateEvent, m_internal, &yvWidget_Internal::slot_updateEvent);
+
+    m_bottom = new yvWidget_Bottom(this);
+    connect(this, &Tolvane::signal_updateEvent, m_bottom, &yvWidget_Bottom::slot_updateEvent);
+
+    m_container = new QWidget(this);
+    m_innerLayout->setContentsMargins(0, 0, 0, 0);
+    m_innerLayout->setSpacing(0);
+    m_innerLayout->addWidget(m_menu);
+    m_innerLayout->addWidget(m_main);
+    m_innerLayout->addWidget(m_internal);
+    m_innerLayout->addWidget(m_bottom);
+    m_container->setLayout(m_innerLayout);
+
+    m_scrollArea = new QScrollArea(this);
+    m_scrollArea->setWidgetResizable(true);
+    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollArea->setWidget(m_container);
+
+    m_outerLayout = new QVBoxLayout;
+    m_outerLayout->setContentsMargins(0, 0, 0, 0);
+    m_outerLayout->setSpacing(0);
+    m_outerLayout->addWidget(m_scrollArea);
+    setLayout(m_outerLayout);
+
+    YV_LOG(4, "start DPI %f", m_dpi);
+    emit signal_updateEvent(1, float(m_dpi));
+    emit signal_updateEvent(3, m_zoom);
+    slot_updateInterfaceZoom(m_config.zoom);
+
+    // Cached barcode images of the last run are stale.
+    const QDir images(base + QStringLiteral("/tempImage"));
+    if (images.exists()) {
+        for (const QString &name :
+             images.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted))
+            QFile::remove(images.filePath(name));
+    }
+}
+
+Tolvane::~Tolvane()
+{
+    DataBase::instance()->addLoginInfo({utcSeconds(), 0, m_country});
+    YV_LOG(3, "exit app!");
+    // The database worker first (its "exit database thread!" line is logged
+    // while the logger still takes lines), then the logger, which writes
+    // everything queued before it ends.
+    emit DataBase::instance()->finished();
+    DataBase::instance()->waitStopped(2000);
+    Logger::instance()->stop();
+}
+
+QScreen *Tolvane::_subScreenAtCentre() const
+{
+    const QRect g = geometry();
+    return QGuiApplication::screenAt(QPoint(g.left() + g.width() / 2, g.top() + g.height() / 2));
+}
+
+void Tolvane::_subBindScreen()
+{
+    if (!m_screen) {
+        m_screen = _subScreenAtCentre();
+        if (!m_screen)
+            m_screen = QGuiApplication::primaryScreen();
+        if (!m_screen)
+            return;
+    }
+    if (m_dpiConnection)
+        disconnect(m_dpiConnection);
+    m_dpiConnection =
+        connect(m_screen, &QScreen::logicalDotsPerInchChanged, this, &Tolvane::slot_onDpiChanged);
+    m_screenIndex = m_screen->virtualSiblings().indexOf(m_screen);
+}
+
+void Tolvane::_subUnbindScreen()
+{
+    if (m_screen) {
+        disconnect(m_dpiConnection);
+        m_dpiConnection = QMetaObject::Connection();
+        m_screenIndex = -1;
+        m_screen = nullptr;
+    }
+}
+
+void Tolvane::_subUpdateMinimumSize()
+{
+    RunConfig published;
+    yvSVC_getConfig(published);
+    setMinimumSize(minimumWindowWidth(m_dpi, m_zoom, published.language), 100);
+}
+
+void Tolvane::_subInitWindowGeometry()
+{
+    const QRect available = m_screen ? m_screen->availableGeometry() : fallbackScreenArea();
+    const InitialGeometry plan =
+        planInitialGeometry(available, quint32(m_config.appWidth), quint32(m_config.appHeight));
+    if (plan.maximizeFirst)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    if (plan.resize)
+        resize(plan.size);
+    if (plan.maximize)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    if (plan.updateMinimum)
+        _subUpdateMinimumSize();
+}
+
+void Tolvane::slot_onDpiChanged(double dpi)
+{
+    if (dpi != m_dpi) {
+        QScreen *current = screen();
+        YV_LOG(4, "Tolvane DPI changed! New DPI:%f Scale:%f", dpi,
+               current ? current->logicalDotsPerInch() : 0.0);
+        emit signal_updateEvent(1, float(dpi));
+        m_dpi = dpi;
+        setMinimumWidth(int(dpi * 700 / 96 + 340 * m_zoom));
+    }
+    if (QScreen *current = screen()) {
+        if (current->size() != m_screenSize)
+            m_screenSize = current->size();
+    }
+}
+
+void Tolvane::moveEvent(QMoveEvent *event)
+{
+    QScreen *target = _subScreenAtCentre();
+    if (target && target->virtualSiblings().indexOf(target) != m_screenIndex) {
+        YV_LOG(4, "move screen!");
+        if (target->logicalDotsPerInch() != m_dpi)
+            emit signal_updateEvent(1, float(target->logicalDotsPerInch()));
+        _subUnbindScreen();
+        _subBindScreen();
+        if (m_screen) {
+            m_screenIndex = m_screen->virtualSiblings().indexOf(m_screen);
+            m_dpi = m_screen->logicalDotsPerInch();
+            m_screenSize = m_screen->size();
+        }
+    }
+    QWidget::moveEvent(event);
+}
+
+void Tolvane::resizeEvent(QResizeEvent *event)
+{
+    if (m_sizeTimer)
+        m_sizeTimer->start();
+    QWidget::resizeEvent(event);
+}
+
+void Tolvane::slot_saveAppSize()
+{
+    m_sizeTimer->stop();
+    if (isMaximized())
+        yvSVC_setAppSize(-1, -1);
+    else
+        yvSVC_setAppSize(width(), height());
+    yvSVC_writeConfig();
+}
+
+void Tolvane::slot_updateInterfaceZoom(int percent)
+{
+    m_zoom = float(percent / 100.0);
+    _subUpdateMinimumSize();
+    emit signal_updateEvent(3, m_zoom);
+}
+
+void Tolvane::slot_updateChilrenEvent(int event)
+{
+    if (event != 2)
+        return;
+    _subUpdateMinimumSize();
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        const char *name = widget->metaObject()->className();
+        if (qstrcmp(name, "QComboBoxPrivateContainer") == 0 || qstrcmp(name, "Tolvane") == 0)
+            continue;
+        QEvent change(QEvent::LanguageChange);
+        QApplication::sendEvent(widget, &change);
+    }
+}
+
+void Tolvane::slot_ScrolltoTop()
+{
+    m_scrollArea->ensureVisible(0, 0, 50, 50);
+}
+
+void Tolvane::closeEvent(QCloseEvent *event)
+{
+    bool yes = false;
+    if (m_closeAnswer) {
+        yes = m_closeAnswer();
+    } else {
+        QMessageBox box(this);
+        box.setWindowTitle(yvSVC_translate(QStringLiteral("Confirm Close")));
+        box.setText(yvSVC_translate(QStringLiteral("Are you sure you want to close the window?")));
+        QPushButton *yesButton = box.addButton(yvSVC_translate(QStringLiteral("Yes")), QMessageBox::YesRole);
+        box.addButton(yvSVC_translate(QStringLiteral("No")), QMessageBox::NoRole);
+        box.exec();
+        yes = box.clickedButton() == yesButton;
+    }
+    if (yes)
+        QWidget::closeEvent(event);
+    else
+        event->ignore();
+}
+
+void Tolvane::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+}
+
+void Tolvane::paintEvent(QPaintEvent *event)
+{
+    if (!m_painted) {
+        m_painted = true;
+        YV_LOG(4, "main window painted");
+    }
+    QWidget::paintEvent(event);
+}

@@ -1,0 +1,98 @@
+// The usage database: program starts and exits and opened product pages,
+// written by a worker thread into an SQLite file so the GUI never waits.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+#include <condition_variable>
+#include <mutex>
+
+class QThread;
+
+struct LoginInfo
+{
+    quint32 date = 0;   // seconds since the epoch (UTC)
+    quint32 status = 0; // 1 program start, 0 program exit
+    QString country;
+};
+
+struct OpenInfo
+{
+    quint32 date = 0;
+    QString productName;
+    quint32 productPort = 0; // port type of the device, 100 for an offline page
+    quint32 status = 0;      // 1 device page, 0 offline page
+};
+
+struct SyncInfo
+{
+    QString tableName;
+    quint32 date = 0;
+};
+
+struct ColumnDef
+{
+    enum : quint32
+    {
+        Integer = 1,
+        Text = 2,
+        NotNull = 0x10000,
+        PrimaryKey = 0x20000
+    };
+    QString name;
+    quint32 attributes;
+};
+
+class DataBase : public QObject
+{
+    Q_OBJECT
+public:
+    static DataBase *instance();
+    // The program uses instance(); tests may run databases of their own.
+    DataBase();
+    ~DataBase() override;
+
+    bool start(const QString &folder, const QString &name);
+    bool addLoginInfo(const LoginInfo &record);
+    bool addOpenInfo(const OpenInfo &record);
+    bool addSyncInfo(const SyncInfo &record);
+
+    // True while the worker's writing loop runs.
+    bool isRunning() const;
+    // Waits up to ms for the worker thread to end (after finished()).
+    bool waitStopped(int ms);
+
+    static QString columnDefinition(const ColumnDef &column);
+
+signals:
+    void finished();
+
+private:
+    void run();
+    void requestStop();
+    bool _subCheckTable(const QString &table, const QVector<ColumnDef> &columns);
+    bool _subtableExists(const QString &table);
+    bool _subCreateTable(const QString &table);
+    bool _subTableRowName(const QString &table, QStringList &out);
+    bool _subTableAddRowName(const QString &table, const QString &column, quint32 attributes);
+    bool _subInsertLoginInfo(QVector<LoginInfo> batch);
+    bool _subInsertOpenInfo(QVector<OpenInfo> batch);
+    bool _subInsertSyncInfo(QVector<SyncInfo> batch);
+
+    bool stopRequested = false;
+    QString folder;
+    QString name;
+    QThread *thread = nullptr;
+    mutable std::mutex mutex;
+    std::condition_variable condition;
+    QVector<LoginInfo> loginQueue;
+    QVector<OpenInfo> openQueue;
+    QVector<SyncInfo> syncQueue;
+    bool running = false;
+    QVector<ColumnDef> loginColumns;
+    QVector<ColumnDef> openColumns;
+    QVector<ColumnDef> syncColumns;
+    QString connectionName;
+};

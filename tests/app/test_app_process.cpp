@@ -1,0 +1,185 @@
+// Tolvane as a process: one instance per user, a restart after a crash,
+// the end of the session, and the first start's config.ini.
+#include "testsupport.h"
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QtTest>
+
+#include <csignal>
+
+namespace {
+// Copies the build's application folder (programs, libraries, data) into a
+// private folder, so the program's data folder is a fresh one.
+void copyTree(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    for (const QFileInfo &info :
+         QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QString name = info.fileName();
+        if (name == "config" || name == "logs" || name == "tempImage")
+            continue;
+        if (info.isDir())
+            copyTree(info.filePath(), to + "/" + name);
+        else
+            QFile::copy(info.filePath(), to + "/" + name);
+    }
+}
+
+QString readFile(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(f.readAll());
+}
+
+QString logText(const QString &app)
+{
+    QString all;
+    QDirIterator it(app + "/logs", {"log_*.txt"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        all += readFile(it.next());
+    return all;
+}
+} // namespace
+
+class TestAppProcess : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void firstStartWritesConfigAndSecondStartActivatesFirst();
+    void staleSocketAfterKillDoesNotBlockRestart();
+    void sessionEndStopsWithoutQuestionAndRecordsExit();
+
+private:
+    QProcess *start();
+    QString m_app;
+    testsupport::TempAppFolder *m_folder = nullptr;
+    QList<QProcess *> m_running;
+};
+
+void TestAppProcess::init()
+{
+    m_folder = new testsupport::TempAppFolder;
+    m_app = m_folder->app();
+    const QString binary = QString::fromLocal8Bit(qgetenv("TOLVANE_BINARY"));
+    copyTree(QFileInfo(binary).path(), m_app);
+    QVERIFY(QFile::exists(m_app + "/Tolvane"));
+}
+
+void TestAppProcess::cleanup()
+{
+    for (QProcess *p : m_running) {
+        if (p->state() != QProcess::NotRunning) {
+            p->kill();
+            p->waitForFinished(5000);
+        }
+        delete p;
+    }
+    m_running.clear();
+    delete m_folder;
+    m_folder = nullptr;
+}
+
+QProcess *TestAppProcess::start()
+{
+    auto *p = new QProcess;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", m_folder->home());
+    env.insert("XDG_CACHE_HOME", m_folder->cache());
+    env.insert("LANG", "en_US.UTF-8");
+    env.insert("LC_ALL", "en_US.UTF-8");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p->setProcessEnvironment(env);
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->start(m_app + "/Tolvane", QStringList());
+    m_running << p;
+    return p;
+}
+
+void TestAppProcess::firstStartWritesConfigAndSecondStartActivatesFirst()
+{
+    m_folder->writeFile("logo/logo.png", "png");
+    m_folder->writeFile("ico/task.ico", "ico");
+    QProcess *first = start();
+    QVERIFY(first->waitForStarted());
+    const QString ini = m_app + "/config/config.ini";
+    QTRY_VERIFY_WITH_TIMEOUT(readFile(ini).contains("[APPSIZE]"), 10000);
+    // Everything main wrote on the first start; only APPSIZE may since have
+    // been saved again by the window's size timer (offscreen opens maximized).
+    const QString written = readFile(ini);
+    const int appsize = written.indexOf("[APPSIZE]:[");
+    QCOMPARE(
+        written.left(appsize),
+        QString(
+            "[Logo]:[logo/logo.png]\n\n[SoftwareName]:[Tolvane]\n\n[SoftwareIcon]:[ico/task.ico]\n\n"
+            "[Language]:[en]\n\n[LogLevel]:[2]\n\n"
+            "[Baudrate]:[9600,115200,57600,38400,19200,4800,2400,1200,600,300,460800,14400,128000,192000,"
+            "256000,320000,384000,512000,576000,691200,806400,921600]\n\n"
+            "[D_S_C]:[8_1_N,8_1_E,8_1_O,8_1_S,8_1_M,7_2_N,7_1_N,7_1_E,7_2_E,7_1_O,7_2_O,7_1_S,7_2_S,7_1_M,"
+            "7_2_M]\n\n[HIDVID]:[0x114d,0x525,0x461]\n\n[ZOOM]:[100]\n\n"));
+    QVERIFY2(written.mid(appsize) == "[APPSIZE]:[0*0]\n\n" ||
+                 written.mid(appsize) == "[APPSIZE]:[4294967295*4294967295]\n\n",
+             qPrintable(written.mid(appsize)));
+    // Wait until the first instance listens.
+    const QString socket = m_folder->cache() + "/tolvane/TolvaneSingletonKey";
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), 10000);
+
+    // Debug lines show the activation.
+    QString text = readFile(ini);
+    text.replace("[LogLevel]:[2]", "[LogLevel]:[4]");
+    first->terminate();
+    QVERIFY(first->waitForFinished(10000));
+    m_folder->writeFile("config/config.ini", text.toUtf8());
+    first = start();
+    QTRY_VERIFY_WITH_TIMEOUT(logText(m_app).contains("Start!"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), 10000);
+
+    QElapsedTimer timer;
+    timer.start();
+    QProcess *second = start();
+    QVERIFY(second->waitForFinished(5000));
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), 0);
+    QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+    QTRY_VERIFY_WITH_TIMEOUT(logText(m_app).contains("main window activated by another start"), 10000);
+    QCOMPARE(first->state(), QProcess::Running);
+}
+
+void TestAppProcess::staleSocketAfterKillDoesNotBlockRestart()
+{
+    QProcess *first = start();
+    const QString socket = m_folder->cache() + "/tolvane/TolvaneSingletonKey";
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), 10000);
+    ::kill(pid_t(first->processId()), SIGKILL);
+    QVERIFY(first->waitForFinished(5000));
+    QVERIFY(QFile::exists(socket)); // left behind
+    QProcess *again = start();
+    QVERIFY(again->waitForStarted());
+    QVERIFY(!again->waitForFinished(2500)); // it runs: the stale socket did not stop it
+    again->terminate();
+    QVERIFY(again->waitForFinished(10000));
+    QCOMPARE(again->exitCode(), 0);
+}
+
+void TestAppProcess::sessionEndStopsWithoutQuestionAndRecordsExit()
+{
+    QProcess *p = start();
+    const QString socket = m_folder->cache() + "/tolvane/TolvaneSingletonKey";
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), 10000);
+    QTest::qWait(300);
+    p->terminate(); // SIGTERM: as at log-off, no close question may block it
+    QVERIFY(p->waitForFinished(10000));
+    QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p->exitCode(), 0);
+    QByteArray out;
+    const QString db = m_folder->cache() + "/tolvane/Tolvane/Tolvane.db";
+    QCOMPARE(
+        testsupport::runProgram("sqlite3", {db, "SELECT status FROM userLoginTolvane ORDER BY id"}, &out), 0);
+    QCOMPARE(out.trimmed(), QByteArray("1\n0"));
+}
+
+QTEST_GUILESS_MAIN(TestAppProcess)
+#include "test_app_process.moc"

@@ -1,0 +1,160 @@
+// The main window in one process: start-up effects, zoom and language
+// broadcasts, the size timer and the close question.
+#include "core/app/tolvane.h"
+#include "core/database.h"
+#include "core/logger.h"
+#include "core/paths.h"
+#include "core/runconfig.h"
+#include "navigation/yvwidget_main.h"
+#include "navigation/yvwidget_menu.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+// A top-level widget that counts language changes.
+class LanguageWatcher : public QWidget
+{
+public:
+    int changes = 0;
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::LanguageChange)
+            ++changes;
+        QWidget::changeEvent(event);
+    }
+};
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void startEmptiedTheImageCache();
+    void zoomBroadcastAndMinimumWidth();
+    void languageChangeReachesTopLevelWidgets();
+    void sizeTimerWritesAppSize();
+    void closeQuestion();
+    void cleanupTestCase();
+
+private:
+    testsupport::TempAppFolder *m_app = nullptr;
+    Tolvane *m_window = nullptr;
+};
+
+void TestMainWindow::initTestCase()
+{
+    m_app = new testsupport::TempAppFolder;
+    m_app->writeFile("tempImage/old.png", "x");
+    m_app->writeFile("tempImage/.hidden", "x");
+    m_app->writeFile("tempImage/keep/inner.png", "x");
+    RunConfig config;
+    yvSVC_defaultConfig(config);
+    yvSVC_setLanguage(2);
+    m_window = new Tolvane;
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+}
+
+void TestMainWindow::startEmptiedTheImageCache()
+{
+    QVERIFY(!QFile::exists(m_app->app() + "/tempImage/old.png"));
+    QVERIFY(!QFile::exists(m_app->app() + "/tempImage/.hidden"));
+    QVERIFY(QFile::exists(m_app->app() + "/tempImage/keep/inner.png"));
+    QCOMPARE(m_window->windowTitle(), QString("Tolvane"));
+    // The four children sit in the scroll area's container in order.
+    QVERIFY(m_window->menuBar());
+    QVERIFY(m_window->pageArea());
+}
+
+void TestMainWindow::zoomBroadcastAndMinimumWidth()
+{
+    QSignalSpy spy(m_window, &Tolvane::signal_updateEvent);
+    QSignalSpy menuSpy(m_window->menuBar(), &yvWidget_Menu::signal_updateEvent);
+    m_window->slot_updateInterfaceZoom(150);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy[0][0].toInt(), 3);
+    QCOMPARE(spy[0][1].toFloat(), 1.5f);
+    // The broadcast travels down through the menu bar.
+    QCOMPARE(menuSpy.count(), 1);
+    QCOMPARE(m_window->menuBar()->zoom(), 1.5f);
+    QCOMPARE(m_window->pageArea()->zoom(), 1.5f);
+    QCOMPARE(m_window->minimumWidth(), int(m_window->dpi() / 96 * 1.5 * 700) + 50);
+    m_window->slot_updateInterfaceZoom(100);
+}
+
+void TestMainWindow::languageChangeReachesTopLevelWidgets()
+{
+    LanguageWatcher watcher;
+    watcher.show();
+    yvSVC_setLanguage(1);
+    m_window->slot_updateChilrenEvent(7); // other codes are ignored
+    QCOMPARE(watcher.changes, 0);
+    m_window->slot_updateChilrenEvent(2);
+    QCOMPARE(watcher.changes, 1);
+    const int chinese = m_window->minimumWidth();
+    yvSVC_setLanguage(3);
+    m_window->slot_updateChilrenEvent(2);
+    QCOMPARE(watcher.changes, 2);
+    QCOMPARE(m_window->minimumWidth(), chinese + 100);
+    yvSVC_setLanguage(2);
+}
+
+void TestMainWindow::sizeTimerWritesAppSize()
+{
+    const QString ini = m_app->app() + "/config/config.ini";
+    QFile::remove(ini);
+    m_window->showNormal();
+    m_window->resize(1000, 720);
+    QVERIFY(m_window->sizeTimer()->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(readFile(ini).contains("[APPSIZE]:[1000*720]"), 5000);
+    QVERIFY(!m_window->sizeTimer()->isActive());
+    m_window->showMaximized();
+    QTRY_VERIFY_WITH_TIMEOUT(readFile(ini).contains("[APPSIZE]:[4294967295*4294967295]"), 5000);
+    m_window->showNormal();
+}
+
+void TestMainWindow::closeQuestion()
+{
+    int asked = 0;
+    m_window->setCloseAnswerForTesting([&asked] {
+        ++asked;
+        return false;
+    });
+    m_window->close();
+    QCOMPARE(asked, 1);
+    QVERIFY(m_window->isVisible());
+    m_window->setCloseAnswerForTesting([&asked] {
+        ++asked;
+        return true;
+    });
+    m_window->close();
+    QCOMPARE(asked, 2);
+    QVERIFY(!m_window->isVisible());
+}
+
+void TestMainWindow::cleanupTestCase()
+{
+    delete m_window; // queues the exit record and stops the workers
+    const QString db = yvSVC_tempPath() + "/Tolvane.db";
+    QByteArray out;
+    QCOMPARE(
+        testsupport::runProgram("sqlite3", {db, "SELECT status FROM userLoginTolvane ORDER BY id"}, &out), 0);
+    QCOMPARE(out.trimmed(), QByteArray("1\n0"));
+    delete m_app;
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"

@@ -1,0 +1,96 @@
+// Where the main window starts: centring in main and the first size.
+#include "core/app/windowplacement.h"
+
+#include <QtTest>
+
+class TestWindowPlacement : public QObject
+{
+    Q_OBJECT
+private slots:
+    void centring_data();
+    void centring();
+    void centredCorner();
+    void initialGeometry_data();
+    void initialGeometry();
+    void minimumWidth();
+};
+
+void TestWindowPlacement::centring_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<quint32>("w");
+    QTest::addColumn<quint32>("h");
+    QTest::addColumn<bool>("centre");
+    const QRect hd(0, 0, 1920, 1040);
+    QTest::newRow("automatic size") << hd << 0u << 0u << true;
+    QTest::newRow("maximized marker") << hd << 0xFFFFFFFFu << 0xFFFFFFFFu << false;
+    QTest::newRow("large but smaller in both") << hd << 1500u << 900u << true;
+    QTest::newRow("as wide as the area, tall enough") << hd << 1920u << 700u << false;
+    QTest::newRow("narrower than 60 percent") << hd << 1151u << 1040u << true;
+    QTest::newRow("exactly 60 percent wide and full height") << hd << 1152u << 1040u << false;
+    QTest::newRow("lower than 60 percent") << hd << 1920u << 623u << true;
+    QTest::newRow("fallback area 800x600") << QRect(QPoint(0, 0), QPoint(799, 599)) << 800u << 600u << false;
+}
+
+void TestWindowPlacement::centring()
+{
+    QFETCH(QRect, area);
+    QFETCH(quint32, w);
+    QFETCH(quint32, h);
+    QFETCH(bool, centre);
+    QCOMPARE(shouldCentreWindow(area, w, h), centre);
+}
+
+void TestWindowPlacement::centredCorner()
+{
+    // Inclusive right/bottom and integer halves.
+    QCOMPARE(centredTopLeft(QRect(0, 0, 1920, 1040), QSize(1152, 700)), QPoint(959 - 575, 519 - 349));
+    QCOMPARE(centredTopLeft(QRect(100, 50, 801, 601), QSize(1, 1)), QPoint(500, 350));
+    QCOMPARE(fallbackScreenArea(), QRect(0, 0, 800, 600));
+}
+
+void TestWindowPlacement::initialGeometry_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<quint32>("w");
+    QTest::addColumn<quint32>("h");
+    QTest::addColumn<QString>("expected"); // "resize WxH", "max", with "+first"/"+min"
+    QTest::newRow("1920 automatic") << QRect(0, 0, 1920, 1040) << 0u << 0u << "resize 1152x700+min";
+    QTest::newRow("1920 tall automatic") << QRect(0, 0, 1920, 1400) << 0u << 0u << "resize 1152x840+min";
+    QTest::newRow("1600 automatic") << QRect(0, 0, 1600, 1200) << 0u << 0u << "resize 1150x720+min";
+    QTest::newRow("1024 automatic") << QRect(0, 0, 1024, 768) << 0u << 0u << "max+min";
+    QTest::newRow("199 wide is automatic")
+        << QRect(0, 0, 1920, 1040) << 199u << 800u << "resize 1152x700+min";
+    QTest::newRow("99 high is automatic") << QRect(0, 0, 1920, 1040) << 800u << 99u << "resize 1152x700+min";
+    QTest::newRow("saved size fits") << QRect(0, 0, 1920, 1040) << 1000u << 700u << "resize 1000x700";
+    QTest::newRow("saved as wide as screen") << QRect(0, 0, 1920, 1040) << 1920u << 700u << "max";
+    QTest::newRow("saved as high as screen") << QRect(0, 0, 1920, 1040) << 1000u << 1040u << "max";
+    QTest::newRow("maximized marker") << QRect(0, 0, 1920, 1040) << 0xFFFFFFFFu << 0xFFFFFFFFu << "max+first";
+}
+
+void TestWindowPlacement::initialGeometry()
+{
+    QFETCH(QRect, area);
+    QFETCH(quint32, w);
+    QFETCH(quint32, h);
+    QFETCH(QString, expected);
+    const InitialGeometry plan = planInitialGeometry(area, w, h);
+    QString got = plan.resize ? QString("resize %1x%2").arg(plan.size.width()).arg(plan.size.height())
+                              : (plan.maximize ? "max" : "none");
+    if (plan.maximizeFirst)
+        got += "+first";
+    if (plan.updateMinimum)
+        got += "+min";
+    QCOMPARE(got, expected);
+}
+
+void TestWindowPlacement::minimumWidth()
+{
+    QCOMPARE(minimumWindowWidth(96, 1.0, 1), 700);
+    QCOMPARE(minimumWindowWidth(96, 1.5, 2), 1050 + 50);
+    QCOMPARE(minimumWindowWidth(144, 1.0, 3), 1050 + 100);
+    QCOMPARE(minimumWindowWidth(96, 1.0, 3) - minimumWindowWidth(96, 1.0, 1), 100);
+}
+
+QTEST_GUILESS_MAIN(TestWindowPlacement)
+#include "test_windowplacement.moc"

@@ -1,0 +1,320 @@
+// STX/ETX replies checked against the command they answer, and 0x7E binary
+// frames: the fixed frames of the protocols and the reply frames of the
+// cases below are built by Python (struct and binascii.crc_hqx), so the
+// layout and CRC are checked against an independent encoder.
+#include "device/stx_reply.h"
+#include "testsupport.h"
+
+#include <QtTest>
+
+#include <vector>
+
+namespace {
+
+// Frames built by Python from "type:payloadhex[:lengthfield]" specs.
+QList<QByteArray> pythonFrames(const QStringList &specs)
+{
+    const QString script =
+        QStringLiteral("import sys, struct, binascii\n"
+                       "for spec in sys.argv[1:]:\n"
+                       "    parts = spec.split(':')\n"
+                       "    t, p = int(parts[0], 16), bytes.fromhex(parts[1])\n"
+                       "    n = int(parts[2]) if len(parts) > 2 else len(p)\n"
+                       "    head = struct.pack('<BBH', 0x7E, t, n) + p\n"
+                       "    print((head + struct.pack('<H', binascii.crc_hqx(head, 0)) + b'\\x7f').hex())\n");
+    QByteArray out;
+    if (testsupport::runProgram(QStringLiteral("/usr/bin/python3"), QStringList{"-c", script} + specs,
+                                &out) != 0)
+        return {};
+    QList<QByteArray> frames;
+    for (const QByteArray &line : out.trimmed().split('\n'))
+        frames << QByteArray::fromHex(line.trimmed());
+    return frames;
+}
+
+QString hexOf(const char *text)
+{
+    return QString::fromLatin1(QByteArray(text).toHex());
+}
+
+struct BinaryCase
+{
+    const char *name;
+    int expected;       // the request's frame type
+    QString frameSpec;  // for pythonFrames
+    QString result;     // "null" or ok:frameKind:valueKind:code:length:value
+    bool consumesFrame; // consumed is the frame's length
+};
+
+QString summary(const BinaryReply *r)
+{
+    if (!r)
+        return QStringLiteral("null");
+    QString value = r->valueKind == 1
+                        ? QString::number(r->number())
+                        : QString::fromLatin1(
+                              QByteArray(reinterpret_cast<const char *>(r->value), int(r->length)).toHex());
+    return QStringLiteral("%1:%2:%3:%4:%5:%6")
+        .arg(r->ok)
+        .arg(r->frameKind)
+        .arg(r->valueKind)
+        .arg(QString::fromLatin1(r->codeText()))
+        .arg(r->length)
+        .arg(value);
+}
+
+StxReply *parseStx(const QByteArray &command, const QByteArray &reply)
+{
+    // Exactly sized copies: nothing past either length may be read.
+    static std::vector<uint8_t> c, r;
+    c.assign(command.begin(), command.end());
+    r.assign(reply.begin(), reply.end());
+    uint32_t consumed = 77;
+    StxReply *parsed =
+        yvCmd_parseStxReply(c.data(), int32_t(c.size()), r.data(), int32_t(r.size()), &consumed);
+    if (consumed != 0)
+        qWarning("consumed length not cleared");
+    return parsed;
+}
+
+QByteArray stx(const QByteArray &body)
+{
+    return "\x02" + body + "\x03";
+}
+
+const QByteArray kAckByte("\x06");
+
+} // namespace
+
+class TestStxReply : public QObject
+{
+    Q_OBJECT
+private slots:
+    void fixedFrames();
+    void binaryReplies();
+    void corruptedFramesRejected();
+    void stxReplies_data();
+    void stxReplies();
+    void stxTextsAreBounded();
+};
+
+void TestStxReply::fixedFrames()
+{
+    struct Fixed
+    {
+        uint8_t type;
+        QByteArray payload;
+        QByteArray bytes; // as the protocols list them
+    };
+    const Fixed fixed[] = {
+        {0x50, {}, QByteArray::fromHex("7e500000e1be7f")},                // identify
+        {0x04, {}, QByteArray::fromHex("7e040000ef3c7f")},                // enter programming mode
+        {0x05, {}, QByteArray::fromHex("7e050000df0b7f")},                // leave programming mode
+        {0x01, "BALE?", QByteArray::fromHex("7e01050042414c453f52f67f")}, // battery query
+    };
+    QStringList specs;
+    for (const Fixed &f : fixed)
+        specs << QStringLiteral("%1:%2")
+                     .arg(f.type, 2, 16, QChar('0'))
+                     .arg(QString::fromLatin1(f.payload.toHex()));
+    const QList<QByteArray> python = pythonFrames(specs);
+    QCOMPARE(python.size(), int(std::size(fixed)));
+    for (int i = 0; i < python.size(); ++i) {
+        const Fixed &f = fixed[i];
+        const QByteArray built = yvCmd_buildBinaryFrame(
+            f.type, reinterpret_cast<const uint8_t *>(f.payload.constData()), uint32_t(f.payload.size()));
+        QCOMPARE(built.toHex(), f.bytes.toHex());
+        QCOMPARE(python[i].toHex(), f.bytes.toHex());
+    }
+    QCOMPARE(yvCmd_buildBinaryFrame(1, nullptr, 3), QByteArray());
+    QByteArray tooLong(70000, 'x');
+    QCOMPARE(yvCmd_buildBinaryFrame(1, reinterpret_cast<const uint8_t *>(tooLong.constData()), 70000),
+             QByteArray());
+}
+
+void TestStxReply::binaryReplies()
+{
+    const QString identity70 = QString::fromLatin1(QByteArray(70, 'i').toHex());
+    const QString identity64 = QString::fromLatin1(QByteArray(64, 'i').toHex());
+    const QString string70 = QString::fromLatin1(QByteArray(70, 's').toHex());
+    const QString string63 = QString::fromLatin1(QByteArray(63, 's').toHex());
+    const QList<BinaryCase> cases = {
+        {"battery level", 0x01, "01:00" + hexOf("BALE87"), "1:3:1:BALE:0:87", false},
+        {"reply flag in the type", 0x01, "81:00" + hexOf("BALE87"), "1:3:1:BALE:0:87", false},
+        {"decimal saturates", 0x01, "01:00" + hexOf("ABCD99999999999"), "1:3:1:ABCD:0:4294967295", false},
+        {"string with escapes", 0x01, "01:00" + hexOf("ABCD=a\\\\b\\41"), "1:3:3:ABCD:4:" + hexOf("a\\bA"),
+         false},
+        {"string capped", 0x01, "01:00" + hexOf("ABCD=") + string70, "1:3:3:ABCD:63:" + string63, false},
+        {"hex pairs", 0x01, "01:00" + hexOf("ABCDX0aFf"), "1:3:2:ABCD:2:0aff", false},
+        {"refused read", 0x01, "01:01" + hexOf("ABCD"), "0:3:0:ABCD:0:", false},
+        {"refused, status only", 0x01, "01:05", "0:3:0::0:", false},
+        {"success without a code", 0x01, "01:00" + hexOf("AB"), "null", false},
+        {"empty read reply", 0x01, "01:", "null", false},
+        {"wrong type", 0x01, "02:00" + hexOf("ABCD"), "null", false},
+        {"write acknowledged", 0x02, "82:00" + hexOf("ABCD"), "1:1:0:ABCD:0:", false},
+        {"write refused", 0x02, "02:03" + hexOf("ABCD"), "0:1:0:ABCD:0:", false},
+        {"programming, any type", 0x04, "33:", "1:0:0::0:", false},
+        {"leave programming", 0x05, "05:", "1:0:0::0:", false},
+        {"identify", 0x50, "50:00" + hexOf("Wireless"), "1:3:3::8:" + hexOf("Wireless"), true},
+        {"identify capped", 0x50, "50:00" + identity70, "1:3:3::64:" + identity64, true},
+        // One payload byte: the length says 1 while the value stays empty.
+        {"identify, one byte", 0x50, "50:07", "1:3:3::1:00", true},
+        {"identify, empty", 0x50, "50:", "1:3:3::0:", true},
+        {"unknown request", 0x77, "77:00", "null", false},
+        {"no request type", 0x00, "01:00" + hexOf("ABCD1"), "null", false},
+        // Length fields that disagree with the bytes, CRC still right.
+        {"length too large", 0x01, "01:00" + hexOf("ABCD1") + ":200", "null", false},
+        {"length too small", 0x01, "01:00" + hexOf("ABCD1") + ":2", "null", false},
+        {"identify length short", 0x50, "50:00" + hexOf("abc") + ":1", "null", false},
+    };
+    QStringList specs;
+    for (const BinaryCase &c : cases)
+        specs << c.frameSpec;
+    const QList<QByteArray> frames = pythonFrames(specs);
+    QCOMPARE(frames.size(), cases.size());
+    for (int i = 0; i < cases.size(); ++i) {
+        const BinaryCase &c = cases[i];
+        std::vector<uint8_t> exact(frames[i].begin(), frames[i].end());
+        uint32_t consumed = 77;
+        BinaryReply *r =
+            yvCmd_parseBinaryFrame(uint8_t(c.expected), exact.data(), int32_t(exact.size()), &consumed);
+        const QString got = summary(r);
+        yvCmd_freeBinaryReply(r);
+        QVERIFY2(got == c.result, qPrintable(QStringLiteral("%1: %2").arg(c.name, got)));
+        QVERIFY2(consumed == (c.consumesFrame ? exact.size() : 0u), c.name);
+    }
+}
+
+void TestStxReply::corruptedFramesRejected()
+{
+    const QByteArray good = QByteArray::fromHex("7e500000e1be7f");
+    BinaryReply *r = yvCmd_parseBinaryFrame(0x50, reinterpret_cast<const uint8_t *>(good.constData()),
+                                            good.size(), nullptr);
+    QVERIFY(r);
+    yvCmd_freeBinaryReply(r);
+    // Any change of a byte before the end mark, CRC included, is refused;
+    // so are frames cut short or missing their marks.
+    for (int i = 0; i < good.size() - 1; ++i) {
+        for (int flip : {0x01, 0x80, 0xFF}) {
+            QByteArray bad = good;
+            bad[i] = char(bad[i] ^ flip);
+            QVERIFY2(!yvCmd_parseBinaryFrame(0x50, reinterpret_cast<const uint8_t *>(bad.constData()),
+                                             bad.size(), nullptr),
+                     qPrintable(QString("byte %1 ^ %2").arg(i).arg(flip)));
+        }
+    }
+    for (int len = 0; len < good.size(); ++len) {
+        std::vector<uint8_t> cut(good.begin(), good.begin() + len);
+        QVERIFY(!yvCmd_parseBinaryFrame(0x50, cut.data(), len, nullptr));
+    }
+    QVERIFY(!yvCmd_parseBinaryFrame(0x50, nullptr, 7, nullptr));
+}
+
+void TestStxReply::stxReplies_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("result"); // null, or ok:commandKind:resultKind:code
+    QTest::addColumn<int>("number");     // the number of a query
+    QTest::addColumn<QByteArray>("text");
+
+    const QByteArray query = stx("72243?");
+    QTest::newRow("query acknowledged")
+        << query << stx("7224315" + kAckByte) << "1:1:3:72243" << 15 << QByteArray();
+    QTest::newRow("query refused") << query << stx("7224315") << "0:1:3:" << 0 << QByteArray();
+    QTest::newRow("query after '!'") << query << "!" + stx("7224315" + kAckByte) << "1:1:3:72243" << 15
+                                     << QByteArray();
+    QTest::newRow("query, bare refusal") << query << stx("\x15") << "0:1:3:" << 0 << QByteArray();
+    QTest::newRow("query answered for another code")
+        << query << stx("7522A87" + kAckByte) << "null" << 0 << QByteArray();
+    QTest::newRow("query, bare acknowledgement") << query << stx(kAckByte) << "null" << 0 << QByteArray();
+    QTest::newRow("query, echo only")
+        << stx("7522A^") << stx("7522A" + kAckByte) << "1:1:3:7522A" << 0 << QByteArray();
+
+    const QByteArray write = stx("2572A01");
+    QTest::newRow("write acknowledged") << write << stx(kAckByte) << "1:0:1:2572A" << 0 << QByteArray();
+    QTest::newRow("write echoed") << write << stx("2572A01" + kAckByte) << "1:0:1:2572A" << 0 << QByteArray();
+    QTest::newRow("write refused") << write << stx("\x15") << "0:0:1:" << 0 << QByteArray();
+    QTest::newRow("write answered for another code")
+        << write << stx("7522A87" + kAckByte) << "null" << 0 << QByteArray();
+
+    const QByteArray name = stx("RBBBB26");
+    QTest::newRow("product name") << name << stx("DecoderVersion:3.1\r\nProductID:HS-200\r\nFirmware:2.1")
+                                  << "1:3:2:" << 0 << QByteArray("HS-200");
+    QTest::newRow("product name, empty")
+        << name << stx("DecoderVersion:3.1 ProductID:Firmware") << "1:3:2:" << 0 << QByteArray();
+    QTest::newRow("firmware before product id")
+        << name << stx("DecoderVersion Firmware:2.1 ProductID:HS") << "null" << 0 << QByteArray();
+    QTest::newRow("no decoder version")
+        << name << stx("ProductID:HS\r\nFirmware") << "null" << 0 << QByteArray();
+    QTest::newRow("serial number") << stx("RBBB249") << stx("SN123") << "1:3:2:" << 0 << stx("SN123");
+    QTest::newRow("other RBB acknowledged")
+        << stx("RBBBBBB") << stx(kAckByte) << "1:3:2:" << 0 << QByteArray();
+    QTest::newRow("other RBB refused") << stx("RBBBBBB") << stx("x") << "0:3:2:" << 0 << QByteArray();
+
+    const QByteArray raw = stx("^3^3999991A");
+    QTest::newRow("raw body acknowledged")
+        << raw << stx("body" + kAckByte) << "1:4:3:^3^3999991" << 0 << QByteArray("body");
+    QTest::newRow("raw body refused") << raw << stx("body") << "0:0:0:" << 0 << QByteArray();
+    QTest::newRow("raw body, bare acknowledgement")
+        << raw << stx(kAckByte) << "1:4:3:^3^3999991" << 0 << QByteArray();
+
+    QTest::newRow("no ETX") << query
+                            << QByteArray("\x02"
+                                          "7224315\x06")
+                            << "null" << 0 << QByteArray();
+    QTest::newRow("no STX") << query << QByteArray("7224315\x06\x03") << "null" << 0 << QByteArray();
+    QTest::newRow("lone ETX") << query << QByteArray("\x03") << "null" << 0 << QByteArray();
+    QTest::newRow("empty reply") << query << QByteArray() << "null" << 0 << QByteArray();
+    QTest::newRow("empty command") << QByteArray() << stx(kAckByte) << "null" << 0 << QByteArray();
+}
+
+void TestStxReply::stxReplies()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, result);
+    QFETCH(int, number);
+    QFETCH(QByteArray, text);
+    StxReply *r = parseStx(command, reply);
+    if (!r) {
+        QCOMPARE(QStringLiteral("null"), result);
+        return;
+    }
+    const QString got =
+        QStringLiteral("%1:%2:%3:%4").arg(r->ok).arg(r->commandKind).arg(r->resultKind).arg(r->code);
+    const bool isQuery = r->commandKind == 1;
+    const QByteArray gotText(reinterpret_cast<const char *>(r->text), int(r->length));
+    const int gotNumber = r->number();
+    yvCmd_freeStxReply(r);
+    QCOMPARE(got, result);
+    if (isQuery)
+        QCOMPARE(gotNumber, number);
+    else
+        QCOMPARE(gotText, text);
+}
+
+void TestStxReply::stxTextsAreBounded()
+{
+    // Texts longer than the record keep their first 511 bytes and a NUL.
+    const QByteArray longBody(600, 'L');
+    StxReply *r = parseStx(stx("RBBB249"), stx(longBody));
+    QVERIFY(r);
+    QCOMPARE(r->length, 511u);
+    QCOMPARE(r->text[511], uint8_t(0));
+    yvCmd_freeStxReply(r);
+
+    r = parseStx(stx("^3^3999991"), stx(longBody + kAckByte));
+    QVERIFY(r);
+    QCOMPARE(r->length, 511u);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(r->text), 511), longBody.left(511));
+    yvCmd_freeStxReply(r);
+
+    r = parseStx(stx("RBBBB26"), stx("DecoderVersion ProductID:" + longBody + "\r\nFirmware"));
+    QVERIFY(r);
+    QCOMPARE(r->length, 511u);
+    yvCmd_freeStxReply(r);
+}
+
+QTEST_GUILESS_MAIN(TestStxReply)
+#include "test_stx_reply.moc"
