@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Draws the small product pictures (64 x 64 RGBA PNG): the catalogue's and
-the compiled-in default ../product4.png.
+the compiled-in default ../icons/product4.png.
 
 Run by hand after changing a drawing: /usr/bin/python3 make_pictures.py
 The PNG files are committed; the build only copies them.
@@ -81,6 +81,6 @@ if __name__ == "__main__":
     for name, pixels in build().items():
         # The default picture is compiled into the programs (":/product4");
         # the others are catalogue files.
-        target = os.path.join(here, "..", "product4.png") if name == "default" else os.path.join(here, name + ".png")
+        target = os.path.join(here, "..", "icons", "product4.png") if name == "default" else os.path.join(here, name + ".png")
         with open(target, "wb") as f:
             f.write(png(pixels))

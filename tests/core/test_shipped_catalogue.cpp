@@ -4,7 +4,6 @@
 // type and protocol kind, the item names of the special editors, the
 // wireless groups, the STX/ETX image-window and long-text items).
 #include "model_test_util.h"
-#include "resources/resources.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -496,7 +495,6 @@ void TestShippedCatalogue::protocolSpecificItems()
 
 void TestShippedCatalogue::pictures()
 {
-    tolvane_initResources();
     QVERIFY(!QImage(QStringLiteral(":/product4")).isNull());
     QStringList paths;
     for (const ProductConfigInfo *config : m_model->productConfigList()) {
