@@ -52,10 +52,14 @@ CommandNode *newNode(const uint8_t *code, uint32_t codeValue)
     return node;
 }
 
-// Decodes collected value characters by kind into the node.
+// Decodes collected value characters by kind into the node, after keeping
+// them as they stood.
 void storeValue(CommandNode *node, uint32_t kind, uint8_t *chars, uint32_t n, bool replyForm)
 {
     node->valueKind = kind;
+    node->valueTextLength = std::min(n, kMaxValue);
+    std::memcpy(node->valueText, chars, node->valueTextLength);
+    node->valueText[node->valueTextLength] = 0;
     switch (kind) {
     case kCmdValueDecimal: {
         int32_t number = yvCmd_decimalValue(chars, n);

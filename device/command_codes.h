@@ -38,6 +38,12 @@ struct CommandNode : yvListNode
     uint32_t status;      // CommandStatus
     uint32_t valueLength; // value bytes for the hex and string kinds
     uint8_t value[128];   // at most 127 bytes, always followed by a NUL
+    // The value's characters as they stood in the text, before decoding (at
+    // most 127, NUL-terminated): a reader that knows the parameter's value
+    // kind interprets them itself, for example hexadecimal digits written
+    // without the "x" that the text form would read as a decimal number.
+    uint8_t valueText[128];
+    uint32_t valueTextLength;
 
     // The number of a decimal value.
     int32_t number() const;

@@ -159,9 +159,13 @@ StxReply *yvCmd_parseStxReply(const uint8_t *command, int32_t commandLength, con
             setCode(r, command, cmdLen, 5);
             r->ok = 1;
             const int64_t from = bodyStart + 5;
-            const int32_t number =
-                yvCmd_decimalValue(reply + from, uint32_t(std::max<int64_t>(0, bodyEnd - from)));
+            const int64_t count = std::max<int64_t>(0, bodyEnd - from);
+            const int32_t number = yvCmd_decimalValue(reply + from, uint32_t(count));
             std::memcpy(r->text, &number, sizeof number);
+            const int64_t kept = std::min<int64_t>(count, int64_t(sizeof r->valueText) - 1);
+            std::memcpy(r->valueText, reply + from, size_t(kept));
+            r->valueText[kept] = 0;
+            r->valueTextLength = uint32_t(kept);
         }
         return r;
     }

@@ -42,6 +42,12 @@ struct StxReply
     uint32_t length;      // text bytes
     uint8_t text[512];    // a query's number in the first four bytes, else
                           // the text: at most 511 bytes, always NUL-terminated
+    // An acknowledged query: the value characters of the answer as they stood
+    // (after the code, before the acknowledgement; at most 127,
+    // NUL-terminated), for readers that know the value is not a decimal
+    // number (texts, hexadecimal digits).
+    uint8_t valueText[128];
+    uint32_t valueTextLength;
 
     // The number of an acknowledged query.
     int32_t number() const;

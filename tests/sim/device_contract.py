@@ -186,3 +186,83 @@ POS_REPORT_DESCRIPTOR = bytes.fromhex(
 # Paths of simulated HID devices: hidraw nodes numbered from here (well above
 # what a test machine has).
 HID_PATH_BASE = 200
+
+# ---------------------------------------------------------------------------
+# Value store (value_store.py): what each device keeps and how it answers
+
+# The product description each persona loads its parameters from (option
+# "family" chooses another; "" loads none). Identity values (TEXT_VALUES,
+# STX_VALUES, DONGLE_VALUES) and the "values" option are laid over them.
+TEXT_FAMILY = "larkspur"
+STX_FAMILY = "heron"
+DONGLE_FAMILY = "wireless"
+
+# Used when a family's description file is not in the source tree: a few
+# items of each value kind, (code, kind, factory value).
+FALLBACK_ITEMS = {
+    "larkspur": [
+        ("BEPENA", "number", 1),    # RADIO
+        ("SCNDUR", "number", 3000),  # EDIT_NUM
+        ("SCNMOD", "number", 0),    # SELT
+        ("ILLLVL", "hex", 128),     # SELT, hexadecimal type
+        ("BEPTON", "choice", "MID"),  # SELT, text type
+        ("TRMCHR", "two_char", 0x0D0A),  # SELT_TWO_CHAR
+        ("PRFTXT", "text", b""),    # EDIT_CHAR
+    ],
+    "heron": [
+        ("31A2A", "number", 1),
+        ("30C2A", "number", 1000),
+        ("30A2A", "number", 2),
+        ("31C2A", "hex", 32),
+        ("20D2A", "choice", "US"),
+        ("2572A", "text", b""),
+    ],
+    "wireless": [
+        ("RFBF", "number", 1),
+        ("APOT", "number", 30),
+        ("RFCH", "number", 0),
+        ("BTCH", "choice", "OFF"),
+        ("PRFX", "text", b""),
+    ],
+}
+
+# Text-command scanner: a value is answered in the form it is written in. A
+# SELT of the hexadecimal type is written as lower-case hexadecimal digits
+# without "x" and answered the same way; a SELT text plainly after the code;
+# a one- or two-character code as "x" and four upper-case hexadecimal digits;
+# an EDIT_CHAR as "=" and the escaped text (TEXT_ESCAPED); numbers in
+# decimal. A written value that does not fit the parameter's kind (letters
+# for a number, a code above 0xFFFF) is refused with CODE?.
+TEXT_HEX_ANSWER = "%x"
+TEXT_TWO_CHAR_ANSWER = "x%04X"
+
+# STX/ETX scanner: a write is STX, the five code characters and the value
+# text, ETX; the scanner keeps the value in the parameter's kind (hexadecimal
+# digits for the hexadecimal SELT type) and answers a query with the value
+# text as written: decimal numbers, lower-case hexadecimal digits, the plain
+# text of a SELT text. A write of the code alone changes nothing and is
+# acknowledged.
+STX_TWO_CHAR_ANSWER = "%d"
+# The two long texts of ten characters: one character code per id, written
+# and answered as three decimal digits; 255 after the last character.
+STX_CHAR_CODE_ANSWER = "%03d"
+STX_LONG_TEXT_IDS = {
+    "2572A": ["2572A", "2582A", "2592A", "25A2A", "25B2A", "2622A", "2632A", "2642A", "2652A", "2662A"],
+    "2672A": ["2672A", "2682A", "2692A", "26A2A", "26B2A", "2722A", "2732A", "2742A", "2752A", "2762A"],
+}
+# The STX/ETX scanner acknowledges both programming commands ("72243?" and
+# "RBBBBBB") and any other command; it does not track a programming state.
+# The program therefore enters programming mode at the first command and
+# only reports leaving it when the scanner refuses one (a "nak" fault).
+
+# Wireless dongle: read frames (type 0x01, payload: four code characters and
+# "?") are answered with type 0x81: status 0, the code, and the value:
+# numbers (all SELT types included) as decimal digits, texts as "=" and the
+# escaped bytes (backslash doubled, bytes outside 0x20..0x7E as a backslash
+# and two upper-case hexadecimal digits). Write frames (type 0x02: code,
+# then decimal digits or "=" and the raw bytes) are answered with type 0x82:
+# status 0 and the code. An unknown code or a value that does not fit is
+# refused: status 1 alone. Phases: "bin:01:<code>", "bin:02:<code>".
+DONGLE_VALUES = {
+    "BALE": 87,  # battery level in percent, read with "BALE?"
+}

@@ -3,12 +3,14 @@
 A persona takes the byte stream the host sends (whatever the port) and
 returns the requests it recognised, each with the answer the device would
 give and the refusal it would give instead. Faults and timing are applied by
-the device around it (scanner_sim.py). A later stage puts the value store of
-the product description files behind TEXT_VALUES and STX_VALUES.
+the device around it (scanner_sim.py). Parameter values live in a value
+store per device (value_store.py), filled from the product description files
+with TEXT_VALUES, STX_VALUES and DONGLE_VALUES laid over them.
 """
 
 import device_contract as dc
 import frames
+import value_store
 
 
 class Request:
@@ -52,6 +54,7 @@ class TextScanner(Persona):
         super().__init__(options)
         self.values = dict(dc.TEXT_VALUES)
         self.values.update(self.options.get("values", {}))
+        self.store = value_store.Store(self.options.get("family", dc.TEXT_FAMILY), self.values)
 
     def feed(self, data):
         self.buf += data
@@ -86,37 +89,27 @@ class TextScanner(Persona):
         for code, mark, value in items:
             key = code.decode("ascii")
             refused.append(code + dc.TEXT_MARK_REFUSED)
+            entry = self.store.get(key)
             if mark == b"?":
-                if key in self.values:
-                    parts.append(self._answer(code, self.values[key]))
-                else:
-                    parts.append(code + dc.TEXT_MARK_REFUSED)
-            elif mark == b"=":
-                self.values[key] = value.decode("latin-1")
+                parts.append(value_store.text_answer(code, entry) if entry else code + dc.TEXT_MARK_REFUSED)
+            elif mark == b"":
                 parts.append(code + dc.TEXT_MARK_DONE)
-            elif mark == b"#":
-                try:
-                    self.values[key] = int(value)
-                except ValueError:
-                    self.values[key] = value.decode("latin-1")
-                parts.append(code + dc.TEXT_MARK_DONE)
-            elif mark == b"X":
-                self.values[key] = value.decode("latin-1")
+            elif entry is None:
+                self.store.learn(key, mark, value)
                 parts.append(code + dc.TEXT_MARK_DONE)
             else:
-                parts.append(code + dc.TEXT_MARK_DONE)
+                new = value_store.text_write(entry, mark, value)
+                if new is None:
+                    parts.append(code + dc.TEXT_MARK_REFUSED)
+                else:
+                    entry.value = new
+                    parts.append(code + dc.TEXT_MARK_DONE)
         phase = "text:" + (items[0][0].decode("ascii") if items else "")
         if not parts:
             return Request(phase, command)
         reply = dc.TEXT_ANSWER_START + b";".join(parts) + dc.TEXT_ANSWER_END
         refusal = dc.TEXT_ANSWER_START + b";".join(refused) + dc.TEXT_ANSWER_END
         return Request(phase, command, reply, refusal)
-
-    @staticmethod
-    def _answer(code, value):
-        if isinstance(value, int):
-            return code + str(value).encode("ascii")
-        return code + b"=" + frames.escape_answer_value(str(value).encode("latin-1"))
 
 
 class StxScanner(Persona):
@@ -129,6 +122,7 @@ class StxScanner(Persona):
         self.values = dict(dc.STX_VALUES)
         self.values.update(self.options.get("values", {}))
         self.text_mode = False
+        self.store = value_store.Store(self.options.get("family", dc.STX_FAMILY), self.values)
 
     def feed(self, data):
         self.buf += data
@@ -176,13 +170,21 @@ class StxScanner(Persona):
         if len(body) >= 6 and body[5:6] in (b"&", b"?", b"^"):
             code = text[:5]
             refused = frames.stx_frame(code, dc.NAK)
-            if code in self.values:
-                reply = frames.stx_frame(code + str(self.values[code]))
+            entry = self.store.get(code)
+            if entry:
+                reply = frames.stx_frame(body[:5] + value_store.stx_answer(entry))
                 return Request(phase, command, reply, refused)
             return Request(phase, command, refused, refused)
         reply = frames.stx_frame(body)
         if len(body) > 5:
-            self.values[text[:5]] = text[5:]
+            entry = self.store.get(text[:5])
+            if entry is None:
+                self.store.seed(text[:5], text[5:])
+            else:
+                new = value_store.stx_write(entry, body[5:])
+                if new is None:
+                    return Request(phase, command, nak(reply), nak(reply))
+                entry.value = new
         return Request(phase, command, reply, nak(reply))
 
     def _text_mode_step(self):
@@ -220,6 +222,9 @@ class Dongle(Persona):
             self.identity[key] = value.encode("latin-1") if key == "serial" and isinstance(value, str) else value
         remote = self.options.get("remote")
         self.remote = make_persona(remote, self.options.get("remote_options")) if remote else None
+        seeds = dict(dc.DONGLE_VALUES)
+        seeds.update(self.options.get("values", {}))
+        self.store = value_store.Store(self.options.get("family", dc.DONGLE_FAMILY), seeds)
 
     def feed(self, data):
         self.buf += data
@@ -263,7 +268,27 @@ class Dongle(Persona):
             return Request(phase, frame, reply, refusal)
         if frame_type in dc.BIN_EMPTY_ANSWER_TYPES:
             return Request(phase, frame, frames.build_frame(answer_type), refusal)
+        if frame_type in (0x01, 0x02) and len(_payload) >= 4:
+            return self._parameter(frame, frame_type, _payload, refusal)
         return Request(phase, frame, b"", refusal)
+
+    def _parameter(self, frame, frame_type, payload, refusal):
+        """Read (0x01) and write (0x02) of one parameter."""
+        code = payload[:4]
+        key = code.decode("latin-1")
+        phase = "bin:%02x:%s" % (frame_type, key)
+        answer_type = frame_type | dc.BIN_REPLY_FLAG
+        entry = self.store.get(key)
+        if entry is None:
+            return Request(phase, frame, refusal, refusal)
+        if frame_type == 0x01:
+            reply = frames.build_frame(answer_type, b"\x00" + code + value_store.frame_answer(entry))
+            return Request(phase, frame, reply, refusal)
+        new = value_store.frame_write(entry, payload[4:])
+        if new is None:
+            return Request(phase, frame, refusal, refusal)
+        entry.value = new
+        return Request(phase, frame, frames.build_frame(answer_type, b"\x00" + code), refusal)
 
 
 class Echo(Persona):

@@ -502,6 +502,7 @@ class Control:
     log {id}                              -> rx, tx, noise (hex), requests,
                                              reports, alive, connections
     counts {id}                           -> rx, tx lengths, request count
+    values {id, remote}                   -> the value store (value_store.py)
     clear_log {id}
     list                                  -> devices
     quit
@@ -611,6 +612,15 @@ class Control:
             device.requests.clear()
             device.reports.clear()
             return {}
+        if cmd == "values":
+            # The value store of the device (or of the scanner behind a
+            # dongle with "remote": true): {code: {kind, value}}, byte
+            # values as hex.
+            persona = device.persona.remote if r.get("remote") else device.persona
+            store = getattr(persona, "store", None)
+            if store is None:
+                raise ValueError("device %s keeps no values" % device.id)
+            return {"values": store.dump()}
         raise ValueError("unknown command %r" % cmd)
 
 

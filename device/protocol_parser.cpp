@@ -1,0 +1,988 @@
+#include "device/protocol_parser.h"
+
+#include "core/logger.h"
+#include "device/command_codes.h"
+#include "device/protocol_kind.h"
+#include "device/stx_reply.h"
+#include "device/yvcommuclass.h"
+#include "platform/clock.h"
+
+#include <QList>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+// Fixed commands the engine builds itself.
+const QByteArray kStxProgramQuery = QByteArray("\x02" "72243?" "\x03");
+const QByteArray kStxProgramSwitch = QByteArray("\x02" "RBBBBBB" "\x03");
+const QByteArray kStxBatteryQuery = QByteArray("\x02" "7522A?" "\x03");
+const QByteArray kFrameEnter = QByteArray::fromHex("7e040000ef3c7f");
+const QByteArray kFrameLeave = QByteArray::fromHex("7e050000df0b7f");
+const QByteArray kFrameBatteryQuery = QByteArray::fromHex("7e01050042414c453f52f67f");
+// What stopThread still sends when the page's leave command is queued.
+const QByteArray kTextLeaveCommand = QByteArray("SETEXIT0");
+
+// How long an idle engine sleeps at most before it looks again; a posting
+// or a stop wakes it at once.
+constexpr int kIdleWaitMs = 20;
+// Slices of the pauses, so that an injected clock is followed.
+constexpr uint32_t kPauseSliceMs = 5;
+// The reply text a level-4 line shows of a buffer that did not parse.
+constexpr int kLoggedReplyChars = 256;
+
+const uint8_t *u8(const QByteArray &b)
+{
+    return reinterpret_cast<const uint8_t *>(b.constData());
+}
+
+uint8_t frameType(const QByteArray &command)
+{
+    return command.size() >= 2 ? uint8_t(command[1]) : 0;
+}
+
+// Some node of the reply answers some node of the command.
+bool codesMatch(const yvList *reply, const yvList *sent)
+{
+    if (!reply || !sent)
+        return false;
+    for (const yvListNode *r = reply->head; r; r = r->next)
+        for (const yvListNode *s = sent->head; s; s = s->next)
+            if (static_cast<const CommandNode *>(r)->codeValue == static_cast<const CommandNode *>(s)->codeValue)
+                return true;
+    return false;
+}
+
+bool isConfigMode(uint32_t mode)
+{
+    return mode == eRunMode_ReadConfig || mode == eRunMode_WriteConfig;
+}
+
+bool isProgrammingMode(uint32_t mode)
+{
+    return mode == eRunMode_EnterProgram || mode == eRunMode_LeaveProgram;
+}
+
+} // namespace
+
+yvSVC_protocolParser::yvSVC_protocolParser(const _commuPortInfo &port, QObject *parent)
+    : QThread(parent), m_port(port), m_buffer(kReceiveBufferSize + 1, 0)
+{
+    // The image signal crosses threads with this name in its signature.
+    qRegisterMetaType<u32_t>("u32_t");
+}
+
+yvSVC_protocolParser::~yvSVC_protocolParser()
+{
+    stopThread();
+    clearReplies();
+    if (isRunning()) {
+        // Only an engine whose thread could not be ended gets here.
+        wait(kThreadWaitMs);
+    }
+}
+
+// ---- GUI thread ----
+
+int yvSVC_protocolParser::yvSVC_openDevice()
+{
+    if (m_transport)
+        return 1;
+    if (isRunning()) {
+        YV_LOG(1, "the previous engine thread still runs; not opened");
+        return 0;
+    }
+    auto *transport = new yvCommuClass(m_port);
+    if (!transport->yvCommuClass_Open()) {
+        YV_LOG(4, "open port failed!");
+        delete transport;
+        return 0;
+    }
+    m_transport = transport;
+    m_exit = 0;
+    m_linkReported = false;
+    m_runDone.store(false, std::memory_order_relaxed);
+    start(QThread::InheritPriority);
+    return 1;
+}
+
+int yvSVC_protocolParser::closeDevice()
+{
+    stopThread();
+    return 1;
+}
+
+bool yvSVC_protocolParser::isOpen() const
+{
+    return m_transport != nullptr;
+}
+
+void yvSVC_protocolParser::stopThread()
+{
+    if (!m_transport)
+        return;
+    // A leave-programming exchange in progress may finish first (bounded);
+    // a mode 11 whose queue has run empty has nothing left to finish.
+    const uint32_t start = platform::tickCount();
+    for (;;) {
+        bool pending;
+        {
+            std::lock_guard<std::mutex> lock(m_modeMutex);
+            pending = isMode(eRunMode_LeaveProgram) && !m_programmingQueue.empty();
+        }
+        if (!pending || platform::ticksSince(start) >= kStopExchangeWaitMs)
+            break;
+        QThread::msleep(2);
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_modeMutex);
+        m_exit = 1;
+        m_mode = eRunMode_Exit;
+    }
+    m_wake.notify_all();
+    bool ended = wait(kThreadWaitMs);
+    if (!ended) {
+        YV_LOG(1, "protocol parser thread exit timeout, terminate it!");
+        terminate();
+        ended = wait(kTerminateWaitMs);
+        if (!ended)
+            YV_LOG(1, "protocol parser thread cannot be terminated!");
+    }
+    m_runDone.load(std::memory_order_acquire);
+
+    // The page's leave command, still queued: the device is told once, and
+    // the command is done with (a reopened engine does not send it again).
+    QByteArray leave;
+    {
+        std::lock_guard<std::mutex> lock(m_modeMutex);
+        for (auto it = m_configQueue.begin(); it != m_configQueue.end(); ++it) {
+            if (it->bytes == kTextLeaveCommand) {
+                leave = it->bytes;
+                m_configQueue.erase(it);
+                break;
+            }
+        }
+    }
+    if (ended && !leave.isEmpty())
+        m_transport->write(u8(leave), uint32_t(leave.size()));
+
+    m_transport->close();
+    bool transportEnded = m_transport->wait(kThreadWaitMs);
+    if (!transportEnded) {
+        YV_LOG(1, "commu thread exit timeout, terminate it!");
+        m_transport->terminate();
+        transportEnded = m_transport->wait(kTerminateWaitMs);
+    }
+    if (ended && transportEnded)
+        delete m_transport;
+    else
+        YV_LOG(1, "a thread did not end; the transport is left in place");
+    m_transport = nullptr;
+}
+
+void yvSVC_protocolParser::setRunMode(uint32_t mode, const RunModeRequest *request)
+{
+    if (!m_transport || !request)
+        return;
+    if (mode < eRunMode_Terminal || mode > eRunMode_Battery)
+        return;
+    // The GUI has read what it wanted of the replies kept so far.
+    freeRetired();
+    {
+        std::lock_guard<std::mutex> lock(m_modeMutex);
+        switch (mode) {
+        case eRunMode_Terminal:
+            m_terminalText = request->text;
+            break;
+        case eRunMode_UpgradeIap:
+        case eRunMode_UpgradeText:
+            m_firmwarePath = request->text;
+            break;
+        case eRunMode_UpgradeWireless:
+            m_iapOnly = request->iapOnly;
+            m_family = request->family;
+            m_productId = request->productId;
+            m_firmwarePath = request->text;
+            break;
+        case eRunMode_CaptureImage:
+        case eRunMode_Preview:
+            m_getMode = request->getMode;
+            m_subMode = request->subMode;
+            m_imagePath = request->imagePath;
+            m_imageInfo = request->imageInfo;
+            break;
+        case eRunMode_ReadConfig:
+        case eRunMode_WriteConfig:
+            m_configQueue.push_back(
+                QueuedCommand{request->command, request->timeoutMs, uint32_t(request->protocolKind)});
+            break;
+        case eRunMode_SpecialSet:
+            m_specialQueue.push_back(SpecialEntry{request->specialCommand, uint32_t(request->protocolKind)});
+            break;
+        case eRunMode_EnterProgram:
+        case eRunMode_LeaveProgram:
+            m_programmingQueue.push_back(ProgrammingEntry{request->protocolKind, request->flag, mode});
+            break;
+        case eRunMode_Battery: {
+            const uint32_t current = m_mode.load();
+            if (current != eRunMode_Terminal && current != eRunMode_Battery)
+                return;
+            m_batteryQueue.push_back(request->protocolKind);
+            break;
+        }
+        default:
+            return;
+        }
+        m_mode = mode;
+        ++m_postings;
+    }
+    m_wake.notify_all();
+}
+
+void yvSVC_protocolParser::cancelUpgrade()
+{
+    m_cancel = 1;
+}
+
+int yvSVC_protocolParser::readData(char *destination, int capacity)
+{
+    if (!destination || capacity <= 0)
+        return 0;
+    std::lock_guard<std::mutex> lock(m_bufferMutex);
+    const uint32_t k = std::min(uint32_t(capacity), m_bufferLength);
+    std::memcpy(destination, m_buffer.data(), k);
+    std::memmove(m_buffer.data(), m_buffer.data() + k, m_bufferLength - k);
+    m_bufferLength -= k;
+    m_buffer[m_bufferLength] = 0;
+    return int(k);
+}
+
+yvList *yvSVC_protocolParser::getReplyList() const
+{
+    std::lock_guard<std::mutex> lock(m_replyMutex);
+    return m_replyList;
+}
+
+yvList *yvSVC_protocolParser::getSentList() const
+{
+    std::lock_guard<std::mutex> lock(m_replyMutex);
+    return m_sentList;
+}
+
+StxReply *yvSVC_protocolParser::getStxReply() const
+{
+    std::lock_guard<std::mutex> lock(m_replyMutex);
+    return m_stxReply;
+}
+
+BinaryReply *yvSVC_protocolParser::getBinaryReply() const
+{
+    std::lock_guard<std::mutex> lock(m_replyMutex);
+    return m_binaryReply;
+}
+
+void yvSVC_protocolParser::clearReplies()
+{
+    std::lock_guard<std::mutex> lock(m_replyMutex);
+    yvCmd_freeList(&m_replyList);
+    yvCmd_freeList(&m_sentList);
+    yvCmd_freeStxReply(m_stxReply);
+    m_stxReply = nullptr;
+    yvCmd_freeBinaryReply(m_binaryReply);
+    m_binaryReply = nullptr;
+    for (yvList *list : m_retiredLists)
+        yvCmd_freeList(&list);
+    m_retiredLists.clear();
+    for (StxReply *r : m_retiredStx)
+        yvCmd_freeStxReply(r);
+    m_retiredStx.clear();
+    for (BinaryReply *r : m_retiredBinary)
+        yvCmd_freeBinaryReply(r);
+    m_retiredBinary.clear();
+}
+
+void yvSVC_protocolParser::freeRetired()
+{
+    std::lock_guard<std::mutex> lock(m_replyMutex);
+    for (yvList *list : m_retiredLists)
+        yvCmd_freeList(&list);
+    m_retiredLists.clear();
+    for (StxReply *r : m_retiredStx)
+        yvCmd_freeStxReply(r);
+    m_retiredStx.clear();
+    for (BinaryReply *r : m_retiredBinary)
+        yvCmd_freeBinaryReply(r);
+    m_retiredBinary.clear();
+}
+
+// ---- kept replies (engine thread) ----
+
+void yvSVC_protocolParser::resetKept(uint32_t protocolKind)
+{
+    switch (protocolKind) {
+    case kProtocolText:
+        publishText(nullptr, nullptr);
+        break;
+    case kProtocolStx:
+        publishStx(nullptr);
+        break;
+    case kProtocolBinary:
+        publishBinary(nullptr);
+        break;
+    default:
+        break;
+    }
+}
+
+void yvSVC_protocolParser::publishText(yvList *reply, yvList *sent)
+{
+    std::lock_guard<std::mutex> lock(m_replyMutex);
+    if (m_replyList)
+        m_retiredLists.push_back(m_replyList);
+    if (m_sentList)
+        m_retiredLists.push_back(m_sentList);
+    m_replyList = reply;
+    m_sentList = sent;
+}
+
+void yvSVC_protocolParser::publishStx(StxReply *reply)
+{
+    std::lock_guard<std::mutex> lock(m_replyMutex);
+    if (m_stxReply)
+        m_retiredStx.push_back(m_stxReply);
+    m_stxReply = reply;
+}
+
+void yvSVC_protocolParser::publishBinary(BinaryReply *reply)
+{
+    std::lock_guard<std::mutex> lock(m_replyMutex);
+    if (m_binaryReply)
+        m_retiredBinary.push_back(m_binaryReply);
+    m_binaryReply = reply;
+}
+
+// ---- engine thread ----
+
+void yvSVC_protocolParser::run()
+{
+    if (!m_transport) {
+        YV_LOG(1, "Analysis of on-site startup failure!");
+        m_runDone.store(true, std::memory_order_release);
+        return;
+    }
+    while (!stopping()) {
+        const uint32_t mode = m_mode.load();
+        switch (mode) {
+        case eRunMode_Terminal:
+            _sub_RunMode_Terminal();
+            break;
+        case eRunMode_UpgradeIap:
+        case eRunMode_UpgradeText:
+        case eRunMode_UpgradeWireless:
+        case eRunMode_CaptureImage:
+        case eRunMode_Preview:
+            _sub_RunMode_NotAvailable(mode);
+            break;
+        case eRunMode_ReadConfig:
+        case eRunMode_WriteConfig:
+            _sub_RunMode_ReadORWriteConfig();
+            break;
+        case eRunMode_SpecialSet:
+            _sub__eRunMode_SpecialSet();
+            break;
+        case eRunMode_EnterProgram:
+        case eRunMode_LeaveProgram:
+            _sub_RunMode_SwitchProgram();
+            break;
+        case eRunMode_Battery:
+            _sub_RunMode_Battery();
+            break;
+        default:
+            idle(mode, kIdleWaitMs);
+            break;
+        }
+    }
+    YV_LOG(3, "exit protocol parser thread!");
+    m_runDone.store(true, std::memory_order_release);
+}
+
+void yvSVC_protocolParser::idle(uint32_t mode, uint32_t ms)
+{
+    std::unique_lock<std::mutex> lock(m_modeMutex);
+    const uint64_t seen = m_postings;
+    m_wake.wait_for(lock, std::chrono::milliseconds(ms),
+                    [&] { return stopping() || m_postings != seen || !isMode(mode); });
+}
+
+void yvSVC_protocolParser::pauseMs(uint32_t ms)
+{
+    const uint32_t start = platform::tickCount();
+    std::unique_lock<std::mutex> lock(m_modeMutex);
+    while (!stopping()) {
+        const uint32_t spent = platform::ticksSince(start);
+        if (spent >= ms)
+            break;
+        m_wake.wait_for(lock, std::chrono::milliseconds(std::min(ms - spent, kPauseSliceMs)),
+                        [&] { return stopping(); });
+    }
+}
+
+bool yvSVC_protocolParser::linkLost()
+{
+    const int error = m_transport->linkError();
+    if (error >= 0)
+        return false;
+    if (!m_linkReported.exchange(true)) {
+        YV_LOG(2, "the device link failed (%d); pending requests end unanswered", error);
+        emit signal_linkError(error);
+    }
+    return true;
+}
+
+bool yvSVC_protocolParser::writeAll(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return false;
+    const int n = m_transport->write(u8(bytes), uint32_t(bytes.size()));
+    if (n == bytes.size())
+        return true;
+    YV_LOG(2, "write failed: %d of %d bytes", n, bytes.size());
+    return false;
+}
+
+int yvSVC_protocolParser::receiveStep()
+{
+    const int pending = m_transport->waitData();
+    if (pending <= 0)
+        return 0;
+    std::lock_guard<std::mutex> lock(m_bufferMutex);
+    const uint32_t room = kReceiveBufferSize - m_bufferLength;
+    const uint32_t want = std::min(uint32_t(pending), room);
+    if (want == 0)
+        return 0;
+    const int got = m_transport->read(m_buffer.data() + m_bufferLength, want);
+    if (got <= 0)
+        return 0;
+    m_bufferLength += uint32_t(got);
+    m_buffer[m_bufferLength] = 0;
+    return got;
+}
+
+bool yvSVC_protocolParser::dropStaleByte(uint32_t lastDelivery)
+{
+    if (platform::ticksSince(lastDelivery) <= kStaleByteMs)
+        return false;
+    std::lock_guard<std::mutex> lock(m_bufferMutex);
+    if (m_bufferLength == 0)
+        return false;
+    std::memmove(m_buffer.data(), m_buffer.data() + 1, m_bufferLength - 1);
+    --m_bufferLength;
+    m_buffer[m_bufferLength] = 0;
+    return true;
+}
+
+void yvSVC_protocolParser::dropFront(uint32_t count)
+{
+    std::lock_guard<std::mutex> lock(m_bufferMutex);
+    count = std::min(count, m_bufferLength);
+    std::memmove(m_buffer.data(), m_buffer.data() + count, m_bufferLength - count);
+    m_bufferLength -= count;
+    m_buffer[m_bufferLength] = 0;
+}
+
+void yvSVC_protocolParser::emptyBuffer()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_bufferMutex);
+        m_bufferLength = 0;
+        m_buffer[0] = 0;
+    }
+    m_transport->clearReceive();
+}
+
+// Mode 1: send the terminal text, collect what arrives.
+void yvSVC_protocolParser::_sub_RunMode_Terminal()
+{
+    m_transport->clearReceive();
+    int tries = 0;
+    uint64_t failedPosting = UINT64_MAX; // a text that failed waits a full turn before the next try
+    while (!stopping() && isMode(eRunMode_Terminal)) {
+        QByteArray out;
+        uint64_t posting = 0;
+        {
+            std::unique_lock<std::mutex> lock(m_modeMutex);
+            m_wake.wait_for(lock, std::chrono::milliseconds(kTerminalPollMs), [&] {
+                return stopping() || !isMode(eRunMode_Terminal) ||
+                       (!m_terminalText.isEmpty() && m_postings != failedPosting);
+            });
+            if (stopping() || !isMode(eRunMode_Terminal))
+                break;
+            if (!m_terminalText.isEmpty()) {
+                out = m_terminalText.toLatin1();
+                posting = m_postings;
+            }
+        }
+        const bool lost = linkLost();
+        if (!out.isEmpty()) {
+            const bool sent = !lost && writeAll(out);
+            std::lock_guard<std::mutex> lock(m_modeMutex);
+            if (posting != m_postings) {
+                tries = 0; // a newer text replaced this one
+                failedPosting = UINT64_MAX;
+            } else if (sent || ++tries >= kWriteTries) {
+                if (!sent)
+                    YV_LOG(2, "terminal text dropped after %d failed writes", kWriteTries);
+                m_terminalText.clear();
+                tries = 0;
+                failedPosting = UINT64_MAX;
+            } else {
+                failedPosting = posting;
+            }
+        }
+        if (receiveStep() > 0)
+            emit signal_dataReady();
+    }
+}
+
+// Modes 2 to 6 have no routine in this build: each posting is refused.
+void yvSVC_protocolParser::_sub_RunMode_NotAvailable(uint32_t mode)
+{
+    uint64_t seen;
+    QString path;
+    {
+        std::lock_guard<std::mutex> lock(m_modeMutex);
+        seen = m_postings;
+        path = m_imagePath;
+    }
+    YV_LOG(2, "run mode %u is not available in this build; the request is refused", mode);
+    if (mode == eRunMode_CaptureImage || mode == eRunMode_Preview)
+        emit signal_noityImageResult(1, path);
+    else
+        emit signal_noityUpdateProessBar(20001, QStringLiteral("Upgrade failed:Unknown error!"));
+    std::unique_lock<std::mutex> lock(m_modeMutex);
+    while (!stopping() && isMode(mode) && m_postings == seen)
+        m_wake.wait_for(lock, std::chrono::milliseconds(kIdleWaitMs));
+}
+
+// Modes 7 and 8: one queued command at a time, each answered by its signal.
+void yvSVC_protocolParser::_sub_RunMode_ReadORWriteConfig()
+{
+    int tries = 0;
+    while (!stopping() && isConfigMode(m_mode.load())) {
+        QueuedCommand head;
+        {
+            std::unique_lock<std::mutex> lock(m_modeMutex);
+            if (m_configQueue.empty()) {
+                m_wake.wait_for(lock, std::chrono::milliseconds(kIdleWaitMs), [&] {
+                    return stopping() || !isConfigMode(m_mode.load()) || !m_configQueue.empty();
+                });
+                continue;
+            }
+            head = m_configQueue.front();
+        }
+        auto finish = [&](bool signal) {
+            {
+                std::lock_guard<std::mutex> lock(m_modeMutex);
+                if (!m_configQueue.empty())
+                    m_configQueue.pop_front();
+            }
+            tries = 0;
+            if (signal)
+                emit signal_noityReadORWirteResult();
+        };
+
+        // A command's kind starts without a reply of its own.
+        if (tries == 0)
+            resetKept(head.protocolKind);
+        if (linkLost()) {
+            finish(head.timeoutMs != 0);
+            continue;
+        }
+        const bool checksum = head.protocolKind == kProtocolStx;
+        if (checksum)
+            m_transport->setChecksumMode(1);
+        emptyBuffer();
+        if (stopping())
+            break;
+        if (!writeAll(head.bytes)) {
+            if (checksum)
+                m_transport->setChecksumMode(0);
+            if (++tries < kWriteTries && !linkLost()) {
+                pauseMs(kRetryPauseMs);
+                continue;
+            }
+            YV_LOG(2, "command dropped after %d failed writes", tries);
+            finish(true);
+            continue;
+        }
+
+        // Collect and parse until the reply is there, the time-out has
+        // passed, the mode changed or the device went away.
+        yvList *replyList = nullptr;
+        yvList *sentList = nullptr;
+        StxReply *stx = nullptr;
+        BinaryReply *binary = nullptr;
+        const uint32_t start = platform::tickCount();
+        bool answered = false;
+        while (!answered && !stopping() && isConfigMode(m_mode.load()) &&
+               platform::ticksSince(start) < head.timeoutMs) {
+            if (receiveStep() == 0) {
+                if (linkLost())
+                    break;
+                continue;
+            }
+            uint32_t consumed = 0;
+            switch (head.protocolKind) {
+            case kProtocolText: {
+                yvCmd_freeList(&replyList);
+                yvCmd_freeList(&sentList);
+                QByteArray unparsed;
+                {
+                    std::lock_guard<std::mutex> lock(m_bufferMutex);
+                    replyList = yvCmd_parseReply(m_buffer.data(), int32_t(m_bufferLength), &consumed);
+                    if (!replyList || replyList->count < 1)
+                        unparsed = QByteArray(reinterpret_cast<const char *>(m_buffer.data()),
+                                              int(std::min<uint32_t>(m_bufferLength, kLoggedReplyChars)));
+                }
+                if (replyList && replyList->count >= 1) {
+                    sentList = yvCmd_parseReply(u8(head.bytes), int32_t(head.bytes.size()), nullptr);
+                    answered = codesMatch(replyList, sentList);
+                } else {
+                    YV_LOG(4, "%d %s", unparsed.size(), unparsed.constData());
+                }
+                dropFront(consumed);
+                break;
+            }
+            case kProtocolStx: {
+                yvCmd_freeStxReply(stx);
+                std::lock_guard<std::mutex> lock(m_bufferMutex);
+                stx = yvCmd_parseStxReply(u8(head.bytes), int32_t(head.bytes.size()), m_buffer.data(),
+                                          int32_t(m_bufferLength), &consumed);
+                answered = stx != nullptr;
+                break;
+            }
+            case kProtocolBinary: {
+                yvCmd_freeBinaryReply(binary);
+                std::lock_guard<std::mutex> lock(m_bufferMutex);
+                binary = yvCmd_parseBinaryFrame(frameType(head.bytes), m_buffer.data(), int32_t(m_bufferLength),
+                                                &consumed);
+                answered = binary != nullptr;
+                break;
+            }
+            default:
+                YV_LOG(1, "Set Or Read device Type unkonw!");
+                break;
+            }
+            if (answered && head.protocolKind != kProtocolText)
+                emptyBuffer();
+        }
+        switch (head.protocolKind) {
+        case kProtocolText:
+            publishText(replyList, sentList);
+            break;
+        case kProtocolStx:
+            publishStx(stx);
+            break;
+        case kProtocolBinary:
+            publishBinary(binary);
+            break;
+        default:
+            break;
+        }
+        if (checksum)
+            m_transport->setChecksumMode(0);
+        if (head.timeoutMs == 0)
+            pauseMs(kSendOnlyPauseMs);
+        finish(head.timeoutMs != 0);
+    }
+}
+
+// Mode 9: one special command at a time, each answered by signal_SpecialSet.
+void yvSVC_protocolParser::_sub__eRunMode_SpecialSet()
+{
+    int tries = 0;
+    while (!stopping() && isMode(eRunMode_SpecialSet)) {
+        SpecialEntry head;
+        {
+            std::unique_lock<std::mutex> lock(m_modeMutex);
+            if (m_specialQueue.empty()) {
+                m_wake.wait_for(lock, std::chrono::milliseconds(kIdleWaitMs), [&] {
+                    return stopping() || !isMode(eRunMode_SpecialSet) || !m_specialQueue.empty();
+                });
+                continue;
+            }
+            head = m_specialQueue.front();
+        }
+        auto finish = [&](bool ok) {
+            {
+                std::lock_guard<std::mutex> lock(m_modeMutex);
+                if (!m_specialQueue.empty())
+                    m_specialQueue.pop_front();
+            }
+            tries = 0;
+            emit signal_SpecialSet(ok);
+        };
+        if (tries == 0)
+            resetKept(head.protocolKind);
+        if (linkLost()) {
+            finish(false);
+            continue;
+        }
+        YV_LOG_HEX(4, "send:", u8(head.bytes), head.bytes.size());
+        emptyBuffer();
+        if (stopping())
+            break;
+        if (!writeAll(head.bytes)) {
+            if (++tries < kWriteTries && !linkLost()) {
+                pauseMs(kRetryPauseMs);
+                continue;
+            }
+            finish(false);
+            continue;
+        }
+
+        yvList *replyList = nullptr;
+        yvList *sentList = nullptr;
+        StxReply *stx = nullptr;
+        BinaryReply *binary = nullptr;
+        bool success = false;
+        const uint32_t start = platform::tickCount();
+        uint32_t lastDelivery = start;
+        while (!success && !stopping() && platform::ticksSince(start) < kSpecialSetWaitMs) {
+            const bool dropped = dropStaleByte(lastDelivery);
+            const int got = receiveStep();
+            if (got > 0)
+                lastDelivery = platform::tickCount();
+            else if (linkLost())
+                break;
+            if (got == 0 && !dropped)
+                continue;
+            switch (head.protocolKind) {
+            case kProtocolStx: {
+                yvCmd_freeStxReply(stx);
+                {
+                    std::lock_guard<std::mutex> lock(m_bufferMutex);
+                    stx = yvCmd_parseStxReply(u8(head.bytes), int32_t(head.bytes.size()), m_buffer.data(),
+                                              int32_t(m_bufferLength));
+                }
+                if (stx) {
+                    emptyBuffer();
+                    success = stx->ok == 1;
+                }
+                break;
+            }
+            case kProtocolBinary: {
+                yvCmd_freeBinaryReply(binary);
+                {
+                    std::lock_guard<std::mutex> lock(m_bufferMutex);
+                    binary = yvCmd_parseBinaryFrame(frameType(head.bytes), m_buffer.data(), int32_t(m_bufferLength));
+                }
+                if (binary) {
+                    emptyBuffer();
+                    success = binary->ok == 1;
+                }
+                break;
+            }
+            case kProtocolText: {
+                yvCmd_freeList(&replyList);
+                yvCmd_freeList(&sentList);
+                uint32_t consumed = 0;
+                {
+                    std::lock_guard<std::mutex> lock(m_bufferMutex);
+                    replyList = yvCmd_parseReply(m_buffer.data(), int32_t(m_bufferLength), &consumed);
+                }
+                if (replyList && replyList->count >= 1) {
+                    sentList = yvCmd_parseReply(u8(head.bytes), int32_t(head.bytes.size()), nullptr);
+                    dropFront(consumed);
+                    success = codesMatch(replyList, sentList);
+                }
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        switch (head.protocolKind) {
+        case kProtocolText:
+            publishText(replyList, sentList);
+            break;
+        case kProtocolStx:
+            publishStx(stx);
+            break;
+        case kProtocolBinary:
+            publishBinary(binary);
+            break;
+        default:
+            break;
+        }
+        finish(success);
+    }
+}
+
+// Modes 10 and 11: enter or leave programming mode, one queued entry at a
+// time; success is announced with signal_EntryProgram(true).
+void yvSVC_protocolParser::_sub_RunMode_SwitchProgram()
+{
+    while (!stopping() && isProgrammingMode(m_mode.load())) {
+        ProgrammingEntry head;
+        {
+            std::unique_lock<std::mutex> lock(m_modeMutex);
+            if (m_programmingQueue.empty()) {
+                m_wake.wait_for(lock, std::chrono::milliseconds(kIdleWaitMs), [&] {
+                    return stopping() || !isProgrammingMode(m_mode.load()) || !m_programmingQueue.empty();
+                });
+                return;
+            }
+            head = m_programmingQueue.front();
+        }
+        const bool enter = head.mode == eRunMode_EnterProgram;
+        QList<QByteArray> commands;
+        if (head.protocolKind == kProtocolStx)
+            commands = {kStxProgramQuery, kStxProgramSwitch};
+        else if (head.protocolKind == kProtocolBinary)
+            commands = {enter ? kFrameEnter : kFrameLeave};
+
+        bool success = false;
+        for (const QByteArray &command : commands) {
+            if (stopping() || linkLost())
+                break;
+            emptyBuffer();
+            if (!writeAll(command))
+                continue;
+            const uint32_t start = platform::tickCount();
+            uint32_t lastDelivery = start;
+            bool done = false;
+            while (!done && !stopping() && isProgrammingMode(m_mode.load()) &&
+                   platform::ticksSince(start) < kProgrammingWaitMs) {
+                const bool dropped = dropStaleByte(lastDelivery);
+                const int got = receiveStep();
+                if (got > 0)
+                    lastDelivery = platform::tickCount();
+                else if (linkLost())
+                    break;
+                if (got == 0 && !dropped)
+                    continue;
+                int ok = -1;
+                {
+                    std::lock_guard<std::mutex> lock(m_bufferMutex);
+                    if (head.protocolKind == kProtocolStx) {
+                        StxReply *r = yvCmd_parseStxReply(u8(command), int32_t(command.size()), m_buffer.data(),
+                                                          int32_t(m_bufferLength));
+                        if (r)
+                            ok = int(r->ok);
+                        yvCmd_freeStxReply(r);
+                    } else {
+                        BinaryReply *r =
+                            yvCmd_parseBinaryFrame(frameType(command), m_buffer.data(), int32_t(m_bufferLength));
+                        if (r)
+                            ok = int(r->ok);
+                        yvCmd_freeBinaryReply(r);
+                    }
+                }
+                if (ok < 0)
+                    continue;
+                emptyBuffer();
+                // Entering succeeds on an acknowledgement, leaving on a
+                // refusal; the other answer moves on to the next command.
+                success = enter ? ok == 1 : ok == 0;
+                done = true;
+            }
+            if (success)
+                break;
+        }
+        const bool lost = m_transport->linkError() < 0;
+        {
+            std::lock_guard<std::mutex> lock(m_modeMutex);
+            if (!m_programmingQueue.empty())
+                m_programmingQueue.pop_front();
+            if (success && m_programmingQueue.empty() && isProgrammingMode(m_mode.load()))
+                m_mode = eRunMode_Terminal;
+        }
+        if (success)
+            emit signal_EntryProgram(true);
+        else if (lost)
+            emit signal_EntryProgram(false);
+    }
+}
+
+// Mode 12: the battery queue; back to mode 1 when it has been served.
+void yvSVC_protocolParser::_sub_RunMode_Battery()
+{
+    // Waits up to ms for a reply that parse accepts (called with the buffer
+    // locked); modes posted meanwhile do not cut the wait short.
+    auto await = [&](uint32_t ms, const auto &parse) {
+        const uint32_t start = platform::tickCount();
+        uint32_t lastDelivery = start;
+        while (!stopping() && platform::ticksSince(start) < ms) {
+            const bool dropped = dropStaleByte(lastDelivery);
+            const int got = receiveStep();
+            if (got > 0)
+                lastDelivery = platform::tickCount();
+            else if (linkLost())
+                return false;
+            if (got == 0 && !dropped)
+                continue;
+            std::lock_guard<std::mutex> lock(m_bufferMutex);
+            if (parse(m_buffer.data(), int32_t(m_bufferLength)))
+                return true;
+        }
+        return false;
+    };
+
+    while (!stopping()) {
+        int32_t kind;
+        {
+            std::lock_guard<std::mutex> lock(m_modeMutex);
+            if (m_batteryQueue.empty()) {
+                if (isMode(eRunMode_Battery))
+                    m_mode = eRunMode_Terminal;
+                return;
+            }
+            kind = m_batteryQueue.front();
+        }
+        if (!linkLost()) {
+            if (kind == kProtocolStx) {
+                emptyBuffer();
+                if (writeAll(kStxBatteryQuery)) {
+                    await(kBatteryWaitMs, [&](const uint8_t *b, int32_t n) {
+                        StxReply *r = yvCmd_parseStxReply(u8(kStxBatteryQuery), kStxBatteryQuery.size(), b, n);
+                        yvCmd_freeStxReply(r);
+                        return r != nullptr;
+                    });
+                    emptyBuffer();
+                }
+            } else if (kind == kProtocolBinary) {
+                emptyBuffer();
+                if (writeAll(kFrameEnter)) {
+                    await(kBatteryWaitMs, [&](const uint8_t *b, int32_t n) {
+                        BinaryReply *r = yvCmd_parseBinaryFrame(kFrameEnterProgramming, b, n);
+                        yvCmd_freeBinaryReply(r);
+                        return r != nullptr;
+                    });
+                }
+                emptyBuffer();
+                if (writeAll(kFrameBatteryQuery)) {
+                    int level = -1;
+                    const bool answered = await(kBatteryWaitMs, [&](const uint8_t *b, int32_t n) {
+                        BinaryReply *r = yvCmd_parseBinaryFrame(kFrameReadParameter, b, n);
+                        if (r && r->ok == 1 && r->valueKind == 1)
+                            level = int(std::min<uint32_t>(r->number(), INT32_MAX));
+                        yvCmd_freeBinaryReply(r);
+                        return r != nullptr;
+                    });
+                    if (answered) {
+                        emptyBuffer();
+                        // A refusal carries no level.
+                        if (level >= 0)
+                            emit signal_changeBatterValue(level);
+                    }
+                }
+            }
+        }
+        std::lock_guard<std::mutex> lock(m_modeMutex);
+        if (!m_batteryQueue.empty())
+            m_batteryQueue.pop_front();
+    }
+}

@@ -1,0 +1,249 @@
+// The protocol engine of one opened device. It owns the device's transport
+// and runs every device protocol on a worker thread of its own; the user
+// interface never talks to the transport directly.
+//
+// The GUI thread posts work with setRunMode (a run mode and a request that
+// is copied under the engine's mutex) and returns at once. The engine thread
+// carries it out and reports through signals, which reach the GUI queued.
+// Bulky results stay in the engine and are read after the signal: terminal
+// bytes with readData, parsed replies with the three getters.
+//
+// Run modes 7 and 8 (read and write configuration) queue commands and answer
+// each with signal_noityReadORWirteResult(); 9 queues special settings
+// (signal_SpecialSet), 10 and 11 enter and leave programming mode
+// (signal_EntryProgram), 12 queries the battery (signal_changeBatterValue).
+// Mode 1 is the terminal: it sends the request's text and collects what
+// arrives (signal_dataReady). Modes 2 to 6 (firmware upgrades, image capture
+// and preview) are refused in this build: each posting is logged at level 2
+// and answered with the mode's failure signal.
+//
+// A device that goes away (the transport reports a link error) ends the
+// command in progress and every queued one with its mode's failure signal,
+// and signal_linkError(code) is emitted once.
+#pragma once
+
+#include "core/types.h"
+#include "device/commu_types.h"
+#include "device/iap_context.h"
+#include "device/image_info.h"
+#include "device/yvlist.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+class yvCommuClass;
+struct StxReply;
+struct BinaryReply;
+
+enum eRunMode : uint32_t
+{
+    eRunMode_Terminal = 1,
+    eRunMode_UpgradeIap = 2,
+    eRunMode_UpgradeText = 3,
+    eRunMode_UpgradeWireless = 4,
+    eRunMode_CaptureImage = 5,
+    eRunMode_Preview = 6,
+    eRunMode_ReadConfig = 7,
+    eRunMode_WriteConfig = 8,
+    eRunMode_SpecialSet = 9,
+    eRunMode_EnterProgram = 10,
+    eRunMode_LeaveProgram = 11,
+    eRunMode_Battery = 12,
+    eRunMode_Exit = 13, // set by stopThread only
+};
+
+// What setRunMode copies; filled by the caller on its stack. Fields a mode
+// does not read stay as they are.
+struct RunModeRequest
+{
+    int32_t protocolKind = 0;      // 7 to 12: ProtocolKind of the command (1, 2 or 4)
+    QString text;                  // 1: terminal text; 2 to 4: firmware file path
+    uint32_t iapOnly = 0;          // 4: 2 only switches the device into its loader
+    uint32_t family = 0;           // 4: product family of the firmware
+    int32_t productId = 0;         // 4: product id the firmware must carry; -1 any
+    QByteArray specialCommand;     // 9: the special-set command bytes
+    uint32_t getMode = 0;          // 5, 6: what to capture
+    uint32_t subMode = 0;          // 5, 6: preview control
+    QString imagePath;             // 5, 6: handed back in the image signal
+    _simageInfo *imageInfo = nullptr; // 5, 6: the record the engine fills (owned by the requester)
+    QByteArray command;            // 7, 8: command bytes
+    uint32_t timeoutMs = 0;        // 7, 8: reply time-out; 0 sends without waiting
+    uint8_t flag = 0;              // 10, 11: carried in the programming queue, not read
+};
+
+// One command of the configuration queue (modes 7 and 8).
+struct QueuedCommand
+{
+    QByteArray bytes;
+    uint32_t timeoutMs = 0; // 0: send only
+    uint32_t protocolKind = 0;
+};
+
+class yvSVC_protocolParser : public QThread
+{
+    Q_OBJECT
+public:
+    static constexpr uint32_t kReceiveBufferSize = 3145728;
+    // Waits of the modes (milliseconds).
+    static constexpr uint32_t kSendOnlyPauseMs = 50;   // after a command with time-out 0
+    static constexpr uint32_t kRetryPauseMs = 10;      // between failed writes
+    static constexpr int kWriteTries = 3;
+    static constexpr uint32_t kSpecialSetWaitMs = 1000;
+    static constexpr uint32_t kProgrammingWaitMs = 3000;
+    static constexpr uint32_t kBatteryWaitMs = 200;
+    static constexpr uint32_t kStaleByteMs = 50;       // modes 9 to 12: a reply that does not parse loses its first byte
+    static constexpr uint32_t kTerminalPollMs = 10;
+    // Stopping: how long a leave-programming exchange may still run, and the
+    // waits for the two threads.
+    static constexpr uint32_t kStopExchangeWaitMs = 1000;
+    static constexpr unsigned long kThreadWaitMs = 2000;
+    static constexpr unsigned long kTerminateWaitMs = 1000;
+
+    explicit yvSVC_protocolParser(const _commuPortInfo &port, QObject *parent = nullptr);
+    ~yvSVC_protocolParser() override;
+
+    // Opens the transport and starts the engine thread: 1 on success, else 0
+    // (the engine stays closed and can be opened again).
+    int yvSVC_openDevice();
+    // stopThread, then 1.
+    int closeDevice();
+    // True while the engine has a transport.
+    bool isOpen() const;
+    // Ends the engine thread (bounded: a leave-programming exchange gets up
+    // to 1 s, the thread 2 s), writes a still queued "SETEXIT0" once, then
+    // closes and releases the transport. Nothing when no transport exists.
+    void stopThread();
+    // Posts work; returns at once. Ignored while closed and for modes
+    // outside 1 to 12; mode 12 only while the engine is in mode 1 or 12.
+    void setRunMode(uint32_t mode, const RunModeRequest *request);
+    // Sets the flag the upgrade modes poll.
+    void cancelUpgrade();
+    // Terminal bytes: moves up to capacity bytes out of the receive buffer,
+    // oldest first; their number (0 for no destination or capacity).
+    int readData(char *destination, int capacity);
+
+    // The kept replies (borrowed; may be null). Each holds the result of the
+    // last parse attempt for a command of its kind, and is null from the
+    // moment a command of its kind starts until a reply parses, so a
+    // command that gets no answer leaves null. Valid until clearReplies or
+    // the next setRunMode, whichever comes first.
+    yvList *getReplyList() const;
+    yvList *getSentList() const;
+    StxReply *getStxReply() const;
+    BinaryReply *getBinaryReply() const;
+    // Releases every kept reply (text lists, STX/ETX and 0x7E).
+    void clearReplies();
+
+    // The current run mode.
+    uint32_t runMode() const { return m_mode.load(); }
+    _commuPortInfo portInfo() const { return m_port; }
+
+signals:
+    void signal_dataReady();
+    void signal_noityReadORWirteResult();
+    void signal_SpecialSet(bool ok);
+    void signal_EntryProgram(bool ok);
+    void signal_changeBatterValue(int level);
+    void signal_noityUpdateProessBar(int code, QString text);
+    void signal_noityImageResult(u32_t code, QString path);
+    void signal_exitPreview();
+    // The device went away (the transport's link error, negative).
+    void signal_linkError(int code);
+
+protected:
+    void run() override;
+
+private:
+    struct SpecialEntry
+    {
+        QByteArray bytes;
+        uint32_t protocolKind;
+    };
+    struct ProgrammingEntry
+    {
+        int32_t protocolKind;
+        uint8_t flag;
+        uint32_t mode; // 10 enter or 11 leave: the posting this entry came with
+    };
+
+    void _sub_RunMode_Terminal();
+    void _sub_RunMode_ReadORWriteConfig();
+    void _sub__eRunMode_SpecialSet();
+    void _sub_RunMode_SwitchProgram();
+    void _sub_RunMode_Battery();
+    void _sub_RunMode_NotAvailable(uint32_t mode);
+    void idle(uint32_t mode, uint32_t ms);
+
+    // Engine-thread helpers.
+    bool isMode(uint32_t a) const { return m_mode.load() == a; }
+    bool stopping() const { return m_exit.load() != 0; }
+    bool linkLost();
+    bool writeAll(const QByteArray &bytes);
+    int receiveStep();
+    bool dropStaleByte(uint32_t lastDelivery);
+    void dropFront(uint32_t count);
+    void emptyBuffer();
+    void pauseMs(uint32_t ms);
+    // Kept replies: a command of a kind starts (its record becomes null), a
+    // parse attempt is published. Replaced records stay readable until the
+    // GUI's next posting or clearReplies.
+    void resetKept(uint32_t protocolKind);
+    void publishText(yvList *reply, yvList *sent);
+    void publishStx(StxReply *reply);
+    void publishBinary(BinaryReply *reply);
+    void freeRetired();
+
+    std::atomic<int> m_exit{0};
+    _commuPortInfo m_port;
+    yvCommuClass *m_transport = nullptr; // GUI thread: set before the thread starts, cleared after it ended
+    std::atomic<uint32_t> m_mode{eRunMode_Terminal};
+
+    // Guards the request fields, the queues and the posting count.
+    mutable std::mutex m_modeMutex;
+    std::condition_variable m_wake; // a posting or a stop
+    uint64_t m_postings = 0;        // counts postings, so a mode posted again is seen
+    QString m_terminalText;
+    QString m_firmwarePath;
+    uint32_t m_iapOnly = 0;
+    uint32_t m_family = 0;
+    int32_t m_productId = -1;
+    uint32_t m_getMode = 0;
+    std::atomic<uint32_t> m_subMode{0};
+    QString m_imagePath;
+    _simageInfo *m_imageInfo = nullptr;
+    std::deque<QueuedCommand> m_configQueue;
+    std::deque<SpecialEntry> m_specialQueue;
+    std::deque<ProgrammingEntry> m_programmingQueue;
+    std::deque<int32_t> m_batteryQueue;
+
+    // The receive buffer; guarded by m_bufferMutex against readData.
+    mutable std::mutex m_bufferMutex;
+    std::vector<uint8_t> m_buffer;
+    uint32_t m_bufferLength = 0;
+
+    yvIapContext m_iap;
+    std::atomic<uint32_t> m_cancel{0};
+
+    // Kept replies; guarded by m_replyMutex. Published records are never
+    // changed afterwards; replaced ones wait in the retired lists.
+    mutable std::mutex m_replyMutex;
+    yvList *m_sentList = nullptr;
+    yvList *m_replyList = nullptr;
+    StxReply *m_stxReply = nullptr;
+    BinaryReply *m_binaryReply = nullptr;
+    std::vector<yvList *> m_retiredLists;
+    std::vector<StxReply *> m_retiredStx;
+    std::vector<BinaryReply *> m_retiredBinary;
+
+    std::atomic<bool> m_linkReported{false};
+    // Set last thing by run(), read after waiting for the thread.
+    std::atomic<bool> m_runDone{true};
+};

@@ -1,0 +1,215 @@
+#include "device/reply_value.h"
+
+#include "device/command_codes.h"
+#include "device/stx_reply.h"
+
+#include <cstring>
+
+namespace {
+
+// Item kinds and SELT value types (numbered as the configuration items do).
+enum : int32_t
+{
+    kRadio = 0,
+    kSeltTwoChar = 1,
+    kEditNum = 3,
+    kEditChar = 4,
+    kSelt = 5,
+};
+enum : int32_t
+{
+    kSeltText = 1,
+    kSeltHex = 2,
+};
+
+bool isSpace(uint8_t c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// An unsigned decimal number: leading white space, an optional sign, digits
+// up to the first other character; saturates at 2^32 - 1. A negative number
+// gives its 32-bit two's complement, as the unsigned fields keep it.
+uint32_t unsignedDecimal(const QByteArray &text)
+{
+    int i = 0;
+    const int n = text.size();
+    while (i < n && isSpace(uint8_t(text[i])))
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    uint64_t value = 0;
+    for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + uint64_t(text[i] - '0');
+        if (value > UINT32_MAX)
+            value = UINT32_MAX;
+    }
+    if (negative)
+        return uint32_t(-int64_t(value > 0x80000000u ? 0x80000000u : value));
+    return uint32_t(value);
+}
+
+// Hexadecimal digits (an "x" or "0x" in front is allowed); the low 32 bits.
+uint32_t hexNumber(const QByteArray &text)
+{
+    int i = 0;
+    const int n = text.size();
+    while (i < n && isSpace(uint8_t(text[i])))
+        ++i;
+    if (i + 1 < n && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X'))
+        i += 2;
+    else if (i < n && (text[i] == 'x' || text[i] == 'X'))
+        ++i;
+    uint32_t value = 0;
+    for (; i < n && yvCmd_isHexDigit(uint8_t(text[i])); ++i)
+        value = value << 4 | uint32_t(yvCmd_hexValue(uint8_t(text[i])));
+    return value;
+}
+
+// Bytes as a big-endian number; the low 32 bits.
+uint32_t bigEndian(const QByteArray &bytes)
+{
+    uint32_t value = 0;
+    for (char c : bytes)
+        value = value << 8 | uint8_t(c);
+    return value;
+}
+
+// A two-character code from bytes: one byte is the code, two or more give
+// first byte x 256 + second byte.
+uint32_t twoCharCode(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return 0;
+    if (bytes.size() == 1)
+        return uint8_t(bytes[0]);
+    return uint32_t(uint8_t(bytes[0])) << 8 | uint8_t(bytes[1]);
+}
+
+// How the value came: characters to be read (decimal digits, hexadecimal
+// digits without "x", plain text), bytes spelled in hexadecimal, or a string.
+enum class Form
+{
+    Characters,
+    HexBytes,
+    String,
+};
+
+// Interprets one value by the item's kind. chars are the value's characters
+// as they stood; bytes the decoded bytes of a hexadecimal or string value.
+// hexSelt says whether a SELT of the hexadecimal type was written in
+// hexadecimal (text commands, STX/ETX) or in decimal (0x7E frames).
+ItemReplyValue interpret(Form form, const QByteArray &chars, const QByteArray &bytes, int32_t kind,
+                         int32_t valueType, bool hexSelt)
+{
+    ItemReplyValue v;
+    const QByteArray &data = form == Form::Characters ? chars : bytes;
+    auto number = [&]() { return form == Form::HexBytes ? bigEndian(bytes) : unsignedDecimal(data); };
+    switch (kind) {
+    case kRadio:
+        v.number = number() != 0 ? 1 : 0;
+        v.bytes = data;
+        break;
+    case kSeltTwoChar:
+        if (form == Form::HexBytes)
+            v.number = twoCharCode(bytes);
+        else if (form == Form::String)
+            v.number = hexNumber(bytes) & 0xFFFF;
+        else
+            v.number = unsignedDecimal(chars) & 0xFFFF;
+        v.bytes = data;
+        break;
+    case kSelt:
+        if (valueType == kSeltText) {
+            v.bytes = data;
+            v.number = unsignedDecimal(data);
+        } else if (valueType == kSeltHex && hexSelt && form != Form::HexBytes) {
+            v.number = hexNumber(data);
+            v.bytes = data;
+        } else {
+            v.number = number();
+            v.bytes = data;
+        }
+        break;
+    case kEditNum:
+        v.number = number();
+        v.bytes = data;
+        break;
+    case kEditChar:
+    default:
+        v.bytes = data;
+        v.number = form == Form::HexBytes ? bigEndian(bytes) : unsignedDecimal(data);
+        break;
+    }
+    return v;
+}
+
+QByteArray bytesOf(const uint8_t *p, uint32_t n, uint32_t capacity)
+{
+    return QByteArray(reinterpret_cast<const char *>(p), int(n < capacity ? n : capacity));
+}
+
+} // namespace
+
+bool yvCmd_decodeTextValue(const CommandNode *node, int32_t itemKind, int32_t seltValueType, ItemReplyValue *out)
+{
+    if (!node || !out)
+        return false;
+    if (node->status != kCmdValue && node->status != kCmdReplyValue)
+        return false;
+    const QByteArray chars = bytesOf(node->valueText, node->valueTextLength, sizeof node->valueText - 1);
+    switch (node->valueKind) {
+    case kCmdValueDecimal:
+        *out = interpret(Form::Characters, chars, QByteArray(), itemKind, seltValueType, true);
+        return true;
+    case kCmdValueHex:
+        *out = interpret(Form::HexBytes, chars, bytesOf(node->value, node->valueLength, sizeof node->value - 1),
+                         itemKind, seltValueType, true);
+        return true;
+    case kCmdValueString:
+        *out = interpret(Form::String, chars, bytesOf(node->value, node->valueLength, sizeof node->value - 1),
+                         itemKind, seltValueType, true);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool yvCmd_decodeStxValue(const StxReply *reply, int32_t itemKind, int32_t seltValueType, ItemReplyValue *out)
+{
+    if (!reply || !out || reply->ok != 1)
+        return false;
+    if (reply->commandKind == 1) {
+        const QByteArray chars = bytesOf(reply->valueText, reply->valueTextLength, sizeof reply->valueText - 1);
+        *out = interpret(Form::Characters, chars, QByteArray(), itemKind, seltValueType, true);
+        return true;
+    }
+    if (reply->commandKind == 3 || reply->commandKind == 4) {
+        const QByteArray text = bytesOf(reply->text, reply->length, sizeof reply->text - 1);
+        *out = interpret(Form::String, text, text, itemKind, seltValueType, true);
+        return true;
+    }
+    return false;
+}
+
+bool yvCmd_decodeBinaryValue(const BinaryReply *reply, int32_t itemKind, int32_t seltValueType,
+                             ItemReplyValue *out)
+{
+    if (!reply || !out || reply->ok != 1 || reply->frameKind != 3 || reply->valueKind < 1 || reply->valueKind > 3)
+        return false;
+    const QByteArray bytes = bytesOf(reply->value, reply->length, sizeof reply->value - 1);
+    switch (reply->valueKind) {
+    case 1: {
+        const QByteArray digits = QByteArray::number(reply->number());
+        *out = interpret(Form::Characters, digits, QByteArray(), itemKind, seltValueType, false);
+        return true;
+    }
+    case 2:
+        *out = interpret(Form::HexBytes, bytes, bytes, itemKind, seltValueType, false);
+        return true;
+    default:
+        *out = interpret(Form::String, bytes, bytes, itemKind, seltValueType, false);
+        return true;
+    }
+}

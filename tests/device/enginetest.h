@@ -1,0 +1,236 @@
+// What the protocol-engine tests share: ports of simulated devices, request
+// bytes built here from the wire formats (not with the program's builders),
+// a recorder of the engine's signals in the test's (GUI) thread, and a tick
+// clock that runs faster than real time for the long time-outs.
+#pragma once
+
+#include "device/commu_types.h"
+#include "device/protocol_parser.h"
+#include "platform/clock.h"
+#include "platform/serial.h"
+#include "scannersim.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QThread>
+#include <QVariant>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace enginetest {
+
+inline _commuPortInfo serialPort(const QString &ptyPath, uint32_t baud = 115200)
+{
+    _commuPortInfo port;
+    commuSetSerialPort(port, platform::serialNameForDevice(ptyPath).toLatin1(), baud, 8, 0, 0);
+    return port;
+}
+
+inline _commuPortInfo hidPort(int32_t type, const QString &path)
+{
+    _commuPortInfo port;
+    commuSetHidPort(port, type, path.toLatin1());
+    return port;
+}
+
+inline QByteArray stx(const QByteArray &body)
+{
+    return QByteArray(1, '\x02') + body + QByteArray(1, '\x03');
+}
+
+// CRC-16/XMODEM, bit by bit (polynomial 0x1021, initial value 0).
+inline uint16_t crc16(const QByteArray &data)
+{
+    uint16_t crc = 0;
+    for (char c : data) {
+        crc ^= uint16_t(uint8_t(c)) << 8;
+        for (int i = 0; i < 8; ++i)
+            crc = (crc & 0x8000) ? uint16_t(crc << 1 ^ 0x1021) : uint16_t(crc << 1);
+    }
+    return crc;
+}
+
+// A 0x7E frame: 7E, type, u16 LE payload length, payload, CRC low byte
+// first, 7F.
+inline QByteArray frame(uint8_t type, const QByteArray &payload)
+{
+    QByteArray f;
+    f.append(char(0x7E)).append(char(type));
+    f.append(char(payload.size() & 0xFF)).append(char(payload.size() >> 8));
+    f.append(payload);
+    const uint16_t crc = crc16(f);
+    f.append(char(crc & 0xFF)).append(char(crc >> 8)).append(char(0x7F));
+    return f;
+}
+
+// Read and write requests of one parameter of a dongle.
+inline QByteArray readFrame(const QByteArray &code)
+{
+    return frame(0x01, code + "?");
+}
+inline QByteArray writeFrame(const QByteArray &code, const QByteArray &value)
+{
+    return frame(0x02, code + value);
+}
+
+// The engine's fixed commands, as bytes.
+inline QByteArray enterFrame()
+{
+    return QByteArray::fromHex("7e040000ef3c7f");
+}
+inline QByteArray leaveFrame()
+{
+    return QByteArray::fromHex("7e050000df0b7f");
+}
+inline QByteArray batteryFrame()
+{
+    return QByteArray::fromHex("7e01050042414c453f52f67f");
+}
+
+// Runs the tick clock `factor` times faster than real time while it exists,
+// so that waits of seconds take a fraction of that.
+class FastClock
+{
+public:
+    explicit FastClock(uint32_t factor) : m_factor(factor)
+    {
+        const auto origin = std::chrono::steady_clock::now();
+        platform::setTickClock([origin, factor] {
+            const auto ms =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - origin);
+            return uint32_t(1000000 + ms.count() * factor);
+        });
+    }
+    ~FastClock() { platform::setTickClock({}); }
+    FastClock(const FastClock &) = delete;
+    FastClock &operator=(const FastClock &) = delete;
+    // Real milliseconds for an engine wait of ms.
+    int real(int ms) const { return ms / int(m_factor); }
+
+private:
+    uint32_t m_factor;
+};
+
+// Records the engine's signals as they arrive, queued, in the test thread.
+class Recorder : public QObject
+{
+public:
+    struct Event
+    {
+        QString name;
+        QVariant value;
+        QString text;
+        qint64 ms; // since the recorder was made (or restarted)
+    };
+
+    explicit Recorder(yvSVC_protocolParser *engine)
+    {
+        m_clock.start();
+        auto q = Qt::QueuedConnection;
+        connect(engine, &yvSVC_protocolParser::signal_noityReadORWirteResult, this, [this] { add("result"); }, q);
+        connect(engine, &yvSVC_protocolParser::signal_SpecialSet, this, [this](bool ok) { add("special", ok); }, q);
+        connect(engine, &yvSVC_protocolParser::signal_EntryProgram, this, [this](bool ok) { add("program", ok); }, q);
+        connect(engine, &yvSVC_protocolParser::signal_changeBatterValue, this,
+                [this](int level) { add("battery", level); }, q);
+        connect(engine, &yvSVC_protocolParser::signal_dataReady, this, [this] { add("data"); }, q);
+        connect(engine, &yvSVC_protocolParser::signal_linkError, this, [this](int code) { add("link", code); }, q);
+        connect(engine, &yvSVC_protocolParser::signal_noityUpdateProessBar, this,
+                [this](int code, const QString &text) { add("upgrade", code, text); }, q);
+        connect(engine, &yvSVC_protocolParser::signal_noityImageResult, this,
+                [this](u32_t code, const QString &path) { add("image", uint(code), path); }, q);
+    }
+
+    void restart()
+    {
+        events.clear();
+        m_clock.restart();
+    }
+    qint64 now() const { return m_clock.elapsed(); }
+    int count(const QString &name) const
+    {
+        int n = 0;
+        for (const Event &e : events)
+            n += e.name == name;
+        return n;
+    }
+    // The n-th (from 0) event of a name, or an empty event.
+    Event at(const QString &name, int n = 0) const
+    {
+        for (const Event &e : events)
+            if (e.name == name && n-- == 0)
+                return e;
+        return Event{QString(), QVariant(), QString(), -1};
+    }
+    // Processes events until count events of the name arrived or ms passed.
+    bool wait(const QString &name, int count = 1, int ms = 5000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (this->count(name) < count) {
+            if (t.elapsed() > ms)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::usleep(200);
+        }
+        return true;
+    }
+    // Processes events for ms (to see that nothing more comes).
+    void settle(int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::usleep(500);
+        }
+    }
+
+    QList<Event> events;
+
+private:
+    void add(const QString &name, const QVariant &value = QVariant(), const QString &text = QString())
+    {
+        events.append(Event{name, value, text, m_clock.elapsed()});
+    }
+    QElapsedTimer m_clock;
+};
+
+// Requests as the pages post them.
+inline void post(yvSVC_protocolParser &engine, uint32_t mode, int32_t kind, const QByteArray &bytes,
+                 uint32_t timeoutMs = 0)
+{
+    RunModeRequest r;
+    r.protocolKind = kind;
+    if (mode == eRunMode_SpecialSet)
+        r.specialCommand = bytes;
+    else
+        r.command = bytes;
+    r.timeoutMs = timeoutMs;
+    engine.setRunMode(mode, &r);
+}
+
+inline void postMode(yvSVC_protocolParser &engine, uint32_t mode, int32_t kind = 0, const QString &text = QString())
+{
+    RunModeRequest r;
+    r.protocolKind = kind;
+    r.text = text;
+    r.imagePath = text;
+    engine.setRunMode(mode, &r);
+}
+
+// The value a simulated device keeps for a code ({"kind", "value"}; byte
+// values as hex), or an empty object.
+inline QJsonObject storedValue(testsupport::ScannerSim &sim, const QString &id, const QString &code,
+                               bool remote = false)
+{
+    const QJsonObject answer = sim.request({{"cmd", "values"}, {"id", id}, {"remote", remote}});
+    return answer.value("values").toObject().value(code).toObject();
+}
+
+} // namespace enginetest

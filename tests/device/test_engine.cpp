@@ -1,0 +1,900 @@
+// The protocol engine end to end against the scanner simulator, over a
+// pseudo-terminal and over the fake hidapi library: the configuration queue
+// (modes 7 and 8), special settings (9), programming mode (10, 11), the
+// battery query (12), the terminal (1), the refused modes (2 to 6), stopping
+// (13) and hang-ups at each mode. Requests are checked byte for byte in the
+// simulator's log; replies through the engine's signals and kept records.
+#include "device/command_codes.h"
+#include "device/protocol_kind.h"
+#include "device/protocol_parser.h"
+#include "device/stx_reply.h"
+#include "enginetest.h"
+#include "testsupport.h"
+
+#include <QJsonArray>
+#include <QtTest>
+
+#include <memory>
+
+using namespace enginetest;
+
+namespace {
+
+// A one-line picture of the kept record of a kind, to compare in tables:
+// text lists "CODE=value,..." (numbers in decimal, other values as text),
+// STX/ETX "code:ok:number", 0x7E "code:ok:number" or "code:ok:=text";
+// "null" when there is none.
+QString keptRecord(yvSVC_protocolParser &engine, int kind)
+{
+    if (kind == kProtocolText) {
+        const yvList *list = engine.getReplyList();
+        if (!list)
+            return "null";
+        QStringList items;
+        for (const yvListNode *n = list->head; n; n = n->next) {
+            const auto *node = static_cast<const CommandNode *>(n);
+            QString item = QString::fromLatin1(node->code);
+            if (node->status == kCmdReplyAck)
+                item += node->ackFlag ? "!" : "?";
+            else if (node->valueKind == kCmdValueDecimal)
+                item += "=" + QString::number(node->number());
+            else
+                item += "=" + QString::fromLatin1(reinterpret_cast<const char *>(node->value), int(node->valueLength));
+            items << item;
+        }
+        return items.join(',');
+    }
+    if (kind == kProtocolStx) {
+        const StxReply *r = engine.getStxReply();
+        if (!r)
+            return "null";
+        return QString("%1:%2:%3").arg(QString::fromLatin1(r->code)).arg(r->ok).arg(r->number());
+    }
+    const BinaryReply *r = engine.getBinaryReply();
+    if (!r)
+        return "null";
+    const QByteArray bytes(reinterpret_cast<const char *>(r->value), int(r->length));
+    const QString value = r->valueKind == 3   ? "=" + QString::fromLatin1(bytes)
+                          : r->valueKind == 2 ? "x" + QString::fromLatin1(bytes.toHex())
+                                              : QString::number(r->number());
+    return QString("%1:%2:%3").arg(QString::fromLatin1(r->codeText())).arg(r->ok).arg(value);
+}
+
+QJsonObject fault(const QString &kind, const QString &phase, int times = 1)
+{
+    return {{"kind", kind}, {"phase", phase}, {"times", times}};
+}
+
+} // namespace
+
+class TestEngine : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+
+    void closedEngine();
+    void reopenKeepsWorking();
+
+    void configExchange_data();
+    void configExchange();
+    void sendOnlyCommandPausesWithoutSignal();
+    void textReplyWithOtherCodesWaitsForTimeout();
+    void stxReplyInPieces();
+    void failedWritesDropTheCommand();
+    void silentCommandLeavesNoReply_data();
+    void silentCommandLeavesNoReply();
+    void modeChangeEndsTheWait();
+    void unknownKindTimesOut();
+
+    void specialSet_data();
+    void specialSet();
+
+    void programming_data();
+    void programming();
+    void programmingEntriesKeepTheirMode();
+
+    void battery_data();
+    void battery();
+    void batteryOnlyWhileIdle();
+
+    void terminal_data();
+    void terminal();
+    void terminalTextDroppedAfterThreeFailures();
+
+    void unavailableModesAreRefused();
+
+    void stopSendsTheQueuedLeaveCommandOnce();
+    void nothingIsSentAfterStop();
+
+    void hangUp_data();
+    void hangUp();
+
+private:
+    struct Rig
+    {
+        QString id;
+        std::unique_ptr<yvSVC_protocolParser> engine;
+        std::unique_ptr<Recorder> rec;
+    };
+    // A simulated device on port "pty", "dev" or "pos" with an open engine.
+    Rig open(const QString &port, const QString &persona, const QJsonObject &options = {});
+
+    testsupport::ScannerSim m_sim;
+    int m_count = 0;
+};
+
+TestEngine::Rig TestEngine::open(const QString &port, const QString &persona, const QJsonObject &options)
+{
+    Rig rig;
+    rig.id = QString("dev%1").arg(++m_count);
+    _commuPortInfo info;
+    if (port == "pty") {
+        info = serialPort(m_sim.addSerial(rig.id, persona, options));
+    } else {
+        const QString path = m_sim.addHid(rig.id, persona, port, options);
+        info = hidPort(port == "dev" ? kPortHidDev : kPortHidPos, path);
+    }
+    rig.engine.reset(new yvSVC_protocolParser(info));
+    rig.rec.reset(new Recorder(rig.engine.get()));
+    if (rig.engine->yvSVC_openDevice() != 1)
+        rig.engine.reset();
+    return rig;
+}
+
+void TestEngine::initTestCase()
+{
+    QVERIFY2(testsupport::ScannerSim::fakeHidLoaded(), "LD_LIBRARY_PATH does not lead to the fake hidapi library");
+    QVERIFY2(m_sim.start(), qPrintable(m_sim.error()));
+}
+
+void TestEngine::closedEngine()
+{
+    // Never opened: requests are ignored, stopping returns at once (twice).
+    _commuPortInfo nowhere = hidPort(kPortHidDev, "/dev/hidraw9999");
+    testsupport::LogCapture log;
+    yvSVC_protocolParser engine(nowhere);
+    QVERIFY(!engine.isOpen());
+    QCOMPARE(engine.yvSVC_openDevice(), 0);
+    QVERIFY(log.contains("open port failed!"));
+    QVERIFY(!engine.isOpen());
+    post(engine, eRunMode_ReadConfig, kProtocolText, "{YV:BEPENA?}", 200);
+    QCOMPARE(engine.runMode(), uint32_t(eRunMode_Terminal));
+    QElapsedTimer t;
+    t.start();
+    engine.stopThread();
+    engine.stopThread();
+    QCOMPARE(engine.closeDevice(), 1);
+    QVERIFY(t.elapsed() < 100);
+    char buffer[4];
+    QCOMPARE(engine.readData(buffer, 4), 0);
+    QCOMPARE(engine.readData(nullptr, 4), 0);
+}
+
+void TestEngine::reopenKeepsWorking()
+{
+    Rig rig = open("pty", "text");
+    QVERIFY(rig.engine);
+    auto &e = *rig.engine;
+    post(e, eRunMode_ReadConfig, kProtocolText, "{YV:BEPENA?}", 1000);
+    QVERIFY(rig.rec->wait("result"));
+    QCOMPARE(e.closeDevice(), 1);
+    QVERIFY(!e.isOpen());
+    post(e, eRunMode_ReadConfig, kProtocolText, "{YV:SCNMOD?}", 1000); // closed: ignored
+    QCOMPARE(e.yvSVC_openDevice(), 1);
+    QVERIFY(e.isOpen());
+    QCOMPARE(e.runMode(), uint32_t(eRunMode_Exit)); // idle until a mode is posted
+    post(e, eRunMode_ReadConfig, kProtocolText, "{YV:SCNSEN?}", 1000);
+    QVERIFY(rig.rec->wait("result", 2));
+    QCOMPARE(keptRecord(e, kProtocolText), QString("SCNSEN=1"));
+    QCOMPARE(m_sim.received(rig.id), QByteArray("{YV:BEPENA?}{YV:SCNSEN?}"));
+}
+
+void TestEngine::configExchange_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("persona");
+    QTest::addColumn<QJsonObject>("options");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QString>("record");
+
+    const QByteArray textRead("{YV:SCNMOD?,BEPENA?}");
+    const QString textRecord("SCNMOD=0,BEPENA=1");
+    const QByteArray textWrite("{YV:BEPENA0,SCNMOD2,}");
+    const QString textAcks("BEPENA!,SCNMOD!");
+    for (const QString port : {"pty", "dev", "pos"}) {
+        QTest::addRow("text read %s", qPrintable(port)) << port << "text" << QJsonObject() << 1 << textRead << textRecord;
+        QTest::addRow("text write %s", qPrintable(port))
+            << port << "text" << QJsonObject() << 1 << textWrite << textAcks;
+        QTest::addRow("dongle read %s", qPrintable(port))
+            << port << "dongle" << QJsonObject() << 4 << readFrame("RFCH") << "RFCH:1:0";
+        QTest::addRow("dongle write %s", qPrintable(port))
+            << port << "dongle" << QJsonObject() << 4 << writeFrame("APOT", "45") << "APOT:1:0";
+    }
+    // STX/ETX goes in the byte-sum layout on a POS port; the simulated POS
+    // scanner of that kind is not part of this table.
+    for (const QString port : {"pty", "dev"}) {
+        QTest::addRow("stx read %s", qPrintable(port))
+            << port << "stx" << QJsonObject() << 2 << stx("31A2A?") << "31A2A:1:1";
+        QTest::addRow("stx write %s", qPrintable(port))
+            << port << "stx" << QJsonObject() << 2 << stx("30C2A250") << "30C2A:1:0";
+        QTest::addRow("dongle, stx remote %s", qPrintable(port))
+            << port << "dongle" << QJsonObject{{"remote", "stx"}} << 2 << stx("30A2A?") << "30A2A:1:2";
+        QTest::addRow("dongle, text remote %s", qPrintable(port))
+            << port << "dongle" << QJsonObject{{"remote", "text"}} << 1 << QByteArray("{YV:SCNSEN?}")
+            << "SCNSEN=1";
+    }
+    QTest::addRow("unknown text code") << "pty"
+                                       << "text" << QJsonObject() << 1 << QByteArray("{YV:ZZZZZZ?}") << "ZZZZZZ?";
+    QTest::addRow("refused stx query") << "pty"
+                                       << "stx" << QJsonObject() << 2 << stx("ZZZZZ?") << ":0:0";
+    QTest::addRow("refused frame") << "pty"
+                                   << "dongle" << QJsonObject() << 4 << readFrame("ZZZZ") << ":0:0";
+}
+
+void TestEngine::configExchange()
+{
+    QFETCH(QString, port);
+    QFETCH(QString, persona);
+    QFETCH(QJsonObject, options);
+    QFETCH(int, kind);
+    QFETCH(QByteArray, command);
+    QFETCH(QString, record);
+
+    Rig rig = open(port, persona, options);
+    QVERIFY(rig.engine);
+    auto &e = *rig.engine;
+    e.clearReplies();
+    post(e, eRunMode_ReadConfig, kind, command, 2000);
+    QVERIFY(rig.rec->wait("result"));
+    // Answered: the signal comes with the reply, long before the time-out.
+    QVERIFY2(rig.rec->at("result").ms < 1000, qPrintable(QString::number(rig.rec->at("result").ms)));
+    QCOMPARE(keptRecord(e, kind), record);
+    QCOMPARE(m_sim.received(rig.id), command);
+    if (kind == kProtocolText) {
+        const yvList *sent = e.getSentList();
+        QVERIFY(sent && sent->count >= 1);
+    }
+    // The mode stays until the GUI ends it; one signal per command.
+    rig.rec->settle(50);
+    QCOMPARE(rig.rec->count("result"), 1);
+    QCOMPARE(e.runMode(), uint32_t(eRunMode_ReadConfig));
+    postMode(e, eRunMode_Terminal);
+    QCOMPARE(e.runMode(), uint32_t(eRunMode_Terminal));
+}
+
+void TestEngine::sendOnlyCommandPausesWithoutSignal()
+{
+    Rig rig = open("pty", "text");
+    QVERIFY(rig.engine);
+    auto &e = *rig.engine;
+    rig.rec->restart();
+    post(e, eRunMode_WriteConfig, kProtocolText, "SETENTER", 0);
+    post(e, eRunMode_ReadConfig, kProtocolText, "{YV:BEPENA?}", 1000);
+    QVERIFY(rig.rec->wait("result"));
+    rig.rec->settle(100);
+    QCOMPARE(rig.rec->count("result"), 1); // none for the send-only command
+    // The read goes out only after the 50 ms pause that follows it.
+    QVERIFY2(rig.rec->at("result").ms >= 50, qPrintable(QString::number(rig.rec->at("result").ms)));
+    QCOMPARE(m_sim.received(rig.id), QByteArray("SETENTER{YV:BEPENA?}"));
+    QCOMPARE(keptRecord(e, kProtocolText), QString("BEPENA=1"));
+}
+
+void TestEngine::textReplyWithOtherCodesWaitsForTimeout()
+{
+    Rig rig = open("pty", "text");
+    QVERIFY(rig.engine);
+    auto &e = *rig.engine;
+    m_sim.fault(rig.id, fault("silence", "text:BEPENA"));
+    rig.rec->restart();
+    post(e, eRunMode_ReadConfig, kProtocolText, "{YV:BEPENA?}", 400);
+    QVERIFY(m_sim.waitReceived(rig.id, 12));
+    QVERIFY(m_sim.send(rig.id, "!{A|SCNMOD0;}"));
+    QVERIFY(rig.rec->wait("result"));
+    const qint64 ms = rig.rec->at("result").ms;
+    QVERIFY2(ms >= 400 && ms < 1400, qPrintable(QString::number(ms)));
+    // The reply that did not answer is what the record holds.
+    QCOMPARE(keptRecord(e, kProtocolText), QString("SCNMOD=0"));
+}
+
+void TestEngine::stxReplyInPieces()
+{
+    Rig rig = open("pty", "stx");
+    QVERIFY(rig.engine);
+    auto &e = *rig.engine;
+    // STX "31A2A1" ACK ETX in pieces of 3 bytes, 80 ms apart.
+    m_sim.fault(rig.id, QJsonObject{{"kind", "split"}, {"phase", "stx:31A2A?"}, {"chunk", 3}, {"pause_ms", 80}});
+    rig.rec->restart();
+    post(e, eRunMode_ReadConfig, kProtocolStx, stx("31A2A?"), 3000);
+    QVERIFY(rig.rec->wait("result"));
+    const qint64 ms = rig.rec->at("result").ms;
+    QVERIFY2(ms >= 150 && ms < 1500, qPrintable(QString::number(ms)));
+    QCOMPARE(keptRecord(e, kProtocolStx), QString("31A2A:1:1"));
+}
+
+void TestEngine::failedWritesDropTheCommand()
+{
+    Rig rig = open("dev", "text");
+    QVERIFY(rig.engine);
+    auto &e = *rig.engine;
+    testsupport::LogCapture log;
+    // hid_write reports 0 bytes for the next three reports: three failed
+    // tries of the first command, which is dropped with one signal.
+    m_sim.fault(rig.id, QJsonObject{{"kind", "write_result"}, {"phase", "report"}, {"value", 0}, {"times", 3}});
+    rig.rec->restart();
+    post(e, eRunMode_ReadConfig, kProtocolText, "{YV:BEPENA?}", 1000);
+    post(e, eRunMode_ReadConfig, kProtocolText, "{YV:SCNMOD?}", 1000);
+    QVERIFY(rig.rec->wait("result", 2));
+    rig.rec->settle(50);
+    QCOMPARE(rig.rec->count("result"), 2);
+    QCOMPARE(m_sim.received(rig.id), QByteArray("{YV:SCNMOD?}"));
+    QCOMPARE(m_sim.reports(rig.id).size(), 4);
+    QCOMPARE(keptRecord(e, kProtocolText), QString("SCNMOD=0"));
+    QVERIFY(log.contains("command dropped after 3 failed writes"));
+
+    // A write that delivers fewer bytes than the command is a failed try as
+    // well: the second report of a two-report command is written short.
+    const QByteArray longCommand("{YV:BEPENA?,SCNMOD?,SCNSEN?,SCNDUR?,SCNSCT?,BEPVOL?,BEPTON?,ILLLVL?}");
+    QVERIFY(longCommand.size() > 63);
+    m_sim.fault(rig.id, QJsonObject{{"kind", "write_result"}, {"phase", "report"}, {"value", 65}});
+    m_sim.fault(rig.id, QJsonObject{{"kind", "write_result"}, {"phase", "report"}, {"value", 10}});
+    log.clear();
+    post(e, eRunMode_ReadConfig, kProtocolText, longCommand, 1000);
+    QVERIFY(rig.rec->wait("result", 3));
+    QVERIFY(log.contains(QString("write failed: 63 of %1 bytes").arg(longCommand.size())));
+    QCOMPARE(m_sim.reports(rig.id).size(), 4 + 4); // the short try, then the whole command again
+}
+
+void TestEngine::silentCommandLeavesNoReply_data()
+{
+    QTest::addColumn<QString>("persona");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("answered");
+    QTest::addColumn<QByteArray>("silent");
+    QTest::addColumn<QString>("phase");
+    QTest::newRow("text") << "text" << 1 << QByteArray("{YV:BEPENA?}") << QByteArray("{YV:SCNMOD?}")
+                          << "text:SCNMOD";
+    QTest::newRow("stx") << "stx" << 2 << stx("31A2A?") << stx("30A2A?") << "stx:30A2A?";
+    QTest::newRow("frame") << "dongle" << 4 << readFrame("RFCH") << readFrame("APOT") << "bin:01:APOT";
+}
+
+void TestEngine::silentCommandLeavesNoReply()
+{
+    // A command that gets no byte back must not show the reply of the one
+    // before it: the kept record of its kind is reset when it starts.
+    QFETCH(QString, persona);
+    QFETCH(int, kind);
+    QFETCH(QByteArray, answered);
+    QFETCH(QByteArray, silent);
+    QFETCH(QString, phase);
+    Rig rig = open("pty", persona);
+    QVERIFY(rig.engine);
+    auto &e = *rig.engine;
+    post(e, eRunMode_ReadConfig, kind, answered, 1000);
+    QVERIFY(rig.rec->wait("result"));
+    QVERIFY(keptRecord(e, kind) != "null");
+    m_sim.fault(rig.id, fault("silence", phase));
+    post(e, eRunMode_ReadConfig, kind, silent, 200);
+    QVERIFY(rig.rec->wait("result", 2));
+    QCOMPARE(keptRecord(e, kind), QString("null"));
+
+    // clearReplies frees every kind's record, the 0x7E one included.
+    post(e, eRunMode_ReadConfig, kind, answered, 1000);
+    QVERIFY(rig.rec->wait("result", 3));
+    QVERIFY(keptRecord(e, kind) != "null");
+    e.clearReplies();
+    QCOMPARE(keptRecord(e, kind), QString("null"));
+    QVERIFY(!e.getSentList());
+}
+
+void TestEngine::modeChangeEndsTheWait()
+{
+    Rig rig = open("dev", "stx");
+    QVERIFY(rig.engine);
+    auto &e = *rig.engine;
+    m_sim.fault(rig.id, fault("silence", "stx:*"));
+    rig.rec->restart();
+    post(e, eRunMode_ReadConfig, kProtocolStx, stx("31A2A?"), 10000);
+    QVERIFY(m_sim.waitReceived(rig.id, 8));
+    postMode(e, eRunMode_Terminal);
+    QVERIFY(rig.rec->wait("result"));
+    QVERIFY2(rig.rec->at("result").ms < 2000, qPrintable(QString::number(rig.rec->at("result").ms)));
+    QCOMPARE(keptRecord(e, kProtocolStx), QString("null"));
+}
+
+void TestEngine::unknownKindTimesOut()
+{
+    Rig rig = open("pty", "text");
+    QVERIFY(rig.engine);
+    auto &e = *rig.engine;
+    testsupport::LogCapture log;
+    rig.rec->restart();
+    post(e, eRunMode_ReadConfig, 3, "{YV:BEPENA?}", 300);
+    QVERIFY(rig.rec->wait("result"));
+    QVERIFY(rig.rec->at("result").ms >= 300);
+    QVERIFY(log.contains("Set Or Read device Type unkonw!"));
+}
+
+void TestEngine::specialSet_data()
+{
+    QTest::addColumn<QString>("persona");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QJsonObject>("fault");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("atLeastMs"); // engine time before the signal
+    QTest::addColumn<QString>("record");
+
+    const QJsonObject none;
+    QTest::newRow("stx acknowledged") << "stx" << 2 << stx("99907") << none << true << 0 << "99907:1:0";
+    QTest::newRow("stx refused") << "stx" << 2 << stx("99907") << fault("nak", "stx:*") << false << 1000
+                                 << ":0:0";
+    QTest::newRow("stx after a stray byte") << "stx" << 2 << stx("99907")
+                                            << QJsonObject{{"kind", "garbage"}, {"phase", "stx:*"}, {"garbage", "a5"}}
+                                            << true << 50 << "99907:1:0";
+    QTest::newRow("frame acknowledged") << "dongle" << 4 << frame(0x06, QByteArray()) << none << true << 0 << ":1:0";
+    QTest::newRow("frame refused (ok 0)")
+        << "dongle" << 4 << writeFrame("ZZZZ", "1") << none << false << 1000 << ":0:0";
+    QTest::newRow("frame silent") << "dongle" << 4 << writeFrame("RFBF", "1") << fault("silence", "bin:*") << false
+                                  << 1000 << "null";
+    QTest::newRow("text acknowledged") << "text" << 1 << QByteArray("{YV:MNUCDS}") << none << true << 0 << "MNUCDS!";
+    QTest::newRow("text silent") << "text" << 1 << QByteArray("{YV:MNUCDS}") << fault("silence", "text:*") << false
+                                 << 1000 << "null";
+}
+
+void TestEngine::specialSet()
+{
+    QFETCH(QString, persona);
+    QFETCH(int, kind);
+    QFETCH(QByteArray, command);
+    QFETCH(QJsonObject, fault);
+    QFETCH(bool, ok);
+    QFETCH(int, atLeastMs);
+    QFETCH(QString, record);
+
+    FastClock clock(10); // the 1000 ms wait takes 100 ms
+    Rig rig = open("pty", persona);
+    QVERIFY(rig.engine);
+    auto &e = *rig.engine;
+    if (!fault.isEmpty())
+        m_sim.fault(rig.id, fault);
+    rig.rec->restart();
+    post(e, eRunMode_SpecialSet, kind, command);
+    QVERIFY(rig.rec->wait("special"));
+    QCOMPARE(rig.rec->at("special").value.toBool(), ok);
+    const qint64 ms = rig.rec->at("special").ms;
+    QVERIFY2(ms >= clock.real(atLeastMs) && ms < clock.real(atLeastMs) + 1500, qPrintable(QString::number(ms)));
+    QCOMPARE(m_sim.received(rig.id), command);
+    QCOMPARE(keptRecord(e, kind), record);
+    rig.rec->settle(50);
+    QCOMPARE(rig.rec->count("special"), 1);
+}
+
+void TestEngine::programming_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("persona");
+    QTest::addColumn<QJsonObject>("options");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QJsonObject>("fault");
+    QTest::addColumn<int>("signal"); // -1 none, 1 true
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<int>("modeAfter");
+
+    const QJsonObject none;
+    const QByteArray query = stx("72243?");
+    const QByteArray toggle = stx("RBBBBBB");
+    const int enter = eRunMode_EnterProgram, leave = eRunMode_LeaveProgram, idle = eRunMode_Terminal;
+    for (const QString port : {"pty", "dev"}) {
+        QTest::addRow("stx enter, first acknowledged %s", qPrintable(port))
+            << port << "stx" << none << enter << 2 << none << 1 << query << idle;
+        QTest::addRow("stx enter, first refused %s", qPrintable(port))
+            << port << "stx" << none << enter << 2 << fault("nak", "stx:72243?") << 1 << query + toggle << idle;
+        QTest::addRow("frame enter %s", qPrintable(port))
+            << port << "dongle" << none << enter << 4 << none << 1 << enterFrame() << idle;
+        // Replies to 0x05 always count as acknowledged: leaving is tried
+        // once, reports nothing, and the mode stays.
+        QTest::addRow("frame leave %s", qPrintable(port))
+            << port << "dongle" << none << leave << 4 << none << -1 << leaveFrame() << leave;
+    }
+    QTest::addRow("stx enter, both refused") << "pty"
+                                             << "stx" << none << enter << 2 << fault("nak", "stx:*", 0) << -1
+                                             << query + toggle << enter;
+    QTest::addRow("stx enter, silent") << "pty"
+                                       << "stx" << none << enter << 2 << fault("silence", "stx:*", 0) << -1
+                                       << query + toggle << enter;
+    QTest::addRow("stx leave, first refused") << "pty"
+                                              << "stx" << none << leave << 2 << fault("nak", "stx:72243?") << 1
+                                              << query << idle;
+    QTest::addRow("stx leave, both acknowledged") << "pty"
+                                                  << "stx" << none << leave << 2 << none << -1 << query + toggle
+                                                  << leave;
+    QTest::addRow("stx enter after a stray byte")
+        << "pty"
+        << "stx" << none << enter << 2 << QJsonObject{{"kind", "garbage"}, {"phase", "stx:72243?"}} << 1 << query
+        << idle;
+    QTest::addRow("stx behind a dongle") << "pty"
+                                         << "dongle" << QJsonObject{{"remote", "stx"}} << enter << 2 << none << 1
+                                         << query << idle;
+    QTest::addRow("other kinds send nothing") << "pty"
+                                              << "text" << none << enter << 1 << none << -1 << QByteArray() << enter;
+}
+
+void TestEngine::programming()
+{
+    QFETCH(QString, port);
+    QFETCH(QString, persona);
+    QFETCH(QJsonObject, options);
+    QFETCH(int, mode);
+    QFETCH(int, kind);
+    QFETCH(QJsonObject, fault);
+    QFETCH(int, signal);
+    QFETCH(QByteArray, sent);
+    QFETCH(int, modeAfter);
+
+    FastClock clock(20); // the 3000 ms waits take 150 ms
+    Rig rig = open(port, persona, options);
+    QVERIFY(rig.engine);
+    auto &e = *rig.engine;
+    if (!fault.isEmpty())
+        m_sim.fault(rig.id, fault);
+    RunModeRequest r;
+    r.protocolKind = kind;
+    r.flag = 1;
+    e.setRunMode(uint32_t(mode), &r);
+    if (signal > 0) {
+        QVERIFY(rig.rec->wait("program"));
+        QCOMPARE(rig.rec->at("program").value.toBool(), true);
+    } else {
+        // Every command of the list has had its wait.
+        QVERIFY(m_sim.waitReceived(rig.id, sent.size()));
+        rig.rec->settle(clock.real(3000) + 200);
+    }
+    rig.rec->settle(30);
+    QCOMPARE(rig.rec->count("program"), signal > 0 ? 1 : 0);
+    QCOMPARE(m_sim.received(rig.id), sent);
+    QCOMPARE(int(e.runMode()), modeAfter);
+    // A mode 11 that has nothing left to do does not hold up stopping.
+    QElapsedTimer t;
+    t.start();
+    e.stopThread();
+    QVERIFY2(t.elapsed() < 500, qPrintable(QString::number(t.elapsed())));
+}
+
+void TestEngine::programmingEntriesKeepTheirMode()
+{
+    // Enter posted, then leave before the enter exchange ended: each entry
+    // is served as what it was posted for.
+    Rig rig = open("pty", "stx");
+    QVERIFY(rig.engine);
+    auto &e = *rig.engine;
+    m_sim.fault(rig.id, QJsonObject{{"kind", "delay"}, {"phase", "stx:72243?"}, {"delay_ms", 150}});
+    postMode(e, eRunMode_EnterProgram, kProtocolStx);
+    postMode(e, eRunMode_LeaveProgram, kProtocolStx);
+    QVERIFY(rig.rec->wait("program"));
+    QVERIFY(m_sim.waitReceived(rig.id, 8 + 8 + 9));
+    rig.rec->settle(200);
+    QCOMPARE(rig.rec->count("program"), 1);
+    QCOMPARE(m_sim.received(rig.id), stx("72243?") + stx("72243?") + stx("RBBBBBB"));
+    QCOMPARE(e.runMode(), uint32_t(eRunMode_LeaveProgram));
+}
+
+void TestEngine::battery_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("persona");
+    QTest::addColumn<QJsonObject>("options");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QJsonObject>("fault");
+    QTest::addColumn<int>("level"); // -1: no signal
+    QTest::addColumn<QByteArray>("sent");
+
+    const QJsonObject none;
+    for (const QString port : {"pty", "dev", "pos"})
+        QTest::addRow("frame %s", qPrintable(port))
+            << port << "dongle" << none << 4 << none << 87 << enterFrame() + batteryFrame();
+    QTest::addRow("frame, programming frame ignored")
+        << "pty"
+        << "dongle" << none << 4 << fault("silence", "bin:04") << 87 << enterFrame() + batteryFrame();
+    QTest::addRow("frame, query refused") << "pty"
+                                          << "dongle" << none << 4 << fault("nak", "bin:01:BALE") << -1
+                                          << enterFrame() + batteryFrame();
+    QTest::addRow("frame, query silent") << "pty"
+                                         << "dongle" << none << 4 << fault("silence", "bin:01:BALE") << -1
+                                         << enterFrame() + batteryFrame();
+    QTest::addRow("stx") << "pty"
+                         << "stx" << none << 2 << none << -1 << stx("7522A?");
+    QTest::addRow("stx behind a dongle") << "dev"
+                                         << "dongle" << QJsonObject{{"remote", "stx"}} << 2 << none << -1
+                                         << stx("7522A?");
+    QTest::addRow("other kinds send nothing") << "pty"
+                                              << "text" << none << 1 << none << -1 << QByteArray();
+}
+
+void TestEngine::battery()
+{
+    QFETCH(QString, port);
+    QFETCH(QString, persona);
+    QFETCH(QJsonObject, options);
+    QFETCH(int, kind);
+    QFETCH(QJsonObject, fault);
+    QFETCH(int, level);
+    QFETCH(QByteArray, sent);
+
+    Rig rig = open(port, persona, options);
+    QVERIFY(rig.engine);
+    auto &e = *rig.engine;
+    if (!fault.isEmpty())
+        m_sim.fault(rig.id, fault);
+    postMode(e, eRunMode_Battery, kind);
+    // The queue is served and the engine goes back to mode 1 by itself.
+    QElapsedTimer t;
+    t.start();
+    while (e.runMode() != eRunMode_Terminal && t.elapsed() < 3000)
+        rig.rec->settle(5);
+    QCOMPARE(e.runMode(), uint32_t(eRunMode_Terminal));
+    rig.rec->settle(50);
+    if (level >= 0) {
+        QCOMPARE(rig.rec->count("battery"), 1);
+        QCOMPARE(rig.rec->at("battery").value.toInt(), level);
+    } else {
+        QCOMPARE(rig.rec->count("battery"), 0);
+    }
+    QCOMPARE(m_sim.received(rig.id), sent);
+}
+
+void TestEngine::batteryOnlyWhileIdle()
+{
+    Rig rig = open("pty", "dongle");
+    QVERIFY(rig.engine);
+    auto &e = *rig.engine;
+    // In mode 7 a battery query is not queued and the mode stays.
+    post(e, eRunMode_ReadConfig, kProtocolBinary, readFrame("RFCH"), 1000);
+    QVERIFY(rig.rec->wait("result"));
+    postMode(e, eRunMode_Battery, kProtocolBinary);
+    QCOMPARE(e.runMode(), uint32_t(eRunMode_ReadConfig));
+    rig.rec->settle(300);
+    QCOMPARE(m_sim.received(rig.id), readFrame("RFCH"));
+
+    // From mode 1 it is; a mode posted while it runs is kept afterwards.
+    postMode(e, eRunMode_Terminal);
+    m_sim.fault(rig.id, QJsonObject{{"kind", "delay"}, {"phase", "bin:01:BALE"}, {"delay_ms", 80}});
+    postMode(e, eRunMode_Battery, kProtocolBinary);
+    QCOMPARE(e.runMode(), uint32_t(eRunMode_Battery));
+    QVERIFY(m_sim.waitReceived(rig.id, readFrame("RFCH").size() + 7));
+    post(e, eRunMode_ReadConfig, kProtocolBinary, readFrame("APOT"), 1000);
+    QVERIFY(rig.rec->wait("battery"));
+    QVERIFY(rig.rec->wait("result", 2));
+    QCOMPARE(e.runMode(), uint32_t(eRunMode_ReadConfig));
+    QCOMPARE(keptRecord(e, kProtocolBinary), QString("APOT:1:30"));
+}
+
+void TestEngine::terminal_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::newRow("pty") << "pty";
+    QTest::newRow("dev") << "dev";
+    QTest::newRow("pos") << "pos";
+}
+
+void TestEngine::terminal()
+{
+    QFETCH(QString, port);
+    Rig rig = open(port, "echo");
+    QVERIFY(rig.engine);
+    auto &e = *rig.engine;
+    const QString text = QString::fromLatin1("hello \x01\xe9 world");
+    postMode(e, eRunMode_Terminal, 0, text);
+    QVERIFY(rig.rec->wait("data"));
+    QByteArray got;
+    QElapsedTimer t;
+    t.start();
+    char piece[4];
+    while (got.size() < text.size() && t.elapsed() < 3000) {
+        const int n = e.readData(piece, sizeof piece); // small pieces, in order
+        QVERIFY(n >= 0 && n <= 4);
+        got.append(piece, n);
+        if (n == 0)
+            rig.rec->settle(5);
+    }
+    QCOMPARE(got, text.toLatin1());
+    QCOMPARE(m_sim.received(rig.id), text.toLatin1());
+    // An empty text sends nothing; the terminal keeps collecting.
+    postMode(e, eRunMode_Terminal);
+    QVERIFY(m_sim.send(rig.id, "abc"));
+    t.restart();
+    got.clear();
+    char buffer[64];
+    while (got.size() < 3 && t.elapsed() < 3000) {
+        rig.rec->settle(5);
+        got.append(buffer, e.readData(buffer, sizeof buffer));
+    }
+    QCOMPARE(got, QByteArray("abc"));
+    QCOMPARE(m_sim.received(rig.id), text.toLatin1());
+}
+
+void TestEngine::terminalTextDroppedAfterThreeFailures()
+{
+    Rig rig = open("dev", "echo");
+    QVERIFY(rig.engine);
+    auto &e = *rig.engine;
+    testsupport::LogCapture log;
+    m_sim.fault(rig.id, QJsonObject{{"kind", "write_result"}, {"phase", "report"}, {"value", 0}, {"times", 3}});
+    postMode(e, eRunMode_Terminal, 0, "lost");
+    QElapsedTimer t;
+    t.start();
+    while (m_sim.reports(rig.id).size() < 3 && t.elapsed() < 3000)
+        rig.rec->settle(10);
+    rig.rec->settle(100);
+    QCOMPARE(m_sim.reports(rig.id).size(), 3); // tried three times, then dropped
+    QVERIFY(log.contains("terminal text dropped"));
+    QCOMPARE(rig.rec->count("data"), 0); // nothing was read
+    postMode(e, eRunMode_Terminal, 0, "kept");
+    QVERIFY(rig.rec->wait("data"));
+    QCOMPARE(m_sim.received(rig.id), QByteArray("kept"));
+}
+
+void TestEngine::unavailableModesAreRefused()
+{
+    Rig rig = open("pty", "text");
+    QVERIFY(rig.engine);
+    auto &e = *rig.engine;
+    testsupport::LogCapture log;
+    postMode(e, eRunMode_UpgradeIap, 0, "/tmp/firmware.bin");
+    QVERIFY(rig.rec->wait("upgrade"));
+    QCOMPARE(rig.rec->at("upgrade").value.toInt(), 20001);
+    QVERIFY(!rig.rec->at("upgrade").text.isEmpty());
+    QVERIFY(log.contains("WARNING"));
+    QVERIFY(log.contains("run mode 2 is not available"));
+    postMode(e, eRunMode_UpgradeWireless, 0, "/tmp/firmware.bin");
+    QVERIFY(rig.rec->wait("upgrade", 2));
+    QCOMPARE(rig.rec->at("upgrade", 1).value.toInt(), 20001);
+    postMode(e, eRunMode_CaptureImage, 0, "shot.bmp");
+    QVERIFY(rig.rec->wait("image"));
+    QCOMPARE(rig.rec->at("image").value.toUInt(), 1u);
+    QCOMPARE(rig.rec->at("image").text, QString("shot.bmp"));
+    postMode(e, eRunMode_CaptureImage, 0, "again.bmp"); // each posting is answered
+    QVERIFY(rig.rec->wait("image", 2));
+    QCOMPARE(rig.rec->at("image", 1).text, QString("again.bmp"));
+    postMode(e, eRunMode_Preview, 0, "live");
+    QVERIFY(rig.rec->wait("image", 3));
+    rig.rec->settle(50);
+    QCOMPARE(rig.rec->count("upgrade"), 2);
+    QCOMPARE(rig.rec->count("image"), 3);
+    QCOMPARE(m_sim.receivedCount(rig.id), 0); // nothing went to the device
+    // The engine still serves what it can.
+    post(e, eRunMode_ReadConfig, kProtocolText, "{YV:BEPENA?}", 1000);
+    QVERIFY(rig.rec->wait("result"));
+    QCOMPARE(keptRecord(e, kProtocolText), QString("BEPENA=1"));
+}
+
+void TestEngine::stopSendsTheQueuedLeaveCommandOnce()
+{
+    Rig rig = open("pty", "text");
+    QVERIFY(rig.engine);
+    auto &e = *rig.engine;
+    // The engine is busy in a special-set wait (a silent device) when the
+    // page posts its leave command and the tab closes.
+    m_sim.fault(rig.id, fault("silence", "text:*"));
+    post(e, eRunMode_SpecialSet, kProtocolText, "{YV:MNUCDS}");
+    QVERIFY(m_sim.waitReceived(rig.id, 11));
+    post(e, eRunMode_WriteConfig, kProtocolText, "SETEXIT0", 0);
+    QElapsedTimer t;
+    t.start();
+    e.stopThread();
+    QVERIFY2(t.elapsed() < 2500, qPrintable(QString::number(t.elapsed())));
+    QVERIFY(m_sim.waitReceived(rig.id, 11 + 8));
+    QCOMPARE(m_sim.received(rig.id), QByteArray("{YV:MNUCDS}SETEXIT0"));
+    // It was delivered: a reopened engine does not send it again.
+    QCOMPARE(e.yvSVC_openDevice(), 1);
+    post(e, eRunMode_ReadConfig, kProtocolText, "{YV:BEPENA?}", 300);
+    QVERIFY(rig.rec->wait("result"));
+    QCOMPARE(m_sim.received(rig.id), QByteArray("{YV:MNUCDS}SETEXIT0{YV:BEPENA?}"));
+}
+
+void TestEngine::nothingIsSentAfterStop()
+{
+    Rig rig = open("pty", "stx");
+    QVERIFY(rig.engine);
+    auto &e = *rig.engine;
+    m_sim.fault(rig.id, QJsonObject{{"kind", "delay"}, {"phase", "stx:*"}, {"delay_ms", 100}, {"times", 0}});
+    for (int i = 0; i < 20; ++i)
+        post(e, eRunMode_ReadConfig, kProtocolStx, stx("31A2A?"), 500);
+    QVERIFY(m_sim.waitReceived(rig.id, 8));
+    QElapsedTimer t;
+    t.start();
+    e.stopThread();
+    QVERIFY2(t.elapsed() < 2500, qPrintable(QString::number(t.elapsed())));
+    const int sent = m_sim.receivedCount(rig.id);
+    QVERIFY(sent < 20 * 8);
+    post(e, eRunMode_ReadConfig, kProtocolStx, stx("31A2A?"), 500);
+    postMode(e, eRunMode_Battery, kProtocolStx);
+    rig.rec->settle(300);
+    QCOMPARE(m_sim.receivedCount(rig.id), sent);
+}
+
+void TestEngine::hangUp_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("persona");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QString>("phase");
+    QTest::addColumn<QString>("signal"); // the mode's own failure signal, or ""
+    QTest::addColumn<bool>("ok");
+
+    for (const QString port : {"pty", "dev", "pos"}) {
+        QTest::addRow("read %s", qPrintable(port))
+            << port << "text" << 7 << 1 << QByteArray("{YV:BEPENA?}") << "text:BEPENA"
+            << "result" << false;
+        if (port != "pos") {
+            QTest::addRow("write %s", qPrintable(port))
+                << port << "stx" << 8 << 2 << stx("31A2A0") << "stx:31A2A0"
+                << "result" << false;
+            QTest::addRow("enter programming %s", qPrintable(port))
+                << port << "stx" << 10 << 2 << QByteArray() << "stx:72243?"
+                << "program" << false;
+        }
+        QTest::addRow("special set %s", qPrintable(port))
+            << port << "dongle" << 9 << 4 << writeFrame("RFBF", "0") << "bin:02:RFBF"
+            << "special" << false;
+        QTest::addRow("leave programming %s", qPrintable(port))
+            << port << "dongle" << 11 << 4 << QByteArray() << "bin:05"
+            << "program" << false;
+        QTest::addRow("battery %s", qPrintable(port)) << port << "dongle" << 12 << 4 << QByteArray() << "bin:04"
+                                                      << "" << false;
+    }
+}
+
+void TestEngine::hangUp()
+{
+    QFETCH(QString, port);
+    QFETCH(QString, persona);
+    QFETCH(int, mode);
+    QFETCH(int, kind);
+    QFETCH(QByteArray, command);
+    QFETCH(QString, phase);
+    QFETCH(QString, signal);
+    QFETCH(bool, ok);
+
+    Rig rig = open(port, persona);
+    QVERIFY(rig.engine);
+    auto &e = *rig.engine;
+    testsupport::LogCapture log;
+    m_sim.fault(rig.id, fault("hangup", phase));
+    rig.rec->restart();
+    if (mode == eRunMode_ReadConfig || mode == eRunMode_WriteConfig || mode == eRunMode_SpecialSet)
+        post(e, uint32_t(mode), kind, command, 10000);
+    else
+        postMode(e, uint32_t(mode), kind);
+    // The device went away at the request: the engine says so within a
+    // bounded time, far below the mode's own time-outs.
+    QVERIFY(rig.rec->wait("link", 1, 3000));
+    if (!signal.isEmpty()) {
+        QVERIFY(rig.rec->wait(signal, 1, 3000));
+        if (signal != "result")
+            QCOMPARE(rig.rec->at(signal).value.toBool(), ok);
+        QVERIFY2(rig.rec->at(signal).ms < 2000, qPrintable(QString::number(rig.rec->at(signal).ms)));
+    }
+    QVERIFY(rig.rec->at("link").value.toInt() < 0);
+    QVERIFY(log.contains("the device link failed"));
+    if (mode <= int(eRunMode_WriteConfig))
+        QCOMPARE(keptRecord(e, kind), QString("null"));
+    // Later requests are answered at once as failed; stopping is bounded.
+    if (mode == eRunMode_ReadConfig || mode == eRunMode_WriteConfig) {
+        post(e, uint32_t(mode), kind, command, 10000);
+        QVERIFY(rig.rec->wait("result", 2, 2000));
+    }
+    QElapsedTimer t;
+    t.start();
+    e.stopThread();
+    QVERIFY2(t.elapsed() < 3500, qPrintable(QString::number(t.elapsed())));
+    QVERIFY(!e.isOpen());
+    QCOMPARE(rig.rec->count("link"), 1);
+}
+
+QTEST_GUILESS_MAIN(TestEngine)
+#include "test_engine.moc"
