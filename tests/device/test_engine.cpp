@@ -464,7 +464,8 @@ void TestEngine::specialSet()
     QVERIFY(rig.rec->wait("special"));
     QCOMPARE(rig.rec->at("special").value.toBool(), ok);
     const qint64 ms = rig.rec->at("special").ms;
-    QVERIFY2(ms >= clock.real(atLeastMs) && ms < clock.real(atLeastMs) + 1500, qPrintable(QString::number(ms)));
+    // The fast clock counts whole milliseconds: a few of slack below.
+    QVERIFY2(ms >= clock.real(atLeastMs) - 5 && ms < clock.real(atLeastMs) + 1500, qPrintable(QString::number(ms)));
     QCOMPARE(m_sim.received(rig.id), command);
     QCOMPARE(keptRecord(e, kind), record);
     rig.rec->settle(50);
