@@ -492,6 +492,14 @@ void yvSVC_protocolParser::dropFront(uint32_t count)
     m_buffer[m_bufferLength] = 0;
 }
 
+void yvSVC_protocolParser::collectAtOnce()
+{
+    // A COM port in its normal read mode holds every reply back until the
+    // line has been quiet for 1 ms; the engine parses what it has after
+    // every chunk, so it takes bytes as they come (no effect on HID).
+    m_transport->setFastRead();
+}
+
 void yvSVC_protocolParser::emptyBuffer()
 {
     {
@@ -505,6 +513,7 @@ void yvSVC_protocolParser::emptyBuffer()
 // Mode 1: send the terminal text, collect what arrives.
 void yvSVC_protocolParser::_sub_RunMode_Terminal()
 {
+    collectAtOnce();
     m_transport->clearReceive();
     int tries = 0;
     uint64_t failedPosting = UINT64_MAX; // a text that failed waits a full turn before the next try
@@ -569,6 +578,7 @@ void yvSVC_protocolParser::_sub_RunMode_NotAvailable(uint32_t mode)
 // Modes 7 and 8: one queued command at a time, each answered by its signal.
 void yvSVC_protocolParser::_sub_RunMode_ReadORWriteConfig()
 {
+    collectAtOnce();
     int tries = 0;
     while (!stopping() && isConfigMode(m_mode.load())) {
         QueuedCommand head;
@@ -702,6 +712,7 @@ void yvSVC_protocolParser::_sub_RunMode_ReadORWriteConfig()
 // Mode 9: one special command at a time, each answered by signal_SpecialSet.
 void yvSVC_protocolParser::_sub__eRunMode_SpecialSet()
 {
+    collectAtOnce();
     int tries = 0;
     while (!stopping() && isMode(eRunMode_SpecialSet)) {
         SpecialEntry head;
@@ -825,6 +836,7 @@ void yvSVC_protocolParser::_sub__eRunMode_SpecialSet()
 // time; success is announced with signal_EntryProgram(true).
 void yvSVC_protocolParser::_sub_RunMode_SwitchProgram()
 {
+    collectAtOnce();
     while (!stopping() && isProgrammingMode(m_mode.load())) {
         ProgrammingEntry head;
         {
@@ -910,6 +922,7 @@ void yvSVC_protocolParser::_sub_RunMode_SwitchProgram()
 // Mode 12: the battery queue; back to mode 1 when it has been served.
 void yvSVC_protocolParser::_sub_RunMode_Battery()
 {
+    collectAtOnce();
     // Waits up to ms for a reply that parse accepts (called with the buffer
     // locked); modes posted meanwhile do not cut the wait short.
     auto await = [&](uint32_t ms, const auto &parse) {

@@ -191,6 +191,7 @@ private:
     bool dropStaleByte(uint32_t lastDelivery);
     void dropFront(uint32_t count);
     void emptyBuffer();
+    void collectAtOnce();
     void pauseMs(uint32_t ms);
     // Kept replies: a command of a kind starts (its record becomes null), a
     // parse attempt is published. Replaced records stay readable until the
