@@ -36,9 +36,9 @@ struct Workload
     const char *name;
     QString persona;
     int kind;
-    QJsonObject values;           // the device's parameters
-    QList<QByteArray> requests;   // as the read window posts them
-    QList<QByteArray> replyEnds;  // how each reply ends (for the direct loop)
+    QJsonObject values;          // the device's parameters
+    QList<QByteArray> requests;  // as the read window posts them
+    QList<QByteArray> replyEnds; // how each reply ends (for the direct loop)
     uint32_t timeoutMs;
 };
 
@@ -168,7 +168,8 @@ double engineMs(const _commuPortInfo &port, const Workload &w)
     QObject::connect(
         &engine, &yvSVC_protocolParser::signal_noityReadORWirteResult, &receiver,
         [&] {
-            const bool ok = w.kind == kProtocolText ? engine.getReplyList() != nullptr : engine.getStxReply() != nullptr;
+            const bool ok =
+                w.kind == kProtocolText ? engine.getReplyList() != nullptr : engine.getStxReply() != nullptr;
             answered += ok;
             if (next < w.requests.size())
                 postNext();
@@ -200,12 +201,16 @@ int main(int argc, char **argv)
     }
     std::printf("Reading %d parameters from a simulated device without reply delay, over a pty\n", kItems);
     std::printf("(best of %d runs each)\n", kRuns);
-    std::printf("  engine:     requests posted one after another from the GUI thread, each on the signal of the last\n");
-    std::printf("  pty:        the same requests written to and read from the pty directly (requests x round trip)\n");
-    std::printf("  transport:  the same requests on a bare transport, taking bytes as they come (as the engine does)\n");
-    std::printf("              and in its normal read mode (a reply is held until the line was quiet for 1 ms)\n\n");
-    std::printf("%-20s %8s %10s %8s %11s %7s %16s\n", "workload", "requests", "engine ms", "pty ms", "round trip",
-                "ratio", "transport ms");
+    std::printf("  engine:     requests posted one after another from the GUI thread, each on the signal of "
+                "the last\n");
+    std::printf("  pty:        the same requests written to and read from the pty directly (requests x round "
+                "trip)\n");
+    std::printf("  transport:  the same requests on a bare transport, taking bytes as they come (as the "
+                "engine does)\n");
+    std::printf(
+        "              and in its normal read mode (a reply is held until the line was quiet for 1 ms)\n\n");
+    std::printf("%-20s %8s %10s %8s %11s %7s %16s\n", "workload", "requests", "engine ms", "pty ms",
+                "round trip", "ratio", "transport ms");
     int id = 0;
     for (const Workload &w : {textBatches(), stxOneByOne()}) {
         const QString dev = QString("bench%1").arg(++id);

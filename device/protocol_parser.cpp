@@ -16,9 +16,15 @@
 namespace {
 
 // Fixed commands the engine builds itself.
-const QByteArray kStxProgramQuery = QByteArray("\x02" "72243?" "\x03");
-const QByteArray kStxProgramSwitch = QByteArray("\x02" "RBBBBBB" "\x03");
-const QByteArray kStxBatteryQuery = QByteArray("\x02" "7522A?" "\x03");
+const QByteArray kStxProgramQuery = QByteArray("\x02"
+                                               "72243?"
+                                               "\x03");
+const QByteArray kStxProgramSwitch = QByteArray("\x02"
+                                                "RBBBBBB"
+                                                "\x03");
+const QByteArray kStxBatteryQuery = QByteArray("\x02"
+                                               "7522A?"
+                                               "\x03");
 const QByteArray kFrameEnter = QByteArray::fromHex("7e040000ef3c7f");
 const QByteArray kFrameLeave = QByteArray::fromHex("7e050000df0b7f");
 const QByteArray kFrameBatteryQuery = QByteArray::fromHex("7e01050042414c453f52f67f");
@@ -50,7 +56,8 @@ bool codesMatch(const yvList *reply, const yvList *sent)
         return false;
     for (const yvListNode *r = reply->head; r; r = r->next)
         for (const yvListNode *s = sent->head; s; s = s->next)
-            if (static_cast<const CommandNode *>(r)->codeValue == static_cast<const CommandNode *>(s)->codeValue)
+            if (static_cast<const CommandNode *>(r)->codeValue ==
+                static_cast<const CommandNode *>(s)->codeValue)
                 return true;
     return false;
 }
@@ -676,8 +683,8 @@ void yvSVC_protocolParser::_sub_RunMode_ReadORWriteConfig()
             case kProtocolBinary: {
                 yvCmd_freeBinaryReply(binary);
                 std::lock_guard<std::mutex> lock(m_bufferMutex);
-                binary = yvCmd_parseBinaryFrame(frameType(head.bytes), m_buffer.data(), int32_t(m_bufferLength),
-                                                &consumed);
+                binary = yvCmd_parseBinaryFrame(frameType(head.bytes), m_buffer.data(),
+                                                int32_t(m_bufferLength), &consumed);
                 answered = binary != nullptr;
                 break;
             }
@@ -788,7 +795,8 @@ void yvSVC_protocolParser::_sub__eRunMode_SpecialSet()
                 yvCmd_freeBinaryReply(binary);
                 {
                     std::lock_guard<std::mutex> lock(m_bufferMutex);
-                    binary = yvCmd_parseBinaryFrame(frameType(head.bytes), m_buffer.data(), int32_t(m_bufferLength));
+                    binary = yvCmd_parseBinaryFrame(frameType(head.bytes), m_buffer.data(),
+                                                    int32_t(m_bufferLength));
                 }
                 if (binary) {
                     emptyBuffer();
@@ -880,14 +888,14 @@ void yvSVC_protocolParser::_sub_RunMode_SwitchProgram()
                 {
                     std::lock_guard<std::mutex> lock(m_bufferMutex);
                     if (head.protocolKind == kProtocolStx) {
-                        StxReply *r = yvCmd_parseStxReply(u8(command), int32_t(command.size()), m_buffer.data(),
-                                                          int32_t(m_bufferLength));
+                        StxReply *r = yvCmd_parseStxReply(u8(command), int32_t(command.size()),
+                                                          m_buffer.data(), int32_t(m_bufferLength));
                         if (r)
                             ok = int(r->ok);
                         yvCmd_freeStxReply(r);
                     } else {
-                        BinaryReply *r =
-                            yvCmd_parseBinaryFrame(frameType(command), m_buffer.data(), int32_t(m_bufferLength));
+                        BinaryReply *r = yvCmd_parseBinaryFrame(frameType(command), m_buffer.data(),
+                                                                int32_t(m_bufferLength));
                         if (r)
                             ok = int(r->ok);
                         yvCmd_freeBinaryReply(r);
@@ -960,7 +968,8 @@ void yvSVC_protocolParser::_sub_RunMode_Battery()
                 emptyBuffer();
                 if (writeAll(kStxBatteryQuery)) {
                     await(kBatteryWaitMs, [&](const uint8_t *b, int32_t n) {
-                        StxReply *r = yvCmd_parseStxReply(u8(kStxBatteryQuery), kStxBatteryQuery.size(), b, n);
+                        StxReply *r =
+                            yvCmd_parseStxReply(u8(kStxBatteryQuery), kStxBatteryQuery.size(), b, n);
                         yvCmd_freeStxReply(r);
                         return r != nullptr;
                     });

@@ -64,19 +64,19 @@ enum eRunMode : uint32_t
 // does not read stay as they are.
 struct RunModeRequest
 {
-    int32_t protocolKind = 0;      // 7 to 12: ProtocolKind of the command (1, 2 or 4)
-    QString text;                  // 1: terminal text; 2 to 4: firmware file path
-    uint32_t iapOnly = 0;          // 4: 2 only switches the device into its loader
-    uint32_t family = 0;           // 4: product family of the firmware
-    int32_t productId = 0;         // 4: product id the firmware must carry; -1 any
-    QByteArray specialCommand;     // 9: the special-set command bytes
-    uint32_t getMode = 0;          // 5, 6: what to capture
-    uint32_t subMode = 0;          // 5, 6: preview control
-    QString imagePath;             // 5, 6: handed back in the image signal
+    int32_t protocolKind = 0;         // 7 to 12: ProtocolKind of the command (1, 2 or 4)
+    QString text;                     // 1: terminal text; 2 to 4: firmware file path
+    uint32_t iapOnly = 0;             // 4: 2 only switches the device into its loader
+    uint32_t family = 0;              // 4: product family of the firmware
+    int32_t productId = 0;            // 4: product id the firmware must carry; -1 any
+    QByteArray specialCommand;        // 9: the special-set command bytes
+    uint32_t getMode = 0;             // 5, 6: what to capture
+    uint32_t subMode = 0;             // 5, 6: preview control
+    QString imagePath;                // 5, 6: handed back in the image signal
     _simageInfo *imageInfo = nullptr; // 5, 6: the record the engine fills (owned by the requester)
-    QByteArray command;            // 7, 8: command bytes
-    uint32_t timeoutMs = 0;        // 7, 8: reply time-out; 0 sends without waiting
-    uint8_t flag = 0;              // 10, 11: carried in the programming queue, not read
+    QByteArray command;               // 7, 8: command bytes
+    uint32_t timeoutMs = 0;           // 7, 8: reply time-out; 0 sends without waiting
+    uint8_t flag = 0;                 // 10, 11: carried in the programming queue, not read
 };
 
 // One command of the configuration queue (modes 7 and 8).
@@ -93,13 +93,14 @@ class yvSVC_protocolParser : public QThread
 public:
     static constexpr uint32_t kReceiveBufferSize = 3145728;
     // Waits of the modes (milliseconds).
-    static constexpr uint32_t kSendOnlyPauseMs = 50;   // after a command with time-out 0
-    static constexpr uint32_t kRetryPauseMs = 10;      // between failed writes
+    static constexpr uint32_t kSendOnlyPauseMs = 50; // after a command with time-out 0
+    static constexpr uint32_t kRetryPauseMs = 10;    // between failed writes
     static constexpr int kWriteTries = 3;
     static constexpr uint32_t kSpecialSetWaitMs = 1000;
     static constexpr uint32_t kProgrammingWaitMs = 3000;
     static constexpr uint32_t kBatteryWaitMs = 200;
-    static constexpr uint32_t kStaleByteMs = 50;       // modes 9 to 12: a reply that does not parse loses its first byte
+    static constexpr uint32_t kStaleByteMs =
+        50; // modes 9 to 12: a reply that does not parse loses its first byte
     static constexpr uint32_t kTerminalPollMs = 10;
     // Stopping: how long a leave-programming exchange may still run, and the
     // waits for the two threads.

@@ -152,7 +152,8 @@ QByteArray bytesOf(const uint8_t *p, uint32_t n, uint32_t capacity)
 
 } // namespace
 
-bool yvCmd_decodeTextValue(const CommandNode *node, int32_t itemKind, int32_t seltValueType, ItemReplyValue *out)
+bool yvCmd_decodeTextValue(const CommandNode *node, int32_t itemKind, int32_t seltValueType,
+                           ItemReplyValue *out)
 {
     if (!node || !out)
         return false;
@@ -164,8 +165,9 @@ bool yvCmd_decodeTextValue(const CommandNode *node, int32_t itemKind, int32_t se
         *out = interpret(Form::Characters, chars, QByteArray(), itemKind, seltValueType, true);
         return true;
     case kCmdValueHex:
-        *out = interpret(Form::HexBytes, chars, bytesOf(node->value, node->valueLength, sizeof node->value - 1),
-                         itemKind, seltValueType, true);
+        *out =
+            interpret(Form::HexBytes, chars, bytesOf(node->value, node->valueLength, sizeof node->value - 1),
+                      itemKind, seltValueType, true);
         return true;
     case kCmdValueString:
         *out = interpret(Form::String, chars, bytesOf(node->value, node->valueLength, sizeof node->value - 1),
@@ -181,7 +183,8 @@ bool yvCmd_decodeStxValue(const StxReply *reply, int32_t itemKind, int32_t seltV
     if (!reply || !out || reply->ok != 1)
         return false;
     if (reply->commandKind == 1) {
-        const QByteArray chars = bytesOf(reply->valueText, reply->valueTextLength, sizeof reply->valueText - 1);
+        const QByteArray chars =
+            bytesOf(reply->valueText, reply->valueTextLength, sizeof reply->valueText - 1);
         *out = interpret(Form::Characters, chars, QByteArray(), itemKind, seltValueType, true);
         return true;
     }
@@ -196,7 +199,8 @@ bool yvCmd_decodeStxValue(const StxReply *reply, int32_t itemKind, int32_t seltV
 bool yvCmd_decodeBinaryValue(const BinaryReply *reply, int32_t itemKind, int32_t seltValueType,
                              ItemReplyValue *out)
 {
-    if (!reply || !out || reply->ok != 1 || reply->frameKind != 3 || reply->valueKind < 1 || reply->valueKind > 3)
+    if (!reply || !out || reply->ok != 1 || reply->frameKind != 3 || reply->valueKind < 1 ||
+        reply->valueKind > 3)
         return false;
     const QByteArray bytes = bytesOf(reply->value, reply->length, sizeof reply->value - 1);
     switch (reply->valueKind) {

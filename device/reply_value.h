@@ -44,7 +44,8 @@ bool yvCmd_decodeTextValue(const CommandNode *node, int32_t itemKind, int32_t se
 // An acknowledged STX/ETX reply: a query's answer, or the text of a
 // "^3^39999" or "RBB" command. False for null, a refusal or a plain
 // acknowledgement.
-bool yvCmd_decodeStxValue(const StxReply *reply, int32_t itemKind, int32_t seltValueType, ItemReplyValue *out);
+bool yvCmd_decodeStxValue(const StxReply *reply, int32_t itemKind, int32_t seltValueType,
+                          ItemReplyValue *out);
 // A successful answer to a 0x7E read frame (type 0x01). These devices take
 // and give SELT numbers of every type in decimal. False for null, a refusal
 // or an answer of another frame type.

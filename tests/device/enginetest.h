@@ -102,8 +102,8 @@ public:
     {
         const auto origin = std::chrono::steady_clock::now();
         platform::setTickClock([origin, factor] {
-            const auto ms =
-                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - origin);
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - origin);
             return uint32_t(1000000 + ms.count() * factor);
         });
     }
@@ -133,17 +133,28 @@ public:
     {
         m_clock.start();
         auto q = Qt::QueuedConnection;
-        connect(engine, &yvSVC_protocolParser::signal_noityReadORWirteResult, this, [this] { add("result"); }, q);
-        connect(engine, &yvSVC_protocolParser::signal_SpecialSet, this, [this](bool ok) { add("special", ok); }, q);
-        connect(engine, &yvSVC_protocolParser::signal_EntryProgram, this, [this](bool ok) { add("program", ok); }, q);
-        connect(engine, &yvSVC_protocolParser::signal_changeBatterValue, this,
-                [this](int level) { add("battery", level); }, q);
-        connect(engine, &yvSVC_protocolParser::signal_dataReady, this, [this] { add("data"); }, q);
-        connect(engine, &yvSVC_protocolParser::signal_linkError, this, [this](int code) { add("link", code); }, q);
-        connect(engine, &yvSVC_protocolParser::signal_noityUpdateProessBar, this,
-                [this](int code, const QString &text) { add("upgrade", code, text); }, q);
-        connect(engine, &yvSVC_protocolParser::signal_noityImageResult, this,
-                [this](u32_t code, const QString &path) { add("image", uint(code), path); }, q);
+        connect(
+            engine, &yvSVC_protocolParser::signal_noityReadORWirteResult, this, [this] { add("result"); }, q);
+        connect(
+            engine, &yvSVC_protocolParser::signal_SpecialSet, this, [this](bool ok) { add("special", ok); },
+            q);
+        connect(
+            engine, &yvSVC_protocolParser::signal_EntryProgram, this, [this](bool ok) { add("program", ok); },
+            q);
+        connect(
+            engine, &yvSVC_protocolParser::signal_changeBatterValue, this,
+            [this](int level) { add("battery", level); }, q);
+        connect(
+            engine, &yvSVC_protocolParser::signal_dataReady, this, [this] { add("data"); }, q);
+        connect(
+            engine, &yvSVC_protocolParser::signal_linkError, this, [this](int code) { add("link", code); },
+            q);
+        connect(
+            engine, &yvSVC_protocolParser::signal_noityUpdateProessBar, this,
+            [this](int code, const QString &text) { add("upgrade", code, text); }, q);
+        connect(
+            engine, &yvSVC_protocolParser::signal_noityImageResult, this,
+            [this](u32_t code, const QString &path) { add("image", uint(code), path); }, q);
     }
 
     void restart()
@@ -215,7 +226,8 @@ inline void post(yvSVC_protocolParser &engine, uint32_t mode, int32_t kind, cons
     engine.setRunMode(mode, &r);
 }
 
-inline void postMode(yvSVC_protocolParser &engine, uint32_t mode, int32_t kind = 0, const QString &text = QString())
+inline void postMode(yvSVC_protocolParser &engine, uint32_t mode, int32_t kind = 0,
+                     const QString &text = QString())
 {
     RunModeRequest r;
     r.protocolKind = kind;

@@ -76,12 +76,14 @@ private:
 
 void TestEngineRoundTrip::initTestCase()
 {
-    QVERIFY2(testsupport::ScannerSim::fakeHidLoaded(), "LD_LIBRARY_PATH does not lead to the fake hidapi library");
+    QVERIFY2(testsupport::ScannerSim::fakeHidLoaded(),
+             "LD_LIBRARY_PATH does not lead to the fake hidapi library");
     QVERIFY2(m_sim.start(), qPrintable(m_sim.error()));
 }
 
 std::unique_ptr<yvSVC_protocolParser> TestEngineRoundTrip::open(const QString &id, const QString &port,
-                                                                const QString &persona, const QJsonObject &options)
+                                                                const QString &persona,
+                                                                const QJsonObject &options)
 {
     _commuPortInfo info;
     if (port == "pty")
@@ -105,7 +107,7 @@ void TestEngineRoundTrip::writeThenRead_data()
     QTest::addColumn<int>("valueType");
     QTest::addColumn<QByteArray>("command");
     QTest::addColumn<QByteArray>("read");
-    QTest::addColumn<uint>("number");     // for number kinds
+    QTest::addColumn<uint>("number");      // for number kinds
     QTest::addColumn<QByteArray>("bytes"); // for texts (null: a number kind)
 
     struct Row
@@ -148,7 +150,8 @@ void TestEngineRoundTrip::writeThenRead_data()
         {"text with escapes", 4, "PRFX", EDIT_CHAR, 0, frameItem("PRFX", "=" + frameRaw), 0, frameRaw},
         {"text of digits", 4, "RFPC", EDIT_CHAR, 0, frameItem("RFPC", "=1234"), 0, "1234"},
     };
-    auto add = [](const QString &port, const QString &persona, const QJsonObject &options, const QList<Row> &rows) {
+    auto add = [](const QString &port, const QString &persona, const QJsonObject &options,
+                  const QList<Row> &rows) {
         for (const Row &r : rows)
             QTest::addRow("%s %s %s", qPrintable(persona + (options.isEmpty() ? "" : "+remote")), r.name,
                           qPrintable(port))
@@ -257,7 +260,8 @@ void TestEngineRoundTrip::longTextOfStxDevices()
         auto engine = open(id, port, "stx", {});
         QVERIFY(engine);
         Recorder rec(engine.get());
-        const QList<QPair<QByteArray, QByteArray>> ids = {{"2572A", "065"}, {"2582A", "066"}, {"2592A", "255"}};
+        const QList<QPair<QByteArray, QByteArray>> ids = {
+            {"2572A", "065"}, {"2582A", "066"}, {"2592A", "255"}};
         int answers = 0;
         for (const auto &item : ids) {
             post(*engine, eRunMode_WriteConfig, kProtocolStx, stx(item.first + item.second), 300);

@@ -33,7 +33,8 @@ private:
 
 void TestEngineThreads::initTestCase()
 {
-    QVERIFY2(testsupport::ScannerSim::fakeHidLoaded(), "LD_LIBRARY_PATH does not lead to the fake hidapi library");
+    QVERIFY2(testsupport::ScannerSim::fakeHidLoaded(),
+             "LD_LIBRARY_PATH does not lead to the fake hidapi library");
     QVERIFY2(m_sim.start(), qPrintable(m_sim.error()));
 }
 
@@ -45,7 +46,8 @@ void TestEngineThreads::guiPostsWhileTheEngineWorks_data()
     QTest::addColumn<QByteArray>("read");
     QTest::addColumn<QByteArray>("write");
     QTest::newRow("text pty") << "pty"
-                              << "text" << 1 << QByteArray("{YV:BEPENA?,SCNMOD?}") << QByteArray("{YV:SCNMOD1,}");
+                              << "text" << 1 << QByteArray("{YV:BEPENA?,SCNMOD?}")
+                              << QByteArray("{YV:SCNMOD1,}");
     QTest::newRow("stx dev") << "dev"
                              << "stx" << 2 << stx("31A2A?") << stx("30A2A1");
     QTest::newRow("frame pos") << "pos"

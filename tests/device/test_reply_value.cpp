@@ -91,23 +91,26 @@ void TestReplyValue::decode_data()
     const QByteArray any;
     const QByteArray noBytes;
     // Text commands.
-    QTest::newRow("text radio on") << 1 << any << answer("BEPENA1") << int(RADIO) << 0 << true << 1u << noBytes;
-    QTest::newRow("text radio other number") << 1 << any << answer("BEPENA7") << int(RADIO) << 0 << true << 1u
-                                             << noBytes;
-    QTest::newRow("text radio off") << 1 << any << answer("BEPENA0") << int(RADIO) << 0 << true << 0u << noBytes;
+    QTest::newRow("text radio on") << 1 << any << answer("BEPENA1") << int(RADIO) << 0 << true << 1u
+                                   << noBytes;
+    QTest::newRow("text radio other number")
+        << 1 << any << answer("BEPENA7") << int(RADIO) << 0 << true << 1u << noBytes;
+    QTest::newRow("text radio off") << 1 << any << answer("BEPENA0") << int(RADIO) << 0 << true << 0u
+                                    << noBytes;
     QTest::newRow("text number above the signed range")
         << 1 << any << answer("SCNDUR4000000000") << int(EDIT_NUM) << 0 << true << 4000000000u << noBytes;
-    QTest::newRow("text number in hex bytes") << 1 << any << answer("SCNDURx0100") << int(EDIT_NUM) << 0 << true
-                                              << 256u << noBytes;
-    QTest::newRow("text selt number") << 1 << any << answer("SCNMOD2") << int(SELT) << 0 << true << 2u << noBytes;
-    QTest::newRow("text selt hex as written") << 1 << any << answer("ILLLVLff") << int(SELT) << 2 << true << 255u
-                                              << noBytes;
+    QTest::newRow("text number in hex bytes")
+        << 1 << any << answer("SCNDURx0100") << int(EDIT_NUM) << 0 << true << 256u << noBytes;
+    QTest::newRow("text selt number")
+        << 1 << any << answer("SCNMOD2") << int(SELT) << 0 << true << 2u << noBytes;
+    QTest::newRow("text selt hex as written")
+        << 1 << any << answer("ILLLVLff") << int(SELT) << 2 << true << 255u << noBytes;
     QTest::newRow("text selt hex with decimal digits")
         << 1 << any << answer("ILLLVL10") << int(SELT) << 2 << true << 16u << noBytes;
-    QTest::newRow("text selt hex in x form") << 1 << any << answer("ILLLVLx0100") << int(SELT) << 2 << true << 256u
-                                             << noBytes;
-    QTest::newRow("text selt hex as a string") << 1 << any << answer("ILLLVL=7f") << int(SELT) << 2 << true << 127u
-                                               << noBytes;
+    QTest::newRow("text selt hex in x form")
+        << 1 << any << answer("ILLLVLx0100") << int(SELT) << 2 << true << 256u << noBytes;
+    QTest::newRow("text selt hex as a string")
+        << 1 << any << answer("ILLLVL=7f") << int(SELT) << 2 << true << 127u << noBytes;
     QTest::newRow("text selt text as written")
         << 1 << any << answer("BEPTONHIGH") << int(SELT) << 1 << true << 0u << QByteArray("HIGH");
     QTest::newRow("text selt text of digits")
@@ -116,60 +119,62 @@ void TestReplyValue::decode_data()
         << 1 << any << answer("BEPTON=LOW") << int(SELT) << 1 << true << 0u << QByteArray("LOW");
     QTest::newRow("text two chars") << 1 << any << answer("TRMCHRx0D0A") << int(SELT_TWO_CHAR) << 0 << true
                                     << 0x0D0Au << noBytes;
-    QTest::newRow("text one char") << 1 << any << answer("TRMCHRx0D") << int(SELT_TWO_CHAR) << 0 << true << 0x0Du
-                                   << noBytes;
-    QTest::newRow("text two chars as a number") << 1 << any << answer("TRMCHR13") << int(SELT_TWO_CHAR) << 0 << true
-                                                << 13u << noBytes;
-    QTest::newRow("text string with escapes") << 1 << any << answer("PRFTXT=a\\3Bb\\5C\\01") << int(EDIT_CHAR) << 0
-                                              << true << 0u << QByteArray("a;b\\\x01");
-    QTest::newRow("text quoted string") << 1 << any << answer("PRFTXT=\"x;y\"") << int(EDIT_CHAR) << 0 << true << 0u
-                                        << QByteArray("x;y");
-    QTest::newRow("text setting text") << 1 << any << QByteArray("{YV:ILLLVLff}") << int(SELT) << 2 << true << 255u
-                                       << noBytes;
-    QTest::newRow("text acknowledgement") << 1 << any << answer("BEPENA!") << int(RADIO) << 0 << false << 0u
-                                          << noBytes;
+    QTest::newRow("text one char") << 1 << any << answer("TRMCHRx0D") << int(SELT_TWO_CHAR) << 0 << true
+                                   << 0x0Du << noBytes;
+    QTest::newRow("text two chars as a number")
+        << 1 << any << answer("TRMCHR13") << int(SELT_TWO_CHAR) << 0 << true << 13u << noBytes;
+    QTest::newRow("text string with escapes") << 1 << any << answer("PRFTXT=a\\3Bb\\5C\\01") << int(EDIT_CHAR)
+                                              << 0 << true << 0u << QByteArray("a;b\\\x01");
+    QTest::newRow("text quoted string")
+        << 1 << any << answer("PRFTXT=\"x;y\"") << int(EDIT_CHAR) << 0 << true << 0u << QByteArray("x;y");
+    QTest::newRow("text setting text")
+        << 1 << any << QByteArray("{YV:ILLLVLff}") << int(SELT) << 2 << true << 255u << noBytes;
+    QTest::newRow("text acknowledgement")
+        << 1 << any << answer("BEPENA!") << int(RADIO) << 0 << false << 0u << noBytes;
     QTest::newRow("text query") << 1 << any << QByteArray("{YV:BEPENA?}") << int(RADIO) << 0 << false << 0u
                                 << noBytes;
 
     // STX/ETX query answers: the value as written after the code.
     const QByteArray ack(1, '\x06');
-    QTest::newRow("stx selt hex") << 2 << stx("31C2A?") << stx("31C2A7f" + ack) << int(SELT) << 2 << true << 127u
-                                  << noBytes;
-    QTest::newRow("stx answer after '!'") << 2 << stx("31C2A?") << "!" + stx("31C2A7f" + ack) << int(SELT) << 2
-                                          << true << 127u << noBytes;
-    QTest::newRow("stx selt text") << 2 << stx("20D2A?") << stx("20D2ADE" + ack) << int(SELT) << 1 << true << 0u
-                                   << QByteArray("DE");
+    QTest::newRow("stx selt hex") << 2 << stx("31C2A?") << stx("31C2A7f" + ack) << int(SELT) << 2 << true
+                                  << 127u << noBytes;
+    QTest::newRow("stx answer after '!'")
+        << 2 << stx("31C2A?") << "!" + stx("31C2A7f" + ack) << int(SELT) << 2 << true << 127u << noBytes;
+    QTest::newRow("stx selt text") << 2 << stx("20D2A?") << stx("20D2ADE" + ack) << int(SELT) << 1 << true
+                                   << 0u << QByteArray("DE");
     QTest::newRow("stx number") << 2 << stx("30C2A?") << stx("30C2A65000" + ack) << int(EDIT_NUM) << 0 << true
                                 << 65000u << noBytes;
     QTest::newRow("stx radio") << 2 << stx("31A2A?") << stx("31A2A0" + ack) << int(RADIO) << 0 << true << 0u
                                << noBytes;
-    QTest::newRow("stx long text character") << 2 << stx("2582A?") << stx("2582A066" + ack) << int(EDIT_CHAR) << 0
-                                             << true << 66u << QByteArray("066");
+    QTest::newRow("stx long text character") << 2 << stx("2582A?") << stx("2582A066" + ack) << int(EDIT_CHAR)
+                                             << 0 << true << 66u << QByteArray("066");
     QTest::newRow("stx refused") << 2 << stx("31C2A?") << stx("31C2A7f") << int(SELT) << 2 << false << 0u
                                  << noBytes;
-    QTest::newRow("stx write acknowledged") << 2 << stx("31C2A7f") << stx("31C2A7f" + ack) << int(SELT) << 2 << false
-                                            << 0u << noBytes;
-    QTest::newRow("stx command text") << 2 << stx("^3^3999912") << stx("abc,d" + ack) << int(CUSTOMTWO) << 0 << true
-                                      << 0u << QByteArray("abc,d");
+    QTest::newRow("stx write acknowledged")
+        << 2 << stx("31C2A7f") << stx("31C2A7f" + ack) << int(SELT) << 2 << false << 0u << noBytes;
+    QTest::newRow("stx command text") << 2 << stx("^3^3999912") << stx("abc,d" + ack) << int(CUSTOMTWO) << 0
+                                      << true << 0u << QByteArray("abc,d");
 
     // 0x7E frames: numbers in decimal for every SELT type, strings escaped.
     const QByteArray read = enginetest::readFrame("RFBF");
-    QTest::newRow("frame radio") << 4 << read << readAnswer("RFBF", "1") << int(RADIO) << 0 << true << 1u << noBytes;
-    QTest::newRow("frame largest number") << 4 << read << readAnswer("APOT", "4294967295") << int(EDIT_NUM) << 0
-                                          << true << 4294967295u << noBytes;
+    QTest::newRow("frame radio") << 4 << read << readAnswer("RFBF", "1") << int(RADIO) << 0 << true << 1u
+                                 << noBytes;
+    QTest::newRow("frame largest number") << 4 << read << readAnswer("APOT", "4294967295") << int(EDIT_NUM)
+                                          << 0 << true << 4294967295u << noBytes;
     QTest::newRow("frame selt hex type in decimal")
         << 4 << read << readAnswer("RFCH", "200") << int(SELT) << 2 << true << 200u << noBytes;
-    QTest::newRow("frame string with escapes") << 4 << read << readAnswer("PRFX", "=a\\\\b\\01~") << int(EDIT_CHAR)
-                                               << 0 << true << 0u << QByteArray("a\\b\x01~");
+    QTest::newRow("frame string with escapes")
+        << 4 << read << readAnswer("PRFX", "=a\\\\b\\01~") << int(EDIT_CHAR) << 0 << true << 0u
+        << QByteArray("a\\b\x01~");
     QTest::newRow("frame selt text") << 4 << read << readAnswer("BTCH", "=ON") << int(SELT) << 1 << true << 0u
                                      << QByteArray("ON");
-    QTest::newRow("frame two chars in hex") << 4 << read << readAnswer("TRMC", "X0D0A") << int(SELT_TWO_CHAR) << 0
-                                            << true << 0x0D0Au << noBytes;
-    QTest::newRow("frame refused") << 4 << read << readAnswer("RFBF", "1", 1) << int(RADIO) << 0 << false << 0u
-                                   << noBytes;
-    QTest::newRow("frame write answer") << 4 << enginetest::writeFrame("RFBF", "1")
-                                        << frame(0x82, QByteArray(1, '\0') + "RFBF") << int(RADIO) << 0 << false << 0u
-                                        << noBytes;
+    QTest::newRow("frame two chars in hex")
+        << 4 << read << readAnswer("TRMC", "X0D0A") << int(SELT_TWO_CHAR) << 0 << true << 0x0D0Au << noBytes;
+    QTest::newRow("frame refused") << 4 << read << readAnswer("RFBF", "1", 1) << int(RADIO) << 0 << false
+                                   << 0u << noBytes;
+    QTest::newRow("frame write answer")
+        << 4 << enginetest::writeFrame("RFBF", "1") << frame(0x82, QByteArray(1, '\0') + "RFBF") << int(RADIO)
+        << 0 << false << 0u << noBytes;
 }
 
 void TestReplyValue::decode()

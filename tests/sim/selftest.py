@@ -341,6 +341,58 @@ class PersonaProbes(SimTestCase):
         self.assertEqual(port.read(), data)
 
 
+class ValueStore(SimTestCase):
+    """Writes followed by reads at the wire, from the product descriptions'
+    factory values on; frames checked with crc_hqx."""
+
+    def frame(self, kind, payload):
+        head = bytes([0x7E, kind]) + struct.pack("<H", len(payload)) + payload
+        return head + struct.pack("<H", xmodem(head)) + b"\x7f"
+
+    def test_text_scanner_answers_in_the_written_form(self):
+        dev_id, port = self.serial("text")
+        # Factory values of the description; a hexadecimal SELT without "x".
+        self.answers(port, b"{YV:BEPENA?,ILLLVL?,TRMCHR?}", b"!{A|BEPENA1;ILLLVL80;TRMCHRx0D0A;}")
+        self.answers(port, b"{YV:ILLLVLff,BEPTONHIGH,TRMCHRx002D,PRFTXT=a\\3Bb\\5C,}",
+                     b"!{A|ILLLVL!;BEPTON!;TRMCHR!;PRFTXT!;}")
+        self.answers(port, b"{YV:ILLLVL?,BEPTON?,TRMCHR?,PRFTXT?}",
+                     b"!{A|ILLLVLff;BEPTONHIGH;TRMCHRx002D;PRFTXT=a\\3Bb\\5C;}")
+        # A value that does not fit the parameter is refused and not kept.
+        self.answers(port, b"{YV:BEPENAx,ILLLVLzz,}", b"!{A|BEPENA?;ILLLVL?;}")
+        values = self.sim.call("values", id=dev_id)["values"]
+        self.assertEqual(values["ILLLVL"], {"kind": "hex", "value": 255})
+        self.assertEqual(bytes.fromhex(values["PRFTXT"]["value"]), b"a;b\\")
+        # Identity values stay what the finder expects.
+        self.answers(port, b"{YV:INF_SN?}", b"!{A|INF_SN=" + dc.TEXT_VALUES["INF_SN"].encode() + b";}")
+
+    def test_stx_scanner_keeps_kinds_and_long_texts(self):
+        _, port = self.serial("stx")
+        self.answers(port, STX + b"31C2A7f" + ETX, STX + b"31C2A7f" + ACK + ETX)
+        self.answers(port, STX + b"31C2A?" + ETX, STX + b"31C2A7f" + ACK + ETX)
+        self.answers(port, STX + b"20D2ADE" + ETX, STX + b"20D2ADE" + ACK + ETX)
+        self.answers(port, STX + b"20D2A?" + ETX, STX + b"20D2ADE" + ACK + ETX)
+        # The long text: one character code per id, 255 after the last.
+        self.answers(port, STX + b"2572A?" + ETX, STX + b"2572A255" + ACK + ETX)
+        self.answers(port, STX + b"2582A066" + ETX, STX + b"2582A066" + ACK + ETX)
+        self.answers(port, STX + b"2582A?" + ETX, STX + b"2582A066" + ACK + ETX)
+        self.answers(port, STX + b"30C2Axyz" + ETX, STX + b"30C2Axyz" + NAK + ETX)
+
+    def test_dongle_reads_and_writes_parameters(self):
+        dev_id, port = self.serial("dongle")
+        kind, payload = check_frame(self, port.ask(self.frame(0x01, b"RFBF?")))
+        self.assertEqual((kind, payload), (0x81, b"\x00RFBF1"))
+        kind, payload = check_frame(self, port.ask(self.frame(0x02, b"PRFX=a\\\x01")))
+        self.assertEqual((kind, payload), (0x82, b"\x00PRFX"))
+        kind, payload = check_frame(self, port.ask(self.frame(0x01, b"PRFX?")))
+        self.assertEqual(payload, b"\x00PRFX=a\\\\\\01")
+        kind, payload = check_frame(self, port.ask(self.frame(0x01, b"BALE?")))
+        self.assertEqual(payload, b"\x00BALE" + str(dc.DONGLE_VALUES["BALE"]).encode())
+        kind, payload = check_frame(self, port.ask(self.frame(0x01, b"ZZZZ?")))
+        self.assertEqual(payload, bytes([dc.BIN_REFUSED_STATUS]))
+        phases = [r["phase"] for r in self.sim.call("log", id=dev_id)["requests"]]
+        self.assertEqual(phases[:2], ["bin:01:RFBF", "bin:02:PRFX"])
+
+
 class Faults(SimTestCase):
     def test_answer_faults(self):
         hw = dc.TEXT_VALUES["INF_HW"].encode()
