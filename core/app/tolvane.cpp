@@ -3,6 +3,7 @@
 #include "core/app/windowplacement.h"
 #include "core/database.h"
 #include "core/logger.h"
+#include "core/model/analysis_json.h"
 #include "core/paths.h"
 #include "core/translations.h"
 #include "core/types.h"
@@ -62,6 +63,9 @@ Tolvane::Tolvane(QWidget *parent) : QWidget(parent)
 
     m_title = m_config.softwareName;
     setWindowTitle(m_title);
+
+    // The catalogue model reads every catalogue file now.
+    yvSVC_analysisJson::instance();
 
     YV_LOG(3, "Version[%d.%d.%d] Build[%s] Time[%s] Start!", 1, 0, 4, __DATE__, __TIME__);
 
