@@ -1,0 +1,4 @@
+# Builders of write commands and setting-code texts (library
+# tolvane_devicegen, above the JSON model).
+tolvane_add_test(device_command_list SOURCES test_command_list.cpp generator_fixture.h
+  LIBS tolvane_devicegen LABELS sanitize)
