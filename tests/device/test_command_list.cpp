@@ -2,6 +2,7 @@
 // and value kind, frame packing, output order, refused items, and the
 // commands decoded as a device decodes them (the simulator's wire formats)
 // and as the program reads text values back.
+#include "device/checksum.h"
 #include "device/command_codes.h"
 #include "device/generator/command_list.h"
 #include "generator_fixture.h"
@@ -373,6 +374,12 @@ void TestCommandList::refusedItems()
     };
     const QByteArray bigKey = "^^CSKY" + QByteArray(65536 - 4, 'k') + "^";  // payload 65,536
     const QByteArray fullKey = "^^CSKY" + QByteArray(65535 - 4, 'k') + "^"; // payload 65,535
+    QByteArray largestFrame = hex("7E02FFFF") + "CSKY" + QByteArray(65535 - 4, 'k');
+    const uint16_t crc = yvCheck_crc16Xmodem(reinterpret_cast<const uint8_t *>(largestFrame.constData()),
+                                             uint32_t(largestFrame.size()));
+    largestFrame += char(crc & 0xFF);
+    largestFrame += char(crc >> 8);
+    largestFrame += '\x7F';
     const QVector<Row> rows = {
         {"short key commands refused, the rest written",
          [](Items &i) {
@@ -407,11 +414,7 @@ void TestCommandList::refusedItems()
              return QVector<KindedConfigItem>{{4, i.custom("CSKY", CUSTOMFOUR, "", bigKey)},
                                               {4, i.custom("CSKY", CUSTOMFOUR, "", fullKey)}};
          },
-         {{4,
-           [&] {
-               QByteArray f = hex("7E02FFFF") + "CSKY" + QByteArray(65535 - 4, 'k');
-               return f; // CRC and end appended below
-           }()}},
+         {{4, largestFrame}},
          {0}},
     };
     for (const Row &row : rows) {
@@ -427,15 +430,7 @@ void TestCommandList::refusedItems()
         QVERIFY2(out.size() == row.expected.size(), qPrintable(QString(row.name) + ": " + show(out)));
         for (int k = 0; k < out.size(); ++k) {
             QCOMPARE(out[k].protocolKind, row.expected[k].kind);
-            if (row.expected[k].bytes.startsWith("\x7E\x02\xFF\xFF")) {
-                // The largest frame: head and payload as expected, CRC and end
-                // checked by length and end byte (the table tests check CRCs).
-                QCOMPARE(out[k].bytes.size(), 65535 + 7);
-                QVERIFY(out[k].bytes.startsWith(row.expected[k].bytes));
-                QCOMPARE(uint8_t(out[k].bytes.back()), uint8_t(0x7F));
-            } else {
-                QCOMPARE(out[k].bytes, row.expected[k].bytes);
-            }
+            QCOMPARE(out[k].bytes, row.expected[k].bytes);
         }
     }
 }
