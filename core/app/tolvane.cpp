@@ -7,7 +7,9 @@
 #include "core/paths.h"
 #include "core/translations.h"
 #include "core/types.h"
+#include "device/commu_types.h"
 #include "device/image_info.h"
+#include "navigation/device_records.h"
 #include "navigation/yvwidget_bottom.h"
 #include "navigation/yvwidget_internal.h"
 #include "navigation/yvwidget_main.h"
@@ -42,7 +44,11 @@ void yvSVC_registerQueuedTypes()
     // The real 64-bit type: a 32-bit alias would cut queued 64-bit values.
     qRegisterMetaType<u64_t>("u64_t");
     qRegisterMetaType<_simageInfo>("_simageInfo");
+    qRegisterMetaType<_serialConfig>("_serialConfig");
+    qRegisterMetaType<_commuPortInfo>("_commuPortInfo");
+    qRegisterMetaType<_sdevicePortInfo>("_sdevicePortInfo");
     qRegisterMetaType<QMap<QString, QString>>("QMap<QString,QString>");
+    qRegisterMetaType<_sProductPortAndConfigInfo>("_sProductPortAndConfigInfo");
 }
 
 Tolvane::Tolvane(QWidget *parent) : QWidget(parent)
