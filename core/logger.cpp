@@ -1,6 +1,7 @@
 #include "core/logger.h"
 
 #include "platform/clock.h"
+#include "platform/log.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,9 +14,19 @@
 #include <cstring>
 #include <vector>
 
+namespace {
+// Lines of the operating-system layer join the program's log.
+void platformLine(int level, const char *function, const char *message)
+{
+    Logger::log(Logger::instance(), level, 0, function, "%s", message);
+}
+} // namespace
+
 Logger *Logger::instance()
 {
     static Logger logger;
+    static const bool hooked = (platform::setLogHandler(&platformLine), true);
+    Q_UNUSED(hooked);
     return &logger;
 }
 

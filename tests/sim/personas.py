@@ -1,0 +1,284 @@
+"""What a device does with the bytes it receives.
+
+A persona takes the byte stream the host sends (whatever the port) and
+returns the requests it recognised, each with the answer the device would
+give and the refusal it would give instead. Faults and timing are applied by
+the device around it (scanner_sim.py). A later stage puts the value store of
+the product description files behind TEXT_VALUES and STX_VALUES.
+"""
+
+import device_contract as dc
+import frames
+
+
+class Request:
+    """One recognised request: its phase name (what faults are keyed on), the
+    bytes it came in, the answer, and the refusal answer (None: no refusal
+    exists, a refused request stays silent)."""
+
+    def __init__(self, phase, data, reply=b"", refusal=None):
+        self.phase = phase
+        self.data = bytes(data)
+        self.reply = bytes(reply)
+        self.refusal = refusal
+
+    def __repr__(self):
+        return "Request(%s, %r -> %r)" % (self.phase, self.data, self.reply)
+
+
+class Persona:
+    name = "base"
+
+    def __init__(self, options=None):
+        self.options = dict(options or {})
+        self.buf = bytearray()
+
+    def feed(self, data):
+        """Takes received bytes; returns the list of complete requests."""
+        raise NotImplementedError
+
+    def _bound(self):
+        # An unterminated request never grows without bound.
+        if len(self.buf) > dc.MAX_PENDING_REQUEST:
+            del self.buf[:len(self.buf) - dc.MAX_PENDING_REQUEST]
+
+
+class TextScanner(Persona):
+    """A scanner that speaks "{YV:" text commands."""
+
+    name = "text"
+
+    def __init__(self, options=None):
+        super().__init__(options)
+        self.values = dict(dc.TEXT_VALUES)
+        self.values.update(self.options.get("values", {}))
+
+    def feed(self, data):
+        self.buf += data
+        out = []
+        while self.buf:
+            start = self.buf.find(b"{")
+            if start < 0:
+                self.buf.clear()
+                break
+            del self.buf[:start]
+            if self.buf.startswith(dc.TEXT_HELLO):
+                del self.buf[:len(dc.TEXT_HELLO)]
+                out.append(Request("hello", dc.TEXT_HELLO, dc.TEXT_HELLO_REPLY))
+                continue
+            if self.buf.startswith(b"{YV:"):
+                end = self.buf.find(b"}")
+                if end < 0:
+                    self._bound()
+                    break
+                command = bytes(self.buf[:end + 1])
+                del self.buf[:end + 1]
+                out.append(self._command(command))
+                continue
+            if dc.TEXT_HELLO.startswith(bytes(self.buf)) or b"{YV:".startswith(bytes(self.buf)):
+                break  # the start of a request; wait for the rest
+            del self.buf[:1]
+        return out
+
+    def _command(self, command):
+        items = frames.split_text_items(command[4:-1])
+        parts, refused = [], []
+        for code, mark, value in items:
+            key = code.decode("ascii")
+            refused.append(code + dc.TEXT_MARK_REFUSED)
+            if mark == b"?":
+                if key in self.values:
+                    parts.append(self._answer(code, self.values[key]))
+                else:
+                    parts.append(code + dc.TEXT_MARK_REFUSED)
+            elif mark == b"=":
+                self.values[key] = value.decode("latin-1")
+                parts.append(code + dc.TEXT_MARK_DONE)
+            elif mark == b"#":
+                try:
+                    self.values[key] = int(value)
+                except ValueError:
+                    self.values[key] = value.decode("latin-1")
+                parts.append(code + dc.TEXT_MARK_DONE)
+            elif mark == b"X":
+                self.values[key] = value.decode("latin-1")
+                parts.append(code + dc.TEXT_MARK_DONE)
+            else:
+                parts.append(code + dc.TEXT_MARK_DONE)
+        phase = "text:" + (items[0][0].decode("ascii") if items else "")
+        if not parts:
+            return Request(phase, command)
+        reply = dc.TEXT_ANSWER_START + b";".join(parts) + dc.TEXT_ANSWER_END
+        refusal = dc.TEXT_ANSWER_START + b";".join(refused) + dc.TEXT_ANSWER_END
+        return Request(phase, command, reply, refusal)
+
+    @staticmethod
+    def _answer(code, value):
+        if isinstance(value, int):
+            return code + str(value).encode("ascii")
+        return code + b"=" + frames.escape_answer_value(str(value).encode("latin-1"))
+
+
+class StxScanner(Persona):
+    """A scanner that speaks STX/ETX commands and has a text mode."""
+
+    name = "stx"
+
+    def __init__(self, options=None):
+        super().__init__(options)
+        self.values = dict(dc.STX_VALUES)
+        self.values.update(self.options.get("values", {}))
+        self.text_mode = False
+
+    def feed(self, data):
+        self.buf += data
+        out = []
+        while self.buf:
+            if self.text_mode:
+                request = self._text_mode_step()
+            else:
+                request = self._frame_step()
+            if request is False:
+                break
+            if request is not None:
+                out.append(request)
+        return out
+
+    def _frame_step(self):
+        first = self.buf[0]
+        if first == dc.STX_ENTER_TEXT_MODE:
+            del self.buf[:1]
+            self.text_mode = True
+            return Request("textmode:enter", bytes([first]), dc.STX_PROMPT)
+        if first != dc.STX:
+            del self.buf[:1]
+            return None
+        end = self.buf.find(bytes([dc.ETX]))
+        if end < 0:
+            self._bound()
+            return False
+        command = bytes(self.buf[:end + 1])
+        del self.buf[:end + 1]
+        return self._command(command)
+
+    def _command(self, command):
+        body = command[1:-1]
+        text = body.decode("latin-1")
+        phase = "stx:" + text
+        nak = lambda reply: reply[:-2] + bytes([dc.NAK, dc.ETX])
+        if body == b"RBBBB26":
+            reply = frames.stx_frame("DecoderVersion:%s\r\nProductID:%s\r\nFirmware:%s\r\n" % (
+                dc.STX_DECODER_VERSION, dc.STX_PRODUCT_ID, dc.STX_FIRMWARE))
+            return Request(phase, command, reply, nak(reply))
+        if body == b"RBBB249":
+            reply = frames.stx_frame(dc.STX_SERIAL)
+            return Request(phase, command, reply, nak(reply))
+        if len(body) >= 6 and body[5:6] in (b"&", b"?", b"^"):
+            code = text[:5]
+            refused = frames.stx_frame(code, dc.NAK)
+            if code in self.values:
+                reply = frames.stx_frame(code + str(self.values[code]))
+                return Request(phase, command, reply, refused)
+            return Request(phase, command, refused, refused)
+        reply = frames.stx_frame(body)
+        if len(body) > 5:
+            self.values[text[:5]] = text[5:]
+        return Request(phase, command, reply, nak(reply))
+
+    def _text_mode_step(self):
+        first = self.buf[0]
+        if first == dc.STX_LEAVE_TEXT_MODE:
+            del self.buf[:1]
+            self.text_mode = False
+            return Request("textmode:leave", bytes([first]), dc.STX_LEAVE_REPLY)
+        if first == dc.STX_ENTER_TEXT_MODE:
+            del self.buf[:1]
+            return Request("textmode:enter", bytes([first]), dc.STX_PROMPT)
+        end = self.buf.find(b"\n")
+        if end < 0:
+            self._bound()
+            return False
+        line = bytes(self.buf[:end + 1])
+        del self.buf[:end + 1]
+        word = line.strip(b"\r\n")
+        if word == b"info":
+            reply = "x".join(dc.STX_INFO_FIELDS).encode("latin-1")
+            return Request("textmode:info", line, reply, dc.STX_TEXT_MODE_UNKNOWN)
+        return Request("textmode:" + word.decode("latin-1"), line, dc.STX_TEXT_MODE_UNKNOWN)
+
+
+class Dongle(Persona):
+    """A wireless dongle: answers 0x7E frames itself and passes everything
+    else to the scanner paired with it, if any."""
+
+    name = "dongle"
+
+    def __init__(self, options=None):
+        super().__init__(options)
+        self.identity = dict(dc.DONGLE_IDENTITY)
+        for key, value in self.options.get("identity", {}).items():
+            self.identity[key] = value.encode("latin-1") if key == "serial" and isinstance(value, str) else value
+        remote = self.options.get("remote")
+        self.remote = make_persona(remote, self.options.get("remote_options")) if remote else None
+
+    def feed(self, data):
+        self.buf += data
+        out = []
+        while self.buf:
+            if self.buf[0] != 0x7E:
+                cut = self.buf.find(b"\x7e")
+                cut = len(self.buf) if cut < 0 else cut
+                chunk = bytes(self.buf[:cut])
+                del self.buf[:cut]
+                if self.remote:
+                    for r in self.remote.feed(chunk):
+                        r.phase = "remote:" + r.phase
+                        out.append(r)
+                continue
+            status, length = frames.take_frame(self.buf)
+            if status == "more":
+                self._bound()
+                break
+            frame = bytes(self.buf[:length])
+            del self.buf[:length]
+            if status == "false":
+                if self.remote:
+                    for r in self.remote.feed(frame):
+                        r.phase = "remote:" + r.phase
+                        out.append(r)
+                continue
+            if status == "bad":
+                out.append(Request("bin:badcrc", frame))
+                continue
+            out.append(self._frame(frame))
+        return out
+
+    def _frame(self, frame):
+        frame_type, _payload = frames.frame_parts(frame)
+        phase = "bin:%02x" % frame_type
+        answer_type = frame_type | dc.BIN_REPLY_FLAG
+        refusal = frames.build_frame(answer_type, bytes([dc.BIN_REFUSED_STATUS]))
+        if frame_type == 0x50:
+            reply = frames.build_frame(answer_type, b"\x00" + frames.dongle_identity(self.identity))
+            return Request(phase, frame, reply, refusal)
+        if frame_type in dc.BIN_EMPTY_ANSWER_TYPES:
+            return Request(phase, frame, frames.build_frame(answer_type), refusal)
+        return Request(phase, frame, b"", refusal)
+
+
+class Echo(Persona):
+    """Sends back every byte it receives."""
+
+    name = "echo"
+
+    def feed(self, data):
+        return [Request("echo", data, data)] if data else []
+
+
+PERSONAS = {p.name: p for p in (TextScanner, StxScanner, Dongle, Echo)}
+
+
+def make_persona(name, options=None):
+    if name not in PERSONAS:
+        raise ValueError("unknown persona %r" % name)
+    return PERSONAS[name](options)

@@ -1,0 +1,682 @@
+#!/usr/bin/python3
+"""The scanner simulator: simulated scanners and dongles on pseudo-terminals
+(serial ports) and behind the fake hidapi library (HID devices).
+
+Started as
+
+    /usr/bin/python3 scanner_sim.py --dir <private folder>
+
+it creates two Unix sockets in that folder, prints one JSON line
+{"control": <path>, "hid": <path>, "pid": <pid>} on standard output and then
+serves until it is told to quit or its standard input closes (the test that
+started it has ended).
+
+- The control socket (stream) takes one JSON object per line and answers each
+  with one JSON line ({"ok": true, ...} or {"ok": false, "error": text}).
+  Commands: ping, add_serial, add_hid, remove, fault, clear_faults, send,
+  send_report, set, log, counts, clear_log, list, quit (see Control below).
+- The HID socket (sequenced packets) is what the fake hidapi library talks
+  to; the packet formats are described in HidConnection.
+"""
+
+import argparse
+import fnmatch
+import heapq
+import itertools
+import json
+import os
+import selectors
+import socket
+import struct
+import sys
+import termios
+import time
+import tty
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import device_contract as dc  # noqa: E402
+import frames  # noqa: E402
+from personas import make_persona  # noqa: E402
+
+# How much of each log a device keeps (oldest entries go first).
+LOG_BYTES_MAX = 64 * 1024 * 1024
+LOG_ENTRIES_MAX = 4096
+
+# Faults that act on the answer to one request, and faults of the HID layer.
+REQUEST_FAULTS = {"silence", "garbage", "split", "nak", "bad_crc", "bad_sum", "hangup", "delay"}
+REPORT_FAULTS = {"write_result"}
+
+
+class Loop:
+    """A select loop with timers; every handler runs on this one thread."""
+
+    def __init__(self):
+        self.sel = selectors.DefaultSelector()
+        self.timers = []
+        self.seq = itertools.count()
+        self.running = True
+
+    @staticmethod
+    def now():
+        return time.monotonic()
+
+    def call_at(self, when, fn):
+        heapq.heappush(self.timers, (when, next(self.seq), fn))
+
+    def register(self, fileobj, events, handler):
+        self.sel.register(fileobj, events, handler)
+
+    def modify(self, fileobj, events, handler):
+        self.sel.modify(fileobj, events, handler)
+
+    def unregister(self, fileobj):
+        try:
+            self.sel.unregister(fileobj)
+        except (KeyError, ValueError):
+            pass
+
+    def run(self):
+        while self.running:
+            timeout = None
+            if self.timers:
+                timeout = max(0.0, self.timers[0][0] - self.now())
+            for key, mask in self.sel.select(timeout):
+                key.data(mask)
+            now = self.now()
+            while self.timers and self.timers[0][0] <= now:
+                _, _, fn = heapq.heappop(self.timers)
+                fn()
+
+
+def trim(buf):
+    if len(buf) > LOG_BYTES_MAX:
+        del buf[:len(buf) - LOG_BYTES_MAX]
+
+
+def trim_list(entries):
+    if len(entries) > LOG_ENTRIES_MAX:
+        del entries[:len(entries) - LOG_ENTRIES_MAX]
+
+
+class Device:
+    """One simulated device: a persona behind an adapter, with its faults and
+    the log of what it received and sent."""
+
+    def __init__(self, sim, dev_id, persona, options):
+        self.sim = sim
+        self.id = dev_id
+        self.persona_name = persona
+        self.persona = make_persona(persona, options)
+        self.faults = []
+        self.rx = bytearray()
+        self.tx = bytearray()
+        self.noise = bytearray()
+        self.requests = []
+        self.reports = []
+        self.alive = True
+        self.next_send = 0.0
+        self.adapter = None
+
+    # -- faults --
+
+    def add_fault(self, fault):
+        fault = dict(fault)
+        kind = fault.get("kind")
+        if kind not in REQUEST_FAULTS | REPORT_FAULTS:
+            raise ValueError("unknown fault %r" % kind)
+        fault.setdefault("phase", "*")
+        fault["left"] = int(fault.get("times", 1))  # 0: every time
+        self.faults.append(fault)
+
+    def take_fault(self, phase, kinds):
+        for fault in self.faults:
+            if fault["kind"] in kinds and fnmatch.fnmatchcase(phase, fault["phase"]):
+                if fault["left"] > 0:
+                    fault["left"] -= 1
+                    if fault["left"] == 0:
+                        self.faults.remove(fault)
+                return fault
+        return None
+
+    # -- traffic --
+
+    def received(self, data):
+        if not self.alive:
+            return
+        self.rx += data
+        trim(self.rx)
+        for request in self.persona.feed(bytes(data)):
+            self.requests.append({"phase": request.phase, "data": request.data.hex()})
+            trim_list(self.requests)
+            self.answer(request)
+
+    def line_noise(self, data):
+        """Bytes that arrived with the wrong line setting: logged, not read."""
+        self.noise += data
+        trim(self.noise)
+
+    def answer(self, request):
+        fault = self.take_fault(request.phase, REQUEST_FAULTS)
+        reply = request.reply
+        delay = dc.REPLY_DELAY_MS
+        pieces = None
+        pause = 0
+        bad_sum = False
+        if fault:
+            kind = fault["kind"]
+            if kind == "hangup":
+                self.sim.loop.call_at(self.sim.loop.now() + fault.get("delay_ms", 0) / 1000.0, self.hang_up)
+                return
+            if kind == "silence":
+                reply = b""
+            elif kind == "nak":
+                reply = request.refusal or b""
+            elif kind == "bad_crc":
+                reply = frames.corrupt_crc(reply)
+            elif kind == "bad_sum":
+                bad_sum = True
+            delay = fault.get("delay_ms", delay)
+            if reply and (kind == "garbage" or "garbage" in fault):
+                reply = bytes.fromhex(fault.get("garbage", dc.GARBAGE.hex())) + reply
+            if reply and (kind == "split" or "chunk" in fault):
+                chunk = int(fault.get("chunk", dc.SPLIT_CHUNK)) or max(1, (len(reply) + 1) // 2)
+                pieces = [reply[i:i + chunk] for i in range(0, len(reply), chunk)]
+                pause = fault.get("pause_ms", dc.SPLIT_PAUSE_MS)
+        if not reply:
+            return
+        when = max(self.sim.loop.now() + delay / 1000.0, self.next_send)
+        for piece in pieces or [reply]:
+            self.sim.loop.call_at(when, lambda p=piece: self.send(p, bad_sum))
+            when += pause / 1000.0
+        self.next_send = when
+
+    def send(self, data, bad_sum=False):
+        if not self.alive or not data:
+            return
+        self.tx += data
+        trim(self.tx)
+        self.adapter.send(data, bad_sum)
+
+    def hang_up(self):
+        if not self.alive:
+            return
+        self.alive = False
+        self.adapter.hang_up()
+
+    def log(self):
+        return {
+            "rx": self.rx.hex(), "tx": self.tx.hex(), "noise": self.noise.hex(),
+            "requests": list(self.requests), "reports": list(self.reports),
+            "alive": self.alive, "faults": len(self.faults),
+            "connections": self.adapter.connection_count(),
+        }
+
+
+class PtyAdapter:
+    """A device on a serial port: the master side of a pseudo-terminal pair.
+    The simulator keeps the slave open as well, so the program may open and
+    close the port as often as it likes; closing the master is a hang-up."""
+
+    def __init__(self, sim, device, options):
+        self.sim = sim
+        self.device = device
+        self.master, self.slave = os.openpty()
+        tty.setraw(self.slave)
+        os.set_blocking(self.master, False)
+        self.path = os.ttyname(self.slave)
+        self.out = bytearray()
+        self.closed = False
+        self.baud = options.get("baud")
+        self.writing = False
+        sim.loop.register(self.master, selectors.EVENT_READ, self.on_event)
+
+    def line_matches(self):
+        if not self.baud:
+            return True
+        speed = termios.tcgetattr(self.master)[5]
+        return speed == getattr(termios, "B%d" % int(self.baud), None)
+
+    def on_event(self, mask):
+        if self.closed:
+            return
+        if mask & selectors.EVENT_READ:
+            try:
+                data = os.read(self.master, 65536)
+            except BlockingIOError:
+                data = None
+            except OSError:
+                data = None
+            if data:
+                if self.line_matches():
+                    self.device.received(data)
+                else:
+                    self.device.line_noise(data)
+        if mask & selectors.EVENT_WRITE:
+            self.flush()
+
+    def send(self, data, bad_sum=False):
+        self.out += data
+        self.flush()
+
+    def flush(self):
+        while self.out and not self.closed:
+            try:
+                n = os.write(self.master, self.out[:65536])
+            except BlockingIOError:
+                break
+            except OSError:
+                self.out.clear()
+                break
+            del self.out[:n]
+        if self.closed:
+            return
+        want = bool(self.out)
+        if want != self.writing:
+            self.writing = want
+            events = selectors.EVENT_READ | (selectors.EVENT_WRITE if want else 0)
+            self.sim.loop.modify(self.master, events, self.on_event)
+
+    def hang_up(self):
+        if self.closed:
+            return
+        self.closed = True
+        self.sim.loop.unregister(self.master)
+        os.close(self.master)
+        os.close(self.slave)
+
+    def connection_count(self):
+        return 0 if self.closed else 1
+
+    def describe(self):
+        return {"path": self.path}
+
+
+class HidAdapter:
+    """A device behind the fake hidapi library, in the DEV layout (report ID
+    0) or the POS layout (input report 2, output report 4, with or without
+    the byte-sum layout). Every open handle of the library is one connection;
+    input reports go to all of them, as hidraw does."""
+
+    def __init__(self, sim, device, layout, options, number):
+        if layout not in ("dev", "pos"):
+            raise ValueError("layout must be dev or pos")
+        self.sim = sim
+        self.device = device
+        self.layout = layout
+        self.checksum = bool(options.get("checksum", False))
+        self.raw = bool(options.get("raw", False))
+        self.path = "/dev/hidraw%d" % (dc.HID_PATH_BASE + number)
+        descriptor = dc.DEV_REPORT_DESCRIPTOR if layout == "dev" else dc.POS_REPORT_DESCRIPTOR
+        self.descriptor = bytes.fromhex(options["descriptor"]) if "descriptor" in options else descriptor
+        self.info = {
+            "vid": int(options.get("vid", dc.HID_VENDOR_ID)),
+            "pid": int(options.get("pid", dc.HID_PRODUCT_ID)),
+            "serial": str(options.get("serial", "SIM%04d" % number)),
+            "release": int(options.get("release", dc.HID_RELEASE)),
+            "manufacturer": str(options.get("manufacturer", dc.HID_MANUFACTURER)),
+            "product": str(options.get("product", "Simulated %s (%s)" % (device.persona_name, layout))),
+            "usage_page": int(options.get("usage_page", dc.HID_USAGE_PAGE)),
+            "usage": int(options.get("usage", dc.HID_USAGE)),
+            "interface": int(options.get("interface", dc.HID_INTERFACE)),
+        }
+        self.connections = []
+        self.present = True
+
+    def set_options(self, options):
+        if "checksum" in options:
+            self.checksum = bool(options["checksum"])
+        if "raw" in options:
+            self.raw = bool(options["raw"])
+
+    def enumeration_line(self):
+        clean = lambda s: s.replace("\t", " ").replace("\n", " ")
+        i = self.info
+        return "\t".join([
+            self.path, "%04x" % i["vid"], "%04x" % i["pid"], clean(i["serial"]), "%04x" % i["release"],
+            clean(i["manufacturer"]), clean(i["product"]), "%04x" % i["usage_page"], "%04x" % i["usage"],
+            str(i["interface"])])
+
+    def on_report(self, report):
+        """An output report written by the host; returns what hid_write
+        returns."""
+        self.device.reports.append(report.hex())
+        trim_list(self.device.reports)
+        fault = self.device.take_fault("report", REPORT_FAULTS)
+        result = int(fault["value"]) if fault else len(report)
+        return result
+
+    def deliver(self, report):
+        payload = frames.output_payload(self.layout, report, self.checksum, self.raw)
+        if payload:
+            self.device.received(payload)
+
+    def send(self, data, bad_sum=False):
+        for report in frames.input_reports(self.layout, data, self.checksum, bad_sum):
+            self.send_report(report)
+
+    def send_report(self, report):
+        for connection in list(self.connections):
+            connection.send(b"I" + bytes(report))
+
+    def hang_up(self):
+        self.present = False
+        for connection in list(self.connections):
+            connection.close()
+
+    def connection_count(self):
+        return len(self.connections)
+
+    def describe(self):
+        return {"path": self.path}
+
+
+class HidConnection:
+    """One connection of the fake hidapi library. Packets (one message each):
+
+    library -> simulator, first packet:
+      b"ENUM"            answered with one packet: a line per present device,
+                         fields separated by tabs: path, vendor ID, product
+                         ID (hex), serial number, release (hex),
+                         manufacturer, product, usage page, usage (hex),
+                         interface number; then the connection is closed.
+      b"OPEN\\t" + path   answered b"OK" (the connection now stands for the
+                         open device) or b"NO" (closed).
+    library -> simulator on an open device:
+      b"W" + report      an output report as given to hid_write (report ID in
+                         byte 0); answered b"w" + i32 LE (hid_write's result).
+      b"D"               answered b"d" + the report descriptor.
+    simulator -> library on an open device:
+      b"I" + report      an input report as hid_read returns it.
+    The simulator closes the connection when the device is unplugged."""
+
+    def __init__(self, sim, sock):
+        self.sim = sim
+        self.sock = sock
+        self.sock.setblocking(False)
+        self.out = []
+        self.adapter = None
+        self.closed = False
+        self.close_when_sent = False
+        self.writing = False
+        sim.loop.register(sock, selectors.EVENT_READ, self.on_event)
+
+    def on_event(self, mask):
+        if self.closed:
+            return
+        if mask & selectors.EVENT_READ:
+            try:
+                packet = self.sock.recv(65536)
+            except BlockingIOError:
+                packet = None
+            except OSError:
+                packet = b""
+            if packet == b"":
+                self.close()
+                return
+            if packet is not None:
+                self.handle(packet)
+        if mask & selectors.EVENT_WRITE and not self.closed:
+            self.flush()
+
+    def handle(self, packet):
+        if self.adapter is None:
+            if packet == b"ENUM":
+                lines = [a.enumeration_line() for a in self.sim.hid_adapters() if a.present]
+                self.send("\n".join(lines).encode("utf-8"))
+                self.close_when_sent = True
+                self.flush()
+                return
+            if packet.startswith(b"OPEN\t"):
+                path = packet[5:].decode("utf-8", "replace")
+                adapter = self.sim.hid_adapter_by_path(path)
+                if adapter and adapter.present:
+                    self.adapter = adapter
+                    adapter.connections.append(self)
+                    self.send(b"OK")
+                    return
+            self.send(b"NO")
+            self.close_when_sent = True
+            self.flush()
+            return
+        kind = packet[:1]
+        if kind == b"W":
+            report = packet[1:]
+            result = self.adapter.on_report(report)
+            self.send(b"w" + struct.pack("<i", result))
+            if result == len(report):
+                self.adapter.deliver(report)
+        elif kind == b"D":
+            self.send(b"d" + self.adapter.descriptor)
+
+    def send(self, packet):
+        if self.closed:
+            return
+        self.out.append(bytes(packet))
+        self.flush()
+
+    def flush(self):
+        while self.out and not self.closed:
+            try:
+                self.sock.send(self.out[0])
+            except BlockingIOError:
+                break
+            except OSError:
+                self.close()
+                return
+            self.out.pop(0)
+        if self.closed:
+            return
+        if not self.out and self.close_when_sent:
+            self.close()
+            return
+        want = bool(self.out)
+        if want != self.writing:
+            self.writing = want
+            events = selectors.EVENT_READ | (selectors.EVENT_WRITE if want else 0)
+            self.sim.loop.modify(self.sock, events, self.on_event)
+
+    def close(self):
+        if self.closed:
+            return
+        self.closed = True
+        self.sim.loop.unregister(self.sock)
+        self.sock.close()
+        if self.adapter and self in self.adapter.connections:
+            self.adapter.connections.remove(self)
+
+
+class Control:
+    """The control socket: one JSON request per line, one JSON answer per line.
+
+    ping                                  -> {}
+    add_serial {id, persona, options}     -> {path}     (pty slave path)
+    add_hid {id, persona, layout, options} -> {path}    (hidraw-like path)
+    remove {id}                           unplug (pty closed / HID gone)
+    fault {id, fault}                     queue a fault (see Device.answer)
+    clear_faults {id}
+    send {id, data}                       the device sends these bytes (hex)
+    send_report {id, data}                one raw HID input report (hex)
+    set {id, options}                     HID: checksum / raw on or off
+    log {id}                              -> rx, tx, noise (hex), requests,
+                                             reports, alive, connections
+    counts {id}                           -> rx, tx lengths, request count
+    clear_log {id}
+    list                                  -> devices
+    quit
+
+    Persona options: "values" {code: value} (text, stx), "identity" (dongle),
+    "remote" persona name and "remote_options" (dongle). Serial options:
+    "baud" (answer only while the pty is set to this rate). HID options:
+    "checksum", "raw", "vid", "pid", "serial", "manufacturer", "product",
+    "release", "usage_page", "usage", "interface", "descriptor" (hex).
+
+    Fault: {"kind", "phase" (glob over the phase names, default "*"),
+    "times" (default 1, 0 = always), ...}. Kinds: silence, garbage [garbage
+    hex], split [chunk, pause_ms], nak, bad_crc, bad_sum (POS byte-sum
+    layout), hangup [delay_ms], delay [delay_ms], write_result [value] (what
+    hid_write returns for the next matching report; phase "report")."""
+
+    def __init__(self, sim, path):
+        self.sim = sim
+        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.sock.bind(path)
+        self.sock.listen(16)
+        self.sock.setblocking(False)
+        sim.loop.register(self.sock, selectors.EVENT_READ, self.on_accept)
+
+    def on_accept(self, _mask):
+        try:
+            client, _ = self.sock.accept()
+        except BlockingIOError:
+            return
+        client.setblocking(True)
+        state = {"buf": b""}
+        self.sim.loop.register(client, selectors.EVENT_READ, lambda m, c=client, s=state: self.on_client(c, s))
+
+    def on_client(self, client, state):
+        try:
+            data = client.recv(65536)
+        except OSError:
+            data = b""
+        if not data:
+            self.sim.loop.unregister(client)
+            client.close()
+            return
+        state["buf"] += data
+        while b"\n" in state["buf"]:
+            line, state["buf"] = state["buf"].split(b"\n", 1)
+            try:
+                request = json.loads(line)
+                answer = self.dispatch(request)
+                answer["ok"] = True
+            except Exception as e:  # every error goes back to the test
+                answer = {"ok": False, "error": "%s: %s" % (type(e).__name__, e)}
+            client.sendall(json.dumps(answer).encode("utf-8") + b"\n")
+
+    def dispatch(self, r):
+        cmd = r.get("cmd")
+        sim = self.sim
+        if cmd == "ping":
+            return {}
+        if cmd == "quit":
+            sim.loop.running = False
+            return {}
+        if cmd == "list":
+            return {"devices": [dict(id=d.id, persona=d.persona_name, alive=d.alive, **d.adapter.describe())
+                                for d in sim.devices.values()]}
+        if cmd in ("add_serial", "add_hid"):
+            dev_id = str(r["id"])
+            if dev_id in sim.devices:
+                raise ValueError("device %s exists" % dev_id)
+            options = r.get("options", {})
+            device = Device(sim, dev_id, r["persona"], options)
+            if cmd == "add_serial":
+                device.adapter = PtyAdapter(sim, device, options)
+            else:
+                device.adapter = HidAdapter(sim, device, r.get("layout", "dev"), options, sim.next_hid)
+                sim.next_hid += 1
+            sim.devices[dev_id] = device
+            return device.adapter.describe()
+        device = sim.devices[str(r["id"])]
+        if cmd == "remove":
+            device.hang_up()
+            return {}
+        if cmd == "fault":
+            device.add_fault(r["fault"])
+            return {}
+        if cmd == "clear_faults":
+            device.faults.clear()
+            return {}
+        if cmd == "send":
+            device.send(bytes.fromhex(r["data"]))
+            return {}
+        if cmd == "send_report":
+            device.adapter.send_report(bytes.fromhex(r["data"]))
+            return {}
+        if cmd == "set":
+            if hasattr(device.adapter, "set_options"):
+                device.adapter.set_options(r.get("options", {}))
+            return {}
+        if cmd == "log":
+            return device.log()
+        if cmd == "counts":
+            return {"rx": len(device.rx), "tx": len(device.tx), "requests": len(device.requests),
+                    "reports": len(device.reports), "connections": device.adapter.connection_count()}
+        if cmd == "clear_log":
+            device.rx.clear()
+            device.tx.clear()
+            device.noise.clear()
+            device.requests.clear()
+            device.reports.clear()
+            return {}
+        raise ValueError("unknown command %r" % cmd)
+
+
+class Simulator:
+    def __init__(self, folder):
+        self.loop = Loop()
+        self.devices = {}
+        self.next_hid = 0
+        self.control_path = os.path.join(folder, "control.sock")
+        self.hid_path = os.path.join(folder, "hid.sock")
+        self.control = Control(self, self.control_path)
+        self.hid = socket.socket(socket.AF_UNIX, socket.SOCK_SEQPACKET)
+        self.hid.bind(self.hid_path)
+        self.hid.listen(64)
+        self.hid.setblocking(False)
+        self.loop.register(self.hid, selectors.EVENT_READ, self.on_hid_accept)
+        os.set_blocking(0, False)
+        self.loop.register(0, selectors.EVENT_READ, self.on_stdin)
+
+    def on_hid_accept(self, _mask):
+        try:
+            sock, _ = self.hid.accept()
+        except BlockingIOError:
+            return
+        HidConnection(self, sock)
+
+    def on_stdin(self, _mask):
+        try:
+            data = os.read(0, 4096)
+        except BlockingIOError:
+            return
+        except OSError:
+            data = b""
+        if not data:  # the test that started us is gone
+            self.loop.running = False
+            self.loop.unregister(0)
+
+    def hid_adapters(self):
+        return [d.adapter for d in self.devices.values() if isinstance(d.adapter, HidAdapter)]
+
+    def hid_adapter_by_path(self, path):
+        for adapter in self.hid_adapters():
+            if adapter.path == path:
+                return adapter
+        return None
+
+    def close(self):
+        for device in self.devices.values():
+            device.hang_up()
+        for path in (self.control_path, self.hid_path):
+            try:
+                os.unlink(path)
+            except OSError:
+                pass
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--dir", required=True, help="private folder for the two sockets")
+    args = parser.parse_args()
+    sim = Simulator(args.dir)
+    print(json.dumps({"control": sim.control_path, "hid": sim.hid_path, "pid": os.getpid()}), flush=True)
+    try:
+        sim.loop.run()
+    finally:
+        sim.close()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,592 @@
+#!/usr/bin/python3
+"""Self-test of the scanner simulator: every persona answers the program's
+identification probes byte for byte, the faults do what tests rely on, the
+HID socket speaks both report layouts, and the fake hidapi library (when
+TOLVANE_FAKEHID_LIB names it) works through its C API.
+
+Frames are checked against the probe bytes the program sends and against
+binascii.crc_hqx, not against the simulator's own frame code."""
+
+import binascii
+import ctypes
+import json
+import os
+import select
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import tty
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import device_contract as dc  # noqa: E402
+
+STX, ETX, ACK, NAK = b"\x02", b"\x03", b"\x06", b"\x15"
+
+# The probes exactly as the program sends them.
+IDENTIFY = bytes.fromhex("7E500000E1BE7F")
+ENTER_PROGRAMMING = bytes.fromhex("7E040000EF3C7F")
+LEAVE_PROGRAMMING = bytes.fromhex("7E050000DF0B7F")
+STX_PROBE_1 = STX + b"72243?" + ETX
+STX_PROBE_2 = STX + b"RBBBBBB" + ETX
+TEXT_PROBES = [b"{H}", b"{YV:INF_HW?}", b"{YV:INFPLT?}", b"{YV:INF_SN?}"]
+
+
+def xmodem(data):
+    return binascii.crc_hqx(bytes(data), 0)
+
+
+def check_frame(test, frame):
+    """Checks a 0x7E frame with crc_hqx; returns (type, payload)."""
+    test.assertGreaterEqual(len(frame), 7, frame.hex())
+    test.assertEqual(frame[0], 0x7E)
+    test.assertEqual(frame[-1], 0x7F)
+    n = struct.unpack("<H", frame[2:4])[0]
+    test.assertEqual(len(frame), n + 7)
+    test.assertEqual(struct.unpack("<H", frame[4 + n:6 + n])[0], xmodem(frame[:4 + n]), "CRC of " + frame.hex())
+    return frame[1], frame[4:4 + n]
+
+
+class Sim:
+    """The simulator process and its control socket."""
+
+    def __init__(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.proc = subprocess.Popen(["/usr/bin/python3", os.path.join(HERE, "scanner_sim.py"), "--dir", self.dir.name],
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        ready = json.loads(self.proc.stdout.readline())
+        self.hid_path = ready["hid"]
+        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.sock.connect(ready["control"])
+        self.file = self.sock.makefile("rwb")
+
+    def call(self, cmd, **kw):
+        kw["cmd"] = cmd
+        self.file.write(json.dumps(kw).encode() + b"\n")
+        self.file.flush()
+        answer = json.loads(self.file.readline())
+        if not answer.get("ok"):
+            raise AssertionError("%s failed: %s" % (cmd, answer.get("error")))
+        return answer
+
+    def close(self):
+        try:
+            self.call("quit")
+        except (OSError, AssertionError, ValueError):
+            pass
+        self.proc.stdin.close()
+        self.proc.wait(5)
+        self.proc.stdout.close()
+        self.file.close()
+        self.sock.close()
+        self.dir.cleanup()
+
+
+class Pty:
+    """The program's side of a simulated serial port."""
+
+    def __init__(self, path):
+        self.fd = os.open(path, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
+        tty.setraw(self.fd)
+
+    def write(self, data):
+        view = memoryview(data)
+        while view:
+            select.select([], [self.fd], [], 1.0)
+            try:
+                view = view[os.write(self.fd, view):]
+            except BlockingIOError:
+                pass
+
+    def read(self, quiet_ms=80, limit_ms=2000):
+        """Everything that arrives until the line is quiet for quiet_ms."""
+        out = bytearray()
+        end = time.monotonic() + limit_ms / 1000.0
+        while time.monotonic() < end:
+            ready, _, _ = select.select([self.fd], [], [], quiet_ms / 1000.0)
+            if not ready:
+                break
+            try:
+                chunk = os.read(self.fd, 65536)
+            except BlockingIOError:
+                continue
+            out += chunk
+        return bytes(out)
+
+    def ask(self, data, **kw):
+        self.write(data)
+        return self.read(**kw)
+
+    def close(self):
+        os.close(self.fd)
+
+
+class HidHandle:
+    """One open simulated HID device, spoken to over the simulator's socket."""
+
+    def __init__(self, sim_socket, path):
+        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_SEQPACKET)
+        self.sock.connect(sim_socket)
+        self.sock.send(b"OPEN\t" + path.encode())
+        self.opened = self.sock.recv(16) == b"OK"
+        self.inputs = []
+
+    def _packet(self, timeout):
+        ready, _, _ = select.select([self.sock], [], [], timeout)
+        if not ready:
+            return None
+        return self.sock.recv(65536)
+
+    def write(self, report):
+        self.sock.send(b"W" + bytes(report))
+        while True:
+            p = self._packet(2.0)
+            if p is None or p == b"":
+                return None
+            if p[:1] == b"w":
+                return struct.unpack("<i", p[1:5])[0]
+            self.inputs.append(p[1:])
+
+    def reports(self, quiet_ms=80):
+        out, self.inputs = self.inputs, []
+        while True:
+            p = self._packet(quiet_ms / 1000.0)
+            if not p:
+                return out
+            if p[:1] == b"I":
+                out.append(p[1:])
+
+    def closed_by_peer(self, timeout=2.0):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            p = self._packet(0.1)
+            if p == b"":
+                return True
+        return False
+
+    def close(self):
+        self.sock.close()
+
+
+def dev_report(payload):
+    return (bytes([0, len(payload)]) + payload).ljust(65, b"\x00")
+
+
+def pos_report(payload, checksum=False, report_id=4):
+    report = bytearray((bytes([report_id, len(payload)]) + payload).ljust(64, b"\x00"))
+    if checksum:
+        total = sum(report[:62])
+        report[62], report[63] = (total >> 8) & 0xFF, total & 0xFF
+    return bytes(report)
+
+
+def dev_payload(reports):
+    out = b""
+    for r in reports:
+        assert len(r) == 64
+        out += r[1:1 + r[0]]
+    return out
+
+
+def pos_payload(reports, checksum=False):
+    out = b""
+    for r in reports:
+        assert len(r) == 64 and r[0] == 2
+        limit = 60 if checksum else 56
+        assert r[1] <= limit, r.hex()
+        if checksum:
+            assert sum(r[:62]) & 0xFFFF == (r[62] << 8) | r[63], "byte sum of " + r.hex()
+        out += r[2:2 + r[1]]
+    return out
+
+
+class SimTestCase(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.sim = Sim()
+        cls.count = 0
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.sim.close()
+
+    def new_id(self):
+        type(self).count += 1
+        return "%s%d" % (type(self).__name__, self.count)
+
+    def serial(self, persona, **options):
+        dev_id = self.new_id()
+        path = self.sim.call("add_serial", id=dev_id, persona=persona, options=options)["path"]
+        port = Pty(path)
+        self.addCleanup(port.close)
+        return dev_id, port
+
+    def hid(self, persona, layout, **options):
+        dev_id = self.new_id()
+        path = self.sim.call("add_hid", id=dev_id, persona=persona, layout=layout, options=options)["path"]
+        handle = HidHandle(self.sim.hid_path, path)
+        self.assertTrue(handle.opened)
+        self.addCleanup(handle.close)
+        return dev_id, path, handle
+
+
+class PersonaProbes(SimTestCase):
+    """Each persona answers its own probes byte for byte and stays silent on
+    the other protocols' probes."""
+
+    def foreign_probes_are_silent(self, port, probes):
+        for probe in probes:
+            self.assertEqual(port.ask(probe), b"", probe)
+
+    def test_text_scanner(self):
+        dev_id, port = self.serial("text")
+        v = {k: v.encode() for k, v in dc.TEXT_VALUES.items()}
+        self.assertEqual(port.ask(b"{H}"), b"{!}")
+        self.assertEqual(port.ask(b"{YV:INF_HW?}"), b"!{A|INF_HW=" + v["INF_HW"] + b";}")
+        self.assertEqual(port.ask(b"{YV:INFPLT?}"), b"!{A|INFPLT=" + v["INFPLT"] + b";}")
+        self.assertEqual(port.ask(b"{YV:INF_SN?}"), b"!{A|INF_SN=" + v["INF_SN"] + b";}")
+        # Several items in one command, a write and its read-back, an unknown code.
+        self.assertEqual(port.ask(b"{YV:INF_HW?;INF_SN?}"),
+                         b"!{A|INF_HW=" + v["INF_HW"] + b";INF_SN=" + v["INF_SN"] + b";}")
+        self.assertEqual(port.ask(b"{YV:ABC_12=a;b\\7Dc;ABC_13=42}"), b"!{A|ABC_12!;ABC_13!;}")
+        self.assertEqual(port.ask(b"{YV:ABC_12?;ABC_13?}"), b"!{A|ABC_12=a;ABC_13=42;}")
+        self.assertEqual(port.ask(b"{YV:ZZZZZZ?}"), b"!{A|ZZZZZZ?;}")
+        self.foreign_probes_are_silent(port, [IDENTIFY, ENTER_PROGRAMMING, STX_PROBE_1, b"\x13", b"info\n"])
+        # A request split across writes is still one request; stray bytes before it are skipped.
+        port.write(b"\x00zz{YV:IN")
+        time.sleep(0.05)
+        self.assertEqual(port.ask(b"F_HW?}"), b"!{A|INF_HW=" + v["INF_HW"] + b";}")
+        log = self.sim.call("log", id=dev_id)
+        self.assertIn("hello", [r["phase"] for r in log["requests"]])
+        self.assertTrue(bytes.fromhex(log["rx"]).endswith(b"\x00zz{YV:INF_HW?}"))
+
+    def test_stx_scanner(self):
+        _, port = self.serial("stx")
+        self.assertEqual(port.ask(STX_PROBE_1), STX + b"72243" + str(dc.STX_VALUES["72243"]).encode() + ACK + ETX)
+        self.assertEqual(port.ask(STX_PROBE_2), STX + b"RBBBBBB" + ACK + ETX)
+        self.assertEqual(port.ask(STX + b"ZZZZZ?" + ETX), STX + b"ZZZZZ" + NAK + ETX)
+        reply = port.ask(STX + b"RBBBB26" + ETX)
+        self.assertTrue(reply.startswith(STX) and reply.endswith(ETX))
+        for label in (b"DecoderVersion", b"ProductID:", b"Firmware"):
+            self.assertIn(label, reply)
+        # The product name is what the program cuts out: after "ProductID:",
+        # up to the two characters before "Firmware".
+        start = reply.index(b"ProductID:") + len(b"ProductID:")
+        self.assertEqual(reply[start:reply.index(b"Firmware") - 2], dc.STX_PRODUCT_ID.encode())
+        self.assertEqual(port.ask(STX + b"RBBB249" + ETX), STX + dc.STX_SERIAL.encode() + ACK + ETX)
+        # Text mode: prompt, "info" with six fields, leave.
+        self.assertEqual(port.ask(b"\x13"), b"\r\nKLORMAV>")
+        info = port.ask(b"info\n")
+        self.assertIn(b"KLORMAV>", info)
+        fields = info.split(b"x")
+        self.assertEqual(len(fields), 6, info)
+        self.assertEqual(fields[4], b"NX-2300")
+        self.assertEqual(fields[3][10:-2], b"V1.4.2")
+        self.assertEqual(port.ask(b"\x12"), b"\r\n")
+        self.assertEqual(port.ask(b"info\n"), b"")  # not in text mode any more
+        self.foreign_probes_are_silent(port, [IDENTIFY] + TEXT_PROBES)
+
+    def test_dongle_alone(self):
+        _, port = self.serial("dongle")
+        kind, payload = check_frame(self, port.ask(IDENTIFY))
+        self.assertEqual(kind, 0x50 | 0x80)
+        identity = payload[1:]
+        self.assertEqual(payload[0], 0)
+        self.assertEqual(len(identity), 24)
+        ident = dc.DONGLE_IDENTITY
+        self.assertEqual(struct.unpack("<H", identity[0:2])[0], ident["product_id"])
+        self.assertEqual(identity[2], 2)  # product type: dongle
+        self.assertEqual(identity[3], 2)  # section
+        self.assertEqual(struct.unpack("<I", identity[4:8])[0], ident["software_version"])
+        self.assertEqual(struct.unpack("<I", identity[8:12])[0], ident["hardware_version"])
+        self.assertEqual(identity[12:24], ident["serial"])
+        for probe, kind in ((ENTER_PROGRAMMING, 0x84), (LEAVE_PROGRAMMING, 0x85)):
+            reply = port.ask(probe)
+            head = bytes([0x7E, kind, 0, 0])
+            self.assertEqual(reply, head + struct.pack("<H", xmodem(head)) + b"\x7f")
+        # A frame with a wrong CRC and the other protocols' probes stay unanswered.
+        self.foreign_probes_are_silent(port, [IDENTIFY[:-3] + b"\x00\x00\x7f", STX_PROBE_1] + TEXT_PROBES)
+        # A stray 0x7E before a frame is skipped.
+        self.assertEqual(check_frame(self, port.ask(b"\x7e\x01" + IDENTIFY))[0], 0xD0)
+
+    def test_dongle_with_remote_scanners(self):
+        for remote, probe, expected in (
+                ("text", b"{YV:INF_HW?}", b"!{A|INF_HW=" + dc.TEXT_VALUES["INF_HW"].encode() + b";}"),
+                ("stx", STX_PROBE_2, STX + b"RBBBBBB" + ACK + ETX)):
+            with self.subTest(remote=remote):
+                dev_id, port = self.serial("dongle", remote=remote)
+                self.assertEqual(check_frame(self, port.ask(IDENTIFY))[0], 0xD0)
+                self.assertEqual(len(port.ask(ENTER_PROGRAMMING)), 7)
+                self.assertEqual(port.ask(probe), expected)
+                phases = [r["phase"] for r in self.sim.call("log", id=dev_id)["requests"]]
+                self.assertEqual(phases[:2], ["bin:50", "bin:04"])
+                self.assertTrue(phases[2].startswith("remote:"), phases)
+
+    def test_echo(self):
+        _, port = self.serial("echo")
+        data = bytes(range(256)) * 64
+        port.write(data)
+        self.assertEqual(port.read(), data)
+
+
+class Faults(SimTestCase):
+    def test_answer_faults(self):
+        hw = dc.TEXT_VALUES["INF_HW"].encode()
+        answer = b"!{A|INF_HW=" + hw + b";}"
+        cases = [
+            ({"kind": "silence"}, b""),
+            ({"kind": "garbage", "garbage": "ff00aa"}, b"\xff\x00\xaa" + answer),
+            ({"kind": "garbage"}, dc.GARBAGE + answer),
+            ({"kind": "nak"}, b"!{A|INF_HW?;}"),
+        ]
+        for fault, expected in cases:
+            with self.subTest(fault=fault):
+                dev_id, port = self.serial("text")
+                self.sim.call("fault", id=dev_id, fault=dict(fault, phase="text:INF_HW"))
+                self.assertEqual(port.ask(b"{H}"), b"{!}")  # another phase: untouched
+                self.assertEqual(port.ask(b"{YV:INF_HW?}"), expected)
+                self.assertEqual(port.ask(b"{YV:INF_HW?}"), answer)  # times defaults to 1
+
+    def test_refusals_of_each_protocol(self):
+        dev_id, port = self.serial("stx")
+        self.sim.call("fault", id=dev_id, fault={"kind": "nak", "times": 0})
+        self.assertEqual(port.ask(STX_PROBE_2), STX + b"RBBBBBB" + NAK + ETX)
+        self.assertEqual(port.ask(STX_PROBE_1), STX + b"72243" + NAK + ETX)
+        dev_id, port = self.serial("dongle")
+        self.sim.call("fault", id=dev_id, fault={"kind": "nak"})
+        kind, payload = check_frame(self, port.ask(IDENTIFY))
+        self.assertEqual((kind, payload), (0xD0, bytes([dc.BIN_REFUSED_STATUS])))
+
+    def test_bad_crc(self):
+        dev_id, port = self.serial("dongle")
+        self.sim.call("fault", id=dev_id, fault={"kind": "bad_crc", "phase": "bin:50"})
+        frame = port.ask(IDENTIFY)
+        n = struct.unpack("<H", frame[2:4])[0]
+        self.assertEqual(len(frame), n + 7)
+        self.assertNotEqual(struct.unpack("<H", frame[4 + n:6 + n])[0], xmodem(frame[:4 + n]))
+        check_frame(self, port.ask(IDENTIFY))
+
+    def test_split_reply_arrives_in_pieces(self):
+        dev_id, port = self.serial("text")
+        self.sim.call("fault", id=dev_id, fault={"kind": "split", "chunk": 5, "pause_ms": 150})
+        port.write(b"{YV:INF_SN?}")
+        first = port.read(quiet_ms=75)
+        self.assertEqual(first, b"!{A|I")  # the rest waits for the pause
+        rest = port.read(quiet_ms=400, limit_ms=3000)
+        self.assertEqual(first + rest, b"!{A|INF_SN=" + dc.TEXT_VALUES["INF_SN"].encode() + b";}")
+
+    def test_hangup_at_named_phase(self):
+        dev_id, port = self.serial("text")
+        self.sim.call("fault", id=dev_id, fault={"kind": "hangup", "phase": "text:INF_SN"})
+        self.assertEqual(port.ask(b"{H}"), b"{!}")
+        self.assertEqual(port.ask(b"{YV:INF_HW?}")[:4], b"!{A|")
+        port.write(b"{YV:INF_SN?}")
+        ready, _, _ = select.select([port.fd], [], [], 2.0)
+        self.assertTrue(ready)
+        # The port is hung up: end of file on reading, EIO on writing.
+        self.assertEqual(os.read(port.fd, 100), b"")
+        with self.assertRaises(OSError):
+            os.write(port.fd, b"{H}")
+        self.assertFalse(self.sim.call("log", id=dev_id)["alive"])
+
+    def test_serial_baud_filter(self):
+        import termios
+        dev_id, port = self.serial("text", baud=9600)
+        attrs = termios.tcgetattr(port.fd)
+        attrs[4] = attrs[5] = termios.B115200
+        termios.tcsetattr(port.fd, termios.TCSANOW, attrs)
+        self.assertEqual(port.ask(b"{H}"), b"")
+        attrs[4] = attrs[5] = termios.B9600
+        termios.tcsetattr(port.fd, termios.TCSANOW, attrs)
+        self.assertEqual(port.ask(b"{H}"), b"{!}")
+        self.assertEqual(bytes.fromhex(self.sim.call("log", id=dev_id)["noise"]), b"{H}")
+
+
+class HidLayouts(SimTestCase):
+    def test_enumeration_and_open(self):
+        dev_id = self.new_id()
+        path = self.sim.call("add_hid", id=dev_id, persona="echo", layout="pos",
+                             options={"vid": 0x1234, "pid": 0xABCD, "serial": "X1", "product": "Thing"})["path"]
+        s = socket.socket(socket.AF_UNIX, socket.SOCK_SEQPACKET)
+        s.connect(self.sim.hid_path)
+        s.send(b"ENUM")
+        lines = s.recv(65536).decode().split("\n")
+        s.close()
+        mine = [line.split("\t") for line in lines if line.startswith(path + "\t")]
+        self.assertEqual(len(mine), 1)
+        self.assertEqual(mine[0][1:4], ["1234", "abcd", "X1"])
+        self.assertEqual(mine[0][6], "Thing")
+        self.assertEqual(len(mine[0]), 10)
+        missing = HidHandle(self.sim.hid_path, "/dev/hidraw9999")
+        self.assertFalse(missing.opened)
+        missing.close()
+
+    def test_dev_layout(self):
+        dev_id, _, h = self.hid("text", "dev")
+        report = dev_report(b"{YV:INF_HW?}")
+        self.assertEqual(h.write(report), 65)
+        reports = h.reports()
+        self.assertEqual(dev_payload(reports), b"!{A|INF_HW=" + dc.TEXT_VALUES["INF_HW"].encode() + b";}")
+        self.assertEqual(bytes.fromhex(self.sim.call("log", id=dev_id)["reports"][0]), report)
+        # Long data is cut into 63-byte pieces.
+        self.sim.call("send", id=dev_id, data=(bytes(range(100))).hex())
+        reports = h.reports()
+        self.assertEqual([r[0] for r in reports], [63, 37])
+        self.assertEqual(dev_payload(reports), bytes(range(100)))
+
+    def test_pos_layout_without_and_with_byte_sum(self):
+        for checksum in (False, True):
+            with self.subTest(checksum=checksum):
+                dev_id, _, h = self.hid("dongle", "pos", checksum=checksum)
+                self.assertEqual(h.write(pos_report(IDENTIFY, checksum)), 64)
+                frame = pos_payload(h.reports(), checksum)
+                self.assertEqual(check_frame(self, frame)[0], 0xD0)
+                self.sim.call("send", id=dev_id, data=bytes(130).hex())
+                lengths = [r[1] for r in h.reports()]
+                self.assertEqual(lengths, [60, 60, 10] if checksum else [56, 56, 18])
+                # Reports with another ID are not read by the device.
+                self.assertEqual(h.write(pos_report(IDENTIFY, checksum, report_id=3)), 64)
+                self.assertEqual(h.reports(), [])
+
+    def test_pos_byte_sum_checked_and_faulted(self):
+        dev_id, _, h = self.hid("dongle", "pos", checksum=True)
+        bad = bytearray(pos_report(IDENTIFY, True))
+        bad[63] ^= 1
+        self.assertEqual(h.write(bytes(bad)), 64)  # taken by the driver, dropped by the device
+        self.assertEqual(h.reports(), [])
+        self.sim.call("fault", id=dev_id, fault={"kind": "bad_sum"})
+        h.write(pos_report(IDENTIFY, True))
+        reports = h.reports()
+        self.assertTrue(reports)
+        self.assertNotEqual(sum(reports[0][:62]) & 0xFFFF, (reports[0][62] << 8) | reports[0][63])
+
+    def test_write_result_fault_and_unplug(self):
+        dev_id, path, h = self.hid("echo", "dev")
+        self.sim.call("fault", id=dev_id, fault={"kind": "write_result", "value": -1, "phase": "report"})
+        self.assertEqual(h.write(dev_report(b"abc")), -1)
+        self.assertEqual(h.reports(), [])  # the device did not take it
+        self.sim.call("fault", id=dev_id, fault={"kind": "write_result", "value": 20, "phase": "report"})
+        self.assertEqual(h.write(dev_report(b"abc")), 20)
+        self.assertEqual(h.write(dev_report(b"abc")), 65)
+        self.assertEqual(dev_payload(h.reports()), b"abc")
+        self.sim.call("remove", id=dev_id)
+        self.assertTrue(h.closed_by_peer())
+        again = HidHandle(self.sim.hid_path, path)
+        self.assertFalse(again.opened)
+        again.close()
+
+    def test_descriptor(self):
+        _, _, h = self.hid("echo", "pos")
+        h.sock.send(b"D")
+        self.assertEqual(h.sock.recv(4096), b"d" + dc.POS_REPORT_DESCRIPTOR)
+
+
+class HidDeviceInfo(ctypes.Structure):
+    pass
+
+
+HidDeviceInfo._fields_ = [
+    ("path", ctypes.c_char_p), ("vendor_id", ctypes.c_ushort), ("product_id", ctypes.c_ushort),
+    ("serial_number", ctypes.c_wchar_p), ("release_number", ctypes.c_ushort),
+    ("manufacturer_string", ctypes.c_wchar_p), ("product_string", ctypes.c_wchar_p),
+    ("usage_page", ctypes.c_ushort), ("usage", ctypes.c_ushort), ("interface_number", ctypes.c_int),
+    ("next", ctypes.POINTER(HidDeviceInfo)), ("bus_type", ctypes.c_int)]
+
+
+@unittest.skipUnless(os.environ.get("TOLVANE_FAKEHID_LIB"), "TOLVANE_FAKEHID_LIB not set")
+class FakeLibrary(SimTestCase):
+    """The fake hidapi library through its C API."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        os.environ["TOLVANE_FAKEHID_SOCKET"] = cls.sim.hid_path
+        lib = ctypes.CDLL(os.environ["TOLVANE_FAKEHID_LIB"])
+        lib.hid_enumerate.restype = ctypes.POINTER(HidDeviceInfo)
+        lib.hid_enumerate.argtypes = [ctypes.c_ushort, ctypes.c_ushort]
+        lib.hid_free_enumeration.argtypes = [ctypes.POINTER(HidDeviceInfo)]
+        lib.hid_open_path.restype = ctypes.c_void_p
+        lib.hid_open_path.argtypes = [ctypes.c_char_p]
+        lib.hid_close.argtypes = [ctypes.c_void_p]
+        lib.hid_write.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_size_t]
+        lib.hid_read_timeout.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_size_t, ctypes.c_int]
+        lib.hid_get_report_descriptor.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_size_t]
+        cls.lib = lib
+
+    def open(self, path):
+        handle = self.lib.hid_open_path(path.encode())
+        self.assertTrue(handle)
+        self.addCleanup(self.lib.hid_close, handle)
+        return handle
+
+    def read(self, handle, timeout=300):
+        buf = ctypes.create_string_buffer(64)
+        n = self.lib.hid_read_timeout(handle, buf, 64, timeout)
+        return n, buf.raw[:max(n, 0)]
+
+    def test_enumerate_open_write_read(self):
+        dev_id = self.new_id()
+        path = self.sim.call("add_hid", id=dev_id, persona="text", layout="dev",
+                             options={"vid": 0x2468, "pid": 0x0101, "serial": "S\u00e9r"})["path"]
+        found = []
+        first = self.lib.hid_enumerate(0x2468, 0)
+        node = first
+        while node:
+            found.append((node.contents.path.decode(), node.contents.product_id, node.contents.serial_number))
+            node = node.contents.next
+        self.lib.hid_free_enumeration(first)
+        self.assertIn((path, 0x0101, "S\u00e9r"), found)
+        self.assertFalse(self.lib.hid_open_path(b"/dev/hidraw9999"))
+        handle = self.open(path)
+        report = dev_report(b"{H}")
+        self.assertEqual(self.lib.hid_write(handle, report, len(report)), 65)
+        n, data = self.read(handle)
+        self.assertEqual((n, data[:4]), (64, b"\x03{!}"))
+        self.assertEqual(self.read(handle, 50)[0], 0)  # nothing more: time-out
+        buf = ctypes.create_string_buffer(4096)
+        n = self.lib.hid_get_report_descriptor(handle, buf, 4096)
+        self.assertEqual(buf.raw[:n], dc.DEV_REPORT_DESCRIPTOR)
+
+    def test_reader_and_writer_threads_and_unplug(self):
+        dev_id = self.new_id()
+        path = self.sim.call("add_hid", id=dev_id, persona="echo", layout="pos")["path"]
+        handle = self.open(path)
+        got, stop = [], threading.Event()
+
+        def reader():
+            while not stop.is_set():
+                n, data = self.read(handle, 10)
+                if n < 0:
+                    got.append(None)
+                    return
+                if n:
+                    got.append(data)
+
+        thread = threading.Thread(target=reader)
+        thread.start()
+        try:
+            for i in range(50):
+                report = pos_report(bytes([i]) * 10)
+                self.assertEqual(self.lib.hid_write(handle, report, 64), 64)
+            deadline = time.monotonic() + 5
+            while len(got) < 50 and time.monotonic() < deadline:
+                time.sleep(0.01)
+            self.assertEqual([r[2] for r in got[:50]], list(range(50)))
+            self.sim.call("remove", id=dev_id)
+            thread.join(3)
+            self.assertFalse(thread.is_alive())
+            self.assertIsNone(got[-1])  # the read failed: the device is gone
+            self.assertEqual(self.lib.hid_write(handle, pos_report(b"x"), 64), -1)
+        finally:
+            stop.set()
+            thread.join(3)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -1,0 +1,73 @@
+// Starts the scanner simulator (tests/sim/scanner_sim.py) as a child process
+// and talks to its control socket. Simulated serial devices are
+// pseudo-terminals; simulated HID devices are reached through the fake hidapi
+// library, which start() points at this simulator (TOLVANE_FAKEHID_SOCKET).
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class QProcess;
+
+namespace testsupport {
+
+class ScannerSim
+{
+public:
+    ScannerSim();
+    ~ScannerSim(); // stops the simulator
+    ScannerSim(const ScannerSim &) = delete;
+    ScannerSim &operator=(const ScannerSim &) = delete;
+
+    // Starts the simulator and waits (up to 10 s) until it is ready.
+    bool start();
+    void stop();
+    bool isRunning() const;
+    QString error() const { return m_error; }
+    QString hidSocket() const { return m_hidSocket; }
+
+    // One control request; the answer object ({"ok": false, "error": ...}
+    // when anything failed, also kept in error()).
+    QJsonObject request(const QJsonObject &req);
+
+    // Devices. add* return the device path ("" on failure): the pty slave
+    // (/dev/pts/N) or the HID path the fake library lists.
+    QString addSerial(const QString &id, const QString &persona, const QJsonObject &options = {});
+    QString addHid(const QString &id, const QString &persona, const QString &layout /* dev | pos */,
+                   const QJsonObject &options = {});
+    bool remove(const QString &id); // unplug: pty closed / HID device gone
+    bool fault(const QString &id, const QJsonObject &fault);
+    bool setOptions(const QString &id, const QJsonObject &options);
+    // The device sends bytes (framed by its port) or one raw input report.
+    bool send(const QString &id, const QByteArray &bytes);
+    bool sendReport(const QString &id, const QByteArray &report);
+
+    // What the device received: the payload bytes, the raw output reports
+    // (HID) and the recognised requests' phase names.
+    QByteArray received(const QString &id);
+    QList<QByteArray> reports(const QString &id);
+    QStringList phases(const QString &id);
+    int receivedCount(const QString &id);
+    int connectionCount(const QString &id);
+    bool clearLog(const QString &id);
+    // Polls until the device has received at least count bytes.
+    bool waitReceived(const QString &id, int count, int timeoutMs = 5000);
+
+    // True when the hidapi functions of this process are the fake library's
+    // (LD_LIBRARY_PATH put it first), so no real device can be touched.
+    static bool fakeHidLoaded();
+
+private:
+    QProcess *m_process = nullptr;
+    QTemporaryDir *m_dir = nullptr;
+    int m_control = -1;
+    QByteArray m_pending;
+    QString m_hidSocket;
+    QString m_error;
+};
+
+} // namespace testsupport
