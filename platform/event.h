@@ -3,6 +3,8 @@
 // consumes the signal, and several set() calls before a wait count once.
 #pragma once
 
+#include <initializer_list>
+
 namespace platform {
 
 class Event
@@ -27,5 +29,9 @@ public:
 private:
     int m_fd = -1;
 };
+
+// Waits up to timeoutMs for the first of several events; the index of the
+// one that was signalled (and is now reset), or -1 on time-out.
+int waitAny(std::initializer_list<Event *> events, int timeoutMs);
 
 } // namespace platform

@@ -60,4 +60,30 @@ bool Event::wait(int timeoutMs)
     return consume();
 }
 
+int waitAny(std::initializer_list<Event *> events, int timeoutMs)
+{
+    struct pollfd fds[8];
+    nfds_t n = 0;
+    for (Event *e : events) {
+        if (n == 8)
+            break;
+        fds[n++] = {e && e->isValid() ? e->fd() : -1, POLLIN, 0};
+    }
+    if (timeoutMs < 0)
+        timeoutMs = 0;
+    int r;
+    do {
+        r = ::poll(fds, n, timeoutMs);
+    } while (r < 0 && errno == EINTR);
+    if (r <= 0)
+        return -1;
+    int index = 0;
+    for (Event *e : events) {
+        if (nfds_t(index) < n && (fds[index].revents & POLLIN) && e->consume())
+            return index;
+        ++index;
+    }
+    return -1;
+}
+
 } // namespace platform

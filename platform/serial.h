@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVector>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -63,7 +64,7 @@ public:
     bool isOpen() const { return m_fd >= 0; }
     int fd() const { return m_fd; }
     // errno of the last failed call.
-    int lastErrno() const { return m_errno; }
+    int lastErrno() const { return m_errno.load(); }
 
     // The line as the driver reports it now (a pseudo-terminal reports 8 data
     // bits and no parity whatever was asked).
@@ -99,7 +100,7 @@ public:
 
 private:
     int m_fd = -1;
-    int m_errno = 0;
+    std::atomic<int> m_errno{0}; // set by reader and writer threads alike
     SerialLineSettings m_requested;
     uint32_t m_counts[5] = {0, 0, 0, 0, 0};
     bool m_haveCounts = false;

@@ -107,7 +107,7 @@ SerialOpenResult SerialDevice::open(const QString &devicePath)
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         m_errno = errno;
-        switch (m_errno) {
+        switch (m_errno.load()) {
         case ENOENT:
         case ENODEV:
         case ENXIO:
@@ -124,7 +124,7 @@ SerialOpenResult SerialDevice::open(const QString &devicePath)
     struct stat st;
     struct termios2 t;
     if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode) || retryIoctl(fd, TCGETS2, &t) != 0) {
-        m_errno = errno ? errno : ENOTTY;
+        m_errno = errno != 0 ? errno : ENOTTY;
         ::close(fd);
         return SerialOpenResult::NotADevice;
     }
@@ -271,8 +271,8 @@ bool SerialDevice::setModemLines(bool dtr, bool rts)
     if ((set && retryIoctl(m_fd, TIOCMBIS, &set) != 0) ||
         (clear && retryIoctl(m_fd, TIOCMBIC, &clear) != 0)) {
         m_errno = errno;
-        if (modemLinesUnsupported(m_errno)) {
-            PLATFORM_LOG(4, "the port has no modem lines (%s); DTR/RTS left alone", strerror(m_errno));
+        if (modemLinesUnsupported(m_errno.load())) {
+            PLATFORM_LOG(4, "the port has no modem lines (%s); DTR/RTS left alone", strerror(m_errno.load()));
             return true;
         }
         return false;
@@ -423,7 +423,7 @@ long SerialDevice::readSome(uint8_t *buffer, size_t capacity)
     if (errno == EAGAIN || errno == EWOULDBLOCK)
         return 0;
     m_errno = errno;
-    return -long(m_errno);
+    return -long(m_errno.load());
 }
 
 long SerialDevice::writeSome(const uint8_t *bytes, size_t length)
@@ -439,7 +439,7 @@ long SerialDevice::writeSome(const uint8_t *bytes, size_t length)
     if (errno == EAGAIN || errno == EWOULDBLOCK)
         return 0;
     m_errno = errno;
-    return -long(m_errno);
+    return -long(m_errno.load());
 }
 
 // ---- names ----

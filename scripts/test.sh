@@ -18,6 +18,8 @@ CC=clang CXX=clang++ BUILD_DIR=build-asan ./scripts/build.sh \
 
 CC=clang CXX=clang++ BUILD_DIR=build-tsan ./scripts/build.sh \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_TSAN=ON -DTOLVANE_BENCH=OFF
-(cd build-tsan && TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/../tests/tsan.supp" \
+# Qt is not instrumented: its thread and mutex hand-overs are invisible to the
+# sanitizer, so reports from inside Qt are suppressed (tests/support/tsan-qt.supp).
+(cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/../tests/support/tsan-qt.supp \
   ctest --output-on-failure -j "$JOBS" -L '^(tsan)$')
 echo "All tests passed."

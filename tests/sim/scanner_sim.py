@@ -33,6 +33,7 @@ import termios
 import time
 import tty
 
+sys.dont_write_bytecode = True  # nothing is written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import device_contract as dc  # noqa: E402

@@ -23,6 +23,7 @@ import tty
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True  # nothing is written into the source tree
 sys.path.insert(0, HERE)
 
 import device_contract as dc  # noqa: E402
@@ -58,8 +59,8 @@ class Sim:
 
     def __init__(self):
         self.dir = tempfile.TemporaryDirectory()
-        self.proc = subprocess.Popen(["/usr/bin/python3", os.path.join(HERE, "scanner_sim.py"), "--dir", self.dir.name],
-                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        command = ["/usr/bin/python3", os.path.join(HERE, "scanner_sim.py"), "--dir", self.dir.name]
+        self.proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         ready = json.loads(self.proc.stdout.readline())
         self.hid_path = ready["hid"]
         self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
@@ -104,12 +105,14 @@ class Pty:
             except BlockingIOError:
                 pass
 
-    def read(self, quiet_ms=80, limit_ms=2000):
-        """Everything that arrives until the line is quiet for quiet_ms."""
+    def read(self, quiet_ms=80, limit_ms=2000, want=None):
+        """Everything that arrives until the line is quiet for quiet_ms (once
+        want bytes are in, a short quiet suffices to see extra bytes)."""
         out = bytearray()
         end = time.monotonic() + limit_ms / 1000.0
         while time.monotonic() < end:
-            ready, _, _ = select.select([self.fd], [], [], quiet_ms / 1000.0)
+            quiet = 20 if want is not None and len(out) >= want else quiet_ms
+            ready, _, _ = select.select([self.fd], [], [], quiet / 1000.0)
             if not ready:
                 break
             try:
@@ -216,6 +219,10 @@ class SimTestCase(unittest.TestCase):
     def tearDownClass(cls):
         cls.sim.close()
 
+    def answers(self, port, request, expected):
+        """The device answers request with exactly expected."""
+        self.assertEqual(port.ask(request, want=len(expected) or None), expected, request)
+
     def new_id(self):
         type(self).count += 1
         return "%s%d" % (type(self).__name__, self.count)
@@ -247,30 +254,29 @@ class PersonaProbes(SimTestCase):
     def test_text_scanner(self):
         dev_id, port = self.serial("text")
         v = {k: v.encode() for k, v in dc.TEXT_VALUES.items()}
-        self.assertEqual(port.ask(b"{H}"), b"{!}")
-        self.assertEqual(port.ask(b"{YV:INF_HW?}"), b"!{A|INF_HW=" + v["INF_HW"] + b";}")
-        self.assertEqual(port.ask(b"{YV:INFPLT?}"), b"!{A|INFPLT=" + v["INFPLT"] + b";}")
-        self.assertEqual(port.ask(b"{YV:INF_SN?}"), b"!{A|INF_SN=" + v["INF_SN"] + b";}")
+        self.answers(port, b"{H}", b"{!}")
+        self.answers(port, b"{YV:INF_HW?}", b"!{A|INF_HW=" + v["INF_HW"] + b";}")
+        self.answers(port, b"{YV:INFPLT?}", b"!{A|INFPLT=" + v["INFPLT"] + b";}")
+        self.answers(port, b"{YV:INF_SN?}", b"!{A|INF_SN=" + v["INF_SN"] + b";}")
         # Several items in one command, a write and its read-back, an unknown code.
-        self.assertEqual(port.ask(b"{YV:INF_HW?;INF_SN?}"),
-                         b"!{A|INF_HW=" + v["INF_HW"] + b";INF_SN=" + v["INF_SN"] + b";}")
-        self.assertEqual(port.ask(b"{YV:ABC_12=a;b\\7Dc;ABC_13=42}"), b"!{A|ABC_12!;ABC_13!;}")
-        self.assertEqual(port.ask(b"{YV:ABC_12?;ABC_13?}"), b"!{A|ABC_12=a;ABC_13=42;}")
-        self.assertEqual(port.ask(b"{YV:ZZZZZZ?}"), b"!{A|ZZZZZZ?;}")
+        self.answers(port, b"{YV:INF_HW?;INF_SN?}", b"!{A|INF_HW=" + v["INF_HW"] + b";INF_SN=" + v["INF_SN"] + b";}")
+        self.answers(port, b"{YV:ABC_12=a;b\\7Dc;ABC_13=42}", b"!{A|ABC_12!;ABC_13!;}")
+        self.answers(port, b"{YV:ABC_12?;ABC_13?}", b"!{A|ABC_12=a;ABC_13=42;}")
+        self.answers(port, b"{YV:ZZZZZZ?}", b"!{A|ZZZZZZ?;}")
         self.foreign_probes_are_silent(port, [IDENTIFY, ENTER_PROGRAMMING, STX_PROBE_1, b"\x13", b"info\n"])
         # A request split across writes is still one request; stray bytes before it are skipped.
         port.write(b"\x00zz{YV:IN")
         time.sleep(0.05)
-        self.assertEqual(port.ask(b"F_HW?}"), b"!{A|INF_HW=" + v["INF_HW"] + b";}")
+        self.answers(port, b"F_HW?}", b"!{A|INF_HW=" + v["INF_HW"] + b";}")
         log = self.sim.call("log", id=dev_id)
         self.assertIn("hello", [r["phase"] for r in log["requests"]])
         self.assertTrue(bytes.fromhex(log["rx"]).endswith(b"\x00zz{YV:INF_HW?}"))
 
     def test_stx_scanner(self):
         _, port = self.serial("stx")
-        self.assertEqual(port.ask(STX_PROBE_1), STX + b"72243" + str(dc.STX_VALUES["72243"]).encode() + ACK + ETX)
-        self.assertEqual(port.ask(STX_PROBE_2), STX + b"RBBBBBB" + ACK + ETX)
-        self.assertEqual(port.ask(STX + b"ZZZZZ?" + ETX), STX + b"ZZZZZ" + NAK + ETX)
+        self.answers(port, STX_PROBE_1, STX + b"72243" + str(dc.STX_VALUES["72243"]).encode() + ACK + ETX)
+        self.answers(port, STX_PROBE_2, STX + b"RBBBBBB" + ACK + ETX)
+        self.answers(port, STX + b"ZZZZZ?" + ETX, STX + b"ZZZZZ" + NAK + ETX)
         reply = port.ask(STX + b"RBBBB26" + ETX)
         self.assertTrue(reply.startswith(STX) and reply.endswith(ETX))
         for label in (b"DecoderVersion", b"ProductID:", b"Firmware"):
@@ -279,16 +285,16 @@ class PersonaProbes(SimTestCase):
         # up to the two characters before "Firmware".
         start = reply.index(b"ProductID:") + len(b"ProductID:")
         self.assertEqual(reply[start:reply.index(b"Firmware") - 2], dc.STX_PRODUCT_ID.encode())
-        self.assertEqual(port.ask(STX + b"RBBB249" + ETX), STX + dc.STX_SERIAL.encode() + ACK + ETX)
+        self.answers(port, STX + b"RBBB249" + ETX, STX + dc.STX_SERIAL.encode() + ACK + ETX)
         # Text mode: prompt, "info" with six fields, leave.
-        self.assertEqual(port.ask(b"\x13"), b"\r\nKLORMAV>")
+        self.answers(port, b"\x13", b"\r\nKLORMAV>")
         info = port.ask(b"info\n")
         self.assertIn(b"KLORMAV>", info)
         fields = info.split(b"x")
         self.assertEqual(len(fields), 6, info)
         self.assertEqual(fields[4], b"NX-2300")
         self.assertEqual(fields[3][10:-2], b"V1.4.2")
-        self.assertEqual(port.ask(b"\x12"), b"\r\n")
+        self.answers(port, b"\x12", b"\r\n")
         self.assertEqual(port.ask(b"info\n"), b"")  # not in text mode any more
         self.foreign_probes_are_silent(port, [IDENTIFY] + TEXT_PROBES)
 
@@ -323,7 +329,7 @@ class PersonaProbes(SimTestCase):
                 dev_id, port = self.serial("dongle", remote=remote)
                 self.assertEqual(check_frame(self, port.ask(IDENTIFY))[0], 0xD0)
                 self.assertEqual(len(port.ask(ENTER_PROGRAMMING)), 7)
-                self.assertEqual(port.ask(probe), expected)
+                self.answers(port, probe, expected)
                 phases = [r["phase"] for r in self.sim.call("log", id=dev_id)["requests"]]
                 self.assertEqual(phases[:2], ["bin:50", "bin:04"])
                 self.assertTrue(phases[2].startswith("remote:"), phases)
@@ -349,15 +355,15 @@ class Faults(SimTestCase):
             with self.subTest(fault=fault):
                 dev_id, port = self.serial("text")
                 self.sim.call("fault", id=dev_id, fault=dict(fault, phase="text:INF_HW"))
-                self.assertEqual(port.ask(b"{H}"), b"{!}")  # another phase: untouched
-                self.assertEqual(port.ask(b"{YV:INF_HW?}"), expected)
-                self.assertEqual(port.ask(b"{YV:INF_HW?}"), answer)  # times defaults to 1
+                self.answers(port, b"{H}", b"{!}")  # another phase: untouched
+                self.answers(port, b"{YV:INF_HW?}", expected)
+                self.answers(port, b"{YV:INF_HW?}", answer)  # times defaults to 1
 
     def test_refusals_of_each_protocol(self):
         dev_id, port = self.serial("stx")
         self.sim.call("fault", id=dev_id, fault={"kind": "nak", "times": 0})
-        self.assertEqual(port.ask(STX_PROBE_2), STX + b"RBBBBBB" + NAK + ETX)
-        self.assertEqual(port.ask(STX_PROBE_1), STX + b"72243" + NAK + ETX)
+        self.answers(port, STX_PROBE_2, STX + b"RBBBBBB" + NAK + ETX)
+        self.answers(port, STX_PROBE_1, STX + b"72243" + NAK + ETX)
         dev_id, port = self.serial("dongle")
         self.sim.call("fault", id=dev_id, fault={"kind": "nak"})
         kind, payload = check_frame(self, port.ask(IDENTIFY))
@@ -384,7 +390,7 @@ class Faults(SimTestCase):
     def test_hangup_at_named_phase(self):
         dev_id, port = self.serial("text")
         self.sim.call("fault", id=dev_id, fault={"kind": "hangup", "phase": "text:INF_SN"})
-        self.assertEqual(port.ask(b"{H}"), b"{!}")
+        self.answers(port, b"{H}", b"{!}")
         self.assertEqual(port.ask(b"{YV:INF_HW?}")[:4], b"!{A|")
         port.write(b"{YV:INF_SN?}")
         ready, _, _ = select.select([port.fd], [], [], 2.0)
@@ -404,7 +410,7 @@ class Faults(SimTestCase):
         self.assertEqual(port.ask(b"{H}"), b"")
         attrs[4] = attrs[5] = termios.B9600
         termios.tcsetattr(port.fd, termios.TCSANOW, attrs)
-        self.assertEqual(port.ask(b"{H}"), b"{!}")
+        self.answers(port, b"{H}", b"{!}")
         self.assertEqual(bytes.fromhex(self.sim.call("log", id=dev_id)["noise"]), b"{H}")
 
 
@@ -546,7 +552,8 @@ class FakeLibrary(SimTestCase):
         handle = self.open(path)
         report = dev_report(b"{H}")
         self.assertEqual(self.lib.hid_write(handle, report, len(report)), 65)
-        n, data = self.read(handle)
+        time.sleep(0.1)
+        n, data = self.read(handle, 0)  # a zero time-out still takes what is waiting
         self.assertEqual((n, data[:4]), (64, b"\x03{!}"))
         self.assertEqual(self.read(handle, 50)[0], 0)  # nothing more: time-out
         buf = ctypes.create_string_buffer(4096)

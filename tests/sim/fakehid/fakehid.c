@@ -429,12 +429,13 @@ int HID_API_EXPORT HID_API_CALL hid_read_timeout(hid_device *dev, unsigned char 
                                                  int milliseconds)
 {
     int64_t deadline;
-    int result = 0;
+    int result = 0, polled = 0;
     if (!dev || !data)
         return -1;
     pthread_mutex_lock(&dev->lock);
     deadline = milliseconds < 0 ? -1 : now_ms() + milliseconds;
     for (;;) {
+        int64_t left;
         if (dev->count) {
             struct queued_report *slot = &dev->queue[dev->head];
             size_t n = slot->length < length ? slot->length : length;
@@ -449,12 +450,11 @@ int HID_API_EXPORT HID_API_CALL hid_read_timeout(hid_device *dev, unsigned char 
             result = -1;
             break;
         }
-        {
-            int64_t left = deadline < 0 ? 100 : deadline - now_ms();
-            if (left <= 0)
-                break;
-            pump(dev, left > 100 ? 100 : (int)left);
-        }
+        left = deadline < 0 ? 100 : deadline - now_ms();
+        if (left <= 0 && polled)
+            break; /* even a zero time-out looks at the socket once */
+        pump(dev, left <= 0 ? 0 : left > 100 ? 100 : (int)left);
+        polled = 1;
     }
     pthread_mutex_unlock(&dev->lock);
     return result;
