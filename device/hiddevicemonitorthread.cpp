@@ -37,7 +37,9 @@ HIDDeviceMonitorThread::HIDDeviceMonitorThread(QObject *parent) : QThread(parent
     m_findTimer = new QTimer(this);
     m_findTimer->setInterval(kFindTimerMs);
     connect(m_findTimer, &QTimer::timeout, this, &HIDDeviceMonitorThread::slot_timeoutFindDevice);
-    connect(this, &HIDDeviceMonitorThread::signal_hidDeviceTimer, this, &HIDDeviceMonitorThread::slot_startTimer);
+    std::lock_guard<std::mutex> lock(m_mutex); // publishes the copy to run()
+    connect(this, &HIDDeviceMonitorThread::signal_hidDeviceTimer, this,
+            &HIDDeviceMonitorThread::slot_startTimer);
 }
 
 HIDDeviceMonitorThread::~HIDDeviceMonitorThread()
@@ -83,6 +85,10 @@ QVector<_HIDDeviceInformation> HIDDeviceMonitorThread::knownDevices() const
 
 void HIDDeviceMonitorThread::run()
 {
+    {
+        // The configuration copy and filter set up on the GUI thread.
+        std::lock_guard<std::mutex> lock(m_mutex);
+    }
     for (;;) {
         if (m_stopRequested.load()) {
             YV_LOG(3, "exit HID monitor thread!");
@@ -116,8 +122,9 @@ void HIDDeviceMonitorThread::scan()
     bool changed = false;
     for (const _HIDDeviceInformation &found : qAsConst(scanList)) {
         std::lock_guard<std::mutex> lock(m_mutex);
-        const bool known = std::any_of(m_knownList.begin(), m_knownList.end(),
-                                       [&found](const _HIDDeviceInformation &r) { return r.path == found.path; });
+        const bool known =
+            std::any_of(m_knownList.begin(), m_knownList.end(),
+                        [&found](const _HIDDeviceInformation &r) { return r.path == found.path; });
         if (known)
             continue;
         _HIDDeviceInformation record = found;

@@ -13,15 +13,15 @@
 // One recorded HID interface; identified by its path.
 struct _HIDDeviceInformation
 {
-    QString path;     // hidapi device path (/dev/hidrawN)
-    u32_t PID = 0;    // USB product ID
-    u32_t VID = 0;    // USB vendor ID
-    u32_t portType = 0; // 1 reports with report ID 0, 3 input report 2 and output report 4
-    bool findPending = false; // from discovery until the finder's result has been handled
-    u32_t productType = 0;    // 0 not identified, else the protocol kind that answered: 1, 2 or 4
-    u32_t compoistType = 0;   // 2 for a dongle with an STX/ETX scanner behind it, else 0
-    qint64 discoverTime = 0;  // seconds since the epoch when first recorded
-    qint64 resultTime = 0;    // seconds since the epoch when the result was handled; 0 until then
+    QString path;                      // hidapi device path (/dev/hidrawN)
+    u32_t PID = 0;                     // USB product ID
+    u32_t VID = 0;                     // USB vendor ID
+    u32_t portType = 0;                // 1 reports with report ID 0, 3 input report 2 and output report 4
+    bool findPending = false;          // from discovery until the finder's result has been handled
+    u32_t productType = 0;             // 0 not identified, else the protocol kind that answered: 1, 2 or 4
+    u32_t compoistType = 0;            // 2 for a dongle with an STX/ETX scanner behind it, else 0
+    qint64 discoverTime = 0;           // seconds since the epoch when first recorded
+    qint64 resultTime = 0;             // seconds since the epoch when the result was handled; 0 until then
     QMap<QString, QString> deviceInfo; // the finder's device-information map, "serianNumber" completed
     QString serialNumber;              // the HID serial-number string; empty when the device has none
 };

@@ -28,6 +28,7 @@ SerialMonitorThread::SerialMonitorThread(QObject *parent) : QThread(parent)
     m_findTimer = new QTimer(this);
     m_findTimer->setInterval(kFindTimerMs);
     connect(m_findTimer, &QTimer::timeout, this, &SerialMonitorThread::slot_timeoutFindDevice);
+    std::lock_guard<std::mutex> lock(m_mutex); // publishes the copy to run()
     connect(this, &SerialMonitorThread::signal_startTimer, this, &SerialMonitorThread::slot_startTimer);
 }
 
@@ -61,6 +62,7 @@ void SerialMonitorThread::stop()
 
 void SerialMonitorThread::setPortFilter(std::function<bool(const platform::SerialPortEntry &)> accept)
 {
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_accept = std::move(accept);
 }
 
@@ -79,6 +81,10 @@ QVector<_serialInformation> SerialMonitorThread::knownDevices() const
 
 void SerialMonitorThread::run()
 {
+    {
+        // The configuration copy and filter set up on the GUI thread.
+        std::lock_guard<std::mutex> lock(m_mutex);
+    }
     for (;;) {
         if (m_stopRequested.load()) {
             YV_LOG(3, "exit serial monitor thread!");
@@ -113,9 +119,9 @@ void SerialMonitorThread::scan()
     bool changed = false;
     for (const _serialInformation &found : qAsConst(scanList)) {
         std::lock_guard<std::mutex> lock(m_mutex);
-        const bool known = std::any_of(m_knownList.begin(), m_knownList.end(), [&found](const _serialInformation &r) {
-            return r.serialName == found.serialName;
-        });
+        const bool known =
+            std::any_of(m_knownList.begin(), m_knownList.end(),
+                        [&found](const _serialInformation &r) { return r.serialName == found.serialName; });
         if (known)
             continue;
         _serialInformation record = found;
@@ -135,7 +141,8 @@ void SerialMonitorThread::scan()
             Qt::QueuedConnection);
         connect(
             finder,
-            QOverload<u32_t, QMap<QString, QString>, _serialConfig>::of(&yvSVC_findDevice::signal_noityResult),
+            QOverload<u32_t, QMap<QString, QString>, _serialConfig>::of(
+                &yvSVC_findDevice::signal_noityResult),
             this,
             [this, id](u32_t code, QMap<QString, QString> info, _serialConfig set) {
                 handleResult(id, code, info, &set);
@@ -158,9 +165,9 @@ void SerialMonitorThread::scan()
         std::lock_guard<std::mutex> lock(m_mutex);
         m_droppedList.clear();
         for (const _serialInformation &r : qAsConst(m_knownList)) {
-            const bool listed = std::any_of(scanList.begin(), scanList.end(), [&r](const _serialInformation &s) {
-                return s.serialName == r.serialName;
-            });
+            const bool listed =
+                std::any_of(scanList.begin(), scanList.end(),
+                            [&r](const _serialInformation &s) { return s.serialName == r.serialName; });
             if (!listed)
                 missing.append(r.serialName);
         }

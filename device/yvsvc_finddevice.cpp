@@ -134,6 +134,9 @@ void yvSVC_findDevice::init(int32_t portType, const QString &port)
     else if (portType == kPortSerial)
         commuSetSerialPort(m_port, port.toLatin1(), 115200, 8, 0, 0);
     m_probeGroups = buildGroups();
+    // Published to the finder's thread through the wait mutex, which run()
+    // takes first.
+    std::lock_guard<std::mutex> lock(m_waitMutex);
 }
 
 yvSVC_findDevice::~yvSVC_findDevice()
@@ -162,6 +165,7 @@ void yvSVC_findDevice::releaseTransport(yvCommuClass *transport)
 
 void yvSVC_findDevice::setPriotityParameters(_serialConfig set)
 {
+    std::lock_guard<std::mutex> lock(m_waitMutex);
     QVector<int> &rates = m_runConfig.baudrates;
     const int rate = rates.indexOf(int(set.baudRate));
     if (rate >= 0) {
@@ -208,10 +212,16 @@ bool yvSVC_findDevice::pause(uint32_t ms)
 
 void yvSVC_findDevice::run()
 {
+    {
+        // Everything the creating thread set up happened before this.
+        std::lock_guard<std::mutex> lock(m_waitMutex);
+    }
     const int32_t type = m_port.portType;
     if (type != kPortHidDev && type != kPortHidPos && type != kPortSerial) {
         if (!m_stopFlag.load())
             emit signal_noityResult(0, QMap<QString, QString>());
+        // The owner's stop request takes this mutex after our last access.
+        std::lock_guard<std::mutex> lock(m_waitMutex);
         return;
     }
     // A stop request made before the thread started is kept: the search
@@ -317,7 +327,8 @@ yvSVC_findDevice::SearchResult yvSVC_findDevice::searchGroups(bool hid)
             }
             if (behindDongle) {
                 m_infoMap.insert(QStringLiteral("productName"),
-                                 QStringLiteral("Wireless ") + m_infoMap.value(QStringLiteral("productName")));
+                                 QStringLiteral("Wireless ") +
+                                     m_infoMap.value(QStringLiteral("productName")));
                 return {true, m_probeGroups[0].kind | m_probeGroups[g].kind};
             }
             return {true, m_probeGroups[g].kind};
@@ -450,9 +461,10 @@ bool yvSVC_findDevice::dataAnalysisEntry(const uint8_t *command, uint32_t length
         }
         if (platform::ticksSince(start) >= limit) {
             // Only the one-character query "?" counts as answered by silence.
-            outcome = kind == kProtocolStx && yvCmd_checkSingleQuery(command, int32_t(length), nullptr, 0) == 0
-                          ? Analysis::Answered
-                          : Analysis::Failed;
+            outcome =
+                kind == kProtocolStx && yvCmd_checkSingleQuery(command, int32_t(length), nullptr, 0) == 0
+                    ? Analysis::Answered
+                    : Analysis::Failed;
             break;
         }
         if (transport->waitData() > 0 && used < kReplyCapacity) {
@@ -580,7 +592,8 @@ yvSVC_findDevice::Analysis yvSVC_findDevice::analyseStx(const uint8_t *command, 
             yvCmd_freeStxReply(record);
             return Analysis::Pending;
         }
-        const QString text = deviceText(record->text, std::min<uint32_t>(record->length, sizeof record->text));
+        const QString text =
+            deviceText(record->text, std::min<uint32_t>(record->length, sizeof record->text));
         if (contains(command, length, "RBBBB26")) {
             m_infoMap.insert(QStringLiteral("productName"), text);
             m_infoMap.insert(QStringLiteral("platform"), QString());

@@ -63,8 +63,9 @@ bool serialPortUsbIds(const SerialPortEntry &port, uint16_t *vendorId, uint16_t 
     const QString node = QFileInfo(port.devicePath).fileName();
     if (node.isEmpty())
         return false;
-    const QString device = QFileInfo(sysRoot + QStringLiteral("/class/tty/") + node + QStringLiteral("/device"))
-                               .canonicalFilePath();
+    const QString device =
+        QFileInfo(sysRoot + QStringLiteral("/class/tty/") + node + QStringLiteral("/device"))
+            .canonicalFilePath();
     const QString devices = QFileInfo(sysRoot + QStringLiteral("/devices")).canonicalFilePath();
     if (device.isEmpty() || devices.isEmpty())
         return false;
