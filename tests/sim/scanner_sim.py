@@ -613,7 +613,12 @@ class Control:
                 answer["ok"] = True
             except Exception as e:  # every error goes back to the test
                 answer = {"ok": False, "error": "%s: %s" % (type(e).__name__, e)}
-            client.sendall(json.dumps(answer).encode("utf-8") + b"\n")
+            try:
+                client.sendall(json.dumps(answer).encode("utf-8") + b"\n")
+            except OSError:  # the client left without waiting for its answer
+                self.sim.loop.unregister(client)
+                client.close()
+                return
 
     def dispatch(self, r):
         cmd = r.get("cmd")
