@@ -79,8 +79,14 @@ bool HIDDeviceMonitorThread::pauseScan()
 
 QVector<_HIDDeviceInformation> HIDDeviceMonitorThread::knownDevices() const
 {
+    // A copy with a buffer of its own: the loop thread changes the list in
+    // place once no copy shares it, and the caller reads on its thread.
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_knownList;
+    QVector<_HIDDeviceInformation> copy;
+    copy.reserve(m_knownList.size());
+    for (const _HIDDeviceInformation &r : m_knownList)
+        copy.append(r);
+    return copy;
 }
 
 void HIDDeviceMonitorThread::run()
@@ -92,6 +98,8 @@ void HIDDeviceMonitorThread::run()
     for (;;) {
         if (m_stopRequested.load()) {
             YV_LOG(3, "exit HID monitor thread!");
+            // The owner deletes us after wait(); it takes this mutex first.
+            std::lock_guard<std::mutex> lock(m_mutex);
             return;
         }
         if (!isBatchUpgradeRunning())

@@ -75,8 +75,14 @@ bool SerialMonitorThread::pauseScan()
 
 QVector<_serialInformation> SerialMonitorThread::knownDevices() const
 {
+    // A copy with a buffer of its own: the loop thread changes the list in
+    // place once no copy shares it, and the caller reads on its thread.
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_knownList;
+    QVector<_serialInformation> copy;
+    copy.reserve(m_knownList.size());
+    for (const _serialInformation &r : m_knownList)
+        copy.append(r);
+    return copy;
 }
 
 void SerialMonitorThread::run()
@@ -88,6 +94,8 @@ void SerialMonitorThread::run()
     for (;;) {
         if (m_stopRequested.load()) {
             YV_LOG(3, "exit serial monitor thread!");
+            // The owner deletes us after wait(); it takes this mutex first.
+            std::lock_guard<std::mutex> lock(m_mutex);
             return;
         }
         if (!isBatchUpgradeRunning())

@@ -8,7 +8,8 @@ foreach(suffix "" "_tsan")
     set(_labels LABELS tsan)
     set(_env ${_finder_tsan})
   else()
-    set(_labels)
+    # The finder reads device replies: also under AddressSanitizer.
+    set(_labels LABELS sanitize)
     set(_env)
   endif()
   tolvane_add_test(device_finder_hid${suffix} SOURCES test_finder_hid.cpp findertest.h LIBS tolvane_device

@@ -44,6 +44,7 @@ private:
     testsupport::TempAppFolder m_folder;
     testsupport::ScannerSim m_sim;
     QStringList m_ids;
+    HIDDeviceMonitorThread *m_monitor = nullptr; // the running one
 };
 
 void TestMonitorHid::initTestCase()
@@ -60,6 +61,10 @@ void TestMonitorHid::initTestCase()
 
 void TestMonitorHid::cleanup()
 {
+    // A test that failed half-way leaves its monitor running: end it before
+    // its signals reach the test's finished locals.
+    if (m_monitor)
+        endMonitor(m_monitor);
     for (const QString &id : qAsConst(m_ids))
         m_sim.remove(id);
     m_ids.clear();
@@ -83,6 +88,7 @@ HIDDeviceMonitorThread *TestMonitorHid::startMonitor(HidSeen *seen)
             [seen](QString path) { seen->lost.append(path); });
     connect(monitor, &HIDDeviceMonitorThread::signal_refreshICO, this, [seen] { ++seen->refreshes; });
     monitor->start(QThread::InheritPriority);
+    m_monitor = monitor;
     return monitor;
 }
 
@@ -93,6 +99,11 @@ qint64 TestMonitorHid::endMonitor(HIDDeviceMonitorThread *monitor)
     monitor->stop();
     const bool ended = monitor->wait(5000);
     delete monitor;
+    if (monitor == m_monitor)
+        m_monitor = nullptr;
+    // Announcements and losses still queued for the test's lambdas would
+    // reach locals of a finished test.
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
     return ended ? timer.elapsed() : -1;
 }
 
@@ -247,7 +258,9 @@ void TestMonitorHid::batchUpgradePausesScans()
     QVERIFY(monitor->knownDevices().isEmpty());
     QCOMPARE(m_sim.connectionCount("batch"), 0);
     batch.detach();
-    QVERIFY(!isBatchUpgradeRunning());
+    // The monitor's own presence test may hold the segment a moment longer;
+    // the last one to let go removes it.
+    QTRY_VERIFY(!isBatchUpgradeRunning());
     QTRY_COMPARE_WITH_TIMEOUT(seen.announcedCount(path), 1, 10000);
     QVERIFY(endMonitor(monitor) >= 0);
 }

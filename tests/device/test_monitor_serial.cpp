@@ -104,6 +104,21 @@ void TestMonitorSerial::announcedRefreshedAndLost()
 
     SerialSeen seen;
     auto *monitor = new SerialMonitorThread();
+    // Ended also when a check fails half-way (its signals reach locals).
+    struct End
+    {
+        SerialMonitorThread *&m;
+        QObject *context;
+        ~End()
+        {
+            if (m) {
+                m->stop();
+                m->wait(5000);
+                delete m;
+            }
+            QCoreApplication::removePostedEvents(context, QEvent::MetaCall);
+        }
+    } end{monitor, this};
     const QString prefix = linkPrefix();
     monitor->setPortFilter(
         [prefix](const platform::SerialPortEntry &port) { return port.byIdLink.startsWith(prefix); });
@@ -187,6 +202,7 @@ void TestMonitorSerial::announcedRefreshedAndLost()
     monitor->stop();
     QVERIFY(monitor->wait(5000));
     delete monitor;
+    monitor = nullptr;
     QVERIFY2(timer.elapsed() < 1000, QByteArray::number(timer.elapsed()));
 }
 
