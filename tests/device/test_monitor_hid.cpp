@@ -190,15 +190,12 @@ void TestMonitorHid::announcedRefreshedAndLost()
     QCOMPARE(m_sim.connectionCount("foreign"), 0);
 
     // The busy indicator ticked while identifications were pending and is
-    // quiet now.
+    // quiet now, also while listings fail for a while; they lose nothing.
     QVERIFY(seen.refreshes > 0);
-    int ticks = seen.refreshes;
-    QTest::qWait(1500);
-    QCOMPARE(seen.refreshes, ticks);
-
-    // Listings that fail for a while lose nothing.
+    const int ticks = seen.refreshes;
     QVERIFY(m_sim.request({{"cmd", "hid_enum_fail"}, {"times", 3}}).value("ok").toBool());
     QTest::qWait(2000);
+    QCOMPARE(seen.refreshes, ticks);
     QVERIFY(seen.lost.isEmpty());
     QCOMPARE(monitor->knownDevices().size(), 4);
 
