@@ -14,6 +14,7 @@
 #include "core/runconfig.h"
 #include "core/types.h"
 #include "device/commu_types.h"
+#include "device/protocol_kind.h"
 
 #include <QMap>
 #include <QString>
@@ -26,16 +27,6 @@
 #include <vector>
 
 class yvCommuClass;
-
-// Command protocols; an identification result is the OR of those that
-// answered: 0 nothing, 1, 2, 4 (a dongle alone), 5 (a dongle with a text
-// scanner behind it), 6 (a dongle with an STX/ETX scanner behind it).
-enum ProtocolKind : uint32_t
-{
-    kProtocolText = 1,   // "{YV:...}" text commands
-    kProtocolStx = 2,    // STX/ETX framed commands
-    kProtocolBinary = 4, // 0x7E binary frames
-};
 
 // One probe command to send.
 struct ProbeCommand

@@ -9,6 +9,7 @@
 #include "core/types.h"
 #include "device/commu_types.h"
 #include "device/image_info.h"
+#include "device/monitor_types.h"
 #include "navigation/device_records.h"
 #include "navigation/yvwidget_bottom.h"
 #include "navigation/yvwidget_internal.h"
@@ -47,6 +48,8 @@ void yvSVC_registerQueuedTypes()
     qRegisterMetaType<_serialConfig>("_serialConfig");
     qRegisterMetaType<_commuPortInfo>("_commuPortInfo");
     qRegisterMetaType<_sdevicePortInfo>("_sdevicePortInfo");
+    qRegisterMetaType<_serialInformation>("_serialInformation");
+    qRegisterMetaType<_HIDDeviceInformation>("_HIDDeviceInformation");
     qRegisterMetaType<QMap<QString, QString>>("QMap<QString,QString>");
     qRegisterMetaType<_sProductPortAndConfigInfo>("_sProductPortAndConfigInfo");
 }

@@ -87,7 +87,7 @@ void TestMainWindow::queuedTypesRegistered()
                            "_simageInfo",
                            "_serialConfig",
                            "_commuPortInfo",
-                           "_sdevicePortInfo",
+                           "_sdevicePortInfo", "_serialInformation", "_HIDDeviceInformation",
                            "QMap<QString,QString>",
                            "_sProductPortAndConfigInfo"};
     for (const char *name : names)
