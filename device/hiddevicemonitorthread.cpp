@@ -290,8 +290,7 @@ void HIDDeviceMonitorThread::slot_timeoutFindDevice()
     bool pending = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        pending = std::any_of(m_knownList.begin(), m_knownList.end(),
-                              [](const _HIDDeviceInformation &r) { return r.resultTime < r.discoverTime; });
+        pending = yvSVC_anyPending(m_knownList);
     }
     if (pending) {
         emit signal_refreshICO();
@@ -308,21 +307,6 @@ void HIDDeviceMonitorThread::slot_startTimer()
 void HIDDeviceMonitorThread::slot_refreshPort(QStringList ports)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    QVector<_HIDDeviceInformation> keep;
-    for (const QString &port : qAsConst(ports)) {
-        for (int i = 0; i < m_knownList.size();) {
-            if (m_knownList[i].path == port)
-                keep.append(m_knownList.takeAt(i));
-            else
-                ++i;
-        }
-    }
-    for (int i = 0; i < m_knownList.size();) {
-        if (m_knownList[i].findPending)
-            keep.append(m_knownList.takeAt(i));
-        else
-            ++i;
-    }
-    m_droppedList = m_knownList;
-    m_knownList = keep;
+    yvSVC_refreshRecords(m_knownList, m_droppedList, ports,
+                         [](const _HIDDeviceInformation &r) { return r.path; });
 }

@@ -9,6 +9,8 @@
 #include <QMap>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 // One recorded HID interface; identified by its path.
 struct _HIDDeviceInformation
@@ -40,6 +42,42 @@ struct _serialInformation
     QMap<QString, QString> deviceInfo;
     _serialConfig serialConfig; // the set with which the device answered; all zero until then
 };
+
+// What a refresh does to a monitor's records (both monitors, key = path or
+// port name): the records of the listed ports (open pages) and those still
+// being identified are kept; every other one moves to dropped, forgotten
+// without a loss report so its device is identified again.
+template <typename Record, typename KeyOf>
+void yvSVC_refreshRecords(QVector<Record> &known, QVector<Record> &dropped, const QStringList &ports,
+                          KeyOf keyOf)
+{
+    QVector<Record> keep;
+    for (const QString &port : ports) {
+        for (int i = 0; i < known.size();) {
+            if (keyOf(known[i]) == port)
+                keep.append(known.takeAt(i));
+            else
+                ++i;
+        }
+    }
+    for (int i = 0; i < known.size();) {
+        if (known[i].findPending)
+            keep.append(known.takeAt(i));
+        else
+            ++i;
+    }
+    dropped = known;
+    known = keep;
+}
+
+// True while a record's identification has not been handled yet.
+template <typename Record> bool yvSVC_anyPending(const QVector<Record> &known)
+{
+    for (const Record &r : known)
+        if (r.resultTime < r.discoverTime)
+            return true;
+    return false;
+}
 
 Q_DECLARE_METATYPE(_HIDDeviceInformation)
 Q_DECLARE_METATYPE(_serialInformation)

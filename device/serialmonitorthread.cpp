@@ -267,8 +267,7 @@ void SerialMonitorThread::slot_timeoutFindDevice()
     bool pending = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        pending = std::any_of(m_knownList.begin(), m_knownList.end(),
-                              [](const _serialInformation &r) { return r.resultTime < r.discoverTime; });
+        pending = yvSVC_anyPending(m_knownList);
     }
     if (pending) {
         emit signal_refreshICO();
@@ -285,21 +284,6 @@ void SerialMonitorThread::slot_startTimer()
 void SerialMonitorThread::slot_refreshPort(QStringList ports)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    QVector<_serialInformation> keep;
-    for (const QString &port : qAsConst(ports)) {
-        for (int i = 0; i < m_knownList.size();) {
-            if (m_knownList[i].serialName == port)
-                keep.append(m_knownList.takeAt(i));
-            else
-                ++i;
-        }
-    }
-    for (int i = 0; i < m_knownList.size();) {
-        if (m_knownList[i].findPending)
-            keep.append(m_knownList.takeAt(i));
-        else
-            ++i;
-    }
-    m_droppedList = m_knownList;
-    m_knownList = keep;
+    yvSVC_refreshRecords(m_knownList, m_droppedList, ports,
+                         [](const _serialInformation &r) { return r.serialName; });
 }

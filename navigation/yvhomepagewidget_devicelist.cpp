@@ -294,14 +294,14 @@ void yvHomePageWidget_deviceList::_subAnnounce(Entry *entry, std::unique_lock<st
     _subApplyFonts();
 }
 
-void yvHomePageWidget_deviceList::slot_hidDeviceLoss(QString hidPath)
+void yvHomePageWidget_deviceList::_subDeviceLoss(const QString &port, const char *message)
 {
     QString id;
     {
         std::lock_guard<std::mutex> lock(m_entryMutex);
-        YV_LOG(3, "HID设备丢失[%s]!", latin(hidPath).constData());
+        YV_LOG(3, "%s[%s]!", message, latin(port).constData());
         for (int i = 0; i < m_entries.size(); ++i) {
-            if (portString(m_entries[i]->device.portInfo) == hidPath) {
+            if (portString(m_entries[i]->device.portInfo) == port) {
                 id = _subRemoveEntry(i);
                 break;
             }
@@ -311,21 +311,14 @@ void yvHomePageWidget_deviceList::slot_hidDeviceLoss(QString hidPath)
         emit signal_deviceOffline(id);
 }
 
+void yvHomePageWidget_deviceList::slot_hidDeviceLoss(QString hidPath)
+{
+    _subDeviceLoss(hidPath, "HID设备丢失");
+}
+
 void yvHomePageWidget_deviceList::slot_serialDeviceLoss(QString serialName)
 {
-    QString id;
-    {
-        std::lock_guard<std::mutex> lock(m_entryMutex);
-        YV_LOG(3, "串口设备丢失[%s]!", latin(serialName).constData());
-        for (int i = 0; i < m_entries.size(); ++i) {
-            if (portString(m_entries[i]->device.portInfo) == serialName) {
-                id = _subRemoveEntry(i);
-                break;
-            }
-        }
-    }
-    if (!id.isEmpty())
-        emit signal_deviceOffline(id);
+    _subDeviceLoss(serialName, "串口设备丢失");
 }
 
 void yvHomePageWidget_deviceList::slot_noityDeviceOpenStatus(QString id, bool open)

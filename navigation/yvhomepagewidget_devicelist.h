@@ -68,6 +68,9 @@ private:
     // Takes the entry at index out of the list and deletes its tile; the
     // caller holds the entry mutex.
     QString _subRemoveEntry(int index);
+    // A port went away: its entry (any port type) leaves the list and its id
+    // is reported offline.
+    void _subDeviceLoss(const QString &port, const char *message);
     void _subCreateProduct(Entry *entry, const QString &caption);
     void _subAnnounce(Entry *entry, std::unique_lock<std::mutex> &lock);
     void _subRetranslate();
