@@ -2,6 +2,8 @@
 // process per run: Tolvane (with the shipped catalogue, in a fresh copy of the
 // application folder) against a bare Qt Widgets window. Prints medians and
 // the ratio.
+#include "testsupport.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -18,21 +20,6 @@
 #include <vector>
 
 namespace {
-void copyTree(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    for (const QFileInfo &info :
-         QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        const QString name = info.fileName();
-        if (name == "config" || name == "logs" || name == "tempImage")
-            continue;
-        if (info.isDir())
-            copyTree(info.filePath(), to + "/" + name);
-        else
-            QFile::copy(info.filePath(), to + "/" + name);
-    }
-}
-
 QString g_platform;
 
 QProcessEnvironment environment(const QString &home)
@@ -135,7 +122,7 @@ int main(int argc, char **argv)
     const QString appFolder = dir.path() + "/app";
     const QString home = dir.path() + "/home";
     QDir().mkpath(home);
-    copyTree(QFileInfo(TOLVANE_BINARY).path(), appFolder);
+    testsupport::copyApplicationFolder(QFileInfo(TOLVANE_BINARY).path(), appFolder);
     // Debug lines on, so the first paint is logged.
     QDir().mkpath(appFolder + "/config");
     QFile ini(appFolder + "/config/config.ini");

@@ -6,7 +6,7 @@ add_library(tolvane_app STATIC
   app/tolvane.h app/tolvane.cpp
 )
 target_include_directories(tolvane_app PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(tolvane_app PUBLIC tolvane_core tolvane_device tolvane_navigation Qt5::Widgets Qt5::Network)
+target_link_libraries(tolvane_app PUBLIC tolvane_core tolvane_model tolvane_device tolvane_navigation Qt5::Widgets Qt5::Network)
 
 add_executable(Tolvane app/main.cpp ${CMAKE_SOURCE_DIR}/resources/app.qrc)
 target_link_libraries(Tolvane PRIVATE tolvane_app)

@@ -55,5 +55,9 @@
         <source>HELP</source>
         <translation>帮助</translation>
     </message>
+    <message>
+        <source>DETECTED DEVICES</source>
+        <translation>检测到的设备</translation>
+    </message>
 </context>
 </TS>

@@ -55,5 +55,9 @@
         <source>HELP</source>
         <translation>HELP</translation>
     </message>
+    <message>
+        <source>DETECTED DEVICES</source>
+        <translation>DETECTED DEVICES</translation>
+    </message>
 </context>
 </TS>

@@ -55,5 +55,9 @@
         <source>HELP</source>
         <translation>СПРАВКА</translation>
     </message>
+    <message>
+        <source>DETECTED DEVICES</source>
+        <translation>ОБНАРУЖЕННЫЕ УСТРОЙСТВА</translation>
+    </message>
 </context>
 </TS>

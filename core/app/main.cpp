@@ -11,10 +11,14 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QMessageBox>
 #include <QScreen>
+#include <QThread>
 #include <QWindow>
+
+#include <memory>
 
 namespace {
 void activateMainWindow(Tolvane *window)
@@ -44,6 +48,15 @@ int main(int argc, char *argv[])
     font.setHintingPreference(QFont::PreferFullHinting);
     font.setPointSizeF(font.pointSizeF() * app.devicePixelRatio());
     QGuiApplication::setFont(font);
+    // Matching the font through fontconfig takes several milliseconds; do it
+    // on a worker while the configuration, translations and single-instance
+    // check run, so the first text the window measures finds it ready.
+    std::unique_ptr<QThread, void (*)(QThread *)> fontWarmer(
+        QThread::create([font] { QFontMetrics(font).height(); }), [](QThread *t) {
+            t->wait();
+            delete t;
+        });
+    fontWarmer->start();
 
     RunConfig config;
     if (!yvSVC_readConfig(config, QString())) {

@@ -3,10 +3,14 @@
 #include "core/app/windowplacement.h"
 #include "core/database.h"
 #include "core/logger.h"
+#include "core/model/analysis_json.h"
 #include "core/paths.h"
 #include "core/translations.h"
 #include "core/types.h"
+#include "device/commu_types.h"
 #include "device/image_info.h"
+#include "device/monitor_types.h"
+#include "navigation/device_records.h"
 #include "navigation/yvwidget_bottom.h"
 #include "navigation/yvwidget_internal.h"
 #include "navigation/yvwidget_main.h"
@@ -41,7 +45,13 @@ void yvSVC_registerQueuedTypes()
     // The real 64-bit type: a 32-bit alias would cut queued 64-bit values.
     qRegisterMetaType<u64_t>("u64_t");
     qRegisterMetaType<_simageInfo>("_simageInfo");
+    qRegisterMetaType<_serialConfig>("_serialConfig");
+    qRegisterMetaType<_commuPortInfo>("_commuPortInfo");
+    qRegisterMetaType<_sdevicePortInfo>("_sdevicePortInfo");
+    qRegisterMetaType<_serialInformation>("_serialInformation");
+    qRegisterMetaType<_HIDDeviceInformation>("_HIDDeviceInformation");
     qRegisterMetaType<QMap<QString, QString>>("QMap<QString,QString>");
+    qRegisterMetaType<_sProductPortAndConfigInfo>("_sProductPortAndConfigInfo");
 }
 
 Tolvane::Tolvane(QWidget *parent) : QWidget(parent)
@@ -62,6 +72,9 @@ Tolvane::Tolvane(QWidget *parent) : QWidget(parent)
 
     m_title = m_config.softwareName;
     setWindowTitle(m_title);
+
+    // The catalogue model reads every catalogue file now.
+    yvSVC_analysisJson::instance();
 
     YV_LOG(3, "Version[%d.%d.%d] Build[%s] Time[%s] Start!", 1, 0, 4, __DATE__, __TIME__);
 

@@ -9,23 +9,6 @@
 #include <csignal>
 
 namespace {
-// Copies the build's application folder (programs, libraries, data) into a
-// private folder, so the program's data folder is a fresh one.
-void copyTree(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    for (const QFileInfo &info :
-         QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        const QString name = info.fileName();
-        if (name == "config" || name == "logs" || name == "tempImage")
-            continue;
-        if (info.isDir())
-            copyTree(info.filePath(), to + "/" + name);
-        else
-            QFile::copy(info.filePath(), to + "/" + name);
-    }
-}
-
 QString readFile(const QString &path)
 {
     QFile f(path);
@@ -65,7 +48,7 @@ void TestAppProcess::init()
     m_folder = new testsupport::TempAppFolder;
     m_app = m_folder->app();
     const QString binary = QString::fromLocal8Bit(qgetenv("TOLVANE_BINARY"));
-    copyTree(QFileInfo(binary).path(), m_app);
+    testsupport::copyApplicationFolder(QFileInfo(binary).path(), m_app);
     QVERIFY(QFile::exists(m_app + "/Tolvane"));
 }
 

@@ -43,6 +43,7 @@ class TestMainWindow : public QObject
 private slots:
     void initTestCase();
     void startEmptiedTheImageCache();
+    void queuedTypesRegistered();
     void zoomBroadcastAndMinimumWidth();
     void languageChangeReachesTopLevelWidgets();
     void sizeTimerWritesAppSize();
@@ -77,6 +78,23 @@ void TestMainWindow::startEmptiedTheImageCache()
     // The four children sit in the scroll area's container in order.
     QVERIFY(m_window->menuBar());
     QVERIFY(m_window->pageArea());
+}
+
+void TestMainWindow::queuedTypesRegistered()
+{
+    const char *names[] = {"u32_t",
+                           "u64_t",
+                           "_simageInfo",
+                           "_serialConfig",
+                           "_commuPortInfo",
+                           "_sdevicePortInfo", "_serialInformation", "_HIDDeviceInformation",
+                           "QMap<QString,QString>",
+                           "_sProductPortAndConfigInfo"};
+    for (const char *name : names)
+        QVERIFY2(QMetaType::type(name) != QMetaType::UnknownType, name);
+    // A queued 64-bit value keeps all its bits.
+    QCOMPARE(QMetaType::sizeOf(QMetaType::type("u64_t")), 8);
+    QCOMPARE(QMetaType::sizeOf(QMetaType::type("u32_t")), 4);
 }
 
 void TestMainWindow::zoomBroadcastAndMinimumWidth()

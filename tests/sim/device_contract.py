@@ -28,6 +28,13 @@ GARBAGE = b"\x00\xa5noise"
 # command buffer and resynchronises on the next start byte).
 MAX_PENDING_REQUEST = 8192
 
+# Serial line: a simulated serial device answers on whatever line its pty is
+# set to, unless a test gives it a "baud" or "line" option; bytes sent on
+# another line are then logged as noise and not answered (a real scanner
+# sees framing errors and stays silent). A pty shows the device only the
+# speed and the stop bits; data bits and parity come from the program's
+# report of the setting it applied (tests/support/ptyline.cpp).
+
 # ---------------------------------------------------------------------------
 # Text-command scanner ("{YV:" commands)
 
@@ -159,6 +166,14 @@ POS_OUTPUT_ID = 4
 POS_REPORT_SIZE = 64
 POS_MAX_PAYLOAD = 56
 POS_MAX_PAYLOAD_SUM = 60
+
+# Mixed byte-sum layout (HID option checksum "mixed"), the POS scanners the
+# finder meets: the program writes its STX/ETX probes without the byte sum
+# and reads the answers with it. Such a device puts the byte sum into every
+# input report, with at most 56 payload bytes so that a host reading without
+# the sum layout gets them all, and takes output reports with a correct sum
+# as well as those whose two sum bytes are zero (written without the layout).
+POS_MIXED_MAX_PAYLOAD = 56
 
 # Output reports of another report ID (POS) are ignored.
 

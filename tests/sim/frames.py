@@ -149,8 +149,9 @@ def byte_sum(data):
     return sum(data) & 0xFFFFFFFF
 
 
-def input_reports(layout, data, checksum=False, bad_sum=False):
-    """The input reports that carry data from the device to the host."""
+def input_reports(layout, data, checksum=False, bad_sum=False, max_payload=None):
+    """The input reports that carry data from the device to the host
+    (max_payload: fewer POS payload bytes per report than the layout allows)."""
     data = bytes(data)
     reports = []
     if layout == "dev":
@@ -161,6 +162,8 @@ def input_reports(layout, data, checksum=False, bad_sum=False):
             reports.append(report.ljust(dc.DEV_REPORT_SIZE, b"\x00"))
         return reports
     step = dc.POS_MAX_PAYLOAD_SUM if checksum else dc.POS_MAX_PAYLOAD
+    if max_payload:
+        step = min(step, max_payload)
     for i in range(0, len(data), step):
         piece = data[i:i + step]
         report = bytearray((bytes([dc.POS_INPUT_ID, len(piece)]) + piece).ljust(dc.POS_REPORT_SIZE, b"\x00"))
@@ -186,6 +189,10 @@ def output_payload(layout, report, checksum=False, raw=False):
         return report[2:2 + report[1]]
     if report[0] != dc.POS_OUTPUT_ID:
         return None
+    if checksum == "mixed":
+        if len(report) >= 64 and report[62] == 0 and report[63] == 0:
+            return report[2:2 + report[1]]
+        checksum = True
     if checksum:
         if len(report) < 64:
             return None

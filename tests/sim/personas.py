@@ -121,6 +121,7 @@ class StxScanner(Persona):
         super().__init__(options)
         self.values = dict(dc.STX_VALUES)
         self.values.update(self.options.get("values", {}))
+        self.info_fields = list(self.options.get("info_fields", dc.STX_INFO_FIELDS))
         self.text_mode = False
         self.store = value_store.Store(self.options.get("family", dc.STX_FAMILY), self.values)
 
@@ -204,7 +205,7 @@ class StxScanner(Persona):
         del self.buf[:end + 1]
         word = line.strip(b"\r\n")
         if word == b"info":
-            reply = "x".join(dc.STX_INFO_FIELDS).encode("latin-1")
+            reply = "x".join(self.info_fields).encode("latin-1")
             return Request("textmode:info", line, reply, dc.STX_TEXT_MODE_UNKNOWN)
         return Request("textmode:" + word.decode("latin-1"), line, dc.STX_TEXT_MODE_UNKNOWN)
 

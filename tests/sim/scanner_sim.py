@@ -206,12 +206,15 @@ class Device:
         self.adapter.hang_up()
 
     def log(self):
-        return {
+        log = {
             "rx": self.rx.hex(), "tx": self.tx.hex(), "noise": self.noise.hex(),
             "requests": list(self.requests), "reports": list(self.reports),
             "alive": self.alive, "faults": len(self.faults),
             "connections": self.adapter.connection_count(),
         }
+        if hasattr(self.adapter, "log"):
+            log.update(self.adapter.log())
+        return log
 
 
 class PtyAdapter:
@@ -229,14 +232,43 @@ class PtyAdapter:
         self.out = bytearray()
         self.closed = False
         self.baud = options.get("baud")
+        # The frame the device listens with ({"baud", "data_bits", "stop",
+        # "parity"}, any subset), and the settings the program reported
+        # (tests/support/ptyline.cpp): a pty itself only shows the speed.
+        self.line = dict(options.get("line") or {})
+        self.host_line = None
+        self.lines = []
         self.writing = False
         sim.loop.register(self.master, selectors.EVENT_READ, self.on_event)
 
+    def set_host_line(self, line):
+        self.host_line = dict(line)
+        self.lines.append(dict(line))
+        trim_list(self.lines)
+
+    def current_line(self):
+        """The line as the device sees it: the program's report where there
+        is one; else the pty's own speed and stop bits with 8 data bits and
+        no parity (what the kernel forces on a pty)."""
+        if self.host_line:
+            return dict(self.host_line)
+        attrs = termios.tcgetattr(self.master)
+        baud = None
+        for name in dir(termios):
+            if name.startswith("B") and name[1:].isdigit() and getattr(termios, name) == attrs[5]:
+                baud = int(name[1:])
+        return {"baud": baud, "data_bits": 8, "parity": "N",
+                "stop": 2 if attrs[2] & termios.CSTOPB else 0}
+
     def line_matches(self):
-        if not self.baud:
-            return True
-        speed = termios.tcgetattr(self.master)[5]
-        return speed == getattr(termios, "B%d" % int(self.baud), None)
+        if self.baud:
+            speed = termios.tcgetattr(self.master)[5]
+            if speed != getattr(termios, "B%d" % int(self.baud), None):
+                return False
+        if self.line:
+            current = self.current_line()
+            return all(current.get(key) == want for key, want in self.line.items())
+        return True
 
     def on_event(self, mask):
         if self.closed:
@@ -292,6 +324,9 @@ class PtyAdapter:
     def describe(self):
         return {"path": self.path}
 
+    def log(self):
+        return {"lines": list(self.lines)}
+
 
 class HidAdapter:
     """A device behind the fake hidapi library, in the DEV layout (report ID
@@ -305,7 +340,7 @@ class HidAdapter:
         self.sim = sim
         self.device = device
         self.layout = layout
-        self.checksum = bool(options.get("checksum", False))
+        self.checksum = self.checksum_option(options.get("checksum", False))
         self.raw = bool(options.get("raw", False))
         self.path = "/dev/hidraw%d" % (dc.HID_PATH_BASE + number)
         descriptor = dc.DEV_REPORT_DESCRIPTOR if layout == "dev" else dc.POS_REPORT_DESCRIPTOR
@@ -324,9 +359,15 @@ class HidAdapter:
         self.connections = []
         self.present = True
 
+    @staticmethod
+    def checksum_option(value):
+        """False, True (the byte-sum layout both ways) or "mixed" (see
+        device_contract.POS_MIXED_*)."""
+        return "mixed" if value == "mixed" else bool(value)
+
     def set_options(self, options):
         if "checksum" in options:
-            self.checksum = bool(options["checksum"])
+            self.checksum = self.checksum_option(options["checksum"])
         if "raw" in options:
             self.raw = bool(options["raw"])
 
@@ -353,7 +394,11 @@ class HidAdapter:
             self.device.received(payload)
 
     def send(self, data, bad_sum=False):
-        for report in frames.input_reports(self.layout, data, self.checksum, bad_sum):
+        if self.checksum == "mixed":
+            reports = frames.input_reports(self.layout, data, True, bad_sum, dc.POS_MIXED_MAX_PAYLOAD)
+        else:
+            reports = frames.input_reports(self.layout, data, self.checksum, bad_sum)
+        for report in reports:
             self.send_report(report)
 
     def send_report(self, report):
@@ -423,6 +468,11 @@ class HidConnection:
     def handle(self, packet):
         if self.adapter is None:
             if packet == b"ENUM":
+                if self.sim.enum_failures > 0:
+                    # A failed listing: the library gets no answer.
+                    self.sim.enum_failures -= 1
+                    self.close()
+                    return
                 lines = [a.enumeration_line() for a in self.sim.hid_adapters() if a.present]
                 self.send("\n".join(lines).encode("utf-8"))
                 self.close_when_sent = True
@@ -500,17 +550,27 @@ class Control:
     send_report {id, data}                one raw HID input report (hex)
     set {id, options}                     HID: checksum / raw on or off
     log {id}                              -> rx, tx, noise (hex), requests,
-                                             reports, alive, connections
+                                             reports, alive, connections;
+                                             serial: lines (the settings the
+                                             program reported, in order)
+    line {path, baud, data_bits, stop, parity}
+                                          the program set this line on a pty
+                                          (sent by tests/support/ptyline.cpp)
+    hid_enum_fail {times}                 the next HID listings fail (the
+                                          library gets no answer)
     counts {id}                           -> rx, tx lengths, request count
     values {id, remote}                   -> the value store (value_store.py)
     clear_log {id}
     list                                  -> devices
     quit
 
-    Persona options: "values" {code: value} (text, stx), "identity" (dongle),
+    Persona options: "values" {code: value} (text, stx), "info_fields" (stx:
+    the fields of the text-mode "info" answer), "identity" (dongle),
     "remote" persona name and "remote_options" (dongle). Serial options:
-    "baud" (answer only while the pty is set to this rate). HID options:
-    "checksum", "raw", "vid", "pid", "serial", "manufacturer", "product",
+    "baud" (answer only while the pty is set to this rate), "line" (answer
+    only with this frame: {"baud", "data_bits", "stop" code, "parity"
+    letter}, any subset; data bits and parity need the program's reports). HID options:
+    "checksum" (true, false or "mixed"), "raw", "vid", "pid", "serial", "manufacturer", "product",
     "release", "usage_page", "usage", "interface", "descriptor" (hex).
 
     Fault: {"kind", "phase" (glob over the phase names, default "*"),
@@ -556,7 +616,7 @@ class Control:
                 answer = {"ok": False, "error": "%s: %s" % (type(e).__name__, e)}
             try:
                 client.sendall(json.dumps(answer).encode("utf-8") + b"\n")
-            except OSError:  # the test went away without reading the answer (quit)
+            except OSError:  # the client left without waiting for its answer
                 self.sim.loop.unregister(client)
                 client.close()
                 return
@@ -568,6 +628,15 @@ class Control:
             return {}
         if cmd == "quit":
             sim.loop.running = False
+            return {}
+        if cmd == "line":
+            # A line setting the program gave a pty (tests/support/ptyline.cpp).
+            for d in sim.devices.values():
+                if isinstance(d.adapter, PtyAdapter) and d.adapter.path == r["path"]:
+                    d.adapter.set_host_line({k: r[k] for k in ("baud", "data_bits", "stop", "parity")})
+            return {}
+        if cmd == "hid_enum_fail":
+            sim.enum_failures = int(r.get("times", 1))
             return {}
         if cmd == "list":
             return {"devices": [dict(id=d.id, persona=d.persona_name, alive=d.alive, **d.adapter.describe())
@@ -634,6 +703,7 @@ class Simulator:
         self.loop = Loop()
         self.devices = {}
         self.next_hid = 0
+        self.enum_failures = 0
         self.control_path = os.path.join(folder, "control.sock")
         self.hid_path = os.path.join(folder, "hid.sock")
         self.control = Control(self, self.control_path)

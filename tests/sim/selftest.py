@@ -466,6 +466,24 @@ class Faults(SimTestCase):
         self.assertEqual(bytes.fromhex(self.sim.call("log", id=dev_id)["noise"]), b"{H}")
 
 
+    def test_serial_frame_filter_uses_reported_line(self):
+        # What tests/support/ptyline.cpp reports for the program; a pty alone
+        # shows no frame format, so without a report the device hears 8N1.
+        dev_id, port = self.serial("text", line={"baud": 9600, "data_bits": 7, "parity": "E", "stop": 0})
+        path = os.ttyname(port.fd)
+        self.assertEqual(port.ask(b"{H}"), b"")
+        for line, answer in (({"baud": 9600, "data_bits": 8, "parity": "N", "stop": 0}, b""),
+                             ({"baud": 9600, "data_bits": 7, "parity": "E", "stop": 2}, b""),
+                             ({"baud": 9600, "data_bits": 7, "parity": "E", "stop": 0}, b"{!}")):
+            with self.subTest(line=line):
+                self.sim.call("line", path=path, **line)
+                self.assertEqual(port.ask(b"{H}", want=len(answer) or None), answer)
+        log = self.sim.call("log", id=dev_id)
+        self.assertEqual(bytes.fromhex(log["noise"]), b"{H}" * 3)
+        self.assertEqual([(l["baud"], l["data_bits"], l["parity"], l["stop"]) for l in log["lines"]],
+                         [(9600, 8, "N", 0), (9600, 7, "E", 2), (9600, 7, "E", 0)])
+
+
 class HidLayouts(SimTestCase):
     def test_enumeration_and_open(self):
         dev_id = self.new_id()
@@ -523,6 +541,34 @@ class HidLayouts(SimTestCase):
         reports = h.reports()
         self.assertTrue(reports)
         self.assertNotEqual(sum(reports[0][:62]) & 0xFFFF, (reports[0][62] << 8) | reports[0][63])
+
+    def test_pos_mixed_byte_sum(self):
+        # Output reports with or without the sum are taken (a wrong sum is
+        # not); input reports carry the sum and at most 56 payload bytes.
+        dev_id, _, h = self.hid("stx", "pos", checksum="mixed")
+        probe = STX + b"72243?" + ETX
+        for report, answered in ((pos_report(probe, False), True), (pos_report(probe, True), True),
+                                 (pos_report(probe, True)[:62] + b"\x01\x02", False)):
+            with self.subTest(report=report.hex()):
+                self.assertEqual(h.write(report), 64)
+                reports = h.reports()
+                if answered:
+                    self.assertEqual(pos_payload(reports, checksum=True), STX + b"72243" + b"1" + ACK + ETX)
+                    self.assertEqual(pos_payload(reports, checksum=False), STX + b"72243" + b"1" + ACK + ETX)
+                else:
+                    self.assertEqual(reports, [])
+        self.sim.call("send", id=dev_id, data=bytes(130).hex())
+        self.assertEqual([r[1] for r in h.reports()], [56, 56, 18])
+
+    def test_listing_failure(self):
+        self.hid("echo", "dev")
+        self.sim.call("hid_enum_fail", times=1)
+        for expect_answer in (False, True):
+            s = socket.socket(socket.AF_UNIX, socket.SOCK_SEQPACKET)
+            s.connect(self.sim.hid_path)
+            s.send(b"ENUM")
+            self.assertEqual(bool(s.recv(65536)), expect_answer)
+            s.close()
 
     def test_write_result_fault_and_unplug(self):
         dev_id, path, h = self.hid("echo", "dev")

@@ -92,6 +92,8 @@ bool ScannerSim::start()
         return false;
     }
     qputenv("TOLVANE_FAKEHID_SOCKET", m_hidSocket.toLocal8Bit());
+    // For test programs linked with the pty line reporter (ptyline.cmake).
+    qputenv("TOLVANE_SIM_CONTROL", control.toLocal8Bit());
     return request({{"cmd", "ping"}}).value("ok").toBool();
 }
 
@@ -228,6 +230,21 @@ QStringList ScannerSim::phases(const QString &id)
     const QJsonArray all = request({{"cmd", "log"}, {"id", id}}).value("requests").toArray();
     for (const QJsonValue &v : all)
         list.append(v.toObject().value("phase").toString());
+    return list;
+}
+
+QStringList ScannerSim::lineSettings(const QString &id)
+{
+    QStringList list;
+    const QJsonArray all = request({{"cmd", "log"}, {"id", id}}).value("lines").toArray();
+    for (const QJsonValue &v : all) {
+        const QJsonObject line = v.toObject();
+        list.append(QStringLiteral("%1 %2_%3_%4")
+                        .arg(line.value("baud").toInt())
+                        .arg(line.value("data_bits").toInt())
+                        .arg(line.value("stop").toInt() == 0 ? 1 : 2)
+                        .arg(line.value("parity").toString()));
+    }
     return list;
 }
 

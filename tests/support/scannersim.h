@@ -54,6 +54,10 @@ public:
     int receivedCount(const QString &id);
     int connectionCount(const QString &id);
     bool clearLog(const QString &id);
+    // The line settings the program applied to a serial device's pty, in
+    // order, as "9600 7_1_E" (baud, data bits, stop bits, parity letter);
+    // needs a test program linked with tolvane_ptyline.
+    QStringList lineSettings(const QString &id);
     // Polls until the device has received at least count bytes.
     bool waitReceived(const QString &id, int count, int timeoutMs = 5000);
 

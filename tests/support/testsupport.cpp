@@ -128,6 +128,21 @@ QString buildAppDir()
     return QString::fromLocal8Bit(qgetenv("TOLVANE_APP_DIR"));
 }
 
+void copyApplicationFolder(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    for (const QFileInfo &info :
+         QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QString name = info.fileName();
+        if (name == "config" || name == "logs" || name == "tempImage")
+            continue;
+        if (info.isDir())
+            copyApplicationFolder(info.filePath(), to + "/" + name);
+        else
+            QFile::copy(info.filePath(), to + "/" + name);
+    }
+}
+
 int runProgram(const QString &program, const QStringList &args, QByteArray *out, int timeoutMs,
                const QStringList &extraEnv)
 {

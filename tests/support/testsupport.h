@@ -72,6 +72,11 @@ private:
 QString sourceDir();
 QString buildAppDir();
 
+// Copies an application folder (programs, libraries, data) into another,
+// leaving out what a run writes there (config, logs, tempImage), so a test or
+// benchmark starts the program with a fresh data folder.
+void copyApplicationFolder(const QString &from, const QString &to);
+
 // Runs a program with arguments, returns its exit code (-1 when it could not
 // run or timed out) and its standard output.
 int runProgram(const QString &program, const QStringList &args, QByteArray *out = nullptr,

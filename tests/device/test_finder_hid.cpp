@@ -1,0 +1,217 @@
+// The finder on simulated HID devices (fake hidapi library): every protocol
+// in both report layouts, dongles alone and with a scanner behind them,
+// answers it must not accept, and a silent device. The cases run side by
+// side, one finder each, as the monitor runs them.
+#include "findertest.h"
+#include "scannersim.h"
+
+#include <QJsonArray>
+#include <QtTest>
+
+#include <memory>
+
+using namespace findertest;
+
+namespace {
+
+struct Case
+{
+    const char *name;
+    const char *persona;
+    const char *layout;
+    QJsonObject options;
+    QJsonObject fault;
+    u32_t code;
+    QMap<QString, QString> info; // entries that must be in the map (all of them when exact)
+    bool exact;
+    QByteArray received; // what the device must have received, when not empty
+};
+
+const QMap<QString, QString> kTextInfo{
+    {"productName", "NX-5800"}, {"platform", "P3"}, {"serialID", "A5800001"}};
+const QMap<QString, QString> kStxInfo{
+    {"productName", "NX-2300"}, {"platform", ""}, {"serialID", "00000000"}, {"productsfv1", "V1.4.2"}};
+
+// The identity of device_contract.DONGLE_IDENTITY, in decimal; a scanner
+// found behind the dongle writes its own entries over platform and serialID.
+QMap<QString, QString> dongleInfo(const QString &name, const QString &type, const QString &platform = "",
+                                  const QString &serialID = "00000000")
+{
+    return {{"productName", name}, {"platform", platform},  {"serialID", serialID},
+            {"productType", type}, {"productSection", "2"}, {"productsfv", "66562"},
+            {"producthwv", "257"}, {"product_id", "8961"},  {"serianNumber", "D23010000001"}};
+}
+
+} // namespace
+
+class TestFinderHid : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void protocols();
+    void unknownPortType();
+
+private:
+    testsupport::ScannerSim m_sim;
+};
+
+void TestFinderHid::initTestCase()
+{
+    QVERIFY2(testsupport::ScannerSim::fakeHidLoaded(),
+             "LD_LIBRARY_PATH does not lead to the fake hidapi library");
+    QVERIFY2(m_sim.start(), qPrintable(m_sim.error()));
+}
+
+void TestFinderHid::protocols()
+{
+    const QJsonObject mixed{{"checksum", "mixed"}};
+    const QJsonObject none;
+    const QByteArray behindDongleStx = kIdentify + kEnterProgramming + kStxProbes + kLeaveProgramming;
+    const QByteArray behindDongleText = kIdentify + kEnterProgramming + stx("72243?") + "\x13" + "info\n" +
+                                        "\x12" + kLeaveProgramming + kEnterProgramming + kTextProbes +
+                                        kLeaveProgramming;
+    QMap<QString, QString> fieldsOnly = kStxInfo;
+    fieldsOnly.remove("productsfv1");
+
+    const Case cases[] = {
+        {"text DEV",
+         "text",
+         "dev",
+         none,
+         {},
+         1,
+         kTextInfo,
+         true,
+         kSilentPass.left(kSilentPass.size() - 3) + kTextProbes},
+        {"text POS", "text", "pos", mixed, {}, 1, kTextInfo, true, {}},
+        {"text, noise before an answer",
+         "text",
+         "dev",
+         none,
+         {{"kind", "garbage"}, {"phase", "text:INF_HW"}},
+         1,
+         kTextInfo,
+         true,
+         {}},
+        {"text, answer in pieces",
+         "text",
+         "pos",
+         mixed,
+         {{"kind", "split"}, {"phase", "text:INFPLT"}, {"chunk", 3}, {"pause_ms", 30}},
+         1,
+         kTextInfo,
+         true,
+         {}},
+        {"text without serial number",
+         "text",
+         "dev",
+         none,
+         {{"kind", "silence"}, {"phase", "text:INF_SN"}, {"times", 0}},
+         0,
+         {},
+         true,
+         {}},
+        {"stx POS", "stx", "pos", mixed, {}, 2, kStxInfo, true, kIdentify + kStxProbes},
+        {"stx DEV", "stx", "dev", none, {}, 2, kStxInfo, true, {}},
+        {"stx, info of five fields",
+         "stx",
+         "dev",
+         QJsonObject{{"info_fields", QJsonArray{"a", "b", "c", "Firmware: V1\r\n", "\r\nKLORMAV>"}}},
+         {},
+         0,
+         {},
+         true,
+         {}},
+        {"dongle with stx scanner",
+         "dongle",
+         "pos",
+         QJsonObject{{"checksum", "mixed"}, {"remote", "stx"}},
+         {},
+         6,
+         dongleInfo("Wireless NX-2300", "2"),
+         false,
+         behindDongleStx},
+        {"dongle with text scanner",
+         "dongle",
+         "dev",
+         QJsonObject{{"remote", "text"}},
+         {},
+         5,
+         dongleInfo("Wireless NX-5800", "2", "P3", "A5800001"),
+         false,
+         behindDongleText},
+        {"dongle alone", "dongle", "dev", none, {}, 4, dongleInfo("Wireless Dongle", "2"), true, {}},
+        {"dongle alone, product type 1",
+         "dongle",
+         "pos",
+         QJsonObject{{"checksum", "mixed"}, {"identity", QJsonObject{{"product_type", 1}}}},
+         {},
+         4,
+         dongleInfo("Wireless", "1"),
+         true,
+         {}},
+        {"identity of another section",
+         "dongle",
+         "dev",
+         QJsonObject{{"identity", QJsonObject{{"section", 3}}}},
+         {},
+         0,
+         {},
+         true,
+         kSilentPass},
+        {"silent", "text", "dev", none, {{"kind", "silence"}, {"times", 0}}, 0, {}, true, kSilentPass},
+    };
+    constexpr int n = int(sizeof cases / sizeof cases[0]);
+
+    std::vector<std::unique_ptr<Probe>> probes;
+    for (int i = 0; i < n; ++i) {
+        const Case &c = cases[i];
+        const QString id = QStringLiteral("h%1").arg(i);
+        const QString path = m_sim.addHid(id, c.persona, c.layout, c.options);
+        QVERIFY2(!path.isEmpty(), qPrintable(m_sim.error()));
+        if (!c.fault.isEmpty())
+            QVERIFY(m_sim.fault(id, c.fault));
+        const int32_t type = QByteArray(c.layout) == "pos" ? kPortHidPos : kPortHidDev;
+        probes.emplace_back(new Probe(type, path, RunConfig()));
+    }
+    testsupport::LogCapture log;
+    for (auto &p : probes)
+        p->start();
+    // The longest case, a dongle alone, takes nine unanswered attempts behind it.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::all_of(probes.begin(), probes.end(), [](const auto &p) { return p->results > 0; }), 30000);
+    QTest::qWait(100); // nothing more may come
+
+    for (int i = 0; i < n; ++i) {
+        const Case &c = cases[i];
+        const Probe &p = *probes[size_t(i)];
+        const QByteArray row = c.name;
+        QVERIFY2(p.results == 1, row);
+        QVERIFY2(!p.withSet, row);
+        QVERIFY2(p.code == c.code, row + ": code " + QByteArray::number(p.code));
+        if (c.exact && c.code != 0)
+            QVERIFY2(p.info == c.info, row + ": " + QStringList(p.info.values()).join('|').toUtf8());
+        for (auto it = c.info.begin(); it != c.info.end(); ++it)
+            QVERIFY2(p.info.value(it.key()) == it.value(),
+                     row + ": " + it.key().toUtf8() + " = " + p.info.value(it.key()).toUtf8());
+        if (!c.received.isEmpty())
+            QVERIFY2(m_sim.received(QStringLiteral("h%1").arg(i)) == c.received,
+                     row + ": " + m_sim.received(QStringLiteral("h%1").arg(i)).toHex());
+    }
+    QVERIFY(log.contains("Device get info data error!"));
+}
+
+void TestFinderHid::unknownPortType()
+{
+    Probe p(0, QStringLiteral("/dev/hidraw0"), RunConfig());
+    p.start();
+    QTRY_COMPARE_WITH_TIMEOUT(p.results, 1, 1000);
+    QCOMPARE(p.code, u32_t(0));
+    QVERIFY(p.info.isEmpty());
+    QVERIFY(p.finder->wait(1000)); // no idle wait for this one
+}
+
+QTEST_GUILESS_MAIN(TestFinderHid)
+#include "test_finder_hid.moc"
