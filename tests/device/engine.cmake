@@ -4,8 +4,9 @@
 tolvane_add_test(device_engine SOURCES test_engine.cpp enginetest.h LIBS tolvane_device LABELS sanitize
   ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR})
 tolvane_add_test(device_reply_value SOURCES test_reply_value.cpp LIBS tolvane_device LABELS sanitize)
-tolvane_add_test(device_engine_roundtrip SOURCES test_engine_roundtrip.cpp enginetest.h LIBS tolvane_device
-  LABELS sanitize ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR})
+# The round trips also write with the command list generator's commands.
+tolvane_add_test(device_engine_roundtrip SOURCES test_engine_roundtrip.cpp enginetest.h generator_fixture.h
+  LIBS tolvane_devicegen LABELS sanitize ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR})
 # The GUI thread posting while the engine works: under the address sanitizer
 # and, as its own program, under ThreadSanitizer.
 tolvane_add_test(device_engine_threads SOURCES test_engine_threads.cpp enginetest.h LIBS tolvane_device

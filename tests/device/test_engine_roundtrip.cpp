@@ -5,11 +5,13 @@
 // the read is decoded by the item's kind.
 #include "core/model/config_item.h"
 #include "device/command_codes.h"
+#include "device/generator/command_list.h"
 #include "device/protocol_kind.h"
 #include "device/protocol_parser.h"
 #include "device/reply_value.h"
 #include "device/stx_reply.h"
 #include "enginetest.h"
+#include "generator_fixture.h"
 #include "testsupport.h"
 
 #include <QJsonObject>
@@ -66,6 +68,8 @@ private slots:
     void writeThenRead_data();
     void writeThenRead();
     void longTextOfStxDevices();
+    void generatedCommandsReadBack_data();
+    void generatedCommandsReadBack();
 
 private:
     std::unique_ptr<yvSVC_protocolParser> open(const QString &id, const QString &port, const QString &persona,
@@ -279,6 +283,121 @@ void TestEngineRoundTrip::longTextOfStxDevices()
             QCOMPARE(value.number, codes[i]);
             // The read window takes the first byte of the parsed number.
             QCOMPARE(uint(uint8_t(engine->getStxReply()->text[0])), codes[i]);
+        }
+    }
+}
+
+void TestEngineRoundTrip::generatedCommandsReadBack_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("persona");
+    QTest::addColumn<int>("protocol");
+    QTest::newRow("text pty") << "pty"
+                              << "text" << 1;
+    QTest::newRow("text dev") << "dev"
+                              << "text" << 1;
+    QTest::newRow("stx pty") << "pty"
+                             << "stx" << 2;
+    QTest::newRow("stx dev") << "dev"
+                             << "stx" << 2;
+    QTest::newRow("frame pty") << "pty"
+                               << "dongle" << 4;
+    QTest::newRow("frame pos") << "pos"
+                               << "dongle" << 4;
+}
+
+void TestEngineRoundTrip::generatedCommandsReadBack()
+{
+    // Changed items of every value kind, written with the commands the
+    // write pane generates and read back as the read windows ask: each item
+    // gets its new value back.
+    QFETCH(QString, port);
+    QFETCH(QString, persona);
+    QFETCH(int, protocol);
+
+    gentest::Items items;
+    switch (protocol) {
+    case kProtocolText:
+        items.radio("BEPENA", 0);
+        items.number("SCNDUR", 4000000000u);
+        items.selt("SCNMOD", SELT_VALUE_NUMBER, 3);
+        items.selt("ILLLVL", SELT_VALUE_HEX, 0x1A);
+        items.seltText("BEPTON", "HIGH");
+        items.twoChar("TRMCHR", 0x0A0D);
+        items.chars("PRFTXT", QByteArray("A-b;\\c\x01\xe9"));
+        break;
+    case kProtocolStx:
+        items.radio("31A2A", 0);
+        items.number("30C2A", 65000);
+        items.selt("30A2A", SELT_VALUE_NUMBER, 3);
+        items.selt("31C2A", SELT_VALUE_HEX, 0x7F);
+        items.seltText("20D2A", "DE");
+        break;
+    default:
+        items.radio("RFBF", 0);
+        items.number("APOT", 120);
+        items.selt("RFCH", SELT_VALUE_NUMBER, 5);
+        items.seltText("BTCH", "ON");
+        items.chars("PRFX", QByteArray("a\\41;\x01\x7f=~"));
+        break;
+    }
+    QVector<KindedConfigItem> input;
+    for (const _sDeviceConfigItemInfo *item : items.list)
+        input.append(KindedConfigItem{protocol, item});
+    QVector<GeneratedCommand> commands;
+    QVERIFY(generateCommandList(input, commands));
+
+    const QString id = QString("rt%1").arg(++m_count);
+    auto engine = open(id, port, persona, {});
+    QVERIFY(engine);
+    Recorder rec(engine.get());
+    int answers = 0;
+    for (const GeneratedCommand &c : commands) {
+        engine->clearReplies();
+        post(*engine, eRunMode_WriteConfig, int(c.protocolKind), c.bytes, 300);
+        QVERIFY(rec.wait("result", ++answers));
+    }
+    for (const _sDeviceConfigItemInfo *item : items.list) {
+        const QByteArray code = item->cmd.toLatin1();
+        const QByteArray read = protocol == kProtocolText  ? "{YV:" + code + "?}"
+                                : protocol == kProtocolStx ? stx(code + "?")
+                                                           : readFrame(code);
+        engine->clearReplies();
+        post(*engine, eRunMode_ReadConfig, protocol, read, 500);
+        QVERIFY(rec.wait("result", ++answers));
+        ItemReplyValue value;
+        const int type = item->defaultValue.valueType;
+        bool decoded = false;
+        if (protocol == kProtocolText) {
+            const yvList *list = engine->getReplyList();
+            decoded =
+                list && list->head && yvCmd_decodeTextValue(yvCmd_node(list->head), item->kind, type, &value);
+        } else if (protocol == kProtocolStx) {
+            decoded = yvCmd_decodeStxValue(engine->getStxReply(), item->kind, type, &value);
+        } else {
+            decoded = yvCmd_decodeBinaryValue(engine->getBinaryReply(), item->kind, type, &value);
+        }
+        QVERIFY2(decoded, code.constData());
+        const ConfigItemValue &v = item->newValue;
+        switch (item->kind) {
+        case RADIO:
+            QCOMPARE(value.number, uint32_t(v.on));
+            break;
+        case EDIT_NUM:
+            QCOMPARE(value.number, v.number);
+            break;
+        case SELT_TWO_CHAR:
+            QCOMPARE(value.number, uint32_t(v.charCode));
+            break;
+        case EDIT_CHAR:
+            QCOMPARE(value.bytes, v.textBytes());
+            break;
+        default:
+            if (type == SELT_VALUE_TEXT)
+                QCOMPARE(value.bytes, v.selectedText.toLatin1());
+            else
+                QCOMPARE(value.number, uint32_t(v.selected));
+            break;
         }
     }
 }
