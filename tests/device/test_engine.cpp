@@ -216,8 +216,13 @@ void TestEngine::configExchange_data()
         QTest::addRow("dongle write %s", qPrintable(port))
             << port << "dongle" << QJsonObject() << 4 << writeFrame("APOT", "45") << "APOT:1:0";
     }
-    // STX/ETX goes in the byte-sum layout on a POS port; the simulated POS
-    // scanner of that kind is not part of this table.
+    // An STX/ETX scanner on a POS port reports in the byte-sum layout and
+    // takes reports with or without it ("mixed").
+    const QJsonObject mixed{{"checksum", "mixed"}};
+    QTest::addRow("stx read pos") << "pos"
+                                  << "stx" << mixed << 2 << stx("31A2A?") << "31A2A:1:1";
+    QTest::addRow("stx write pos") << "pos"
+                                   << "stx" << mixed << 2 << stx("30C2A250") << "30C2A:1:0";
     for (const QString port : {"pty", "dev"}) {
         QTest::addRow("stx read %s", qPrintable(port))
             << port << "stx" << QJsonObject() << 2 << stx("31A2A?") << "31A2A:1:1";
@@ -532,6 +537,9 @@ void TestEngine::programming_data()
     QTest::addRow("stx behind a dongle")
         << "pty"
         << "dongle" << QJsonObject{{"remote", "stx"}} << enter << 2 << none << 1 << query << idle;
+    QTest::addRow("stx enter pos") << "pos"
+                                   << "stx" << QJsonObject{{"checksum", "mixed"}} << enter << 2
+                                   << fault("nak", "stx:72243?") << 1 << query + toggle << idle;
     QTest::addRow("other kinds send nothing")
         << "pty"
         << "text" << none << enter << 1 << none << -1 << QByteArray() << enter;
@@ -621,6 +629,9 @@ void TestEngine::battery_data()
         << "dongle" << none << 4 << fault("silence", "bin:01:BALE") << -1 << enterFrame() + batteryFrame();
     QTest::addRow("stx") << "pty"
                          << "stx" << none << 2 << none << -1 << stx("7522A?");
+    QTest::addRow("stx pos") << "pos"
+                             << "stx" << QJsonObject{{"checksum", "mixed"}} << 2 << none << -1
+                             << stx("7522A?");
     QTest::addRow("stx behind a dongle")
         << "dev"
         << "dongle" << QJsonObject{{"remote", "stx"}} << 2 << none << -1 << stx("7522A?");
@@ -865,14 +876,12 @@ void TestEngine::hangUp_data()
         QTest::addRow("read %s", qPrintable(port))
             << port << "text" << 7 << 1 << QByteArray("{YV:BEPENA?}") << "text:BEPENA"
             << "result" << false;
-        if (port != "pos") {
-            QTest::addRow("write %s", qPrintable(port))
-                << port << "stx" << 8 << 2 << stx("31A2A0") << "stx:31A2A0"
-                << "result" << false;
-            QTest::addRow("enter programming %s", qPrintable(port))
-                << port << "stx" << 10 << 2 << QByteArray() << "stx:72243?"
-                << "program" << false;
-        }
+        QTest::addRow("write %s", qPrintable(port))
+            << port << "stx" << 8 << 2 << stx("31A2A0") << "stx:31A2A0"
+            << "result" << false;
+        QTest::addRow("enter programming %s", qPrintable(port))
+            << port << "stx" << 10 << 2 << QByteArray() << "stx:72243?"
+            << "program" << false;
         QTest::addRow("special set %s", qPrintable(port))
             << port << "dongle" << 9 << 4 << writeFrame("RFBF", "0") << "bin:02:RFBF"
             << "special" << false;
@@ -896,7 +905,9 @@ void TestEngine::hangUp()
     QFETCH(QString, signal);
     QFETCH(bool, ok);
 
-    Rig rig = open(port, persona);
+    // An STX/ETX scanner on a POS port uses the mixed byte-sum layout.
+    const bool mixed = port == "pos" && persona == "stx";
+    Rig rig = open(port, persona, mixed ? QJsonObject{{"checksum", "mixed"}} : QJsonObject());
     QVERIFY(rig.engine);
     auto &e = *rig.engine;
     testsupport::LogCapture log;
