@@ -47,6 +47,15 @@ yvCommuClass::~yvCommuClass()
     m_runDone.load(std::memory_order_acquire);
     releaseSerial();
     delete m_hid;
+    // Still in use only when a caller broke the calling order; then the
+    // device is left rather than freed under that call.
+    platform::HidDevice *abandoned = nullptr;
+    {
+        std::lock_guard<std::mutex> use(m_hidUseMutex);
+        if (m_hidUsers == 0)
+            std::swap(abandoned, m_hidAbandoned);
+    }
+    delete abandoned;
 }
 
 _commuPortInfo yvCommuClass::portInfo() const
@@ -100,11 +109,19 @@ int yvCommuClass::openHid()
     if (m_hidRing.empty())
         m_hidRing.assign(kHidRingSize, 0);
     std::unique_lock<std::mutex> use(m_hidUseMutex);
+    if (m_hidUsers > 0) {
+        // A call that hung through the last close is still inside hidapi.
+        YV_LOG(2, "%s is still closing", m_name.constData());
+        use.unlock();
+        delete device;
+        return 0;
+    }
     std::lock_guard<std::mutex> receive(m_receiveMutex);
+    delete m_hidAbandoned;
+    m_hidAbandoned = nullptr;
     delete m_hid;
     m_hid = device;
     m_closing = false;
-    m_hidUsers = 0;
     m_hidReadIndex = m_hidWriteIndex = 0;
     m_pending = 0;
     m_hidOverflow = false;
@@ -183,11 +200,17 @@ void yvCommuClass::close()
                     break;
                 m_hidIdle.wait_for(use, std::chrono::milliseconds(kHidCloseWaitMs - spent));
             }
-            if (m_hidUsers > 0)
-                YV_LOG(2, "%s: %d HID calls still running after %lu ms; closing anyway", m_name.constData(),
-                       m_hidUsers, kHidCloseWaitMs);
-            m_hid->close();
-            delete m_hid;
+            if (m_hidUsers > 0) {
+                // Closing the device now would free it under that call: the
+                // last call to return releases it instead (leaveHid).
+                YV_LOG(2,
+                       "%s: %d HID calls still running after %lu ms; the device is released when they return",
+                       m_name.constData(), m_hidUsers, kHidCloseWaitMs);
+                m_hidAbandoned = m_hid;
+            } else {
+                m_hid->close();
+                delete m_hid;
+            }
             m_hid = nullptr;
         }
     } else if (m_port.portType == kPortSerial) {
@@ -205,21 +228,28 @@ void yvCommuClass::close()
 
 // ---- sending ----
 
-bool yvCommuClass::enterHid()
+platform::HidDevice *yvCommuClass::enterHid()
 {
     std::unique_lock<std::mutex> use(m_hidUseMutex);
     if (m_closing || !m_hid)
-        return false;
+        return nullptr;
     ++m_hidUsers;
-    return true;
+    return m_hid;
 }
 
 void yvCommuClass::leaveHid()
 {
-    std::unique_lock<std::mutex> use(m_hidUseMutex);
-    --m_hidUsers;
-    if (m_closing && m_hidUsers == 0)
-        m_hidIdle.notify_all();
+    platform::HidDevice *release = nullptr;
+    {
+        std::unique_lock<std::mutex> use(m_hidUseMutex);
+        --m_hidUsers;
+        if (m_closing && m_hidUsers == 0) {
+            m_hidIdle.notify_all();
+            release = m_hidAbandoned;
+            m_hidAbandoned = nullptr;
+        }
+    }
+    delete release; // closes it
 }
 
 int yvCommuClass::write(const uint8_t *bytes, uint32_t length)
@@ -240,7 +270,8 @@ int yvCommuClass::write(const uint8_t *bytes, uint32_t length)
 
 int yvCommuClass::writeHid(const uint8_t *bytes, uint32_t length)
 {
-    if (!enterHid())
+    platform::HidDevice *hid = enterHid();
+    if (!hid)
         return 0;
     const bool dev = m_port.portType == kPortHidDev;
     const bool sum = !dev && m_checksumMode;
@@ -268,10 +299,10 @@ int yvCommuClass::writeHid(const uint8_t *bytes, uint32_t length)
                 report[63] = uint8_t(total);
             }
         }
-        const int written = m_hid->write(report, size_t(size));
+        const int written = hid->write(report, size_t(size));
         if (written != size) {
             YV_LOG(2, "%s: report write %s (%d of %d bytes: %s); %u of %u bytes sent", m_name.constData(),
-                   written < 0 ? "failed" : "short", written, size, qPrintable(m_hid->lastError()), sent,
+                   written < 0 ? "failed" : "short", written, size, qPrintable(hid->lastError()), sent,
                    length);
             if (written < 0)
                 m_linkError = -1;
@@ -342,10 +373,11 @@ void yvCommuClass::run()
     }
     uint8_t report[kInputReportSize];
     while (!m_stop) {
-        if (!enterHid())
+        platform::HidDevice *hid = enterHid();
+        if (!hid)
             break;
-        const int n = m_hid->read(report, sizeof report, kHidReadTimeoutMs);
-        const QString error = n < 0 ? m_hid->lastError() : QString();
+        const int n = hid->read(report, sizeof report, kHidReadTimeoutMs);
+        const QString error = n < 0 ? hid->lastError() : QString();
         leaveHid();
         if (n < 0) {
             m_linkError = -1;

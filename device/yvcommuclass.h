@@ -50,8 +50,9 @@ public:
     // was open already); 0 on failure.
     int yvCommuClass_Open();
     // Stops the receive thread's loop and releases the device; bounded (HID:
-    // at most 3 s for a hanging hidapi call; COM: 200 ms to drain the send
-    // ring plus the port's own thread stops).
+    // at most 3 s for a hanging hidapi call, which then releases the device
+    // itself when it returns; COM: 200 ms to drain the send ring plus the
+    // port's own thread stops).
     void close();
     // HID: the number of payload bytes whose reports were all written; a
     // report that hidapi refuses or writes short ends the series, so a
@@ -90,7 +91,9 @@ private:
     int openHid();
     int openSerial();
     int writeHid(const uint8_t *bytes, uint32_t length);
-    bool enterHid();
+    // The open HID device, counted as in use until leaveHid; null while
+    // closing or closed.
+    platform::HidDevice *enterHid();
     void leaveHid();
     void takeInputReport(const uint8_t *report, int length);
     void appendHid(const uint8_t *bytes, uint32_t count);
@@ -121,6 +124,9 @@ private:
     bool m_closing = false;
     int m_hidUsers = 0;
     platform::HidDevice *m_hid = nullptr;
+    // A device that close() had to leave to a call still inside hidapi; the
+    // last such call releases it.
+    platform::HidDevice *m_hidAbandoned = nullptr;
     uint32_t m_hidReadIndex = 0;
     int32_t m_pending = 0;
     uint32_t m_hidWriteIndex = 0;

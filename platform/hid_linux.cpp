@@ -22,10 +22,22 @@ hid_device *dev(void *p)
     return static_cast<hid_device *>(p);
 }
 
+// hidapi keeps the text of the last failure outside a device in one
+// process-wide string, which hid_init, hid_enumerate and hid_open_path free
+// and replace on every call without a lock. The HID monitor and the finders
+// it starts call them on their own threads, so two calls at once would free
+// the same string twice: every call that touches it holds this mutex.
+std::mutex &globalCalls()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
 void ensureInit()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        std::lock_guard<std::mutex> lock(globalCalls());
         if (hid_init() != 0)
             PLATFORM_LOG(1, "hid_init failed");
     });
@@ -55,6 +67,7 @@ QVector<HidDeviceInfo> hidEnumerate(uint16_t vendorId, uint16_t productId)
 {
     ensureInit();
     QVector<HidDeviceInfo> list;
+    std::lock_guard<std::mutex> lock(globalCalls());
     hid_device_info *all = hid_enumerate(vendorId, productId);
     for (hid_device_info *d = all; d; d = d->next) {
         HidDeviceInfo info;
@@ -84,10 +97,16 @@ bool HidDevice::open(const QByteArray &path)
     if (m_device)
         return false;
     ensureInit();
-    hid_device *d = hid_open_path(path.constData());
+    hid_device *d = nullptr;
+    QString error;
+    {
+        std::lock_guard<std::mutex> lock(globalCalls());
+        d = hid_open_path(path.constData());
+        if (!d)
+            error = wide(hid_error(nullptr)); // copied before another call frees it
+    }
     if (!d) {
-        PLATFORM_LOG(4, "hid_open_path %s failed: %s", path.constData(),
-                     qPrintable(wide(hid_error(nullptr))));
+        PLATFORM_LOG(4, "hid_open_path %s failed: %s", path.constData(), qPrintable(error));
         return false;
     }
     m_device = d;
