@@ -149,6 +149,8 @@ void TestAppProcess::staleSocketAfterKillDoesNotBlockRestart()
 
 void TestAppProcess::sessionEndStopsWithoutQuestionAndRecordsExit()
 {
+    // Information lines on, so the exit lines are written.
+    m_folder->writeFile("config/config.ini", "[Language]:[en]\n\n[LogLevel]:[3]\n\n");
     QProcess *p = start();
     const QString socket = m_folder->cache() + "/tolvane/TolvaneSingletonKey";
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), 10000);
@@ -162,6 +164,11 @@ void TestAppProcess::sessionEndStopsWithoutQuestionAndRecordsExit()
     QCOMPARE(
         testsupport::runProgram("sqlite3", {db, "SELECT status FROM userLoginTolvane ORDER BY id"}, &out), 0);
     QCOMPARE(out.trimmed(), QByteArray("1\n0"));
+    // The last lines reach the file: the logger ends after the database
+    // worker and writes what was queued.
+    const QString log = logText(m_app);
+    QVERIFY(log.contains("]:exit app!\n"));
+    QVERIFY(log.endsWith("]:exit database thread!\n"));
 }
 
 QTEST_GUILESS_MAIN(TestAppProcess)

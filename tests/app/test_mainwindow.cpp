@@ -87,7 +87,9 @@ void TestMainWindow::queuedTypesRegistered()
                            "_simageInfo",
                            "_serialConfig",
                            "_commuPortInfo",
-                           "_sdevicePortInfo", "_serialInformation", "_HIDDeviceInformation",
+                           "_sdevicePortInfo",
+                           "_serialInformation",
+                           "_HIDDeviceInformation",
                            "QMap<QString,QString>",
                            "_sProductPortAndConfigInfo"};
     for (const char *name : names)
