@@ -16,8 +16,8 @@ QList<QByteArray> pythonFrames(const QStringList &specs)
 {
     const QString script =
         QStringLiteral("import sys, struct, binascii\n"
-                       "for spec in sys.argv[1:]:\n"
-                       "    parts = spec.split(':')\n"
+                       "for frame in sys.argv[1:]:\n"
+                       "    parts = frame.split(':')\n"
                        "    t, p = int(parts[0], 16), bytes.fromhex(parts[1])\n"
                        "    n = int(parts[2]) if len(parts) > 2 else len(p)\n"
                        "    head = struct.pack('<BBH', 0x7E, t, n) + p\n"
