@@ -202,6 +202,7 @@ void yvSVC_protocolParser::setRunMode(uint32_t mode, const RunModeRequest *reque
         switch (mode) {
         case eRunMode_Terminal:
             m_terminalText = request->text;
+            ++m_terminalPostings;
             break;
         case eRunMode_UpgradeIap:
         case eRunMode_UpgradeText:
@@ -527,6 +528,7 @@ void yvSVC_protocolParser::_sub_RunMode_Terminal()
     while (!stopping() && isMode(eRunMode_Terminal)) {
         QByteArray out;
         uint64_t posting = 0;
+        uint64_t textPosting = 0;
         {
             std::unique_lock<std::mutex> lock(m_modeMutex);
             m_wake.wait_for(lock, std::chrono::milliseconds(kTerminalPollMs), [&] {
@@ -538,13 +540,17 @@ void yvSVC_protocolParser::_sub_RunMode_Terminal()
             if (!m_terminalText.isEmpty()) {
                 out = m_terminalText.toLatin1();
                 posting = m_postings;
+                textPosting = m_terminalPostings;
             }
         }
         const bool lost = linkLost();
         if (!out.isEmpty()) {
             const bool sent = !lost && writeAll(out);
             std::lock_guard<std::mutex> lock(m_modeMutex);
-            if (posting != m_postings) {
+            // Only a newer mode-1 posting replaces the text; another mode
+            // posted meanwhile (the battery heart-beat) leaves it, and a text
+            // that went out must not go out again when the engine returns.
+            if (textPosting != m_terminalPostings) {
                 tries = 0; // a newer text replaced this one
                 failedPosting = UINT64_MAX;
             } else if (sent || ++tries >= kWriteTries) {

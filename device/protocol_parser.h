@@ -213,6 +213,9 @@ private:
     std::condition_variable m_wake; // a posting or a stop
     uint64_t m_postings = 0;        // counts postings, so a mode posted again is seen
     QString m_terminalText;
+    // Counts mode-1 postings: a text replaced by a newer one is told apart
+    // from a text that another mode's posting merely interrupted.
+    uint64_t m_terminalPostings = 0;
     QString m_firmwarePath;
     uint32_t m_iapOnly = 0;
     uint32_t m_family = 0;

@@ -102,6 +102,7 @@ private slots:
     void terminal_data();
     void terminal();
     void terminalTextDroppedAfterThreeFailures();
+    void terminalTextSentOnceAroundABatteryQuery();
 
     void unavailableModesAreRefused();
 
@@ -761,6 +762,29 @@ void TestEngine::terminalTextDroppedAfterThreeFailures()
     postMode(e, eRunMode_Terminal, 0, "kept");
     QVERIFY(rig.rec->wait("data"));
     QCOMPARE(m_sim.received(rig.id), QByteArray("kept"));
+}
+
+void TestEngine::terminalTextSentOnceAroundABatteryQuery()
+{
+    // The battery heart-beat may post while a long terminal text is being
+    // written; the engine serves it and returns to the terminal by itself.
+    // The text that went out must not go out a second time.
+    Rig rig = open("dev", "echo");
+    QVERIFY(rig.engine);
+    auto &e = *rig.engine;
+    const QString text(40000, QLatin1Char('t'));
+    postMode(e, eRunMode_Terminal, 0, text);
+    QVERIFY(m_sim.waitReceived(rig.id, 1));
+    postMode(e, eRunMode_Battery, 0); // no query bytes for this kind
+    QVERIFY2(m_sim.receivedCount(rig.id) < text.size(), "the text was written before the posting");
+    QVERIFY(m_sim.waitReceived(rig.id, text.size()));
+    QElapsedTimer t;
+    t.start();
+    while (e.runMode() != eRunMode_Terminal && t.elapsed() < 3000)
+        rig.rec->settle(5);
+    QCOMPARE(e.runMode(), uint32_t(eRunMode_Terminal));
+    rig.rec->settle(300);
+    QCOMPARE(m_sim.receivedCount(rig.id), text.size());
 }
 
 void TestEngine::unavailableModesAreRefused()
