@@ -63,30 +63,13 @@ HIDDeviceMonitorThread::~HIDDeviceMonitorThread()
 
 void HIDDeviceMonitorThread::stop()
 {
-    m_stopRequested.store(true);
-    {
-        std::lock_guard<std::mutex> lock(m_pauseMutex);
-    }
-    m_pauseCondition.notify_all();
-}
-
-bool HIDDeviceMonitorThread::pauseScan()
-{
-    std::unique_lock<std::mutex> lock(m_pauseMutex);
-    return !m_pauseCondition.wait_for(lock, std::chrono::milliseconds(kScanPauseMs),
-                                      [this] { return m_stopRequested.load(); });
+    m_pause.requestStop();
 }
 
 QVector<_HIDDeviceInformation> HIDDeviceMonitorThread::knownDevices() const
 {
-    // A copy with a buffer of its own: the loop thread changes the list in
-    // place once no copy shares it, and the caller reads on its thread.
     std::lock_guard<std::mutex> lock(m_mutex);
-    QVector<_HIDDeviceInformation> copy;
-    copy.reserve(m_knownList.size());
-    for (const _HIDDeviceInformation &r : m_knownList)
-        copy.append(r);
-    return copy;
+    return yvSVC_detachedCopy(m_knownList);
 }
 
 void HIDDeviceMonitorThread::run()
@@ -96,7 +79,7 @@ void HIDDeviceMonitorThread::run()
         std::lock_guard<std::mutex> lock(m_mutex);
     }
     for (;;) {
-        if (m_stopRequested.load()) {
+        if (m_pause.stopRequested()) {
             YV_LOG(3, "exit HID monitor thread!");
             // The owner deletes us after wait(); it takes this mutex first.
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -104,7 +87,7 @@ void HIDDeviceMonitorThread::run()
         }
         if (!isBatchUpgradeRunning())
             scan();
-        pauseScan();
+        m_pause.pause(kScanPauseMs);
     }
 }
 

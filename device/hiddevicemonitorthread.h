@@ -81,19 +81,15 @@ private:
 
     void scan();
     void handleResult(quint64 id, u32_t code, const QMap<QString, QString> &info);
-    bool pauseScan();
     // Takes the finder of path out of the list (caller holds m_mutex).
     yvSVC_findDevice *takeFinder(const QString &path);
 
     RunConfig m_runConfig;
-    std::atomic<bool> m_stopRequested{false};
+    MonitorPause m_pause;
     mutable std::mutex m_mutex; // the three lists
     QVector<_HIDDeviceInformation> m_knownList;
     QVector<_HIDDeviceInformation> m_droppedList;
     QVector<FinderEntry> m_finderList;
     quint64 m_nextFinderId = 0;
     QTimer *m_findTimer = nullptr;
-
-    std::mutex m_pauseMutex;
-    std::condition_variable m_pauseCondition;
 };

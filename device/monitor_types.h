@@ -12,6 +12,11 @@
 #include <QStringList>
 #include <QVector>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 // One recorded HID interface; identified by its path.
 struct _HIDDeviceInformation
 {
@@ -68,6 +73,44 @@ void yvSVC_refreshRecords(QVector<Record> &known, QVector<Record> &dropped, cons
     }
     dropped = known;
     known = keep;
+}
+
+// The stop flag and the pause between scans that both monitor loops use: a
+// stop request ends a pause at once.
+class MonitorPause
+{
+public:
+    void requestStop()
+    {
+        m_stop.store(true);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+        }
+        m_condition.notify_all();
+    }
+    bool stopRequested() const { return m_stop.load(); }
+    // Waits ms unless a stop is requested; false when it was.
+    bool pause(int ms)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return !m_condition.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stop.load(); });
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::condition_variable m_condition;
+};
+
+// A copy with a buffer of its own: a monitor's loop changes its list in
+// place once no copy shares it, while the caller reads on its thread.
+template <typename Record> QVector<Record> yvSVC_detachedCopy(const QVector<Record> &list)
+{
+    QVector<Record> copy;
+    copy.reserve(list.size());
+    for (const Record &r : list)
+        copy.append(r);
+    return copy;
 }
 
 // True while a record's identification has not been handled yet.

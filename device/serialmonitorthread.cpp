@@ -53,11 +53,7 @@ SerialMonitorThread::~SerialMonitorThread()
 
 void SerialMonitorThread::stop()
 {
-    m_stopRequested.store(true);
-    {
-        std::lock_guard<std::mutex> lock(m_pauseMutex);
-    }
-    m_pauseCondition.notify_all();
+    m_pause.requestStop();
 }
 
 void SerialMonitorThread::setPortFilter(std::function<bool(const platform::SerialPortEntry &)> accept)
@@ -66,23 +62,10 @@ void SerialMonitorThread::setPortFilter(std::function<bool(const platform::Seria
     m_accept = std::move(accept);
 }
 
-bool SerialMonitorThread::pauseScan()
-{
-    std::unique_lock<std::mutex> lock(m_pauseMutex);
-    return !m_pauseCondition.wait_for(lock, std::chrono::milliseconds(kScanPauseMs),
-                                      [this] { return m_stopRequested.load(); });
-}
-
 QVector<_serialInformation> SerialMonitorThread::knownDevices() const
 {
-    // A copy with a buffer of its own: the loop thread changes the list in
-    // place once no copy shares it, and the caller reads on its thread.
     std::lock_guard<std::mutex> lock(m_mutex);
-    QVector<_serialInformation> copy;
-    copy.reserve(m_knownList.size());
-    for (const _serialInformation &r : m_knownList)
-        copy.append(r);
-    return copy;
+    return yvSVC_detachedCopy(m_knownList);
 }
 
 void SerialMonitorThread::run()
@@ -92,7 +75,7 @@ void SerialMonitorThread::run()
         std::lock_guard<std::mutex> lock(m_mutex);
     }
     for (;;) {
-        if (m_stopRequested.load()) {
+        if (m_pause.stopRequested()) {
             YV_LOG(3, "exit serial monitor thread!");
             // The owner deletes us after wait(); it takes this mutex first.
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -100,7 +83,7 @@ void SerialMonitorThread::run()
         }
         if (!isBatchUpgradeRunning())
             scan();
-        pauseScan();
+        m_pause.pause(kScanPauseMs);
     }
 }
 

@@ -79,19 +79,15 @@ private:
     void scan();
     // A result without parameter set (nothing answered) or with one.
     void handleResult(quint64 id, u32_t code, const QMap<QString, QString> &info, const _serialConfig *set);
-    bool pauseScan();
     yvSVC_findDevice *takeFinder(const QString &name);
 
     RunConfig m_runConfig;
     std::function<bool(const platform::SerialPortEntry &)> m_accept;
-    std::atomic<bool> m_stopRequested{false};
+    MonitorPause m_pause;
     mutable std::mutex m_mutex; // the three lists
     QVector<_serialInformation> m_knownList;
     QVector<_serialInformation> m_droppedList;
     QVector<FinderEntry> m_finderList;
     quint64 m_nextFinderId = 0;
     QTimer *m_findTimer = nullptr;
-
-    std::mutex m_pauseMutex;
-    std::condition_variable m_pauseCondition;
 };
