@@ -175,12 +175,7 @@ void yvHomePageWidget_deviceList::slot_findNewHIDDevice(_HIDDeviceInformation de
         delete entry;
         return;
     }
-    entry->device.PID = deviceInfo.PID;
-    entry->device.VID = deviceInfo.VID;
-    entry->device.productType = deviceInfo.productType;
-    entry->device.compoistType = deviceInfo.compoistType;
-    entry->device.deviceInfo = deviceInfo.deviceInfo;
-    entry->device.id = QUuid::createUuid().toString();
+    fillFromRecord(entry->device, deviceInfo);
     const QString caption = QStringLiteral("PID:%1 VID:%2")
                                 .arg(QString::number(deviceInfo.PID, 16).toUpper(),
                                      QString::number(deviceInfo.VID, 16).toUpper());
@@ -223,12 +218,7 @@ void yvHomePageWidget_deviceList::slot_findNewSerialDevice(_serialInformation de
         delete entry;
         return;
     }
-    entry->device.PID = deviceInfo.PID;
-    entry->device.VID = deviceInfo.VID;
-    entry->device.productType = deviceInfo.productType;
-    entry->device.compoistType = deviceInfo.compoistType;
-    entry->device.deviceInfo = deviceInfo.deviceInfo;
-    entry->device.id = QUuid::createUuid().toString();
+    fillFromRecord(entry->device, deviceInfo);
     _subCreateProduct(entry, deviceInfo.serialName);
     _subAnnounce(entry, lock);
 }
