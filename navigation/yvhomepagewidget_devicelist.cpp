@@ -26,6 +26,17 @@ QByteArray latin(const QString &s)
 {
     return s.toLatin1();
 }
+
+// What both monitors' records give a new entry, and its fresh id.
+template <typename Record> void fillFromRecord(_sdevicePortInfo &device, const Record &record)
+{
+    device.PID = record.PID;
+    device.VID = record.VID;
+    device.productType = record.productType;
+    device.compoistType = record.compoistType;
+    device.deviceInfo = record.deviceInfo;
+    device.id = QUuid::createUuid().toString();
+}
 } // namespace
 
 yvHomePageWidget_deviceList::yvHomePageWidget_deviceList(QWidget *parent) : QWidget(parent)
