@@ -329,15 +329,21 @@ void yvSVC_protocolParser::freeRetired()
 
 void yvSVC_protocolParser::resetKept(uint32_t protocolKind)
 {
+    publishKept(protocolKind, nullptr, nullptr, nullptr, nullptr);
+}
+
+void yvSVC_protocolParser::publishKept(uint32_t protocolKind, yvList *reply, yvList *sent, StxReply *stx,
+                                       BinaryReply *binary)
+{
     switch (protocolKind) {
     case kProtocolText:
-        publishText(nullptr, nullptr);
+        publishText(reply, sent);
         break;
     case kProtocolStx:
-        publishStx(nullptr);
+        publishStx(stx);
         break;
     case kProtocolBinary:
-        publishBinary(nullptr);
+        publishBinary(binary);
         break;
     default:
         break;
@@ -701,19 +707,7 @@ void yvSVC_protocolParser::_sub_RunMode_ReadORWriteConfig()
             if (answered && head.protocolKind != kProtocolText)
                 emptyBuffer();
         }
-        switch (head.protocolKind) {
-        case kProtocolText:
-            publishText(replyList, sentList);
-            break;
-        case kProtocolStx:
-            publishStx(stx);
-            break;
-        case kProtocolBinary:
-            publishBinary(binary);
-            break;
-        default:
-            break;
-        }
+        publishKept(head.protocolKind, replyList, sentList, stx, binary);
         if (checksum)
             m_transport->setChecksumMode(0);
         if (head.timeoutMs == 0)
@@ -829,19 +823,7 @@ void yvSVC_protocolParser::_sub__eRunMode_SpecialSet()
                 break;
             }
         }
-        switch (head.protocolKind) {
-        case kProtocolText:
-            publishText(replyList, sentList);
-            break;
-        case kProtocolStx:
-            publishStx(stx);
-            break;
-        case kProtocolBinary:
-            publishBinary(binary);
-            break;
-        default:
-            break;
-        }
+        publishKept(head.protocolKind, replyList, sentList, stx, binary);
         finish(success);
     }
 }

@@ -198,6 +198,9 @@ private:
     // parse attempt is published. Replaced records stay readable until the
     // GUI's next posting or clearReplies.
     void resetKept(uint32_t protocolKind);
+    // Publishes the record of the command's protocol kind (the others are
+    // not touched).
+    void publishKept(uint32_t protocolKind, yvList *reply, yvList *sent, StxReply *stx, BinaryReply *binary);
     void publishText(yvList *reply, yvList *sent);
     void publishStx(StxReply *reply);
     void publishBinary(BinaryReply *reply);
