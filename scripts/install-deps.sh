@@ -12,7 +12,8 @@ PKGS="
   zlib1g-dev
   zint zbar-tools dmtx-utils lrzsz sqlite3 openssl
   xvfb xauth xdg-utils fonts-dejavu-core
-  python3 python3-crcmod
+  python3 python3-crcmod python3-cryptography
+  imagemagick x11-apps x11-utils xdotool
   coreutils util-linux procps
 "
 missing=""

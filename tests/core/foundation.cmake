@@ -21,3 +21,4 @@ target_link_libraries(syslang_probe PRIVATE tolvane_core)
 tolvane_add_test(test_translations SOURCES test_translations.cpp
   ENV TOLVANE_TEST_QM_DIR=${_qm_dir} TOLVANE_SYSLANG_PROBE=$<TARGET_FILE:syslang_probe>)
 add_dependencies(test_translations test_translation_fixtures syslang_probe)
+tolvane_add_test(test_dialoganswerer SOURCES test_dialoganswerer.cpp)

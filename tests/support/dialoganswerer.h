@@ -1,0 +1,58 @@
+// Answers the next message box or Qt file dialog a test's code opens, and
+// records what it showed. Works with modal dialogs run by exec(): the
+// answerer polls the top-level widgets from the event loop the dialog runs.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+namespace testsupport {
+
+struct ShownDialog
+{
+    QString kind;    // "message" or "file"
+    QString title;   // window title
+    QString text;    // message text, or the file dialog's directory
+    QStringList buttons; // button texts of a message box
+};
+
+class DialogAnswerer : public QObject
+{
+    Q_OBJECT
+public:
+    DialogAnswerer();
+    ~DialogAnswerer() override;
+
+    // The next message box is answered by the button whose text is
+    // buttonText (after removing '&'); an empty text takes the default or
+    // escape button.
+    void answerMessage(const QString &buttonText = QString());
+    // The next file dialog gets path typed and accepted; an empty path
+    // cancels it.
+    void answerFile(const QString &path);
+
+    // Dialogs answered so far, in order.
+    const QList<ShownDialog> &shown() const { return m_shown; }
+    int count() const { return m_shown.size(); }
+    ShownDialog last() const { return m_shown.isEmpty() ? ShownDialog() : m_shown.last(); }
+    // True while an answer is still waiting for its dialog.
+    bool pending() const { return !m_queue.isEmpty(); }
+    // Answers every further message box with its default button (for code
+    // paths where a stray box must not hang the test).
+    void setAnswerAllMessages(bool on) { m_all = on; }
+
+private:
+    void poll();
+    struct Answer
+    {
+        bool file;
+        QString value;
+    };
+    QList<Answer> m_queue;
+    QList<ShownDialog> m_shown;
+    QTimer m_timer;
+    bool m_all = false;
+};
+
+} // namespace testsupport
