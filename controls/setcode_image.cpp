@@ -152,7 +152,7 @@ void yvControl_SetCodeImage::onRendered(quint64 generation, int slot, const Zint
         m_lastCodes.clear();
         m_images.clear();
         m_rendered.clear();
-        m_imageLabel->setStyleSheet(QString::fromUtf8(kErrorStyle));
+        setErrorStyle(true);
         m_imageLabel->setText(QString::fromUtf8("生成条码失败：") + result.error);
         emit signal_drawFailed(result.error);
         return;
@@ -186,7 +186,17 @@ void yvControl_SetCodeImage::clearPicture()
 {
     m_outdatedTimer->stop();
     m_imageLabel->clear();
-    m_imageLabel->setStyleSheet(QString::fromUtf8(kLabelStyle));
+    setErrorStyle(false);
+}
+
+void yvControl_SetCodeImage::setErrorStyle(bool error)
+{
+    // A new style sheet re-polishes the label and lays the panel out again:
+    // only when it changes.
+    if (error == m_errorStyle)
+        return;
+    m_errorStyle = error;
+    m_imageLabel->setStyleSheet(QString::fromUtf8(error ? kErrorStyle : kLabelStyle));
 }
 
 void yvControl_SetCodeImage::cancelRuns()
@@ -207,7 +217,7 @@ void yvControl_SetCodeImage::layoutPass()
     const QPixmap picture = composeSetCodeImages(m_images, imageHeight);
     if (picture.isNull())
         return;
-    m_imageLabel->setStyleSheet(QString::fromUtf8(kLabelStyle));
+    setErrorStyle(false);
     m_imageLabel->setScaledContents(false);
     m_imageLabel->setPixmap(picture);
 }

@@ -79,6 +79,7 @@ private:
     void clearPanel();
     void clearPicture();
     void cancelRuns();
+    void setErrorStyle(bool error);
     void layoutPass();
     void refont();
     void retranslate();
@@ -94,6 +95,7 @@ private:
     float m_zoom = 1.0f;
     float m_dpi = 96.0f;
     QSize m_lastSize;
+    bool m_errorStyle = false;
 
     QString m_program;
     ZintLimits m_limits;

@@ -1,6 +1,7 @@
 #include "controls/zint_runner.h"
 
 #include "platform/folders.h"
+#include "platform/process.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -116,19 +117,20 @@ void yvControl_ZintRun::start(const QStringList &arguments)
 {
     if (m_process || m_done)
         return;
-    m_process = new QProcess; // no parent: it may outlive this run while it is reaped
-    m_process->setProcessChannelMode(QProcess::SeparateChannels);
-    connect(m_process, &QProcess::started, this, &yvControl_ZintRun::onStarted);
-    connect(m_process, &QProcess::errorOccurred, this, &yvControl_ZintRun::onError);
-    connect(m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
-            &yvControl_ZintRun::onFinished);
-    connect(m_process, &QProcess::readyReadStandardOutput, this, &yvControl_ZintRun::onReadOutput);
-    connect(m_process, &QProcess::readyReadStandardError, this, &yvControl_ZintRun::onReadError);
+    m_process = new platform::ChildProcess(this);
+    connect(m_process, &platform::ChildProcess::finished, this, &yvControl_ZintRun::onFinished);
+    connect(m_process, &platform::ChildProcess::readyReadStandardOutput, this, &yvControl_ZintRun::onReadOutput);
+    connect(m_process, &platform::ChildProcess::readyReadStandardError, this, &yvControl_ZintRun::onReadError);
+    if (!m_process->start(m_program, arguments)) {
+        report(); // not started
+        return;
+    }
+    m_output.started = true;
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
-    connect(m_timer, &QTimer::timeout, this, &yvControl_ZintRun::onStartTimeout);
-    m_timer->start(m_limits.startMs);
-    m_process->start(m_program, arguments, QIODevice::ReadWrite);
+    m_timer->setTimerType(Qt::PreciseTimer); // a coarse timer may end the run early
+    connect(m_timer, &QTimer::timeout, this, &yvControl_ZintRun::onFinishTimeout);
+    m_timer->start(m_limits.finishMs);
 }
 
 void yvControl_ZintRun::cancel()
@@ -138,24 +140,6 @@ void yvControl_ZintRun::cancel()
     if (m_timer)
         m_timer->stop();
     releaseProcess();
-}
-
-void yvControl_ZintRun::onStarted()
-{
-    m_output.started = true;
-    m_process->closeWriteChannel();
-    m_timer->disconnect();
-    connect(m_timer, &QTimer::timeout, this, &yvControl_ZintRun::onFinishTimeout);
-    m_timer->start(m_limits.finishMs);
-}
-
-void yvControl_ZintRun::onError(QProcess::ProcessError error)
-{
-    // A crash is followed by finished(); read and write errors by nothing
-    // that changes the outcome.
-    if (error != QProcess::FailedToStart || m_output.started)
-        return;
-    report();
 }
 
 void yvControl_ZintRun::onFinished()
@@ -172,7 +156,7 @@ void yvControl_ZintRun::onReadOutput()
 {
     if (!m_process || m_output.outputTooLarge)
         return;
-    m_output.standardOutput += m_process->readAllStandardOutput();
+    m_output.standardOutput += m_process->readStandardOutput();
     if (m_output.standardOutput.size() > kZintMaxOutputBytes) {
         m_output.standardOutput.clear();
         m_output.outputTooLarge = true;
@@ -184,29 +168,21 @@ void yvControl_ZintRun::onReadError()
 {
     if (!m_process)
         return;
-    const QByteArray more = m_process->readAllStandardError();
+    const QByteArray more = m_process->readStandardError();
     const int room = kZintMaxErrorBytes - m_output.standardError.size();
     if (room > 0)
         m_output.standardError += more.left(room);
 }
 
-void yvControl_ZintRun::onStartTimeout()
-{
-    report(); // not started: the process is killed when released
-}
-
 void yvControl_ZintRun::onFinishTimeout()
 {
+    // Killed; finished() reports the time-out, or the wait after the kill
+    // runs out.
     m_output.timedOut = true;
     m_process->kill();
     m_timer->disconnect();
-    connect(m_timer, &QTimer::timeout, this, &yvControl_ZintRun::onKillWaitTimeout);
+    connect(m_timer, &QTimer::timeout, this, &yvControl_ZintRun::report);
     m_timer->start(m_limits.killWaitMs);
-}
-
-void yvControl_ZintRun::onKillWaitTimeout()
-{
-    report();
 }
 
 void yvControl_ZintRun::report()
@@ -218,7 +194,7 @@ void yvControl_ZintRun::report()
         m_timer->stop();
     releaseProcess();
     const ZintResult result = zintResultFromOutput(m_output, m_program);
-    // Always from the event loop, also when the process failed inside start().
+    // Always from the event loop, also when the program could not be started.
     QMetaObject::invokeMethod(
         this,
         [this, result] {
@@ -230,21 +206,10 @@ void yvControl_ZintRun::report()
 
 void yvControl_ZintRun::releaseProcess()
 {
-    QProcess *process = m_process;
-    if (!process)
-        return;
-    m_process = nullptr;
-    process->disconnect(this);
-    if (process->state() == QProcess::NotRunning) {
-        process->deleteLater();
-        return;
+    // A process still running is killed and reaped in the background.
+    if (m_process) {
+        m_process->disconnect(this);
+        m_process->deleteLater();
+        m_process = nullptr;
     }
-    // Reaped in the background: deleting a running QProcess would wait for it.
-    QObject::connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), process,
-                     &QObject::deleteLater);
-    QObject::connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            process->deleteLater();
-    });
-    process->kill();
 }

@@ -12,17 +12,19 @@
 #include <QByteArray>
 #include <QObject>
 #include <QPixmap>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
 class QTimer;
+namespace platform {
+class ChildProcess;
+}
 
-// Time limits of one run, in milliseconds.
+// Time limits of one run, in milliseconds. The start itself needs no limit:
+// it is immediate, and a program that cannot be started is known at once.
 struct ZintLimits
 {
-    int startMs = 3000;    // from start() until the process runs
-    int finishMs = 10000;  // from then until it ends
+    int finishMs = 10000;  // from the start until the program ends
     int killWaitMs = 1000; // after the kill of a run that took too long
 };
 
@@ -83,7 +85,9 @@ ZintResult zintResultFromOutput(const ZintOutput &output, const QString &program
 // One run of zint. Create it, connect signal_finished and call start(); the
 // signal comes exactly once, from the event loop, unless cancel() or the
 // destructor comes first. A cancelled or destroyed run kills its process,
-// which is reaped in the background without blocking.
+// which is reaped in the background without blocking. The process is started
+// through platform::ChildProcess, which never copies this program's memory,
+// so a run does not stall the window however large the program has grown.
 class yvControl_ZintRun : public QObject
 {
     Q_OBJECT
@@ -105,20 +109,16 @@ signals:
     void signal_finished(const ZintResult &result);
 
 private:
-    void onStarted();
-    void onError(QProcess::ProcessError error);
     void onFinished();
     void onReadOutput();
     void onReadError();
-    void onStartTimeout();
     void onFinishTimeout();
-    void onKillWaitTimeout();
     void report();
     void releaseProcess();
 
     QString m_program;
     ZintLimits m_limits;
-    QProcess *m_process = nullptr;
+    platform::ChildProcess *m_process = nullptr;
     QTimer *m_timer = nullptr;
     ZintOutput m_output;
     bool m_done = false;

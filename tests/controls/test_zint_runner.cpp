@@ -39,7 +39,7 @@ ZintResult runOnce(const QString &program, const QStringList &args, const ZintLi
     run.setLimits(limits);
     QSignalSpy spy(&run, &yvControl_ZintRun::signal_finished);
     run.start(args);
-    if (!spy.wait(limits.startMs + limits.finishMs + limits.killWaitMs + 5000))
+    if (!spy.wait(limits.finishMs + limits.killWaitMs + 5000))
         return ZintResult{QPixmap(), "no result", ZintFailure::None};
     return spy.at(0).at(0).value<ZintResult>();
 }
@@ -215,12 +215,13 @@ void TestZintRunner::fakePrograms()
         });
         clock.start();
         timer.start();
-        const ZintResult result = runOnce(program, args, quick);
+        const bool sleeper = row.failure == ZintFailure::TimedOut;
+        const ZintResult result = runOnce(program, args, sleeper ? quick : ZintLimits());
         timer.stop();
 
         QVERIFY2(result.failure == row.failure && result.error == row.error,
                  qPrintable(QString("%1: got %2 '%3'").arg(row.name).arg(int(result.failure)).arg(result.error)));
-        if (row.failure == ZintFailure::TimedOut) {
+        if (sleeper) {
             // A blocking wait would have stopped the timer for the whole limit.
             QVERIFY2(ticks >= 20, qPrintable(QString("%1 ticks").arg(ticks)));
             QVERIFY2(longestGap < 300, qPrintable(QString("longest gap %1 ms").arg(longestGap)));
