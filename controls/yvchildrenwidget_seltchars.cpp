@@ -61,10 +61,20 @@ QString withFamily(const char *style)
     return QString::fromLatin1(style).arg(QLatin1String(controlstyle::kFontFamily));
 }
 
-QListWidgetItem *codeRow(const CharNameTable *table, int code)
+// A row is one line of the element list's font high. Its width is that of
+// its text (a list row spans the list's width anyway; an invalid width
+// would make Qt drop the whole hint).
+void fitRow(QListWidgetItem *row, const QFont &font)
+{
+    const QFontMetrics metrics(font);
+    row->setSizeHint(QSize(metrics.horizontalAdvance(row->text()) + 8, metrics.height()));
+}
+
+QListWidgetItem *codeRow(const CharNameTable *table, int code, const QFont &font)
 {
     auto *row = new QListWidgetItem(seltchars::rowText(table, code));
     row->setData(seltchars::kCodeRole, code);
+    fitRow(row, font);
     return row;
 }
 
@@ -215,23 +225,15 @@ void yvChildrenWidget_seltchars::_subUpdateToolTips()
 void yvChildrenWidget_seltchars::_subFillElements(const QString &prefix)
 {
     m_elementList->clear();
-    const int height = QFontMetrics(m_elementList->font()).height();
-    for (int code : seltchars::codesWithPrefix(m_table, prefix)) {
-        QListWidgetItem *row = codeRow(m_table, code);
-        row->setSizeHint(QSize(row->sizeHint().width(), height));
-        m_elementList->addItem(row);
-    }
+    for (int code : seltchars::codesWithPrefix(m_table, prefix))
+        m_elementList->addItem(codeRow(m_table, code, m_elementList->font()));
 }
 
 void yvChildrenWidget_seltchars::_subFillSelection()
 {
     m_selectionList->clear();
-    const int height = QFontMetrics(m_elementList->font()).height();
-    for (char code : qAsConst(m_selection)) {
-        QListWidgetItem *row = codeRow(m_table, uint8_t(code));
-        row->setSizeHint(QSize(row->sizeHint().width(), height));
-        m_selectionList->addItem(row);
-    }
+    for (char code : qAsConst(m_selection))
+        m_selectionList->addItem(codeRow(m_table, uint8_t(code), m_elementList->font()));
 }
 
 void yvChildrenWidget_seltchars::_subUpdateFont()
@@ -278,10 +280,9 @@ void yvChildrenWidget_seltchars::_subLayout()
         button->setFixedHeight(buttonMetrics.height() + 20);
     }
 
-    const int rowHeight = QFontMetrics(m_elementList->font()).height();
     for (QListWidget *list : {m_elementList, m_selectionList})
         for (int i = 0; i < list->count(); ++i)
-            list->item(i)->setSizeHint(QSize(list->item(i)->sizeHint().width(), rowHeight));
+            fitRow(list->item(i), m_elementList->font());
 
     const float scale = m_dpi / controlscale::kBaseDpi * m_zoom;
     setFixedSize(int(600 * scale), int(480 * scale));
@@ -314,9 +315,7 @@ void yvChildrenWidget_seltchars::slot_onLeftItemClicked(QListWidgetItem *item)
     if (!ok || code < 0 || code > 255)
         return;
     m_selection.append(char(code));
-    QListWidgetItem *row = codeRow(m_table, code);
-    row->setSizeHint(QSize(row->sizeHint().width(), QFontMetrics(m_elementList->font()).height()));
-    m_selectionList->addItem(row);
+    m_selectionList->addItem(codeRow(m_table, code, m_elementList->font()));
 }
 
 void yvChildrenWidget_seltchars::slot_onRightItemClicked(QListWidgetItem *)

@@ -533,7 +533,10 @@ void yvControl_ItemConfiguration::slot_pushButtonClicked()
         screen = QGuiApplication::primaryScreen();
     }
     const QRect available = screen ? screen->availableGeometry() : QRect();
-    picker->move(itemrules::pickerPosition(owner, picker->size(), available));
+    // move() places the frame, so the frame (title bar included, once the
+    // window system reports it) is what must fit on the screen.
+    const QSize outer = picker->frameGeometry().size().expandedTo(picker->size());
+    picker->move(itemrules::pickerPosition(owner, outer, available));
 }
 
 void yvControl_ItemConfiguration::slot_selectCharChange(QVector<char> codes)

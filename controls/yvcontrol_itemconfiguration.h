@@ -22,6 +22,7 @@
 // slot_changeConfig().
 #pragma once
 
+#include "controls/yvchildrenwidget_seltchars.h"
 #include "core/model/config_item.h"
 
 #include <QByteArray>
@@ -38,7 +39,6 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 class QValidator;
-class yvChildrenWidget_seltchars;
 class yvCommon_ResizeCoalescer;
 class yvControl_SwitchButton;
 
