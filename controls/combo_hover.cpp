@@ -12,9 +12,14 @@ yvCommon_ComboHover::yvCommon_ComboHover(QComboBox *combo) : QObject(combo), m_c
     combo->installEventFilter(this);
 }
 
+QComboBox *yvCommon_ComboHover::liveCombo() const
+{
+    return qobject_cast<QComboBox *>(m_combo.data());
+}
+
 bool yvCommon_ComboHover::eventFilter(QObject *watched, QEvent *event)
 {
-    QComboBox *combo = m_combo.data();
+    QComboBox *combo = liveCombo();
     if (!combo)
         return QObject::eventFilter(watched, event);
     if (watched == combo) {
@@ -43,7 +48,7 @@ bool yvCommon_ComboHover::eventFilter(QObject *watched, QEvent *event)
 
 void yvCommon_ComboHover::closeUnlessHovered()
 {
-    QComboBox *combo = m_combo.data();
+    QComboBox *combo = liveCombo();
     if (!combo)
         return;
     QWidget *under = QApplication::widgetAt(QCursor::pos());

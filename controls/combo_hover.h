@@ -26,5 +26,8 @@ protected:
 private:
     void closeUnlessHovered();
 
-    QPointer<QComboBox> m_combo;
+    // Held as a plain QObject: while the box is being destroyed it is no
+    // longer a QComboBox, and its last events must not be taken for one.
+    QPointer<QObject> m_combo;
+    QComboBox *liveCombo() const;
 };

@@ -48,7 +48,18 @@ yvControl_ItemConfiguration::yvControl_ItemConfiguration(_sDeviceConfigItemInfo 
     _subInitItemUI();
 }
 
-yvControl_ItemConfiguration::~yvControl_ItemConfiguration() = default;
+yvControl_ItemConfiguration::~yvControl_ItemConfiguration()
+{
+    // The base class destroys the editors after this row is no longer whole,
+    // and a line edit with focus reports the end of editing as it goes: cut
+    // them off first. (A store here could not be reported safely either: the
+    // receiver may be the parent being destroyed.)
+    m_editTimer->stop();
+    for (QObject *editor : {static_cast<QObject *>(m_switch), static_cast<QObject *>(m_button),
+                            static_cast<QObject *>(m_lineEdit), static_cast<QObject *>(m_combo)})
+        if (editor)
+            editor->disconnect(this);
+}
 
 int yvControl_ItemConfiguration::kind() const
 {

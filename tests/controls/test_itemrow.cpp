@@ -445,6 +445,7 @@ private slots:
     void hintShowsTheDefaultAndLosesItsDot();
     void broadcastsAreRelayed();
     void pickerEditsTheRecord();
+    void destroyedWhileEditing();
 };
 
 void TestItemRow::initTestCase()
@@ -701,6 +702,42 @@ void TestItemRow::pickerEditsTheRecord()
     QCOMPARE(row->pickerButton()->text(), QString("[ CR][A]"));
     QCOMPARE(lookOf(*row), QString("changed"));
     QTRY_VERIFY(picker.isNull());
+}
+
+void TestItemRow::destroyedWhileEditing()
+{
+    // A focused line edit reports the end of editing when it loses focus,
+    // also while widgets are taken down.
+    for (bool deleteRowItself : {true, false}) {
+        ItemPtr item = items::number("n", 50, 10, 100);
+        auto *window = new QWidget;
+        auto *row = new Row(item.get(), &names(), window);
+        int heard = 0;
+        connect(row, &Row::signal_changeConfig, [&heard] { ++heard; });
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->activateWindow();
+        row->lineEdit()->setFocus();
+        QTRY_VERIFY(row->lineEdit()->hasFocus());
+        settle(*row);
+        heard = 0;
+        type(*row, "60");
+        QVERIFY(row->isStorePending());
+        if (deleteRowItself) {
+            // The row is no longer whole when its line edit goes: it must
+            // not hear it (the sanitizer build checks the call).
+            delete row;
+            QCOMPARE(heard, 0);
+            QCOMPARE(int(item->changed), 0);
+        } else {
+            // The window hides first: focus leaves a whole row, which stores.
+            delete window;
+            window = nullptr;
+            QCOMPARE(heard, 1);
+            QCOMPARE(item->newValue.number, 60u);
+        }
+        delete window;
+    }
 }
 
 QTEST_MAIN(TestItemRow)
