@@ -27,12 +27,6 @@ using Row = yvControl_ItemConfiguration;
 
 namespace {
 
-const CharNameTable &names()
-{
-    static const CharNameTable table = asciiCharNames();
-    return table;
-}
-
 // The look of the row's editor: "base", "changed", "invalid" or the raw
 // style when it is none of them.
 QString lookOf(const Row &row)
@@ -466,7 +460,7 @@ void TestItemRow::table()
     QFETCH(int, index);
     const Case c = cases().at(index);
     ItemPtr item = c.make();
-    Row row(item.get(), &names());
+    Row row(item.get(), &sharedAsciiCharNames());
     settle(row);
     QSignalSpy spy(&row, &Row::signal_changeConfig);
     c.act(row);
@@ -486,7 +480,7 @@ void TestItemRow::table()
 void TestItemRow::numberRowStoresItsFirstTextAfterThePause()
 {
     ItemPtr item = items::number("n", 50, 10, 100);
-    Row row(item.get(), &names());
+    Row row(item.get(), &sharedAsciiCharNames());
     QSignalSpy spy(&row, &Row::signal_changeConfig);
     QVERIFY(row.isStorePending());
     QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 3000);
@@ -495,7 +489,7 @@ void TestItemRow::numberRowStoresItsFirstTextAfterThePause()
 
     // A value outside the range is shown red and not stored.
     ItemPtr outside = items::number("n", 500, 10, 100);
-    Row red(outside.get(), &names());
+    Row red(outside.get(), &sharedAsciiCharNames());
     QVERIFY(!red.isStorePending());
     QCOMPARE(lookOf(red), QString("invalid"));
 }
@@ -517,7 +511,7 @@ void TestItemRow::changedRecordLooksChangedAtOnce()
     item->newValue.number = 60;
     item->newValue.setText("zz");
     item->newValue.selected = 2;
-    Row row(item.get(), &names());
+    Row row(item.get(), &sharedAsciiCharNames());
     settle(row);
     QCOMPARE(lookOf(row), QString("changed"));
     QCOMPARE(int(item->changed), 1);
@@ -550,7 +544,7 @@ void TestItemRow::escapedTextRoundTrip()
     QRandomGenerator random(16);
     for (uint32_t maxLength : {1u, 4u, 10u, 32u}) {
         ItemPtr item = items::text("t", QByteArray("ref"), maxLength, true);
-        Row row(item.get(), &names());
+        Row row(item.get(), &sharedAsciiCharNames());
         for (int round = 0; round < 150; ++round) {
             QByteArray bytes(int(random.bounded(maxLength + 1)), Qt::Uninitialized);
             for (char &b : bytes)
@@ -572,7 +566,7 @@ void TestItemRow::storeCalledAgainFromAReceiver()
     // A receiver that sets another value while the row reports a store:
     // the second value is stored right after the first, nothing hangs.
     ItemPtr item = items::number("n", 50, 10, 100);
-    Row row(item.get(), &names());
+    Row row(item.get(), &sharedAsciiCharNames());
     settle(row);
     QVector<uint32_t> seen;
     connect(&row, &Row::signal_changeConfig, &row, [&] {
@@ -592,7 +586,7 @@ void TestItemRow::operationsNeedTheirEditor()
     // Getters of other kinds leave the caller's preset alone.
     for (int kind = RADIO; kind <= CUSTOMFIVE; ++kind) {
         ItemPtr item = items::ofKind(kind);
-        Row row(item.get(), &names());
+        Row row(item.get(), &sharedAsciiCharNames());
         settle(row);
         QString text = "preset";
         uint32_t number = 77;
@@ -613,7 +607,7 @@ void TestItemRow::operationsNeedTheirEditor()
 
     // setEditValidStyle shows red without forgetting the valid look.
     ItemPtr item = items::number("n", 50, 10, 100);
-    Row row(item.get(), &names());
+    Row row(item.get(), &sharedAsciiCharNames());
     row.setEditNumber(60);
     row.setEditValidStyle(false);
     QCOMPARE(lookOf(row), QString("invalid"));
@@ -625,7 +619,7 @@ void TestItemRow::operationsNeedTheirEditor()
 void TestItemRow::titleOverride()
 {
     ItemPtr item = items::ofKind(SELT_TWO_CHAR, "Suffix");
-    Row row(item.get(), &names());
+    Row row(item.get(), &sharedAsciiCharNames());
     QCOMPARE(row.titleLabel()->text(), QString("Suffix"));
     row.setTitleText("Terminator");
     QCOMPARE(row.titleLabel()->text(), QString("Terminator"));
@@ -641,7 +635,7 @@ void TestItemRow::titleOverride()
 void TestItemRow::hintShowsTheDefaultAndLosesItsDot()
 {
     ItemPtr item = items::number("Timeout", 50, 10, 100, "Range %1 to %2, default %3");
-    Row row(item.get(), &names());
+    Row row(item.get(), &sharedAsciiCharNames());
     settle(row);
     QCOMPARE(row.hintLabel()->text(), QString(".Range 10 to 100, default 50"));
     // The page stores the device's answer, then restores the row.
@@ -656,7 +650,7 @@ void TestItemRow::hintShowsTheDefaultAndLosesItsDot()
 void TestItemRow::broadcastsAreRelayed()
 {
     ItemPtr item = items::ofKind(RADIO);
-    Row row(item.get(), &names());
+    Row row(item.get(), &sharedAsciiCharNames());
     QSignalSpy spy(&row, &Row::signal_updateEvent);
     const int before = row.titleLabel()->font().pointSize();
     row.slot_updateEvent(7, 2.0f);
@@ -676,7 +670,7 @@ void TestItemRow::pickerEditsTheRecord()
     ItemPtr item = items::twoChar("Suffix", 0x0D0A);
     QWidget window;
     window.resize(700, 500);
-    auto *row = new Row(item.get(), &names(), &window);
+    auto *row = new Row(item.get(), &sharedAsciiCharNames(), &window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QSignalSpy spy(row, &Row::signal_changeConfig);
@@ -711,7 +705,7 @@ void TestItemRow::destroyedWhileEditing()
     for (bool deleteRowItself : {true, false}) {
         ItemPtr item = items::number("n", 50, 10, 100);
         auto *window = new QWidget;
-        auto *row = new Row(item.get(), &names(), window);
+        auto *row = new Row(item.get(), &sharedAsciiCharNames(), window);
         int heard = 0;
         connect(row, &Row::signal_changeConfig, [&heard] { ++heard; });
         window->show();

@@ -11,6 +11,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,12 +24,6 @@ using namespace testsupport;
 using Row = yvControl_ItemConfiguration;
 
 namespace {
-
-const CharNameTable &names()
-{
-    static const CharNameTable table = asciiCharNames();
-    return table;
-}
 
 // Height of `lines` lines of text in the font.
 int linesHeight(const QFont &font, int lines)
@@ -59,7 +54,7 @@ QString textOfLines(const QFont &font, int width, int lines)
 QPair<QFont, QFont> shownFonts()
 {
     ItemPtr item = items::radio("Beep", true, false, "Default: %1");
-    Row row(item.get(), &names());
+    Row row(item.get(), &sharedAsciiCharNames());
     row.show();
     if (!QTest::qWaitForWindowExposed(&row))
         qWarning("row not exposed");
@@ -75,7 +70,7 @@ struct Shown
     {
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
-        row = new Row(item, &names(), &window);
+        row = new Row(item, &sharedAsciiCharNames(), &window);
         layout->addWidget(row);
         layout->addStretch();
         window.resize(width, 300);
@@ -99,12 +94,13 @@ private slots:
     void lineEditsAcceptOnlyTheirCharacters();
     void wheelChangesNothing();
     void hoverOpensAndLeavingCloses();
+    void iconsAreCompiledIn();
 };
 
 void TestRowLayout::fontsFollowZoomAndDpi()
 {
     ItemPtr item = items::number("Timeout", 50, 10, 100, "Range %1 to %2, default %3");
-    Row row(item.get(), &names());
+    Row row(item.get(), &sharedAsciiCharNames());
     QCOMPARE(row.titleLabel()->font().pointSize(), 12);
     QCOMPARE(row.hintLabel()->font().pointSize(), 8);
     QCOMPARE(row.titleLabel()->font().family(), QString(controlstyle::kFontFamily));
@@ -137,7 +133,7 @@ void TestRowLayout::editorHeightsFollowTheirFont()
     QFETCH(int, kind);
     QFETCH(float, zoom);
     ItemPtr item = items::ofKind(kind);
-    Row row(item.get(), &names());
+    Row row(item.get(), &sharedAsciiCharNames());
     row.resize(600, 80);
     row.slot_updateEvent(3, zoom);
     QWidget *editor = row.editor();
@@ -168,7 +164,7 @@ void TestRowLayout::titleAndHintWrapToTheirShare()
     const QString title = textOfLines(fonts.first, 180, 2);
     const QString tip = textOfLines(fonts.second, 90, 3);
     ItemPtr item = items::text(title, "ab", 10, true, tip);
-    Row row(item.get(), &names());
+    Row row(item.get(), &sharedAsciiCharNames());
     row.show();
     row.resize(410, 100);
     QTRY_COMPARE(row.titleLabel()->maximumHeight(),
@@ -211,7 +207,7 @@ void TestRowLayout::resizesAreCoalesced()
 
     // A row keeps its old fit until its size has settled.
     ItemPtr item = items::radio(textOfLines(QFont(controlstyle::kFontFamily), 100, 3), true);
-    Row row(item.get(), &names());
+    Row row(item.get(), &sharedAsciiCharNames());
     row.show();
     row.resize(800, 100);
     QTRY_VERIFY(row.titleLabel()->maximumHeight() < 100);
@@ -225,7 +221,7 @@ void TestRowLayout::resizesAreCoalesced()
 void TestRowLayout::languageChangeRefits()
 {
     ItemPtr item = items::radio("Beep", true, false, "Default: %1");
-    Row row(item.get(), &names());
+    Row row(item.get(), &sharedAsciiCharNames());
     row.resize(410, 60);
     row.titleLabel()->setFixedHeight(3);
     QEvent change(QEvent::LanguageChange);
@@ -237,7 +233,7 @@ void TestRowLayout::languageChangeRefits()
 void TestRowLayout::lineEditsAcceptOnlyTheirCharacters()
 {
     ItemPtr plain = items::number("n", 0);
-    Row numbers(plain.get(), &names());
+    Row numbers(plain.get(), &sharedAsciiCharNames());
     numbers.lineEdit()->clear();
     QTest::keyClicks(numbers.lineEdit(), "012");
     QCOMPARE(numbers.lineEdit()->text(), QString("0"));
@@ -246,7 +242,7 @@ void TestRowLayout::lineEditsAcceptOnlyTheirCharacters()
     QCOMPARE(numbers.lineEdit()->text(), QString("1234567890"));
 
     ItemPtr ranged = items::number("n", 50, 10, 100);
-    Row range(ranged.get(), &names());
+    Row range(ranged.get(), &sharedAsciiCharNames());
     range.lineEdit()->clear();
     QTest::keyClicks(range.lineEdit(), "-5x0");
     QCOMPARE(range.lineEdit()->text(), QString("50"));
@@ -254,7 +250,7 @@ void TestRowLayout::lineEditsAcceptOnlyTheirCharacters()
     QCOMPARE(range.lineEdit()->text(), QString("50")); // 500 is above the range
 
     ItemPtr text = items::text("t", "", 32);
-    Row chars(text.get(), &names());
+    Row chars(text.get(), &sharedAsciiCharNames());
     QTest::keyClicks(chars.lineEdit(), "a~");
     chars.lineEdit()->insert(QString::fromUtf8("\x01"));
     chars.lineEdit()->insert(QString::fromUtf8("\xc3\xa9"));
@@ -265,7 +261,7 @@ void TestRowLayout::lineEditsAcceptOnlyTheirCharacters()
 void TestRowLayout::wheelChangesNothing()
 {
     ItemPtr item = items::ofKind(SELT);
-    Row row(item.get(), &names());
+    Row row(item.get(), &sharedAsciiCharNames());
     QSignalSpy spy(&row, &Row::signal_changeConfig);
     const int before = row.comboBox()->currentIndex();
     for (int delta : {120, -120, -240}) {
@@ -304,6 +300,19 @@ void TestRowLayout::hoverOpensAndLeavingCloses()
     QTest::qWait(2 * yvCommon_ComboHover::kCloseDelayMs);
     QVERIFY(list->isVisible());
     combo->hidePopup();
+}
+
+void TestRowLayout::iconsAreCompiledIn()
+{
+    // A row registers the library's resources; nothing else in this program does.
+    ItemPtr item = items::ofKind(SELT);
+    Row row(item.get(), &sharedAsciiCharNames());
+    for (const char *name : {":/dropdown", ":/moveUp", ":/moveDown", ":/delete"}) {
+        const QImage image(QString::fromLatin1(name));
+        QVERIFY2(!image.isNull(), name);
+        QCOMPARE(image.size(), QSize(32, 32));
+        QVERIFY(image.hasAlphaChannel());
+    }
 }
 
 QTEST_MAIN(TestRowLayout)

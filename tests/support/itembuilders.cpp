@@ -155,6 +155,12 @@ CharNameTable asciiCharNames()
     return table;
 }
 
+const CharNameTable &sharedAsciiCharNames()
+{
+    static const CharNameTable table = asciiCharNames();
+    return table;
+}
+
 _sDeviceConfigItemInfo *ItemSet::add(ItemPtr item)
 {
     _sDeviceConfigItemInfo *raw = item.get();

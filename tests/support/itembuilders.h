@@ -53,6 +53,8 @@ ConfigItemValue &referenceOf(_sDeviceConfigItemInfo *item);
 // their ASCII names (0 "NUL" ... 31 "US"), 32 "Space", printable characters
 // by themselves, 127 "DEL".
 CharNameTable asciiCharNames();
+// One such table for the whole test program, for rows that borrow it.
+const CharNameTable &sharedAsciiCharNames();
 
 // Records owned by a list.
 class ItemSet
