@@ -17,6 +17,9 @@ namespace yvhome {
 
 const char *const kFontFamily = "Microsoft YaHei";
 
+const char *const kMainLabelStyle =
+    "QLabel {    color: #5A5B5E;    font-family: \"%1\";    font-weight: bold;    border: none;}";
+
 const char *const kCaptionRestStyle = "QPushButton {    color: #5A5B5E;    background-color: white;    "
                                       "font-family: \"%1\";    font-weight: bold;    border: none;    "
                                       "outline: none;}";

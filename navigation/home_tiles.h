@@ -25,6 +25,9 @@ extern const char *const kFontFamily;
 // A style sheet with the font family in place of %1.
 QString styled(const char *pattern);
 
+// Titles and main text lines: grey, bold.
+extern const char *const kMainLabelStyle;
+
 // Caption strip styles of both kinds of tile.
 extern const char *const kCaptionRestStyle;
 extern const char *const kCaptionHoverStyle;

@@ -30,8 +30,6 @@ static void initNavigationResources()
 
 namespace {
 
-const char *const kMainLabelStyle =
-    "QLabel {    color: #5A5B5E;    font-family: \"%1\";    font-weight: bold;    border: none;}";
 const char *const kSecondaryLabelStyle =
     "QLabel {    color: #939496;    font-family: \"%1\";    font-weight: bold;    border: none;}";
 const char *const kItemButtonStyle = "QPushButton {    background-color: transparent;    border: none;    "
@@ -80,7 +78,7 @@ yvHomePageWidget_OfflineDevice::yvHomePageWidget_OfflineDevice(QWidget *parent)
     m_title = new QLabel(this);
     m_subtitle = new QLabel(this);
     for (QLabel *label : {m_title, m_subtitle}) {
-        label->setStyleSheet(yvhome::styled(kMainLabelStyle));
+        label->setStyleSheet(yvhome::styled(yvhome::kMainLabelStyle));
         label->setWordWrap(true);
         label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     }
@@ -180,7 +178,7 @@ _sHistroyButtonInfo *yvHomePageWidget_OfflineDevice::_subCreateHistroyItemWidget
 
     item->nameLabel = new QLabel(item->button);
     item->nameLabel->setProperty("fontSize", 14);
-    item->nameLabel->setStyleSheet(yvhome::styled(kMainLabelStyle));
+    item->nameLabel->setStyleSheet(yvhome::styled(yvhome::kMainLabelStyle));
     item->nameLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     item->portLabel = new QLabel(item->button);
     item->portLabel->setProperty("fontSize", 10);

@@ -20,8 +20,6 @@
 
 namespace {
 
-const char *const kTitleStyle =
-    "QLabel {    color: #5A5B5E;    font-family: \"%1\";    font-weight: bold;    border: none;}";
 const char *const kBackStyle = "QPushButton {    background-color: #EF8200;    color: white;    font-family: "
                                "\"%1\";    font-weight: bold;    border: none;    padding: 10px;    outline: "
                                "none;}QPushButton:hover {    background-color: #EF8200;}";
@@ -47,7 +45,7 @@ yvHomePageWidget_productSeries::yvHomePageWidget_productSeries(const QString &se
     layout->setSpacing(0);
 
     m_title = new QLabel(this);
-    m_title->setStyleSheet(yvhome::styled(kTitleStyle));
+    m_title->setStyleSheet(yvhome::styled(yvhome::kMainLabelStyle));
     m_title->setProperty("fontSize", 22);
     m_title->setWordWrap(true);
     m_title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
