@@ -290,9 +290,11 @@ void TestTools::shippedTools()
     QCOMPARE(starts().size(), 1);
     const qint64 pid = starts().at(0).second;
     QVERIFY(pid > 0);
+    // A tool's data folder is its own folder (program/) when that can be
+    // written: look for its log anywhere in the copy.
     auto logFiles = [this] {
         QStringList found;
-        QDirIterator it(m_app->app() + "/logs", {"log_*.txt"}, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(m_app->app(), {"log_*.txt"}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())
             found << it.next();
         return found;
