@@ -1,6 +1,7 @@
 #include "navigation/yvmenu_about.h"
 
 #include "core/translations.h"
+#include "navigation/fontscale.h"
 #include "core/version.h"
 
 #include <QFontMetrics>
@@ -82,7 +83,7 @@ void yvMenu_About::retranslate()
 void yvMenu_About::refreshFonts()
 {
     for (QLabel *l : findChildren<QLabel *>())
-        _subScaleFont(l);
+        applyZoomedFont(l, m_zoom);
 }
 
 void yvMenu_About::refreshSize()

@@ -1,6 +1,7 @@
 #include "navigation/yvmenu_popup.h"
 
 #include "core/translations.h"
+#include "navigation/fontscale.h"
 
 #include <QApplication>
 #include <QEasingCurve>
@@ -97,16 +98,6 @@ void yvMenu_Popup::slot_updateEvent(int event, float value)
         return;
     refreshFonts();
     refreshSize();
-}
-
-void yvMenu_Popup::_subScaleFont(QWidget *widget) const
-{
-    const int size = widget->property("fontSize").toInt();
-    if (size <= 0)
-        return;
-    QFont font = widget->font();
-    font.setPointSize(qMax(1, int(size * m_zoom)));
-    widget->setFont(font);
 }
 
 bool yvMenu_Popup::_subWarning(const QString &title, const QString &text)

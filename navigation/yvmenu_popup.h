@@ -47,10 +47,6 @@ protected:
     virtual void refreshSize() = 0;
     virtual void retranslate() {}
 
-    // Point size int(fontSize x zoom) for a widget whose "fontSize" property
-    // is above 0.
-    void _subScaleFont(QWidget *widget) const;
-
     float m_dpi = 96.0f;
     float m_zoom = 1.0f;
 

@@ -2,6 +2,7 @@
 
 #include "core/logger.h"
 #include "core/translations.h"
+#include "navigation/fontscale.h"
 #include "navigation/menuresources.h"
 #include "platform/clock.h"
 
@@ -117,9 +118,9 @@ void yvMenu_Setting::retranslate()
 void yvMenu_Setting::refreshFonts()
 {
     for (QLabel *l : findChildren<QLabel *>())
-        _subScaleFont(l);
+        applyZoomedFont(l, m_zoom);
     for (QComboBox *c : findChildren<QComboBox *>())
-        _subScaleFont(c);
+        applyZoomedFont(c, m_zoom);
 }
 
 void yvMenu_Setting::refreshSize()

@@ -3,6 +3,7 @@
 #include "core/logger.h"
 #include "core/runconfig.h"
 #include "core/translations.h"
+#include "navigation/fontscale.h"
 #include "platform/folders.h"
 #include "platform/process.h"
 
@@ -62,7 +63,7 @@ void yvMenu_Tools::retranslate()
 void yvMenu_Tools::refreshFonts()
 {
     for (const _sToolButtonInfo &tool : m_tools)
-        _subScaleFont(tool.button);
+        applyZoomedFont(tool.button, m_zoom);
 }
 
 void yvMenu_Tools::refreshSize()

@@ -3,6 +3,7 @@
 #include "core/logger.h"
 #include "core/runconfig.h"
 #include "core/translations.h"
+#include "navigation/fontscale.h"
 #include "platform/desktop.h"
 #include "platform/folders.h"
 
@@ -172,9 +173,6 @@ void yvWidget_Bottom::_subRetranslate()
 
 void yvWidget_Bottom::_subApplyFonts()
 {
-    for (QPushButton *button : {m_update, m_help}) {
-        QFont font = button->font();
-        font.setPointSize(qMax(1, int(button->property("fontSize").toInt() * m_zoom)));
-        button->setFont(font);
-    }
+    for (QPushButton *button : {m_update, m_help})
+        applyZoomedFont(button, m_zoom);
 }

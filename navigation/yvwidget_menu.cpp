@@ -2,6 +2,7 @@
 
 #include "core/logger.h"
 #include "core/translations.h"
+#include "navigation/fontscale.h"
 #include "navigation/menuresources.h"
 #include "navigation/yvmenu_about.h"
 #include "navigation/yvmenu_setting.h"
@@ -155,14 +156,8 @@ void yvWidget_Menu::_subSetToolTips()
 void yvWidget_Menu::refreshMenuFont()
 {
     // The popups are the bar's children, so their buttons follow too.
-    for (QPushButton *button : findChildren<QPushButton *>()) {
-        const int size = button->property("fontSize").toInt();
-        if (size <= 0)
-            continue;
-        QFont font = button->font();
-        font.setPointSize(qMax(1, int(size * m_zoom)));
-        button->setFont(font);
-    }
+    for (QPushButton *button : findChildren<QPushButton *>())
+        applyZoomedFont(button, m_zoom);
     _subSetToolTips();
 }
 
@@ -250,15 +245,18 @@ void yvWidget_Menu::slot_homePageSignal()
     emit signal_triggerHomePage();
 }
 
-void yvWidget_Menu::_subShowPopup(QWidget *popup)
+void yvWidget_Menu::_subShowPopup(yvMenu_Popup *popup, bool sendDpi)
 {
     // Centred on the window the bar is in: the main window, or the bar
     // itself when it stands alone.
     const QRect frame = window()->geometry();
     popup->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, popup->size(), frame));
-    auto *base = static_cast<yvMenu_Popup *>(popup);
-    connect(this, &yvWidget_Menu::signal_updateEvent, base, &yvMenu_Popup::slot_updateEvent);
-    connect(base, &yvMenu_Popup::signal_closeEvent, this, &yvWidget_Menu::slot_closeEvent);
+    connect(this, &yvWidget_Menu::signal_updateEvent, popup, &yvMenu_Popup::slot_updateEvent);
+    connect(popup, &yvMenu_Popup::signal_closeEvent, this, &yvWidget_Menu::slot_closeEvent);
+    popup->show();
+    emit signal_updateEvent(3, m_zoom);
+    if (sendDpi)
+        emit signal_updateEvent(1, m_dpi);
 }
 
 void yvWidget_Menu::slot_helpSignal()
@@ -266,10 +264,7 @@ void yvWidget_Menu::slot_helpSignal()
     if (m_aboutPopup)
         return;
     m_aboutPopup = new yvMenu_About(this);
-    _subShowPopup(m_aboutPopup);
-    m_aboutPopup->show();
-    emit signal_updateEvent(3, m_zoom);
-    emit signal_updateEvent(1, m_dpi);
+    _subShowPopup(m_aboutPopup, true);
 }
 
 void yvWidget_Menu::slot_setPageSignal()
@@ -277,14 +272,12 @@ void yvWidget_Menu::slot_setPageSignal()
     if (m_settingPopup)
         return;
     m_settingPopup = new yvMenu_Setting(this);
-    _subShowPopup(m_settingPopup);
     connect(m_settingPopup, &yvMenu_Setting::signal_updateChilrenEvent, this,
             &yvWidget_Menu::slot_updateChilrenEvent);
     connect(m_settingPopup, &yvMenu_Setting::signal_updateInterfaceZoom, this,
             &yvWidget_Menu::slot_updateInterfaceZoom);
-    m_settingPopup->show();
     // Only the zoom: the popup keeps a DPI of 96 until the next DPI broadcast.
-    emit signal_updateEvent(3, m_zoom);
+    _subShowPopup(m_settingPopup, false);
 }
 
 void yvWidget_Menu::slot_toolSignal()
@@ -292,10 +285,7 @@ void yvWidget_Menu::slot_toolSignal()
     if (m_toolsPopup)
         return;
     m_toolsPopup = new yvMenu_Tools(this);
-    _subShowPopup(m_toolsPopup);
-    m_toolsPopup->show();
-    emit signal_updateEvent(3, m_zoom);
-    emit signal_updateEvent(1, m_dpi);
+    _subShowPopup(m_toolsPopup, true);
 }
 
 void yvWidget_Menu::slot_updateChilrenEvent(int event)

@@ -17,6 +17,7 @@ class QPushButton;
 class QHBoxLayout;
 class QVBoxLayout;
 class yvMenu_About;
+class yvMenu_Popup;
 class yvMenu_Setting;
 class yvMenu_Tools;
 
@@ -69,7 +70,7 @@ private:
     void _subSetToolTips();
     int _subWidestText() const;
     void _subFillRow();
-    void _subShowPopup(QWidget *popup);
+    void _subShowPopup(yvMenu_Popup *popup, bool sendDpi);
     QString _subMoreStyle(bool expanded) const;
 
     RunConfig m_config;

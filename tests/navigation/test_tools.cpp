@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTranslator>
 #include <QtTest>
 
 #include <csignal>
@@ -60,6 +61,7 @@ private slots:
     void startFailureStillFades();
     void shippedTools_data();
     void shippedTools();
+    void shippedCaptionsTranslated();
 
 private:
     // A "#!/bin/sh" tool that writes its arguments and working folder to
@@ -303,6 +305,24 @@ void TestTools::shippedTools()
     QVERIFY(running(pid));
     endProcess(pid);
     QTRY_VERIFY_WITH_TIMEOUT(!running(pid), 10000);
+}
+
+// The captions of the shipped sort.ini have Chinese and Russian texts in the
+// translation files the build compiles.
+void TestTools::shippedCaptionsTranslated()
+{
+    const QString built = testsupport::buildAppDir();
+    const QVector<_sToolSortInfo> entries = func_parseConfigFile(built + "/program/sort.ini");
+    QVERIFY(entries.size() >= 2);
+    for (const char *language : {"ch", "ru"}) {
+        QTranslator translator;
+        QVERIFY(translator.load(built + "/translations/" + language + ".ts.qm"));
+        for (const _sToolSortInfo &entry : entries) {
+            const QString text = translator.translate("Common", entry.caption.toLatin1().constData());
+            QVERIFY2(!text.isEmpty() && text != entry.caption, qPrintable(language + (" " + entry.caption)));
+        }
+        QVERIFY(!translator.translate("Common", "Debug Tools").isEmpty());
+    }
 }
 
 QTEST_MAIN(TestTools)
