@@ -1,7 +1,7 @@
 # The menu bar with its About, Settings and Tools popups, and the bottom bar
 # with help and the internal frame. In the sanitizer build the leak checker
 # skips what Qt's offscreen platform keeps to the end.
-set(_nav_lsan LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan_offscreen.supp:fast_unwind_on_malloc=0)
+set(_nav_lsan ${TOLVANE_WIDGET_LSAN})
 tolvane_add_test(nav_menubar SOURCES test_menubar.cpp LIBS tolvane_app LABELS sanitize ENV ${_nav_lsan})
 tolvane_add_test(nav_tools SOURCES test_tools.cpp LIBS tolvane_navigation LABELS sanitize TIMEOUT 120
   ENV ${_nav_lsan})

@@ -7,7 +7,7 @@ tolvane_add_test(nav_devicelist SOURCES test_devicelist.cpp LIBS tolvane_navigat
 # every click. Also in the sanitizer build, where the offscreen plugin's own
 # leaks are passed over (tests/lsan.supp). The history test runs in UTC+8 so
 # that a UTC date differs from the local one.
-set(_offscreen_lsan "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:fast_unwind_on_malloc=0")
+set(_offscreen_lsan ${TOLVANE_WIDGET_LSAN})
 tolvane_add_test(nav_homepage SOURCES test_homepage.cpp home_test_util.h LIBS tolvane_navigation
   ENV ${_offscreen_lsan} LABELS sanitize TIMEOUT 120)
 tolvane_add_test(nav_historypanel SOURCES test_historypanel.cpp home_test_util.h LIBS tolvane_navigation
