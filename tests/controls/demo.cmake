@@ -13,5 +13,6 @@ target_compile_definitions(controls_demo PRIVATE TOLVANE_DEMO_APP_DIR="${TOLVANE
 target_link_libraries(controls_demo PRIVATE controls_demo_window)
 add_dependencies(controls_demo tolvane_catalogue tolvane_translations)
 
-tolvane_add_test(test_controls_demo SOURCES test_controls_demo.cpp LIBS controls_demo_window LABELS sanitize)
+tolvane_add_test(test_controls_demo SOURCES test_controls_demo.cpp LIBS controls_demo_window LABELS sanitize
+  ENV ${TOLVANE_WIDGET_LSAN})
 add_dependencies(test_controls_demo tolvane_catalogue tolvane_translations)
