@@ -1,3 +1,31 @@
+// Other programs: started detached to live on after this one, or run as a
+// child whose output this program reads.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QSocketNotifier;
+class QTimer;
+
+namespace platform {
+
+// Starts program (a path, never looked up through PATH or a shell) with the
+// argument list in workingFolder, as a process of its own that this process
+// neither waits for nor ends. True when the program was executed; *pid (when
+// given) then holds its process id. False when it could not be executed
+// (missing file, no execute right, a "#!" interpreter that does not exist).
+bool startDetached(const QString &program, const QStringList &args, const QString &workingFolder,
+                   qint64 *pid = nullptr);
+
+// Test support: told of every start with the program and the process id
+// (0 when the start failed). An empty function removes the observer.
+void setDetachedStartObserver(std::function<void(const QString &program, qint64 pid)> observer);
+
 // A child program run asynchronously from the event loop of the thread that
 // starts it: standard input empty, standard output and standard error read
 // through pipes as they arrive, the end reported by a signal.
@@ -8,18 +36,6 @@
 // (QProcess) makes every page the GUI thread writes until the child's exec a
 // copy-on-write fault, which stalls a busy window for tens of milliseconds.
 // Arguments are passed as a list, never through a shell.
-#pragma once
-
-#include <QByteArray>
-#include <QObject>
-#include <QString>
-#include <QStringList>
-
-class QSocketNotifier;
-class QTimer;
-
-namespace platform {
-
 class ChildProcess : public QObject
 {
     Q_OBJECT
