@@ -13,6 +13,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace {
+// The runner's text for output that is no image, and this page's own.
+const char kBarcodeDecodeFailed[] = "条码数据解码失败";
+const char kQrDecodeFailed[] = "二维码数据解码失败";
+} // namespace
+
 yvProductScanWidget_CustomizeFive::yvProductScanWidget_CustomizeFive(const QString &platform,
                                                                      const QString &productName,
                                                                      const QString &itemName,
@@ -84,7 +90,11 @@ void yvProductScanWidget_CustomizeFive::_subCodeReady(const ZintResult &result)
     if (result.ok()) {
         m_pixmap = result.pixmap;
     } else {
-        Logger::log(Logger::instance(), 2, __LINE__, "generateQRCodePixmap", "%s", result.error.toUtf8().constData());
+        // This page draws QR Codes only: its image failure names them.
+        QString error = result.error;
+        if (result.failure == ZintFailure::BadImage && error == QString::fromUtf8(kBarcodeDecodeFailed))
+            error = QString::fromUtf8(kQrDecodeFailed);
+        Logger::log(Logger::instance(), 2, __LINE__, "generateQRCodePixmap", "%s", error.toUtf8().constData());
         m_pixmap = QPixmap();
         m_codeLabel->setPixmap(QPixmap());
     }

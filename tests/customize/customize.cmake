@@ -5,7 +5,7 @@
 # real zint (the build's bin/zint link) and read them back with zbarimg.
 tolvane_add_test(customize_rules SOURCES test_customize_rules.cpp customize_fixture.h
   LIBS tolvane_customize LABELS sanitize)
-foreach(t frame ocr)
+foreach(t frame ocr keys datetime)
   tolvane_add_test(customize_${t} SOURCES test_customize_${t}.cpp customize_fixture.h
     LIBS tolvane_customize LABELS sanitize TIMEOUT 120 ENV ${TOLVANE_WIDGET_LSAN})
   add_dependencies(customize_${t} tolvane_translations)
