@@ -108,9 +108,8 @@ public:
     // PBKDF2 (RFC 8018) with HMAC over the hash algorithm, the password as
     // the HMAC key: a key of 16, 24 or 32 bytes for level 0, 1 or 2. Empty
     // for an empty password or salt, an iteration count outside 1 to
-    // 500,000, another level or an algorithm this build does not know. The
-    // intermediate blocks are overwritten with zeros (the hash objects' own
-    // state is Qt's and is released by Qt).
+    // 500,000 or another level. The intermediate blocks are overwritten with
+    // zeros (the hash objects' own state is Qt's and is released by Qt).
     static QByteArray deriveKey(const QByteArray &password, const QByteArray &salt, int level,
                                 QCryptographicHash::Algorithm algorithm, int iterations);
 

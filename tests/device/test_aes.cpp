@@ -588,7 +588,6 @@ void TestAes::deriveKeyRefusals()
     QVERIFY(QAESEncryption::deriveKey("", "salt", 0, sha, 10).isEmpty());
     QVERIFY(QAESEncryption::deriveKey("pw", "salt", 3, sha, 10).isEmpty());
     QVERIFY(QAESEncryption::deriveKey("pw", "salt", -1, sha, 10).isEmpty());
-    QVERIFY(QAESEncryption::deriveKey("pw", "salt", 0, QCryptographicHash::Algorithm(99), 10).isEmpty());
     QCOMPARE(QAESEncryption::deriveKey("pw", "salt", 2, sha, 1).size(), 32);
 }
 
