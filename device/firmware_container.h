@@ -17,11 +17,14 @@
 // is a packaging format that catches damaged and mismatched files; it does
 // not keep a firmware secret and does not prove where it came from.
 //
-// The three file functions work on whole files in memory, log each failure
-// at level 2 under their own name and write their output file (a fixed name
-// in the given folder) through platform::replaceFile: the previous file
-// stays until the new one is complete, and a link planted under the name is
-// replaced, not followed. Two calls for the same folder must not overlap.
+// The three file functions work on whole files in memory (a container of at
+// most 16 MiB + 108 bytes, an image of at most 16 MiB; larger files are
+// refused before they are read), log each failure at level 2 under their
+// own name and write their output file (a fixed name in the given folder)
+// through platform::replaceFile: the previous file stays until the new one
+// is complete, and a link planted under the name is replaced, not followed.
+// Calls for the same folder may overlap; the last one to finish leaves its
+// file.
 #pragma once
 
 #include <QByteArray>

@@ -182,14 +182,24 @@ const uint8_t *replyFrame(const yvIapContext *c, const uint8_t *bytes, uint32_t 
     return bytes + offset;
 }
 
-// The common shape of a handler: on status 0 the step moves to next.
+// The common start of a handler: 0 with *frame set when a whole frame with
+// status 0 lies at offset; else what the handler returns (1 without a whole
+// frame, or the device's status).
+int acceptedFrame(const yvIapContext *c, const uint8_t *bytes, uint32_t length, uint32_t offset,
+                  const uint8_t **frame)
+{
+    *frame = replyFrame(c, bytes, length, offset);
+    if (!*frame)
+        return kIapBadArgument;
+    return (*frame)[3];
+}
+
+// The handlers that only move on to the next step.
 int advanceOnSuccess(yvIapContext *c, const uint8_t *bytes, uint32_t length, uint32_t offset, int32_t next)
 {
-    const uint8_t *b = replyFrame(c, bytes, length, offset);
-    if (!b)
-        return kIapBadArgument;
-    if (b[3] != 0)
-        return b[3];
+    const uint8_t *b;
+    if (const int r = acceptedFrame(c, bytes, length, offset, &b))
+        return r;
     c->step = next;
     return 0;
 }
@@ -209,11 +219,9 @@ int replyUpgrade(yvIapContext *c, const uint8_t *bytes, uint32_t length, uint32_
 // data is taken as another model too.
 int replyQuery(yvIapContext *c, const uint8_t *bytes, uint32_t length, uint32_t offset)
 {
-    const uint8_t *b = replyFrame(c, bytes, length, offset);
-    if (!b)
-        return kIapBadArgument;
-    if (b[3] != 0)
-        return b[3];
+    const uint8_t *b;
+    if (const int r = acceptedFrame(c, bytes, length, offset, &b))
+        return r;
     const uint32_t dataLength = b[2];
     const uint32_t k = b[4];
     const size_t nameLength = strnlen(c->modelName, sizeof c->modelName);
@@ -244,11 +252,9 @@ int replyPrepare(yvIapContext *c, const uint8_t *bytes, uint32_t length, uint32_
 // byte and two bytes per packet number.
 int replyData(yvIapContext *c, const uint8_t *bytes, uint32_t length, uint32_t offset)
 {
-    const uint8_t *b = replyFrame(c, bytes, length, offset);
-    if (!b)
-        return kIapBadArgument;
-    if (b[3] != 0)
-        return b[3];
+    const uint8_t *b;
+    if (const int r = acceptedFrame(c, bytes, length, offset, &b))
+        return r;
     c->sequenceBase += (int(b[2]) - 1) / 2;
     if (c->bytesSent >= c->firmwareSize)
         c->step = kIapStepDataEnd;
@@ -262,11 +268,9 @@ int replyDataEnd(yvIapContext *c, const uint8_t *bytes, uint32_t length, uint32_
 
 int replyProgramming(yvIapContext *c, const uint8_t *bytes, uint32_t length, uint32_t offset)
 {
-    const uint8_t *b = replyFrame(c, bytes, length, offset);
-    if (!b)
-        return kIapBadArgument;
-    if (b[3] != 0)
-        return b[3];
+    const uint8_t *b;
+    if (const int r = acceptedFrame(c, bytes, length, offset, &b))
+        return r;
     c->progress = b[4] * 256 + b[5];
     if (c->progress == 10000)
         c->step = kIapStepVerify;
@@ -276,11 +280,9 @@ int replyProgramming(yvIapContext *c, const uint8_t *bytes, uint32_t length, uin
 // Verification progress; 10001 to 19999 is the device's error code.
 int replyVerify(yvIapContext *c, const uint8_t *bytes, uint32_t length, uint32_t offset)
 {
-    const uint8_t *b = replyFrame(c, bytes, length, offset);
-    if (!b)
-        return kIapBadArgument;
-    if (b[3] != 0)
-        return b[3];
+    const uint8_t *b;
+    if (const int r = acceptedFrame(c, bytes, length, offset, &b))
+        return r;
     c->progress = b[4] * 256 + b[5];
     if (c->progress == 10000 || c->progress > 19999)
         c->step = kIapStepFinish;

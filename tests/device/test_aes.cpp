@@ -37,14 +37,11 @@ QByteArray hexField(const QByteArray &bytes)
 QList<QByteArray> runOracle(const QString &command, const QList<QByteArray> &lines)
 {
     QTemporaryDir dir;
-    QFile file(dir.path() + "/cases");
-    if (!file.open(QIODevice::WriteOnly))
+    const QString cases = dir.path() + "/cases";
+    if (!testsupport::writeFile(cases, lines.join('\n') + '\n'))
         return {};
-    for (const QByteArray &line : lines)
-        file.write(line + "\n");
-    file.close();
     QByteArray out;
-    if (testsupport::runProgram("/usr/bin/python3", {oracle(), command, file.fileName()}, &out, 120000) != 0)
+    if (testsupport::runProgram("/usr/bin/python3", {oracle(), command, cases}, &out, 120000) != 0)
         return {};
     QList<QByteArray> result;
     for (const QByteArray &line : out.split('\n'))
@@ -300,31 +297,24 @@ void TestAes::matchesOpensslEnc()
     QRandomGenerator rng(7);
     const QByteArray plain = randomBytes(rng, 1000);
     const QByteArray key = randomBytes(rng, 16), iv = randomBytes(rng, 16);
-    QFile p(dir.path() + "/plain");
-    QVERIFY(p.open(QIODevice::WriteOnly));
-    p.write(plain);
-    p.close();
+    QVERIFY(testsupport::writeFile(dir.path() + "/plain", plain));
     const QStringList common{"-K", QString::fromLatin1(key.toHex()), "-iv", QString::fromLatin1(iv.toHex())};
-    QCOMPARE(testsupport::runProgram("openssl", QStringList{"enc", "-aes-128-cbc", "-in", p.fileName(),
-                                                            "-out", dir.path() + "/cipher"} +
-                                                    common),
-             0);
-    QFile c(dir.path() + "/cipher");
-    QVERIFY(c.open(QIODevice::ReadOnly));
-    const QByteArray opensslCipher = c.readAll();
+    QCOMPARE(
+        testsupport::runProgram("openssl", QStringList{"enc", "-aes-128-cbc", "-in", dir.path() + "/plain",
+                                                       "-out", dir.path() + "/cipher"} +
+                                               common),
+        0);
     QAESEncryption aes(QAESEncryption::AES_128, QAESEncryption::CBC, QAESEncryption::PKCS7);
-    QCOMPARE(aes.cipherData(plain, key, iv).toHex(), opensslCipher.toHex());
+    QCOMPARE(aes.cipherData(plain, key, iv).toHex(), testsupport::readFile(dir.path() + "/cipher").toHex());
 
     // And the other way: openssl reads what we wrote.
     const QByteArray other = randomBytes(rng, 4096);
-    QFile o(dir.path() + "/ours");
-    QVERIFY(o.open(QIODevice::WriteOnly));
-    o.write(aes.cipherData(other, key, iv));
-    o.close();
+    QVERIFY(testsupport::writeFile(dir.path() + "/ours", aes.cipherData(other, key, iv)));
     QByteArray out;
-    QCOMPARE(testsupport::runProgram(
-                 "openssl", QStringList{"enc", "-d", "-aes-128-cbc", "-in", o.fileName()} + common, &out),
-             0);
+    QCOMPARE(
+        testsupport::runProgram(
+            "openssl", QStringList{"enc", "-d", "-aes-128-cbc", "-in", dir.path() + "/ours"} + common, &out),
+        0);
     QCOMPARE(out, other);
 }
 

@@ -19,6 +19,9 @@
 
 namespace {
 
+using testsupport::readFile;
+using testsupport::writeFile;
+
 QString oracle()
 {
     return testsupport::sourceDir() + "/tests/device/crypto_oracle.py";
@@ -27,18 +30,6 @@ QString oracle()
 bool python(const QStringList &args, QByteArray *out = nullptr)
 {
     return testsupport::runProgram("/usr/bin/python3", QStringList{oracle()} + args, out) == 0;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 QByteArray randomImage(int size, quint32 seed)

@@ -13,15 +13,11 @@
 
 namespace {
 
+using testsupport::readFile;
+
 QString oracle()
 {
     return testsupport::sourceDir() + "/tests/device/iap_oracle.py";
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // An image made by the oracle; empty when Python failed.
