@@ -116,6 +116,18 @@ bool readPipe(int fd, QByteArray &into, int chunks)
     return true;
 }
 
+// Takes what one of a child's pipes holds into its buffer; at the end of the
+// pipe its notifier and descriptor go. True when bytes arrived.
+bool readChannel(int &fd, QSocketNotifier *&notifier, QByteArray &into)
+{
+    const int before = into.size();
+    if (!readPipe(fd, into, kChunksPerWakeUp)) {
+        dropNotifier(notifier);
+        closeFd(fd);
+    }
+    return into.size() > before;
+}
+
 // Waits for a killed child that its owner no longer wants, without
 // blocking, and deletes itself once the child is reaped.
 class Reaper : public QObject
@@ -369,23 +381,13 @@ QByteArray ChildProcess::readStandardError()
 
 void ChildProcess::onOutput()
 {
-    const int before = m_out.size();
-    if (!readPipe(m_outFd, m_out, kChunksPerWakeUp)) {
-        dropNotifier(m_outNotifier);
-        closeFd(m_outFd);
-    }
-    if (m_out.size() > before)
+    if (readChannel(m_outFd, m_outNotifier, m_out))
         emit readyReadStandardOutput();
 }
 
 void ChildProcess::onError()
 {
-    const int before = m_err.size();
-    if (!readPipe(m_errFd, m_err, kChunksPerWakeUp)) {
-        dropNotifier(m_errNotifier);
-        closeFd(m_errFd);
-    }
-    if (m_err.size() > before)
+    if (readChannel(m_errFd, m_errNotifier, m_err))
         emit readyReadStandardError();
 }
 

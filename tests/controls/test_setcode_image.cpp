@@ -6,6 +6,7 @@
 #include "catalogue_tree.h"
 #include "controls/setcode_image.h"
 #include "controls/yvcontrol_itemconfiguration.h"
+#include "core/translations.h"
 #include "demo_window.h"
 #include "device/generator/setcode_text.h"
 #include "fakezint.h"
@@ -729,6 +730,16 @@ void TestSetCodeImage::updateEvents()
     QCOMPARE(relayed.count(), 3);
     QCOMPARE(relayed.at(2).at(0).toInt(), 7);
     QCOMPARE(panel.titleLabel()->font().pointSize(), 21);
+
+    // The title follows the language (the shipped translations).
+    testsupport::TempAppFolder app;
+    testsupport::copyApplicationFolder(testsupport::buildAppDir(), app.app());
+    yvSVC_loadTranslations(1);
+    QTRY_COMPARE(panel.titleLabel()->text(), QString::fromUtf8("生成配置码："));
+    yvSVC_loadTranslations(3);
+    QTRY_COMPARE(panel.titleLabel()->text(), QString::fromUtf8("Создать код настройки:"));
+    yvSVC_loadTranslations(2);
+    QTRY_COMPARE(panel.titleLabel()->text(), QString("Produce Configuration Code:"));
 }
 
 // The controls demo wires the panel as a page does: an edit in a row draws
