@@ -1,19 +1,21 @@
-// Time from a parameter edit to the new setting-code picture shown by the
-// panel, against one bare run of bin/zint with the same arguments and data
-// (QProcess, standard output read to the end), measured alternately in the
+// Time from an edit in an item row to the new setting-code picture shown by
+// the panel under the rows (the controls demo, wired as a device page is),
+// against one bare run of bin/zint with the same arguments and data
+// (QProcess, standard output read to the end), measured in blocks in the
 // same process. Also the longest stall of the GUI thread during the edits,
 // seen by a 1 ms timer.
 //
 //   bench_setcode [--runs N]     (default 40; --runs 3 is the CTest smoke)
 #include "controls/setcode_image.h"
-#include "core/model/analysis_json.h"
+#include "controls/yvcontrol_itemconfiguration.h"
+#include "demo_window.h"
 #include "device/generator/setcode_text.h"
 #include "platform/folders.h"
+#include "testsupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QProcess>
 #include <QTimer>
 
@@ -29,24 +31,43 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-bool loadTree(const QString &family, ConfigItemTree &tree)
+// The row of the item with this command code, showing its subgroup.
+yvControl_ItemConfiguration *findRow(ControlsDemoWindow &window, const QString &cmd)
 {
-    const QString base = platform::applicationFolder() + "/json/scan/" + family + "/";
-    QFile items(base + "ItemData.json"), description(base + "ui_descript.json");
-    return items.open(QIODevice::ReadOnly) && description.open(QIODevice::ReadOnly) &&
-           yvSVC_analysisJson::itemListFromBytes(items.readAll(), items.fileName(), tree) &&
-           yvSVC_analysisJson::configListFromBytes(description.readAll(), description.fileName(), tree);
-}
-
-_sDeviceConfigItemInfo *findItem(const ConfigItemTree &tree, const QString &cmd)
-{
-    for (ConfigGroup *g : tree)
-        for (ConfigSubGroup *s : g->subgroups)
-            for (_sDeviceConfigItemInfo *i : s->items)
-                if (i->cmd == cmd)
-                    return i;
+    for (int s = 0; window.showSubgroup(s); ++s)
+        for (auto *row : window.panelWidget()->findChildren<yvControl_ItemConfiguration *>())
+            if (row->item()->cmd == cmd)
+                return row;
     return nullptr;
 }
+
+// Times every event the GUI thread handles while `watching` is set, to tell
+// work done by the program from time the thread was not given a processor.
+class TimedApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool watching = false;
+    qint64 longestEvent = 0;
+    QString longestWhat;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (!watching)
+            return QApplication::notify(receiver, event);
+        const int type = int(event->type()); // the event may be gone afterwards
+        const char *className = receiver->metaObject()->className();
+        QElapsedTimer timer;
+        timer.start();
+        const bool result = QApplication::notify(receiver, event);
+        const qint64 ns = timer.nsecsElapsed();
+        if (ns > longestEvent) {
+            longestEvent = ns;
+            longestWhat = QStringLiteral("event %1 to %2").arg(type).arg(QLatin1String(className));
+        }
+        return result;
+    }
+};
 
 // Milliseconds of one bare zint run, or -1.
 double bareRun(const QString &program, const QStringList &args)
@@ -70,29 +91,30 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     int runs = 40;
     const QStringList args = app.arguments();
     const int at = args.indexOf("--runs");
     if (at > 0 && at + 1 < args.size())
         runs = std::max(1, args.at(at + 1).toInt());
 
-    // The build's application folder: its bin/zint link and catalogue.
-    platform::setApplicationFolderOverride(QStringLiteral(TOLVANE_APP_FOLDER));
-    ConfigItemTree tree;
-    if (!loadTree("wireless", tree)) {
-        std::fprintf(stderr, "cannot read the wireless product's descriptions\n");
+    // A copy of the build's application folder (catalogue, bin/zint), so
+    // that nothing the demo writes lands in the build tree.
+    testsupport::TempAppFolder folder;
+    testsupport::copyApplicationFolder(QStringLiteral(TOLVANE_APP_FOLDER), folder.app());
+    ControlsDemoWindow window;
+    if (!window.openProduct("Wireless")) {
+        std::fprintf(stderr, "%s\n", qPrintable(window.statusText()));
         return 1;
     }
-    _sDeviceConfigItemInfo *item = findItem(tree, "UPDL"); // Upload Delay (ms), a number
-    if (!item || item->kind != EDIT_NUM) {
-        std::fprintf(stderr, "no number item UPDL\n");
+    yvControl_ItemConfiguration *row = findRow(window, "UPDL"); // Upload Delay (ms), a number
+    if (!row) {
+        std::fprintf(stderr, "no row for UPDL\n");
         return 1;
     }
-
-    yvControl_SetCodeImage panel(4, &tree, 0, nullptr);
-    panel.resize(400, 440);
-    panel.show();
+    _sDeviceConfigItemInfo *item = row->item();
+    yvControl_SetCodeImage &panel = *window.codeImage();
+    window.show();
 
     // The GUI thread's longest pause, seen by a 1 ms timer while the panel
     // works (the bare runs block on purpose and are left out).
@@ -127,26 +149,35 @@ int main(int argc, char **argv)
     // One edit: the item gets a new value and the panel is told; the time
     // until the picture is shown, or -1.
     auto edit = [&](uint32_t value) -> double {
-        item->newValue.number = value;
-        item->changed = 1;
         shown = false;
         // The edit's own work on the GUI thread counts as a stall too.
         lastTick = clock.nsecsElapsed();
         watching = true;
+        app.watching = true;
         QElapsedTimer timer;
         timer.start();
-        panel.slot_updateValue();
+        QElapsedTimer call;
+        call.start();
+        row->setEditNumber(value); // stores, and the panel starts zint
+        if (call.nsecsElapsed() > app.longestEvent) {
+            app.longestEvent = call.nsecsElapsed();
+            app.longestWhat = QStringLiteral("the edit call itself");
+        }
         if (!shown)
             loop.exec();
         const double ms = timer.nsecsElapsed() / 1e6;
         watching = false;
+        app.watching = false;
         return shown ? ms : -1;
     };
     auto warmUp = [&](int count) {
-        const qint64 stallBefore = longestStall;
+        const qint64 stallBefore = longestStall, eventBefore = app.longestEvent;
+        const QString whatBefore = app.longestWhat;
         for (int k = 0; k < count; ++k)
-            edit(item->reference().number + 1000 + uint32_t(k));
+            edit(item->reference().number + 500 + uint32_t(k));
         longestStall = stallBefore;
+        app.longestEvent = eventBefore;
+        app.longestWhat = whatBefore;
     };
 
     QString symbology;
@@ -176,7 +207,6 @@ int main(int argc, char **argv)
         }
         done += count;
     }
-    yvSVC_analysisJson::freeConfigItemTree(tree);
     if (failed || edits.size() != size_t(runs) || bare.empty()) {
         std::fprintf(stderr, "the benchmark did not complete\n");
         return 1;
@@ -186,5 +216,8 @@ int main(int argc, char **argv)
     std::printf("bare zint run:         median %.2f ms over %zu runs\n", b, bare.size());
     std::printf("ratio: %.2f (target <= 1.5)\n", e / b);
     std::printf("longest GUI-thread stall during the edits: %.2f ms (target <= 16)\n", longestStall / 1e6);
+    std::printf("  longest single event handled meanwhile: %.2f ms (%s); the rest of a stall is time the\n"
+                "  thread waited for a processor\n",
+                app.longestEvent / 1e6, qPrintable(app.longestWhat));
     return 0;
 }

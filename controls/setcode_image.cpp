@@ -1,5 +1,6 @@
 #include "controls/setcode_image.h"
 
+#include "controls/scaling.h"
 #include "core/paths.h"
 #include "core/translations.h"
 
@@ -27,7 +28,6 @@ const char *const kErrorStyle = "QLabel {    color: red; /* 设置字体颜色�
                                 "设置边框圆角半径为5像素 */}";
 const char *const kTitleText = "Produce Configuration Code:";
 const int kTitleFontSize = 14;
-const int kLayoutDelayMs = 20;
 const int kOutdatedClearMs = 500;
 
 } // namespace
@@ -37,9 +37,8 @@ yvControl_SetCodeImage::yvControl_SetCodeImage(int codeType0, ConfigItemTree *se
     : QWidget(parent), m_sections{section0, section1}, m_codeTypes{codeType0, codeType1},
       m_program(zintProgramPath())
 {
-    m_layoutTimer = new QTimer(this);
-    m_layoutTimer->setInterval(kLayoutDelayMs);
-    connect(m_layoutTimer, &QTimer::timeout, this, &yvControl_SetCodeImage::slot_timeoutTimer);
+    m_resizes = new yvCommon_ResizeCoalescer(this);
+    connect(m_resizes, &yvCommon_ResizeCoalescer::settled, this, &yvControl_SetCodeImage::slot_timeoutTimer);
 
     m_outdatedTimer = new QTimer(this);
     m_outdatedTimer->setSingleShot(true);
@@ -58,8 +57,7 @@ yvControl_SetCodeImage::yvControl_SetCodeImage(int codeType0, ConfigItemTree *se
     m_titleLabel = new QLabel(this);
     m_titleLabel->setCursor(Qt::PointingHandCursor);
     m_titleLabel->setStyleSheet(QString::fromUtf8(kLabelStyle));
-    m_titleLabel->setProperty("fontSize", kTitleFontSize);
-    refont();
+    controlscale::setScaledFont(m_titleLabel, kTitleFontSize, m_zoom);
     retranslate();
 
     auto *layout = new QVBoxLayout(this);
@@ -71,7 +69,7 @@ yvControl_SetCodeImage::yvControl_SetCodeImage(int codeType0, ConfigItemTree *se
 
 yvControl_SetCodeImage::~yvControl_SetCodeImage()
 {
-    m_layoutTimer->stop();
+    m_resizes->stop();
     m_outdatedTimer->stop();
     cancelRuns();
 }
@@ -222,13 +220,6 @@ void yvControl_SetCodeImage::layoutPass()
     m_imageLabel->setPixmap(picture);
 }
 
-void yvControl_SetCodeImage::refont()
-{
-    QFont font(QStringLiteral("Microsoft YaHei"));
-    font.setPointSize(std::max(int(m_titleLabel->property("fontSize").toInt() * m_zoom), 1));
-    m_titleLabel->setFont(font);
-}
-
 void yvControl_SetCodeImage::retranslate()
 {
     m_titleLabel->setText(yvSVC_translate(QString::fromLatin1(kTitleText)));
@@ -236,12 +227,12 @@ void yvControl_SetCodeImage::retranslate()
 
 void yvControl_SetCodeImage::slot_updateEvent(int code, float value)
 {
-    if (code == 1 || code == 3) {
-        if (code == 1)
+    if (code == controlscale::kEventDpi || code == controlscale::kEventZoom) {
+        if (code == controlscale::kEventDpi)
             m_dpi = value;
         else
             m_zoom = value;
-        refont();
+        controlscale::applyZoom(m_titleLabel, m_zoom);
         layoutPass();
     }
     emit signal_updateEvent(code, value);
@@ -249,17 +240,14 @@ void yvControl_SetCodeImage::slot_updateEvent(int code, float value)
 
 void yvControl_SetCodeImage::slot_timeoutTimer()
 {
-    m_layoutTimer->stop();
+    m_resizes->stop();
     layoutPass();
 }
 
 void yvControl_SetCodeImage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (size() != m_lastSize) {
-        m_lastSize = size();
-        m_layoutTimer->start();
-    }
+    m_resizes->noteSize(size());
 }
 
 void yvControl_SetCodeImage::changeEvent(QEvent *event)

@@ -16,12 +16,12 @@
 #include "core/model/config_item.h"
 
 #include <QPixmap>
-#include <QSize>
 #include <QVector>
 #include <QWidget>
 
 class QLabel;
 class QTimer;
+class yvCommon_ResizeCoalescer;
 
 class yvControl_SetCodeImage : public QWidget
 {
@@ -81,7 +81,6 @@ private:
     void cancelRuns();
     void setErrorStyle(bool error);
     void layoutPass();
-    void refont();
     void retranslate();
 
     ConfigItemTree *m_sections[2];
@@ -90,11 +89,10 @@ private:
     QVector<QPixmap> m_images;
     QLabel *m_titleLabel = nullptr;
     QLabel *m_imageLabel = nullptr;
-    QTimer *m_layoutTimer = nullptr;
+    yvCommon_ResizeCoalescer *m_resizes = nullptr; // lays out 20 ms after the last resize
     QTimer *m_outdatedTimer = nullptr;
     float m_zoom = 1.0f;
     float m_dpi = 96.0f;
-    QSize m_lastSize;
     bool m_errorStyle = false;
 
     QString m_program;

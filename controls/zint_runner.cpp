@@ -118,19 +118,31 @@ void yvControl_ZintRun::start(const QStringList &arguments)
     if (m_process || m_done)
         return;
     m_process = new platform::ChildProcess(this);
+    connect(m_process, &platform::ChildProcess::started, this, &yvControl_ZintRun::onStarted);
+    connect(m_process, &platform::ChildProcess::failedToStart, this, &yvControl_ZintRun::report);
     connect(m_process, &platform::ChildProcess::finished, this, &yvControl_ZintRun::onFinished);
     connect(m_process, &platform::ChildProcess::readyReadStandardOutput, this, &yvControl_ZintRun::onReadOutput);
     connect(m_process, &platform::ChildProcess::readyReadStandardError, this, &yvControl_ZintRun::onReadError);
-    if (!m_process->start(m_program, arguments)) {
-        report(); // not started
-        return;
-    }
-    m_output.started = true;
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
     m_timer->setTimerType(Qt::PreciseTimer); // a coarse timer may end the run early
+    connect(m_timer, &QTimer::timeout, this, &yvControl_ZintRun::onStartTimeout);
+    m_timer->start(m_limits.startMs);
+    if (!m_process->start(m_program, arguments))
+        report(); // not started
+}
+
+void yvControl_ZintRun::onStarted()
+{
+    m_output.started = true;
+    m_timer->disconnect();
     connect(m_timer, &QTimer::timeout, this, &yvControl_ZintRun::onFinishTimeout);
     m_timer->start(m_limits.finishMs);
+}
+
+void yvControl_ZintRun::onStartTimeout()
+{
+    report(); // not started; a start that comes later is killed
 }
 
 void yvControl_ZintRun::cancel()

@@ -20,11 +20,11 @@ namespace platform {
 class ChildProcess;
 }
 
-// Time limits of one run, in milliseconds. The start itself needs no limit:
-// it is immediate, and a program that cannot be started is known at once.
+// Time limits of one run, in milliseconds.
 struct ZintLimits
 {
-    int finishMs = 10000;  // from the start until the program ends
+    int startMs = 3000;    // from start() until the program runs
+    int finishMs = 10000;  // from then until it ends
     int killWaitMs = 1000; // after the kill of a run that took too long
 };
 
@@ -109,9 +109,11 @@ signals:
     void signal_finished(const ZintResult &result);
 
 private:
+    void onStarted();
     void onFinished();
     void onReadOutput();
     void onReadError();
+    void onStartTimeout();
     void onFinishTimeout();
     void report();
     void releaseProcess();

@@ -3,11 +3,13 @@
 #include <QFile>
 #include <QProcess>
 #include <QSocketNotifier>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -114,6 +116,18 @@ bool readPipe(int fd, QByteArray &into, int chunks)
     return true;
 }
 
+// Takes what one of a child's pipes holds into its buffer; at the end of the
+// pipe its notifier and descriptor go. True when bytes arrived.
+bool readChannel(int &fd, QSocketNotifier *&notifier, QByteArray &into)
+{
+    const int before = into.size();
+    if (!readPipe(fd, into, kChunksPerWakeUp)) {
+        dropNotifier(notifier);
+        closeFd(fd);
+    }
+    return into.size() > before;
+}
+
 // Waits for a killed child that its owner no longer wants, without
 // blocking, and deletes itself once the child is reaped.
 class Reaper : public QObject
@@ -157,14 +171,91 @@ private:
 
 } // namespace
 
+// One start, shared by the owner (GUI thread) and the helper thread.
+struct SpawnJob
+{
+    std::mutex mutex;
+    bool abandoned = false; // the owner is gone: the helper cleans up
+    pid_t pid = -1;         // set by the helper once spawned
+    QByteArray program;
+    std::vector<QByteArray> arguments;
+    int outWrite = -1;
+    int errWrite = -1;
+};
+
+namespace {
+
+std::mutex g_hookMutex;
+std::function<void()> g_spawnHook;
+
+// Spawns on a helper thread a handful of starts at a time; a start that is
+// slow (a loaded machine, a slow file system) never holds the caller.
+QThreadPool &spawnPool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(4);
+        return p;
+    }();
+    return *pool;
+}
+
+// posix_spawn with standard input from /dev/null and the pipes as standard
+// output and error; 0 or the error number.
+int spawn(SpawnJob &job, pid_t *pid)
+{
+    std::vector<char *> argv;
+    argv.push_back(job.program.data());
+    for (QByteArray &a : job.arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, job.outWrite, 1);
+    posix_spawn_file_actions_adddup2(&actions, job.errWrite, 2);
+    // The child starts with default signal handling and nothing blocked,
+    // whatever this process ignores or masks.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    const int code = posix_spawn(pid, job.program.constData(), &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    return code;
+}
+
+} // namespace
+
+void ChildProcess::setSpawnHook(std::function<void()> hook)
+{
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    g_spawnHook = std::move(hook);
+}
+
 ChildProcess::ChildProcess(QObject *parent) : QObject(parent) {}
 
 ChildProcess::~ChildProcess()
 {
+    if (m_job) {
+        std::lock_guard<std::mutex> lock(m_job->mutex);
+        m_job->abandoned = true;
+        // Spawned, but the news has not arrived (and now never will).
+        if (m_pid <= 0 && m_job->pid > 0)
+            m_pid = m_job->pid;
+    }
     if (m_pid > 0 && !m_ended && !reap(false)) {
         ::kill(pid_t(m_pid), SIGKILL);
         if (!reap(false)) {
             dropNotifier(m_exitNotifier); // the reaper watches the pidfd now
+            if (m_exitFd < 0)
+                m_exitFd = openPidFd(pid_t(m_pid));
             new Reaper(pid_t(m_pid), m_exitFd);
             m_exitFd = -1;
         }
@@ -174,7 +265,7 @@ ChildProcess::~ChildProcess()
 
 bool ChildProcess::start(const QString &program, const QStringList &arguments, QString *error)
 {
-    if (m_pid > 0) {
+    if (m_job) {
         if (error)
             *error = QStringLiteral("already started");
         return false;
@@ -188,47 +279,17 @@ bool ChildProcess::start(const QString &program, const QStringList &arguments, Q
             *error = QString::fromLocal8Bit(std::strerror(code));
         return false;
     }
-
-    std::vector<QByteArray> encoded;
-    encoded.push_back(QFile::encodeName(program));
+    auto job = std::make_shared<SpawnJob>();
+    job->program = QFile::encodeName(program);
     for (const QString &argument : arguments)
-        encoded.push_back(argument.toLocal8Bit());
-    std::vector<char *> argv;
-    for (QByteArray &a : encoded)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
+        job->arguments.push_back(argument.toLocal8Bit());
+    job->outWrite = out[1];
+    job->errWrite = err[1];
+    m_job = job;
+    m_starting = true;
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    // The child starts with default signal handling and nothing blocked,
-    // whatever this process ignores or masks.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t all, none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-    pid_t pid = -1;
-    const int code = posix_spawn(&pid, encoded.front().constData(), &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    closeFd(out[1]);
-    closeFd(err[1]);
-    if (code != 0) {
-        closeFd(out[0]);
-        closeFd(err[0]);
-        if (error)
-            *error = QString::fromLocal8Bit(std::strerror(code));
-        return false;
-    }
-
-    m_pid = pid;
+    // The read ends are watched from now on; the write ends belong to the
+    // helper, which closes them after the spawn.
     m_outFd = out[0];
     m_errFd = err[0];
     ::fcntl(m_outFd, F_SETFL, ::fcntl(m_outFd, F_GETFL) | O_NONBLOCK);
@@ -237,7 +298,52 @@ bool ChildProcess::start(const QString &program, const QStringList &arguments, Q
     connect(m_outNotifier, &QSocketNotifier::activated, this, &ChildProcess::onOutput);
     m_errNotifier = new QSocketNotifier(m_errFd, QSocketNotifier::Read, this);
     connect(m_errNotifier, &QSocketNotifier::activated, this, &ChildProcess::onError);
-    m_exitFd = openPidFd(pid);
+
+    ChildProcess *owner = this;
+    spawnPool().start([job, owner] {
+        {
+            std::function<void()> hook;
+            {
+                std::lock_guard<std::mutex> lock(g_hookMutex);
+                hook = g_spawnHook;
+            }
+            if (hook)
+                hook();
+        }
+        pid_t pid = -1;
+        const int code = spawn(*job, &pid);
+        closeFd(job->outWrite);
+        closeFd(job->errWrite);
+        std::lock_guard<std::mutex> lock(job->mutex);
+        if (job->abandoned) {
+            // The owner is gone: end what was started, here.
+            if (code == 0) {
+                ::kill(pid, SIGKILL);
+                while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+                }
+            }
+            return;
+        }
+        if (code == 0)
+            job->pid = pid;
+        // Under the lock: the owner cannot be destroyed before the news is
+        // posted, and a posted event dies with it.
+        QMetaObject::invokeMethod(
+            owner, [owner, pid, code] { owner->onSpawned(long(pid), code); }, Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void ChildProcess::onSpawned(long pid, int error)
+{
+    m_starting = false;
+    if (error != 0) {
+        closeAll();
+        emit failedToStart(QString::fromLocal8Bit(std::strerror(error)));
+        return;
+    }
+    m_pid = pid;
+    m_exitFd = openPidFd(pid_t(pid));
     if (m_exitFd >= 0) {
         m_exitNotifier = new QSocketNotifier(m_exitFd, QSocketNotifier::Read, this);
         connect(m_exitNotifier, &QSocketNotifier::activated, this, &ChildProcess::onExit);
@@ -246,12 +352,16 @@ bool ChildProcess::start(const QString &program, const QStringList &arguments, Q
         connect(m_exitPoll, &QTimer::timeout, this, &ChildProcess::onExit);
         m_exitPoll->start(kExitPollMs);
     }
-    return true;
+    emit started();
+    if (m_killRequested)
+        kill();
 }
 
 void ChildProcess::kill()
 {
-    if (running())
+    if (m_starting)
+        m_killRequested = true;
+    else if (m_pid > 0 && !m_ended)
         ::kill(pid_t(m_pid), SIGKILL);
 }
 
@@ -271,23 +381,13 @@ QByteArray ChildProcess::readStandardError()
 
 void ChildProcess::onOutput()
 {
-    const int before = m_out.size();
-    if (!readPipe(m_outFd, m_out, kChunksPerWakeUp)) {
-        dropNotifier(m_outNotifier);
-        closeFd(m_outFd);
-    }
-    if (m_out.size() > before)
+    if (readChannel(m_outFd, m_outNotifier, m_out))
         emit readyReadStandardOutput();
 }
 
 void ChildProcess::onError()
 {
-    const int before = m_err.size();
-    if (!readPipe(m_errFd, m_err, kChunksPerWakeUp)) {
-        dropNotifier(m_errNotifier);
-        closeFd(m_errFd);
-    }
-    if (m_err.size() > before)
+    if (readChannel(m_errFd, m_errNotifier, m_err))
         emit readyReadStandardError();
 }
 

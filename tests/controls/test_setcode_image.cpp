@@ -5,6 +5,9 @@
 #include "barcodes.h"
 #include "catalogue_tree.h"
 #include "controls/setcode_image.h"
+#include "controls/yvcontrol_itemconfiguration.h"
+#include "core/translations.h"
+#include "demo_window.h"
 #include "device/generator/setcode_text.h"
 #include "fakezint.h"
 #include "testsupport.h"
@@ -144,6 +147,7 @@ private slots:
     void copyToClipboard();
     void composition();
     void updateEvents();
+    void demoRowEditsDrawTheCode();
 
 private:
     // A panel over two sections with zint at program.
@@ -726,6 +730,69 @@ void TestSetCodeImage::updateEvents()
     QCOMPARE(relayed.count(), 3);
     QCOMPARE(relayed.at(2).at(0).toInt(), 7);
     QCOMPARE(panel.titleLabel()->font().pointSize(), 21);
+
+    // The title follows the language (the shipped translations).
+    testsupport::TempAppFolder app;
+    testsupport::copyApplicationFolder(testsupport::buildAppDir(), app.app());
+    yvSVC_loadTranslations(1);
+    QTRY_COMPARE(panel.titleLabel()->text(), QString::fromUtf8("生成配置码："));
+    yvSVC_loadTranslations(3);
+    QTRY_COMPARE(panel.titleLabel()->text(), QString::fromUtf8("Создать код настройки:"));
+    yvSVC_loadTranslations(2);
+    QTRY_COMPARE(panel.titleLabel()->text(), QString("Produce Configuration Code:"));
+}
+
+// The controls demo wires the panel as a page does: an edit in a row draws
+// the new code, which reads back as the text of the changed items.
+void TestSetCodeImage::demoRowEditsDrawTheCode()
+{
+    if (!m_readers)
+        QSKIP("zbarimg or dmtxread is not installed");
+    testsupport::TempAppFolder app;
+    testsupport::copyApplicationFolder(testsupport::buildAppDir(), app.app());
+    QTemporaryDir dir;
+    struct Row
+    {
+        const char *product;
+        const char *subgroup;
+        const char *cmd;
+        bool dataMatrix;
+    };
+    const QVector<Row> rows = {
+        {"Larkspur L100", "Scan Mode / Trigger Mode", "SCNDUR", true},
+        {"Heron H50", nullptr, nullptr, false},
+        {"Wireless", nullptr, "UPDL", false},
+    };
+    for (const Row &row : rows) {
+        ControlsDemoWindow window;
+        QVERIFY(window.openProduct(row.product));
+        yvControl_SetCodeImage *panel = window.codeImage();
+        QVERIFY(panel);
+        QVERIFY(panel->lastCodes().isEmpty());
+        // The first number row of the product (or the one named).
+        yvControl_ItemConfiguration *edited = nullptr;
+        for (int s = 0; !edited && window.showSubgroup(s); ++s)
+            for (auto *r : window.panelWidget()->findChildren<yvControl_ItemConfiguration *>())
+                if (r->item()->kind == EDIT_NUM && (!row.cmd || r->item()->cmd == row.cmd) && !edited)
+                    edited = r;
+        QVERIFY2(edited, row.product);
+        _sDeviceConfigItemInfo *item = edited->item();
+        const uint32_t value = item->reference().number == item->defaultValue.min ? item->defaultValue.min + 1
+                                                                                  : item->defaultValue.min;
+        QSignalSpy shown(panel, &yvControl_SetCodeImage::signal_pictureShown);
+        edited->setEditNumber(value);
+        QVERIFY(item->changed);
+        QVERIFY2(shown.wait(20000), row.product);
+        const QByteArray expected = generateSetCodeText({item}, window.product().protocolKind());
+        QCOMPARE(panel->lastCodes().size(), 1);
+        QCOMPARE(panel->lastCodes()[0].text, expected);
+        QByteArray read;
+        QVERIFY2(testsupport::readBarcodeImage(panel->images()[0].toImage(), row.dataMatrix, dir.path(),
+                                               QString::fromLatin1(row.product).remove(' '), &read),
+                 read.constData());
+        QCOMPARE(read, expected);
+        QVERIFY(pictureShown(*panel));
+    }
 }
 
 QTEST_MAIN(TestSetCodeImage)

@@ -5,6 +5,7 @@
 #include "barcodes.h"
 #include "controls/zint_runner.h"
 #include "fakezint.h"
+#include "platform/process.h"
 #include "testsupport.h"
 
 #include <QBuffer>
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <signal.h>
@@ -39,7 +41,7 @@ ZintResult runOnce(const QString &program, const QStringList &args, const ZintLi
     run.setLimits(limits);
     QSignalSpy spy(&run, &yvControl_ZintRun::signal_finished);
     run.start(args);
-    if (!spy.wait(limits.finishMs + limits.killWaitMs + 5000))
+    if (!spy.wait(limits.startMs + limits.finishMs + limits.killWaitMs + 5000))
         return ZintResult{QPixmap(), "no result", ZintFailure::None};
     return spy.at(0).at(0).value<ZintResult>();
 }
@@ -60,6 +62,7 @@ private slots:
     void mapping();
     void fakePrograms();
     void cancelKills();
+    void startLimit();
     void bytesReadBack();
 };
 
@@ -258,6 +261,27 @@ void TestZintRunner::cancelKills()
     delete run;
     QTRY_VERIFY(processGone(pid)); // killed and reaped without blocking
     QCOMPARE(spy.count(), 0);
+}
+
+// A start that takes longer than its limit is reported as not started, and
+// the program, once it runs, is killed before it does anything.
+void TestZintRunner::startLimit()
+{
+    testsupport::TempAppFolder app;
+    const QString marker = app.root() + "/ran";
+    QVERIFY(fakezint::writeScript(zintProgramPath(), "sleep 0.3\ntouch '" + marker.toLocal8Bit() + "'"));
+    platform::ChildProcess::setSpawnHook([] { QThread::msleep(400); });
+    ZintLimits limits;
+    limits.startMs = 100;
+    QElapsedTimer clock;
+    clock.start();
+    const ZintResult result = runOnce(zintProgramPath(), {"-d", "X"}, limits);
+    platform::ChildProcess::setSpawnHook(nullptr);
+    QCOMPARE(int(result.failure), int(ZintFailure::NotStarted));
+    QCOMPARE(result.error, QString::fromUtf8("无法启动 ") + zintProgramPath());
+    QVERIFY(clock.elapsed() < 400);
+    QTest::qWait(1000);
+    QVERIFY(!QFileInfo::exists(marker));
 }
 
 // Bytes outside ASCII, a backslash and a control byte reach the symbol

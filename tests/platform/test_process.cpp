@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <csignal>
@@ -31,7 +32,10 @@ Run runToEnd(const QString &program, const QStringList &args)
     QObject::connect(&child, &platform::ChildProcess::readyReadStandardError,
                      [&] { run.err += child.readStandardError(); });
     QSignalSpy finished(&child, &platform::ChildProcess::finished);
+    QSignalSpy started(&child, &platform::ChildProcess::started);
     if (!child.start(program, args))
+        return run;
+    if (!started.wait(20000))
         return run;
     if (!finished.wait(20000))
         return run;
@@ -51,6 +55,7 @@ private slots:
     void cannotStart();
     void descendantKeepsPipes();
     void destructionKills();
+    void destructionWhileStarting();
 };
 
 void TestProcess::outputAndExit()
@@ -103,10 +108,16 @@ void TestProcess::cannotStart()
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     for (const QString &program : {dir.filePath("missing"), plain, dir.path()}) {
         platform::ChildProcess child;
-        QString error;
-        QVERIFY2(!child.start(program, {}, &error), qPrintable(program));
-        QVERIFY(!error.isEmpty());
+        QSignalSpy failed(&child, &platform::ChildProcess::failedToStart);
+        QSignalSpy started(&child, &platform::ChildProcess::started);
+        QVERIFY(child.start(program, {}));
+        QVERIFY(child.running());
+        QVERIFY2(failed.wait(10000), qPrintable(program));
+        QVERIFY(!failed.at(0).at(0).toString().isEmpty());
+        QCOMPARE(started.count(), 0);
         QVERIFY(!child.running());
+        QString error;
+        QVERIFY(!child.start(program, {}, &error)); // once per object
     }
 }
 
@@ -157,6 +168,36 @@ void TestProcess::destructionKills()
     } // destroyed while running
     QTRY_VERIFY(::kill(pid_t(pid), 0) != 0); // killed and reaped, not a zombie
     QTest::qWait(50); // the reaper deletes itself from the event loop
+}
+
+// A child whose owner is destroyed while the helper thread is still starting
+// it is killed by the helper: it never gets to do its work.
+void TestProcess::destructionWhileStarting()
+{
+    QTemporaryDir dir;
+    const QString marker = dir.filePath("ran");
+    platform::ChildProcess::setSpawnHook([] { QThread::msleep(200); });
+    {
+        platform::ChildProcess child;
+        QVERIFY(child.start("/bin/sh", {"-c", "sleep 0.3; touch '" + marker + "'"}));
+        QVERIFY(child.running());
+        child.kill(); // asked before the child exists: done once it does
+    }
+    {
+        platform::ChildProcess child;
+        QSignalSpy started(&child, &platform::ChildProcess::started);
+        QSignalSpy finished(&child, &platform::ChildProcess::finished);
+        QVERIFY(child.start("/bin/sh", {"-c", "sleep 0.3; touch '" + marker + "2'"}));
+        child.kill();
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(started.count(), 1);
+        QVERIFY(child.crashed());
+        QCOMPARE(child.exitCode(), int(SIGKILL));
+    }
+    platform::ChildProcess::setSpawnHook(nullptr);
+    QTest::qWait(800);
+    QVERIFY(!QFileInfo::exists(marker));
+    QVERIFY(!QFileInfo::exists(marker + "2"));
 }
 
 QTEST_GUILESS_MAIN(TestProcess)
