@@ -107,11 +107,7 @@ QLabel *yvProductScanWidget_CustomizeFrame::createTitleLabel()
 
 void yvProductScanWidget_CustomizeFrame::slot_updateEvent(int code, float value)
 {
-    if (code == controlscale::kEventDpi || code == controlscale::kEventZoom) {
-        if (code == controlscale::kEventDpi)
-            m_dpi = value;
-        else
-            m_zoom = value;
+    if (controlscale::takeBroadcast(code, value, m_dpi, m_zoom)) {
         _subUpdatePageFont();
         _subAdjustLayout();
     }
