@@ -10,3 +10,7 @@ foreach(t frame ocr keys datetime)
     LIBS tolvane_customize LABELS sanitize TIMEOUT 120 ENV ${TOLVANE_WIDGET_LSAN})
   add_dependencies(customize_${t} tolvane_translations)
 endforeach()
+# The controls demo shows the custom pages of the shipped products.
+tolvane_add_test(customize_demo SOURCES test_customize_demo.cpp LIBS controls_demo_window LABELS sanitize
+  TIMEOUT 120 ENV ${TOLVANE_WIDGET_LSAN})
+add_dependencies(customize_demo tolvane_catalogue tolvane_translations)
