@@ -51,9 +51,14 @@ yvProductScanWidget_CustomizeFrame::yvProductScanWidget_CustomizeFrame(const QSt
 yvProductScanWidget_CustomizeFrame::~yvProductScanWidget_CustomizeFrame()
 {
     // The rows borrow the sub-items: they go first.
+    deleteChildWidgets();
+    yvSVC_analysisJson::freeConfigItemList(m_subItems);
+}
+
+void yvProductScanWidget_CustomizeFrame::deleteChildWidgets()
+{
     const QList<QWidget *> children = findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     qDeleteAll(children);
-    yvSVC_analysisJson::freeConfigItemList(m_subItems);
 }
 
 bool yvProductScanWidget_CustomizeFrame::isLayoutPending() const

@@ -88,6 +88,9 @@ protected:
     // sub-items; the loader logs why).
     bool loadSubItems(int position, const QString &itemName);
     void setBuilt() { m_built = true; }
+    // Deletes the page's widgets; a page whose rows borrow its own members
+    // calls it in its destructor, before those members go.
+    void deleteChildWidgets();
     // The four connections between the page and one of its item rows: the
     // page's broadcasts, drops and restores reach the row, the row's changes
     // reach slot_changeConfig().

@@ -30,7 +30,11 @@ yvProductScanWidget_CustomizeFour::yvProductScanWidget_CustomizeFour(const QStri
     }
 }
 
-yvProductScanWidget_CustomizeFour::~yvProductScanWidget_CustomizeFour() = default;
+yvProductScanWidget_CustomizeFour::~yvProductScanWidget_CustomizeFour()
+{
+    // The rows and their pickers borrow the key-name table.
+    deleteChildWidgets();
+}
 
 void yvProductScanWidget_CustomizeFour::_subInitKeyNameMap()
 {
