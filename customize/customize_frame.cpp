@@ -101,6 +101,13 @@ QFont yvProductScanWidget_CustomizeFrame::pageFont(int baseSize) const
     return font;
 }
 
+QFont yvProductScanWidget_CustomizeFrame::zoomedFont(const QWidget *widget) const
+{
+    QFont font = widget->font();
+    font.setPointSize(controlscale::scaledPointSize(controlscale::baseFontSize(widget), m_zoom));
+    return font;
+}
+
 QLabel *yvProductScanWidget_CustomizeFrame::createTitleLabel()
 {
     auto *label = new QLabel(this);

@@ -102,6 +102,9 @@ protected:
     QLabel *createTitleLabel();
     // A font of the pages' family with the point size for the zoom.
     QFont pageFont(int baseSize) const;
+    // The widget's font at int("fontSize" x zoom) points, to be set on it and
+    // on the widgets that share its look.
+    QFont zoomedFont(const QWidget *widget) const;
 
     virtual void _subUpdatePageFont() {}
     virtual void _subAdjustLayout() {}

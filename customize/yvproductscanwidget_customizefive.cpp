@@ -115,8 +115,7 @@ void yvProductScanWidget_CustomizeFive::_subUpdatePageFont()
 {
     if (!m_titleLabel)
         return;
-    QFont font = m_titleLabel->font();
-    font.setPointSize(controlscale::scaledPointSize(controlscale::baseFontSize(m_titleLabel), zoom()));
+    const QFont font = zoomedFont(m_titleLabel);
     m_titleLabel->setFont(font);
     m_timeLabel->setFont(font);
 }

@@ -186,8 +186,7 @@ void yvProductScanWidget_CustomizeFour::_subUpdatePageFont()
 {
     if (m_sectionLabels.isEmpty())
         return;
-    QFont font = m_sectionLabels.first()->font();
-    font.setPointSize(controlscale::scaledPointSize(controlscale::baseFontSize(m_sectionLabels.first()), zoom()));
+    const QFont font = zoomedFont(m_sectionLabels.first());
     for (QLabel *label : m_sectionLabels)
         label->setFont(font);
 }

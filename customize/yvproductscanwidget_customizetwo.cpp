@@ -348,8 +348,7 @@ void yvProductScanWidget_CustomizeTwo::_subUpdatePageFont()
 {
     if (!m_clearButton)
         return;
-    QFont font = m_clearButton->font();
-    font.setPointSize(controlscale::scaledPointSize(controlscale::baseFontSize(m_clearButton), zoom()));
+    const QFont font = zoomedFont(m_clearButton);
     m_clearButton->setFont(font);
     m_confirmButton->setFont(font);
     m_titleLabel->setFont(font);

@@ -3,12 +3,16 @@
 // the parameter editor with the signals and slots the pages are wired to.
 #pragma once
 
+#include "customize/customize_pages.h"
 #include "testsupport.h"
 
 #include <QFile>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
+
+#include <memory>
 
 namespace customizetest {
 
@@ -17,12 +21,28 @@ inline QString dataDir()
     return testsupport::sourceDir() + "/tests/data/customize";
 }
 
-// The application folder gets the test catalogue and the build's compiled
-// translations. Call before the JSON model is first used.
-inline void installCatalogue(const testsupport::TempAppFolder &folder)
+// A private application folder with the test catalogue and the build's
+// compiled translations. Make it before the JSON model is first used.
+inline std::unique_ptr<testsupport::TempAppFolder> catalogueFolder()
 {
-    testsupport::copyApplicationFolder(dataDir() + "/json", folder.app() + "/json");
-    testsupport::copyApplicationFolder(testsupport::buildAppDir() + "/translations", folder.app() + "/translations");
+    std::unique_ptr<testsupport::TempAppFolder> folder(new testsupport::TempAppFolder);
+    testsupport::copyApplicationFolder(dataDir() + "/json", folder->app() + "/json");
+    testsupport::copyApplicationFolder(testsupport::buildAppDir() + "/translations", folder->app() + "/translations");
+    return folder;
+}
+
+// The page of the record's kind for a product of the test catalogue, wired
+// to the editor when one is given.
+inline std::unique_ptr<QWidget> createPage(_sDeviceConfigItemInfo *record, QObject *editor = nullptr,
+                                           const ConfigSubGroup *subgroup = nullptr,
+                                           const QString &product = QStringLiteral("Test Full"))
+{
+    customizepage::PageRequest request;
+    request.item = record;
+    request.subgroup = subgroup;
+    request.productName = product;
+    request.editor = editor;
+    return std::unique_ptr<QWidget>(customizepage::createPage(request));
 }
 
 // Rows of a tab-separated fixture file, comment lines ("#") left out.

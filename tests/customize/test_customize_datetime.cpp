@@ -72,8 +72,7 @@ private:
 
 void TestCustomizeDateTime::initTestCase()
 {
-    m_app.reset(new TempAppFolder);
-    customizetest::installCatalogue(*m_app);
+    m_app = customizetest::catalogueFolder();
     m_clock.reset(new FakeClock(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9))));
 }
 

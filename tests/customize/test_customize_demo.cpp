@@ -17,6 +17,16 @@
 
 #include <memory>
 
+namespace {
+
+// The demo showing a subgroup of a product in the panel "Custom pages".
+bool showCustomPages(ControlsDemoWindow &window, const QString &product, const QString &subgroup)
+{
+    return window.openProduct(product) && window.showPanel("Custom pages") && window.showSubgroup(subgroup);
+}
+
+} // namespace
+
 class TestCustomizeDemo : public QObject
 {
     Q_OBJECT
@@ -62,9 +72,7 @@ void TestCustomizeDemo::shippedProductsOpenTheirPages()
     QFETCH(QString, subgroup);
     QFETCH(QString, pageClass);
     ControlsDemoWindow window;
-    QVERIFY(window.openProduct(product));
-    QVERIFY(window.showPanel("Custom pages"));
-    QVERIFY2(window.showSubgroup(subgroup), qPrintable(window.statusText()));
+    QVERIFY2(showCustomPages(window, product, subgroup), qPrintable(window.statusText()));
     const QList<yvProductScanWidget_CustomizeFrame *> pages =
         window.panelWidget()->findChildren<yvProductScanWidget_CustomizeFrame *>();
     QCOMPARE(pages.size(), 1);
@@ -76,9 +84,7 @@ void TestCustomizeDemo::shippedProductsOpenTheirPages()
 void TestCustomizeDemo::ocrCommandReachesTheSettingCode()
 {
     ControlsDemoWindow window;
-    QVERIFY(window.openProduct("Heron H50"));
-    QVERIFY(window.showPanel("Custom pages"));
-    QVERIFY(window.showSubgroup("Data Processing / OCR"));
+    QVERIFY(showCustomPages(window, "Heron H50", "Data Processing / OCR"));
     auto *page = window.panelWidget()->findChild<yvProductScanWidget_CustomizeTwo *>();
     QVERIFY(page && page->isBuilt());
     QSignalSpy shown(window.codeImage(), &yvControl_SetCodeImage::signal_pictureShown);
@@ -103,9 +109,7 @@ void TestCustomizeDemo::ocrCommandReachesTheSettingCode()
 void TestCustomizeDemo::customKeysReachTheSettingCode()
 {
     ControlsDemoWindow window;
-    QVERIFY(window.openProduct("Wireless"));
-    QVERIFY(window.showPanel("Custom pages"));
-    QVERIFY(window.showSubgroup("System Settings / Custom Keys"));
+    QVERIFY(showCustomPages(window, "Wireless", "System Settings / Custom Keys"));
     auto *page = window.panelWidget()->findChild<yvProductScanWidget_CustomizeFour *>();
     QVERIFY(page && page->isBuilt());
     QSignalSpy shown(window.codeImage(), &yvControl_SetCodeImage::signal_pictureShown);

@@ -78,8 +78,7 @@ private:
 
 void TestCustomizeFrame::initTestCase()
 {
-    m_app.reset(new TempAppFolder);
-    customizetest::installCatalogue(*m_app);
+    m_app = customizetest::catalogueFolder();
 }
 
 void TestCustomizeFrame::cleanupTestCase()
@@ -108,10 +107,7 @@ void TestCustomizeFrame::pagesByCatalogue()
     QFETCH(QVector<int>, builtKinds);
     for (int kind = CUSTOMTWO; kind <= CUSTOMFIVE; ++kind) {
         ItemPtr item = customItem(kind);
-        customizepage::PageRequest request;
-        request.item = item.get();
-        request.productName = product;
-        std::unique_ptr<QWidget> page(customizepage::createPage(request));
+        std::unique_ptr<QWidget> page = customizetest::createPage(item.get(), nullptr, nullptr, product);
         QVERIFY(page);
         auto *frame = qobject_cast<yvProductScanWidget_CustomizeFrame *>(page.get());
         QVERIFY(frame);
@@ -242,10 +238,7 @@ void TestCustomizeFrame::wiringByKind()
     // No page for the other kinds (the data-editing page joins later).
     for (int kind = RADIO; kind <= CUSTOMONE; ++kind) {
         ItemPtr item = items::ofKind(kind);
-        customizepage::PageRequest request;
-        request.item = item.get();
-        request.productName = QStringLiteral("Test Full");
-        QVERIFY(!customizepage::createPage(request));
+        QVERIFY(!customizetest::createPage(item.get()));
         QVERIFY(!customizepage::hasPage(kind));
     }
 }
@@ -276,11 +269,7 @@ void TestCustomizeFrame::ocrEnableFromSubgroup()
     // The page takes it over as item 0's working value.
     enable->name = QStringLiteral("OCR Enable/Disable");
     ItemPtr item = customItem(CUSTOMTWO);
-    customizepage::PageRequest request;
-    request.item = item.get();
-    request.subgroup = subgroup;
-    request.productName = QStringLiteral("Test Full");
-    std::unique_ptr<QWidget> page(customizepage::createPage(request));
+    std::unique_ptr<QWidget> page = customizetest::createPage(item.get(), nullptr, subgroup);
     auto *ocr = qobject_cast<yvProductScanWidget_CustomizeTwo *>(page.get());
     QVERIFY(ocr && ocr->isBuilt());
     QCOMPARE(ocr->ocrEnable(), uint8_t(1));
@@ -331,13 +320,9 @@ void TestCustomizeFrame::controlTable()
 void TestCustomizeFrame::controlTableIgnoresTheEditor()
 {
     for (int kind : {CUSTOMTHREE, CUSTOMFIVE}) {
-        StubEditor editor;
         ItemPtr item = customItem(kind);
-        customizepage::PageRequest request;
-        request.item = item.get();
-        request.productName = QStringLiteral("Test Full");
-        request.editor = &editor;
-        std::unique_ptr<QWidget> page(customizepage::createPage(request));
+        StubEditor editor;
+        std::unique_ptr<QWidget> page = customizetest::createPage(item.get(), &editor);
         emit editor.signal_createCustomCmd();
         emit editor.signal_resetValue();
         emit editor.signal_Restore();

@@ -76,8 +76,7 @@ private:
 
 void TestCustomizeKeys::initTestCase()
 {
-    m_app.reset(new TempAppFolder);
-    customizetest::installCatalogue(*m_app);
+    m_app = customizetest::catalogueFolder();
 }
 
 void TestCustomizeKeys::cleanupTestCase()
@@ -137,11 +136,7 @@ void TestCustomizeKeys::editsBecomeTheSettingText()
 {
     ItemPtr record = answeredRecord(kDeviceValue);
     StubEditor editor;
-    customizepage::PageRequest request;
-    request.item = record.get();
-    request.productName = QStringLiteral("Test Full");
-    request.editor = &editor;
-    std::unique_ptr<QWidget> widget(customizepage::createPage(request));
+    std::unique_ptr<QWidget> widget = customizetest::createPage(record.get(), &editor);
     auto *page = qobject_cast<Page *>(widget.get());
     QVERIFY(page && page->isBuilt());
 
@@ -193,11 +188,7 @@ void TestCustomizeKeys::resetDropsEveryChange()
 {
     ItemPtr record = answeredRecord(kDeviceValue);
     StubEditor editor;
-    customizepage::PageRequest request;
-    request.item = record.get();
-    request.productName = QStringLiteral("Test Full");
-    request.editor = &editor;
-    std::unique_ptr<QWidget> widget(customizepage::createPage(request));
+    std::unique_ptr<QWidget> widget = customizetest::createPage(record.get(), &editor);
     auto *page = qobject_cast<Page *>(widget.get());
     page->rows().at(0)->comboBox()->setCurrentIndex(2);
     page->rows().at(7)->setSelectCharValue(0x29); // the last row
@@ -217,11 +208,7 @@ void TestCustomizeKeys::restoreTakesTheReplyAgain()
 {
     ItemPtr record = answeredRecord(kDeviceValue);
     StubEditor editor;
-    customizepage::PageRequest request;
-    request.item = record.get();
-    request.productName = QStringLiteral("Test Full");
-    request.editor = &editor;
-    std::unique_ptr<QWidget> widget(customizepage::createPage(request));
+    std::unique_ptr<QWidget> widget = customizetest::createPage(record.get(), &editor);
     auto *page = qobject_cast<Page *>(widget.get());
 
     // A new read of the device answered otherwise.

@@ -107,8 +107,7 @@ private:
 
 void TestCustomizeOcr::initTestCase()
 {
-    m_app.reset(new TempAppFolder);
-    customizetest::installCatalogue(*m_app);
+    m_app = customizetest::catalogueFolder();
 }
 
 void TestCustomizeOcr::cleanupTestCase()
@@ -216,12 +215,7 @@ void TestCustomizeOcr::switchingOcrStoresAndNotifies()
     enable->deviceValue.on = 1;
     _sDeviceConfigItemInfo *record = tree.add("OCR", "OCR", ocrRecord());
     StubEditor editor;
-    customizepage::PageRequest request;
-    request.item = record;
-    request.subgroup = tree.subgroup("OCR", "OCR");
-    request.productName = QStringLiteral("Test Full");
-    request.editor = &editor;
-    std::unique_ptr<QWidget> widget(customizepage::createPage(request));
+    std::unique_ptr<QWidget> widget = customizetest::createPage(record, &editor, tree.subgroup("OCR", "OCR"));
     auto *page = qobject_cast<Page *>(widget.get());
     QVERIFY(page && page->isBuilt());
 
