@@ -2,26 +2,28 @@
 # window against the scanner simulator over the fake hidapi library (first in
 # LD_LIBRARY_PATH; the product code is the program's own), and the program
 # itself as a process.
+set(_brantel_env LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_LSAN_ENV})
 set(_brantel_tsan_env LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR}
     "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
-tolvane_add_test(brantel_text SOURCES test_brantel_text.cpp LIBS tolvane_brantel LABELS sanitize)
+tolvane_add_test(brantel_text SOURCES test_brantel_text.cpp LIBS tolvane_brantel LABELS sanitize
+  ENV ${TOLVANE_LSAN_ENV})
 tolvane_add_test(brantel_hidlist SOURCES test_brantel_hidlist.cpp LIBS tolvane_brantel LABELS sanitize
-  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR})
+  ENV ${_brantel_env})
 tolvane_add_test(brantel_hidlist_tsan SOURCES test_brantel_hidlist.cpp LIBS tolvane_brantel LABELS tsan
   ENV ${_brantel_tsan_env})
 tolvane_add_test(brantel_engine SOURCES test_brantel_engine.cpp LIBS tolvane_brantel LABELS sanitize
-  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR})
+  ENV ${_brantel_env})
 tolvane_add_test(brantel_engine_tsan SOURCES test_brantel_engine.cpp LIBS tolvane_brantel LABELS tsan
   ENV ${_brantel_tsan_env})
 tolvane_add_test(brantel_window SOURCES test_brantel_window.cpp LIBS tolvane_brantel LABELS sanitize
-  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR})
+  ENV ${_brantel_env})
 tolvane_add_test(brantel_window_tsan SOURCES test_brantel_window.cpp LIBS tolvane_brantel LABELS tsan
   ENV ${_brantel_tsan_env})
 tolvane_add_test(brantel_process SOURCES test_brantel_process.cpp LABELS sanitize
-  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} BRANTEL_PROGRAM=$<TARGET_FILE:Brantel>)
+  ENV ${_brantel_env} BRANTEL_PROGRAM=$<TARGET_FILE:Brantel>)
 add_dependencies(brantel_process Brantel brantel_translations)
 # Two screens on a real X server (Xvfb with Xinerama), the window moved with
 # xdotool; skipped (77) where that cannot be set up.
 tolvane_add_test(brantel_screens SOURCES test_brantel_screens.cpp LIBS Qt5::Gui
-  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} BRANTEL_PROGRAM=$<TARGET_FILE:Brantel>)
+  ENV ${_brantel_env} BRANTEL_PROGRAM=$<TARGET_FILE:Brantel>)
 add_dependencies(brantel_screens Brantel brantel_translations)

@@ -1,6 +1,7 @@
 // Brantel's terminal engine against the fake hidapi library and the scanner
 // simulator: what a block becomes on the wire, the receive buffer's bound,
 // when the window is told, writes that keep failing, and open and close.
+#include "brantel_testing.h"
 #include "device/commu_types.h"
 #include "scannersim.h"
 #include "testsupport.h"
@@ -159,14 +160,8 @@ void TestBrantelEngine::posReportsOtherThanTwoNeverArrive()
     yvSVC_protocolParser engine(port(kPortHidPos, path));
     QSignalSpy ready(&engine, &yvSVC_protocolParser::signal_dataReady);
     QCOMPARE(engine.yvSVC_openDevice(), 1);
-    QByteArray other(64, '\0');
-    other[0] = 3;
-    other[1] = 2;
-    QVERIFY(m_sim.sendReport("posin", other));
-    QByteArray report(64, '\0');
-    report[0] = 2;
-    report[1] = 5;
-    report.replace(2, 5, "hello");
+    QVERIFY(m_sim.sendReport("posin", brantel_testing::report(3, "hi")));
+    const QByteArray report = brantel_testing::report(2, "hello");
     QVERIFY(m_sim.sendReport("posin", report));
     QTRY_COMPARE(ready.count(), 1);
     QTRY_COMPARE(engine.pendingBytes(), 64);

@@ -2,11 +2,11 @@
 // folder it reads Tolvane's config.ini, logs its language and finds its
 // translations, ends cleanly when the session ends, and carries its own
 // terminal engine rather than Tolvane's.
+#include "brantel_testing.h"
 #include "testsupport.h"
 
 #include <QDate>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -17,19 +17,9 @@ QString brantelProgram()
 {
     return QString::fromLocal8Bit(qgetenv("BRANTEL_PROGRAM"));
 }
-
-QString readLogs(const QString &folder)
-{
-    QString text;
-    QDirIterator it(folder, {"*.txt"}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        if (file.open(QIODevice::ReadOnly))
-            text += QString::fromUtf8(file.readAll());
-    }
-    return text;
-}
 } // namespace
+
+using brantel_testing::readLogs;
 
 class TestBrantelProcess : public QObject
 {
@@ -126,18 +116,22 @@ void TestBrantelProcess::carriesItsOwnEngine()
     QStringList engine;
     QStringList foreign;
     bool transport = false;
+    // A name of the engine that is not Brantel's own: not inside its
+    // namespace (demangled, as moc writes it in the metadata, or mangled in
+    // the names of function-local statics) and not its constructor or
+    // destructor.
+    const QRegularExpression other("(?<!brantel::)(?<!brantel__)(?<!7brantel20)(?<!yvSVC_protocolParser::)"
+                                   "(?<!yvSVC_protocolParser::~)yvSVC_protocolParser");
     for (const QString &symbol : symbols) {
-        if (symbol.contains("yvSVC_protocolParser")) {
-            // The engine's own names, and its metadata (moc writes the
-            // namespace as "brantel__").
-            if (symbol.contains("brantel::yvSVC_protocolParser") ||
-                symbol.contains("brantel__yvSVC_protocolParser"))
-                engine << symbol;
-            else
-                foreign << symbol;
-        }
-        transport = transport || symbol.contains("yvCommuClass::write(");
+        if (!symbol.contains("yvSVC_protocolParser"))
+            continue;
+        if (symbol.contains(other))
+            foreign << symbol;
+        else
+            engine << symbol;
     }
+    for (const QString &symbol : symbols)
+        transport = transport || symbol.contains("yvCommuClass::write(");
     QVERIFY2(foreign.isEmpty(), qPrintable(foreign.join('\n')));
     QVERIFY(!engine.isEmpty());
     QVERIFY(transport);

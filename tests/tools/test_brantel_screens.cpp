@@ -2,11 +2,11 @@
 // Xinerama; the window dragged within the first screen logs nothing, dragged
 // onto the second it logs "move screen!" once. Exits with 77 (skipped) when
 // Xvfb or xdotool is missing or Qt sees only one screen there.
+#include "brantel_testing.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -21,23 +21,12 @@
 namespace {
 
 constexpr int kSkip = 77;
+using brantel_testing::readLogs;
 
 int fail(const char *what)
 {
     std::fprintf(stderr, "FAIL: %s\n", what);
     return 1;
-}
-
-QString readLogs(const QString &folder)
-{
-    QString text;
-    QDirIterator it(folder, {"*.txt"}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        if (file.open(QIODevice::ReadOnly))
-            text += QString::fromUtf8(file.readAll());
-    }
-    return text;
 }
 
 template <typename Condition>

@@ -2,7 +2,10 @@
 // scanner simulator: listing and filtering, open and close, what a send puts
 // on the wire and in the send area, what a read shows, the messages, auto-
 // sending and an unplugged device.
+#include "brantel_testing.h"
+#include "core/translations.h"
 #include "dialoganswerer.h"
+#include "platform/folders.h"
 #include "scannersim.h"
 #include "testsupport.h"
 #include "tools/brantel/brantel.h"
@@ -53,6 +56,7 @@ private slots:
     void autoSendRefusesShortIntervals();
     void clearButtonsResetCounts();
     void closeWindowWithDeviceOpen();
+    void russianFromItsTranslationFile();
 
 private:
     template <typename T>
@@ -300,15 +304,8 @@ void TestBrantelWindow::receivePosReport()
 {
     const QString path = plug("prx", "pos");
     QVERIFY(openDevice(path, true));
-    QByteArray other(64, '\0');
-    other[0] = 1;
-    other[1] = 3;
-    QVERIFY(m_sim.sendReport("prx", other));
-    QByteArray report(64, '\0');
-    report[0] = 2;
-    report[1] = 5;
-    report.replace(2, 5, "hello");
-    QVERIFY(m_sim.sendReport("prx", report));
+    QVERIFY(m_sim.sendReport("prx", brantel_testing::report(1, "abc")));
+    QVERIFY(m_sim.sendReport("prx", brantel_testing::report(2, "hello")));
     QTRY_COMPARE(lines("textEdit_receive").size(), 2);
     QCOMPARE(lines("textEdit_receive")[0], "Receive Data: 2 5 68 65 6c 6c 6f " + zeros(57));
     QCOMPARE(lines("textEdit_receive")[1], QString("Convert Data: hello"));
@@ -518,12 +515,33 @@ void TestBrantelWindow::closeWindowWithDeviceOpen()
     QVERIFY(openDevice(path, true));
     child<QLineEdit>("lineEdit_senddata")->setText("bye");
     child<QPushButton>("pushButton_senddata")->click();
-    QVERIFY(m_sim.sendReport("end", QByteArray("\x02\x01z", 3) + QByteArray(61, '\0')));
+    QVERIFY(m_sim.sendReport("end", brantel_testing::report(2, "z")));
     QTRY_COMPARE(m_sim.connectionCount("end") > 0, true);
     m_window->close();
     m_window.reset(); // closes the device, the list thread keeps running
     QTRY_COMPARE(m_sim.connectionCount("end"), 0);
     QVERIFY(hidMonitorRunning());
+}
+
+void TestBrantelWindow::russianFromItsTranslationFile()
+{
+    // The files lrelease made beside the program, loaded the way Brantel
+    // does; the window is built again in that language.
+    platform::setApplicationFolderOverride(testsupport::buildAppDir() + "/program");
+    yvSVC_loadTranslations(3, "Marwick");
+    m_window = std::make_unique<Brantel>();
+    QCOMPARE(child<QLabel>("label_PID")->text(), QString::fromUtf8("ID продукта"));
+    QCOMPARE(child<QPushButton>("pushButton_open")->text(), QString::fromUtf8("ОТКРЫТЬ"));
+    QCOMPARE(child<QComboBox>("comboBox_type")->itemText(1), QString::fromUtf8("Стандартный (POS)"));
+    QCOMPARE(child<QLabel>("label_filterPID")->text(), QString("PID:"));
+    m_answerer->answerMessage();
+    child<QPushButton>("pushButton_senddata")->click();
+    QCOMPARE(m_answerer->last().text, QString::fromUtf8("Сначала откройте HID-устройство!"));
+    QCOMPARE(m_answerer->last().title, QString("Brantel Tool"));
+    yvSVC_loadTranslations(2, "Marwick");
+    platform::setApplicationFolderOverride(QString());
+    m_window = std::make_unique<Brantel>();
+    QCOMPARE(child<QPushButton>("pushButton_open")->text(), QString("OPEN"));
 }
 
 QTEST_MAIN(TestBrantelWindow)
