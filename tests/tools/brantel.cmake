@@ -19,6 +19,9 @@ tolvane_add_test(brantel_window SOURCES test_brantel_window.cpp LIBS tolvane_bra
   ENV ${_brantel_env})
 tolvane_add_test(brantel_window_tsan SOURCES test_brantel_window.cpp LIBS tolvane_brantel LABELS tsan
   ENV ${_brantel_tsan_env})
+# The window tests load the translations lrelease made beside the program.
+add_dependencies(brantel_window brantel_translations)
+add_dependencies(brantel_window_tsan brantel_translations)
 tolvane_add_test(brantel_process SOURCES test_brantel_process.cpp LABELS sanitize
   ENV ${_brantel_env} BRANTEL_PROGRAM=$<TARGET_FILE:Brantel>)
 add_dependencies(brantel_process Brantel brantel_translations)

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace brantel {
@@ -38,8 +39,7 @@ struct HidList
     QHash<QByteArray, uint32_t> refused;
     std::mutex passMutex; // one pass at a time
 
-    // Joined at the latest when the process ends, before the logger and the
-    // list go (they were made first).
+    // Joined at the latest when the process ends.
     ~HidList() { stopThread(); }
 
     void stopThread()
@@ -59,6 +59,9 @@ struct HidList
 
 HidList &state()
 {
+    // The logger first, so that it is destroyed after the list (whose
+    // thread logs) at exit.
+    Logger::instance();
     static HidList list;
     return list;
 }
@@ -85,7 +88,6 @@ void cycle()
 int startHidMonitor()
 {
     HidList &s = state();
-    Logger::instance(); // made before the list, so it outlives the thread
     std::lock_guard<std::mutex> lock(s.threadMutex);
     if (s.thread.joinable())
         return 1;
