@@ -30,3 +30,11 @@ add_dependencies(brantel_process Brantel brantel_translations)
 tolvane_add_test(brantel_screens SOURCES test_brantel_screens.cpp LIBS Qt5::Gui
   ENV ${_brantel_env} BRANTEL_PROGRAM=$<TARGET_FILE:Brantel>)
 add_dependencies(brantel_screens Brantel brantel_translations)
+# Closing while a write hangs inside hidapi, against the stand-in library of
+# the device tests.
+if(TARGET hanghid)
+  tolvane_add_test(brantel_engine_hang SOURCES test_brantel_engine_hang.cpp LIBS tolvane_brantel
+    ${CMAKE_DL_LIBS} LABELS sanitize ENV LD_LIBRARY_PATH=$<TARGET_FILE_DIR:hanghid> ${TOLVANE_LSAN_ENV}
+    TIMEOUT 60)
+  add_dependencies(brantel_engine_hang hanghid)
+endif()

@@ -46,6 +46,7 @@ private slots:
     void longTextPosIsCutIntoFrames();
     void hexOfTwoSpacesSendsThreeZeros();
     void refusedHexSendsNothing();
+    void droppedBlockIsReported();
     void receivePosReport();
     void receiveDevBytes();
     void messagesForUserErrors();
@@ -298,6 +299,21 @@ void TestBrantelWindow::refusedHexSendsNothing()
     QVERIFY(lines("textEdit_send").isEmpty());
     QTest::qWait(100);
     QVERIFY(m_sim.reports("badhex").isEmpty());
+}
+
+void TestBrantelWindow::droppedBlockIsReported()
+{
+    const QString path = plug("drop", "dev");
+    QVERIFY(openDevice(path, false));
+    QVERIFY(m_sim.fault("drop", {{"kind", "write_result"}, {"value", -1}, {"phase", "report"}, {"times", 3}}));
+    child<QLineEdit>("lineEdit_senddata")->setText("lost");
+    child<QPushButton>("pushButton_senddata")->click();
+    QTRY_COMPARE(lines("textEdit_send").size(), 3);
+    QCOMPARE(lines("textEdit_send")[2], QString("Send failed!"));
+    child<QLineEdit>("lineEdit_senddata")->setText("kept");
+    child<QPushButton>("pushButton_senddata")->click();
+    QTRY_COMPARE(m_sim.received("drop"), QByteArray("kept"));
+    QCOMPARE(lines("textEdit_send").size(), 5);
 }
 
 void TestBrantelWindow::receivePosReport()
