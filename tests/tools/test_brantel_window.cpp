@@ -467,9 +467,9 @@ void TestBrantelWindow::autoSendEvery500ms()
     QVERIFY(!child<QPushButton>("pushButton_senddata")->isEnabled());
     QTRY_COMPARE_WITH_TIMEOUT(m_sim.reports("auto").size(), 3, 2500);
     const qint64 elapsed = span.elapsed();
-    // Three ticks take at least 1500 ms and, on a machine that keeps up,
-    // not much more.
-    QVERIFY2(elapsed >= 1450 && elapsed < 2300, qPrintable(QString::number(elapsed)));
+    // Three ticks take 1500 ms (a coarse timer may fire up to 5 % early)
+    // and, on a machine that keeps up, not much more.
+    QVERIFY2(elapsed >= 1400 && elapsed < 2300, qPrintable(QString::number(elapsed)));
     for (const QByteArray &report : m_sim.reports("auto"))
         QCOMPARE(report, QByteArray("\x00\x02\x01\x02", 4) + QByteArray(61, '\0'));
     child<QCheckBox>("checkBox_autoSend")->click();
