@@ -7,18 +7,13 @@ set(_brantel_tsan_env LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR}
     "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
 tolvane_add_test(brantel_text SOURCES test_brantel_text.cpp LIBS tolvane_brantel LABELS sanitize
   ENV ${TOLVANE_LSAN_ENV})
-tolvane_add_test(brantel_hidlist SOURCES test_brantel_hidlist.cpp LIBS tolvane_brantel LABELS sanitize
-  ENV ${_brantel_env})
-tolvane_add_test(brantel_hidlist_tsan SOURCES test_brantel_hidlist.cpp LIBS tolvane_brantel LABELS tsan
-  ENV ${_brantel_tsan_env})
-tolvane_add_test(brantel_engine SOURCES test_brantel_engine.cpp LIBS tolvane_brantel LABELS sanitize
-  ENV ${_brantel_env})
-tolvane_add_test(brantel_engine_tsan SOURCES test_brantel_engine.cpp LIBS tolvane_brantel LABELS tsan
-  ENV ${_brantel_tsan_env})
-tolvane_add_test(brantel_window SOURCES test_brantel_window.cpp LIBS tolvane_brantel LABELS sanitize
-  ENV ${_brantel_env})
-tolvane_add_test(brantel_window_tsan SOURCES test_brantel_window.cpp LIBS tolvane_brantel LABELS tsan
-  ENV ${_brantel_tsan_env})
+# The threaded parts run once more in the ThreadSanitizer build.
+foreach(t hidlist engine window)
+  tolvane_add_test(brantel_${t} SOURCES test_brantel_${t}.cpp LIBS tolvane_brantel LABELS sanitize
+    ENV ${_brantel_env})
+  tolvane_add_test(brantel_${t}_tsan SOURCES test_brantel_${t}.cpp LIBS tolvane_brantel LABELS tsan
+    ENV ${_brantel_tsan_env})
+endforeach()
 # The window tests load the translations lrelease made beside the program.
 add_dependencies(brantel_window brantel_translations)
 add_dependencies(brantel_window_tsan brantel_translations)
