@@ -89,7 +89,10 @@ void TestAppProcess::firstStartWritesConfigAndSecondStartActivatesFirst()
     QProcess *first = start();
     QVERIFY(first->waitForStarted());
     const QString ini = m_app + "/config/config.ini";
-    QTRY_VERIFY_WITH_TIMEOUT(readFile(ini).contains("[APPSIZE]"), 10000);
+    // main writes the defaults first and then the detected language: wait for
+    // the second write before comparing.
+    QTRY_VERIFY_WITH_TIMEOUT(readFile(ini).contains("[APPSIZE]") && !readFile(ini).contains("[Language]:[]"),
+                             10000);
     // Everything main wrote on the first start; only APPSIZE may since have
     // been saved again by the window's size timer (offscreen opens maximized).
     const QString written = readFile(ini);
