@@ -2,11 +2,11 @@
 # window against the scanner simulator over the fake hidapi library (first in
 # LD_LIBRARY_PATH; the product code is the program's own), and the program
 # itself as a process.
-set(_brantel_env LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_LSAN_ENV})
+set(_brantel_env LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN})
 set(_brantel_tsan_env LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR}
     "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
 tolvane_add_test(brantel_text SOURCES test_brantel_text.cpp LIBS tolvane_brantel LABELS sanitize
-  ENV ${TOLVANE_LSAN_ENV})
+  ENV ${TOLVANE_WIDGET_LSAN})
 # The threaded parts run once more in the ThreadSanitizer build.
 foreach(t hidlist engine window)
   tolvane_add_test(brantel_${t} SOURCES test_brantel_${t}.cpp LIBS tolvane_brantel LABELS sanitize
@@ -29,7 +29,7 @@ add_dependencies(brantel_screens Brantel brantel_translations)
 # the device tests.
 if(TARGET hanghid)
   tolvane_add_test(brantel_engine_hang SOURCES test_brantel_engine_hang.cpp LIBS tolvane_brantel
-    ${CMAKE_DL_LIBS} LABELS sanitize ENV LD_LIBRARY_PATH=$<TARGET_FILE_DIR:hanghid> ${TOLVANE_LSAN_ENV}
+    ${CMAKE_DL_LIBS} LABELS sanitize ENV LD_LIBRARY_PATH=$<TARGET_FILE_DIR:hanghid> ${TOLVANE_WIDGET_LSAN}
     TIMEOUT 60)
   add_dependencies(brantel_engine_hang hanghid)
 endif()
