@@ -94,12 +94,14 @@ void TestCorowayCache::zintArguments_data()
     QTest::addColumn<QStringList>("args");
     const QStringList tail{"--scale=3", "--whitesp=2", "--vwhitesp=2", "-o", "/c/out.png"};
     QTest::newRow("Data Matrix, set flag")
-        << 1u << true << "{YV:A}" << QStringList{"-b", "DATAMATRIX", "-d", "{YV:A}", "--square", "--init"} + tail;
+        << 1u << true << "{YV:A}"
+        << QStringList{"-b", "DATAMATRIX", "-d", "{YV:A}", "--square", "--init"} + tail;
     QTest::newRow("Data Matrix") << 1u << false << "-o x"
                                  << QStringList{"-b", "DATAMATRIX", "-d", "-o x", "--square"} + tail;
     QTest::newRow("QR Code, flag ignored")
         << 2u << true << "\" --init" << QStringList{"-b", "QRCODE", "-d", "\" --init", "--square"} + tail;
-    QTest::newRow("other type") << 0u << false << "x" << QStringList{"-b", "QRCODE", "-d", "x", "--square"} + tail;
+    QTest::newRow("other type") << 0u << false << "x"
+                                << QStringList{"-b", "QRCODE", "-d", "x", "--square"} + tail;
 }
 
 void TestCorowayCache::zintArguments()

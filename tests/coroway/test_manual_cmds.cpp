@@ -152,7 +152,8 @@ QString setValue(_sDeviceConfigItemInfo *item, const QString &value, int kind, Q
                 }
             return "not one of the item's choices";
         }
-        const uint32_t n = value.toUInt(&ok, d.valueType == SELT_VALUE_HEX && kind != kProtocolBinary ? 16 : 10);
+        const uint32_t n =
+            value.toUInt(&ok, d.valueType == SELT_VALUE_HEX && kind != kProtocolBinary ? 16 : 10);
         for (const _sDeviceConfigItemChildInfo &c : d.numberList)
             if (ok && c.value == n) {
                 v.selected = int32_t(n);

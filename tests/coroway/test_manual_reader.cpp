@@ -22,8 +22,8 @@ QString fixture(const QString &name)
 
 QJsonObject dumpCode(const _sManualCodeInfo *c)
 {
-    return QJsonObject{{"name", c->name},     {"cmd", c->cmd},           {"tip_ch", c->tip_ch},
-                       {"tip_en", c->tip_en}, {"tip_ru", c->tip_ru},     {"type", int(c->type)},
+    return QJsonObject{{"name", c->name},      {"cmd", c->cmd},       {"tip_ch", c->tip_ch},
+                       {"tip_en", c->tip_en},  {"tip_ru", c->tip_ru}, {"type", int(c->type)},
                        {"setFlag", c->setFlag}};
 }
 
@@ -129,22 +129,26 @@ void TestManualReader::fixtures_data()
     QTest::newRow("order") << "order.json" << QStringList{};
     QTest::newRow("item with two members") << "item_two_members.json" << QStringList{};
     QTest::newRow("type and flag values") << "type_values.json" << QStringList{};
-    QTest::newRow("section is an object") << "section_object.json"
-                                          << QStringList{"WARNING:G:Object section is not array!"};
+    QTest::newRow("section is an object")
+        << "section_object.json" << QStringList{"WARNING:G:Object section is not array!"};
     QTest::newRow("number in a section")
         << "section_element_number.json"
         << QStringList{"WARNING:G:S:2 is not object!", "WARNING:G:S:3 is not object!"};
-    QTest::newRow("code is a string") << "code_string.json" << QStringList{"WARNING:G:S:Entry is not object!"};
+    QTest::newRow("code is a string")
+        << "code_string.json" << QStringList{"WARNING:G:S:Entry is not object!"};
     QTest::newRow("group is an array")
-        << "group_array.json" << QStringList{"DEBUG:Array group is not object!", "DEBUG:Number group is not object!"};
+        << "group_array.json"
+        << QStringList{"DEBUG:Array group is not object!", "DEBUG:Number group is not object!"};
     QTest::newRow("objects without members")
         << "nameless.json"
         << QStringList{"WARNING:G:S:0 has no name, skipped!", "WARNING:G:S:Entry:0 has no name, skipped!",
-                       "WARNING:G:S:Entry:2 has no name, skipped!", "WARNING:G:S:Entry:3 has no name, skipped!",
+                       "WARNING:G:S:Entry:2 has no name, skipped!",
+                       "WARNING:G:S:Entry:3 has no name, skipped!",
                        "WARNING:G:S:Entry:4 has no name, skipped!"};
     QTest::newRow("section name in two groups") << "shared_section.json" << QStringList{};
     QTest::newRow("invalid JSON") << "invalid.json"
-                                  << QStringList{"WARNING:Failed to parse JSON data[" + fixture("invalid.json") + "]"};
+                                  << QStringList{"WARNING:Failed to parse JSON data[" +
+                                                 fixture("invalid.json") + "]"};
     QTest::newRow("empty root") << "empty_root.json" << QStringList{};
     QTest::newRow("root array") << "root_array.json" << QStringList{};
 }
@@ -168,7 +172,8 @@ void TestManualReader::fixtures()
     out.close();
     QByteArray oracle;
     const int rc = testsupport::runProgram(
-        "/usr/bin/python3", {testsupport::sourceDir() + "/tests/coroway/manual_oracle.py", path, dumpPath}, &oracle);
+        "/usr/bin/python3", {testsupport::sourceDir() + "/tests/coroway/manual_oracle.py", path, dumpPath},
+        &oracle);
     QVERIFY2(rc == 0, oracle.constData());
 
     // Invalid JSON is logged once: the second pass has no tree to fill.
@@ -198,7 +203,8 @@ void TestManualReader::firstPassStartsAfresh()
     QCOMPARE(yvSVC_analysisJson::instance()->yvSVC_analysisJsonGetitemList(path, tree), 1);
     QCOMPARE(yvSVC_analysisJson::instance()->yvSVC_analysisJsonGetConfigmList(path, tree), 1);
     // Reading another file replaces the tree; an unreadable one empties it.
-    QCOMPARE(yvSVC_analysisJson::instance()->yvSVC_analysisJsonGetitemList(fixture("group_array.json"), tree), 1);
+    QCOMPARE(yvSVC_analysisJson::instance()->yvSVC_analysisJsonGetitemList(fixture("group_array.json"), tree),
+             1);
     QCOMPARE(tree.size(), 3);
     QCOMPARE(tree[0]->name, QString("Array group"));
     QCOMPARE(yvSVC_analysisJson::instance()->yvSVC_analysisJsonGetitemList(fixture("absent.json"), tree), 0);
@@ -222,7 +228,7 @@ void TestManualReader::missingAndOversizedFiles()
     QVERIFY(tree.isEmpty());
     const QStringList lines = newLogLines();
     QCOMPARE(lines.size(), 1);
-    QVERIFY(lines[0].startsWith("WARNING:" + big + " is larger than"));
+    QVERIFY(lines[0].startsWith("WARNING:File " + big + " is larger than"));
 }
 
 QTEST_GUILESS_MAIN(TestManualReader)

@@ -86,8 +86,7 @@ void TestCorowayRoundTrip::everyBarcodeDecodesToItsCommand()
                 QCOMPARE(cardList.size(), item->codes.size());
                 for (int c = 0; c < cardList.size(); ++c) {
                     const QString where = item->name + " / " + item->codes[c]->name;
-                    QVERIFY2(hasImage(cardList[c]),
-                             qPrintable(where + ": no image"));
+                    QVERIFY2(hasImage(cardList[c]), qPrintable(where + ": no image"));
                     shown.append({where, item->codes[c]});
                 }
             }
@@ -125,10 +124,10 @@ void TestCorowayRoundTrip::everyBarcodeDecodesToItsCommand()
     QVERIFY(out.open(QIODevice::WriteOnly));
     out.write(QJsonDocument(requests).toJson());
     out.close();
-    QCOMPARE(testsupport::runProgram("/usr/bin/python3",
-                                     {testsupport::sourceDir() + "/tests/coroway/decode_codes.py", requestFile,
-                                      resultFile},
-                                     nullptr, 300000),
+    QCOMPARE(testsupport::runProgram(
+                 "/usr/bin/python3",
+                 {testsupport::sourceDir() + "/tests/coroway/decode_codes.py", requestFile, resultFile},
+                 nullptr, 300000),
              0);
     QFile in(resultFile);
     QVERIFY(in.open(QIODevice::ReadOnly));
@@ -143,8 +142,9 @@ void TestCorowayRoundTrip::everyBarcodeDecodesToItsCommand()
         QCOMPARE(r.value("text").toString(), code->cmd);
         if (code->type == 1) {
             const bool startsWith234 = r.value("first_codeword").toInt() == 234;
-            QVERIFY2(startsWith234 == code->setFlag, qPrintable(what + ": first codeword " +
-                                                                 QString::number(r.value("first_codeword").toInt())));
+            QVERIFY2(
+                startsWith234 == code->setFlag,
+                qPrintable(what + ": first codeword " + QString::number(r.value("first_codeword").toInt())));
             programming += code->setFlag;
         }
     }

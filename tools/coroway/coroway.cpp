@@ -165,7 +165,8 @@ void Coroway::buildTreeModel()
 void Coroway::onTreeItemClicked(const QModelIndex &index)
 {
     const QModelIndex parent = index.parent();
-    if (!index.isValid() || !parent.isValid() || !parent.parent().isValid() || parent.parent().parent().isValid())
+    if (!index.isValid() || !parent.isValid() || !parent.parent().isValid() ||
+        parent.parent().parent().isValid())
         return;
     const QVariant pos = index.data(Qt::UserRole);
     if (pos.canConvert<EntryPosition>())

@@ -4,8 +4,8 @@
 // red error text instead.
 #pragma once
 
-#include "tools/coroway/barcodecache.h"
 #include "tools/common/screenfit.h"
+#include "tools/coroway/barcodecache.h"
 #include "tools/coroway/manual.h"
 
 #include <QMainWindow>

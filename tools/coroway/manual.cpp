@@ -1,81 +1,37 @@
 #include "tools/coroway/manual.h"
 
+#include "core/json_values.h"
 #include "core/logger.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include <algorithm>
 
 namespace coroway {
 
 namespace {
 
-// Member names in ascending order of their UTF-16 code units.
-QStringList sortedKeys(const QJsonObject &object)
-{
-    QStringList keys = object.keys();
-    std::sort(keys.begin(), keys.end());
-    return keys;
-}
+using yvjson::sortedKeys;
 
 QByteArray text(const QString &s)
 {
     return s.toUtf8();
 }
 
-// Reads the manual's bytes. A file that cannot be opened is not logged (the
-// window shows its error text); one that is too large is.
-bool readManualFile(const QString &path, QByteArray &data)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    // read() with a bound: a file that grows while it is read (or a device
-    // that reports no size) cannot make us take more than the limit.
-    data = file.read(kManualMaxBytes + 1);
-    if (data.size() > kManualMaxBytes) {
-        YV_LOG(2, "%s is larger than %lld bytes, not read", text(path).constData(),
-               static_cast<long long>(kManualMaxBytes));
-        data.clear();
-        return false;
-    }
-    return true;
-}
-
-bool parseManual(const QByteArray &data, const QString &source, QJsonDocument &document)
-{
-    document = QJsonDocument::fromJson(data);
-    if (document.isNull()) {
-        YV_LOG(2, "Failed to parse JSON data[%s]", text(source).constData());
-        return false;
-    }
-    return true;
-}
-
-QString stringMember(const QJsonObject &object, const char *key)
-{
-    const QJsonValue value = object.value(QLatin1String(key));
-    return value.isString() ? value.toString() : QString();
-}
-
 _sManualCodeInfo *makeCode(const QString &name, const QJsonObject &fields)
 {
     auto *code = new _sManualCodeInfo;
     code->name = name;
-    code->cmd = stringMember(fields, "cmd");
-    code->tip_ch = stringMember(fields, "tip_ch");
-    code->tip_en = stringMember(fields, "tip_en");
-    code->tip_ru = stringMember(fields, "tip_ru");
-    const QJsonValue type = fields.value(QLatin1String("type"));
-    if (type.isString() && type.toString() == QLatin1String("DM"))
+    code->cmd = yvjson::text(fields.value(QLatin1String("cmd")));
+    code->tip_ch = yvjson::text(fields.value(QLatin1String("tip_ch")));
+    code->tip_en = yvjson::text(fields.value(QLatin1String("tip_en")));
+    code->tip_ru = yvjson::text(fields.value(QLatin1String("tip_ru")));
+    const QString type = yvjson::text(fields.value(QLatin1String("type")));
+    if (type == QLatin1String("DM"))
         code->type = 1;
-    else if (type.isString() && type.toString() == QLatin1String("QR"))
+    else if (type == QLatin1String("QR"))
         code->type = 2;
-    const QJsonValue flag = fields.value(QLatin1String("setFlag"));
-    code->setFlag = flag.isBool() && flag.toBool();
+    code->setFlag = yvjson::flag(fields.value(QLatin1String("setFlag"))) != 0;
     return code;
 }
 
@@ -109,7 +65,10 @@ int yvSVC_analysisJson::yvSVC_analysisJsonGetitemList(const QString &path, Manua
 {
     clearItemTree(tree);
     QByteArray data;
-    if (!readManualFile(path, data))
+    // A manual that cannot be opened is not logged (the window shows its
+    // error text); one above the limit is.
+    if (yvjson::readBounded(path, kManualMaxBytes, data, "yvSVC_analysisJsonGetitemList") !=
+        yvjson::ReadResult::Ok)
         return 0;
     return manualGroupsFromBytes(data, path, tree);
 }
@@ -119,7 +78,8 @@ int yvSVC_analysisJson::yvSVC_analysisJsonGetConfigmList(const QString &path, Ma
     if (tree.isEmpty())
         return 0;
     QByteArray data;
-    if (!readManualFile(path, data))
+    if (yvjson::readBounded(path, kManualMaxBytes, data, "yvSVC_analysisJsonGetConfigmList") !=
+        yvjson::ReadResult::Ok)
         return 0;
     return manualItemsFromBytes(data, path, tree);
 }
@@ -127,9 +87,11 @@ int yvSVC_analysisJson::yvSVC_analysisJsonGetConfigmList(const QString &path, Ma
 int manualGroupsFromBytes(const QByteArray &bytes, const QString &source, ManualTree &tree)
 {
     clearItemTree(tree);
-    QJsonDocument document;
-    if (!parseManual(bytes, source, document))
+    const QJsonDocument document = yvjson::parseDocument(bytes);
+    if (document.isNull()) {
+        YV_LOG(2, "Failed to parse JSON data[%s]", text(source).constData());
         return 0;
+    }
     const QJsonObject root = document.object(); // a root array has no members
     for (const QString &groupName : sortedKeys(root)) {
         auto *group = new _sManualGroupInfo;
@@ -151,9 +113,11 @@ int manualItemsFromBytes(const QByteArray &bytes, const QString &source, ManualT
 {
     if (tree.isEmpty())
         return 0;
-    QJsonDocument document;
-    if (!parseManual(bytes, source, document))
+    const QJsonDocument document = yvjson::parseDocument(bytes);
+    if (document.isNull()) {
+        YV_LOG(2, "Failed to parse JSON data[%s]", text(source).constData());
         return 0;
+    }
     const QJsonObject root = document.object();
     for (const QString &groupName : sortedKeys(root)) {
         const QByteArray g = text(groupName);
@@ -190,7 +154,7 @@ int manualItemsFromBytes(const QByteArray &bytes, const QString &source, ManualT
                     continue;
                 }
                 auto *item = new _sManualItemInfo;
-                item->name = sortedKeys(itemObject).constFirst();
+                item->name = yvjson::firstKey(itemObject);
                 const QByteArray it = text(item->name);
                 const QJsonArray codes = itemObject.value(item->name).toArray();
                 for (int j = 0; j < codes.size(); ++j) {
@@ -200,7 +164,7 @@ int manualItemsFromBytes(const QByteArray &bytes, const QString &source, ManualT
                                it.constData(), j);
                         continue;
                     }
-                    const QString codeName = sortedKeys(codeObject).constFirst();
+                    const QString codeName = yvjson::firstKey(codeObject);
                     const QJsonValue fields = codeObject.value(codeName);
                     if (!fields.isObject()) {
                         YV_LOG(2, "%s:%s:%s is not object!", g.constData(), s.constData(), it.constData());
