@@ -47,6 +47,7 @@ private slots:
     void namesAndErrorsAreTranslated();
     void unusableCacheFolderLeavesThePaneEmpty();
     void mainPaneFollowsTheWindow();
+    void dpiChangesAreOnlyNoted();
 };
 
 void TestCorowayWindow::treeShowsTheManual()
@@ -276,6 +277,21 @@ void TestCorowayWindow::mainPaneFollowsTheWindow()
     QTRY_COMPARE(pane->size(), QSize(window->width(), window->height() - 10));
     // The tree takes four parts of the width, the cards six.
     QVERIFY(window->treeView()->width() < window->findChild<QScrollArea *>()->width());
+}
+
+void TestCorowayWindow::dpiChangesAreOnlyNoted()
+{
+    CorowayFolder folder;
+    folder.writeManual(kManual);
+    auto window = openWindow();
+    QVERIFY(window->screenTracker().isConnected());
+    const QSize size = window->size();
+    testsupport::LogCapture log;
+    window->slot_onDpiChanged(144.0);
+    window->slot_onDpiChanged(144.0);
+    QCOMPARE(log.lines().filter("Tolvane DPI changed! New DPI:144.000000").size(), 1);
+    QCOMPARE(window->screenTracker().storedDpi(), 144.0);
+    QCOMPARE(window->size(), size);
 }
 
 QTEST_MAIN(TestCorowayWindow)
