@@ -215,11 +215,11 @@ void yvChildrenWidget_seltchars::_subRetranslate()
 
 void yvChildrenWidget_seltchars::_subUpdateToolTips()
 {
-    const QString head = QStringLiteral("<font size='%1'>").arg(int(m_zoom * 5));
-    const QString tail = QStringLiteral("</font>");
-    m_moveUp->setToolTip(head + yvSVC_translate(QStringLiteral("Move up the selected item")) + tail);
-    m_moveDown->setToolTip(head + yvSVC_translate(QStringLiteral("Move down the selected item")) + tail);
-    m_delete->setToolTip(head + yvSVC_translate(QStringLiteral("Delete selected item")) + tail);
+    m_moveUp->setToolTip(
+        controlscale::zoomedToolTip(yvSVC_translate(QStringLiteral("Move up the selected item")), m_zoom));
+    m_moveDown->setToolTip(
+        controlscale::zoomedToolTip(yvSVC_translate(QStringLiteral("Move down the selected item")), m_zoom));
+    m_delete->setToolTip(controlscale::zoomedToolTip(yvSVC_translate(QStringLiteral("Delete selected item")), m_zoom));
 }
 
 void yvChildrenWidget_seltchars::_subFillElements(const QString &prefix)
@@ -291,11 +291,7 @@ void yvChildrenWidget_seltchars::_subLayout()
 
 void yvChildrenWidget_seltchars::slot_updateEvent(int code, float value)
 {
-    if (code == controlscale::kEventDpi)
-        m_dpi = value;
-    else if (code == controlscale::kEventZoom)
-        m_zoom = value;
-    else
+    if (!controlscale::takeBroadcast(code, value, m_dpi, m_zoom))
         return;
     _subUpdateFont();
     _subLayout();

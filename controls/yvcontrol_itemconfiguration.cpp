@@ -355,11 +355,7 @@ void yvControl_ItemConfiguration::slot_timeoutTimer()
 
 void yvControl_ItemConfiguration::slot_updateEvent(int code, float value)
 {
-    if (code == controlscale::kEventDpi || code == controlscale::kEventZoom) {
-        if (code == controlscale::kEventDpi)
-            m_dpi = value;
-        else
-            m_zoom = value;
+    if (controlscale::takeBroadcast(code, value, m_dpi, m_zoom)) {
         _subUpdateItemFont();
         _subAdjustItemSize();
     }

@@ -20,10 +20,6 @@
         <translation>未知</translation>
     </message>
     <message>
-        <source>UNKNOW</source>
-        <translation>未知</translation>
-    </message>
-    <message>
         <source>Elements to select</source>
         <translation>可选元素</translation>
     </message>

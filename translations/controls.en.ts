@@ -20,10 +20,6 @@
         <translation>Unknown</translation>
     </message>
     <message>
-        <source>UNKNOW</source>
-        <translation>UNKNOWN</translation>
-    </message>
-    <message>
         <source>Elements to select</source>
         <translation>Elements to select</translation>
     </message>

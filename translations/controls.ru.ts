@@ -20,10 +20,6 @@
         <translation>Неизвестно</translation>
     </message>
     <message>
-        <source>UNKNOW</source>
-        <translation>НЕИЗВЕСТНО</translation>
-    </message>
-    <message>
         <source>Elements to select</source>
         <translation>Элементы для выбора</translation>
     </message>

@@ -136,8 +136,13 @@ void TestControlsDemo::everyKindEditsItsRecordOnEveryProduct()
 {
     ControlsDemoWindow window;
     QSet<int> kindsEdited;
+    QSet<QString> descriptionsSeen; // products that share descriptions are tried once
     for (const QString &product : DemoProduct::productNames()) {
         QVERIFY2(window.openProduct(product), qPrintable(window.statusText()));
+        const QString descriptions = window.product().config().itemPath + window.product().config().configPath;
+        if (descriptionsSeen.contains(descriptions))
+            continue;
+        descriptionsSeen << descriptions;
         const QStringList titles = window.product().subgroupTitles();
         for (int s = 0; s < titles.size(); ++s) {
             QVERIFY(window.showSubgroup(s));
@@ -157,6 +162,7 @@ void TestControlsDemo::everyKindEditsItsRecordOnEveryProduct()
             }
         }
     }
+    QCOMPARE(descriptionsSeen.size(), 3); // Larkspur, Heron, Wireless
     QCOMPARE(kindsEdited, (QSet<int>{RADIO, SELT_TWO_CHAR, EDIT_NUM, EDIT_CHAR, SELT}));
 }
 

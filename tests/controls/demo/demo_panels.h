@@ -1,8 +1,9 @@
 // The panels of the controls demo. A panel shows the chosen subgroup of the
 // opened product with one kind of control; the first registered panel is the
-// plain item rows. Later controls add a panel of their own with
-// registerDemoPanel() (typically from a function called in demo_main.cpp and
-// in the demo's test), so the window itself never changes.
+// plain item rows. A new control gets a panel of its own without touching the
+// window: write its builder in a file of this folder and register it in
+// registerStandardDemoPanels() (the window lists the panels registered when
+// it is created). Builders wire their controls with DemoHost::wire().
 #pragma once
 
 #include "core/model/config_item.h"
