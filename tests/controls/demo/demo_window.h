@@ -2,7 +2,7 @@
 // chosen subgroup with one of the registered panels (the item rows first)
 // at a chosen zoom and language, and lists what the edits did to the
 // records: the changed items with their new values and the setting-code text
-// the page would draw from them.
+// the page would draw from them, with the setting-code panel that draws it.
 #pragma once
 
 #include "demo_panels.h"
@@ -14,6 +14,8 @@ class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QScrollArea;
+class QHBoxLayout;
+class yvControl_SetCodeImage;
 
 class ControlsDemoWindow : public QWidget
 {
@@ -35,6 +37,8 @@ public:
     DemoProduct &product() { return m_product; }
     DemoHost *host() { return &m_host; }
     QWidget *panelWidget() const { return m_panel; }
+    // The setting-code panel under the rows (made again for each product).
+    yvControl_SetCodeImage *codeImage() const { return m_codeImage; }
     float zoom() const { return m_zoom; }
     QString changesText() const;
     QString statusText() const;
@@ -44,6 +48,7 @@ public:
 private:
     void rebuild();
     void refreshChanges();
+    void replaceCodeImage();
     void setStatus(const QString &text);
 
     DemoProduct m_product;
@@ -56,6 +61,8 @@ private:
     QScrollArea *m_scroll = nullptr;
     QWidget *m_panel = nullptr;
     QPlainTextEdit *m_changes = nullptr;
+    QHBoxLayout *m_bottom = nullptr;
+    yvControl_SetCodeImage *m_codeImage = nullptr;
     QLabel *m_status = nullptr;
     float m_zoom = 1.0f;
     bool m_filling = false;
