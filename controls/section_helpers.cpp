@@ -1,14 +1,23 @@
 #include "controls/section_helpers.h"
 
+#include "controls/composite_resources.h"
+#include "controls/scaling.h"
+
+#include <QEvent>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QPushButton>
+#include <QResizeEvent>
 
-namespace sections {
+namespace {
 
 const char kTitleButtonStyle[] = "QPushButton { color: white; border: none; background-color: #012B49; "
                                  "border-radius: 5px; font-family: \"Microsoft YaHei\"; font-weight: bold; "
                                  "text-align: center; outline: none; }";
+
+} // namespace
+
+namespace sections {
 
 void animateHeight(QPointer<QPropertyAnimation> &running, QObject *owner, QWidget *animated, int from, int to,
                    int ms, QEasingCurve::Type easing)
@@ -26,21 +35,91 @@ void animateHeight(QPointer<QPropertyAnimation> &running, QObject *owner, QWidge
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void layoutTitleButton(QPushButton *button, const QString &iconPath)
-{
-    const QFont font = button->font();
-    const int h = QFontMetrics(font).height();
-    button->setFixedHeight(h + 20);
-    button->setIcon(QIcon(iconPath));
-    button->setIconSize(QSize(h, h));
-    button->setFont(font);
-}
-
-void setTitleUnderline(QPushButton *button, bool on)
-{
-    QFont font = button->font();
-    font.setUnderline(on);
-    button->setFont(font);
-}
-
 } // namespace sections
+
+yvControl_WxpandSection::yvControl_WxpandSection(const QString &title, const QString &iconPath, QWidget *parent)
+    : QWidget(parent), m_title(title), m_iconPath(iconPath)
+{
+    initCompositeResources();
+    m_resize = new yvCommon_ResizeCoalescer(this);
+    connect(m_resize, &yvCommon_ResizeCoalescer::settled, this, &yvControl_WxpandSection::slot_timeoutTimer);
+}
+
+yvControl_WxpandSection::~yvControl_WxpandSection()
+{
+    // A running animation has no parent; it must not outlive what it sizes.
+    if (m_animation)
+        m_animation->stop();
+}
+
+void yvControl_WxpandSection::makeTitleButton(float scale)
+{
+    m_titleButton = new QPushButton(this);
+    connect(m_titleButton, &QPushButton::clicked, this, &yvControl_WxpandSection::slot_titleButtonClicked);
+    m_titleButton->setStyleSheet(QString::fromLatin1(kTitleButtonStyle));
+    controlscale::setScaledFont(m_titleButton, kTitleFontSize, scale);
+    m_titleButton->setCursor(Qt::PointingHandCursor);
+}
+
+void yvControl_WxpandSection::layoutTitleButton()
+{
+    const QFont font = m_titleButton->font();
+    const int h = QFontMetrics(font).height();
+    m_titleButton->setFixedHeight(h + 20);
+    m_titleButton->setIcon(QIcon(m_iconPath));
+    m_titleButton->setIconSize(QSize(h, h));
+    m_titleButton->setFont(font);
+}
+
+void yvControl_WxpandSection::toggle(QWidget *animated, int full, int ms)
+{
+    if (!m_titleButton)
+        return;
+    QFont font = m_titleButton->font();
+    m_open = !m_open;
+    sections::animateHeight(m_animation, this, animated, m_open ? 0 : full, m_open ? full : 0, ms);
+    font.setUnderline(m_open);
+    m_titleButton->setFont(font);
+    if (m_open)
+        emit signal_noityExpand(m_title);
+}
+
+void yvControl_WxpandSection::slot_timeoutTimer()
+{
+    m_resize->stop();
+    _subLayout();
+}
+
+void yvControl_WxpandSection::slot_noityExpand(const QString &text)
+{
+    if (text != m_title && m_open)
+        slot_titleButtonClicked();
+}
+
+void yvControl_WxpandSection::slot_updateEvent(int code, float value)
+{
+    if (code == controlscale::kEventDpi || code == controlscale::kEventZoom) {
+        if (code == controlscale::kEventDpi)
+            m_dpi = value;
+        else
+            m_zoom = value;
+        _subRefont();
+        _subLayout();
+    }
+    emit signal_updateEvent(code, value);
+}
+
+void yvControl_WxpandSection::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        _subRetranslate();
+        _subLayout();
+    }
+    QWidget::changeEvent(event);
+}
+
+void yvControl_WxpandSection::resizeEvent(QResizeEvent *event)
+{
+    m_resize->noteSize(event->size());
+    QWidget::resizeEvent(event);
+}

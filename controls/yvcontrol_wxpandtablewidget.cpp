@@ -1,16 +1,12 @@
 #include "controls/yvcontrol_wxpandtablewidget.h"
 
-#include "controls/composite_resources.h"
 #include "controls/control_style.h"
 #include "controls/scaling.h"
-#include "controls/section_helpers.h"
 #include "core/translations.h"
 
-#include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -42,23 +38,18 @@ int yvControl_WxpandTableWidget::animationMs(int rows)
 yvControl_WxpandTableWidget::yvControl_WxpandTableWidget(const ConfigItemTree *first, const ConfigItemTree *second,
                                                          const QString &title, const QString &iconPath,
                                                          QWidget *parent)
-    : QWidget(parent), m_sections{first, second}, m_title(title), m_iconPath(iconPath),
+    : yvControl_WxpandSection(title, iconPath, parent), m_sections{first, second},
       m_headerLabels{QStringLiteral("Parameter"), QStringLiteral("Current value"), QStringLiteral("Device Value"),
                      QStringLiteral("Default Value"), QStringLiteral("Command")},
       m_mode(tablerows::modeForTitle(title))
 {
-    initCompositeResources();
     setAttribute(Qt::WA_StyledBackground);
 
     m_layout = new QVBoxLayout(this);
     m_layout->setSpacing(0);
     m_layout->setContentsMargins(0, 0, 0, 0);
 
-    m_titleButton = new QPushButton(this);
-    connect(m_titleButton, &QPushButton::clicked, this, &yvControl_WxpandTableWidget::slot_titleButtonClicked);
-    m_titleButton->setStyleSheet(QString::fromLatin1(sections::kTitleButtonStyle));
-    controlscale::setScaledFont(m_titleButton, kTitleFontSize, m_zoom);
-    m_titleButton->setCursor(Qt::PointingHandCursor);
+    makeTitleButton(m_zoom);
 
     m_table = new QTableWidget(0, kColumns, this);
     QHeaderView *header = m_table->horizontalHeader();
@@ -85,14 +76,6 @@ yvControl_WxpandTableWidget::yvControl_WxpandTableWidget(const ConfigItemTree *f
     m_refill = new QTimer(this);
     m_refill->setInterval(kRefillMs);
     connect(m_refill, &QTimer::timeout, this, &yvControl_WxpandTableWidget::slot_timeoutShow);
-    m_resize = new yvCommon_ResizeCoalescer(this);
-    connect(m_resize, &yvCommon_ResizeCoalescer::settled, this, &yvControl_WxpandTableWidget::slot_timeoutTimer);
-}
-
-yvControl_WxpandTableWidget::~yvControl_WxpandTableWidget()
-{
-    if (m_animation)
-        m_animation->stop();
 }
 
 void yvControl_WxpandTableWidget::clickTitleButton()
@@ -185,7 +168,7 @@ void yvControl_WxpandTableWidget::_subWrapHeader()
 void yvControl_WxpandTableWidget::_subLayout()
 {
     m_titleButton->setText(yvSVC_translate(m_title));
-    sections::layoutTitleButton(m_titleButton, m_iconPath);
+    layoutTitleButton();
     if (m_open) {
         _subWrapHeader();
         m_table->setFixedHeight(fullHeight());
@@ -194,23 +177,7 @@ void yvControl_WxpandTableWidget::_subLayout()
 
 void yvControl_WxpandTableWidget::slot_titleButtonClicked()
 {
-    m_open = !m_open;
-    const int full = fullHeight();
-    const int ms = animationMs(m_table->rowCount());
-    if (m_open) {
-        sections::animateHeight(m_animation, this, m_table, 0, full, ms);
-        sections::setTitleUnderline(m_titleButton, true);
-        emit signal_noityExpand(m_title);
-    } else {
-        sections::animateHeight(m_animation, this, m_table, full, 0, ms);
-        sections::setTitleUnderline(m_titleButton, false);
-    }
-}
-
-void yvControl_WxpandTableWidget::slot_timeoutTimer()
-{
-    m_resize->stop();
-    _subLayout();
+    toggle(m_table, fullHeight(), animationMs(m_table->rowCount()));
 }
 
 void yvControl_WxpandTableWidget::slot_timeoutShow()
@@ -218,25 +185,6 @@ void yvControl_WxpandTableWidget::slot_timeoutShow()
     m_refill->stop();
     _subRefreshTable();
     _subRefont();
-}
-
-void yvControl_WxpandTableWidget::slot_updateEvent(int code, float value)
-{
-    if (code == controlscale::kEventDpi || code == controlscale::kEventZoom) {
-        if (code == controlscale::kEventDpi)
-            m_dpi = value;
-        else
-            m_zoom = value;
-        _subRefont();
-        _subLayout();
-    }
-    emit signal_updateEvent(code, value);
-}
-
-void yvControl_WxpandTableWidget::slot_noityExpand(const QString &text)
-{
-    if (text != m_title && m_open)
-        slot_titleButtonClicked();
 }
 
 void yvControl_WxpandTableWidget::slot_updateValue(bool)
@@ -247,19 +195,4 @@ void yvControl_WxpandTableWidget::slot_updateValue(bool)
 void yvControl_WxpandTableWidget::slot_updateValue()
 {
     m_refill->start(); // restarts a running timer
-}
-
-void yvControl_WxpandTableWidget::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::LanguageChange) {
-        _subRetranslate();
-        _subLayout();
-    }
-    QWidget::changeEvent(event);
-}
-
-void yvControl_WxpandTableWidget::resizeEvent(QResizeEvent *event)
-{
-    m_resize->noteSize(event->size());
-    QWidget::resizeEvent(event);
 }

@@ -1,16 +1,13 @@
 #include "controls/yvcontrol_wxpandterminalwidget.h"
 
-#include "controls/composite_resources.h"
 #include "controls/control_style.h"
 #include "controls/scaling.h"
-#include "controls/section_helpers.h"
 #include "core/logger.h"
 #include "core/translations.h"
 #include "device/protocol_parser.h"
 #include "platform/clock.h"
 
 #include <QDir>
-#include <QEvent>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -18,7 +15,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QResizeEvent>
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QTextCursor>
@@ -37,11 +33,8 @@ const char kActionButtonStyle[] = "QPushButton { border: 2px solid orange; borde
 
 yvControl_WxpandTerminalWidget::yvControl_WxpandTerminalWidget(const QString &title, const QString &iconPath,
                                                                yvSVC_protocolParser *engine, QWidget *parent)
-    : QWidget(parent), m_engine(engine), m_title(title), m_iconPath(iconPath)
+    : yvControl_WxpandSection(title, iconPath, parent), m_engine(engine)
 {
-    initCompositeResources();
-    m_resize = new yvCommon_ResizeCoalescer(this);
-    connect(m_resize, &yvCommon_ResizeCoalescer::settled, this, &yvControl_WxpandTerminalWidget::slot_timeoutTimer);
     if (!m_engine)
         return;
     m_receive.resize(size_t(terminaldisplay::kReadCapacity));
@@ -51,8 +44,6 @@ yvControl_WxpandTerminalWidget::yvControl_WxpandTerminalWidget(const QString &ti
 
 yvControl_WxpandTerminalWidget::~yvControl_WxpandTerminalWidget()
 {
-    if (m_animation)
-        m_animation->stop();
     if (m_engine)
         disconnect(m_engine, &yvSVC_protocolParser::signal_dataReady, this,
                    &yvControl_WxpandTerminalWidget::slot_dataReady);
@@ -78,11 +69,7 @@ void yvControl_WxpandTerminalWidget::_subBuild()
     m_layout->setSpacing(0);
     m_layout->setContentsMargins(0, 0, 0, 0);
 
-    m_titleButton = new QPushButton(this);
-    connect(m_titleButton, &QPushButton::clicked, this, &yvControl_WxpandTerminalWidget::slot_titleButtonClicked);
-    m_titleButton->setStyleSheet(QString::fromLatin1(sections::kTitleButtonStyle));
-    controlscale::setScaledFont(m_titleButton, kTitleFontSize, m_dpi / controlscale::kBaseDpi * m_zoom);
-    m_titleButton->setCursor(Qt::PointingHandCursor);
+    makeTitleButton(m_dpi / controlscale::kBaseDpi * m_zoom);
 
     m_body = new QWidget(this);
     m_bodyLayout = new QVBoxLayout(m_body);
@@ -160,7 +147,7 @@ void yvControl_WxpandTerminalWidget::_subLayout()
     if (!m_titleButton)
         return;
     const int width = this->width();
-    sections::layoutTitleButton(m_titleButton, m_iconPath);
+    layoutTitleButton();
     int body = 30;
 
     QFont editFont = m_lineEdit->font();
@@ -198,31 +185,9 @@ void yvControl_WxpandTerminalWidget::_subRefont()
         controlscale::applyZoom(w, m_zoom);
 }
 
-void yvControl_WxpandTerminalWidget::slot_timeoutTimer()
-{
-    m_resize->stop();
-    _subLayout();
-}
-
 void yvControl_WxpandTerminalWidget::slot_titleButtonClicked()
 {
-    if (!m_titleButton)
-        return;
-    m_open = !m_open;
-    if (m_open) {
-        sections::animateHeight(m_animation, this, m_body, 0, m_bodyHeight, kAnimationMs);
-        sections::setTitleUnderline(m_titleButton, true);
-        emit signal_noityExpand(m_title);
-    } else {
-        sections::animateHeight(m_animation, this, m_body, m_bodyHeight, 0, kAnimationMs);
-        sections::setTitleUnderline(m_titleButton, false);
-    }
-}
-
-void yvControl_WxpandTerminalWidget::slot_noityExpand(const QString &text)
-{
-    if (text != m_title && m_open)
-        slot_titleButtonClicked();
+    toggle(m_body, m_bodyHeight, kAnimationMs);
 }
 
 void yvControl_WxpandTerminalWidget::slot_sendButtonClicked()
@@ -286,19 +251,6 @@ void yvControl_WxpandTerminalWidget::slot_clearButtonClicked()
     m_column = 0;
 }
 
-void yvControl_WxpandTerminalWidget::slot_updateEvent(int code, float value)
-{
-    if (code == controlscale::kEventDpi || code == controlscale::kEventZoom) {
-        if (code == controlscale::kEventDpi)
-            m_dpi = value;
-        else
-            m_zoom = value;
-        _subRefont();
-        _subLayout();
-    }
-    emit signal_updateEvent(code, value);
-}
-
 void yvControl_WxpandTerminalWidget::slot_dataReady()
 {
     if (!m_engine || !m_textView)
@@ -353,19 +305,4 @@ void yvControl_WxpandTerminalWidget::_subAppendNote(const QString &note)
     if (!m_textView)
         return;
     _subAppend((m_column == 0 ? QString() : QStringLiteral("\n")) + note + QLatin1Char('\n'));
-}
-
-void yvControl_WxpandTerminalWidget::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::LanguageChange) {
-        _subRetranslate();
-        _subLayout();
-    }
-    QWidget::changeEvent(event);
-}
-
-void yvControl_WxpandTerminalWidget::resizeEvent(QResizeEvent *event)
-{
-    m_resize->noteSize(event->size());
-    QWidget::resizeEvent(event);
 }

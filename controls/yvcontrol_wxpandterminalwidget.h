@@ -14,12 +14,10 @@
 // The engine is borrowed and must outlive the widget.
 #pragma once
 
+#include "controls/section_helpers.h"
 #include "controls/terminal_display.h"
 
-#include <QPointer>
-#include <QPropertyAnimation>
 #include <QString>
-#include <QWidget>
 
 #include <cstdint>
 #include <vector>
@@ -29,14 +27,12 @@ class QLineEdit;
 class QPushButton;
 class QTextEdit;
 class QVBoxLayout;
-class yvCommon_ResizeCoalescer;
 class yvSVC_protocolParser;
 
-class yvControl_WxpandTerminalWidget : public QWidget
+class yvControl_WxpandTerminalWidget : public yvControl_WxpandSection
 {
     Q_OBJECT
 public:
-    static constexpr int kTitleFontSize = 16;
     static constexpr int kFontSize = 12;
     static constexpr int kAnimationMs = 200;
     static constexpr int kTextAreaHeight = 250;
@@ -49,12 +45,7 @@ public:
                                    QWidget *parent = nullptr);
     ~yvControl_WxpandTerminalWidget() override;
 
-    QString title() const { return m_title; }
-    bool isOpen() const { return m_open; }
     int bodyHeight() const { return m_bodyHeight; }
-    float zoom() const { return m_zoom; }
-    float dpi() const { return m_dpi; }
-    QPushButton *titleButton() const { return m_titleButton; }
     QWidget *body() const { return m_body; }
     QLineEdit *lineEdit() const { return m_lineEdit; }
     QPushButton *sendButton() const { return m_sendButton; }
@@ -67,29 +58,20 @@ public:
     uint64_t shownBytes() const { return m_shownBytes; }
     uint64_t markedBytes() const { return m_markedBytes; }
 
-signals:
-    void signal_updateEvent(int code, float value);
-    void signal_noityExpand(QString title);
-
 public slots:
-    void slot_timeoutTimer();
-    void slot_titleButtonClicked();
-    void slot_noityExpand(const QString &text);
+    void slot_titleButtonClicked() override;
     void slot_sendButtonClicked();
     void slot_saveButtonClicked();
     void slot_clearButtonClicked();
-    void slot_updateEvent(int code, float value);
     void slot_dataReady();
 
 protected:
-    void changeEvent(QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    void _subRetranslate() override;
+    void _subLayout() override;
+    void _subRefont() override;
 
 private:
     void _subBuild();
-    void _subRetranslate();
-    void _subLayout();
-    void _subRefont();
     QTextEdit *_subMakeView();
     // Appends text at the end of the view (whatever the user selected),
     // breaking overlong lines, trims the front beyond the limit and scrolls
@@ -99,9 +81,7 @@ private:
     void _subAppendNote(const QString &note);
 
     yvSVC_protocolParser *m_engine;
-    yvCommon_ResizeCoalescer *m_resize = nullptr;
     QVBoxLayout *m_layout = nullptr;
-    QPushButton *m_titleButton = nullptr;
     QWidget *m_body = nullptr;
     QVBoxLayout *m_bodyLayout = nullptr;
     QHBoxLayout *m_inputLayout = nullptr;
@@ -114,16 +94,10 @@ private:
     QHBoxLayout *m_buttonsLayout = nullptr;
     QPushButton *m_saveButton = nullptr;
     QPushButton *m_clearButton = nullptr;
-    QString m_title;
-    QString m_iconPath;
-    bool m_open = false;
     int m_bodyHeight = 0;
     std::vector<char> m_receive;
-    float m_dpi = 96.0f;
     uint32_t m_lastReadTick = 0;
     bool m_neverRead = true;
-    float m_zoom = 1.0f;
-    QPointer<QPropertyAnimation> m_animation;
     terminaldisplay::Utf8Stream m_decoder;
     int m_column = 0; // length of the view's last line
     uint64_t m_shownBytes = 0;
