@@ -84,6 +84,18 @@ struct PtyRig
         terminal->sendButton()->click();
         return pair.read(1) == "?";
     }
+    // A terminal on the engine, not opened, shown and laid out (20 ms after
+    // its resize).
+    yvControl_WxpandTerminalWidget &shown()
+    {
+        engine.reset(new yvSVC_protocolParser(enginetest::serialPort(pair.slavePath())));
+        terminal.reset(new yvControl_WxpandTerminalWidget(kTitle, kIcon, engine.get()));
+        terminal->resize(600, 500);
+        terminal->show();
+        if (!QTest::qWaitFor([this] { return terminal->bodyHeight() > 0; }))
+            qWarning("the terminal was not laid out");
+        return *terminal;
+    }
     ~PtyRig()
     {
         terminal.reset();
@@ -260,11 +272,8 @@ void TestTerminal::lineAcceptsPrintableAsciiOnly()
 void TestTerminal::openCloseAndAccordion()
 {
     PtyRig rig;
-    rig.engine.reset(new yvSVC_protocolParser(enginetest::serialPort(rig.pair.slavePath())));
-    yvControl_WxpandTerminalWidget terminal(kTitle, kIcon, rig.engine.get());
-    terminal.resize(600, 500);
-    terminal.show();
-    QTRY_VERIFY(terminal.bodyHeight() > 0); // laid out 20 ms after the resize
+    yvControl_WxpandTerminalWidget &terminal = rig.shown();
+    QVERIFY(terminal.bodyHeight() > 0);
     const int e = QFontMetrics(terminal.lineEdit()->font()).height();
     const int b = QFontMetrics(terminal.saveButton()->font()).height();
     QCOMPARE(terminal.bodyHeight(), 30 + (e + 20) + 250 + (b + 30));
@@ -295,11 +304,8 @@ void TestTerminal::openCloseAndAccordion()
 void TestTerminal::zoomChangesFontsNotOpenHeight()
 {
     PtyRig rig;
-    rig.engine.reset(new yvSVC_protocolParser(enginetest::serialPort(rig.pair.slavePath())));
-    yvControl_WxpandTerminalWidget terminal(kTitle, kIcon, rig.engine.get());
-    terminal.resize(600, 500);
-    terminal.show();
-    QTRY_VERIFY(terminal.bodyHeight() > 0);
+    yvControl_WxpandTerminalWidget &terminal = rig.shown();
+    QVERIFY(terminal.bodyHeight() > 0);
     terminal.titleButton()->click();
     QTRY_COMPARE(terminal.body()->height(), terminal.bodyHeight());
     const int before = terminal.body()->height();
