@@ -66,6 +66,22 @@ int wrappedTextHeight(const QFont &font, const QString &text, int width)
     return metrics.boundingRect(QRect(0, 0, std::max(1, width), INT_MAX / 4), Qt::TextWordWrap, text).height();
 }
 
+bool takeBroadcast(int code, float value, float &dpi, float &zoom)
+{
+    if (code == kEventDpi)
+        dpi = value;
+    else if (code == kEventZoom)
+        zoom = value;
+    else
+        return false;
+    return true;
+}
+
+QString zoomedToolTip(const QString &text, float zoom)
+{
+    return QStringLiteral("<font size='%1'>").arg(int(zoom * 5)) + text + QStringLiteral("</font>");
+}
+
 } // namespace controlscale
 
 yvCommon_ResizeCoalescer::yvCommon_ResizeCoalescer(QObject *parent, int intervalMs)

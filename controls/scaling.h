@@ -44,6 +44,15 @@ bool applyZoom(QWidget *widget, float zoom);
 // the font (a width below 1 counts as 1).
 int wrappedTextHeight(const QFont &font, const QString &text, int width);
 
+// Takes one broadcast of signal_updateEvent(int, float): code 1 stores the
+// value as dpi, code 3 as zoom. True for those two, after which the widget
+// re-fonts and lays itself out again; every other code changes nothing.
+bool takeBroadcast(int code, float value, float &dpi, float &zoom);
+
+// A tool tip whose text size follows the zoom: "<font size='N'>" with
+// N = int(zoom x 5), the (already translated) text, "</font>".
+QString zoomedToolTip(const QString &text, float zoom);
+
 } // namespace controlscale
 
 // Coalesces resizes: a widget reports each resize, and `settled()` fires
