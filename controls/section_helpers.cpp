@@ -84,6 +84,12 @@ void yvControl_WxpandSection::toggle(QWidget *animated, int full, int ms)
         emit signal_noityExpand(m_title);
 }
 
+void yvControl_WxpandSection::retargetOpening(int full)
+{
+    if (m_open && m_animation && m_animation->state() == QAbstractAnimation::Running)
+        m_animation->setEndValue(full);
+}
+
 void yvControl_WxpandSection::slot_timeoutTimer()
 {
     m_resize->stop();
@@ -98,11 +104,7 @@ void yvControl_WxpandSection::slot_noityExpand(const QString &text)
 
 void yvControl_WxpandSection::slot_updateEvent(int code, float value)
 {
-    if (code == controlscale::kEventDpi || code == controlscale::kEventZoom) {
-        if (code == controlscale::kEventDpi)
-            m_dpi = value;
-        else
-            m_zoom = value;
+    if (controlscale::takeBroadcast(code, value, m_dpi, m_zoom)) {
         _subRefont();
         _subLayout();
     }

@@ -73,6 +73,9 @@ protected:
     // in ms milliseconds; an open section shows its title underlined and
     // announces it.
     void toggle(QWidget *animated, int full, int ms);
+    // While an opening animation runs, it ends at `full` instead (the
+    // content was laid out again meanwhile).
+    void retargetOpening(int full);
 
     virtual void _subRetranslate() = 0;
     virtual void _subLayout() = 0;

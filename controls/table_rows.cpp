@@ -1,5 +1,6 @@
 #include "controls/table_rows.h"
 
+#include "controls/item_rules.h"
 #include "device/escape.h"
 
 namespace tablerows {
@@ -11,20 +12,9 @@ Mode modeForTitle(const QString &title)
 
 namespace {
 
-bool isTextList(const _sDeviceConfigItemInfo &item)
-{
-    return item.defaultValue.valueType == SELT_VALUE_TEXT;
-}
-
 bool isListedKind(int kind)
 {
     return kind == RADIO || kind == SELT_TWO_CHAR || kind == EDIT_NUM || kind == EDIT_CHAR || kind == SELT;
-}
-
-// The value a page shows: the new block while changed, else the reference.
-const ConfigItemValue &inEffect(const _sDeviceConfigItemInfo &item)
-{
-    return item.changed ? item.newValue : item.reference();
 }
 
 } // namespace
@@ -39,9 +29,10 @@ bool sameValue(const _sDeviceConfigItemInfo &item, const ConfigItemValue &a, con
     case EDIT_NUM:
         return a.number == b.number;
     case EDIT_CHAR:
-        return a.textBytes() == b.textBytes();
+        return itemrules::sameText(a.textBytes(), b);
     case SELT:
-        return isTextList(item) ? a.selectedText == b.selectedText : uint32_t(a.selected) == uint32_t(b.selected);
+        return itemrules::isTextList(item.defaultValue) ? a.selectedText == b.selectedText
+                                                         : uint32_t(a.selected) == uint32_t(b.selected);
     default:
         return true;
     }
@@ -59,19 +50,13 @@ QString blockText(const _sDeviceConfigItemInfo &item, const ConfigItemValue &blo
     case EDIT_CHAR:
         // Escaped text is printable ASCII only.
         return QString::fromLatin1(yvCmd_escape(block.textBytes()));
-    case SELT:
-        if (isTextList(item)) {
-            for (const _sDeviceConfigItemChildInfo &entry : item.defaultValue.textList) {
-                if (entry.textValue == block.selectedText)
-                    return entry.name;
-            }
-            return QStringLiteral("Unknow");
-        }
-        for (const _sDeviceConfigItemChildInfo &entry : item.defaultValue.numberList) {
-            if (entry.value == uint32_t(block.selected))
-                return entry.name;
-        }
-        return QStringLiteral("Unkonw");
+    case SELT: {
+        // Both spellings are translation keys of their own.
+        const int index = itemrules::entryIndex(item.defaultValue, block);
+        if (index >= 0)
+            return itemrules::listEntries(item.defaultValue).at(index).name;
+        return itemrules::isTextList(item.defaultValue) ? QStringLiteral("Unknow") : QStringLiteral("Unkonw");
+    }
     default:
         return QString();
     }
@@ -89,7 +74,7 @@ bool isListed(const _sDeviceConfigItemInfo &item, Mode mode)
 
 Row rowOf(const _sDeviceConfigItemInfo &item)
 {
-    return Row{item.name, blockText(item, inEffect(item)), blockText(item, item.deviceValue),
+    return Row{item.name, blockText(item, itemrules::valueInEffect(item)), blockText(item, item.deviceValue),
                blockText(item, item.defaultValue), item.cmd};
 }
 

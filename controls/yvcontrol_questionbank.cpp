@@ -302,11 +302,7 @@ void yvControl_QuestionBank::slot_SearchShowUI(const QString &text)
 
 void yvControl_QuestionBank::slot_updateEvent(int code, float value)
 {
-    if (code == controlscale::kEventDpi)
-        m_dpi = value;
-    else if (code == controlscale::kEventZoom)
-        m_zoom = value;
-    else
+    if (!controlscale::takeBroadcast(code, value, m_dpi, m_zoom))
         return;
     _subRefont();
     _subLayout();

@@ -98,8 +98,10 @@ void yvControl_WxpandTableWidget::_subRefreshTable()
     const QVector<tablerows::Row> rows = tablerows::collect(m_sections, m_mode);
     for (const tablerows::Row &row : rows)
         _subAddTableRow(row.name, row.current, row.device, row.defaults, row.command);
-    if (m_open)
+    if (m_open) {
         m_table->setFixedHeight(fullHeight());
+        retargetOpening(fullHeight());
+    }
     setUpdatesEnabled(true);
     ++m_refills;
 }
@@ -172,6 +174,7 @@ void yvControl_WxpandTableWidget::_subLayout()
     if (m_open) {
         _subWrapHeader();
         m_table->setFixedHeight(fullHeight());
+        retargetOpening(fullHeight());
     }
 }
 
