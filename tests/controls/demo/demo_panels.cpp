@@ -1,6 +1,7 @@
 #include "demo_panels.h"
 
 #include "controls/yvcontrol_itemconfiguration.h"
+#include "demo_editor.h"
 #include "demo_product.h"
 
 #include <QLabel>
@@ -82,4 +83,5 @@ void registerStandardDemoPanels()
         return;
     done = true;
     registerDemoPanel(QStringLiteral("Item rows"), buildItemRows);
+    registerDemoPanel(QStringLiteral("Parameter editor"), buildParameterEditor);
 }
