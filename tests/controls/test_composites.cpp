@@ -19,6 +19,15 @@ namespace {
 
 const QString kInvalidBorder = QStringLiteral("border: 1px solid red");
 
+// Whether a captured log line of that level says exactly the message.
+bool logged(const LogCapture &log, const char *level, const QString &message)
+{
+    for (const QString &line : log.lines())
+        if (line.endsWith(QStringLiteral("][%1]:%2\n").arg(QLatin1String(level), message)))
+            return true;
+    return false;
+}
+
 UnionPossibility possibility(bool showSecond, const QString &second, bool showThird, const QString &third)
 {
     UnionPossibility p;
@@ -136,7 +145,7 @@ void TestComposites::threeInterAppliesPossibilities()
     QCOMPARE(second->titleLabel()->text(), QString("two second"));
     QVERIFY(!third->isHidden());
     QVERIFY(relayed.count() >= 1);
-    QVERIFY(log.contains("2")); // the selector value, at level 3
+    QVERIFY(logged(log, "INFO", "2")); // the selector value
 
     // Entry 3 writes both saved values back.
     second->setEditNumber(8);
@@ -185,7 +194,7 @@ void TestComposites::threeInterIndexBeyondPossibilities()
     control.rows()[2]->setEditNumber(50);
     log.clear();
     control.rows()[0]->comboBox()->setCurrentIndex(3);
-    QVERIFY(log.contains("Three Intex Index exceed!"));
+    QVERIFY(logged(log, "WARNING", "Three Intex Index exceed!"));
     QCOMPARE(control.selectorValue(), 2);
     QCOMPARE(control.rows()[1]->isHidden(), secondHidden);
     QCOMPARE(control.rows()[2]->titleLabel()->text(), thirdTitle);
@@ -209,7 +218,8 @@ void TestComposites::threeInterNeedsThreeRows()
     ThreeRig rig(4);
     QVector<_sDeviceConfigItemInfo *> two = rig.items.list().mid(0, 2);
     yvProductScanWidget_ThreeInterControl control(two, &sharedAsciiCharNames(), &rig.possibilities);
-    QVERIFY(log.contains("Three Inter item configs is not enough!"));
+    QVERIFY(logged(log, "WARNING", "Three Inter item configs is not enough!"));
+    QVERIFY(logged(log, "INFO", ""));
     QCOMPARE(control.selectorValue(), -1);
     QSignalSpy relayed(&control, &yvProductScanWidget_CompositeControl::signal_changeConfig);
     control.rows()[0]->comboBox()->setCurrentIndex(2);
@@ -226,7 +236,7 @@ void TestComposites::threeInterValueKindMustMatch()
     text.kind = EDIT_CHAR;
     text.text = "42";
     control._subSetItemValue(1, text);
-    QVERIFY(log.contains("Three Inter value type not match!"));
+    QVERIFY(logged(log, "WARNING", "Three Inter value type not match!"));
     QCOMPARE(rig.items.at(1)->changed, uint8_t(0));
     InterItemValue number;
     number.kind = EDIT_NUM;
