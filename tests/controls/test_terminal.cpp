@@ -61,6 +61,26 @@ qint64 markedInView(const QString &text)
     return total;
 }
 
+// A GUI timer of 10 ms and the longest wait between two of its ticks.
+struct TimerGaps
+{
+    QElapsedTimer clock;
+    QTimer tick;
+    qint64 last = 0;
+    qint64 worst = 0;
+
+    TimerGaps()
+    {
+        clock.start();
+        tick.setInterval(10);
+        QObject::connect(&tick, &QTimer::timeout, [this] {
+            worst = std::max(worst, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        tick.start();
+    }
+};
+
 // An engine on a pseudo-terminal the test plays the device on, with a
 // terminal on it.
 struct PtyRig
@@ -444,18 +464,7 @@ void TestTerminal::flood()
     });
 
     // A GUI timer of 10 ms must keep firing while the flood is shown.
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    qint64 worst = 0;
-    QTimer tick;
-    tick.setInterval(10);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        worst = std::max(worst, now - last);
-        last = now;
-    });
-    tick.start();
+    TimerGaps gaps;
     const auto accounted = [&] {
         return qint64(terminal.shownBytes() + terminal.markedBytes()) + droppedByTransport(log);
     };
@@ -468,8 +477,8 @@ void TestTerminal::flood()
     QCOMPARE(accounted(), kTotal);
     qInfo("flood: shown %llu, marked %llu, dropped by the transport %lld, longest timer gap %lld ms",
           static_cast<unsigned long long>(terminal.shownBytes()),
-          static_cast<unsigned long long>(terminal.markedBytes()), droppedByTransport(log), worst);
-    QVERIFY2(worst <= 100, qPrintable(QString("the GUI timer waited %1 ms").arg(worst)));
+          static_cast<unsigned long long>(terminal.markedBytes()), droppedByTransport(log), gaps.worst);
+    QVERIFY2(gaps.worst <= 100, qPrintable(QString("the GUI timer waited %1 ms").arg(gaps.worst)));
     const QString text = terminal.textView()->toPlainText();
     QVERIFY(text.size() <= yvControl_WxpandTerminalWidget::kViewCharacterLimit);
     for (const QString &line : text.split('\n'))
@@ -488,17 +497,7 @@ void TestTerminal::fullViewTakesInsertionsFast()
     QVERIFY(rig.open());
     yvControl_WxpandTerminalWidget &terminal = *rig.terminal;
     terminal.show();
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    qint64 worst = 0;
-    QTimer tick;
-    tick.setInterval(10);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        worst = std::max(worst, clock.elapsed() - last);
-        last = clock.elapsed();
-    });
-    tick.start();
+    TimerGaps gaps;
     const QByteArray chunk(5000, 'q');
     const int chunks = 2 * yvControl_WxpandTerminalWidget::kViewCharacterLimit / chunk.size();
     for (int i = 1; i <= chunks; ++i) {
@@ -506,8 +505,8 @@ void TestTerminal::fullViewTakesInsertionsFast()
         QTRY_COMPARE(terminal.shownBytes(), quint64(i) * quint64(chunk.size()));
     }
     QCOMPARE(terminal.markedBytes(), quint64(0));
-    qInfo("longest timer gap %lld ms", worst);
-    QVERIFY2(worst <= 100, qPrintable(QString("the GUI timer waited %1 ms").arg(worst)));
+    qInfo("longest timer gap %lld ms", gaps.worst);
+    QVERIFY2(gaps.worst <= 100, qPrintable(QString("the GUI timer waited %1 ms").arg(gaps.worst)));
     const QString text = terminal.textView()->toPlainText();
     QVERIFY(text.size() <= yvControl_WxpandTerminalWidget::kViewCharacterLimit);
     QVERIFY(text.size() >= yvControl_WxpandTerminalWidget::kViewCharacterLimit / 2);
