@@ -61,6 +61,22 @@ qint64 markedInView(const QString &text)
     return total;
 }
 
+// The longest wait of the GUI timer the terminal must allow. The address
+// sanitizer slows every copy several times over (the engine's buffer and the
+// transport's ring included), so its build gets more room.
+#if defined(__SANITIZE_ADDRESS__)
+#define TOLVANE_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOLVANE_TEST_SANITIZED 1
+#endif
+#endif
+#ifdef TOLVANE_TEST_SANITIZED
+constexpr qint64 kLongestGapMs = 400;
+#else
+constexpr qint64 kLongestGapMs = 100;
+#endif
+
 // A GUI timer of 10 ms and the longest wait between two of its ticks.
 struct TimerGaps
 {
@@ -478,7 +494,7 @@ void TestTerminal::flood()
     qInfo("flood: shown %llu, marked %llu, dropped by the transport %lld, longest timer gap %lld ms",
           static_cast<unsigned long long>(terminal.shownBytes()),
           static_cast<unsigned long long>(terminal.markedBytes()), droppedByTransport(log), gaps.worst);
-    QVERIFY2(gaps.worst <= 100, qPrintable(QString("the GUI timer waited %1 ms").arg(gaps.worst)));
+    QVERIFY2(gaps.worst <= kLongestGapMs, qPrintable(QString("the GUI timer waited %1 ms").arg(gaps.worst)));
     const QString text = terminal.textView()->toPlainText();
     QVERIFY(text.size() <= yvControl_WxpandTerminalWidget::kViewCharacterLimit);
     for (const QString &line : text.split('\n'))
@@ -506,7 +522,7 @@ void TestTerminal::fullViewTakesInsertionsFast()
     }
     QCOMPARE(terminal.markedBytes(), quint64(0));
     qInfo("longest timer gap %lld ms", gaps.worst);
-    QVERIFY2(gaps.worst <= 100, qPrintable(QString("the GUI timer waited %1 ms").arg(gaps.worst)));
+    QVERIFY2(gaps.worst <= kLongestGapMs, qPrintable(QString("the GUI timer waited %1 ms").arg(gaps.worst)));
     const QString text = terminal.textView()->toPlainText();
     QVERIFY(text.size() <= yvControl_WxpandTerminalWidget::kViewCharacterLimit);
     QVERIFY(text.size() >= yvControl_WxpandTerminalWidget::kViewCharacterLimit / 2);
