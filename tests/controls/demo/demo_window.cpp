@@ -3,6 +3,7 @@
 #include "controls/yvcontrol_questionbank.h"
 #include "controls/yvcontrol_wxpandtablewidget.h"
 #include "controls/yvcontrol_wxpandterminalwidget.h"
+#include "controls/setcode_image.h"
 #include "core/translations.h"
 #include "device/escape.h"
 #include "device/generator/setcode_text.h"
@@ -20,6 +21,8 @@
 
 namespace {
 
+// Width of the setting-code panel: the narrow right-hand column of a page.
+const int kCodeImageWidth = 340;
 const float kZooms[] = {0.75f, 1.0f, 1.25f, 1.5f, 2.0f};
 
 QString valueText(const _sDeviceConfigItemInfo &item)
@@ -97,9 +100,14 @@ ControlsDemoWindow::ControlsDemoWindow(QWidget *parent) : QWidget(parent), m_hos
     m_changes = new QPlainTextEdit(this);
     m_changes->setReadOnly(true);
     m_changes->setPlaceholderText(QStringLiteral("Changed items and the setting code appear here."));
+    // Under the rows: the changes and the setting-code panel beside them.
+    auto *bottom = new QWidget(this);
+    m_bottom = new QHBoxLayout(bottom);
+    m_bottom->setContentsMargins(0, 0, 0, 0);
+    m_bottom->addWidget(m_changes, 1);
     auto *split = new QSplitter(Qt::Vertical, this);
     split->addWidget(m_scroll);
-    split->addWidget(m_changes);
+    split->addWidget(bottom);
     split->setStretchFactor(0, 4);
     split->setStretchFactor(1, 1);
     m_status = new QLabel(this);
@@ -222,6 +230,7 @@ bool ControlsDemoWindow::openProduct(const QString &name)
     m_panel = nullptr;
     QString error;
     const bool ok = m_product.load(name, &error);
+    replaceCodeImage();
     {
         m_filling = true;
         const int index = m_products->findText(name);
@@ -353,6 +362,20 @@ QString ControlsDemoWindow::describeChanges(DemoProduct &product)
 void ControlsDemoWindow::refreshChanges()
 {
     m_changes->setPlainText(describeChanges(m_product));
+    // As the parameter editor of a page does after every change.
+    if (m_codeImage)
+        m_codeImage->slot_updateValue();
+}
+
+void ControlsDemoWindow::replaceCodeImage()
+{
+    // The code type is the product's: a new panel for every product.
+    delete m_codeImage;
+    m_codeImage = new yvControl_SetCodeImage(m_product.protocolKind(), &m_product.tree(), 0, nullptr, this);
+    m_codeImage->setFixedWidth(kCodeImageWidth);
+    m_bottom->addWidget(m_codeImage);
+    connect(&m_host, &DemoHost::signal_updateEvent, m_codeImage, &yvControl_SetCodeImage::slot_updateEvent);
+    m_codeImage->slot_updateEvent(3, m_zoom);
 }
 
 QString ControlsDemoWindow::changesText() const

@@ -2,7 +2,7 @@
 // chosen subgroup with one of the registered panels (the item rows first)
 // at a chosen zoom and language, and lists what the edits did to the
 // records: the changed items with their new values and the setting-code text
-// the page would draw from them.
+// the page would draw from them, with the setting-code panel that draws it.
 //
 // Around the panel stand the other controls of a device page: the
 // parameter navigation on the left (one group per parameter group; choosing
@@ -16,11 +16,13 @@
 #include <QWidget>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
 class QScrollArea;
 class QVBoxLayout;
 class yvControl_QuestionBank;
+class yvControl_SetCodeImage;
 class yvControl_WxpandSection;
 class yvControl_WxpandTableWidget;
 class yvControl_WxpandTerminalWidget;
@@ -54,6 +56,8 @@ public:
     yvControl_WxpandTerminalWidget *terminal() const { return m_terminal; }
     DemoHost *host() { return &m_host; }
     QWidget *panelWidget() const { return m_panel; }
+    // The setting-code panel under the rows (made again for each product).
+    yvControl_SetCodeImage *codeImage() const { return m_codeImage; }
     float zoom() const { return m_zoom; }
     QString changesText() const;
     QString statusText() const;
@@ -66,6 +70,7 @@ private:
     // The accordion of the right pane: an opening section closes the others.
     void addSection(yvControl_WxpandSection *section);
     void refreshChanges();
+    void replaceCodeImage();
     void setStatus(const QString &text);
 
     DemoProduct m_product;
@@ -78,6 +83,8 @@ private:
     QScrollArea *m_scroll = nullptr;
     QWidget *m_panel = nullptr;
     QPlainTextEdit *m_changes = nullptr;
+    QHBoxLayout *m_bottom = nullptr;
+    yvControl_SetCodeImage *m_codeImage = nullptr;
     QLabel *m_status = nullptr;
     QVBoxLayout *m_navigation = nullptr;
     QVector<yvControl_QuestionBank *> m_groups;
