@@ -1,6 +1,7 @@
 #include "demo_panels.h"
 
 #include "controls/yvcontrol_itemconfiguration.h"
+#include "demo_custompages.h"
 #include "demo_editor.h"
 #include "demo_product.h"
 
@@ -60,6 +61,16 @@ void DemoHost::slot_changeConfig()
     emit signal_changed();
 }
 
+void DemoHost::slot_custchangeConfig()
+{
+    emit signal_customChanged();
+}
+
+void DemoHost::slot_cust4changeConfig()
+{
+    emit signal_changed();
+}
+
 const QVector<DemoPanel> &demoPanels()
 {
     return registry();
@@ -84,4 +95,5 @@ void registerStandardDemoPanels()
     done = true;
     registerDemoPanel(QStringLiteral("Item rows"), buildItemRows);
     registerDemoPanel(QStringLiteral("Parameter editor"), buildParameterEditor);
+    registerDemoPanel(QStringLiteral("Custom pages"), buildCustomPagesPanel);
 }
