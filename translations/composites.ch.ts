@@ -52,10 +52,6 @@
         <translation>保存</translation>
     </message>
     <message>
-        <source>Clear</source>
-        <translation>清空</translation>
-    </message>
-    <message>
         <source>[%1 bytes not shown]</source>
         <translation>[%1 字节未显示]</translation>
     </message>

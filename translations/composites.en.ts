@@ -52,10 +52,6 @@
         <translation>Save</translation>
     </message>
     <message>
-        <source>Clear</source>
-        <translation>Clear</translation>
-    </message>
-    <message>
         <source>[%1 bytes not shown]</source>
         <translation>[%1 bytes not shown]</translation>
     </message>

@@ -52,10 +52,6 @@
         <translation>Сохранить</translation>
     </message>
     <message>
-        <source>Clear</source>
-        <translation>Очистить</translation>
-    </message>
-    <message>
         <source>[%1 bytes not shown]</source>
         <translation>[%1 байт не показано]</translation>
     </message>
