@@ -16,6 +16,7 @@
 #include "navigation/yvwidget_main.h"
 #include "navigation/yvwidget_menu.h"
 #include "platform/clock.h"
+#include "platform/folders.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -77,6 +78,11 @@ Tolvane::Tolvane(QWidget *parent) : QWidget(parent)
     yvSVC_analysisJson::instance();
 
     YV_LOG(3, "Version[%d.%d.%d] Build[%s] Time[%s] Start!", 1, 0, 4, __DATE__, __TIME__);
+    // Decided before the log file was open: say here why the usual private
+    // folder was not taken.
+    const QString refusal = platform::userTempFolderRefusal();
+    if (!refusal.isEmpty())
+        YV_LOG(2, "private folder: %s", refusal.toLocal8Bit().constData());
 
     _subBindScreen();
     if (m_screen) {
