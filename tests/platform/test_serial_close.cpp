@@ -2,11 +2,12 @@
 // holds after a short moment is discarded before the port is closed, so the
 // driver's own wait for it to drain (up to 30 s) cannot hold the caller.
 //
-// A pseudo-terminal passes every byte on at once, so this program stands in
-// for a UART at a low rate: its ioctl wrapper (-Wl,--wrap=ioctl) reports
+// A pseudo-terminal passes every byte on at once, so the test stands in for
+// a UART at a low rate through the ioctl hook of tolvane_ptyline: it reports
 // output queued on the port until the program discards it, and counts the
 // discards. The product code is unchanged.
 #include "platform/serial.h"
+#include "ptyline.h"
 #include "ptypair.h"
 
 #include <QElapsedTimer>
@@ -16,18 +17,15 @@
 #include <asm/termbits.h>
 
 #include <atomic>
-#include <cstdarg>
+#include <cstdint>
 #include <cstring>
 #include <unistd.h>
-
-extern "C" int __real_ioctl(int fd, unsigned long request, ...);
-extern "C" int __wrap_ioctl(int fd, unsigned long request, ...);
 
 namespace {
 
 // The port that plays the slow line, by its device path.
 char g_port[128];
-// Bytes the line still holds; each query of the queue lets `drainStep` of
+// Bytes the line still holds; each look at the queue lets `drainStep` of
 // them go out (0: none, the line is stuck).
 std::atomic<int> g_queued{0};
 std::atomic<int> g_drainStep{0};
@@ -41,76 +39,76 @@ bool isPort(int fd)
     return g_port[0] && ::readlink(link, target, sizeof target - 1) > 0 && std::strcmp(target, g_port) == 0;
 }
 
-void playSlowLine(const QString &path, int queued, int drainStep)
+bool slowLine(int fd, unsigned long request, void *arg, int *result)
 {
-    std::snprintf(g_port, sizeof g_port, "%s", path.toLocal8Bit().constData());
-    g_queued = queued;
-    g_drainStep = drainStep;
-    g_outputDiscards = 0;
+    if ((request != TIOCOUTQ && request != TCFLSH) || !isPort(fd))
+        return false;
+    if (request == TIOCOUTQ) {
+        const int left = g_queued.load();
+        g_queued = std::max(0, left - g_drainStep.load());
+        *static_cast<int *>(arg) = left;
+        *result = 0;
+        return true;
+    }
+    const long which = long(reinterpret_cast<intptr_t>(arg));
+    if (which == TCOFLUSH || which == TCIOFLUSH) {
+        ++g_outputDiscards;
+        g_queued = 0;
+    }
+    return false;
 }
 
 } // namespace
-
-extern "C" int __wrap_ioctl(int fd, unsigned long request, ...)
-{
-    va_list args;
-    va_start(args, request);
-    void *arg = va_arg(args, void *);
-    va_end(args);
-    if ((request == TIOCOUTQ || request == TCFLSH) && isPort(fd)) {
-        if (request == TIOCOUTQ) {
-            const int left = g_queued.load();
-            g_queued = std::max(0, left - g_drainStep.load());
-            *static_cast<int *>(arg) = left;
-            return 0;
-        }
-        const long which = long(reinterpret_cast<intptr_t>(arg));
-        if (which == TCOFLUSH || which == TCIOFLUSH) {
-            ++g_outputDiscards;
-            g_queued = 0;
-        }
-    }
-    return __real_ioctl(fd, request, arg);
-}
 
 class TestSerialClose : public QObject
 {
     Q_OBJECT
 private slots:
-    void stuckOutputIsDiscardedBeforeClosing();
-    void outputThatDrainsIsNotDiscarded();
+    void initTestCase() { testsupport::setIoctlHook(slowLine); }
+    void cleanupTestCase() { testsupport::setIoctlHook(nullptr); }
+    void closeNeverWaitsForTheLine_data();
+    void closeNeverWaitsForTheLine();
 };
 
-void TestSerialClose::stuckOutputIsDiscardedBeforeClosing()
+void TestSerialClose::closeNeverWaitsForTheLine_data()
 {
-    // 8 KiB at 300 baud would take 270 s to go out.
+    QTest::addColumn<int>("queued");
+    QTest::addColumn<int>("drainStep");
+    QTest::addColumn<int>("discards");
+    QTest::addColumn<bool>("waitsTheMoment");
+    // 8 KiB at 300 baud would take 270 s to go out: after the moment close
+    // gives the line, the rest is discarded.
+    QTest::newRow("stuck output") << 8192 << 0 << 1 << true;
+    // The last bytes of a command go out within that moment: kept.
+    QTest::newRow("output that drains") << 24 << 8 << 0 << false;
+    QTest::newRow("nothing queued") << 0 << 0 << 0 << false;
+}
+
+void TestSerialClose::closeNeverWaitsForTheLine()
+{
+    QFETCH(int, queued);
+    QFETCH(int, drainStep);
+    QFETCH(int, discards);
+    QFETCH(bool, waitsTheMoment);
     testsupport::PtyPair pty;
     platform::SerialDevice port;
     QCOMPARE(port.open(pty.slavePath()), platform::SerialOpenResult::Ok);
-    playSlowLine(pty.slavePath(), 8192, 0);
+    std::snprintf(g_port, sizeof g_port, "%s", pty.slavePath().toLocal8Bit().constData());
+    g_queued = queued;
+    g_drainStep = drainStep;
+    g_outputDiscards = 0;
     QElapsedTimer timer;
     timer.start();
     port.close();
     const qint64 took = timer.elapsed();
+    g_port[0] = 0;
     QVERIFY(!port.isOpen());
-    QCOMPARE(g_outputDiscards.load(), 1);
-    QVERIFY2(took >= platform::SerialDevice::kCloseDrainMs - 10 && took < 1000, qPrintable(QString::number(took)));
-}
-
-void TestSerialClose::outputThatDrainsIsNotDiscarded()
-{
-    // The last bytes of a command go out within the moment close gives them.
-    testsupport::PtyPair pty;
-    platform::SerialDevice port;
-    QCOMPARE(port.open(pty.slavePath()), platform::SerialOpenResult::Ok);
-    playSlowLine(pty.slavePath(), 24, 8);
-    QElapsedTimer timer;
-    timer.start();
-    port.close();
-    QVERIFY(!port.isOpen());
-    QCOMPARE(g_outputDiscards.load(), 0);
+    QCOMPARE(g_outputDiscards.load(), discards);
     QCOMPARE(g_queued.load(), 0);
-    QVERIFY2(timer.elapsed() < 200, qPrintable(QString::number(timer.elapsed())));
+    if (waitsTheMoment)
+        QVERIFY2(took >= platform::SerialDevice::kCloseDrainMs - 10 && took < 1000, qPrintable(QString::number(took)));
+    else
+        QVERIFY2(took < 200, qPrintable(QString::number(took)));
 }
 
 QTEST_GUILESS_MAIN(TestSerialClose)
