@@ -212,10 +212,11 @@ int main(int argc, char **argv)
                 kItems, kLineBaud, kReplyDelayMs, kRuns);
     std::printf("  engine: requests posted one after another from the GUI thread, each on the signal of the "
                 "last\n");
-    std::printf("  floor:  sum of (request + reply bytes) x 10 / %d + requests x %d ms\n\n", kLineBaud,
+    std::printf("  floor:  sum of (request + reply bytes) x 10 / %d + requests x %d ms\n", kLineBaud,
                 kReplyDelayMs);
-    std::printf("%-20s %8s %8s %10s %9s %7s\n", "workload", "requests", "bytes", "engine ms", "floor ms",
-                "ratio");
+    std::printf("  pty:    the same requests written to and read from the pty directly\n\n");
+    std::printf("%-20s %8s %8s %10s %9s %7s %8s\n", "workload", "requests", "bytes", "engine ms", "floor ms",
+                "ratio", "pty ms");
     for (const Workload &w : {textBatches(), stxOneByOne()}) {
         const QString dev = QString("paced%1").arg(++id);
         const QString pty = sim.addSerial(dev, w.persona,
@@ -224,9 +225,10 @@ int main(int argc, char **argv)
                                            {"pace_baud", kLineBaud},
                                            {"reply_delay_ms", kReplyDelayMs}});
         const _commuPortInfo port = portOf(pty);
-        double bestRatio = 1e30, bestEngine = 0, bestFloor = 0;
+        double bestRatio = 1e30, bestEngine = 0, bestFloor = 0, bestPty = 1e30;
         qint64 bytes = 0;
         for (int run = 0; run < kRuns; ++run) {
+            bestPty = std::min(bestPty, ptyMs(pty, w));
             sim.clearLog(dev);
             const double e = engineMs(port, w);
             const QJsonObject counts = sim.request({{"cmd", "counts"}, {"id", dev}});
@@ -242,8 +244,8 @@ int main(int argc, char **argv)
                 bestFloor = floor;
             }
         }
-        std::printf("%-20s %8d %8lld %10.1f %9.1f %7.3f\n", w.name, int(w.requests.size()),
-                    static_cast<long long>(bytes), bestEngine, bestFloor, bestRatio);
+        std::printf("%-20s %8d %8lld %10.1f %9.1f %7.3f %8.1f\n", w.name, int(w.requests.size()),
+                    static_cast<long long>(bytes), bestEngine, bestFloor, bestRatio, bestPty);
     }
     std::printf("\nratio = engine time / floor; target <= 1.1\n\n");
 

@@ -53,7 +53,10 @@ class Loop:
     """A select loop with timers; every handler runs on this one thread."""
 
     def __init__(self):
-        self.sel = selectors.DefaultSelector()
+        # select() waits with microsecond resolution; epoll rounds every
+        # time-out up to the next millisecond, which a device paced at a
+        # line rate (a timer per piece of its answer) would add up.
+        self.sel = selectors.SelectSelector()
         self.timers = []
         self.seq = itertools.count()
         self.running = True
@@ -117,6 +120,7 @@ class Device:
         self.reports = []
         self.alive = True
         self.next_send = 0.0
+        self.arrived = 0.0
         self.adapter = None
         # How long the device thinks before it answers (option
         # "reply_delay_ms"; faults may change it for one answer).
@@ -145,9 +149,12 @@ class Device:
 
     # -- traffic --
 
-    def received(self, data):
+    def received(self, data, at=None):
+        """Bytes from the host; at: the moment their last byte arrived (a
+        paced line knows it exactly), else now. Answers count from it."""
         if not self.alive:
             return
+        self.arrived = self.sim.loop.now() if at is None else at
         self.rx += data
         trim(self.rx)
         for request in self.persona.feed(bytes(data)):
@@ -197,18 +204,20 @@ class Device:
                 pause = fault.get("pause_ms", dc.SPLIT_PAUSE_MS)
         if not reply:
             return
-        when = max(self.sim.loop.now() + delay / 1000.0, self.next_send)
+        when = max(self.arrived + delay / 1000.0, self.next_send)
         for piece in pieces or [reply]:
-            self.sim.loop.call_at(when, lambda p=piece: self.send(p, bad_sum))
+            self.sim.loop.call_at(when, lambda p=piece, t=when: self.send(p, bad_sum, t))
             when += pause / 1000.0
         self.next_send = when
 
-    def send(self, data, bad_sum=False):
+    def send(self, data, bad_sum=False, at=None):
+        """Sends bytes; at: the moment they were due (a paced line lays
+        them out from there), else now."""
         if not self.alive or not data:
             return
         self.tx += data
         trim(self.tx)
-        self.adapter.send(data, bad_sum)
+        self.adapter.send(data, bad_sum, at)
 
     def hang_up(self):
         if not self.alive:
@@ -304,7 +313,7 @@ class PtyAdapter:
                 elif self.pace_baud:
                     done = max(self.sim.loop.now(), self.rx_free) + self.wire_time(len(data))
                     self.rx_free = done
-                    self.sim.loop.call_at(done, lambda d=data: self.device.received(d))
+                    self.sim.loop.call_at(done, lambda d=data, t=done: self.device.received(d, t))
                 else:
                     self.device.received(data)
         if mask & selectors.EVENT_WRITE:
@@ -313,12 +322,12 @@ class PtyAdapter:
     def wire_time(self, count):
         return count * 10.0 / self.pace_baud
 
-    def send(self, data, bad_sum=False):
+    def send(self, data, bad_sum=False, at=None):
         if not self.pace_baud:
             self.out += data
             self.flush()
             return
-        when = max(self.sim.loop.now(), self.tx_free)
+        when = max(self.sim.loop.now() if at is None else at, self.tx_free)
         piece = dc.PACE_PIECE_BYTES
         for i in range(0, len(data), piece):
             chunk = bytes(data[i:i + piece])
@@ -437,7 +446,7 @@ class HidAdapter:
         if payload:
             self.device.received(payload)
 
-    def send(self, data, bad_sum=False):
+    def send(self, data, bad_sum=False, at=None):
         if self.checksum == "mixed":
             reports = frames.input_reports(self.layout, data, True, bad_sum, dc.POS_MIXED_MAX_PAYLOAD)
         else:
