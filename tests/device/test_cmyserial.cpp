@@ -158,6 +158,17 @@ void TestCMySerial::largeTransfers()
     reader.join();
     QCOMPARE(echoed.size(), up.size());
     QVERIFY(echoed == up);
+
+    // Many short writes while the device reads: each goes straight to the
+    // port or behind what is queued, never before it.
+    const QByteArray pieces = pattern(1 << 18, 13);
+    std::thread slowReader([&] { echoed = pty.read(pieces.size(), 20000); });
+    for (int at = 0; at < pieces.size(); at += 100) {
+        const int n = std::min(100, pieces.size() - at);
+        QCOMPARE(port.write(u8(pieces) + at, n, 1000), n);
+    }
+    slowReader.join();
+    QVERIFY(echoed == pieces);
 }
 
 void TestCMySerial::secondOpenRefused()
