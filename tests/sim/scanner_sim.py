@@ -205,8 +205,12 @@ class Device:
         if not reply:
             return
         when = max(self.arrived + delay / 1000.0, self.next_send)
+        paced = getattr(self.adapter, "pace_baud", 0)
         for piece in pieces or [reply]:
-            self.sim.loop.call_at(when, lambda p=piece, t=when: self.send(p, bad_sum, t))
+            if paced:
+                self.send(piece, bad_sum, when)  # the line lays it out from then on
+            else:
+                self.sim.loop.call_at(when, lambda p=piece, t=when: self.send(p, bad_sum, t))
             when += pause / 1000.0
         self.next_send = when
 

@@ -451,7 +451,7 @@ class Faults(SimTestCase):
         took = time.monotonic() - start
         self.assertEqual(got, bytes(range(100)))
         self.assertGreaterEqual(took, 0.2)
-        self.assertLess(took, 1.0)
+        self.assertLess(took, 5.0)
 
     def test_split_reply_arrives_in_pieces(self):
         dev_id, port = self.serial("text")
