@@ -1,6 +1,7 @@
 #include "device/checksum.h"
 
 #include <array>
+#include <cstddef>
 
 uint16_t yvCheck_crc16Reflected(const uint8_t *data, uint32_t length)
 {
@@ -30,16 +31,23 @@ uint16_t yvCheck_crc16Xmodem(const uint8_t *data, uint32_t length)
 
 namespace {
 
-std::array<uint32_t, 256> makeCrc32Table()
+// Eight tables for CRC-32 eight bytes at a time ("slicing by 8"): table 0
+// is the usual byte table, table k the CRC of a byte followed by k zeros.
+using Crc32Tables = std::array<std::array<uint32_t, 256>, 8>;
+
+Crc32Tables makeCrc32Tables()
 {
-    std::array<uint32_t, 256> table{};
+    Crc32Tables t{};
     for (uint32_t n = 0; n < 256; ++n) {
         uint32_t c = n;
         for (int k = 0; k < 8; ++k)
             c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
+        t[0][n] = c;
     }
-    return table;
+    for (uint32_t n = 0; n < 256; ++n)
+        for (int k = 1; k < 8; ++k)
+            t[std::size_t(k)][n] = (t[std::size_t(k - 1)][n] >> 8) ^ t[0][t[std::size_t(k - 1)][n] & 0xFF];
+    return t;
 }
 
 } // namespace
@@ -48,10 +56,17 @@ uint32_t yvCheck_crc32(uint32_t previous, const uint8_t *data, uint32_t length)
 {
     if (!data || length == 0)
         return previous;
-    static const std::array<uint32_t, 256> table = makeCrc32Table();
+    static const Crc32Tables t = makeCrc32Tables();
     uint32_t crc = ~previous;
-    for (uint32_t i = 0; i < length; ++i)
-        crc = (crc >> 8) ^ table[(crc ^ data[i]) & 0xFF];
+    uint32_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        const uint32_t lo = crc ^ (uint32_t(data[i]) | uint32_t(data[i + 1]) << 8 |
+                                   uint32_t(data[i + 2]) << 16 | uint32_t(data[i + 3]) << 24);
+        crc = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
+              t[3][data[i + 4]] ^ t[2][data[i + 5]] ^ t[1][data[i + 6]] ^ t[0][data[i + 7]];
+    }
+    for (; i < length; ++i)
+        crc = (crc >> 8) ^ t[0][(crc ^ data[i]) & 0xFF];
     return ~crc;
 }
 

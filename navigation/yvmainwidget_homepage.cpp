@@ -1,6 +1,8 @@
 #include "navigation/yvmainwidget_homepage.h"
 
 #include "navigation/yvhomepagewidget_devicelist.h"
+#include "navigation/yvhomepagewidget_offlinedevice.h"
+#include "navigation/yvhomepagewidget_productseries.h"
 
 #include <QHBoxLayout>
 
@@ -10,11 +12,32 @@ yvMainWidget_HomePage::yvMainWidget_HomePage(QWidget *parent) : QWidget(parent)
     m_deviceList = new yvHomePageWidget_deviceList(this);
     connect(this, &yvMainWidget_HomePage::signal_updateEvent, m_deviceList,
             &yvHomePageWidget_deviceList::slot_updateEvent);
-    m_offline = new QWidget(this);
-    m_offline->setObjectName(QStringLiteral("yvHomePageWidget_OfflineDevice"));
-    auto *layout = new QHBoxLayout(this);
-    layout->addWidget(m_deviceList, 3);
-    layout->addWidget(m_offline, 8);
+    m_offline = new yvHomePageWidget_OfflineDevice(this);
+    connect(this, &yvMainWidget_HomePage::signal_updateEvent, m_offline,
+            &yvHomePageWidget_OfflineDevice::slot_updateEvent);
+    connect(m_offline, &yvHomePageWidget_OfflineDevice::signal_openProductSeries, this,
+            &yvMainWidget_HomePage::slot_openProductSeries);
+    connect(m_offline, &yvHomePageWidget_OfflineDevice::signal_productClick, this,
+            &yvMainWidget_HomePage::slot_productClick);
+    m_layout = new QHBoxLayout(this);
+    m_layout->addWidget(m_deviceList, 3);
+    m_layout->addWidget(m_offline, 8);
+}
+
+int yvMainWidget_HomePage::getDeviceCount() const
+{
+    return m_deviceList->getDeviceCount();
+}
+
+int yvMainWidget_HomePage::getDevicePortInfoList(QVector<_sdevicePortInfo> &out) const
+{
+    return m_deviceList->getDevicePortInfoList(out);
+}
+
+int yvMainWidget_HomePage::findDevicePortInfo(const QString &productName, const QString &portName,
+                                              _commuPortInfo &port, QString &id) const
+{
+    return m_deviceList->findDevicePortInfo(productName, portName, port, id);
 }
 
 void yvMainWidget_HomePage::slot_updateEvent(int event, float value)
@@ -24,4 +47,75 @@ void yvMainWidget_HomePage::slot_updateEvent(int event, float value)
     else if (event == 3)
         m_zoom = value;
     emit signal_updateEvent(event, value);
+}
+
+void yvMainWidget_HomePage::slot_openProductSeries(QString name)
+{
+    // Called from the offline panel, never from the series page itself, so
+    // the old page can go at once: there is never more than one.
+    delete m_series;
+    m_series = new yvHomePageWidget_productSeries(name, this);
+    connect(this, &yvMainWidget_HomePage::signal_updateEvent, m_series,
+            &yvHomePageWidget_productSeries::slot_updateEvent);
+    connect(m_series, &yvHomePageWidget_productSeries::signal_backClickedHandle, this,
+            &yvMainWidget_HomePage::slot_backClickedHandle);
+    connect(m_series, &yvHomePageWidget_productSeries::signal_productClick, this,
+            &yvMainWidget_HomePage::slot_productClick);
+    m_layout->addWidget(m_series, 8);
+    m_series->show();
+    m_offline->hide();
+    // The new page takes the current zoom and DPI at once.
+    emit signal_updateEvent(3, m_zoom);
+    emit signal_updateEvent(1, m_dpi);
+}
+
+void yvMainWidget_HomePage::_subShowOfflinePanel()
+{
+    if (!m_series)
+        return;
+    m_offline->show();
+    m_series->hide();
+}
+
+void yvMainWidget_HomePage::slot_backClickedHandle()
+{
+    _subShowOfflinePanel();
+}
+
+void yvMainWidget_HomePage::slot_productClick(QString product, QString id, u32_t productType)
+{
+    _subShowOfflinePanel();
+    _sProductPortAndConfigInfo info;
+    info.id = id;
+    info.productName = product;
+    info.platform = QString(QLatin1String(""));
+    info.deviceID = QString(QLatin1String(""));
+    info.PID = 0;
+    info.VID = 0;
+    info.online = 0;
+    info.productType = productType;
+    info.compoistType = 0;
+    emit signal_openProductPage(info);
+}
+
+void yvMainWidget_HomePage::slot_showHomePage()
+{
+    if (!m_series)
+        return;
+    m_series->hide();
+    // The page area may call this while a series page's own signal is
+    // being handled; let that return before the page goes.
+    m_series->deleteLater();
+    m_series = nullptr;
+    m_offline->show();
+}
+
+void yvMainWidget_HomePage::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+}
+
+void yvMainWidget_HomePage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
 }

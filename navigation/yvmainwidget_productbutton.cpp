@@ -1,5 +1,8 @@
 #include "navigation/yvmainwidget_productbutton.h"
 
+#include "core/model/catalogue.h"
+#include "core/translations.h"
+
 #include <QHBoxLayout>
 
 yvMainWidget_ProductButton::yvMainWidget_ProductButton(QWidget *parent) : QWidget(parent)
@@ -17,4 +20,20 @@ void yvMainWidget_ProductButton::slot_updateEvent(int event, float value)
     else if (event == 3)
         m_zoom = value;
     emit signal_updateEvent(event, value);
+}
+
+QString yvMainWidget_ProductButton::portTypeText(u32_t portType, const QString &port)
+{
+    switch (portType) {
+    case 1:
+        return QStringLiteral("HIDDEV");
+    case 2:
+        return port;
+    case 3:
+        return QStringLiteral("HIDPOS");
+    case kHistroyOfflinePortType:
+        return yvSVC_translate(QStringLiteral("OFFLINE"));
+    default:
+        return yvSVC_translate(QStringLiteral("UNKNOW"));
+    }
 }

@@ -15,6 +15,7 @@ yvWidget_Main::yvWidget_Main(QWidget *parent) : QWidget(parent)
     m_homePage = new yvMainWidget_HomePage(m_content);
     m_contentLayout->addWidget(m_homePage);
     connect(this, &yvWidget_Main::signal_updateEvent, m_homePage, &yvMainWidget_HomePage::slot_updateEvent);
+    connect(this, &yvWidget_Main::signal_showHomePage, m_homePage, &yvMainWidget_HomePage::slot_showHomePage);
     connect(this, &yvWidget_Main::signal_updateEvent, m_tabBar,
             &yvMainWidget_ProductButton::slot_updateEvent);
 

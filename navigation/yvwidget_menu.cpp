@@ -2,64 +2,307 @@
 
 #include "core/logger.h"
 #include "core/translations.h"
+#include "navigation/fontscale.h"
+#include "navigation/menuresources.h"
+#include "navigation/yvmenu_about.h"
+#include "navigation/yvmenu_setting.h"
+#include "navigation/yvmenu_tools.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
 #include <QVariant>
 
 namespace {
-QPushButton *makeButton(QWidget *parent)
+const char *const kFamily = "Microsoft YaHei";
+
+void removeSpacers(QBoxLayout *layout)
 {
-    auto *button = new QPushButton(parent);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setProperty("fontSize", 12);
-    return button;
+    for (int i = layout->count() - 1; i >= 0; --i) {
+        if (layout->itemAt(i)->spacerItem())
+            delete layout->takeAt(i);
+    }
 }
 } // namespace
 
 yvWidget_Menu::yvWidget_Menu(QWidget *parent) : QWidget(parent)
 {
+    initMenuResources();
     setObjectName(QStringLiteral("yvWidget_Menu"));
-    setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::All, QPalette::Window, Qt::white);
     setPalette(pal);
+    setAutoFillBackground(true);
     yvSVC_getConfig(m_config);
 
     m_logo = new QLabel(this);
+    m_logo->setObjectName(QStringLiteral("logoLabel"));
+    m_logo->setFixedSize(300, 100);
     m_logo->setPixmap(QPixmap(m_config.logo));
-    m_home = makeButton(this);
-    m_about = makeButton(this);
-    m_settings = makeButton(this);
-    m_tools = makeButton(this);
-    connect(m_home, &QPushButton::clicked, this, &yvWidget_Menu::signal_triggerHomePage);
+    m_logo->setAlignment(Qt::AlignCenter);
 
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(20, 0, 20, 0);
-    layout->addWidget(m_logo);
-    layout->addStretch(1);
-    layout->addWidget(m_home);
-    layout->addWidget(m_about);
-    layout->addWidget(m_settings);
-    layout->addWidget(m_tools);
+    QFont font(QString::fromLatin1(kFamily));
+    font.setPointSize(int(20 * m_zoom));
+    const QString buttonStyle =
+        QStringLiteral("QPushButton{border: none; font-family: \"%1\";color: #5A5B5E;font-weight: bold;"
+                       "outline: none;}QToolTip{font-size: 14px;}")
+            .arg(QLatin1String(kFamily));
+    auto makeButton = [&](const char *name) {
+        auto *button = new QPushButton(this);
+        button->setObjectName(QLatin1String(name));
+        button->setStyleSheet(buttonStyle);
+        button->setFont(font);
+        button->setProperty("fontSize", 20);
+        button->setCursor(Qt::PointingHandCursor);
+        return button;
+    };
+    m_home = makeButton("homeButton");
+    m_about = makeButton("aboutButton");
+    m_settings = makeButton("settingButton");
+    m_tools = makeButton("toolsButton");
+    retranslateMenu();
+    connect(m_home, &QPushButton::clicked, this, &yvWidget_Menu::slot_homePageSignal);
+    connect(m_about, &QPushButton::clicked, this, &yvWidget_Menu::slot_helpSignal);
+    connect(m_settings, &QPushButton::clicked, this, &yvWidget_Menu::slot_setPageSignal);
+    connect(m_tools, &QPushButton::clicked, this, &yvWidget_Menu::slot_toolSignal);
 
-    int minimum = 100;
+    m_more = new QPushButton(this);
+    m_more->setObjectName(QStringLiteral("moreButton"));
+    m_more->setFont(font);
+    m_more->setProperty("fontSize", 20);
+    m_more->setStyleSheet(QStringLiteral("QPushButton{border: 1px solid #808080; font-family: \"%1\";color: #5A5B5E;"
+                                         "font-weight: bold;border-radius: 4px;outline: none;}")
+                              .arg(QLatin1String(kFamily)));
+    m_more->setCursor(Qt::PointingHandCursor);
+    m_more->hide();
+    connect(m_more, &QPushButton::clicked, this, &yvWidget_Menu::slot_moreButtonClick);
+
+    m_row = new QHBoxLayout;
+    m_row->setSpacing(0);
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->addWidget(m_logo);
+    _subFillRow();
+    m_column = new QVBoxLayout;
+    m_column->setSpacing(0);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    auto *outer = new QVBoxLayout(this);
+    outer->setSpacing(0);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addLayout(m_row);
+    outer->addLayout(m_column);
+
     QScreen *screen = parent ? parent->screen() : nullptr;
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen && screen->size().height() > 2000) {
-        minimum = 200;
+        m_baseHeight = 200;
         YV_LOG(3, "yvWidget_Menu Detect high screen resolution, using a height of 200!");
     }
-    setMinimumHeight(minimum);
-    _subRetranslate();
-    _subRelayout();
+    setMinimumHeight(m_baseHeight);
+}
+
+yvMenu_About *yvWidget_Menu::aboutPopup() const
+{
+    return m_aboutPopup;
+}
+
+yvMenu_Setting *yvWidget_Menu::settingPopup() const
+{
+    return m_settingPopup;
+}
+
+yvMenu_Tools *yvWidget_Menu::toolsPopup() const
+{
+    return m_toolsPopup;
+}
+
+void yvWidget_Menu::_subFillRow()
+{
+    m_row->addStretch(1);
+    for (QPushButton *button : {m_home, m_about, m_settings, m_tools}) {
+        m_row->addWidget(button);
+        m_row->addStretch(1);
+    }
+}
+
+void yvWidget_Menu::retranslateMenu()
+{
+    m_home->setText(yvSVC_translate(QStringLiteral("Home")));
+    m_about->setText(yvSVC_translate(QStringLiteral("About")));
+    m_settings->setText(yvSVC_translate(QStringLiteral("Settings")));
+    m_tools->setText(yvSVC_translate(QStringLiteral("Tools")));
+    _subSetToolTips();
+}
+
+void yvWidget_Menu::_subSetToolTips()
+{
+    const QString head = QStringLiteral("<font size='%1'>").arg(int(m_zoom * 5));
+    const QString tail = QStringLiteral("</font>");
+    m_home->setToolTip(head + yvSVC_translate(QStringLiteral("Go to homepage")) + tail);
+    m_about->setToolTip(head + yvSVC_translate(QStringLiteral("About")) + tail);
+    m_settings->setToolTip(head + yvSVC_translate(QStringLiteral("Software configuration")) + tail);
+    m_tools->setToolTip(head + yvSVC_translate(QStringLiteral("Debug Tools")) + tail);
+}
+
+void yvWidget_Menu::refreshMenuFont()
+{
+    // The popups are the bar's children, so their buttons follow too.
+    for (QPushButton *button : findChildren<QPushButton *>())
+        applyZoomedFont(button, m_zoom);
+    _subSetToolTips();
+}
+
+int yvWidget_Menu::_subWidestText() const
+{
+    int w = 0;
+    for (QPushButton *button : {m_home, m_about, m_settings, m_tools})
+        w = qMax(w, QFontMetrics(button->font()).horizontalAdvance(button->text()));
+    return w;
+}
+
+int yvWidget_Menu::neededWidth() const
+{
+    return m_logo->width() + 4 * (_subWidestText() + 40);
+}
+
+void yvWidget_Menu::refreshMenuLayout()
+{
+    const int w = _subWidestText();
+    const int h = QFontMetrics(m_settings->font()).height();
+    for (QPushButton *button : {m_home, m_about, m_settings, m_tools})
+        button->setMinimumSize(w + 40, h + 20);
+    m_more->setIcon(QIcon(QStringLiteral(":/more")));
+    const int s = int(m_dpi / 96 * m_zoom * 30);
+    m_more->setIconSize(QSize(s, s));
+
+    const int needed = neededWidth();
+    if (needed >= width() && !m_narrow) {
+        removeSpacers(m_row);
+        for (QPushButton *button : {m_home, m_about, m_settings, m_tools}) {
+            button->hide();
+            m_row->removeWidget(button);
+        }
+        m_row->addStretch(1);
+        m_row->addWidget(m_more);
+        m_more->show();
+        m_row->addSpacing(40);
+        for (QPushButton *button : {m_home, m_about, m_settings, m_tools})
+            m_column->addWidget(button, 0, Qt::AlignHCenter);
+        m_narrow = true;
+        m_expanded = false;
+    } else if (needed < width() && m_narrow) {
+        removeSpacers(m_column);
+        for (QPushButton *button : {m_home, m_about, m_settings, m_tools})
+            m_column->removeWidget(button);
+        removeSpacers(m_row);
+        m_row->removeWidget(m_more);
+        m_more->hide();
+        _subFillRow();
+        for (QPushButton *button : {m_home, m_about, m_settings, m_tools})
+            button->show();
+        m_narrow = false;
+    }
+    setMinimumHeight(int(m_dpi / 96 * m_zoom * 20 + m_baseHeight));
+}
+
+QString yvWidget_Menu::_subMoreStyle(bool expanded) const
+{
+    return QStringLiteral("QPushButton{border: %1; font-family: \"%2\";color: #5A5B5E;font-weight: bold;"
+                          "border-radius: 4px;}")
+        .arg(expanded ? QStringLiteral("2px solid #4A90E2") : QStringLiteral("1px solid #808080"),
+             QLatin1String(kFamily));
+}
+
+void yvWidget_Menu::slot_moreButtonClick()
+{
+    if (m_expanded) {
+        m_more->setStyleSheet(_subMoreStyle(false));
+        setMinimumHeight(m_baseHeight);
+        YV_LOG(4, "%d", height());
+        for (QPushButton *button : {m_home, m_about, m_settings, m_tools})
+            button->hide();
+    } else {
+        m_more->setStyleSheet(_subMoreStyle(true));
+        setMinimumHeight(3 * m_home->height() + m_baseHeight);
+        YV_LOG(4, "%d", height());
+        for (QPushButton *button : {m_home, m_about, m_settings, m_tools})
+            button->show();
+    }
+    m_expanded = !m_expanded;
+}
+
+void yvWidget_Menu::slot_homePageSignal()
+{
+    emit signal_triggerHomePage();
+}
+
+void yvWidget_Menu::_subShowPopup(yvMenu_Popup *popup, bool sendDpi)
+{
+    // Centred on the window the bar is in: the main window, or the bar
+    // itself when it stands alone.
+    const QRect frame = window()->geometry();
+    popup->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, popup->size(), frame));
+    connect(this, &yvWidget_Menu::signal_updateEvent, popup, &yvMenu_Popup::slot_updateEvent);
+    connect(popup, &yvMenu_Popup::signal_closeEvent, this, &yvWidget_Menu::slot_closeEvent);
+    popup->show();
+    emit signal_updateEvent(3, m_zoom);
+    if (sendDpi)
+        emit signal_updateEvent(1, m_dpi);
+}
+
+void yvWidget_Menu::slot_helpSignal()
+{
+    if (m_aboutPopup)
+        return;
+    m_aboutPopup = new yvMenu_About(this);
+    _subShowPopup(m_aboutPopup, true);
+}
+
+void yvWidget_Menu::slot_setPageSignal()
+{
+    if (m_settingPopup)
+        return;
+    m_settingPopup = new yvMenu_Setting(this);
+    connect(m_settingPopup, &yvMenu_Setting::signal_updateChilrenEvent, this,
+            &yvWidget_Menu::slot_updateChilrenEvent);
+    connect(m_settingPopup, &yvMenu_Setting::signal_updateInterfaceZoom, this,
+            &yvWidget_Menu::slot_updateInterfaceZoom);
+    // Only the zoom: the popup keeps a DPI of 96 until the next DPI broadcast.
+    _subShowPopup(m_settingPopup, false);
+}
+
+void yvWidget_Menu::slot_toolSignal()
+{
+    if (m_toolsPopup)
+        return;
+    m_toolsPopup = new yvMenu_Tools(this);
+    _subShowPopup(m_toolsPopup, true);
+}
+
+void yvWidget_Menu::slot_updateChilrenEvent(int event)
+{
+    if (event == 2)
+        emit signal_updateChilrenEvent(event);
+}
+
+void yvWidget_Menu::slot_closeEvent()
+{
+    QObject *from = sender();
+    if (from == m_aboutPopup)
+        m_aboutPopup = nullptr;
+    else if (from == m_settingPopup)
+        m_settingPopup = nullptr;
+    else if (from == m_toolsPopup)
+        m_toolsPopup = nullptr;
 }
 
 void yvWidget_Menu::slot_updateEvent(int event, float value)
@@ -69,31 +312,31 @@ void yvWidget_Menu::slot_updateEvent(int event, float value)
             m_dpi = value;
         else
             m_zoom = value;
-        _subRelayout();
+        refreshMenuFont();
+        refreshMenuLayout();
     }
     emit signal_updateEvent(event, value);
 }
 
+void yvWidget_Menu::slot_updateInterfaceZoom(int percent)
+{
+    emit signal_updateInterfaceZoom(percent);
+}
+
+void yvWidget_Menu::resizeEvent(QResizeEvent *event)
+{
+    if (size() != m_lastSize) {
+        m_lastSize = size();
+        refreshMenuLayout();
+    }
+    QWidget::resizeEvent(event);
+}
+
 void yvWidget_Menu::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange)
-        _subRetranslate();
-    QWidget::changeEvent(event);
-}
-
-void yvWidget_Menu::_subRetranslate()
-{
-    m_home->setText(yvSVC_translate(QStringLiteral("Home")));
-    m_about->setText(yvSVC_translate(QStringLiteral("About")));
-    m_settings->setText(yvSVC_translate(QStringLiteral("Settings")));
-    m_tools->setText(yvSVC_translate(QStringLiteral("Tools")));
-}
-
-void yvWidget_Menu::_subRelayout()
-{
-    for (QPushButton *button : {m_home, m_about, m_settings, m_tools}) {
-        QFont f = button->font();
-        f.setPointSizeF(button->property("fontSize").toInt() * double(m_zoom));
-        button->setFont(f);
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateMenu();
+        refreshMenuLayout();
     }
+    QWidget::changeEvent(event);
 }

@@ -11,7 +11,7 @@ PKGS="
   libhidapi-dev libhidapi-hidraw0
   zlib1g-dev
   zint zbar-tools dmtx-utils lrzsz sqlite3 openssl
-  xvfb xauth xdg-utils fonts-dejavu-core
+  xvfb xauth xdg-utils fonts-dejavu-core poppler-utils
   python3 python3-crcmod python3-cryptography
   imagemagick x11-apps x11-utils xdotool
   coreutils util-linux procps

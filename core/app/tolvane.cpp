@@ -7,6 +7,7 @@
 #include "core/paths.h"
 #include "core/translations.h"
 #include "core/types.h"
+#include "core/version.h"
 #include "device/commu_types.h"
 #include "device/image_info.h"
 #include "device/monitor_types.h"
@@ -77,7 +78,9 @@ Tolvane::Tolvane(QWidget *parent) : QWidget(parent)
     // The catalogue model reads every catalogue file now.
     yvSVC_analysisJson::instance();
 
-    YV_LOG(3, "Version[%d.%d.%d] Build[%s] Time[%s] Start!", 1, 0, 4, __DATE__, __TIME__);
+    const ProgramVersion version = yvSVC_programVersion();
+    YV_LOG(3, "Version[%d.%d.%d] Build[%s] Time[%s] Start!", version.major, version.minor,
+           version.patch, yvSVC_buildDate(), yvSVC_buildTime());
     // Decided before the log file was open: say here why the usual private
     // folder was not taken.
     const QString refusal = platform::userTempFolderRefusal();

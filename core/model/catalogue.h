@@ -81,6 +81,13 @@ struct HistroyItem
     uint32_t compoistType = 0;
 };
 
+// The one rule by which the history finds the entry of an opened product:
+// the same product name, and offline both (port type 100) or, for a device,
+// the same port name. Adding, removing and the offline panel all use it, so
+// the panel always shows what history.json holds.
+bool yvSVC_sameHistroyEntry(const HistroyItem &entry, const QString &productName, const QString &portName,
+                            uint32_t portType);
+
 // What identifies a history entry for removal.
 struct HistroyKey
 {

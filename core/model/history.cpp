@@ -28,19 +28,17 @@ uint32_t decimalU32(const QString &text)
     return value > UINT32_MAX ? 0 : uint32_t(value);
 }
 
-// The one rule by which an item finds its entry: the same product, and
-// offline both (port type 100) or, for a device, the same port name.
-bool sameEntry(const HistroyItem *entry, const QString &productName, const QString &portName,
-               uint32_t portType)
+} // namespace
+
+bool yvSVC_sameHistroyEntry(const HistroyItem &entry, const QString &productName, const QString &portName,
+                            uint32_t portType)
 {
-    if (entry->productName != productName)
+    if (entry.productName != productName)
         return false;
     if (portType == kHistroyOfflinePortType)
-        return entry->portType == kHistroyOfflinePortType;
-    return entry->portName == portName;
+        return entry.portType == kHistroyOfflinePortType;
+    return entry.portName == portName;
 }
-
-} // namespace
 
 QString yvSVC_analysisJson::historyFilePath()
 {
@@ -127,7 +125,7 @@ bool yvSVC_analysisJson::addHistroyItem(const HistroyItem &item)
 {
     for (int i = 0; i < history.size(); ++i) {
         HistroyItem *entry = history[i];
-        if (sameEntry(entry, item.productName, item.portName, item.portType)) {
+        if (yvSVC_sameHistroyEntry(*entry, item.productName, item.portName, item.portType)) {
             *entry = item;
             history.move(i, 0);
             return _subSaveHistroyList();
@@ -143,7 +141,7 @@ bool yvSVC_analysisJson::removeHistroyEntry(const QString &productName, const QS
                                             uint32_t portType)
 {
     for (int i = 0; i < history.size(); ++i) {
-        if (sameEntry(history[i], productName, portName, portType)) {
+        if (yvSVC_sameHistroyEntry(*history[i], productName, portName, portType)) {
             delete history.takeAt(i);
             _subSaveHistroyList();
             return true;

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Draws the small product pictures (64 x 64 RGBA PNG): the catalogue's and
-the compiled-in default ../icons/product4.png.
+the compiled-in default ../icons/product4.png; and the close button of the
+home page's history items, ../icons/close_icon.png.
 
 Run by hand after changing a drawing: /usr/bin/python3 make_pictures.py
 The PNG files are committed; the build only copies them.
@@ -60,6 +61,30 @@ def dongle(img, dx=0, dy=0):
     rect(img, dx + 28, dy + 24, dx + 36, dy + 32, ORANGE)   # light
 
 
+def close_icon():
+    """A grey disc with a white cross, edges smoothed by 4 x 4 sampling."""
+    img = canvas()
+    centre, radius, half_bar, arm = SIZE / 2, SIZE / 2 - 2, 3.2, 15
+    for y in range(SIZE):
+        for x in range(SIZE):
+            disc = cross = 0
+            for sy in range(4):
+                for sx in range(4):
+                    px, py = x + (sx + 0.5) / 4 - centre, y + (sy + 0.5) / 4 - centre
+                    if px * px + py * py <= radius * radius:
+                        disc += 1
+                        # distance to the two diagonals, within the arm length
+                        on_bar = min(abs(px - py), abs(px + py)) / 2 ** 0.5 <= half_bar
+                        if on_bar and max(abs(px), abs(py)) <= arm:
+                            cross += 1
+            if disc:
+                alpha = disc * 255 // 16
+                mix = cross / disc
+                rgb = [int(GREY[i] + (255 - GREY[i]) * mix) for i in range(3)]
+                img[y][4 * x:4 * x + 4] = rgb + [alpha]
+    return img
+
+
 def build():
     pictures = {}
     img = canvas(); rect(img, 12, 12, 52, 52, GREY); rect(img, 20, 20, 44, 44, GLASS); pictures["default"] = img
@@ -73,6 +98,7 @@ def build():
     img = canvas(); handheld(img, body=ORANGE); pictures["series_handheld"] = img
     img = canvas(); presentation(img, body=ORANGE, accent=DARK); pictures["series_presentation"] = img
     img = canvas(); dongle(img); rect(img, 28, 52, 36, 60, ORANGE); pictures["series_wireless"] = img
+    pictures["close_icon"] = close_icon()
     return pictures
 
 
@@ -81,6 +107,11 @@ if __name__ == "__main__":
     for name, pixels in build().items():
         # The default picture is compiled into the programs (":/product4");
         # the others are catalogue files.
-        target = os.path.join(here, "..", "icons", "product4.png") if name == "default" else os.path.join(here, name + ".png")
+        if name == "default":
+            target = os.path.join(here, "..", "icons", "product4.png")
+        elif name == "close_icon":
+            target = os.path.join(here, "..", "icons", "close_icon.png")
+        else:
+            target = os.path.join(here, name + ".png")
         with open(target, "wb") as f:
             f.write(png(pixels))

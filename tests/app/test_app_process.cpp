@@ -105,9 +105,9 @@ void TestAppProcess::firstStartWritesConfigAndSecondStartActivatesFirst()
     QProcess *first = start();
     QVERIFY(first->waitForStarted());
     const QString ini = m_app + "/config/config.ini";
-    // The defaults are written first, then once more with the system's
-    // language.
-    QTRY_VERIFY_WITH_TIMEOUT(readFile(ini).contains("[APPSIZE]") && readFile(ini).contains("[Language]:[en]"),
+    // main writes the defaults first and then the detected language: wait for
+    // the second write before comparing.
+    QTRY_VERIFY_WITH_TIMEOUT(readFile(ini).contains("[APPSIZE]") && !readFile(ini).contains("[Language]:[]"),
                              10000);
     // Everything main wrote on the first start; only APPSIZE may since have
     // been saved again by the window's size timer (offscreen opens maximized).

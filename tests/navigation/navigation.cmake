@@ -2,3 +2,15 @@
 # scanners (fake hidapi library first in LD_LIBRARY_PATH).
 tolvane_add_test(nav_devicelist SOURCES test_devicelist.cpp LIBS tolvane_navigation
   ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} TIMEOUT 120)
+
+# The home page: offline panel with its history, series pages, routing of
+# every click. Also in the sanitizer build, where the offscreen plugin's own
+# leaks are passed over (tests/lsan.supp). The history test runs in UTC+8 so
+# that a UTC date differs from the local one.
+set(_offscreen_lsan ${TOLVANE_WIDGET_LSAN})
+tolvane_add_test(nav_homepage SOURCES test_homepage.cpp home_test_util.h LIBS tolvane_navigation
+  ENV ${_offscreen_lsan} LABELS sanitize TIMEOUT 120)
+tolvane_add_test(nav_historypanel SOURCES test_historypanel.cpp home_test_util.h LIBS tolvane_navigation
+  ENV TZ=Asia/Shanghai ${_offscreen_lsan} LABELS sanitize TIMEOUT 120)
+tolvane_add_test(nav_productseries SOURCES test_productseries.cpp home_test_util.h LIBS tolvane_navigation
+  ENV ${_offscreen_lsan} LABELS sanitize TIMEOUT 120)

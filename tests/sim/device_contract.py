@@ -285,3 +285,12 @@ STX_LONG_TEXT_IDS = {
 DONGLE_VALUES = {
     "BALE": 87,  # battery level in percent, read with "BALE?"
 }
+
+# ---------------------------------------------------------------------------
+# Firmware loader (IAP): frames 0x71 ... 0x88
+
+# The upgrade request a device's loader waits for before anything else. On a
+# COM port the loader answers these six bytes sent alone; on HID ports they
+# are the data of a command-0 frame. The program holds the same bytes
+# (kIapRequestPattern); its tests compare the two.
+IAP_REQUEST_PATTERN = bytes([0xA5, 0x5A, 0x49, 0x41, 0x50, 0x01])

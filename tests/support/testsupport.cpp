@@ -149,6 +149,18 @@ void copyApplicationFolder(const QString &from, const QString &to)
     }
 }
 
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
 int runProgram(const QString &program, const QStringList &args, QByteArray *out, int timeoutMs,
                const QStringList &extraEnv)
 {

@@ -80,6 +80,11 @@ QString buildAppDir();
 // benchmark starts the program with a fresh data folder.
 void copyApplicationFolder(const QString &from, const QString &to);
 
+// The whole content of a file (empty when it cannot be read), and a whole
+// file written anew (its folder must exist); false when that fails.
+QByteArray readFile(const QString &path);
+bool writeFile(const QString &path, const QByteArray &bytes);
+
 // Runs a program with arguments, returns its exit code (-1 when it could not
 // run or timed out) and its standard output.
 int runProgram(const QString &program, const QStringList &args, QByteArray *out = nullptr,

@@ -1,0 +1,17 @@
+#include "navigation/menuresources.h"
+
+#include <QtGlobal>
+
+#include <mutex>
+
+// Q_INIT_RESOURCE must stand outside any namespace.
+static void registerMenus()
+{
+    Q_INIT_RESOURCE(menus);
+}
+
+void initMenuResources()
+{
+    static std::once_flag once;
+    std::call_once(once, registerMenus);
+}

@@ -1,0 +1,66 @@
+// Helpers of the home page tests: a catalogue and the translations in the
+// temporary application folder, where widgets ended up on screen, and the
+// history file as Python's json module reads it.
+#pragma once
+
+#include "testsupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QSet>
+#include <QWidget>
+#include <QtTest>
+
+namespace hometest {
+
+// Copies every file below root/sub into the application folder's sub.
+inline bool installTree(const testsupport::TempAppFolder &app, const QString &root, const QString &sub)
+{
+    QDirIterator it(root + "/" + sub, QDir::Files, QDirIterator::Subdirectories);
+    int copied = 0;
+    while (it.hasNext()) {
+        const QString file = it.next();
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly))
+            return false;
+        app.writeFile(file.mid(root.size() + 1), in.readAll());
+        ++copied;
+    }
+    return copied > 0;
+}
+
+// The shipped catalogue with its pictures and the compiled translations,
+// from the build's application folder.
+inline bool installShippedCatalogue(const testsupport::TempAppFolder &app)
+{
+    const QString built = testsupport::buildAppDir();
+    return installTree(app, built, QStringLiteral("json/scan")) &&
+           installTree(app, built, QStringLiteral("translations"));
+}
+
+// How many different left edges the widgets have: the number of columns
+// they stand in.
+inline int distinctColumns(const QVector<QWidget *> &widgets)
+{
+    QSet<int> xs;
+    for (QWidget *w : widgets)
+        xs.insert(w->mapTo(w->window(), QPoint(0, 0)).x());
+    return xs.size();
+}
+
+// history.json through tests/navigation/history_file.py: one line per entry,
+// or the script's complaint as the single element after "ERROR".
+inline QStringList pythonHistory(const QString &path)
+{
+    QByteArray out;
+    const int rc = testsupport::runProgram(
+        QStringLiteral("/usr/bin/python3"),
+        {testsupport::sourceDir() + "/tests/navigation/history_file.py", path}, &out);
+    const QStringList lines = QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts);
+    if (rc != 0)
+        return QStringList{QStringLiteral("ERROR")} + lines;
+    return lines;
+}
+
+} // namespace hometest

@@ -1,0 +1,393 @@
+// The home page on the shipped catalogue: where every click on the right
+// side goes (one table), the three states of the right side, tile widths
+// with DPI and zoom, a narrow panel, the port captions, the wireless
+// history picture and a language change.
+#include "core/model/analysis_json.h"
+#include "core/translations.h"
+#include "device/serialmonitorthread.h"
+#include "home_test_util.h"
+#include "navigation/yvhomepagewidget_devicelist.h"
+#include "navigation/yvhomepagewidget_offlinedevice.h"
+#include "navigation/yvhomepagewidget_productseries.h"
+#include "navigation/yvmainwidget_homepage.h"
+#include "navigation/yvmainwidget_productbutton.h"
+#include "testsupport.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+bool allZero(const _commuPortInfo &port)
+{
+    if (port.portType != 0)
+        return false;
+    for (char c : port.path)
+        if (c != 0)
+            return false;
+    return true;
+}
+
+QVector<QWidget *> categoryTiles(const yvHomePageWidget_OfflineDevice &panel)
+{
+    QVector<QWidget *> out;
+    for (const _sProductTitleInfo *t : panel.productTiles())
+        out << t->tile;
+    return out;
+}
+
+QVector<QWidget *> histroyButtons(const yvHomePageWidget_OfflineDevice &panel)
+{
+    QVector<QWidget *> out;
+    for (const _sHistroyButtonInfo *h : panel.histroyItems())
+        out << h->button;
+    return out;
+}
+
+void processDeferredDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+class TestHomePage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void portCaptions_data();
+    void portCaptions();
+    void clickRouting_data();
+    void clickRouting();
+    void rightSideStates();
+    void seriesTileWidths();
+    void narrowPanelOneColumn();
+    void wirelessHistoryPicture();
+    void languageChange();
+    void cleanupTestCase();
+
+private:
+    // Runs one action of the routing table ("tile:", "product:", "variant:",
+    // "history:", "back").
+    void act(const QString &action);
+    QString rightSide() const;
+
+    std::unique_ptr<testsupport::TempAppFolder> m_app;
+    yvMainWidget_HomePage *m_home = nullptr;
+};
+
+void TestHomePage::initTestCase()
+{
+    qRegisterMetaType<_sProductPortAndConfigInfo>("_sProductPortAndConfigInfo");
+    m_app.reset(new testsupport::TempAppFolder);
+    QVERIFY(hometest::installShippedCatalogue(*m_app));
+    m_app->writeFile("config/history.json", R"({"histroyList": []})");
+    yvSVC_loadTranslations(2);
+
+    m_home = new yvMainWidget_HomePage;
+    // The machine's own serial ports are none of this test's business.
+    m_home->deviceList()->serialMonitor()->setPortFilter([](const platform::SerialPortEntry &) { return false; });
+    m_home->resize(1600, 1000);
+    m_home->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_home));
+    m_home->slot_updateEvent(1, 96.0f);
+
+    yvHomePageWidget_OfflineDevice *panel = m_home->offlinePanel();
+    panel->slot_createHistroyItem("Heron H60", "", 2, 0, "", 100, 0, 0, "");
+    panel->slot_createHistroyItem("Larkspur L100", "/dev/hidraw7", 1, 0, "LKA1", 1, 0x4D85, 0x34EB, "{dev}");
+    QCOMPARE(panel->histroyItems().size(), 2);
+}
+
+void TestHomePage::cleanupTestCase()
+{
+    delete m_home;
+    m_home = nullptr;
+    yvSVC_loadTranslations(2);
+    m_app.reset();
+}
+
+void TestHomePage::portCaptions_data()
+{
+    QTest::addColumn<u32_t>("type");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("HID vendor reports") << u32_t(1) << "/dev/hidraw3" << "HIDDEV";
+    QTest::newRow("serial") << u32_t(2) << "ACM0" << "ACM0";
+    QTest::newRow("HID POS") << u32_t(3) << "/dev/hidraw4" << "HIDPOS";
+    QTest::newRow("offline") << u32_t(100) << "" << "OFFLINE";
+    QTest::newRow("none") << u32_t(0) << "x" << "UNKNOWN";
+    QTest::newRow("other") << u32_t(7) << "USB0" << "UNKNOWN";
+}
+
+void TestHomePage::portCaptions()
+{
+    QFETCH(u32_t, type);
+    QFETCH(QString, port);
+    QFETCH(QString, caption);
+    // English is loaded: "UNKNOW" shows translated.
+    QCOMPARE(yvMainWidget_ProductButton::portTypeText(type, port), caption);
+}
+
+void TestHomePage::clickRouting_data()
+{
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("special category")
+        << QStringList{"tile:Wireless"} << QStringList{"page Wireless 4"};
+    QTest::newRow("non-special category")
+        << QStringList{"tile:Handheld Scanners"} << QStringList{"right series:Handheld Scanners"};
+    QTest::newRow("special product of a series")
+        << QStringList{"tile:Handheld Scanners", "product:Larkspur L120"}
+        << QStringList{"right series:Handheld Scanners", "page Larkspur L120 1", "right panel"};
+    QTest::newRow("variant of a product")
+        << QStringList{"tile:Presentation Scanners", "product:Heron H50", "variant:Heron H50 DPM"}
+        << QStringList{"right series:Presentation Scanners", "page Heron H50 DPM 2", "right panel"};
+    QTest::newRow("offline history item twice")
+        << QStringList{"history:Heron H60", "history:Heron H60"}
+        << QStringList{"page Heron H60 2", "page Heron H60 2"};
+    QTest::newRow("device history item")
+        << QStringList{"history:Larkspur L100"}
+        << QStringList{"device Larkspur L100 /dev/hidraw7 LKA1 {dev} 19845 13547 1"};
+}
+
+QString TestHomePage::rightSide() const
+{
+    yvHomePageWidget_productSeries *series = m_home->seriesPage();
+    if (series && series->isVisible() && m_home->offlinePanel()->isHidden())
+        return "series:" + series->seriesName();
+    if (m_home->offlinePanel()->isVisible() && (!series || series->isHidden()))
+        return "panel";
+    return "inconsistent";
+}
+
+void TestHomePage::act(const QString &action)
+{
+    const QString kind = action.section(':', 0, 0);
+    const QString name = action.section(':', 1);
+    yvHomePageWidget_OfflineDevice *panel = m_home->offlinePanel();
+    if (kind == "tile") {
+        for (const _sProductTitleInfo *t : panel->productTiles())
+            if (t->buttonName == name)
+                return QTest::mouseClick(t->tile, Qt::LeftButton);
+    } else if (kind == "product") {
+        QVERIFY(m_home->seriesPage());
+        for (const _sSeriesProductInfo *p : m_home->seriesPage()->productTiles())
+            if (p->caption->text() == name)
+                return QTest::mouseClick(p->tile, Qt::LeftButton);
+    } else if (kind == "variant") {
+        QListWidget *list = m_home->seriesPage()->detailList();
+        const QList<QListWidgetItem *> found = list->findItems(name, Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        QTRY_VERIFY(!list->visualItemRect(found.first()).isEmpty() && list->isVisible());
+        return QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+    } else if (kind == "history") {
+        for (const _sHistroyButtonInfo *h : panel->histroyItems())
+            if (h->entry.productName == name)
+                return QTest::mouseClick(h->button, Qt::LeftButton);
+    } else if (kind == "back") {
+        return QTest::mouseClick(m_home->seriesPage()->backButton(), Qt::LeftButton);
+    }
+    QFAIL(qPrintable("no target for " + action));
+}
+
+void TestHomePage::clickRouting()
+{
+    QFETCH(QStringList, actions);
+    QFETCH(QStringList, expected);
+    m_home->slot_showHomePage();
+    processDeferredDeletes();
+
+    QStringList got;
+    QStringList ids;
+    const QRegularExpression braced("^\\{[0-9a-f-]{36}\\}$");
+    auto pageConnection = connect(m_home, &yvMainWidget_HomePage::signal_openProductPage, this,
+                                  [&](const _sProductPortAndConfigInfo &info) {
+                                      got << QStringLiteral("page %1 %2").arg(info.productName).arg(info.productType);
+                                      ids << info.id;
+                                      QVERIFY(braced.match(info.id).hasMatch());
+                                      QCOMPARE(info.online, u32_t(0));
+                                      QCOMPARE(info.PID, u32_t(0));
+                                      QCOMPARE(info.VID, u32_t(0));
+                                      QCOMPARE(info.compoistType, u32_t(0));
+                                      QVERIFY(info.platform.isEmpty() && info.deviceID.isEmpty());
+                                      QVERIFY(allZero(info.portInfo));
+                                      QVERIFY(info.deviceInfo.isEmpty());
+                                  });
+    auto deviceConnection =
+        connect(m_home->offlinePanel(), &yvHomePageWidget_OfflineDevice::signal_openHistroyProductPage, this,
+                [&](const _sProductPortAndConfigInfo &info, const QString &port) {
+                    got << QStringLiteral("device %1 %2 %3 %4 %5 %6 %7")
+                               .arg(info.productName, port, info.platform, info.deviceID)
+                               .arg(info.PID)
+                               .arg(info.VID)
+                               .arg(info.online);
+                    QVERIFY(info.id.isEmpty());
+                    QVERIFY(allZero(info.portInfo));
+                    QCOMPARE(info.productType, u32_t(1));
+                });
+
+    QString side = rightSide();
+    QCOMPARE(side, QString("panel"));
+    for (const QString &action : actions) {
+        act(action);
+        if (rightSide() != side) {
+            side = rightSide();
+            got << "right " + side;
+        }
+    }
+    disconnect(pageConnection);
+    disconnect(deviceConnection);
+    QCOMPARE(got, expected);
+    // Every request carries an id of its own.
+    QCOMPARE(QSet<QString>(ids.begin(), ids.end()).size(), ids.size());
+}
+
+void TestHomePage::rightSideStates()
+{
+    m_home->slot_showHomePage();
+    processDeferredDeletes();
+    yvHomePageWidget_OfflineDevice *panel = m_home->offlinePanel();
+    auto seriesPages = [this] { return m_home->findChildren<yvHomePageWidget_productSeries *>().size(); };
+
+    act("tile:Handheld Scanners");
+    QCOMPARE(rightSide(), QString("series:Handheld Scanners"));
+    QPointer<yvHomePageWidget_productSeries> first = m_home->seriesPage();
+
+    act("back");
+    QCOMPARE(rightSide(), QString("panel"));
+    QVERIFY(first && first->isHidden());
+
+    // A product click from the panel keeps the hidden series page.
+    QSignalSpy opened(m_home, &yvMainWidget_HomePage::signal_openProductPage);
+    act("tile:Wireless");
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(rightSide(), QString("panel"));
+    QVERIFY(first && first->isHidden());
+    QCOMPARE(m_home->seriesPage(), first.data());
+
+    // Another series replaces the kept one.
+    act("tile:Presentation Scanners");
+    QCOMPARE(rightSide(), QString("series:Presentation Scanners"));
+    QVERIFY(first.isNull());
+    QCOMPARE(seriesPages(), 1);
+    act("tile:Presentation Scanners");
+    QCOMPARE(seriesPages(), 1);
+
+    QPointer<yvHomePageWidget_productSeries> second = m_home->seriesPage();
+    QVERIFY(panel->isHidden());
+    m_home->slot_showHomePage();
+    QCOMPARE(rightSide(), QString("panel"));
+    QVERIFY(!m_home->seriesPage());
+    processDeferredDeletes();
+    QVERIFY(second.isNull());
+    QCOMPARE(seriesPages(), 0);
+}
+
+void TestHomePage::seriesTileWidths()
+{
+    m_home->slot_showHomePage();
+    processDeferredDeletes();
+    act("tile:Handheld Scanners");
+    yvHomePageWidget_productSeries *series = m_home->seriesPage();
+    QVERIFY(series);
+    for (const _sSeriesProductInfo *p : series->productTiles())
+        QCOMPARE(p->tile->width(), 250);
+    m_home->slot_updateEvent(3, 2.0f);
+    for (const _sSeriesProductInfo *p : series->productTiles())
+        QCOMPARE(p->tile->width(), 420);
+
+    // A series opened after the zoom change is scaled at once.
+    m_home->slot_showHomePage();
+    act("tile:Presentation Scanners");
+    for (const _sSeriesProductInfo *p : m_home->seriesPage()->productTiles())
+        QCOMPARE(p->tile->width(), 420);
+    // The catalogue tiles follow zoom and DPI between their limits.
+    for (const _sProductTitleInfo *t : m_home->offlinePanel()->productTiles())
+        QCOMPARE(t->tile->width(), 420);
+    m_home->slot_updateEvent(3, 1.0f);
+    m_home->slot_updateEvent(1, 120.0f);
+    for (const _sProductTitleInfo *t : m_home->offlinePanel()->productTiles())
+        QCOMPARE(t->tile->width(), 312);
+    m_home->slot_updateEvent(1, 96.0f);
+    for (const _sProductTitleInfo *t : m_home->offlinePanel()->productTiles())
+        QCOMPARE(t->tile->size(), QSize(250, 200));
+    m_home->slot_showHomePage();
+    processDeferredDeletes();
+}
+
+void TestHomePage::narrowPanelOneColumn()
+{
+    yvHomePageWidget_OfflineDevice panel;
+    panel.resize(1600, 900);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QCOMPARE(panel.histroyItems().size(), 2);
+    QTRY_VERIFY(panel.categoryColumns() >= 3);
+    QTRY_COMPARE(hometest::distinctColumns(categoryTiles(panel)), 3);
+    QTRY_COMPARE(hometest::distinctColumns(histroyButtons(panel)), 2);
+
+    panel.resize(300, 900);
+    QTRY_COMPARE(panel.categoryColumns(), 1);
+    QCOMPARE(panel.histroyColumns(), 1);
+    QTRY_COMPARE(hometest::distinctColumns(categoryTiles(panel)), 1);
+    QTRY_COMPARE(hometest::distinctColumns(histroyButtons(panel)), 1);
+    // Everything still fits: the panel is as wide as one column needs.
+    for (QWidget *w : categoryTiles(panel) + histroyButtons(panel))
+        QVERIFY2(w->mapTo(&panel, QPoint(w->width(), 0)).x() <= panel.width(),
+                 qPrintable(QString::number(panel.width())));
+}
+
+void TestHomePage::wirelessHistoryPicture()
+{
+    yvHomePageWidget_OfflineDevice *panel = m_home->offlinePanel();
+    panel->slot_createHistroyItem("Wireless Heron H50", "/dev/hidraw9", 4, 2, "", 1, 0x4D85, 0x34EB, "");
+    const _sHistroyButtonInfo *item = panel->histroyItems().first();
+    QCOMPARE(item->entry.productName, QString("Wireless Heron H50"));
+    QString platform;
+    ProductConfigInfo wireless;
+    yvSVC_analysisJson::instance()->findProductConfig("Wireless", platform, wireless);
+    QCOMPARE(item->imagePath, wireless.productImage);
+    QVERIFY(item->imagePath.endsWith("/json/scan/image/wireless.png"));
+    QVERIFY(!item->image->pixmap(Qt::ReturnByValue).isNull());
+    QCOMPARE(item->entry.platform, QString("WLS4"));
+}
+
+void TestHomePage::languageChange()
+{
+    yvHomePageWidget_OfflineDevice *panel = m_home->offlinePanel();
+    yvSVC_loadTranslations(3);
+    QCoreApplication::processEvents();
+    const int d = panel->productTiles().first()->tile->width();
+    for (const _sProductTitleInfo *t : panel->productTiles()) {
+        const QString translated = yvSVC_translate(t->buttonName);
+        QVERIFY2(translated != t->buttonName, qPrintable(t->buttonName));
+        QCOMPARE(t->caption->text(), wrapTextToWidth(translated, t->caption->font(), d - 10));
+        const QFontMetrics metrics(t->caption->font());
+        for (const QString &line : t->caption->text().split('\n'))
+            QVERIFY(!line.contains(' ') ? true : metrics.horizontalAdvance(line) <= d - 10);
+    }
+    bool sawOffline = false;
+    for (const _sHistroyButtonInfo *h : panel->histroyItems()) {
+        if (h->entry.portType == 100) {
+            QCOMPARE(h->portLabel->text(), QString::fromUtf8("ОФЛАЙН"));
+            sawOffline = true;
+        } else if (h->entry.portType == 1) {
+            QCOMPARE(h->portLabel->text(), QString("HIDDEV"));
+        }
+    }
+    QVERIFY(sawOffline);
+    yvSVC_loadTranslations(2);
+    QCoreApplication::processEvents();
+    QCOMPARE(panel->productTiles().first()->caption->text().simplified(), QString("Handheld Scanners"));
+}
+
+QTEST_MAIN(TestHomePage)
+#include "test_homepage.moc"
