@@ -264,9 +264,9 @@ class PtyAdapter:
         self.lines = []
         self.writing = False
         # Option "pace_baud": bytes take their time on the line both ways (10
-        # bits a byte), as on a real serial link: a request reaches the
-        # device when its last byte would have arrived, and an answer leaves
-        # in pieces at the line rate.
+        # bits a byte), as on a real serial link: the device answers as from
+        # the moment the request's last byte would have arrived, and its
+        # answer leaves in pieces at the line rate.
         self.pace_baud = int(options.get("pace_baud", 0))
         self.rx_free = 0.0
         self.tx_free = 0.0
@@ -315,9 +315,10 @@ class PtyAdapter:
                 if not self.line_matches():
                     self.device.line_noise(data)
                 elif self.pace_baud:
+                    # Taken in now, answered as from when the last byte is in.
                     done = max(self.sim.loop.now(), self.rx_free) + self.wire_time(len(data))
                     self.rx_free = done
-                    self.sim.loop.call_at(done, lambda d=data, t=done: self.device.received(d, t))
+                    self.device.received(data, done)
                 else:
                     self.device.received(data)
         if mask & selectors.EVENT_WRITE:
