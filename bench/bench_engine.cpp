@@ -215,8 +215,8 @@ int main(int argc, char **argv)
     std::printf("  floor:  sum of (request + reply bytes) x 10 / %d + requests x %d ms\n", kLineBaud,
                 kReplyDelayMs);
     std::printf("  pty:    the same requests written to and read from the pty directly\n\n");
-    std::printf("%-20s %8s %8s %10s %9s %7s %8s\n", "workload", "requests", "bytes", "engine ms", "floor ms",
-                "ratio", "pty ms");
+    std::printf("%-20s %8s %8s %10s %9s %7s %8s %7s\n", "workload", "requests", "bytes", "engine ms", "floor ms",
+                "ratio", "pty ms", "pty/fl");
     for (const Workload &w : {textBatches(), stxOneByOne()}) {
         const QString dev = QString("paced%1").arg(++id);
         const QString pty = sim.addSerial(dev, w.persona,
@@ -244,10 +244,11 @@ int main(int argc, char **argv)
                 bestFloor = floor;
             }
         }
-        std::printf("%-20s %8d %8lld %10.1f %9.1f %7.3f %8.1f\n", w.name, int(w.requests.size()),
-                    static_cast<long long>(bytes), bestEngine, bestFloor, bestRatio, bestPty);
+        std::printf("%-20s %8d %8lld %10.1f %9.1f %7.3f %8.1f %7.3f\n", w.name, int(w.requests.size()),
+                    static_cast<long long>(bytes), bestEngine, bestFloor, bestRatio, bestPty, bestPty / bestFloor);
     }
-    std::printf("\nratio = engine time / floor; target <= 1.1\n\n");
+    std::printf("\nratio = engine time / floor; target <= 1.1 (pty/fl: what the simulated line itself takes "
+                "over the floor)\n\n");
 
     std::printf("Reading %d parameters from a simulated device without reply delay, over a pty\n", kItems);
     std::printf("(best of %d runs each)\n", kRuns);
