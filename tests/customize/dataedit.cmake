@@ -1,3 +1,17 @@
 # Data-editing rules: the rule texts, op codes, group builders, explanations
 # and translator without widgets.
 tolvane_add_test(dataedit_rules SOURCES test_dataedit_rules.cpp LIBS tolvane_customize LABELS sanitize)
+
+# The page against the shipped description files, with a translation
+# fixture compiled by the real lrelease that reorders placeholders.
+get_target_property(_dataedit_lrelease Qt5::lrelease IMPORTED_LOCATION)
+set(_dataedit_qm_dir ${CMAKE_CURRENT_BINARY_DIR}/qm)
+add_custom_command(OUTPUT ${_dataedit_qm_dir}/dataedit_order.qm
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${_dataedit_qm_dir}
+  COMMAND ${_dataedit_lrelease} -silent ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/dataedit_order.ts
+          -qm ${_dataedit_qm_dir}/dataedit_order.qm
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/dataedit_order.ts)
+add_custom_target(dataedit_qm DEPENDS ${_dataedit_qm_dir}/dataedit_order.qm)
+tolvane_add_test(dataedit_page SOURCES test_dataedit_page.cpp customize_fixture.h LIBS tolvane_customize
+  LABELS sanitize TIMEOUT 120 ENV TOLVANE_TEST_QM=${_dataedit_qm_dir} ${TOLVANE_WIDGET_LSAN})
+add_dependencies(dataedit_page dataedit_qm)

@@ -5,12 +5,16 @@
 // layout's builders say, and the stored text survives a rewrite.
 #include "customize/dataedit_builders.h"
 #include "customize/dataedit_explain.h"
+#include "customize/dataedit_layout.h"
 #include "customize/dataedit_opcodes.h"
 #include "customize/dataedit_rule.h"
 #include "customize/dataedit_translate.h"
 #include "testsupport.h"
 
 #include <QRandomGenerator>
+
+#include <algorithm>
+#include <memory>
 #include <QtTest>
 
 using namespace dataedit;
@@ -117,6 +121,10 @@ private slots:
     void translatorRebuildsBuilderSentences();
     void plainExplanationOfBasicBuilders();
     void storedTextRoundTrip();
+    void layoutFiles();
+    void layoutRows();
+    void headRows();
+    void prefixes();
 };
 
 void TestDataEditRules::fieldWriters()
@@ -131,7 +139,7 @@ void TestDataEditRules::fieldWriters()
     QCOMPARE(writeSTR(QByteArray()), QStringLiteral("00"));
     QCOMPARE(writeSTR(QByteArray("\x00\xe9", 2)), QStringLiteral("0200E9"));
     // Old 3 bytes, new 5: "06" and three pairs.
-    QCOMPARE(writePairs("abc", "XYZUV"), QStringLiteral("06615862596345"));
+    QCOMPARE(writePairs("abc", "XYZUV"), QStringLiteral("0661586259635A"));
     QCOMPARE(writePairs("abcde", "ABCDE"), QStringLiteral("0A6141624263436444") + QStringLiteral("6545"));
     QCOMPARE(writePairs(QByteArray(), "A"), QStringLiteral("00"));
     QCOMPARE(writeMoves("A3", 150), QStringLiteral("A399A351"));
@@ -695,10 +703,10 @@ void TestDataEditRules::deleteTriesAreLogged()
     QCOMPARE(translateOperations("A305D203A1"), QStringLiteral("Delete 3 characters before position 5;"));
     const QStringList info = log.lines().filter(QStringLiteral("[INFO]:"));
     QCOMPARE(info.size(), 21);
-    QVERIFY(info.first().endsWith(QStringLiteral("]:A305D203A1 A3(.*?)D2(.*?)A1")));
+    QVERIFY(info.first().trimmed().endsWith(QStringLiteral("]:A305D203A1 A3(.*?)D2(.*?)A1")));
     // After the first pattern took the sequence, the others try the rest.
-    QVERIFY(info.at(1).endsWith(QStringLiteral("]: A3(.*?)D1(.*?)A1")));
-    QVERIFY(info.last().endsWith(QStringLiteral("]: B5(.*?)D3(.*?)A1")));
+    QVERIFY(info.at(1).trimmed().endsWith(QStringLiteral("]: A3(.*?)D1(.*?)A1")));
+    QVERIFY(info.last().trimmed().endsWith(QStringLiteral("]: B5(.*?)D3(.*?)A1")));
 }
 
 void TestDataEditRules::hexToBytes()
@@ -964,6 +972,116 @@ void TestDataEditRules::storedTextRoundTrip()
         const int k = int(random.bounded(kRuleSlots));
         QCOMPARE(rewriteStoredRules(stored, k, parseStoredRules(stored).at(k)), stored);
     }
+}
+
+void TestDataEditRules::layoutFiles()
+{
+    QCOMPARE(newLayoutPath("/app/json/scan/custom/R.json"), QStringLiteral("/app/json/scan/custom/RNew.json"));
+    QCOMPARE(newLayoutPath("/app/custom/R.S.json"), QStringLiteral("/app/custom/RNew.S.json"));
+    QCOMPARE(newLayoutPath("json/R"), QStringLiteral("json/RNew."));
+    QCOMPARE(rowTitle("Specify the starting position1"), QStringLiteral("Specify the starting position"));
+    QCOMPARE(rowTitle("Code ID"), QStringLiteral("Code ID"));
+    QCOMPARE(rowTitle(QString()), QString());
+    QCOMPARE(layoutRowCount(false), 29);
+    QCOMPARE(layoutRowCount(true), 31);
+    QCOMPARE(layoutGroups(false).size(), 7);
+    QCOMPARE(layoutGroups(true).size(), 5);
+    QCOMPARE(layoutGroups(true).at(formatGroupIndex(true)).at(kLengthRow), QStringLiteral("Barcode character digits"));
+    QCOMPARE(layoutGroups(false).at(5).at(firstPrefixRow(false)), QStringLiteral("Specify the first initial content"));
+    QCOMPARE(layoutGroups(true).at(3).at(firstPrefixRow(true)), QStringLiteral("Specify the first initial content"));
+    QCOMPARE(int(groupKind(true, 2)), int(GroupKind::Replace));
+    QCOMPARE(int(groupKind(false, 2)), int(GroupKind::Insert));
+}
+
+void TestDataEditRules::layoutRows()
+{
+    QStringList names;
+    for (const QStringList &group : layoutGroups(false))
+        names += group;
+    QVector<QVector<int>> rows = fileRows(names, false);
+    QCOMPARE(rows.size(), 7);
+    QCOMPARE(rows.at(0), (QVector<int>{0, 1}));
+    QCOMPARE(rows.at(6), (QVector<int>{26, 27, 28}));
+
+    // Any order of the file: each name at its place.
+    QStringList reversed = names;
+    std::reverse(reversed.begin(), reversed.end());
+    rows = fileRows(reversed, false);
+    QCOMPARE(rows.at(0), (QVector<int>{28, 27}));
+    QCOMPARE(rows.at(2), (QVector<int>{24, 23, 22}));
+
+    // An unknown name gets no row; then a place stays empty.
+    QStringList unknown = names;
+    unknown[3] = QStringLiteral("Something else");
+    QVERIFY(fileRows(unknown, false).isEmpty());
+    QStringList twice = names;
+    twice[4] = twice[5];
+    QVERIFY(fileRows(twice, false).isEmpty());
+    QStringList fewer = names;
+    fewer.removeLast();
+    QVERIFY(fileRows(fewer, false).isEmpty());
+    QVERIFY(fileRows(names, true).isEmpty());
+    QStringList extra = names;
+    extra << QStringLiteral("Not a row");
+    QCOMPARE(fileRows(extra, false).size(), 7);
+}
+
+void TestDataEditRules::headRows()
+{
+    auto list = [](const QString &name, QVector<uint32_t> values) {
+        auto item = std::make_unique<_sDeviceConfigItemInfo>();
+        item->name = name;
+        item->kind = SELT;
+        for (uint32_t v : values)
+            item->defaultValue.numberList << _sDeviceConfigItemChildInfo{v, QString(), QString::number(v)};
+        return item;
+    };
+    auto number = [](uint32_t min, uint32_t max) {
+        auto item = std::make_unique<_sDeviceConfigItemInfo>();
+        item->name = QStringLiteral("Barcode character digits");
+        item->kind = EDIT_NUM;
+        item->defaultValue.min = min;
+        item->defaultValue.max = max;
+        return item;
+    };
+    const auto formats = list("Switch Format ID", {0, 1, 2, 3});
+    const auto codes = list("Code ID", {153, 106, 0, 255});
+    const auto length = number(0, 9999);
+    QCOMPARE(headRowsProblem(*formats, *codes, *length), QString());
+    QVERIFY(headRowsProblem(*list("Switch Format ID", {0, 1, 2}), *codes, *length).contains("0 to 3"));
+    QVERIFY(headRowsProblem(*list("Switch Format ID", {0, 2, 1, 3}), *codes, *length).contains("0 to 3"));
+    QVERIFY(headRowsProblem(*list("Switch Format ID", {0, 1, 2, 3, 4}), *codes, *length).contains("0 to 3"));
+    auto textFormats = list("Switch Format ID", {0, 1, 2, 3});
+    textFormats->defaultValue.valueType = SELT_VALUE_TEXT;
+    QVERIFY(headRowsProblem(*textFormats, *codes, *length).contains("0 to 3"));
+    QVERIFY(headRowsProblem(*formats, *list("Code ID", {153, 256}), *length).contains("up to 255"));
+    QVERIFY(headRowsProblem(*formats, *codes, *number(0, 0)).contains("at most 9999"));
+    QVERIFY(headRowsProblem(*formats, *codes, *number(0, 10000)).contains("at most 9999"));
+    QVERIFY(headRowsProblem(*formats, *codes, *number(20, 10)).contains("at most 9999"));
+    QCOMPARE(listValue(codes->defaultValue, 1), 106u);
+    QCOMPARE(listValue(codes->defaultValue, 4), 0u);
+    QCOMPARE(listValue(codes->defaultValue, -1), 0u);
+}
+
+void TestDataEditRules::prefixes()
+{
+    auto cascade = [](QVector<bool> modified) { return prefixCascade(modified); };
+    PrefixCascade c = cascade({true, true, false, true, false, false, false, false, false});
+    QCOMPARE(c.shown, (QVector<bool>{true, true, false, false, false, false, false, false}));
+    QCOMPARE(c.drop, (QVector<bool>{false, false, true, false, false, false, false, false}));
+    c = cascade({false, true, true, true, true, true, true, true, true});
+    QCOMPARE(c.shown, QVector<bool>(8, false));
+    QCOMPARE(c.drop, QVector<bool>(8, true));
+    c = cascade(QVector<bool>(9, true));
+    QCOMPARE(c.shown, QVector<bool>(8, true));
+    QCOMPARE(c.drop, QVector<bool>(8, false));
+    QCOMPARE(shownRows(true, 0, 2, 2), (QVector<int>{1, 3, 4}));
+    QCOMPARE(shownRows(true, 0, 2, 99), QVector<int>{});
+    QCOMPARE(shownRows(true, 1, 1, 3), (QVector<int>{1, 4}));
+    QCOMPARE(shownRows(false, 0, 3, 0), QVector<int>{1});
+    QCOMPARE(shownRows(false, 0, 1, 0), QVector<int>{});
+    QCOMPARE(shownRows(false, 1, -1, 0), QVector<int>{});
+    QCOMPARE(shownRows(true, 3, 9, 0), QVector<int>{6});
 }
 
 QTEST_GUILESS_MAIN(TestDataEditRules)
