@@ -5,6 +5,7 @@
 // Clear, the view button, the hand-over, reading and committing the
 // device's stored rules, buttons on one or two rows, zoom, a translation
 // that reorders placeholders, and the creation function.
+#include "core/model/analysis_json.h"
 #include "customize/customize_pages.h"
 #include "customize/dataedit_rule.h"
 #include "customize/yvproductscanwidget_customizeone.h"
@@ -20,6 +21,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -172,7 +174,7 @@ void TestDataEditPage::initTestCase()
     m_app->writeFile(custom + "ShortBasic.json", customFile(shortBasic));
     QJsonArray shortNew = fresh;
     shortNew.removeAt(7);
-    m_app->writeFile(custom + "Short.rulesNew.json", customFile(shortNew));
+    m_app->writeFile(custom + "ShortNew.rules.json", customFile(shortNew));
     m_app->writeFile(custom + "WideCodeId.json", customFile(edited(basic, "Code ID", [](QJsonObject &body) {
                          QJsonArray list = body.value("list").toArray();
                          list.append(QJsonObject{{"Wide", 300}});
@@ -190,6 +192,8 @@ void TestDataEditPage::initTestCase()
     for (int i = basic.size() - 1; i >= 0; --i)
         reversed.append(basic.at(i));
     m_app->writeFile(custom + "Shuffled.json", customFile(reversed));
+    // The catalogue is read once, before the pages look products up.
+    QVERIFY(yvSVC_analysisJson::instance());
 }
 
 void TestDataEditPage::descriptionFiles_data()
@@ -205,7 +209,7 @@ void TestDataEditPage::descriptionFiles_data()
     QTest::newRow("basic, one item fewer") << "RSHB" << "Rule Short Basic" << false << false << "ShortBasic.json"
                                            << "";
     QTest::newRow("New, one item fewer, two dots")
-        << "RSHN" << "Rule Short New" << false << true << "Short.rulesNew.json" << "";
+        << "RSHN" << "Rule Short New" << false << true << "ShortNew.rules.json" << "";
     QTest::newRow("Code ID of three digits") << "RCOD" << "Rule Wide Code ID" << false << false << "WideCodeId.json"
                                              << "\"Code ID\" must list numbers up to 255";
     QTest::newRow("length without bound") << "RLEN" << "Rule Open Length" << false << false << "OpenLength.json"
@@ -571,6 +575,15 @@ void TestDataEditPage::storedRulesAreRead()
     page.choose(BFormat, 0, 2);
     QCOMPARE(page.rule(2), kTag + "2990005D203");
     QCOMPARE(page.row(BFormat, 2)->lineEdit()->text(), QStringLiteral("5"));
+
+    // A Code ID the list does not hold stays in the head until the user
+    // changes a head row.
+    Page unlisted = basicPage((kTag + "420013A1|0|0|0").toLatin1());
+    QCOMPARE(unlisted.row(BFormat, 1)->comboBox()->currentIndex(), 0);
+    QTest::qWait(Row::kEditPauseMs + 200);
+    QCOMPARE(unlisted.rule(0), kTag + "0420013A1");
+    unlisted.row(BFormat, 2)->setEditNumber(14);
+    QCOMPARE(unlisted.rule(0), kTag + "0990014A1");
 
     // Not read while the record has no device value.
     testsupport::ItemPtr record = testsupport::items::custom(kItemName, CUSTOMONE);
