@@ -21,3 +21,8 @@ add_dependencies(dataedit_page dataedit_qm)
 tolvane_add_test(dataedit_e2e SOURCES test_dataedit_e2e.cpp LIBS tolvane_customize LABELS sanitize TIMEOUT 120
   ENV ${TOLVANE_WIDGET_LSAN})
 add_dependencies(dataedit_e2e tolvane_catalogue tolvane_appfolder tolvane_translations)
+
+# The controls demo shows the page for the shipped Heron products.
+tolvane_add_test(dataedit_demo SOURCES test_dataedit_demo.cpp LIBS controls_demo_window LABELS sanitize
+  TIMEOUT 120 ENV ${TOLVANE_WIDGET_LSAN})
+add_dependencies(dataedit_demo tolvane_catalogue tolvane_translations tolvane_appfolder)
