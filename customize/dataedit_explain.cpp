@@ -121,7 +121,7 @@ public:
     }
     QByteArray byte()
     {
-        const QByteArray b = hexToBytes(m_text.mid(m_pos, 2), 1);
+        const QByteArray b = _subHexToBytes(m_text.mid(m_pos, 2), 1);
         m_pos += 2;
         return b;
     }
@@ -220,7 +220,7 @@ uint32_t fieldNumber(const QString &text, int pos, int width, int base)
     return value;
 }
 
-QByteArray hexToBytes(const QString &text, int count)
+QByteArray _subHexToBytes(const QString &text, int count)
 {
     QByteArray bytes(std::max(count, 0), '\0');
     for (int k = 0; k < bytes.size(); ++k)
@@ -250,7 +250,7 @@ QString explainOperations(const QString &ops, Rendering rendering)
     return out;
 }
 
-QString valueName(const QVector<_sDeviceConfigItemChildInfo> &list, uint32_t value)
+QString _subGetValueName(const QVector<_sDeviceConfigItemChildInfo> &list, uint32_t value)
 {
     for (const _sDeviceConfigItemChildInfo &entry : list)
         if (entry.value == value)
@@ -271,7 +271,7 @@ QString commandViewText(const QString &rule, bool rawView, bool newLayout, const
     if (text.isEmpty())
         return out;
     const uint32_t code = fieldNumber(text, 0, 2, 16);
-    out += fill(sentence::kHeadCodeId, {yvSVC_translate(valueName(codeIds, code))});
+    out += fill(sentence::kHeadCodeId, {yvSVC_translate(_subGetValueName(codeIds, code))});
     text.remove(0, 2);
     if (text.isEmpty())
         return out;

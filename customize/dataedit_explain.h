@@ -37,7 +37,7 @@ uint32_t fieldNumber(const QString &text, int pos, int width, int base);
 // count bytes from the hexadecimal pairs at the front of text: byte k from
 // the pair at 2k (a lone last character read alone, a pair that is not
 // hexadecimal 0, a pair beyond the text 0).
-QByteArray hexToBytes(const QString &text, int count);
+QByteArray _subHexToBytes(const QString &text, int count);
 
 // The sentences of the operations of ops, each ending in ";". "E4" reads its
 // pair-length field in hexadecimal (as the builders write it) and explains
@@ -45,7 +45,7 @@ QByteArray hexToBytes(const QString &text, int count);
 QString explainOperations(const QString &ops, Rendering rendering);
 
 // The display name of the first entry whose value is value, or "Unknow".
-QString valueName(const QVector<_sDeviceConfigItemChildInfo> &list, uint32_t value);
+QString _subGetValueName(const QVector<_sDeviceConfigItemChildInfo> &list, uint32_t value);
 
 // What the command view shows for a rule: in the raw view the rule from its
 // Format ID digit on; else the sentences of its head (Format ID, Code ID by

@@ -197,6 +197,14 @@ GroupKind groupKind(bool newLayout, int group)
     return newLayout ? fresh[group] : basic[group];
 }
 
+int groupOfKind(bool newLayout, GroupKind kind)
+{
+    for (int g = 0; g < formatGroupIndex(newLayout); ++g)
+        if (groupKind(newLayout, g) == kind)
+            return g;
+    return -1;
+}
+
 int firstPrefixRow(bool newLayout)
 {
     return newLayout ? kNewFirstPrefix : kBasicFirstPrefix;

@@ -29,6 +29,8 @@ int layoutRowCount(bool newLayout);
 int formatGroupIndex(bool newLayout);
 // The operation of a group, in the order Append runs them.
 GroupKind groupKind(bool newLayout, int group);
+// The group of an operation in the layout, -1 when the layout has none.
+int groupOfKind(bool newLayout, GroupKind kind);
 // Rows of the Format ID group.
 enum FormatRow
 {

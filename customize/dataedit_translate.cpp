@@ -187,7 +187,7 @@ struct StringField
 StringField stringAt(const QString &text, int pos)
 {
     const int count = int(fieldNumber(text, pos, 2, 10));
-    return {hexToBytes(text.mid(pos + 2, 2 * count), count), pos + 2 + 2 * count};
+    return {_subHexToBytes(text.mid(pos + 2, 2 * count), count), pos + 2 + 2 * count};
 }
 
 // The sentence of a recognised sequence at the front of text and the number
@@ -200,8 +200,8 @@ QString sentenceAt(const Pattern &p, const QString &text, int *end)
         const int pairs = int(fieldNumber(text, 2, 2, 16)) / 2;
         QStringList sentences;
         for (int k = 0; k < pairs; ++k)
-            sentences << fill(p.sentence, {quoted(hexToBytes(text.mid(4 + 4 * k, 2), 1)),
-                                           quoted(hexToBytes(text.mid(6 + 4 * k, 2), 1))});
+            sentences << fill(p.sentence, {quoted(_subHexToBytes(text.mid(4 + 4 * k, 2), 1)),
+                                           quoted(_subHexToBytes(text.mid(6 + 4 * k, 2), 1))});
         *end = 4 + 4 * pairs;
         return sentences.join(QLatin1Char(';'));
     }
@@ -226,7 +226,7 @@ QString sentenceAt(const Pattern &p, const QString &text, int *end)
             args << QString::number(fieldNumber(text, pos, 2, 10));
             *end = pos + 2;
         } else if (f.kind == 'H') {
-            args << quoted(hexToBytes(text.mid(pos, 2), 1));
+            args << quoted(_subHexToBytes(text.mid(pos, 2), 1));
             *end = pos + 2;
         } else {
             const StringField str = stringAt(text, pos);

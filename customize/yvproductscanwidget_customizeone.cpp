@@ -370,14 +370,55 @@ void yvProductScanWidget_CustomizeOne::slot_appendButtonClick()
 {
     if (!isBuilt())
         return;
-    for (int g = 0; g < formatGroupIndex(m_newLayout); ++g)
-        if (_subRow(g, 0)->isItemModified())
-            _subBuildGroup(g);
+    // In group order; a group whose mode row is at its default is off.
+    using Builder = void (yvProductScanWidget_CustomizeOne::*)();
+    const Builder builders[] = {
+        &yvProductScanWidget_CustomizeOne::_subCreateMoveControlContent,
+        &yvProductScanWidget_CustomizeOne::_subCreateSearchControlContent,
+        &yvProductScanWidget_CustomizeOne::_subCreateInsertControlContent,
+        &yvProductScanWidget_CustomizeOne::_subCreateDeleteControlContent,
+        &yvProductScanWidget_CustomizeOne::_subCreateReplaceControlContent,
+        &yvProductScanWidget_CustomizeOne::_subCreateSelectedControlContent,
+    };
+    for (Builder build : builders)
+        (this->*build)();
     _subShowCommand();
+}
+
+void yvProductScanWidget_CustomizeOne::_subCreateMoveControlContent()
+{
+    _subBuildGroup(groupOfKind(m_newLayout, GroupKind::Move));
+}
+
+void yvProductScanWidget_CustomizeOne::_subCreateSearchControlContent()
+{
+    _subBuildGroup(groupOfKind(m_newLayout, GroupKind::Search));
+}
+
+void yvProductScanWidget_CustomizeOne::_subCreateInsertControlContent()
+{
+    _subBuildGroup(groupOfKind(m_newLayout, GroupKind::Insert));
+}
+
+void yvProductScanWidget_CustomizeOne::_subCreateDeleteControlContent()
+{
+    _subBuildGroup(groupOfKind(m_newLayout, GroupKind::Delete));
+}
+
+void yvProductScanWidget_CustomizeOne::_subCreateReplaceControlContent()
+{
+    _subBuildGroup(groupOfKind(m_newLayout, GroupKind::Replace));
+}
+
+void yvProductScanWidget_CustomizeOne::_subCreateSelectedControlContent()
+{
+    _subBuildGroup(groupOfKind(m_newLayout, GroupKind::Output));
 }
 
 void yvProductScanWidget_CustomizeOne::_subBuildGroup(int group)
 {
+    if (group < 0 || !_subRow(group, 0)->isItemModified())
+        return;
     const QVector<yvControl_ItemConfiguration *> &rows = m_itemGroups.at(group);
     const _sDeviceConfigItemInfo *mode = rows.at(0)->item();
     GroupInput input;
@@ -478,8 +519,15 @@ void yvProductScanWidget_CustomizeOne::_subParseStoredRules()
     for (int k = 0; k < kRuleSlots; ++k) {
         m_ruleTexts[k] = rules.at(k);
         // Only the New layout shows kept explanations.
-        m_ruleExplanations[k] = m_newLayout ? translateOperations(ruleOperations(rules.at(k))) : QString();
+        m_ruleExplanations[k].clear();
+        if (m_newLayout)
+            _subCommandTranslate(ruleOperations(rules.at(k)), m_ruleExplanations[k]);
     }
+}
+
+void yvProductScanWidget_CustomizeOne::_subCommandTranslate(const QString &ops, QString &out) const
+{
+    out = translateOperations(ops);
 }
 
 void yvProductScanWidget_CustomizeOne::_subShowCommand()

@@ -96,7 +96,17 @@ private:
     // The head rows show the Code ID and length of the current rule's head.
     void _subSyncHeadRows();
     void _subAppendCommand(int groupIndex, const QString &opCodes, const QString &explanation);
+    // The group builders: each reads its group's rows and appends what the
+    // group contributes (a layout without the group has nothing to build).
+    void _subCreateMoveControlContent();
+    void _subCreateSearchControlContent();
+    void _subCreateInsertControlContent();
+    void _subCreateDeleteControlContent();
+    void _subCreateReplaceControlContent();
+    void _subCreateSelectedControlContent();
     void _subBuildGroup(int group);
+    // The explanation of a stored rule's operations.
+    void _subCommandTranslate(const QString &ops, QString &out) const;
     void _subParseStoredRules();
     void _subShowCommand();
     void _subAdjustButtonLayout();

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     dataedit::explainOperations(text, dataedit::Rendering::Plain);
     dataedit::explainOperations(text, dataedit::Rendering::Quoted);
     dataedit::commandViewText(text, false, false, QString(), {});
-    dataedit::hexToBytes(text, int(size % 120));
+    dataedit::_subHexToBytes(text, int(size % 120));
 
     // A stored answer: parsed, one rule rewritten, parsed again.
     const QStringList rules = dataedit::parseStoredRules(bytes);

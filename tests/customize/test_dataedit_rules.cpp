@@ -634,8 +634,8 @@ void TestDataEditRules::commandView()
     const QVector<_sDeviceConfigItemChildInfo> codeIds{{153, QString(), "All barcodes"},
                                                        {106, QString(), "Code 128"}};
     QCOMPARE(commandViewText(rule, rawView, newLayout, explanation, codeIds), text);
-    QCOMPARE(valueName(codeIds, 153), QStringLiteral("All barcodes"));
-    QCOMPARE(valueName({}, 0), QStringLiteral("Unknow"));
+    QCOMPARE(_subGetValueName(codeIds, 153), QStringLiteral("All barcodes"));
+    QCOMPARE(_subGetValueName({}, 0), QStringLiteral("Unknow"));
 }
 
 void TestDataEditRules::translator_data()
@@ -711,14 +711,14 @@ void TestDataEditRules::deleteTriesAreLogged()
 
 void TestDataEditRules::hexToBytes()
 {
-    QCOMPARE(dataedit::hexToBytes("4142", 2), QByteArray("AB"));
-    QCOMPARE(dataedit::hexToBytes("4142", 1), QByteArray("A"));
-    QCOMPARE(dataedit::hexToBytes("41", 3), QByteArray("A\0\0", 3));
-    QCOMPARE(dataedit::hexToBytes("414", 2), QByteArray("A\x04", 2));
-    QCOMPARE(dataedit::hexToBytes("4x42", 2), QByteArray("\0B", 2));
-    QCOMPARE(dataedit::hexToBytes("ff", 1), QByteArray("\xff", 1));
-    QCOMPARE(dataedit::hexToBytes(QString(), 0), QByteArray());
-    QCOMPARE(dataedit::hexToBytes("41", -1), QByteArray());
+    QCOMPARE(dataedit::_subHexToBytes("4142", 2), QByteArray("AB"));
+    QCOMPARE(dataedit::_subHexToBytes("4142", 1), QByteArray("A"));
+    QCOMPARE(dataedit::_subHexToBytes("41", 3), QByteArray("A\0\0", 3));
+    QCOMPARE(dataedit::_subHexToBytes("414", 2), QByteArray("A\x04", 2));
+    QCOMPARE(dataedit::_subHexToBytes("4x42", 2), QByteArray("\0B", 2));
+    QCOMPARE(dataedit::_subHexToBytes("ff", 1), QByteArray("\xff", 1));
+    QCOMPARE(dataedit::_subHexToBytes(QString(), 0), QByteArray());
+    QCOMPARE(dataedit::_subHexToBytes("41", -1), QByteArray());
     QCOMPARE(fieldNumber("+5", 0, 2, 10), 0u);
     QCOMPARE(fieldNumber(" 5", 0, 2, 10), 0u);
     QCOMPARE(fieldNumber("0A", 0, 2, 10), 0u);
@@ -991,6 +991,9 @@ void TestDataEditRules::layoutFiles()
     QCOMPARE(layoutGroups(true).at(3).at(firstPrefixRow(true)), QStringLiteral("Specify the first initial content"));
     QCOMPARE(int(groupKind(true, 2)), int(GroupKind::Replace));
     QCOMPARE(int(groupKind(false, 2)), int(GroupKind::Insert));
+    QCOMPARE(groupOfKind(true, GroupKind::Move), -1);
+    QCOMPARE(groupOfKind(true, GroupKind::Output), 3);
+    QCOMPARE(groupOfKind(false, GroupKind::Output), 5);
 }
 
 void TestDataEditRules::layoutRows()
