@@ -27,8 +27,6 @@ using namespace dataedit;
 
 namespace {
 
-const char kButtonStyle[] = "QPushButton {    border-radius: 5px;    border: 2px solid #EF8200;    outline: none;}"
-                            "QPushButton:hover {    background-color: #EF8200;}";
 constexpr int kCommandViewHeight = 100;
 // Room the button rows need beside the buttons' texts.
 constexpr int kButtonRowMargin = 160;
@@ -129,27 +127,10 @@ void yvProductScanWidget_CustomizeOne::_subInitRuleUI()
         m_itemGroups << groupRows;
     }
 
-    auto makeButton = [this](const char *slot) {
-        auto *button = new QPushButton(this);
-        button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(QString::fromLatin1(kButtonStyle));
-        button->setFont(pageFont(customizepage::kTextFontSize));
-        button->setProperty(controlscale::kFontSizeProperty, customizepage::kTextFontSize);
-        connect(button, SIGNAL(clicked()), this, slot);
-        return button;
-    };
-    m_clearButton = makeButton(SLOT(slot_resetButtonClick()));
-    m_appendButton = makeButton(SLOT(slot_appendButtonClick()));
-    m_commandButton = makeButton(SLOT(slot_commandButtonClick()));
-
-    m_commandView = new QTextEdit(this);
-    m_commandView->setFixedHeight(kCommandViewHeight);
-    m_commandView->setReadOnly(true);
-    m_commandView->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_commandView->setFont(pageFont(customizepage::kTextFontSize));
-    m_commandView->setProperty(controlscale::kFontSizeProperty, customizepage::kTextFontSize);
-    m_commandView->setFocusPolicy(Qt::StrongFocus);
-    m_commandView->moveCursor(QTextCursor::End);
+    m_clearButton = createActionButton(SLOT(slot_resetButtonClick()));
+    m_appendButton = createActionButton(SLOT(slot_appendButtonClick()));
+    m_commandButton = createActionButton(SLOT(slot_commandButtonClick()));
+    m_commandView = createTextView(kCommandViewHeight);
 
     m_firstButtonRow = new QHBoxLayout;
     m_firstButtonRow->setContentsMargins(0, 0, 0, 0);
