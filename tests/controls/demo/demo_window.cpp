@@ -61,6 +61,11 @@ ControlsDemoWindow::ControlsDemoWindow(QWidget *parent) : QWidget(parent), m_hos
     registerStandardDemoPanels();
     setWindowTitle(QStringLiteral("Tolvane controls demo"));
     connect(&m_host, &DemoHost::signal_changed, this, &ControlsDemoWindow::refreshChanges);
+    connect(&m_host, &DemoHost::signal_customChanged, this, [this] {
+        m_changes->setPlainText(describeChanges(m_product));
+        if (m_codeImage)
+            m_codeImage->slot_updateValue(true, QString::fromLatin1(kSetCodeCustomMode));
+    });
 
     m_products = new QComboBox(this);
     m_products->addItems(DemoProduct::productNames());
