@@ -148,6 +148,10 @@ void yvProductScanWidget_ReadWindow::slot_noityReadORWirteResult()
         return;
     }
     m_closeTimer->start();
+    // QProgressBar repaints at once whenever its value changes visibly, which
+    // would hold up every request; the bar takes each value and is painted
+    // at the next raise tick (20 ms) instead.
+    m_progress->setUpdatesEnabled(false);
     m_progress->setValue(m_total > 0 ? m_done * 100 / m_total : 0);
     _subCreateCmd();
 }
@@ -173,6 +177,8 @@ void yvProductScanWidget_ReadWindow::slot_timeoutCloseWidget()
 
 void yvProductScanWidget_ReadWindow::slot_activeTimeout()
 {
+    if (!m_progress->updatesEnabled())
+        m_progress->setUpdatesEnabled(true);
     raise();
     activateWindow();
 }
