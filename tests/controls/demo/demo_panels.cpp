@@ -2,6 +2,7 @@
 
 #include "controls/yvcontrol_itemconfiguration.h"
 #include "demo_custompages.h"
+#include "demo_editor.h"
 #include "demo_product.h"
 
 #include <QLabel>
@@ -93,5 +94,6 @@ void registerStandardDemoPanels()
         return;
     done = true;
     registerDemoPanel(QStringLiteral("Item rows"), buildItemRows);
+    registerDemoPanel(QStringLiteral("Parameter editor"), buildParameterEditor);
     registerDemoPanel(QStringLiteral("Custom pages"), buildCustomPagesPanel);
 }

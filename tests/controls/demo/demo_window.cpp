@@ -1,5 +1,8 @@
 #include "demo_window.h"
 
+#include "controls/yvcontrol_questionbank.h"
+#include "controls/yvcontrol_wxpandtablewidget.h"
+#include "controls/yvcontrol_wxpandterminalwidget.h"
 #include "controls/setcode_image.h"
 #include "core/translations.h"
 #include "device/escape.h"
@@ -114,9 +117,43 @@ ControlsDemoWindow::ControlsDemoWindow(QWidget *parent) : QWidget(parent), m_hos
     split->setStretchFactor(1, 1);
     m_status = new QLabel(this);
 
+    // Left: the parameter navigation; right: the tables and the terminal.
+    auto *navigationScroll = new QScrollArea(this);
+    navigationScroll->setWidgetResizable(true);
+    auto *navigation = new QWidget;
+    m_navigation = new QVBoxLayout(navigation);
+    m_navigation->setSpacing(8);
+    m_navigation->addStretch(1);
+    navigationScroll->setWidget(navigation);
+    navigationScroll->setMinimumWidth(240);
+    auto *sectionScroll = new QScrollArea(this);
+    sectionScroll->setWidgetResizable(true);
+    auto *sections = new QWidget;
+    m_sections = new QVBoxLayout(sections);
+    m_sections->setSpacing(10);
+    m_sections->addStretch(1);
+    sectionScroll->setWidget(sections);
+    sectionScroll->setMinimumWidth(420);
+    m_notDefault = new yvControl_WxpandTableWidget(&m_product.tree(), &m_noSecondSection,
+                                                   QStringLiteral("NOT DEFAULT PARAMETERS"), QStringLiteral(":/set"));
+    m_modified = new yvControl_WxpandTableWidget(&m_product.tree(), &m_noSecondSection,
+                                                 QStringLiteral("MODIFIED PARAMETERS"), QStringLiteral(":/change"));
+    addSection(m_notDefault);
+    addSection(m_modified);
+    m_modified->clickTitleButton();
+    for (yvControl_WxpandTableWidget *table : {m_notDefault, m_modified}) {
+        connect(&m_host, &DemoHost::signal_changed, table, QOverload<>::of(&yvControl_WxpandTableWidget::slot_updateValue));
+        connect(&m_host, &DemoHost::signal_Restore, table, QOverload<>::of(&yvControl_WxpandTableWidget::slot_updateValue));
+    }
+    auto *columns = new QSplitter(Qt::Horizontal, this);
+    columns->addWidget(navigationScroll);
+    columns->addWidget(split);
+    columns->addWidget(sectionScroll);
+    columns->setSizes({300, 700, 500});
+
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(bar);
-    layout->addWidget(split, 1);
+    layout->addWidget(columns, 1);
     layout->addWidget(m_status);
 
     connect(m_products, &QComboBox::currentTextChanged, this, [this](const QString &name) {
@@ -142,7 +179,7 @@ ControlsDemoWindow::ControlsDemoWindow(QWidget *parent) : QWidget(parent), m_hos
         refreshChanges();
     });
 
-    resize(1100, 760);
+    resize(1500, 820);
     if (m_products->count() > 0)
         openProduct(m_products->currentText());
 }
@@ -151,6 +188,45 @@ ControlsDemoWindow::~ControlsDemoWindow()
 {
     // The controls borrow the product's records: they go first.
     delete m_scroll->takeWidget();
+    qDeleteAll(m_groups);
+    qDeleteAll(m_sectionList);
+}
+
+void ControlsDemoWindow::addSection(yvControl_WxpandSection *section)
+{
+    m_sections->insertWidget(m_sections->count() - 1, section);
+    m_sectionList << section;
+    connect(&m_host, &DemoHost::signal_updateEvent, section, &yvControl_WxpandSection::slot_updateEvent);
+    connect(section, &yvControl_WxpandSection::signal_noityExpand, this, [this](const QString &title) {
+        for (yvControl_WxpandSection *s : qAsConst(m_sectionList))
+            s->slot_noityExpand(title);
+    });
+}
+
+void ControlsDemoWindow::attachTerminal(yvSVC_protocolParser *engine)
+{
+    if (m_terminal || !engine)
+        return;
+    m_terminal = new yvControl_WxpandTerminalWidget(QStringLiteral("TERMINAL"), QStringLiteral(":/Terminal"), engine);
+    addSection(m_terminal);
+}
+
+void ControlsDemoWindow::rebuildNavigation()
+{
+    qDeleteAll(m_groups);
+    m_groups.clear();
+    for (ConfigGroup *group : m_product.tree()) {
+        auto *bank = new yvControl_QuestionBank(group->name, group->subgroups);
+        m_navigation->insertWidget(m_navigation->count() - 1, bank);
+        m_groups << bank;
+        connect(&m_host, &DemoHost::signal_updateEvent, bank, &yvControl_QuestionBank::slot_updateEvent);
+        connect(bank, &yvControl_QuestionBank::signal_otherItemExpand, this, [this](const QString &title) {
+            for (yvControl_QuestionBank *g : qAsConst(m_groups))
+                g->slot_otherItemExpand(title);
+        });
+        connect(bank, &yvControl_QuestionBank::singal_itemClicked, this,
+                [this](const QString &g, const QString &sub) { showSubgroup(g + QStringLiteral(" / ") + sub); });
+    }
 }
 
 bool ControlsDemoWindow::openProduct(const QString &name)
@@ -171,6 +247,9 @@ bool ControlsDemoWindow::openProduct(const QString &name)
         m_filling = false;
     }
     refreshChanges();
+    rebuildNavigation();
+    for (yvControl_WxpandTableWidget *table : {m_notDefault, m_modified})
+        table->slot_updateValue();
     if (!ok) {
         setStatus(error);
         return false;
