@@ -11,3 +11,5 @@ tolvane_add_test(pages_read SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_read.cpp
   LIBS tolvane_pagetest LABELS sanitize ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN})
 tolvane_add_test(pages_faults SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_faults.cpp
   LIBS tolvane_pagetest LABELS sanitize ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN})
+tolvane_add_test(pages_write SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_write.cpp
+  LIBS tolvane_pagetest LABELS sanitize ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN})

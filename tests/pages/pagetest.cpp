@@ -1,6 +1,7 @@
 #include "pagetest.h"
 
 #include "pages/read_plan.h"
+#include "testsupport.h"
 
 #include <QJsonValue>
 
@@ -123,6 +124,56 @@ QJsonObject otherDeviceValues(const ConfigItemTree &tree, int variant)
         addStoreSeed(seeds, *item, otherValue(*item, variant));
     }
     return seeds;
+}
+
+void setNewValue(_sDeviceConfigItemInfo *item, const ConfigItemValue &value)
+{
+    item->newValue = value;
+    item->changed = 1;
+}
+
+bool sameValue(const _sDeviceConfigItemInfo &item, const ConfigItemValue &a, const ConfigItemValue &b)
+{
+    switch (item.kind) {
+    case RADIO:
+        return a.on == b.on;
+    case SELT_TWO_CHAR:
+    case SELT_ONE_CHAR:
+        return a.charCode == b.charCode;
+    case EDIT_NUM:
+        return a.number == b.number;
+    case EDIT_CHAR:
+        return a.textBytes() == b.textBytes();
+    case SELT:
+        return item.defaultValue.valueType == SELT_VALUE_TEXT ? a.selectedText == b.selectedText
+                                                              : a.selected == b.selected;
+    default:
+        return a.bytes == b.bytes;
+    }
+}
+
+_sDeviceConfigItemInfo *itemOf(const ConfigItemTree &tree, const QString &cmd)
+{
+    readplan::TreePosition p;
+    while (_sDeviceConfigItemInfo *item = readplan::currentItem(tree, p)) {
+        if (item->cmd == cmd)
+            return item;
+        readplan::advance(p);
+    }
+    return nullptr;
+}
+
+QByteArray pythonFrame(int type, const QByteArray &payload)
+{
+    const QString script = QStringLiteral(
+        "import binascii,struct,sys\n"
+        "p=bytes.fromhex(sys.argv[2]);h=bytes([0x7e,int(sys.argv[1])])+struct.pack('<H',len(p))+p\n"
+        "sys.stdout.write((h+struct.pack('<H',binascii.crc_hqx(h,0))+b'\\x7f').hex())\n");
+    QByteArray out;
+    if (testsupport::runProgram("/usr/bin/python3", {"-c", script, QString::number(type), QString(payload.toHex())},
+                                &out) != 0)
+        return QByteArray();
+    return QByteArray::fromHex(out);
 }
 
 QByteArray storedLongText(const QJsonObject &store, const QStringList &ids)

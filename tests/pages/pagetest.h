@@ -10,6 +10,7 @@
 #include "device/protocol_kind.h"
 #include "device/protocol_parser.h"
 #include "pages/page_timing.h"
+#include "pages/yvproductscanwidget_devicerighttable.h"
 #include "pages/yvproductscanwidget_readconfigs.h"
 #include "scannersim.h"
 
@@ -187,6 +188,48 @@ ConfigItemValue otherValue(const _sDeviceConfigItemInfo &item, int variant);
 void addStoreSeed(QJsonObject &seeds, const _sDeviceConfigItemInfo &item, const ConfigItemValue &value);
 // Seeds for every item of the tree that the device keeps.
 QJsonObject otherDeviceValues(const ConfigItemTree &tree, int variant);
+
+// The item takes a new value as the parameter editor stores one: the new
+// block and the changed flag.
+void setNewValue(_sDeviceConfigItemInfo *item, const ConfigItemValue &value);
+// Whether two value blocks hold the same value of the item's kind (SELT by
+// its value type; EDIT_CHAR by its bytes).
+bool sameValue(const _sDeviceConfigItemInfo &item, const ConfigItemValue &a, const ConfigItemValue &b);
+// The item with that code, or null.
+_sDeviceConfigItemInfo *itemOf(const ConfigItemTree &tree, const QString &cmd);
+
+// A 0x7E frame built by Python: 7E, type, payload length (16 bits, low
+// byte first), payload, binascii.crc_hqx over all of it (low byte first), 7F.
+QByteArray pythonFrame(int type, const QByteArray &payload);
+
+// The changed-parameter pane of a live page on an open engine, wired as the
+// device page wires it once its read window has closed: the engine's step
+// results to the pane, and for a page of protocol kind 2 its programming
+// answers too.
+struct PaneRig
+{
+    PaneRig(int kind0, ConfigItemTree *tree0, int kind1, ConfigItemTree *tree1, yvSVC_protocolParser *engine)
+    {
+        pane = new yvProductScanWidget_DeviceRightTable(kind0, tree0, kind1, tree1, true, engine, &page);
+        if (engine) {
+            QObject::connect(engine, &yvSVC_protocolParser::signal_noityReadORWirteResult, pane,
+                             &yvProductScanWidget_DeviceRightTable::slot_noityReadORWirteResult);
+            if (kind0 == kProtocolStx)
+                QObject::connect(engine, &yvSVC_protocolParser::signal_EntryProgram, pane,
+                                 &yvProductScanWidget_DeviceRightTable::slot_EntryProgram);
+        }
+        QObject::connect(pane, &yvProductScanWidget_DeviceRightTable::signal_writeResult,
+                         [this](bool all) { writeResults << all; });
+        QObject::connect(pane, &yvProductScanWidget_DeviceRightTable::signal_noityRereadConfings,
+                         [this] { ++rereads; });
+        page.resize(420, 900);
+        page.show();
+    }
+    QWidget page;
+    yvProductScanWidget_DeviceRightTable *pane = nullptr;
+    QList<bool> writeResults;
+    int rereads = 0;
+};
 
 // Items whose device values differ from the store (one line each); items
 // the device does not keep (custom kinds, codes it does not know) are passed

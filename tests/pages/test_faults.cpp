@@ -45,17 +45,6 @@ std::unique_ptr<FixtureTree> fixture(const QString &name)
     return f;
 }
 
-_sDeviceConfigItemInfo *itemOf(ConfigItemTree &tree, const QString &cmd)
-{
-    readplan::TreePosition p;
-    while (_sDeviceConfigItemInfo *item = readplan::currentItem(tree, p)) {
-        if (item->cmd == cmd)
-            return item;
-        readplan::advance(p);
-    }
-    return nullptr;
-}
-
 // Long-text ids holding text, 255 after it when shorter than ten.
 QJsonObject longText(const QByteArray &text)
 {

@@ -8,12 +8,14 @@
 #include "device/stx_reply.h"
 #include "itembuilders.h"
 #include "pages/read_plan.h"
+#include "pagetest.h"
 #include "testsupport.h"
 
 #include <QtTest>
 
 using namespace testsupport;
 using enginetest::stx;
+using pagetest::pythonFrame;
 
 namespace {
 
@@ -27,20 +29,6 @@ ItemPtr withCode(ItemPtr item, const QString &cmd)
     item->cmd = cmd;
     yvCmd_codeFromText(cmd.toLatin1().constData(), cmd.size(), &item->code);
     return item;
-}
-
-// A 0x7E frame built by Python (binascii.crc_hqx over everything before the
-// CRC, low byte first).
-QByteArray pythonFrame(int type, const QByteArray &payload)
-{
-    const QString script = QStringLiteral(
-        "import binascii,struct,sys\n"
-        "p=bytes.fromhex(sys.argv[2]);h=bytes([0x7e,int(sys.argv[1])])+struct.pack('<H',len(p))+p\n"
-        "sys.stdout.write((h+struct.pack('<H',binascii.crc_hqx(h,0))+b'\\x7f').hex())\n");
-    QByteArray out;
-    if (runProgram("/usr/bin/python3", {"-c", script, QString::number(type), QString(payload.toHex())}, &out) != 0)
-        return QByteArray();
-    return QByteArray::fromHex(out);
 }
 
 } // namespace
