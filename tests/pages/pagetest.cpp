@@ -15,7 +15,8 @@ bool g_filtering = false;
 
 void filterRaise(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (message.contains(QLatin1String("does not support raise()")))
+    if (message.contains(QLatin1String("does not support raise()")) ||
+        message.contains(QLatin1String("does not support propagateSizeHints()")))
         return;
     if (g_previousHandler)
         g_previousHandler(type, context, message);
@@ -24,7 +25,7 @@ void filterRaise(QtMsgType type, const QMessageLogContext &context, const QStrin
 }
 } // namespace
 
-void quietOffscreenRaise()
+void quietOffscreenNotes()
 {
     if (!g_filtering) {
         g_filtering = true;

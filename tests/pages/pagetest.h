@@ -103,9 +103,10 @@ inline ProductTrees productTrees(const QString &family, bool withRemote = false)
     return t;
 }
 
-// Drops Qt's note that the offscreen platform cannot raise a window (the
-// read windows raise themselves every 20 ms); other messages pass on.
-void quietOffscreenRaise();
+// Drops the offscreen platform's notes that it cannot raise a window (the
+// read windows raise themselves every 20 ms) or pass on size hints (message
+// boxes); other messages pass on.
+void quietOffscreenNotes();
 
 // Sets the watch timers' intervals while it exists.
 class ScopedIntervals

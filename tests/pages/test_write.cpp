@@ -70,7 +70,7 @@ private:
 
 void TestWrite::initTestCase()
 {
-    quietOffscreenRaise();
+    quietOffscreenNotes();
     QVERIFY2(ScannerSim::fakeHidLoaded(), "LD_LIBRARY_PATH does not lead to the fake hidapi library");
     QVERIFY2(m_sim.start(), qPrintable(m_sim.error()));
 }
