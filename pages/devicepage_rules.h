@@ -19,8 +19,6 @@ constexpr uint32_t kCompositeStxRemote = 2;
 // The remote's product name is the dongle's without this many characters
 // ("Wireless " in front of the remote's own name).
 constexpr int kRemoteNamePrefixLength = 9;
-// Heart-beat (battery query) interval of STX/ETX devices and dongles.
-constexpr int kHeartBeatMs = 20000;
 // Minimum widths of the navigation, editor and changed-parameter panes at
 // zoom 1 and 96 DPI.
 constexpr int kNavigationMinWidth = 330;

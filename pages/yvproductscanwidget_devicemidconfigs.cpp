@@ -9,7 +9,8 @@
 #include "core/model/analysis_json.h"
 #include "core/translations.h"
 #include "customize/customize_pages.h"
-#include "pages/devicepage_resources.h"
+#include "pages/page_message.h"
+#include "pages/page_resources.h"
 #include "pages/editor_plan.h"
 #include "platform/clock.h"
 
@@ -18,7 +19,6 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -79,7 +79,7 @@ yvProductScanWidget_DeviceMidConfigs::yvProductScanWidget_DeviceMidConfigs(
     yvSVC_protocolParser *engine, const CharNameTable *charNames, bool live, QWidget *parent)
     : QWidget(parent), m_charNames(charNames), m_engine(engine), m_live(live)
 {
-    devicepageresources::init();
+    pageresources::init();
     m_sets.resize(2);
     m_sets[0].platform = firstPlatform;
     m_sets[0].productName = firstProduct;
@@ -244,7 +244,7 @@ void yvProductScanWidget_DeviceMidConfigs::_subBuildSubGroup(const QString &cate
         if (control.kind == editorplan::ControlKind::CustomPage && control.items.first()->kind == CUSTOMTWO)
             opensOcrPage = true;
     if (opensOcrPage && reason == BuildReason::Picked && _subAnyChanged(false)) {
-        const bool yes = _subShowMessage(
+        const bool yes = pagemessage::showMessage(this, 
             yvSVC_translate(QStringLiteral("CONFIRM")),
             yvSVC_translate(QStringLiteral(
                 "To generate the setting code, you must first restore the parameters that have been modified in the software!")),
@@ -394,7 +394,7 @@ void yvProductScanWidget_DeviceMidConfigs::slot_resetConfigClicked()
 void yvProductScanWidget_DeviceMidConfigs::slot_confirmConfigClicked()
 {
     if (_subAnyChanged(true)) {
-        const bool yes = _subShowMessage(
+        const bool yes = pagemessage::showMessage(this, 
             yvSVC_translate(QStringLiteral("CONFIRM")),
             yvSVC_translate(QStringLiteral(
                 "To generate the setting code, you must first restore the parameters that have been modified in the software!")),
@@ -448,14 +448,14 @@ void yvProductScanWidget_DeviceMidConfigs::slot_saveJsonClicked()
     for (const _sConfigSetInfo &set : m_sets)
         trees.append(set.groups ? *set.groups : ConfigItemTree());
     if (!yvSVC_analysisJson::saveConfigmList(path, trees))
-        _subShowMessage(yvSVC_translate(QStringLiteral("Save configuration to local")),
+        pagemessage::showMessage(this, yvSVC_translate(QStringLiteral("Save configuration to local")),
                         path + QLatin1Char(',') + yvSVC_translate(QStringLiteral("Storage exception.")), false);
 }
 
 void yvProductScanWidget_DeviceMidConfigs::slot_loadJsonClicked()
 {
     if (_subAnyChanged(false) &&
-        !_subShowMessage(yvSVC_translate(QStringLiteral("Load local file configuration")),
+        !pagemessage::showMessage(this, yvSVC_translate(QStringLiteral("Load local file configuration")),
                          yvSVC_translate(QStringLiteral("Do you want to replace the modified configuration directly?")),
                          true))
         return;
@@ -472,7 +472,7 @@ void yvProductScanWidget_DeviceMidConfigs::slot_loadJsonClicked()
         ok = yvSVC_analysisJson::yvSVC_analysisJsonReloadConfigmList(path, set.groups ? *set.groups : none);
     }
     if (!ok) {
-        _subShowMessage(yvSVC_translate(QStringLiteral("Load local file configuration")),
+        pagemessage::showMessage(this, yvSVC_translate(QStringLiteral("Load local file configuration")),
                         path + QLatin1Char(',') + yvSVC_translate(QStringLiteral("File format error.")), false);
         return;
     }
@@ -481,22 +481,6 @@ void yvProductScanWidget_DeviceMidConfigs::slot_loadJsonClicked()
         _subRebuildShown(BuildReason::Reloaded);
 }
 
-bool yvProductScanWidget_DeviceMidConfigs::_subShowMessage(const QString &title, const QString &text, bool question)
-{
-    QMessageBox box(this);
-    box.setWindowTitle(title);
-    box.setText(text);
-    box.setIcon(QMessageBox::NoIcon);
-    QPushButton *yes = nullptr;
-    if (question) {
-        yes = box.addButton(yvSVC_translate(QStringLiteral("Yes")), QMessageBox::YesRole);
-        box.addButton(yvSVC_translate(QStringLiteral("No")), QMessageBox::NoRole);
-    } else {
-        yes = box.addButton(yvSVC_translate(QStringLiteral("OK")), QMessageBox::YesRole);
-    }
-    box.exec();
-    return !question || box.clickedButton() == yes;
-}
 
 void yvProductScanWidget_DeviceMidConfigs::slot_updateEvent(int event, float value)
 {

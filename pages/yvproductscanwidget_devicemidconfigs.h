@@ -115,7 +115,6 @@ private:
     bool _subAnyChanged(bool skipCustomPages) const;
     void _subClearChanged();
     void _subCommitWrittenItems();
-    bool _subShowMessage(const QString &title, const QString &text, bool question);
     void _subRetranslate();
     void _subRelayout();
     void _subRefont();

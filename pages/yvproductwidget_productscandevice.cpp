@@ -1,12 +1,15 @@
 #include "pages/yvproductwidget_productscandevice.h"
 
 #include "controls/scaling.h"
+#include "controls/setcode_image.h"
+#include "controls/yvcontrol_wxpandtablewidget.h"
 #include "core/logger.h"
 #include "core/model/analysis_json.h"
 #include "core/translations.h"
 #include "device/protocol_kind.h"
 #include "device/protocol_parser.h"
-#include "pages/devicepage_resources.h"
+#include "pages/page_resources.h"
+#include "pages/page_timing.h"
 #include "pages/yvproductscanwidget_devicelefttitle.h"
 #include "pages/yvproductscanwidget_devicemidconfigs.h"
 #include "pages/yvproductscanwidget_devicerighttable.h"
@@ -44,7 +47,7 @@ QLabel *headerLabel(QWidget *parent, int pointSize, const char *colour)
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setStyleSheet(QStringLiteral("QLabel { color: %1; border: none; }").arg(QLatin1String(colour)));
-    QFont font(QLatin1String(kFamily));
+    QFont font{QString::fromLatin1(kFamily)};
     font.setBold(true);
     font.setPointSize(pointSize);
     label->setFont(font);
@@ -67,7 +70,7 @@ yvProductWidget_ProductScanDevice::yvProductWidget_ProductScanDevice(const _sPro
     : QWidget(parent), m_request(request), m_titleName(request.productName), m_engine(engine),
       m_online(engine != nullptr)
 {
-    devicepageresources::init();
+    pageresources::init();
     _subLoadDescriptions();
     initInterface();
     if (!m_engine)
@@ -76,7 +79,7 @@ yvProductWidget_ProductScanDevice::yvProductWidget_ProductScanDevice(const _sPro
     _subDisconnectBetweenReads();
     if (devicepage::hasHeartBeat(m_request.productType)) {
         m_heartTimer = new QTimer(this);
-        m_heartTimer->setInterval(devicepage::kHeartBeatMs);
+        m_heartTimer->setInterval(pagetiming::intervals().heartBeatMs);
         connect(m_heartTimer, &QTimer::timeout, this, &yvProductWidget_ProductScanDevice::slot_heartActiveTimeout);
     }
     _subStartRead();
@@ -210,7 +213,7 @@ void yvProductWidget_ProductScanDevice::_subBuildHeader()
     m_batteryLayout->setSpacing(5);
     if (presence.battery) {
         m_batteryBar = new QProgressBar(m_batteryBlock);
-        QFont font(QLatin1String(kFamily));
+        QFont font{QString::fromLatin1(kFamily)};
         font.setPointSize(kSmallFontSize);
         m_batteryBar->setFont(font);
         m_batteryBar->setProperty(controlscale::kFontSizeProperty, kSmallFontSize);
@@ -279,7 +282,7 @@ void yvProductWidget_ProductScanDevice::_subBuildPanes()
     // The editor's value changes refresh both tables and the setting code.
     for (yvControl_WxpandTableWidget *table : findChildren<yvControl_WxpandTableWidget *>())
         connect(m_midPane, &yvProductScanWidget_DeviceMidConfigs::signal_updateValue, table,
-                &yvControl_WxpandTableWidget::slot_updateValue);
+                qOverload<bool>(&yvControl_WxpandTableWidget::slot_updateValue));
     if (yvControl_SetCodeImage *image = findChild<yvControl_SetCodeImage *>())
         connect(m_midPane, &yvProductScanWidget_DeviceMidConfigs::signal_updateValue, image,
                 &yvControl_SetCodeImage::slot_updateValue);
