@@ -412,7 +412,7 @@ void yvProductScanWidget_DeviceMidConfigs::slot_confirmConfigClicked()
 void yvProductScanWidget_DeviceMidConfigs::slot_writeResult(bool ok)
 {
     Q_UNUSED(ok);
-    _subCommitWrittenItems();
+    _subSettleAfterWrite();
     // The shown sub-group is built again from the records, so its controls
     // show what the write left: values now on the device, and values it did
     // not take still marked changed.
@@ -421,16 +421,21 @@ void yvProductScanWidget_DeviceMidConfigs::slot_writeResult(bool ok)
     emit signal_updateValue(false, QString());
 }
 
-void yvProductScanWidget_DeviceMidConfigs::_subCommitWrittenItems()
+void yvProductScanWidget_DeviceMidConfigs::_subSettleAfterWrite()
 {
     forEachItem(m_sets, [](_sDeviceConfigItemInfo *item) {
         if (!item->changed)
             return;
+        // An ordinary value the write did not carry to the device stays
+        // changed; a data-editing rule stays handed over until a write
+        // takes it (the write commits the rule it took).
         if (item->kind >= RADIO && item->kind <= SELT) {
             if (!notWrittenBack(item))
                 item->changed = 0;
             return;
         }
+        if (item->kind == CUSTOMONE)
+            return;
         item->changed = 0;
     });
 }

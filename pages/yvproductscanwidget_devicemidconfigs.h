@@ -114,7 +114,8 @@ private:
     void _subShowButton(QPushButton *shown, QPushButton *hidden);
     bool _subAnyChanged(bool skipCustomPages) const;
     void _subClearChanged();
-    void _subCommitWrittenItems();
+    // After a write: the changed flags of what the write left as it was.
+    void _subSettleAfterWrite();
     void _subRetranslate();
     void _subRelayout();
     void _subRefont();

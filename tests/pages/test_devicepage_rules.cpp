@@ -294,10 +294,11 @@ void TestDevicePageRules::imageWindowMode()
     int n = 0;
     for (const QString &entry : items) {
         const QStringList parts = entry.split('=');
+        // Split over two sub-groups, in tree order.
+        const QString sub = n < 2 ? "Scan Mode" : "Image Window";
         _sDeviceConfigItemInfo *item =
-            parts[0] == "33623" ? tree.add("Read Settings", "Image Window", items::radio("enable", false))
-                                : tree.add(n % 2 ? "Read Settings" : "Other", "Image Window",
-                                           items::number(QString("edge %1").arg(n), 0, 0, 100));
+            parts[0] == "33623" ? tree.add("Read Settings", sub, items::radio("enable", false))
+                                : tree.add("Read Settings", sub, items::number(QString("edge %1").arg(n), 0, 0, 100));
         item->cmd = parts[0];
         ConfigItemValue &device = deviceAnswer(item);
         device.on = uint8_t(parts[1].toUInt());
@@ -456,7 +457,7 @@ void TestDevicePageRules::saveName_data()
     QTest::newRow("dongle and remote") << "Wireless" << "Heron H50" << "WirelessHeron H50_20261029_163123_config.json";
     QTest::newRow("slash") << "NX/5800" << "" << "NX_5800_20261029_163123_config.json";
     QTest::newRow("control bytes") << QString("A\tB\x01") + QChar(0x7F) << QString("\n")
-                                   << "A_B___20261029_163123_config.json";
+                                   << "A_B____20261029_163123_config.json";
     QTest::newRow("non-ASCII kept") << QString::fromUtf8("扫描器") << "" << QString::fromUtf8("扫描器_20261029_163123_config.json");
 }
 
