@@ -60,7 +60,9 @@ struct WritePlan
 WritePlan planWrite(const QVector<KindedConfigItem> &items);
 
 // Makes the new value the device value (the fields of the item's kind);
-// CUSTOMFOUR only for frames, where its key-command text is then cleared.
+// CUSTOMFOUR only for frames, where its key-command text is then cleared; a
+// data-editing rule (CUSTOMONE, STX/ETX) is committed into the item's kept
+// answer (dataedit::commitWrittenRule).
 // Nothing for kinds that carry no value.
 void writeBack(_sDeviceConfigItemInfo *item, int protocolKind);
 

@@ -65,9 +65,12 @@ template <typename F> void forEachItem(const QVector<_sConfigSetInfo> &sets, F f
 }
 
 // The new value of an ordinary item still differs from its device value:
-// the write did not carry it to the device.
+// the write did not carry it to the device. (The tables do not compare one
+// character codes; here they count like any value.)
 bool notWrittenBack(const _sDeviceConfigItemInfo *item)
 {
+    if (item->kind == SELT_ONE_CHAR)
+        return item->newValue.charCode != item->deviceValue.charCode;
     return !tablerows::sameValue(*item, item->newValue, item->deviceValue);
 }
 

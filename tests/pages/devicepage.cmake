@@ -13,5 +13,9 @@ add_custom_command(OUTPUT ${_devicepage_qm_dir}/search.qm
   DEPENDS ${CMAKE_CURRENT_LIST_DIR}/fixtures/search.ts)
 add_custom_target(pages_devicepage_qm DEPENDS ${_devicepage_qm_dir}/search.qm)
 tolvane_add_test(pages_navigation_pane SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_navigation_pane.cpp
-  LIBS tolvane_pages LABELS sanitize ENV TOLVANE_TEST_QM=${_devicepage_qm_dir} ${TOLVANE_WIDGET_LSAN})
+  LIBS tolvane_pagetest LABELS sanitize ENV TOLVANE_TEST_QM=${_devicepage_qm_dir} ${TOLVANE_WIDGET_LSAN})
 add_dependencies(pages_navigation_pane pages_devicepage_qm)
+tolvane_add_test(pages_editor_pane SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_editor_pane.cpp
+  LIBS tolvane_pagetest LABELS sanitize ENV ${TOLVANE_WIDGET_LSAN})
+tolvane_add_test(pages_devicepage SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_devicepage.cpp
+  LIBS tolvane_pagetest LABELS sanitize ENV ${TOLVANE_WIDGET_LSAN})
