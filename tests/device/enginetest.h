@@ -236,6 +236,82 @@ inline void postMode(yvSVC_protocolParser &engine, uint32_t mode, int32_t kind =
     engine.setRunMode(mode, &r);
 }
 
+// An engine opened on a simulated device: port "pty" (a serial device at
+// baud), "dev" or "pos" (HID layouts), with its signal recorder. The engine
+// is null when it did not open.
+struct EngineRig
+{
+    QString id;
+    std::unique_ptr<yvSVC_protocolParser> engine;
+    std::unique_ptr<Recorder> rec;
+};
+
+inline EngineRig openEngine(testsupport::ScannerSim &sim, const QString &id, const QString &port,
+                            const QString &persona, const QJsonObject &options = {}, uint32_t baud = 115200)
+{
+    EngineRig rig;
+    rig.id = id;
+    _commuPortInfo info;
+    if (port == "pty") {
+        info = serialPort(sim.addSerial(id, persona, options), baud);
+    } else {
+        const QString path = sim.addHid(id, persona, port, options);
+        info = hidPort(port == "dev" ? kPortHidDev : kPortHidPos, path);
+    }
+    rig.engine.reset(new yvSVC_protocolParser(info));
+    rig.rec.reset(new Recorder(rig.engine.get()));
+    if (rig.engine->yvSVC_openDevice() != 1)
+        rig.engine.reset();
+    return rig;
+}
+
+// Posts an upgrade as the firmware window does.
+inline void postUpgrade(yvSVC_protocolParser &engine, uint32_t mode, const QString &path, uint32_t iapOnly = 1,
+                        uint32_t family = 0, int32_t productId = -1)
+{
+    RunModeRequest r;
+    r.text = path;
+    r.iapOnly = iapOnly;
+    r.family = family;
+    r.productId = productId;
+    engine.setRunMode(mode, &r);
+}
+
+// Waits up to ms for the upgrade's result (a code of 20000 and above) and
+// returns it; -1 when none came.
+inline int upgradeResult(Recorder &rec, int ms = 20000)
+{
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        for (const Recorder::Event &e : rec.events)
+            if (e.name == "upgrade" && e.value.toInt() >= 20000)
+                return e.value.toInt();
+        if (t.elapsed() > ms)
+            return -1;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::usleep(500);
+    }
+}
+
+// The codes of the upgrade signal so far, and the text of the result.
+inline QList<int> upgradeCodes(const Recorder &rec)
+{
+    QList<int> codes;
+    for (const Recorder::Event &e : rec.events)
+        if (e.name == "upgrade")
+            codes.append(e.value.toInt());
+    return codes;
+}
+
+inline QString upgradeText(const Recorder &rec)
+{
+    for (const Recorder::Event &e : rec.events)
+        if (e.name == "upgrade" && e.value.toInt() >= 20000)
+            return e.text;
+    return QString();
+}
+
 // The value a simulated device keeps for a code ({"kind", "value"}; byte
 // values as hex), or an empty object.
 inline QJsonObject storedValue(testsupport::ScannerSim &sim, const QString &id, const QString &code,

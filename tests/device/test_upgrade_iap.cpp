@@ -1,0 +1,344 @@
+// Run mode 2, the firmware upgrade through a device's IAP loader, end to end
+// against the simulator's loader on a pseudo-terminal (port type 2) and on
+// the fake hidapi library (port types 1 and 3). The loader checks every
+// frame's CRC, rebuilds the image from the packet numbers, chunks and flags
+// and compares it with the description; the tests compare its image with
+// the file and read the engine's progress and result signals.
+#include "device/iap_frame.h"
+#include "device/protocol_parser.h"
+#include "enginetest.h"
+#include "testsupport.h"
+
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace enginetest;
+
+namespace {
+
+// A firmware image of size bytes (at least 128): a body, then the
+// information block with the Base64 of the model name, the sixteen words
+// big-endian (W3 the identifiers) and the CRC-16/XMODEM of bytes 0 to 125
+// in bytes 126 and 127. nameField replaces the 64 name bytes when given.
+QByteArray iapImage(int size, const QByteArray &model = "NX-5800", uint32_t ids = 0x12345678,
+                    const QByteArray &nameField = QByteArray())
+{
+    QByteArray image;
+    for (int i = 0; i < size - 128; ++i)
+        image.append(char((i * 7 + 3) & 0xFF));
+    QByteArray block = (nameField.isNull() ? model.toBase64() : nameField).leftJustified(64, '\0', true);
+    const uint32_t words[16] = {0x01020304, 0x0A0B0C0D, 0xA7, ids, 0xFF0800C0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (uint32_t w : words)
+        for (int shift = 24; shift >= 0; shift -= 8)
+            block.append(char(w >> shift));
+    const uint16_t crc = crc16(block.left(126));
+    block[126] = char(crc >> 8);
+    block[127] = char(crc);
+    return image + block;
+}
+
+QJsonObject fault(const QString &kind, const QString &phase, int times = 1)
+{
+    return {{"kind", kind}, {"phase", phase}, {"times", times}};
+}
+
+QJsonObject variant(const QString &name, const QString &phase)
+{
+    return {{"kind", "variant"}, {"variant", name}, {"phase", phase}};
+}
+
+const char kModel[] = "Upgrade failed:Abnormal device model!";
+const char kTimeout[] = "Upgrade failed:Waiting for receipt timeout!";
+const char kLate[] = "Upgrade failed:Firmware update successful, with abnormal errors!";
+const char kUnknown[] = "Upgrade failed:Unknown error!";
+
+} // namespace
+
+class TestUpgradeIap : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void transfersTheImage_data();
+    void transfersTheImage();
+    void failures_data();
+    void failures();
+    void cancel_data();
+    void cancel();
+    void endsWithoutSuccess_data();
+    void endsWithoutSuccess();
+    void refusedFiles_data();
+    void refusedFiles();
+
+private:
+    QString file(const QByteArray &bytes);
+    EngineRig open(const QString &port, const QJsonObject &options = {})
+    {
+        return openEngine(m_sim, QString("iap%1").arg(++m_count), port, "iap", options);
+    }
+
+    testsupport::ScannerSim m_sim;
+    QTemporaryDir m_dir;
+    int m_count = 0;
+};
+
+void TestUpgradeIap::initTestCase()
+{
+    QVERIFY2(testsupport::ScannerSim::fakeHidLoaded(), "LD_LIBRARY_PATH does not lead to the fake hidapi library");
+    QVERIFY2(m_sim.start(), qPrintable(m_sim.error()));
+    QVERIFY(m_dir.isValid());
+}
+
+QString TestUpgradeIap::file(const QByteArray &bytes)
+{
+    const QString path = m_dir.filePath(QString("fw%1.bin").arg(++m_count));
+    if (!testsupport::writeFile(path, bytes))
+        return QString();
+    return path;
+}
+
+void TestUpgradeIap::transfersTheImage_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<int>("size");
+    // Payload per packet: COM 55, DEV 54, POS 53; 16 packets a batch.
+    QTest::newRow("pty, 4000 bytes") << "pty" << 4000;
+    QTest::newRow("pty, exactly two batches") << "pty" << 2 * 16 * 55;
+    QTest::newRow("pty, 128 bytes") << "pty" << 128;
+    QTest::newRow("dev, 4000 bytes") << "dev" << 4000;
+    QTest::newRow("dev, one packet more than a batch") << "dev" << 16 * 54 + 1;
+    QTest::newRow("pos, 4000 bytes") << "pos" << 4000;
+    QTest::newRow("pos, 20000 bytes") << "pos" << 20000;
+}
+
+void TestUpgradeIap::transfersTheImage()
+{
+    QFETCH(QString, port);
+    QFETCH(int, size);
+    const QByteArray image = iapImage(size);
+    EngineRig rig = open(port);
+    QVERIFY(rig.engine);
+    postUpgrade(*rig.engine, eRunMode_UpgradeIap, file(image));
+    QCOMPARE(upgradeResult(*rig.rec), 20000);
+
+    const QJsonObject state = m_sim.state(rig.id);
+    QCOMPARE(state.value("verdict").toString(), QString("ok"));
+    QVERIFY(state.value("finished").toBool());
+    QCOMPARE(QByteArray::fromHex(state.value("image").toString().toLatin1()), image);
+
+    // Progress stays on the bar's scale; 10001 once, when the device has
+    // all data; the result last.
+    const QList<int> codes = upgradeCodes(*rig.rec);
+    QCOMPARE(codes.last(), 20000);
+    QCOMPARE(codes.count(10001), 1);
+    const int writing = codes.indexOf(10001);
+    QCOMPARE(codes.at(writing - 1), 10000);
+    for (int i = 0; i < codes.size() - 1; ++i)
+        QVERIFY2(i == writing || (codes[i] >= 0 && codes[i] <= 10000), qPrintable(QString::number(codes[i])));
+    // The data progress grows.
+    for (int i = 1; i < writing; ++i)
+        QVERIFY(codes[i] >= codes[i - 1]);
+
+    const QStringList phases = m_sim.phases(rig.id);
+    QCOMPARE(phases.first(), QString("iap:request"));
+    QCOMPARE(phases.last(), QString("iap:finish"));
+    QVERIFY(!phases.contains("iap:abort"));
+    if (port == "pty") // the request pattern alone on a COM port
+        QCOMPARE(m_sim.received(rig.id).left(6), QByteArray::fromHex("a55a49415001"));
+}
+
+void TestUpgradeIap::failures_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QJsonObject>("options");
+    QTest::addColumn<QJsonObject>("fault");
+    QTest::addColumn<bool>("slowClock");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("lastPhase"); // the device saw nothing after it
+
+    const QJsonObject none;
+    QTest::newRow("foreign model") << "pty" << QJsonObject{{"model", "XX-1000"}} << none << false << 20001
+                                   << kModel << "iap:abort";
+    QTest::newRow("prefix of the model") << "dev" << QJsonObject{{"model", "NX-58"}} << none << false << 20001
+                                         << kModel << "iap:abort";
+    QTest::newRow("other identifiers") << "pos" << QJsonObject{{"ids", QJsonArray{0x1234, 0x9999}}} << none
+                                       << false << 20001 << kModel << "iap:abort";
+    QTest::newRow("status 18 to the description")
+        << "pty" << none << variant("status:18", "iap:description") << false << 20001
+        << "Upgrade failed:Abnormal firmware version number!"
+        << "iap:abort";
+    QTest::newRow("verification error 10002")
+        << "dev" << QJsonObject{{"verify", QJsonArray{0, 10002}}} << none << false << 20001
+        << "Upgrade failed:Firmware save exception!"
+        << "iap:abort";
+    QTest::newRow("verification 20000 is done") << "pty" << QJsonObject{{"verify", QJsonArray{0, 20000}}} << none
+                                                << false << 20000 << "" << "iap:finish";
+    QTest::newRow("batch acknowledged in part")
+        << "pty" << none << variant("partial", "iap:data:1") << false << 20001
+        << "Upgrade failed:File data download exception!"
+        << "iap:abort";
+    QTest::newRow("noise before a reply") << "pty" << none << fault("garbage", "iap:query") << false << 20000
+                                          << "" << "iap:finish";
+    QTest::newRow("a reply with a bad CRC first")
+        << "dev" << none << variant("bad_crc", "iap:description") << false << 20000 << "" << "iap:finish";
+    QTest::newRow("silence before programming") << "pty" << none << fault("silence", "iap:request") << true
+                                                << 20001 << kTimeout << "iap:abort";
+    QTest::newRow("silence after programming") << "pos" << none << fault("silence", "iap:verify", 0) << true
+                                               << 20001 << kLate << "iap:abort";
+}
+
+void TestUpgradeIap::failures()
+{
+    QFETCH(QString, port);
+    QFETCH(QJsonObject, options);
+    QFETCH(QJsonObject, fault);
+    QFETCH(bool, slowClock);
+    QFETCH(int, code);
+    QFETCH(QString, text);
+    QFETCH(QString, lastPhase);
+    EngineRig rig = open(port, options);
+    QVERIFY(rig.engine);
+    if (!fault.isEmpty())
+        QVERIFY(m_sim.fault(rig.id, fault));
+    // The 3 and 10 s reply waits run on a tick clock ten times faster.
+    std::unique_ptr<FastClock> clock(slowClock ? new FastClock(10) : nullptr);
+    postUpgrade(*rig.engine, eRunMode_UpgradeIap, file(iapImage(3000)));
+    QCOMPARE(upgradeResult(*rig.rec), code);
+    clock.reset();
+    if (code != 20000)
+        QCOMPARE(upgradeText(*rig.rec), text);
+    for (int c : upgradeCodes(*rig.rec))
+        QVERIFY2((c >= 0 && c <= 10001) || c == code, qPrintable(QString::number(c)));
+    rig.rec->settle(50);
+    const QStringList phases = m_sim.phases(rig.id);
+    QCOMPARE(phases.last(), lastPhase);
+    if (text == kModel) // nothing of the image went out
+        QVERIFY(!phases.contains("iap:description"));
+}
+
+void TestUpgradeIap::cancel_data()
+{
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("answered") << true;
+    QTest::newRow("not answered") << false;
+}
+
+void TestUpgradeIap::cancel()
+{
+    QFETCH(bool, answered);
+    EngineRig rig = open("dev");
+    QVERIFY(rig.engine);
+    if (!answered)
+        QVERIFY(m_sim.fault(rig.id, fault("silence", "iap:abort", 0)));
+    std::unique_ptr<FastClock> clock(answered ? nullptr : new FastClock(10));
+    // The device takes its time with every batch, so that the cancel comes
+    // while data is still going out.
+    QVERIFY(m_sim.fault(rig.id, QJsonObject{{"kind", "delay"}, {"phase", "iap:data:*"}, {"delay_ms", 30},
+                                            {"times", 0}}));
+    postUpgrade(*rig.engine, eRunMode_UpgradeIap, file(iapImage(40000)));
+    QVERIFY(rig.rec->wait("upgrade", 2));
+    rig.engine->cancelUpgrade();
+    postMode(*rig.engine, eRunMode_Terminal); // as the window does
+    const int result = upgradeResult(*rig.rec);
+    clock.reset();
+    if (answered) {
+        QCOMPARE(result, 20007);
+        QCOMPARE(upgradeText(*rig.rec), QString("Upgrade completed:Manually cancel!"));
+    } else {
+        QCOMPARE(result, 20001);
+        QCOMPARE(upgradeText(*rig.rec), QString(kTimeout));
+    }
+    const QStringList phases = m_sim.phases(rig.id);
+    QVERIFY(phases.contains("iap:abort"));
+    QVERIFY(!phases.contains("iap:end"));
+}
+
+void TestUpgradeIap::endsWithoutSuccess_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("hang-up, pty") << "hangup pty";
+    QTest::newRow("hang-up, dev") << "hangup dev";
+    QTest::newRow("stop, pos") << "stop pos";
+}
+
+void TestUpgradeIap::endsWithoutSuccess()
+{
+    // The device goes away, or the engine is stopped, in the middle of the
+    // data: the upgrade did not happen and must not look as if it had.
+    QFETCH(QString, how);
+    const QStringList parts = how.split(' ');
+    EngineRig rig = open(parts[1]);
+    QVERIFY(rig.engine);
+    if (parts[0] == "hangup")
+        QVERIFY(m_sim.fault(rig.id, fault("hangup", "iap:data:2")));
+    else
+        QVERIFY(m_sim.fault(rig.id, QJsonObject{{"kind", "delay"}, {"phase", "iap:data:*"}, {"delay_ms", 30},
+                                                {"times", 0}}));
+    postUpgrade(*rig.engine, eRunMode_UpgradeIap, file(iapImage(40000)));
+    if (parts[0] == "stop") {
+        QVERIFY(rig.rec->wait("upgrade", 2));
+        rig.engine->stopThread();
+        rig.rec->settle(100);
+    } else {
+        QCOMPARE(upgradeResult(*rig.rec), 20001);
+        QCOMPARE(upgradeText(*rig.rec), QString(kUnknown));
+    }
+    QVERIFY(!upgradeCodes(*rig.rec).contains(20000));
+    QVERIFY(!upgradeCodes(*rig.rec).contains(10001));
+    if (parts[0] == "stop") // the loader is told to leave the transfer
+        QVERIFY(m_sim.phases(rig.id).contains("iap:abort"));
+}
+
+void TestUpgradeIap::refusedFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("127 bytes") << "short";
+    QTest::newRow("bad CRC") << "crc";
+    QTest::newRow("name not Base64") << "base64";
+    QTest::newRow("8 MiB + 1") << "large";
+    QTest::newRow("no file") << "missing";
+}
+
+void TestUpgradeIap::refusedFiles()
+{
+    QFETCH(QString, kind);
+    QString path;
+    if (kind == "short") {
+        path = file(iapImage(128).mid(1));
+    } else if (kind == "crc") {
+        QByteArray image = iapImage(1000);
+        image[image.size() - 1] = char(image.at(image.size() - 1) ^ 0x01);
+        path = file(image);
+    } else if (kind == "base64") {
+        path = file(iapImage(1000, "", 0x12345678, QByteArray("#not*base64!")));
+    } else if (kind == "large") {
+        // A valid block at the end of 8 MiB + 1 (the body is a hole).
+        path = file(QByteArray());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.resize(8388609 - 128));
+        QVERIFY(f.seek(8388609 - 128));
+        f.write(iapImage(128));
+        f.close();
+        QCOMPARE(QFileInfo(path).size(), qint64(8388609));
+    } else {
+        path = m_dir.filePath("missing.bin");
+    }
+    EngineRig rig = open("pty");
+    QVERIFY(rig.engine);
+    postUpgrade(*rig.engine, eRunMode_UpgradeIap, path);
+    QCOMPARE(upgradeResult(*rig.rec), 20004);
+    QCOMPARE(upgradeText(*rig.rec), QString("Upgrade failed:File opening failed!"));
+    QCOMPARE(upgradeCodes(*rig.rec).size(), 1);
+    rig.rec->settle(50);
+    QCOMPARE(m_sim.receivedCount(rig.id), 0);
+    // The engine waits for the next posting.
+    QCOMPARE(rig.engine->runMode(), uint32_t(eRunMode_UpgradeIap));
+}
+
+QTEST_MAIN(TestUpgradeIap)
+#include "test_upgrade_iap.moc"
