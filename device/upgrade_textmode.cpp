@@ -155,12 +155,14 @@ void yvSVC_protocolParser::transferProgress(uint32_t sent, uint32_t size)
 
 bool yvSVC_protocolParser::writeBlock(const uint8_t *block, uint32_t length, uint32_t piece)
 {
-    if (piece == 0)
-        return m_transport->write(block, length) == int(length);
-    for (uint32_t at = 0; at < length; at += piece) {
-        const uint32_t n = std::min(piece, length - at);
-        if (m_transport->write(block + at, n) != int(n))
+    const uint32_t step = piece ? piece : length;
+    for (uint32_t at = 0; at < length; at += step) {
+        const uint32_t n = std::min(step, length - at);
+        const int written = m_transport->write(block + at, n);
+        if (written != int(n)) {
+            YV_LOG(2, "%d of %u bytes of a block written", written, n);
             return false;
+        }
     }
     return true;
 }
@@ -173,8 +175,11 @@ int yvSVC_protocolParser::awaitBlockAck(uint32_t mode, uint32_t ms, const uint8_
     for (;;) {
         const uint32_t spent = platform::ticksSince(start);
         uint8_t b = 0;
-        if (spent >= ms || !takeByte(mode, ms - spent, &b))
+        if (spent >= ms || !takeByte(mode, ms - spent, &b)) {
+            if (modeGoesOn(mode))
+                YV_LOG(2, "no answer to a block within %u ms", ms);
             return 0;
+        }
         if (b == kXmodemAck)
             return 1;
         if (b == kXmodemNak) {

@@ -155,7 +155,7 @@ void TestUpgradeIap::failures_data()
     QTest::addColumn<QString>("port");
     QTest::addColumn<QJsonObject>("options");
     QTest::addColumn<QJsonObject>("fault");
-    QTest::addColumn<bool>("slowClock");
+    QTest::addColumn<bool>("jump"); // over the reply wait the device leaves silent
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("lastPhase"); // the device saw nothing after it
@@ -196,7 +196,7 @@ void TestUpgradeIap::failures()
     QFETCH(QString, port);
     QFETCH(QJsonObject, options);
     QFETCH(QJsonObject, fault);
-    QFETCH(bool, slowClock);
+    QFETCH(bool, jump);
     QFETCH(int, code);
     QFETCH(QString, text);
     QFETCH(QString, lastPhase);
@@ -204,11 +204,23 @@ void TestUpgradeIap::failures()
     QVERIFY(rig.engine);
     if (!fault.isEmpty())
         QVERIFY(m_sim.fault(rig.id, fault));
-    // The 3 and 10 s reply waits run on a tick clock ten times faster.
-    std::unique_ptr<FastClock> clock(slowClock ? new FastClock(10) : nullptr);
+    JumpClock clock;
     postUpgrade(*rig.engine, eRunMode_UpgradeIap, file(iapImage(3000)));
+    if (jump) {
+        // The 3 and 10 s reply waits: once the engine is in the wait (the
+        // request went out, or the programming has reached 10000), the
+        // clock jumps over it.
+        if (text == kTimeout) {
+            QVERIFY(waitUntil([&] { return m_sim.phases(rig.id).contains("iap:request"); }));
+        } else {
+            QVERIFY(waitUntil([&] {
+                const QList<int> codes = upgradeCodes(*rig.rec);
+                return codes.mid(codes.indexOf(10001) + 1).contains(10000);
+            }));
+        }
+        clock.jump(10001);
+    }
     QCOMPARE(upgradeResult(*rig.rec), code);
-    clock.reset();
     if (code != 20000)
         QCOMPARE(upgradeText(*rig.rec), text);
     for (int c : upgradeCodes(*rig.rec))
@@ -234,7 +246,7 @@ void TestUpgradeIap::cancel()
     QVERIFY(rig.engine);
     if (!answered)
         QVERIFY(m_sim.fault(rig.id, fault("silence", "iap:abort", 0)));
-    std::unique_ptr<FastClock> clock(answered ? nullptr : new FastClock(10));
+    JumpClock clock;
     // The device takes its time with every batch, so that the cancel comes
     // while data is still going out.
     QVERIFY(m_sim.fault(rig.id, QJsonObject{{"kind", "delay"}, {"phase", "iap:data:*"}, {"delay_ms", 30},
@@ -243,8 +255,11 @@ void TestUpgradeIap::cancel()
     QVERIFY(rig.rec->wait("upgrade", 2));
     rig.engine->cancelUpgrade();
     postMode(*rig.engine, eRunMode_Terminal); // as the window does
+    if (!answered) { // over the 3 s wait for the answer to the abort
+        QVERIFY(waitUntil([&] { return m_sim.phases(rig.id).contains("iap:abort"); }));
+        clock.jump(3001);
+    }
     const int result = upgradeResult(*rig.rec);
-    clock.reset();
     if (answered) {
         QCOMPARE(result, 20007);
         QCOMPARE(upgradeText(*rig.rec), QString("Upgrade completed:Manually cancel!"));

@@ -2,3 +2,5 @@
 # loaders and lrzsz's rx, and the codecs they use.
 tolvane_add_test(device_upgrade_iap SOURCES test_upgrade_iap.cpp enginetest.h LIBS tolvane_device LABELS sanitize
   ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR})
+tolvane_add_test(device_upgrade_textmode SOURCES test_upgrade_textmode.cpp enginetest.h LIBS tolvane_device
+  LABELS sanitize ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR})

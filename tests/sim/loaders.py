@@ -315,6 +315,12 @@ class TextModeLoader:
                 out.append(request)
                 self.after_transfer(request)
                 continue
+            if first == dc.STX_LEAVE_TEXT_MODE:
+                # The host left the command mode: the transfer is over, the
+                # byte is the text mode's.
+                self.ended = True
+                self.events.append("left before the end")
+                break
             if first != 0x02:
                 self.events.append("noise %02x" % first)
                 del self.buf[:1]
@@ -335,7 +341,7 @@ class TextModeLoader:
                                    bytes([dc.XMODEM_NAK])))
             elif block[1] == (expected - 1) & 0xFF:
                 self.duplicates += 1
-                out.append(Request("xmodem:repeat", block[:3], bytes([dc.XMODEM_ACK])))
+                out.append(Request("xmodem:repeat", block[:3], bytes([dc.XMODEM_ACK]), bytes([dc.XMODEM_NAK])))
             else:
                 self.naks += 1
                 self.events.append("block %d where %d was due" % (block[1], expected))

@@ -268,7 +268,8 @@ class StxScanner(Persona):
     def _newapp(self, line, word):
         """"newapp <name> <size>": echo it and take the image. Variants of
         the echo: "joined" (the start request in the same write), "bare"
-        (without the byte that ends the echo)."""
+        (without the byte that ends the echo), "partial" (without the
+        size)."""
         parts = word.split(b" ")
         if len(parts) != 3 or not parts[2].isdigit():
             return Request("textmode:newapp", line, dc.STX_TEXT_MODE_UNKNOWN)
@@ -277,7 +278,9 @@ class StxScanner(Persona):
         self.loaders += 1
         echo = line + dc.TEXTMODE_ECHO_END
         start = bytes([dc.XMODEM_START])
-        request = Request("textmode:newapp", line, echo, None, {"joined": echo + start, "bare": line})
+        partial = b" ".join(parts[:2]) + b"\n"
+        request = Request("textmode:newapp", line, echo, None,
+                          {"joined": echo + start, "bare": line, "partial": partial + dc.TEXTMODE_ECHO_END})
 
         def ready():
             if request.sent and not request.sent.endswith(start):

@@ -6,7 +6,11 @@ leaves the transfer itself to rx:
   - DC3 is answered with the prompt, DC2 with CR LF;
   - "newapp <name> <size>" + LF is echoed with CR, and rx is started;
     rx's first 'C' is held until c_delay_ms after the echo;
-  - the blocks go to rx and rx's answers back, unchanged;
+  - the blocks go to rx and rx's answers back, unchanged; each block (and
+    the EOT) reaches rx only once rx waits for it in read(): rx empties its
+    input after every answer it writes, and a sender quicker than that
+    would lose the block to it (rx then answers only after its 5 s
+    time-out);
   - the program's EOT is acknowledged by the bridge itself and passed to rx
     (rx confirms an EOT late, or loses its ACK as it exits); rx's answers
     to the EOT are not passed on (a NAK gets the EOT again);
@@ -41,6 +45,11 @@ ACK = 0x06
 NAK = 0x15
 BLOCK = 1029
 POLL_S = 0.01
+# How long the bridge waits for rx to be back in read() before a block, how
+# often it looks, and its pause where /proc cannot tell.
+RX_READY_WAIT_S = 0.2
+RX_POLL_S = 0.00002
+RX_READY_FALLBACK_S = 0.005
 
 
 class PtyProcess:
@@ -131,6 +140,7 @@ class RxBridge(Persona):
             self.rx_argv += ["--errors", str(int(self.options["errors"]))]
         self.c_delay = float(self.options.get("c_delay_ms", 20)) / 1000.0
         self.result = bytes.fromhex(self.options.get("result", "06"))
+
         self.state_name = "idle"
         self.rx = None
         self.sender = None
@@ -260,6 +270,7 @@ class RxBridge(Persona):
                 continue
             b = data[i]
             i += 1
+            self.rx_reading()
             if b == STX:
                 if self.first_block_at is None:
                     self.first_block_at = self.host.sim.loop.now()
@@ -282,6 +293,25 @@ class RxBridge(Persona):
     def rx_write(self, data):
         if self.rx:
             self.rx.write(data)
+
+    def rx_reading(self):
+        """Waits (briefly, on this thread) until rx sits in read() on its
+        terminal, so that the input flush that follows each of its answers
+        is done before the next block arrives."""
+        if not self.rx or self.rx.ended():
+            return
+        deadline = time.monotonic() + RX_READY_WAIT_S
+        path = "/proc/%d/syscall" % self.rx.proc.pid
+        while time.monotonic() < deadline:
+            try:
+                with open(path) as f:
+                    fields = f.read().split()
+            except OSError:
+                time.sleep(RX_READY_FALLBACK_S)  # not to be seen: a pause instead
+                return
+            if len(fields) > 1 and fields[0] == "0" and int(fields[1], 16) == 0:
+                return
+            time.sleep(RX_POLL_S)
 
     # -- from rx --
 
