@@ -87,6 +87,8 @@ int yvWireless_packFrame(uint8_t type, const uint8_t *payload, uint32_t payloadL
 int yvWireless_buildStartFrame(const uint8_t *image, uint32_t size, const yvWirelessHeader &header,
                                uint8_t *destination, uint32_t *frameLength)
 {
+    if (frameLength)
+        *frameLength = 0;
     if (!image || size == 0)
         return 0;
     uint8_t p[21];
@@ -104,6 +106,8 @@ int yvWireless_buildStartFrame(const uint8_t *image, uint32_t size, const yvWire
 int yvWireless_buildDataFrame(const uint8_t *image, uint32_t size, uint32_t index, uint8_t *destination,
                               uint32_t *frameLength)
 {
+    if (frameLength)
+        *frameLength = 0;
     if (!image || index >= yvWireless_packetCount(size))
         return 0;
     const uint32_t offset = index * kWirelessPacketBytes;
