@@ -404,6 +404,7 @@ class WirelessLoader:
         self.next_index = 0
         self.finished = None
         self.switched = False
+        self.open = False  # between a start frame and the finish
         self.events = []
 
     def state(self):
@@ -423,7 +424,7 @@ class WirelessLoader:
                 return request
             return Request("bin:51:finish", frame, self.answer(0x51, self.finish()), refusal)
         marker = struct.pack("<H", dc.WL_START_MARKER)
-        if self.start is None or (len(payload) == 21 and payload[:2] == marker and self.next_index == 0):
+        if not self.open or (len(payload) == 21 and payload[:2] == marker and self.next_index == 0):
             return self.begin(frame, payload, refusal)
         return self.packet(frame, payload, refusal)
 
@@ -437,6 +438,7 @@ class WirelessLoader:
         self.image = bytearray()
         self.next_index = 0
         self.finished = None
+        self.open = True
         return Request("bin:24:start", frame, self.answer(0x24, 0), refusal)
 
     def packet(self, frame, payload, refusal):
@@ -457,6 +459,7 @@ class WirelessLoader:
         ok = (len(self.image) == s.get("size") and frames.crc16_xmodem(self.image) == s.get("crc")
               and self.next_index == s.get("count"))
         self.finished = "ok" if ok else "image differs from the start frame"
+        self.open = False
         return 0 if ok else dc.WL_REFUSED_STATUS
 
     def switch(self, request):
