@@ -22,7 +22,7 @@ namespace {
 
 constexpr uint32_t kIapMaxImage = 8388608;   // 8 MiB
 constexpr uint32_t kStepWaitMs = 3000;       // a reply to a request
-constexpr uint32_t kProgrammingWaitMs = 10000; // while the device writes and verifies
+constexpr uint32_t kDeviceBusyWaitMs = 10000; // while the device writes and verifies
 constexpr uint32_t kHeldBytesMs = 200;       // held bytes without news are dropped
 constexpr uint32_t kStartByteMs = 100;       // a start byte without its frame is dropped
 constexpr uint32_t kProgressStep = 100;      // data progress is reported in larger steps
@@ -262,13 +262,13 @@ void yvSVC_protocolParser::runIapExchange(uint8_t *frameArea)
         case kIapDataEnd:
             emitProgress(kUpgradeProgressDone);
             emitProgress(kUpgradeWriting);
-            waitLimit = kProgrammingWaitMs;
+            waitLimit = kDeviceBusyWaitMs;
             m_iap.progress = 0;
             break;
         case kIapProgramming:
             // The bar's scale ends at 10000, whatever the device counts.
             emitProgress(std::min(progress, int32_t(kUpgradeProgressDone)));
-            waitLimit = progress == kUpgradeProgressDone ? kStepWaitMs : kProgrammingWaitMs;
+            waitLimit = progress == kUpgradeProgressDone ? kStepWaitMs : kDeviceBusyWaitMs;
             break;
         case kIapVerify:
             if (progress >= kDeviceErrorFirst && progress <= kDeviceErrorLast) {
@@ -279,7 +279,7 @@ void yvSVC_protocolParser::runIapExchange(uint8_t *frameArea)
             // Above 19999 the device reports its verification as done.
             emitProgress(std::min(progress, int32_t(kUpgradeProgressDone)));
             if (progress <= kUpgradeProgressDone - 1) {
-                waitLimit = kProgrammingWaitMs;
+                waitLimit = kDeviceBusyWaitMs;
             } else {
                 m_iap.progress = 0;
                 waitLimit = kStepWaitMs;

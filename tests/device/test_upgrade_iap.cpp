@@ -66,6 +66,7 @@ private slots:
     void transfersTheImage();
     void failures_data();
     void failures();
+    void deviceMayWorkTenSeconds();
     void cancel_data();
     void cancel();
     void endsWithoutSuccess_data();
@@ -230,6 +231,19 @@ void TestUpgradeIap::failures()
     QCOMPARE(phases.last(), lastPhase);
     if (text == kModel) // nothing of the image went out
         QVERIFY(!phases.contains("iap:description"));
+}
+
+void TestUpgradeIap::deviceMayWorkTenSeconds()
+{
+    // Once the device has all data it may take up to 10 s between its
+    // progress reports (3 s before): the clock jumps 6 s while it writes.
+    EngineRig rig = open("pty", QJsonObject{{"progress_pause_ms", 300}});
+    QVERIFY(rig.engine);
+    JumpClock clock;
+    postUpgrade(*rig.engine, eRunMode_UpgradeIap, file(iapImage(1000)));
+    QVERIFY(waitUntil([&] { return upgradeCodes(*rig.rec).contains(10001); }));
+    clock.jump(6000);
+    QCOMPARE(upgradeResult(*rig.rec), 20000);
 }
 
 void TestUpgradeIap::cancel_data()

@@ -51,7 +51,7 @@ def iap_frame_ok(f):
 class IapLoader:
     """A device in its IAP loader. Options: "model", "address",
     "device_byte", "ids" [high, low], "program" and "verify" (the progress
-    values it reports after the data)."""
+    values it reports after the data), "progress_pause_ms"."""
 
     def __init__(self, port, options, host):
         self.request_length, self.reply_length = dc.IAP_LENGTHS[port]
@@ -62,6 +62,7 @@ class IapLoader:
         self.ids = [int(v) for v in options.get("ids", dc.IAP_IDS)]
         self.program_values = [int(v) for v in options.get("program", dc.IAP_PROGRAM_VALUES)]
         self.verify_values = [int(v) for v in options.get("verify", dc.IAP_VERIFY_VALUES)]
+        self.progress_pause = float(options.get("progress_pause_ms", dc.IAP_PROGRESS_PAUSE_MS))
         self.host = host
         self.buf = bytearray()
         self.session = 0
@@ -255,9 +256,9 @@ class IapLoader:
             n = self.reply_length
             self.host.answer(Request(phase, b"", iap_frame(n, command, b"\x00" + data),
                                      iap_frame(n, command, bytes([dc.IAP_REFUSED_STATUS]) + data)))
-            self.host.later(dc.IAP_PROGRESS_PAUSE_MS, lambda: send(i + 1))
+            self.host.later(self.progress_pause, lambda: send(i + 1))
 
-        self.host.later(dc.IAP_PROGRESS_PAUSE_MS, lambda: send(0))
+        self.host.later(self.progress_pause, lambda: send(0))
 
 
 # ---------------------------------------------------------------------------

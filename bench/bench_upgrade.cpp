@@ -1,0 +1,147 @@
+// A 1 MiB image to lrzsz's rx by the text-mode upgrade (run mode 3) over a
+// pseudo-terminal, against lrzsz's own sender (sx -k -X) to the same rx
+// through the same bridge of the scanner simulator. The bridge times each
+// data phase, from the first byte of the first block to the moment the last
+// block's acknowledgement reaches the sender. Prints the best of three of
+// each and the ratio program / sx (at most 1.0 is the aim).
+#include "device/protocol_parser.h"
+#include "platform/serial.h"
+#include "scannersim.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+namespace {
+
+constexpr int kImageSize = 1048576;
+constexpr int kRuns = 3;
+constexpr int kTimeoutMs = 120000;
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Processes events until the condition holds; false after the time-out.
+template <typename F> bool waitFor(F condition, int ms = kTimeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+// The program: the engine on the bridge's pty, mode 3. The data phase in
+// milliseconds, or a negative value on failure.
+double programRun(testsupport::ScannerSim &sim, const QString &id, const QString &image, const QString &out,
+                  const QByteArray &expected)
+{
+    const QString pty = sim.addSerial(id, "rx_bridge", QJsonObject{{"out", out}});
+    if (pty.isEmpty())
+        return -1;
+    _commuPortInfo port;
+    commuSetSerialPort(port, platform::serialNameForDevice(pty).toLatin1(), 115200, 8, 0, 0);
+    yvSVC_protocolParser engine(port);
+    if (engine.yvSVC_openDevice() != 1)
+        return -1;
+    int result = -1;
+    QObject::connect(
+        &engine, &yvSVC_protocolParser::signal_noityUpdateProessBar, &engine,
+        [&](int code, const QString &) {
+            if (code >= 20000 && result < 0)
+                result = code;
+        },
+        Qt::QueuedConnection);
+    RunModeRequest request;
+    request.text = image;
+    engine.setRunMode(eRunMode_UpgradeText, &request);
+    if (!waitFor([&] { return result >= 0; }) || result != 20000) {
+        std::fprintf(stderr, "program run %s: result %d\n", qPrintable(id), result);
+        return -1;
+    }
+    engine.stopThread();
+    if (readAll(out) != expected) {
+        std::fprintf(stderr, "program run %s: rx's file differs\n", qPrintable(id));
+        return -1;
+    }
+    return sim.state(id).value("data_ms").toDouble(-1);
+}
+
+// sx as the sender, started and joined to rx by the bridge.
+double sxRun(testsupport::ScannerSim &sim, const QString &id, const QString &image, const QString &out,
+             const QByteArray &expected)
+{
+    const QJsonObject options{{"out", out},
+                              {"size", kImageSize},
+                              {"sender", QJsonArray{"sx", "-k", "-X", image}}};
+    if (sim.addSerial(id, "rx_bridge", options).isEmpty())
+        return -1;
+    if (!waitFor([&] { return sim.state(id).value("phase").toString() == "done"; })) {
+        std::fprintf(stderr, "sx run %s did not end\n", qPrintable(id));
+        return -1;
+    }
+    if (readAll(out) != expected) {
+        std::fprintf(stderr, "sx run %s: rx's file differs\n", qPrintable(id));
+        return -1;
+    }
+    return sim.state(id).value("data_ms").toDouble(-1);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("TOLVANE_SOURCE_DIR"))
+        qputenv("TOLVANE_SOURCE_DIR", TOLVANE_SOURCE);
+    testsupport::ScannerSim sim;
+    if (!sim.start()) {
+        std::fprintf(stderr, "simulator: %s\n", qPrintable(sim.error()));
+        return 1;
+    }
+    QTemporaryDir dir;
+    QByteArray image(kImageSize, '\0');
+    std::mt19937 random(20261214);
+    for (char &c : image)
+        c = char(random());
+    const QString imagePath = dir.filePath("image.bin");
+    {
+        QFile f(imagePath);
+        if (!f.open(QIODevice::WriteOnly) || f.write(image) != image.size())
+            return 1;
+    }
+
+    double program = 1e300, sx = 1e300;
+    for (int run = 0; run < kRuns; ++run) {
+        const double p = programRun(sim, QString("program%1").arg(run), imagePath,
+                                    dir.filePath(QString("program%1.bin").arg(run)), image);
+        const double s =
+            sxRun(sim, QString("sx%1").arg(run), imagePath, dir.filePath(QString("sx%1.bin").arg(run)), image);
+        if (p < 0 || s < 0)
+            return 1;
+        std::printf("run %d: program %.1f ms, sx %.1f ms\n", run + 1, p, s);
+        program = std::min(program, p);
+        sx = std::min(sx, s);
+    }
+    const int blocks = kImageSize / 1024;
+    std::printf("1 MiB to rx (%d XMODEM-1K blocks), data phase, best of %d:\n", blocks, kRuns);
+    std::printf("  program (run mode 3): %.1f ms, %.3f ms a block\n", program, program / blocks);
+    std::printf("  sx -k -X:             %.1f ms, %.3f ms a block\n", sx, sx / blocks);
+    std::printf("  ratio program / sx:   %.2f (aim: at most 1.0)\n", program / sx);
+    return 0;
+}
