@@ -7,6 +7,7 @@
 #include "device/wireless_firmware.h"
 #include "device/xmodem.h"
 #include "enginetest.h"
+#include "testsupport.h"
 
 #include <QtTest>
 
@@ -21,6 +22,7 @@ private slots:
     void xmodemTimeout_data();
     void xmodemTimeout();
     void wirelessFrames();
+    void startMarkerMatchesSimulator();
     void findFrame_data();
     void findFrame();
 };
@@ -120,6 +122,18 @@ void TestUpgradeCodecs::wirelessFrames()
     QCOMPARE(length, 63u);
     QVERIFY(!yvWireless_packFrame(0x24, reinterpret_cast<const uint8_t *>(big.constData()), 57, area, &length));
     QCOMPARE(length, 0u);
+}
+
+void TestUpgradeCodecs::startMarkerMatchesSimulator()
+{
+    QByteArray out;
+    const QString script =
+        QStringLiteral("import sys; sys.path.insert(0, sys.argv[1]); import device_contract; "
+                       "print(device_contract.WL_START_MARKER)");
+    QCOMPARE(testsupport::runProgram("/usr/bin/python3", {"-c", script, testsupport::sourceDir() + "/tests/sim"},
+                                     &out),
+             0);
+    QCOMPARE(out.trimmed().toUInt(), uint(kWirelessStartMarker));
 }
 
 void TestUpgradeCodecs::findFrame_data()

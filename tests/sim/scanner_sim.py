@@ -585,6 +585,9 @@ class Control:
     hid_enum_fail {times}                 the next HID listings fail (the
                                           library gets no answer)
     counts {id}                           -> rx, tx lengths, request count
+    state {id}                            -> {state}: what the device's loader
+                                             rebuilt and noticed, or the rx
+                                             bridge's timing (Persona.state)
     values {id, remote}                   -> the value store (value_store.py)
     clear_log {id}
     list                                  -> devices
@@ -602,8 +605,10 @@ class Control:
     Fault: {"kind", "phase" (glob over the phase names, default "*"),
     "times" (default 1, 0 = always), ...}. Kinds: silence, garbage [garbage
     hex], split [chunk, pause_ms], nak, bad_crc, bad_sum (POS byte-sum
-    layout), hangup [delay_ms], delay [delay_ms], write_result [value] (what
-    hid_write returns for the next matching report; phase "report")."""
+    layout), hangup [delay_ms], delay [delay_ms], variant [variant] (another
+    answer the persona offers for the request, Request.variant), write_result
+    [value] (what hid_write returns for the next matching report; phase
+    "report")."""
 
     def __init__(self, sim, path):
         self.sim = sim
