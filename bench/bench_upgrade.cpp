@@ -5,16 +5,14 @@
 // block's acknowledgement reaches the sender. Prints the best of three of
 // each and the ratio program / sx (at most 1.0 is the aim).
 #include "device/protocol_parser.h"
-#include "platform/serial.h"
+#include "enginetest.h"
 #include "scannersim.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,49 +30,21 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Processes events until the condition holds; false after the time-out.
-template <typename F> bool waitFor(F condition, int ms = kTimeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
 // The program: the engine on the bridge's pty, mode 3. The data phase in
 // milliseconds, or a negative value on failure.
 double programRun(testsupport::ScannerSim &sim, const QString &id, const QString &image, const QString &out,
                   const QByteArray &expected)
 {
-    const QString pty = sim.addSerial(id, "rx_bridge", QJsonObject{{"out", out}});
-    if (pty.isEmpty())
+    enginetest::EngineRig rig = enginetest::openEngine(sim, id, "pty", "rx_bridge", QJsonObject{{"out", out}});
+    if (!rig.engine)
         return -1;
-    _commuPortInfo port;
-    commuSetSerialPort(port, platform::serialNameForDevice(pty).toLatin1(), 115200, 8, 0, 0);
-    yvSVC_protocolParser engine(port);
-    if (engine.yvSVC_openDevice() != 1)
-        return -1;
-    int result = -1;
-    QObject::connect(
-        &engine, &yvSVC_protocolParser::signal_noityUpdateProessBar, &engine,
-        [&](int code, const QString &) {
-            if (code >= 20000 && result < 0)
-                result = code;
-        },
-        Qt::QueuedConnection);
-    RunModeRequest request;
-    request.text = image;
-    engine.setRunMode(eRunMode_UpgradeText, &request);
-    if (!waitFor([&] { return result >= 0; }) || result != 20000) {
+    enginetest::postUpgrade(*rig.engine, eRunMode_UpgradeText, image);
+    const int result = enginetest::upgradeResult(*rig.rec, kTimeoutMs);
+    rig.engine->stopThread();
+    if (result != 20000) {
         std::fprintf(stderr, "program run %s: result %d\n", qPrintable(id), result);
         return -1;
     }
-    engine.stopThread();
     if (readAll(out) != expected) {
         std::fprintf(stderr, "program run %s: rx's file differs\n", qPrintable(id));
         return -1;
@@ -91,7 +61,7 @@ double sxRun(testsupport::ScannerSim &sim, const QString &id, const QString &ima
                               {"sender", QJsonArray{"sx", "-k", "-X", image}}};
     if (sim.addSerial(id, "rx_bridge", options).isEmpty())
         return -1;
-    if (!waitFor([&] { return sim.state(id).value("phase").toString() == "done"; })) {
+    if (!enginetest::waitUntil([&] { return sim.state(id).value("phase").toString() == "done"; }, kTimeoutMs)) {
         std::fprintf(stderr, "sx run %s did not end\n", qPrintable(id));
         return -1;
     }
@@ -107,8 +77,6 @@ double sxRun(testsupport::ScannerSim &sim, const QString &id, const QString &ima
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (qEnvironmentVariableIsEmpty("TOLVANE_SOURCE_DIR"))
-        qputenv("TOLVANE_SOURCE_DIR", TOLVANE_SOURCE);
     testsupport::ScannerSim sim;
     if (!sim.start()) {
         std::fprintf(stderr, "simulator: %s\n", qPrintable(sim.error()));

@@ -323,6 +323,8 @@ private:
     void returnToTerminal(uint32_t mode, const UpgradePosting &posting);
     void emitProgress(int value);
     void emitFailure(uint32_t code);
+    // 20000 for code 0, else the failure.
+    void emitResult(uint32_t code);
     // The wait of mode m goes on: the mode is still m, the engine is not
     // stopping and the device is there.
     bool modeGoesOn(uint32_t mode);
@@ -343,6 +345,8 @@ private:
     int awaitBlockAck(uint32_t mode, uint32_t ms, const uint8_t *block, uint32_t length, uint32_t piece,
                       int *sends);
     bool writeBlock(const uint8_t *block, uint32_t length, uint32_t piece);
+    // Up to 500 ms for the device's start request 'C' as its first byte.
+    bool awaitStartRequest(uint32_t mode);
     // XMODEM-1K blocks of the image, each acknowledged but the last (whose
     // ACK the finish awaits); progress 0 to 5000.
     int sendXmodem(const uint8_t *image, uint32_t size, uint32_t mode, uint32_t ackMs, uint32_t piece);

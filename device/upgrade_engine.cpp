@@ -179,6 +179,14 @@ void yvSVC_protocolParser::emitFailure(uint32_t code)
     emit signal_noityUpdateProessBar(kUpgradeFailed, upgradeResultText(code));
 }
 
+void yvSVC_protocolParser::emitResult(uint32_t code)
+{
+    if (code == 0)
+        emit signal_noityUpdateProessBar(kUpgradeSucceeded, QString::fromUtf8(kUpgradeTextSucceeded));
+    else
+        emitFailure(code);
+}
+
 bool yvSVC_protocolParser::modeGoesOn(uint32_t mode)
 {
     return !stopping() && isMode(mode) && !linkLost();

@@ -295,7 +295,7 @@ void yvSVC_protocolParser::runIapExchange(uint8_t *frameArea)
             break;
         stepStart = platform::tickCount();
         if (m_iap.step > kIapStepOverride) {
-            emit signal_noityUpdateProessBar(kUpgradeSucceeded, QString::fromUtf8(kUpgradeTextSucceeded));
+            emitResult(0);
             return;
         }
     }

@@ -245,16 +245,25 @@ int yvSVC_protocolParser::finishXmodem(uint32_t mode, uint32_t ackMs, uint32_t p
     return 0;
 }
 
+bool yvSVC_protocolParser::awaitStartRequest(uint32_t mode)
+{
+    // The first byte the device sends must be its start request; whatever
+    // came with it is dropped.
+    uint8_t first = 0;
+    if (!takeByte(mode, kStartRequestWaitMs, &first) || first != kXmodemCrcRequest) {
+        YV_LOG(2, "no start request from the device (first byte %02x)", first);
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_bufferMutex);
+    m_bufferLength = 0;
+    m_buffer[0] = 0;
+    return true;
+}
+
 int yvSVC_protocolParser::_sub_JXUpgrade_SendFirmwareData(const uint8_t *image, uint32_t size, uint32_t mode)
 {
-    uint8_t first = 0;
-    if (!takeByte(mode, kStartRequestWaitMs, &first) || first != kXmodemCrcRequest)
+    if (!awaitStartRequest(mode))
         return 0;
-    {
-        std::lock_guard<std::mutex> lock(m_bufferMutex);
-        m_bufferLength = 0;
-        m_buffer[0] = 0;
-    }
     const _commuPortInfo port = m_transport->portInfo();
     if (port.portType == kPortSerial)
         return sendXmodem(image, size, mode, yvXmodem_blockTimeoutMs(port.serial.baudRate), 0);
@@ -274,14 +283,8 @@ int yvSVC_protocolParser::_sub_JXUpgrade_SendFirmwareData(const uint8_t *image, 
 
 int yvSVC_protocolParser::_sub_JXUpgrade_SendFirmwareDataWL(const uint8_t *image, uint32_t size, uint32_t mode)
 {
-    uint8_t first = 0;
-    if (!takeByte(mode, kStartRequestWaitMs, &first) || first != kXmodemCrcRequest)
+    if (!awaitStartRequest(mode))
         return 0;
-    {
-        std::lock_guard<std::mutex> lock(m_bufferMutex);
-        m_bufferLength = 0;
-        m_buffer[0] = 0;
-    }
     YV_LOG(3, "%s", "");
     const bool serial = m_transport->portInfo().portType == kPortSerial;
     const int sent = sendXmodem(image, size, mode, kDongleAckWaitMs, serial ? kDonglePiece : 0);
@@ -433,9 +436,6 @@ void yvSVC_protocolParser::_sub_RunMode_Upgrade_JX()
     const uint32_t code = textModeUpgrade(eRunMode_UpgradeText, false);
     m_transport->setChecksumMode(0);
     m_transport->setNormalRead();
-    if (code == 0)
-        emit signal_noityUpdateProessBar(kUpgradeSucceeded, QString::fromUtf8(kUpgradeTextSucceeded));
-    else
-        emitFailure(code);
+    emitResult(code);
     endUpgrade(eRunMode_UpgradeText, posting);
 }

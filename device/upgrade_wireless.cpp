@@ -118,10 +118,7 @@ void yvSVC_protocolParser::_sub_RunMode_Upgrade_WL()
         m_transport->setFastRead();
         const uint32_t code = textModeUpgrade(eRunMode_UpgradeWireless, true);
         m_transport->setNormalRead();
-        if (code == 0)
-            emit signal_noityUpdateProessBar(kUpgradeSucceeded, QString::fromUtf8(kUpgradeTextSucceeded));
-        else
-            emitFailure(code);
+        emitResult(code);
         endUpgrade(eRunMode_UpgradeWireless, posting);
         return;
     }
@@ -147,15 +144,11 @@ void yvSVC_protocolParser::_sub_RunMode_Upgrade_WL()
     // Whether the device answers the identification decides nothing.
     if (writeAll(kWirelessIdentifyFrame))
         awaitWirelessFrame(kAnswerWaitMs, 0);
-    if (!_subUpgradeSendData()) {
-        m_transport->setNormalRead();
-        emitFailure(kUpgradeReplyTimeout);
-        endUpgrade(eRunMode_UpgradeWireless, posting);
-        return;
-    }
-    if (writeAll(kWirelessFinishFrame))
+    const bool sent = _subUpgradeSendData();
+    // Whether the loader answers the finish decides nothing either.
+    if (sent && writeAll(kWirelessFinishFrame))
         awaitWirelessFrame(kAnswerWaitMs, kWirelessLoaderType);
     m_transport->setNormalRead();
-    emit signal_noityUpdateProessBar(kUpgradeSucceeded, QString::fromUtf8(kUpgradeTextSucceeded));
+    emitResult(sent ? 0 : kUpgradeReplyTimeout);
     endUpgrade(eRunMode_UpgradeWireless, posting);
 }

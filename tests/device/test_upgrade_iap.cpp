@@ -6,8 +6,7 @@
 // the file and read the engine's progress and result signals.
 #include "device/iap_frame.h"
 #include "device/protocol_parser.h"
-#include "enginetest.h"
-#include "testsupport.h"
+#include "upgradetest.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -16,39 +15,9 @@
 #include <memory>
 
 using namespace enginetest;
+using namespace upgradetest;
 
 namespace {
-
-// A firmware image of size bytes (at least 128): a body, then the
-// information block with the Base64 of the model name, the sixteen words
-// big-endian (W3 the identifiers) and the CRC-16/XMODEM of bytes 0 to 125
-// in bytes 126 and 127. nameField replaces the 64 name bytes when given.
-QByteArray iapImage(int size, const QByteArray &model = "NX-5800", uint32_t ids = 0x12345678,
-                    const QByteArray &nameField = QByteArray())
-{
-    QByteArray image;
-    for (int i = 0; i < size - 128; ++i)
-        image.append(char((i * 7 + 3) & 0xFF));
-    QByteArray block = (nameField.isNull() ? model.toBase64() : nameField).leftJustified(64, '\0', true);
-    const uint32_t words[16] = {0x01020304, 0x0A0B0C0D, 0xA7, ids, 0xFF0800C0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    for (uint32_t w : words)
-        for (int shift = 24; shift >= 0; shift -= 8)
-            block.append(char(w >> shift));
-    const uint16_t crc = crc16(block.left(126));
-    block[126] = char(crc >> 8);
-    block[127] = char(crc);
-    return image + block;
-}
-
-QJsonObject fault(const QString &kind, const QString &phase, int times = 1)
-{
-    return {{"kind", kind}, {"phase", phase}, {"times", times}};
-}
-
-QJsonObject variant(const QString &name, const QString &phase)
-{
-    return {{"kind", "variant"}, {"variant", name}, {"phase", phase}};
-}
 
 const char kModel[] = "Upgrade failed:Abnormal device model!";
 const char kTimeout[] = "Upgrade failed:Waiting for receipt timeout!";
@@ -75,30 +44,16 @@ private slots:
     void refusedFiles();
 
 private:
-    QString file(const QByteArray &bytes);
-    EngineRig open(const QString &port, const QJsonObject &options = {})
-    {
-        return openEngine(m_sim, QString("iap%1").arg(++m_count), port, "iap", options);
-    }
+    QString file(const QByteArray &bytes) { return m_fx.file(bytes); }
+    EngineRig open(const QString &port, const QJsonObject &options = {}) { return m_fx.open(port, "iap", options); }
 
-    testsupport::ScannerSim m_sim;
-    QTemporaryDir m_dir;
-    int m_count = 0;
+    Fixture m_fx;
+    testsupport::ScannerSim &m_sim = m_fx.sim;
 };
 
 void TestUpgradeIap::initTestCase()
 {
-    QVERIFY2(testsupport::ScannerSim::fakeHidLoaded(), "LD_LIBRARY_PATH does not lead to the fake hidapi library");
-    QVERIFY2(m_sim.start(), qPrintable(m_sim.error()));
-    QVERIFY(m_dir.isValid());
-}
-
-QString TestUpgradeIap::file(const QByteArray &bytes)
-{
-    const QString path = m_dir.filePath(QString("fw%1.bin").arg(++m_count));
-    if (!testsupport::writeFile(path, bytes))
-        return QString();
-    return path;
+    QVERIFY2(m_fx.start(), qPrintable(m_fx.error()));
 }
 
 void TestUpgradeIap::transfersTheImage_data()
@@ -355,7 +310,7 @@ void TestUpgradeIap::refusedFiles()
         f.close();
         QCOMPARE(QFileInfo(path).size(), qint64(8388609));
     } else {
-        path = m_dir.filePath("missing.bin");
+        path = m_fx.dir.filePath("missing.bin");
     }
     EngineRig rig = open("pty");
     QVERIFY(rig.engine);

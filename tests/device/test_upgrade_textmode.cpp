@@ -8,8 +8,7 @@
 // independent cases run side by side, each on a device of its own; the 3,
 // 12 and 60 s waits are jumped over on the tick clock.
 #include "device/protocol_parser.h"
-#include "enginetest.h"
-#include "testsupport.h"
+#include "upgradetest.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -19,29 +18,9 @@
 #include <vector>
 
 using namespace enginetest;
+using namespace upgradetest;
 
 namespace {
-
-QByteArray pattern(int size, int seed)
-{
-    QByteArray bytes(size, '\0');
-    uint32_t x = uint32_t(seed) * 2654435761u + 1;
-    for (int i = 0; i < size; ++i) {
-        x = x * 1103515245u + 12345u;
-        bytes[i] = char(x >> 16);
-    }
-    return bytes;
-}
-
-QJsonObject fault(const QString &kind, const QString &phase, int times = 1)
-{
-    return {{"kind", kind}, {"phase", phase}, {"times", times}};
-}
-
-QJsonObject variant(const QString &name, const QString &phase)
-{
-    return {{"kind", "variant"}, {"variant", name}, {"phase", phase}};
-}
 
 // One upgrade of a case table: its device, the image and what is expected.
 struct Run
@@ -71,7 +50,7 @@ private slots:
     void unusableFile();
 
 private:
-    QString file(const QByteArray &bytes);
+    QString file(const QByteArray &bytes) { return m_fx.file(bytes); }
     // Opens a device with an engine and posts the upgrade of the run.
     bool start(Run &run, const QString &port, const QString &persona, const QJsonObject &options,
                const QList<QJsonObject> &faults = {}, uint32_t baud = 115200,
@@ -81,28 +60,19 @@ private:
     // Codes below the result: transfer progress up to 5000, then the waits'.
     static QString checkProgress(const QList<int> &codes, bool prompt);
 
-    testsupport::ScannerSim m_sim;
-    QTemporaryDir m_dir;
-    int m_count = 0;
+    Fixture m_fx;
+    testsupport::ScannerSim &m_sim = m_fx.sim;
 };
 
 void TestUpgradeTextMode::initTestCase()
 {
-    QVERIFY2(testsupport::ScannerSim::fakeHidLoaded(), "LD_LIBRARY_PATH does not lead to the fake hidapi library");
-    QVERIFY2(m_sim.start(), qPrintable(m_sim.error()));
-    QVERIFY(m_dir.isValid());
-}
-
-QString TestUpgradeTextMode::file(const QByteArray &bytes)
-{
-    const QString path = m_dir.filePath(QString("fw%1.bin").arg(++m_count));
-    return testsupport::writeFile(path, bytes) ? path : QString();
+    QVERIFY2(m_fx.start(), qPrintable(m_fx.error()));
 }
 
 bool TestUpgradeTextMode::start(Run &run, const QString &port, const QString &persona, const QJsonObject &options,
                                 const QList<QJsonObject> &faults, uint32_t baud, uint32_t mode, uint32_t family)
 {
-    run.rig = openEngine(m_sim, QString("jx%1").arg(++m_count), port, persona, options, baud);
+    run.rig = m_fx.open(port, persona, options, baud);
     if (!run.rig.engine)
         return false;
     for (const QJsonObject &f : faults)
@@ -170,7 +140,7 @@ void TestUpgradeTextMode::rxReceivesTheImage()
         Run &run = runs[i];
         run.name = c.name;
         run.image = pattern(c.size, int(i));
-        run.out = m_dir.filePath(QString("rx%1.bin").arg(i));
+        run.out = m_fx.dir.filePath(QString("rx%1.bin").arg(i));
         QJsonObject options{{"out", run.out}, {"c_delay_ms", c.cDelayMs}};
         if (c.errors)
             options.insert("errors", c.errors);
@@ -382,9 +352,9 @@ void TestUpgradeTextMode::unusableFile()
 {
     // A file of 0 bytes or none: nothing is sent, the engine is back in
     // mode 1.
-    EngineRig rig = openEngine(m_sim, QString("jx%1").arg(++m_count), "pty", "stx");
+    EngineRig rig = m_fx.open("pty", "stx");
     QVERIFY(rig.engine);
-    for (const QString &path : {file(QByteArray()), m_dir.filePath("missing.bin")}) {
+    for (const QString &path : {file(QByteArray()), m_fx.dir.filePath("missing.bin")}) {
         rig.rec->restart();
         postUpgrade(*rig.engine, eRunMode_UpgradeText, path);
         QCOMPARE(upgradeResult(*rig.rec), 20001);

@@ -5,58 +5,14 @@
 // ThreadSanitizer (label tsan) and the address sanitizer; every posting
 // ends with one result, and nothing is left running.
 #include "device/protocol_parser.h"
-#include "enginetest.h"
-#include "testsupport.h"
+#include "upgradetest.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace enginetest;
+using namespace upgradetest;
 
-namespace {
-
-// An IAP image for the simulated loader's model and identifiers.
-QByteArray iapImage(int size)
-{
-    QByteArray image(size - 128, '\x5a');
-    QByteArray block = QByteArray("NX-5800").toBase64().leftJustified(64, '\0', true);
-    const uint32_t words[16] = {0, 0, 0xA7, 0x12345678, 0x0800C0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    for (uint32_t w : words)
-        for (int shift = 24; shift >= 0; shift -= 8)
-            block.append(char(w >> shift));
-    const uint16_t crc = crc16(block.left(126));
-    block[126] = char(crc >> 8);
-    block[127] = char(crc);
-    return image + block;
-}
-
-// A wireless file for the simulated dongle (product 0x2301, family 2).
-QByteArray wirelessImage(int size)
-{
-    QByteArray f(size, '\x33');
-    f[10] = char(0x01);
-    f[11] = char(0x23);
-    f[12] = char(2);
-    const uint16_t body = crc16(f.mid(128));
-    f[34] = char(body);
-    f[35] = char(body >> 8);
-    f[8] = f[9] = 0;
-    const uint16_t header = crc16(f.left(40));
-    f[8] = char(header);
-    f[9] = char(header >> 8);
-    return f;
-}
-
-struct Mode
-{
-    const char *port;
-    const char *persona;
-    uint32_t mode;
-    uint32_t family;
-    QByteArray image;
-};
-
-} // namespace
 
 class TestUpgradeThreads : public QObject
 {
@@ -69,16 +25,12 @@ private slots:
     void stopInTheMiddle();
 
 private:
-    testsupport::ScannerSim m_sim;
-    QTemporaryDir m_dir;
-    int m_count = 0;
+    Fixture m_fx;
 };
 
 void TestUpgradeThreads::initTestCase()
 {
-    QVERIFY2(testsupport::ScannerSim::fakeHidLoaded(), "LD_LIBRARY_PATH does not lead to the fake hidapi library");
-    QVERIFY2(m_sim.start(), qPrintable(m_sim.error()));
-    QVERIFY(m_dir.isValid());
+    QVERIFY2(m_fx.start(), qPrintable(m_fx.error()));
 }
 
 void TestUpgradeThreads::guiDrivesTheUpgrade_data()
@@ -92,7 +44,7 @@ void TestUpgradeThreads::guiDrivesTheUpgrade_data()
     QTest::newRow("mode 3, pty") << "pty" << "stx" << uint32_t(eRunMode_UpgradeText) << 0u
                                  << QByteArray(3000, '\x21');
     QTest::newRow("mode 4, pos") << "pos" << "dongle" << uint32_t(eRunMode_UpgradeWireless) << 2u
-                                 << wirelessImage(3000);
+                                 << wirelessFile(3000);
 }
 
 void TestUpgradeThreads::guiDrivesTheUpgrade()
@@ -102,9 +54,9 @@ void TestUpgradeThreads::guiDrivesTheUpgrade()
     QFETCH(uint32_t, mode);
     QFETCH(uint32_t, family);
     QFETCH(QByteArray, image);
-    const QString path = m_dir.filePath(QString("fw%1.bin").arg(++m_count));
-    QVERIFY(testsupport::writeFile(path, image));
-    EngineRig rig = openEngine(m_sim, QString("th%1").arg(m_count), port, persona);
+    const QString path = m_fx.file(image);
+    QVERIFY(!path.isEmpty());
+    EngineRig rig = m_fx.open(port, persona);
     QVERIFY(rig.engine);
     auto &e = *rig.engine;
 
@@ -154,10 +106,10 @@ void TestUpgradeThreads::stopInTheMiddle()
     else if (mode == eRunMode_UpgradeText)
         image = QByteArray(60000, '\x21');
     else
-        image = wirelessImage(60000);
-    const QString path = m_dir.filePath(QString("fw%1.bin").arg(++m_count));
-    QVERIFY(testsupport::writeFile(path, image));
-    EngineRig rig = openEngine(m_sim, QString("th%1").arg(m_count), port, persona);
+        image = wirelessFile(60000);
+    const QString path = m_fx.file(image);
+    QVERIFY(!path.isEmpty());
+    EngineRig rig = m_fx.open(port, persona);
     QVERIFY(rig.engine);
     postUpgrade(*rig.engine, mode, path, 1, family, -1);
     QVERIFY(rig.rec->wait("upgrade", 2, 30000));

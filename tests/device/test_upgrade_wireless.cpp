@@ -6,9 +6,8 @@
 // of family 3 is in test_upgrade_textmode.cpp.
 #include "device/protocol_parser.h"
 #include "device/wireless_firmware.h"
-#include "enginetest.h"
 #include "platform/hid.h"
-#include "testsupport.h"
+#include "upgradetest.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -17,42 +16,12 @@
 #include <memory>
 
 using namespace enginetest;
+using namespace upgradetest;
 
 namespace {
 
-constexpr int kProduct = 0x2301; // the simulated dongle's product id
-constexpr int kFamily = 2;       // and its product type
-
-// A wireless firmware file of size bytes (at least 40): the header with
-// the product id, family, values A and B and both CRC-16/XMODEM fields
-// (header bytes 0 to 39 with its own field as 0; bytes 128 to the end),
-// then a body. Broken fields on request.
-QByteArray wirelessFile(int size, int product = kProduct, int family = kFamily, bool badHeaderCrc = false,
-                        bool badBodyCrc = false)
-{
-    QByteArray f(size, '\0');
-    for (int i = 0; i < size; ++i)
-        f[i] = char((i * 13 + 5) & 0xFF);
-    auto put = [&](int at, uint32_t v, int n) {
-        for (int i = 0; i < n && at + i < size; ++i)
-            f[at + i] = char(v >> (8 * i));
-    };
-    put(8, 0, 2);
-    put(10, uint32_t(product), 2);
-    put(12, uint32_t(family), 1);
-    put(14, 0x11223344, 4);
-    put(22, 0x55667788, 4);
-    const uint16_t body = size > 128 ? crc16(f.mid(128)) : 0;
-    put(34, badBodyCrc ? body ^ 0x0101u : body, 2);
-    const uint16_t header = crc16(f.left(40));
-    put(8, badHeaderCrc ? header ^ 0x8000u : header, 2);
-    return f;
-}
-
-QJsonObject fault(const QString &kind, const QString &phase, int times = 1)
-{
-    return {{"kind", kind}, {"phase", phase}, {"times", times}};
-}
+constexpr int kProduct = kDongleProduct;
+constexpr int kFamily = kDongleFamily;
 
 const char kNoReply[] = "Upgrade failed:Waiting for receipt timeout!";
 
@@ -74,28 +43,19 @@ private slots:
     void unusableFileSendsNothing();
 
 private:
-    QString file(const QByteArray &bytes);
+    QString file(const QByteArray &bytes) { return m_fx.file(bytes); }
     EngineRig open(const QString &port, const QJsonObject &options = {})
     {
-        return openEngine(m_sim, QString("wl%1").arg(++m_count), port, "dongle", options);
+        return m_fx.open(port, "dongle", options);
     }
 
-    testsupport::ScannerSim m_sim;
-    QTemporaryDir m_dir;
-    int m_count = 0;
+    Fixture m_fx;
+    testsupport::ScannerSim &m_sim = m_fx.sim;
 };
 
 void TestUpgradeWireless::initTestCase()
 {
-    QVERIFY2(testsupport::ScannerSim::fakeHidLoaded(), "LD_LIBRARY_PATH does not lead to the fake hidapi library");
-    QVERIFY2(m_sim.start(), qPrintable(m_sim.error()));
-    QVERIFY(m_dir.isValid());
-}
-
-QString TestUpgradeWireless::file(const QByteArray &bytes)
-{
-    const QString path = m_dir.filePath(QString("wl%1.bin").arg(++m_count));
-    return testsupport::writeFile(path, bytes) ? path : QString();
+    QVERIFY2(m_fx.start(), qPrintable(m_fx.error()));
 }
 
 void TestUpgradeWireless::transfer_data()
@@ -273,7 +233,7 @@ void TestUpgradeWireless::headerCheck()
     } else {
         QVERIFY2(log.contains(logged), qPrintable(lines.join('|')));
     }
-    QCOMPARE(engine.checkWirelessFirmware(m_dir.filePath("missing.bin"), kFamily, productId), 0);
+    QCOMPARE(engine.checkWirelessFirmware(m_fx.dir.filePath("missing.bin"), kFamily, productId), 0);
 }
 
 void TestUpgradeWireless::unusableFileSendsNothing()

@@ -67,12 +67,16 @@ class IapLoader:
         self.buf = bytearray()
         self.session = 0
         self.events = []
+        self.in_session = False
+        self.forget()
+
+    def forget(self):
+        """A new upgrade: nothing described, received or decided yet."""
         self.description = None
         self.image = bytearray()
         self.flags = []
         self.batch = []
         self.batches = 0
-        self.in_session = False
         self.verdict = None
         self.finished = False
 
@@ -135,13 +139,7 @@ class IapLoader:
     def start_session(self, data):
         self.session += 1
         self.in_session = True
-        self.description = None
-        self.image = bytearray()
-        self.flags = []
-        self.batch = []
-        self.batches = 0
-        self.verdict = None
-        self.finished = False
+        self.forget()
         self.note("request")
         return self.reply("iap:request", data, 0x00, b"")
 
