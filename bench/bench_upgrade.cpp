@@ -2,8 +2,10 @@
 // pseudo-terminal, against lrzsz's own sender (sx -k -X) to the same rx
 // through the same bridge of the scanner simulator. The bridge times each
 // data phase, from the first byte of the first block to the moment the last
-// block's acknowledgement reaches the sender. Prints the best of three of
-// each and the ratio program / sx (at most 1.0 is the aim).
+// block's acknowledgement reaches the sender, and the sender's turnaround
+// (from an acknowledgement passed to it to its next block; the median).
+// Prints the best of three of each and the ratio program / sx (at most 1.0
+// is the aim).
 #include "device/protocol_parser.h"
 #include "enginetest.h"
 #include "scannersim.h"
@@ -20,6 +22,18 @@
 
 namespace {
 
+struct Phase
+{
+    double dataMs = -1;
+    double turnaroundMs = -1;
+};
+
+Phase phaseOf(testsupport::ScannerSim &sim, const QString &id)
+{
+    const QJsonObject state = sim.state(id);
+    return Phase{state.value("data_ms").toDouble(-1), state.value("turnaround_ms").toDouble(-1)};
+}
+
 constexpr int kImageSize = 1048576;
 constexpr int kRuns = 3;
 constexpr int kTimeoutMs = 120000;
@@ -32,44 +46,44 @@ QByteArray readAll(const QString &path)
 
 // The program: the engine on the bridge's pty, mode 3. The data phase in
 // milliseconds, or a negative value on failure.
-double programRun(testsupport::ScannerSim &sim, const QString &id, const QString &image, const QString &out,
+Phase programRun(testsupport::ScannerSim &sim, const QString &id, const QString &image, const QString &out,
                   const QByteArray &expected)
 {
     enginetest::EngineRig rig = enginetest::openEngine(sim, id, "pty", "rx_bridge", QJsonObject{{"out", out}});
     if (!rig.engine)
-        return -1;
+        return Phase();
     enginetest::postUpgrade(*rig.engine, eRunMode_UpgradeText, image);
     const int result = enginetest::upgradeResult(*rig.rec, kTimeoutMs);
     rig.engine->stopThread();
     if (result != 20000) {
         std::fprintf(stderr, "program run %s: result %d\n", qPrintable(id), result);
-        return -1;
+        return Phase();
     }
     if (readAll(out) != expected) {
         std::fprintf(stderr, "program run %s: rx's file differs\n", qPrintable(id));
-        return -1;
+        return Phase();
     }
-    return sim.state(id).value("data_ms").toDouble(-1);
+    return phaseOf(sim, id);
 }
 
 // sx as the sender, started and joined to rx by the bridge.
-double sxRun(testsupport::ScannerSim &sim, const QString &id, const QString &image, const QString &out,
+Phase sxRun(testsupport::ScannerSim &sim, const QString &id, const QString &image, const QString &out,
              const QByteArray &expected)
 {
     const QJsonObject options{{"out", out},
                               {"size", kImageSize},
                               {"sender", QJsonArray{"sx", "-k", "-X", image}}};
     if (sim.addSerial(id, "rx_bridge", options).isEmpty())
-        return -1;
+        return Phase();
     if (!enginetest::waitUntil([&] { return sim.state(id).value("phase").toString() == "done"; }, kTimeoutMs)) {
         std::fprintf(stderr, "sx run %s did not end\n", qPrintable(id));
-        return -1;
+        return Phase();
     }
     if (readAll(out) != expected) {
         std::fprintf(stderr, "sx run %s: rx's file differs\n", qPrintable(id));
-        return -1;
+        return Phase();
     }
-    return sim.state(id).value("data_ms").toDouble(-1);
+    return phaseOf(sim, id);
 }
 
 } // namespace
@@ -94,22 +108,26 @@ int main(int argc, char **argv)
             return 1;
     }
 
-    double program = 1e300, sx = 1e300;
+    double program = 1e300, sx = 1e300, programTurn = 1e300, sxTurn = 1e300;
     for (int run = 0; run < kRuns; ++run) {
-        const double p = programRun(sim, QString("program%1").arg(run), imagePath,
-                                    dir.filePath(QString("program%1.bin").arg(run)), image);
-        const double s =
+        const Phase p = programRun(sim, QString("program%1").arg(run), imagePath,
+                                   dir.filePath(QString("program%1.bin").arg(run)), image);
+        const Phase s =
             sxRun(sim, QString("sx%1").arg(run), imagePath, dir.filePath(QString("sx%1.bin").arg(run)), image);
-        if (p < 0 || s < 0)
+        if (p.dataMs < 0 || s.dataMs < 0)
             return 1;
-        std::printf("run %d: program %.1f ms, sx %.1f ms\n", run + 1, p, s);
-        program = std::min(program, p);
-        sx = std::min(sx, s);
+        std::printf("run %d: program %.1f ms (turnaround %.3f ms), sx %.1f ms (turnaround %.3f ms)\n", run + 1,
+                    p.dataMs, p.turnaroundMs, s.dataMs, s.turnaroundMs);
+        program = std::min(program, p.dataMs);
+        sx = std::min(sx, s.dataMs);
+        programTurn = std::min(programTurn, p.turnaroundMs);
+        sxTurn = std::min(sxTurn, s.turnaroundMs);
     }
     const int blocks = kImageSize / 1024;
     std::printf("1 MiB to rx (%d XMODEM-1K blocks), data phase, best of %d:\n", blocks, kRuns);
-    std::printf("  program (run mode 3): %.1f ms, %.3f ms a block\n", program, program / blocks);
-    std::printf("  sx -k -X:             %.1f ms, %.3f ms a block\n", sx, sx / blocks);
+    std::printf("  program (run mode 3): %.1f ms, %.3f ms a block, turnaround %.3f ms\n", program, program / blocks,
+                programTurn);
+    std::printf("  sx -k -X:             %.1f ms, %.3f ms a block, turnaround %.3f ms\n", sx, sx / blocks, sxTurn);
     std::printf("  ratio program / sx:   %.2f (aim: at most 1.0)\n", program / sx);
     return 0;
 }

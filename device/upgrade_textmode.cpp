@@ -207,20 +207,32 @@ int yvSVC_protocolParser::awaitBlockAck(uint32_t mode, uint32_t ms, const uint8_
 int yvSVC_protocolParser::sendXmodem(const uint8_t *image, uint32_t size, uint32_t mode, uint32_t ackMs,
                                      uint32_t piece)
 {
+    // While the device checks one block the next is built and the progress
+    // of the blocks before is reported, so that an acknowledgement is
+    // answered with the next block at once.
     m_block.assign(kXmodemBlockSize, 0);
+    std::vector<uint8_t> next(kXmodemBlockSize, 0);
     m_blockSends = 0;
     const uint32_t count = yvXmodem_blockCount(size);
+    if (!yvXmodem_buildBlock(image, size, 0, m_block.data()))
+        return 0;
     for (uint32_t i = 0; i < count; ++i) {
-        yvXmodem_buildBlock(image, size, i, m_block.data());
         if (!writeBlock(m_block.data(), kXmodemBlockSize, piece))
             return 0;
         m_blockSends = 1;
+        const bool more = i + 1 < count;
+        if (more)
+            yvXmodem_buildBlock(image, size, i + 1, next.data());
+        if (i > 0)
+            transferProgress(i * kXmodemDataSize, size);
         // The last block's acknowledgement is the finish's to wait for.
-        if (i + 1 < count &&
-            !awaitBlockAck(mode, ackMs, m_block.data(), kXmodemBlockSize, piece, &m_blockSends))
+        if (!more)
+            break;
+        if (!awaitBlockAck(mode, ackMs, m_block.data(), kXmodemBlockSize, piece, &m_blockSends))
             return 0;
-        transferProgress(std::min(size, (i + 1) * kXmodemDataSize), size);
+        m_block.swap(next);
     }
+    transferProgress(size, size);
     return 1;
 }
 

@@ -155,6 +155,9 @@ class RxBridge(Persona):
         self.acked_last = False
         self.first_block_at = None
         self.last_ack_at = None
+        # Per block: how long the sender took from an ACK to its next block.
+        self.ack_passed_at = None
+        self.turnarounds = []
         self.eots = 0
         self.rx_exit = None
         self.events = []
@@ -176,7 +179,10 @@ class RxBridge(Persona):
         data_ms = None
         if self.first_block_at is not None and self.last_ack_at is not None:
             data_ms = (self.last_ack_at - self.first_block_at) * 1000.0
-        return {"phase": self.state_name, "blocks": self.blocks, "data_ms": data_ms, "rx_exit": self.rx_exit,
+        turns = sorted(self.turnarounds)
+        turnaround_ms = turns[len(turns) // 2] * 1000.0 if turns else None
+        return {"phase": self.state_name, "blocks": self.blocks, "data_ms": data_ms,
+                "turnaround_ms": turnaround_ms, "rx_exit": self.rx_exit,
                 "sender_exit": self.sender.proc.poll() if self.sender else None, "eots": self.eots,
                 "events": list(self.events)}
 
@@ -272,8 +278,12 @@ class RxBridge(Persona):
             i += 1
             self.rx_reading()
             if b == STX:
+                now = self.host.sim.loop.now()
                 if self.first_block_at is None:
-                    self.first_block_at = self.host.sim.loop.now()
+                    self.first_block_at = now
+                if self.ack_passed_at is not None:
+                    self.turnarounds.append(now - self.ack_passed_at)
+                    self.ack_passed_at = None
                 self.block_pos = 1
                 self.rx_write(bytes([b]))
             elif b == EOT:
@@ -331,6 +341,8 @@ class RxBridge(Persona):
             delay = max(0.0, (self.hold_until or 0) - self.host.sim.loop.now())
             self.host.later(delay * 1000, lambda d=data: self.to_sender(d))
             return
+        if ACK in data:
+            self.ack_passed_at = self.host.sim.loop.now()
         if (ACK in data and self.blocks * 1024 >= self.size and self.last_ack_at is None
                 and self.block_pos == 0):
             self.last_ack_at = self.host.sim.loop.now()
