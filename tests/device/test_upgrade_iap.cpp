@@ -324,5 +324,5 @@ void TestUpgradeIap::refusedFiles()
     QCOMPARE(rig.engine->runMode(), uint32_t(eRunMode_UpgradeIap));
 }
 
-QTEST_MAIN(TestUpgradeIap)
+QTEST_GUILESS_MAIN(TestUpgradeIap)
 #include "test_upgrade_iap.moc"

@@ -364,5 +364,5 @@ void TestUpgradeTextMode::unusableFile()
     QCOMPARE(m_sim.receivedCount(rig.id), 0);
 }
 
-QTEST_MAIN(TestUpgradeTextMode)
+QTEST_GUILESS_MAIN(TestUpgradeTextMode)
 #include "test_upgrade_textmode.moc"
