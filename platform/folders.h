@@ -13,6 +13,13 @@ QString applicationFolder();
 // is this folder; nothing is written into the shared /tmp with a fixed name.
 QString userTempFolder();
 
+// A folder below the private temporary folder for one program's own files
+// (relative: plain names joined by "/", no "." or ".."). Every missing level
+// is created with mode 0700; every level must be a real directory of the
+// user (not a link) and is made private. Returns the path, or an empty
+// string (logged) when the folder cannot be had safely.
+QString privateSubfolder(const QString &relative);
+
 // Test support: make applicationFolder() return another folder ("" restores
 // the real one), and forget the temporary folder decided so far so that the
 // next call looks at the environment again.

@@ -1,5 +1,7 @@
 #include "platform/folders.h"
 
+#include "platform/log.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <mutex>
@@ -105,6 +107,30 @@ QString userTempFolder()
     if (g_tempFolder.isEmpty() || !QDir(g_tempFolder).exists())
         g_tempFolder = decideTempFolder();
     return g_tempFolder;
+}
+
+QString privateSubfolder(const QString &relative)
+{
+    QString path = userTempFolder();
+    const QStringList parts = relative.split(QLatin1Char('/'));
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..")) {
+            PLATFORM_LOG(2, "refusing the private folder name \"%s\"", relative.toUtf8().constData());
+            return QString();
+        }
+        path += QLatin1Char('/') + part;
+        const QByteArray native = path.toLocal8Bit();
+        if (mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
+            PLATFORM_LOG(2, "cannot create %s: %s", native.constData(), strerror(errno));
+            return QString();
+        }
+        QString why;
+        if (!privateFolderUsable(native, why)) {
+            PLATFORM_LOG(2, "refusing %s: %s", native.constData(), why.toUtf8().constData());
+            return QString();
+        }
+    }
+    return path;
 }
 
 void setApplicationFolderOverride(const QString &folder)

@@ -11,8 +11,9 @@ refer to each other and to files that exist; item lists and descriptions
 agree; command codes have the length and alphabet of the product's protocol
 (six characters 0-9 A-Z _ for text commands, five 0-9 A-Z for STX/ETX, four
 0-9 A-Z for 0x7E frames); lists are not empty; values fit their kind;
-unions name items of their subgroup; custom items have their custom file;
-and no file is left unreferenced. Exit 0 when clean, 1 with one line per
+unions name items of their subgroup; custom items have their custom file
+with the sub-items their page builds from (the OCR page's ten items in
+order, the custom-keys page's eight); and no file is left unreferenced. Exit 0 when clean, 1 with one line per
 fault otherwise.
 """
 import json
@@ -29,6 +30,19 @@ CONFIG_TYPES = {"RADIO", "SELT_TWO_CHAR", "EDIT_NUM", "EDIT_CHAR", "SELT",
 CUSTOM_FILE_TYPES = {"RADIO", "SELT_TWO_CHAR", "SELT_ONE_CHAR", "EDIT_NUM", "EDIT_CHAR", "SELT"}
 # customList position of each custom kind
 CUSTOM_POSITION = {"CUSTOMONE": 0, "CUSTOMTWO": 1, "CUSTOMTHREE": 2, "CUSTOMFOUR": 3, "CUSTOMFIVE": 2}
+# What a custom page needs of its sub-items to build anything at all; any
+# other file gives an empty page without a word. The OCR page: these ten
+# items, by name and in this order (SELT items with number lists).
+OCR_PAGE_ITEMS = [
+    ("OCR Enable/Disable", "RADIO"), ("OCR type", "SELT"),
+    ("Data type of the first row", "SELT"), ("Data Length of the first row", "EDIT_NUM"),
+    ("Data type of the second row", "SELT"), ("Data Length of the second row", "EDIT_NUM"),
+    ("Data type of the third row", "SELT"), ("Data Length of the third row", "EDIT_NUM"),
+    ("Data type of the fourth row", "SELT"), ("Data Length of the fourth row", "EDIT_NUM"),
+]
+# The custom-keys page: eight items, type (SELT) and key (SELT_ONE_CHAR) of
+# each of the four keys.
+CUSTOM_KEYS_PAGE_TYPES = ["SELT", "SELT_ONE_CHAR"] * 4
 ITEM_KEYS = {"type", "cmd", "tip", "visible", "read", "value", "reverse", "range", "length", "empty",
              "valueType", "list"}
 VALUE_KEYS = {"value", "reverse", "range", "length", "empty", "valueType", "list"}
@@ -476,7 +490,7 @@ class Linter:
             if entry is None:
                 self.error(where, f"{item_type} needs customList entry {position}")
             else:
-                self.check_custom_file(entry, name)
+                self.check_custom_file(entry, name, item_type)
         if isinstance(tip, str):
             allowed = 3 if item_type == "EDIT_NUM" and (get(body, "range") or [0, 0])[-1] else 1
             for n in re.findall(r"%(\d+)", tip):
@@ -540,7 +554,7 @@ class Linter:
             if value not in values or isinstance(value, bool):
                 self.error(where, f"SELT value {value!r} is not one of the choices")
 
-    def check_custom_file(self, rel, name):
+    def check_custom_file(self, rel, name, item_type):
         doc = self.load(rel)
         if doc is None:
             return
@@ -557,11 +571,33 @@ class Linter:
             return
         self._custom_seen.add((rel, name))
         names = set()
+        found = []
         for element in elements:
-            item, _ = self.check_item(f"{rel} {name}", element, None, CUSTOM_FILE_TYPES, [])
+            item, body = self.check_item(f"{rel} {name}", element, None, CUSTOM_FILE_TYPES, [])
             if item in names:
                 self.error(rel, f"{name}: item {item!r} twice")
             names.add(item)
+            found.append((item, body))
+        self.check_page_items(f"{rel} {name}", item_type, found)
+
+    def check_page_items(self, where, item_type, found):
+        """The sub-items a custom page builds from (name and body per element,
+        None for an element that is not an item)."""
+        types = [get(body, "type") if body is not None else None for _, body in found]
+        if item_type == "CUSTOMTWO":
+            if [n for n, _ in found] != [n for n, _ in OCR_PAGE_ITEMS]:
+                self.error(where, "the OCR page needs exactly the items " +
+                           ", ".join(repr(n) for n, _ in OCR_PAGE_ITEMS) + " in this order")
+                return
+            for (item, body), (_, wanted) in zip(found, OCR_PAGE_ITEMS):
+                if get(body, "type") != wanted:
+                    self.error(where, f"OCR page item {item!r} must be {wanted}, not {get(body, 'type')!r}")
+                elif wanted == "SELT" and get(body, "valueType") is not None:
+                    self.error(where, f"OCR page item {item!r} needs a list of numbers")
+        elif item_type == "CUSTOMFOUR":
+            if types != CUSTOM_KEYS_PAGE_TYPES:
+                self.error(where, "the custom-keys page needs eight items alternating SELT and "
+                                  f"SELT_ONE_CHAR (type and key of keys 1 to 4), not {types}")
 
     def check_unions(self, rel, groups, items):
         doc = self.load(rel)
@@ -660,6 +696,12 @@ def mutations():
     def del_key(obj, key):
         obj[:] = [(k, v) for k, v in obj if k != key]
 
+    def swap(array, i, j):
+        array[i], array[j] = array[j], array[i]
+
+    def rename(element, name):
+        element[0] = (name, element[0][1])
+
     L = "json/scan/larkspur/ui_descript.json"
     H = "json/scan/heron/ui_descript.json"
     W = "json/scan/wireless/ui_descript.json"
@@ -715,6 +757,26 @@ def mutations():
          "THREEINTER needs possibility0 to possibility3"),
         ("wrong custom item kind", "json/scan/custom/CustomKeys.json",
          lambda d: set_key(get(d, "Custom Keys")[1][0][1], "type", "CUSTOMTWO"), "type 'CUSTOMTWO' is not allowed here"),
+        ("OCR items in another order", "json/scan/custom/Ocr.json",
+         lambda d: swap(get(d, "OCR Template"), 2, 3), "the OCR page needs exactly the items"),
+        ("OCR item renamed", "json/scan/custom/Ocr.json",
+         lambda d: rename(get(d, "OCR Template")[1], "OCR Type"), "the OCR page needs exactly the items"),
+        ("OCR length of another kind", "json/scan/custom/Ocr.json",
+         lambda d: set_key(get(d, "OCR Template")[5][0][1], "type", "SELT_ONE_CHAR"),
+         "OCR page item 'Data Length of the second row' must be EDIT_NUM"),
+        ("OCR data type as a text list", "json/scan/custom/Ocr.json",
+         lambda d: set_key(get(d, "OCR Template")[4][0][1], "valueType", "str"),
+         "OCR page item 'Data type of the second row' needs a list of numbers"),
+        ("seven custom keys", "json/scan/custom/CustomKeys.json",
+         lambda d: get(d, "Custom Keys").pop(), "the custom-keys page needs eight items"),
+        ("custom keys out of step", "json/scan/custom/CustomKeys.json",
+         lambda d: swap(get(d, "Custom Keys"), 2, 3), "the custom-keys page needs eight items"),
+        ("position-2 file without the date-and-time item", "json/scan/custom/ControlTable.json",
+         lambda d: del_key(d, "Date and Time Synchronization"),
+         "no non-empty array for the item 'Date and Time Synchronization'"),
+        ("position-2 file without the control-table item", "json/scan/custom/ControlTable.json",
+         lambda d: del_key(d, "Control Character Table"),
+         "no non-empty array for the item 'Control Character Table'"),
         ("unreferenced file", "json/scan/larkspur/spare.json", None, "no catalogue entry refers to this file"),
     ]
 

@@ -22,6 +22,7 @@ private slots:
     void decidedOncePerProcess();
     void temporaryFolderIsPrivate();
     void unsafeCacheFolderIsRefused();
+    void privateSubfolders();
 };
 
 void TestPaths::writableApplicationFolderIsTheDataFolder()
@@ -97,6 +98,38 @@ void TestPaths::unsafeCacheFolderIsRefused()
         QVERIFY(other != app.cache() + "/tolvane");
         QDir(other).removeRecursively();
     }
+}
+
+void TestPaths::privateSubfolders()
+{
+    TempAppFolder app;
+    const QString base = platform::userTempFolder();
+    const QString made = platform::privateSubfolder("Tool/images");
+    QCOMPARE(made, base + "/Tool/images");
+    for (const QString &dir : {base + "/Tool", made}) {
+        struct stat st;
+        QCOMPARE(lstat(dir.toLocal8Bit().constData(), &st), 0);
+        QVERIFY(S_ISDIR(st.st_mode));
+        QCOMPARE(int(st.st_mode & 0777), 0700);
+    }
+    // An existing level that others may read is made private.
+    QVERIFY(QFile::setPermissions(made, QFileDevice::Permissions(0x7755)));
+    QCOMPARE(platform::privateSubfolder("Tool/images"), made);
+    struct stat st;
+    QCOMPARE(lstat(made.toLocal8Bit().constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 0777), 0700);
+
+    // Names that climb out, and levels that are links or files, are refused.
+    for (const char *name : {"../escape", "Tool/../x", "/abs", "Tool//x", ".", ""})
+        QVERIFY2(platform::privateSubfolder(name).isEmpty(), name);
+    QDir().mkpath(app.root() + "/elsewhere");
+    QVERIFY(QFile::link(app.root() + "/elsewhere", base + "/Linked"));
+    QVERIFY(platform::privateSubfolder("Linked/images").isEmpty());
+    QVERIFY(!QFileInfo::exists(app.root() + "/elsewhere/images"));
+    QFile plain(base + "/Plain");
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    QVERIFY(platform::privateSubfolder("Plain/images").isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestPaths)

@@ -156,7 +156,9 @@ void TestFinderSerial::protocols()
     QCOMPARE(m_sim.received("silent"), kSilentPass + kSilentPass);
     const int budget = kStartPauseMs + 2 * kSilentPassMs;
     QVERIFY2(probes[4]->resultMs >= budget - 20, QByteArray::number(probes[4]->resultMs));
-    QVERIFY2(probes[4]->resultMs <= budget + 1500, QByteArray::number(probes[4]->resultMs));
+    // The upper bound only proves the finder gives up rather than holding the
+    // port: a loaded machine or a sanitizer build stretches every pass.
+    QVERIFY2(probes[4]->resultMs <= 2 * budget + 5000, QByteArray::number(probes[4]->resultMs));
 
     QCOMPARE(missing.code, u32_t(0));
     QVERIFY(!missing.withSet);

@@ -20,3 +20,9 @@ add_custom_target(nav_translation_fixtures DEPENDS ${_nav_qm_dir}/ru.ts.qm)
 tolvane_add_test(nav_settings SOURCES test_settings.cpp LIBS tolvane_navigation LABELS sanitize
   ENV TOLVANE_TEST_QM_DIR=${_nav_qm_dir} ${_nav_lsan})
 add_dependencies(nav_settings nav_translation_fixtures)
+# The Tools popup starts the shipped tools from the build's program/ folder.
+foreach(_tool Brantel Coroway)
+  if(TARGET ${_tool})
+    add_dependencies(nav_tools ${_tool})
+  endif()
+endforeach()

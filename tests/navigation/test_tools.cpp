@@ -276,8 +276,7 @@ void TestTools::shippedTools()
     for (const _sToolSortInfo &entry : func_parseConfigFile(built + "/program/sort.ini"))
         named = named || (entry.name == name && !entry.caption.isEmpty());
     QVERIFY2(named, "program/sort.ini of the build names the tool");
-    if (!QFileInfo(built + "/program/" + name).isExecutable())
-        QSKIP("the tool is not built yet");
+    QVERIFY2(QFileInfo(built + "/program/" + name).isExecutable(), "the tool is built into program/");
 
     testsupport::copyApplicationFolder(built, m_app->app());
     yvMenu_Tools popup;

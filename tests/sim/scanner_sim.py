@@ -368,7 +368,11 @@ class HidAdapter:
         self.layout = layout
         self.checksum = self.checksum_option(options.get("checksum", False))
         self.raw = bool(options.get("raw", False))
-        self.path = "/dev/hidraw%d" % (dc.HID_PATH_BASE + number)
+        # A path of the test's choosing (for example one too long for a
+        # program's path field); normally a hidraw-like name.
+        self.path = str(options["path"]) if "path" in options else "/dev/hidraw%d" % (dc.HID_PATH_BASE + number)
+        # An interface the system holds exclusively: listed, but every open fails.
+        self.refuse_open = bool(options.get("refuse_open", False))
         descriptor = dc.DEV_REPORT_DESCRIPTOR if layout == "dev" else dc.POS_REPORT_DESCRIPTOR
         self.descriptor = bytes.fromhex(options["descriptor"]) if "descriptor" in options else descriptor
         self.info = {
@@ -396,6 +400,8 @@ class HidAdapter:
             self.checksum = self.checksum_option(options["checksum"])
         if "raw" in options:
             self.raw = bool(options["raw"])
+        if "refuse_open" in options:
+            self.refuse_open = bool(options["refuse_open"])
 
     def enumeration_line(self):
         clean = lambda s: s.replace("\t", " ").replace("\n", " ")
@@ -507,7 +513,7 @@ class HidConnection:
             if packet.startswith(b"OPEN\t"):
                 path = packet[5:].decode("utf-8", "replace")
                 adapter = self.sim.hid_adapter_by_path(path)
-                if adapter and adapter.present:
+                if adapter and adapter.present and not adapter.refuse_open:
                     self.adapter = adapter
                     adapter.connections.append(self)
                     self.send(b"OK")

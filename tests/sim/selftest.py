@@ -578,6 +578,20 @@ class HidLayouts(SimTestCase):
         self.assertFalse(missing.opened)
         missing.close()
 
+    def test_chosen_path_and_refused_open(self):
+        dev_id = self.new_id()
+        long_path = "/dev/" + "p" * 300
+        path = self.sim.call("add_hid", id=dev_id, persona="echo", layout="dev",
+                             options={"path": long_path, "refuse_open": True})["path"]
+        self.assertEqual(path, long_path)
+        refused = HidHandle(self.sim.hid_path, path)
+        self.assertFalse(refused.opened)
+        refused.close()
+        self.sim.call("set", id=dev_id, options={"refuse_open": False})
+        handle = HidHandle(self.sim.hid_path, path)
+        self.assertTrue(handle.opened)
+        handle.close()
+
     def test_dev_layout(self):
         dev_id, _, h = self.hid("text", "dev")
         report = dev_report(b"{YV:INF_HW?}")

@@ -46,7 +46,7 @@ void DialogAnswerer::poll()
             } else if (!m_all) {
                 continue;
             }
-            ShownDialog shown{QStringLiteral("message"), box->windowTitle(), box->text(), {}};
+            ShownDialog shown{QStringLiteral("message"), box->windowTitle(), box->text(), {}, box->pos()};
             QAbstractButton *target = nullptr;
             const auto buttons = box->buttons();
             for (QAbstractButton *b : buttons) {
@@ -70,7 +70,8 @@ void DialogAnswerer::poll()
             if (m_queue.isEmpty() || !m_queue.first().file)
                 continue;
             const QString path = m_queue.takeFirst().value;
-            m_shown.append({QStringLiteral("file"), dialog->windowTitle(), dialog->directory().absolutePath(), {}});
+            m_shown.append({QStringLiteral("file"), dialog->windowTitle(), dialog->directory().absolutePath(), {},
+                             dialog->pos()});
             if (path.isEmpty()) {
                 dialog->reject();
             } else {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QString>
 #include <QTimer>
 
@@ -15,6 +16,7 @@ struct ShownDialog
     QString title;   // window title
     QString text;    // message text, or the file dialog's directory
     QStringList buttons; // button texts of a message box
+    QPoint position;     // where the dialog was on the screen when answered
 };
 
 class DialogAnswerer : public QObject

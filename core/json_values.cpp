@@ -1,4 +1,6 @@
-#include "core/model/json_values.h"
+#include "core/json_values.h"
+
+#include "core/logger.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -41,8 +43,8 @@ ReadResult readBounded(const QString &path, qint64 maxBytes, QByteArray &out, co
     }
     file.close();
     if (bytes.size() > maxBytes) {
-        YV_MODEL_LOG(function, 2, "File %s is larger than %lld bytes!", path.toUtf8().constData(),
-                     static_cast<long long>(maxBytes));
+        Logger::log(Logger::instance(), 2, __LINE__, function, "File %s is larger than %lld bytes!",
+                    path.toUtf8().constData(), static_cast<long long>(maxBytes));
         return ReadResult::TooLarge;
     }
     out = bytes;
@@ -55,7 +57,7 @@ QJsonDocument parseDocument(const QByteArray &bytes)
     // Qt 5.15's parser loses the container value of a member that a later
     // member of the same name replaces (a small leak inside Qt for input
     // with duplicate keys). Leak-checked builds do not count Qt's own
-    // allocations here, so that the model's are still checked.
+    // allocations here, so that the program's own are still checked.
     __lsan_disable();
     QJsonDocument document = QJsonDocument::fromJson(bytes);
     __lsan_enable();

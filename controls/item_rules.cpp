@@ -1,0 +1,304 @@
+#include "controls/item_rules.h"
+
+#include "controls/validators.h"
+#include "core/translations.h"
+#include "device/escape.h"
+
+#include <QMap>
+
+#include <algorithm>
+#include <cstring>
+
+namespace itemrules {
+
+const ConfigItemValue &valueInEffect(const _sDeviceConfigItemInfo &item)
+{
+    return item.changed ? item.newValue : item.reference();
+}
+
+bool switchShown(const ConfigItemValue &value, const ConfigItemValue &defaults)
+{
+    return ((value.on != 0) != (defaults.reverse != 0));
+}
+
+uint8_t switchValue(bool shown, const ConfigItemValue &defaults)
+{
+    return (shown != (defaults.reverse != 0)) ? 1 : 0;
+}
+
+Input checkNumber(const QString &text, const ConfigItemValue &defaults)
+{
+    uint32_t value = 0;
+    if (!yvCommon_parseUnsigned(text, &value))
+        return Input::Invalid;
+    if (defaults.max != 0 && value > defaults.max)
+        return Input::Invalid;
+    if (value < defaults.min)
+        return Input::Invalid;
+    return Input::Accepted;
+}
+
+uint32_t textByteBudget(const ConfigItemValue &defaults)
+{
+    return std::min(defaults.maxLength, ConfigItemValue::kTextCapacity);
+}
+
+Input checkText(const QString &text, const ConfigItemValue &defaults, const ConfigItemValue &reference)
+{
+    if (text.isEmpty()) {
+        if (defaults.allowEmpty)
+            return Input::Accepted;
+        return reference.textLength == 0 ? Input::QuietEmpty : Input::Invalid;
+    }
+    if (!yvCommon_isPrintableAscii(text))
+        return Input::Invalid;
+    const QByteArray latin = text.toLatin1();
+    if (!yvCmd_checkEscapes(latin))
+        return Input::Invalid;
+    if (uint32_t(yvCmd_unescape(latin).size()) > textByteBudget(defaults))
+        return Input::Invalid;
+    return Input::Accepted;
+}
+
+int textFieldMaxLength(const QString &text, const ConfigItemValue &defaults)
+{
+    const QByteArray latin = text.toLatin1();
+    uint32_t width = 0, count = 0;
+    yvCmd_escapedLength(latin.constData(), uint32_t(latin.size()), &width, &count);
+    // width >= count always: every unit is at least one character wide.
+    const qint64 limit = qint64(textByteBudget(defaults)) + qint64(width) - qint64(count);
+    return int(std::max<qint64>(limit, text.size()));
+}
+
+QByteArray textBytes(const QString &text)
+{
+    return yvCmd_unescape(text.toLatin1());
+}
+
+QString textShown(const ConfigItemValue &value)
+{
+    return QString::fromLatin1(yvCmd_escape(value.textBytes()));
+}
+
+bool sameSwitch(uint8_t on, const ConfigItemValue &reference)
+{
+    return (on != 0) == (reference.on != 0);
+}
+
+bool sameCharCode(uint16_t code, const ConfigItemValue &reference)
+{
+    return code == reference.charCode;
+}
+
+bool sameNumber(uint32_t number, const ConfigItemValue &reference)
+{
+    return number == reference.number;
+}
+
+bool sameText(const QByteArray &bytes, const ConfigItemValue &reference)
+{
+    const QByteArray ref = reference.textBytes();
+    return bytes.size() == ref.size() && std::memcmp(bytes.constData(), ref.constData(), size_t(ref.size())) == 0;
+}
+
+bool isTextList(const ConfigItemValue &defaults)
+{
+    return defaults.valueType == SELT_VALUE_TEXT;
+}
+
+const QVector<_sDeviceConfigItemChildInfo> &listEntries(const ConfigItemValue &defaults)
+{
+    return isTextList(defaults) ? defaults.textList : defaults.numberList;
+}
+
+int entryIndex(const ConfigItemValue &defaults, const ConfigItemValue &value)
+{
+    const QVector<_sDeviceConfigItemChildInfo> &entries = listEntries(defaults);
+    const bool text = isTextList(defaults);
+    for (int i = 0; i < entries.size(); ++i) {
+        if (text ? entries[i].textValue == value.selectedText : entries[i].value == uint32_t(value.selected))
+            return i;
+    }
+    return -1;
+}
+
+QString entryName(const ConfigItemValue &defaults, const ConfigItemValue &value)
+{
+    const int index = entryIndex(defaults, value);
+    return index < 0 ? QStringLiteral("Unknow") : listEntries(defaults).at(index).name;
+}
+
+Choice choose(const ConfigItemValue &defaults, const ConfigItemValue &reference, int index,
+              ConfigItemValue *chosen)
+{
+    const QVector<_sDeviceConfigItemChildInfo> &entries = listEntries(defaults);
+    if (index < 0 || index >= entries.size())
+        return Choice::Ignored;
+    const _sDeviceConfigItemChildInfo &entry = entries.at(index);
+    if (isTextList(defaults)) {
+        if (entry.textValue == QLatin1String(kNoValueText))
+            return Choice::NoValue;
+        if (entry.textValue == reference.selectedText)
+            return Choice::Reference;
+        if (chosen)
+            chosen->selectedText = entry.textValue;
+        return Choice::Changed;
+    }
+    if (entry.value == kNoValueNumber)
+        return Choice::NoValue;
+    if (entry.value == uint32_t(reference.selected))
+        return Choice::Reference;
+    if (chosen)
+        chosen->selected = int32_t(entry.value);
+    return Choice::Changed;
+}
+
+uint16_t charValue(const QByteArray &codes)
+{
+    if (codes.size() == 1)
+        return uint8_t(codes[0]);
+    if (codes.size() == 2)
+        return uint16_t(uint8_t(codes[0]) * 256 + uint8_t(codes[1]));
+    return 0;
+}
+
+uint16_t charValue(const QVector<char> &codes)
+{
+    return charValue(QByteArray(codes.constData(), codes.size()));
+}
+
+QByteArray charCodes(int kind, uint32_t value)
+{
+    if (kind == SELT_ONE_CHAR)
+        return QByteArray(1, char(value & 0xFF));
+    QByteArray codes;
+    codes.append(char((value >> 8) & 0xFF));
+    codes.append(char(value & 0xFF));
+    return codes;
+}
+
+QString charName(uint8_t code, const CharNameTable *table)
+{
+    return table ? table->value(int(code)) : QString();
+}
+
+QString charButtonText(const QByteArray &codes, const CharNameTable *table)
+{
+    QString text;
+    for (int i = 0; i < codes.size(); ++i)
+        text += (i == 0 ? QStringLiteral("[ ") : QStringLiteral("[")) + charName(uint8_t(codes[i]), table) +
+                QLatin1Char(']');
+    return text;
+}
+
+namespace {
+QString upperHex(uint32_t value, int digits)
+{
+    return QStringLiteral("0x") + QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
+}
+} // namespace
+
+QStringList hintArguments(const _sDeviceConfigItemInfo &item)
+{
+    const ConfigItemValue &d = item.defaultValue;
+    switch (item.kind) {
+    case RADIO:
+        return {yvSVC_translate(d.on ? QStringLiteral("Enable") : QStringLiteral("Disable"))};
+    case SELT_TWO_CHAR:
+        return {upperHex(d.charCode, 4)};
+    case SELT_ONE_CHAR:
+        return {upperHex(d.charCode, 2)};
+    case EDIT_NUM:
+        if (d.max != 0)
+            return {QString::number(d.min), QString::number(d.max), QString::number(d.number)};
+        return {QString::number(d.number)};
+    case EDIT_CHAR:
+        if (d.textLength != 0)
+            return {textShown(d)};
+        return {yvSVC_translate(QStringLiteral("NULL"))};
+    case SELT:
+        return {yvSVC_translate(entryName(d, d))};
+    default:
+        return {};
+    }
+}
+
+QString hintText(const _sDeviceConfigItemInfo &item)
+{
+    if (item.kind < RADIO || item.kind > SELT)
+        return yvSVC_translate(QStringLiteral("UNKNOW"));
+    QString hint;
+    if (item.tip.isEmpty())
+        return hint;
+    if (!item.changed && item.atDefault)
+        hint = QStringLiteral(".");
+    return hint + fillTemplate(yvSVC_translate(item.tip), hintArguments(item));
+}
+
+namespace {
+// A placeholder "%N" (N from 1 to 99, one or two digits) starting at i:
+// its number and *length, or 0.
+bool asciiDigit(const QString &s, int i)
+{
+    return i < s.size() && s.at(i).unicode() >= '0' && s.at(i).unicode() <= '9';
+}
+
+int placeholderAt(const QString &s, int i, int *length)
+{
+    if (s.at(i) != QLatin1Char('%') || !asciiDigit(s, i + 1))
+        return 0;
+    int n = s.at(i + 1).unicode() - '0';
+    *length = 2;
+    if (asciiDigit(s, i + 2)) {
+        n = n * 10 + (s.at(i + 2).unicode() - '0');
+        *length = 3;
+    }
+    return n;
+}
+} // namespace
+
+QString fillTemplate(const QString &pattern, const QStringList &args)
+{
+    if (args.isEmpty())
+        return pattern;
+    QMap<int, int> slot; // placeholder number -> argument index
+    for (int i = 0; i < pattern.size(); ++i) {
+        int length = 0;
+        const int n = placeholderAt(pattern, i, &length);
+        if (n > 0)
+            slot.insert(n, -1);
+    }
+    int next = 0;
+    for (auto it = slot.begin(); it != slot.end() && next < args.size(); ++it)
+        it.value() = next++;
+    QString out;
+    out.reserve(pattern.size());
+    for (int i = 0; i < pattern.size();) {
+        int length = 0;
+        const int n = placeholderAt(pattern, i, &length);
+        const int arg = n > 0 ? slot.value(n, -1) : -1;
+        if (arg >= 0) {
+            out += args.at(arg);
+            i += length;
+        } else {
+            out += pattern.at(i);
+            ++i;
+        }
+    }
+    return out;
+}
+
+QPoint pickerPosition(const QRect &window, const QSize &picker, const QRect &available)
+{
+    int x = (window.left() + window.right()) / 2 - picker.width() / 2;
+    int y = (window.top() + window.bottom()) / 2 - picker.height() / 2;
+    if (available.isValid()) {
+        x = std::min(x, available.right() - (picker.width() - 1));
+        x = std::max(x, available.left());
+        y = std::min(y, available.bottom() - (picker.height() - 1));
+        y = std::max(y, available.top());
+    }
+    return QPoint(x, y);
+}
+
+} // namespace itemrules

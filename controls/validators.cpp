@@ -1,0 +1,101 @@
+#include "controls/validators.h"
+
+#include <QRegExp>
+#include <QRegExpValidator>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+
+#include <climits>
+
+bool yvCommon_parseUnsigned(const QString &text, uint32_t *value)
+{
+    if (text.isEmpty() || text.size() > kUnsignedDigitsMax)
+        return false;
+    uint64_t n = 0;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u < '0' || u > '9')
+            return false;
+        n = n * 10 + (u - '0');
+    }
+    if (n > UINT32_MAX)
+        return false;
+    if (value)
+        *value = uint32_t(n);
+    return true;
+}
+
+uint32_t yvCommon_unsignedOrZero(const QString &text)
+{
+    uint32_t value = 0;
+    return yvCommon_parseUnsigned(text, &value) ? value : 0;
+}
+
+namespace {
+uint32_t unsignedBound(int bound)
+{
+    return bound < 0 ? 0 : uint32_t(bound);
+}
+int signedBound(uint32_t bound)
+{
+    return bound > uint32_t(INT_MAX) ? INT_MAX : int(bound);
+}
+} // namespace
+
+yvCommon_CustomIntValidator::yvCommon_CustomIntValidator(QObject *parent) : QIntValidator(parent)
+{
+    m_bottom = unsignedBound(bottom());
+    m_top = unsignedBound(top());
+}
+
+yvCommon_CustomIntValidator::yvCommon_CustomIntValidator(int bottom, int top, QObject *parent)
+    : QIntValidator(bottom, top, parent), m_bottom(unsignedBound(bottom)), m_top(unsignedBound(top))
+{
+}
+
+yvCommon_CustomIntValidator::yvCommon_CustomIntValidator(uint32_t bottom, uint32_t top, QObject *parent)
+    : QIntValidator(signedBound(bottom), signedBound(top), parent), m_bottom(bottom), m_top(top)
+{
+}
+
+QValidator::State yvCommon_CustomIntValidator::validate(QString &input, int &) const
+{
+    if (input.isEmpty())
+        return Acceptable;
+    uint32_t value = 0;
+    if (!yvCommon_parseUnsigned(input, &value))
+        return Invalid;
+    return value > m_top ? Invalid : Acceptable;
+}
+
+void yvCommon_CustomIntValidator::fixup(QString &input) const
+{
+    uint32_t value = 0;
+    if (yvCommon_parseUnsigned(input, &value) && value > m_top)
+        input = QString::number(m_top);
+}
+
+void yvCommon_CustomIntValidator::setRange(int bottom, int top)
+{
+    QIntValidator::setRange(bottom, top);
+    m_bottom = unsignedBound(bottom);
+    m_top = unsignedBound(top);
+}
+
+QValidator *yvCommon_newUnsignedDecimalValidator(QObject *parent)
+{
+    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^(0|[1-9]\\d*)$")), parent);
+}
+
+QValidator *yvCommon_newPrintableAsciiValidator(QObject *parent)
+{
+    return new QRegExpValidator(QRegExp(QStringLiteral("^[ -~]*$"), Qt::CaseSensitive, QRegExp::RegExp), parent);
+}
+
+bool yvCommon_isPrintableAscii(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+            return false;
+    return true;
+}

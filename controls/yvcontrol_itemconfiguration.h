@@ -1,0 +1,181 @@
+// The editing row of ONE configuration item: a title, an editor chosen by
+// the item's value kind and a small hint, side by side (45/30/25).
+//
+//   kind 0 RADIO          switch (yvControl_SwitchButton)
+//   kind 1 SELT_TWO_CHAR  button that opens the character picker for two codes
+//   kind 2 SELT_ONE_CHAR  the same for one code
+//   kind 3 EDIT_NUM       line edit for an unsigned decimal number
+//   kind 4 EDIT_CHAR      line edit for escaped text ("\\" a backslash, "\0D" a byte)
+//   kind 5 SELT           combo box over the item's list
+//   kind 6 and above      read-only label (custom pages show such items)
+//
+// The row owns no value: it shows the item record's value in effect and,
+// when the user changes it, writes the new block, sets or clears `changed`
+// by comparing with the reference value, colours its editor green while the
+// item is changed and emits signal_changeConfig(). The record and the
+// character-name table are borrowed and must outlive the row.
+//
+// Wiring by a creator (the parameter editor, a composite row, a custom
+// page): its signal_updateEvent(int, float) to slot_updateEvent, its
+// signal_resetValue() to slot_updateValue(), its signal_Restore() to
+// slot_Restore(), and the row's signal_changeConfig() to its
+// slot_changeConfig().
+#pragma once
+
+#include "controls/yvchildrenwidget_seltchars.h"
+#include "core/model/config_item.h"
+
+#include <QByteArray>
+#include <QPointer>
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+#include <cstdint>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class QValidator;
+class yvCommon_ResizeCoalescer;
+class yvControl_SwitchButton;
+
+class yvControl_ItemConfiguration : public QWidget
+{
+    Q_OBJECT
+public:
+    // Typing is stored this long after the last accepted keystroke.
+    static constexpr int kEditPauseMs = 500;
+    // Stretch factors of title, editor and hint.
+    static constexpr int kTitleStretch = 45;
+    static constexpr int kEditorStretch = 30;
+    static constexpr int kHintStretch = 25;
+    // Base point sizes.
+    static constexpr int kTitleFontSize = 12;
+    static constexpr int kHintFontSize = 8;
+
+    yvControl_ItemConfiguration(_sDeviceConfigItemInfo *item, const CharNameTable *charNames,
+                                QWidget *parent = nullptr);
+    ~yvControl_ItemConfiguration() override;
+
+    // --- Operations of composite rows and custom pages -------------------------
+    // An operation that needs an editor the row does not have does nothing; a
+    // getter then leaves its output untouched, so callers preset it.
+
+    // Line-edit rows: shows the text and stores it at once when it is valid;
+    // the text already shown stores nothing unless a keystroke is pending.
+    void setEditText(const QString &text);
+    void setEditNumber(uint32_t number);
+    // Switch rows: toggles the switch (animated) when it shows otherwise.
+    void setSwitchStatus(bool on);
+    void getEditText(QString &text) const;
+    // The line edit's text as an unsigned number; 0 when it is not one.
+    void getEditNumber(uint32_t &number) const;
+    // Picker rows: one code, or first x 256 + second for two.
+    void getSelectCharValue(uint16_t &value) const;
+    void getComboBoxIndex(int &index) const;
+    // The switch's shown state, not corrected for "reverse".
+    void getSwitchStatus(bool &on) const;
+    // Line-edit rows: the valid (base or changed) style, or the red border;
+    // the record is not touched.
+    void setEditValidStyle(bool valid);
+    bool isItemModified() const;
+    // Combo-box rows: acts as if the user chose entry index; the box keeps
+    // showing its entry.
+    void applyComboBoxIndex(int index);
+    // A title in place of the item's name (translated when shown); an empty
+    // text gives the item's name back.
+    void setTitleText(const QString &title);
+    // Picker rows: one code (low byte) or two (high byte first) by kind.
+    void setSelectCharValue(int value);
+
+    // --- Read access ------------------------------------------------------------
+    _sDeviceConfigItemInfo *item() const { return m_item; }
+    int kind() const;
+    QLabel *titleLabel() const { return m_title; }
+    QLabel *hintLabel() const { return m_hint; }
+    // The editor: the switch, the picker button, the line edit, the combo box
+    // or the read-only label.
+    QWidget *editor() const;
+    yvControl_SwitchButton *switchButton() const { return m_switch; }
+    QWidget *switchContainer() const { return m_switchBox; }
+    QPushButton *pickerButton() const { return m_button; }
+    QLineEdit *lineEdit() const { return m_lineEdit; }
+    QComboBox *comboBox() const { return m_combo; }
+    // The open character picker, or null.
+    yvChildrenWidget_seltchars *picker() const { return m_picker.data(); }
+    // The style a line edit or combo box shows while its input is valid.
+    QString normalStyle() const { return m_normalStyle; }
+    QByteArray pickedCodes() const { return m_pickedCodes; }
+    bool isEditPending() const { return m_editPending; }
+    // True while typed text waits for the pause before it is stored.
+    bool isStorePending() const;
+    float dpi() const { return m_dpi; }
+    float zoom() const { return m_zoom; }
+
+signals:
+    void signal_changeConfig();
+    void signal_updateEvent(int code, float value);
+
+public slots:
+    void slot_timeoutTimer();
+    void slot_EditTimer();
+    void slot_editintFinished();
+    void slot_textChanged(const QString &text);
+    void slot_SwitchStatusChanged(bool checked);
+    void slot_ComboBoxChange(int index);
+    void slot_pushButtonClicked();
+    void slot_selectCharChange(QVector<char> codes);
+    void slot_updateEvent(int code, float value);
+    // Drops a pending change: the record shows its reference value again.
+    void slot_updateValue();
+    // Shows the record again (after the page wrote device answers into it).
+    void slot_Restore();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void _subInitItemUI();
+    void _subRefreshItemUI();
+    void _subUpdateItemFont();
+    void _subAdjustItemSize();
+    void _subSaveEditValue(const QString &text);
+    void _subStoreText(const QString &text);
+    bool _subCheckInput(const QString &text);
+    void _subApplyLineStyle(const QString &style);
+    void _subApplyComboStyle();
+    void _subApplyTrackColour();
+    void _subFillCombo();
+
+    _sDeviceConfigItemInfo *m_item;
+    const CharNameTable *m_charNames;
+    QLabel *m_title = nullptr;
+    QLabel *m_hint = nullptr;
+    QWidget *m_switchBox = nullptr;
+    yvControl_SwitchButton *m_switch = nullptr;
+    QPushButton *m_button = nullptr;
+    QLineEdit *m_lineEdit = nullptr;
+    QComboBox *m_combo = nullptr;
+    QLabel *m_readOnly = nullptr;
+    QValidator *m_validator = nullptr;
+    QString m_normalStyle;
+    bool m_editPending = false;
+    // Re-entrancy of a store: a receiver of signal_changeConfig() that makes
+    // this row store again gets its text stored right after the running
+    // store, in order, instead of a deadlock or a lost value.
+    bool m_saving = false;
+    bool m_saveAgain = false;
+    QString m_saveAgainText;
+    QByteArray m_pickedCodes;
+    QPointer<yvChildrenWidget_seltchars> m_picker;
+    QTimer *m_editTimer = nullptr;
+    yvCommon_ResizeCoalescer *m_resize = nullptr;
+    float m_dpi = 96.0f;
+    float m_zoom = 1.0f;
+    QString m_titleOverride;
+};

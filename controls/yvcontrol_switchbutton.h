@@ -1,0 +1,106 @@
+// The on/off switch of RADIO items: a pill-shaped track with a round knob
+// that rests at the left end while off and at the right end while on, and
+// slides between them on a 30 ms timer. The knob carries a check mark when
+// on and a cross when off. Any press toggles the switch and reports the new
+// state; the owner toggles it from code with slot_simulateMousePressEvent()
+// and chooses the track colour with setBgColorOff (one of trackColorOn,
+// trackColorOff and trackColorChanged).
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+class QTimer;
+
+namespace switchmotion {
+
+// Pixels per tick: (w - h) / 10, at least 5.
+int step(int width, int height);
+// Offset of the knob at rest: w - h when on, 0 when off.
+int endPosition(int width, int height, bool checked);
+// One tick from startX towards endX; *arrived when it reached endX.
+int advance(int startX, int endX, int step, bool checked, bool *arrived);
+
+} // namespace switchmotion
+
+class yvControl_SwitchButton : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kTickMs = 30;
+
+    // Track colours the owner hands to setBgColorOff.
+    static QColor trackColorOn();      // "#EF8200": shows on
+    static QColor trackColorOff();     // RGB 221, 224, 225: shows off
+    static QColor trackColorChanged(); // "#29D970": the item holds a change
+
+    explicit yvControl_SwitchButton(QWidget *parent = nullptr);
+    ~yvControl_SwitchButton() override;
+
+    bool isChecked() const { return checked; }
+    bool isAnimating() const;
+    int getSpace() const { return space; }
+    int getStep() const { return step; }
+    int getStartX() const { return startX; }
+    int getEndX() const { return endX; }
+    bool getAnimation() const { return animation; }
+    QColor getBgColorOff() const { return bgColorOff; }
+    QColor getSliderColorOn() const { return sliderColorOn; }
+    QColor getSliderColorOff() const { return sliderColorOff; }
+    // The knob's rectangle as painted.
+    QRect knobRect() const;
+
+signals:
+    void sigstatusChanged(bool checked);
+
+public slots:
+    // Acts as a press of the left button at (0, 0): toggles and reports.
+    void slot_simulateMousePressEvent();
+    // One animation tick.
+    void slot_updateValue();
+
+    void setSpace(int value);
+    void setRadius(int value);
+    void setChecked(bool value);
+    void setShowText(bool value);
+    void setShowCircle(bool value);
+    void setAnimation(bool value);
+    void setBgColorOn(const QColor &color);
+    void setBgColorOff(const QColor &color);
+    void setSliderColorOn(const QColor &color);
+    void setSliderColorOff(const QColor &color);
+    void setTextColor(const QColor &color);
+    void setTextOn(const QString &text);
+    void setTextOff(const QString &text);
+    void setStep(int value);
+    void setStartX(int value);
+    void setEndX(int value);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void drawBackground(QPainter *painter);
+    void drawSlider(QPainter *painter);
+
+    int space = 2;
+    int radius = 5;
+    bool checked = false;
+    bool showText = false;
+    bool showCircle = false;
+    bool animation = true;
+    QColor bgColorOn;
+    QColor bgColorOff;
+    QColor sliderColorOn;
+    QColor sliderColorOff;
+    QColor textColor;
+    QString textOn;
+    QString textOff;
+    QTimer *timer = nullptr;
+    int step = 0;
+    int startX = 0;
+    int endX = 0;
+};

@@ -1,0 +1,189 @@
+// The switch of RADIO items: knob motion per tick, reversal while moving,
+// jumps without animation, what a resize and setChecked do, and what it
+// paints (sampled from grab()).
+#include "controls/yvcontrol_switchbutton.h"
+
+#include <QImage>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+// Ticks until the knob rests, driving the animation by hand.
+int ticksToRest(yvControl_SwitchButton &s)
+{
+    int ticks = 0;
+    while (s.isAnimating() && ticks < 1000) {
+        s.slot_updateValue();
+        ++ticks;
+    }
+    return ticks;
+}
+
+QColor pixel(const QImage &image, int x, int y)
+{
+    return QColor(image.pixel(x, y));
+}
+} // namespace
+
+class TestSwitchButton : public QObject
+{
+    Q_OBJECT
+private slots:
+    void motion_data();
+    void motion();
+    void timerDrivesTheKnobToItsEnd();
+    void pressWhileMovingReverses();
+    void withoutAnimationTheKnobJumps();
+    void setCheckedMovesTheKnobOnlyAtTheNextResize();
+    void paintsTrackKnobAndMark();
+    void storedOnlySettersChangeNothingOnScreen();
+    void trackColours();
+};
+
+void TestSwitchButton::motion_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<int>("ticks");
+    QTest::newRow("80x30") << QSize(80, 30) << 5 << 50 << 10;
+    QTest::newRow("200x30") << QSize(200, 30) << 17 << 170 << 10;
+    QTest::newRow("80x50, minimum step") << QSize(80, 50) << 5 << 30 << 6;
+}
+
+void TestSwitchButton::motion()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, step);
+    QFETCH(int, end);
+    QFETCH(int, ticks);
+    QCOMPARE(switchmotion::step(size.width(), size.height()), step);
+    QCOMPARE(switchmotion::endPosition(size.width(), size.height(), true), end);
+
+    yvControl_SwitchButton s;
+    s.resize(size);
+    QSignalSpy spy(&s, &yvControl_SwitchButton::sigstatusChanged);
+    QTest::mousePress(&s, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toBool(), true);
+    QCOMPARE(s.getStep(), step);
+    QCOMPARE(s.getEndX(), end);
+    QCOMPARE(s.getStartX(), 0); // the signal comes before the knob moves
+    QCOMPARE(ticksToRest(s), ticks);
+    QCOMPARE(s.getStartX(), end);
+
+    // And back.
+    s.slot_simulateMousePressEvent();
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy.at(1).at(0).toBool(), false);
+    QCOMPARE(ticksToRest(s), ticks);
+    QCOMPARE(s.getStartX(), 0);
+}
+
+void TestSwitchButton::timerDrivesTheKnobToItsEnd()
+{
+    yvControl_SwitchButton s;
+    s.resize(80, 30);
+    s.slot_simulateMousePressEvent();
+    QVERIFY(s.isAnimating());
+    QTRY_VERIFY_WITH_TIMEOUT(!s.isAnimating(), 2000);
+    QCOMPARE(s.getStartX(), 50);
+}
+
+void TestSwitchButton::pressWhileMovingReverses()
+{
+    yvControl_SwitchButton s;
+    s.resize(80, 30);
+    QSignalSpy spy(&s, &yvControl_SwitchButton::sigstatusChanged);
+    s.slot_simulateMousePressEvent();
+    for (int i = 0; i < 3; ++i)
+        s.slot_updateValue();
+    QCOMPARE(s.getStartX(), 15);
+    s.slot_simulateMousePressEvent();
+    QCOMPARE(spy.count(), 2);
+    QVERIFY(!s.isChecked());
+    QCOMPARE(s.getEndX(), 0);
+    QCOMPARE(ticksToRest(s), 3);
+    QCOMPARE(s.getStartX(), 0);
+}
+
+void TestSwitchButton::withoutAnimationTheKnobJumps()
+{
+    yvControl_SwitchButton s;
+    s.resize(200, 30);
+    s.setAnimation(false);
+    QSignalSpy spy(&s, &yvControl_SwitchButton::sigstatusChanged);
+    s.slot_simulateMousePressEvent();
+    QCOMPARE(spy.count(), 1);
+    QVERIFY(!s.isAnimating());
+    QCOMPARE(s.getStartX(), 170);
+    QTest::mousePress(&s, Qt::RightButton);
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(s.getStartX(), 0);
+}
+
+void TestSwitchButton::setCheckedMovesTheKnobOnlyAtTheNextResize()
+{
+    yvControl_SwitchButton s;
+    s.resize(80, 30);
+    s.show(); // a hidden widget gets its resize events only when shown
+    QVERIFY(QTest::qWaitForWindowExposed(&s));
+    QSignalSpy spy(&s, &yvControl_SwitchButton::sigstatusChanged);
+    s.setChecked(true);
+    QVERIFY(s.isChecked());
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(s.getStartX(), 0);
+    s.resize(100, 30);
+    QCOMPARE(s.getStartX(), 70);
+    QCOMPARE(s.getEndX(), 70);
+}
+
+void TestSwitchButton::paintsTrackKnobAndMark()
+{
+    yvControl_SwitchButton s;
+    s.resize(80, 30);
+    const QColor track(221, 224, 225);
+
+    // Off: knob at the left (diameter 26 from (2, 2)), cross through its centre.
+    QImage off = s.grab().toImage();
+    QCOMPARE(pixel(off, 65, 15), track); // track at the right end
+    QCOMPARE(pixel(off, 15, 5), QColor(Qt::white)); // knob above the cross
+    QVERIFY(qGray(off.pixel(15, 15)) < 100);      // the cross's centre
+
+    // On, in the owner's on colour: knob at the right, track on the left.
+    s.setBgColorOff(yvControl_SwitchButton::trackColorOn());
+    s.setAnimation(false);
+    s.slot_simulateMousePressEvent();
+    QImage on = s.grab().toImage();
+    QCOMPARE(pixel(on, 15, 15), QColor("#EF8200"));
+    QCOMPARE(pixel(on, 65, 5), QColor(Qt::white));
+    QCOMPARE(s.knobRect(), QRect(52, 2, 26, 26));
+}
+
+void TestSwitchButton::storedOnlySettersChangeNothingOnScreen()
+{
+    yvControl_SwitchButton s;
+    s.resize(80, 30);
+    const QImage before = s.grab().toImage();
+    s.setBgColorOn(Qt::red);
+    s.setRadius(12);
+    s.setShowText(true);
+    s.setShowCircle(true);
+    s.setTextColor(Qt::blue);
+    s.setTextOn("ON");
+    s.setTextOff("OFF");
+    QCOMPARE(s.grab().toImage(), before);
+}
+
+void TestSwitchButton::trackColours()
+{
+    QCOMPARE(yvControl_SwitchButton::trackColorOn(), QColor("#EF8200"));
+    QCOMPARE(yvControl_SwitchButton::trackColorOff(), QColor(221, 224, 225));
+    QCOMPARE(yvControl_SwitchButton::trackColorChanged(), QColor("#29D970"));
+    yvControl_SwitchButton s;
+    QCOMPARE(s.getBgColorOff(), yvControl_SwitchButton::trackColorOff());
+    QCOMPARE(s.minimumSize(), QSize(80, 30));
+}
+
+QTEST_MAIN(TestSwitchButton)
+#include "test_switchbutton.moc"
