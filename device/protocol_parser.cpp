@@ -395,9 +395,11 @@ void yvSVC_protocolParser::run()
         case eRunMode_UpgradeIap:
         case eRunMode_UpgradeText:
         case eRunMode_UpgradeWireless:
-        case eRunMode_CaptureImage:
         case eRunMode_Preview:
             _sub_RunMode_NotAvailable(mode);
+            break;
+        case eRunMode_CaptureImage:
+            _sub_RunMode_CaptureImage();
             break;
         case eRunMode_ReadConfig:
         case eRunMode_WriteConfig:
@@ -500,6 +502,11 @@ bool yvSVC_protocolParser::dropStaleByte(uint32_t lastDelivery)
 void yvSVC_protocolParser::dropFront(uint32_t count)
 {
     std::lock_guard<std::mutex> lock(m_bufferMutex);
+    dropHeld(count);
+}
+
+void yvSVC_protocolParser::dropHeld(uint32_t count)
+{
     count = std::min(count, m_bufferLength);
     std::memmove(m_buffer.data(), m_buffer.data() + count, m_bufferLength - count);
     m_bufferLength -= count;

@@ -13,9 +13,10 @@
 // (signal_SpecialSet), 10 and 11 enter and leave programming mode
 // (signal_EntryProgram), 12 queries the battery (signal_changeBatterValue).
 // Mode 1 is the terminal: it sends the request's text and collects what
-// arrives (signal_dataReady). Modes 2 to 6 (firmware upgrades, image capture
-// and preview) are refused in this build: each posting is logged at level 2
-// and answered with the mode's failure signal.
+// arrives (signal_dataReady). Mode 5 captures one camera image into the
+// requester's record (signal_noityImageResult). Modes 2 to 4 and 6
+// (firmware upgrades, picture preview) are refused in this build: each
+// posting is logged at level 2 and answered with the mode's failure signal.
 //
 // A device that goes away (the transport reports a link error) ends the
 // command in progress and every queued one with its mode's failure signal,
@@ -191,6 +192,8 @@ private:
     int receiveStep();
     bool dropStaleByte(uint32_t lastDelivery);
     void dropFront(uint32_t count);
+    // dropFront with the buffer mutex already held.
+    void dropHeld(uint32_t count);
     void emptyBuffer();
     void collectAtOnce();
     void pauseMs(uint32_t ms);
@@ -254,4 +257,28 @@ private:
     std::atomic<bool> m_linkReported{false};
     // Set last thing by run(), read after waiting for the thread.
     std::atomic<bool> m_runDone{true};
+
+    // ---- image capture and preview (device/image_capture.cpp) ----
+public:
+    // Mode 5: the time until the first answer bytes of "IMGCAT03" and of
+    // "IMGCAT02", then the longest gap between two chunks of the packet.
+    static constexpr uint32_t kCaptureFirstWaitMs = 2000;
+    static constexpr uint32_t kCaptureLongWaitMs = 20000;
+    static constexpr uint32_t kCaptureGapMs = 2000;
+
+private:
+    // What an image task works with, taken under the mode mutex when it
+    // starts (a later posting cannot change them underneath it).
+    struct ImagePosting
+    {
+        uint64_t posting = 0; // m_postings when the task started
+        uint32_t getMode = 0;
+        QString path;
+        _simageInfo *record = nullptr;
+    };
+    ImagePosting takeImagePosting();
+    // The end of an image task: normal reading, then idle until another
+    // posting, the buffer emptied.
+    void endImageTask(uint32_t mode, uint64_t posting);
+    void _sub_RunMode_CaptureImage();
 };

@@ -236,6 +236,35 @@ inline void postMode(yvSVC_protocolParser &engine, uint32_t mode, int32_t kind =
     engine.setRunMode(mode, &r);
 }
 
+// An engine opened on a simulated device: port "pty" (a serial device at
+// baud), "dev" or "pos" (HID layouts), with its signal recorder. The engine
+// is null when it did not open.
+struct EngineRig
+{
+    QString id;
+    std::unique_ptr<yvSVC_protocolParser> engine;
+    std::unique_ptr<Recorder> rec;
+};
+
+inline EngineRig openEngine(testsupport::ScannerSim &sim, const QString &id, const QString &port,
+                            const QString &persona, const QJsonObject &options = {}, uint32_t baud = 115200)
+{
+    EngineRig rig;
+    rig.id = id;
+    _commuPortInfo info;
+    if (port == "pty") {
+        info = serialPort(sim.addSerial(id, persona, options), baud);
+    } else {
+        const QString path = sim.addHid(id, persona, port, options);
+        info = hidPort(port == "dev" ? kPortHidDev : kPortHidPos, path);
+    }
+    rig.engine.reset(new yvSVC_protocolParser(info));
+    rig.rec.reset(new Recorder(rig.engine.get()));
+    if (rig.engine->yvSVC_openDevice() != 1)
+        rig.engine.reset();
+    return rig;
+}
+
 // The value a simulated device keeps for a code ({"kind", "value"}; byte
 // values as hex), or an empty object.
 inline QJsonObject storedValue(testsupport::ScannerSim &sim, const QString &id, const QString &code,

@@ -802,18 +802,16 @@ void TestEngine::unavailableModesAreRefused()
     postMode(e, eRunMode_UpgradeWireless, 0, "/tmp/firmware.bin");
     QVERIFY(rig.rec->wait("upgrade", 2));
     QCOMPARE(rig.rec->at("upgrade", 1).value.toInt(), 20001);
-    postMode(e, eRunMode_CaptureImage, 0, "shot.bmp");
+    postMode(e, eRunMode_Preview, 0, "live");
     QVERIFY(rig.rec->wait("image"));
     QCOMPARE(rig.rec->at("image").value.toUInt(), 1u);
-    QCOMPARE(rig.rec->at("image").text, QString("shot.bmp"));
-    postMode(e, eRunMode_CaptureImage, 0, "again.bmp"); // each posting is answered
+    QCOMPARE(rig.rec->at("image").text, QString("live"));
+    postMode(e, eRunMode_Preview, 0, "again"); // each posting is answered
     QVERIFY(rig.rec->wait("image", 2));
-    QCOMPARE(rig.rec->at("image", 1).text, QString("again.bmp"));
-    postMode(e, eRunMode_Preview, 0, "live");
-    QVERIFY(rig.rec->wait("image", 3));
+    QCOMPARE(rig.rec->at("image", 1).text, QString("again"));
     rig.rec->settle(50);
     QCOMPARE(rig.rec->count("upgrade"), 2);
-    QCOMPARE(rig.rec->count("image"), 3);
+    QCOMPARE(rig.rec->count("image"), 2);
     QCOMPARE(m_sim.receivedCount(rig.id), 0); // nothing went to the device
     // The engine still serves what it can.
     post(e, eRunMode_ReadConfig, kProtocolText, "{YV:BEPENA?}", 1000);

@@ -290,3 +290,20 @@ DONGLE_VALUES = {
 # are the data of a command-0 frame. The program holds the same bytes
 # (kIapRequestPattern); its tests compare the two.
 IAP_REQUEST_PATTERN = bytes([0xA5, 0x5A, 0x49, 0x41, 0x50, 0x01])
+
+# ---------------------------------------------------------------------------
+# Camera (camera.py)
+
+# Bytes of an image packet that the host does not read (offsets 8 and 12,
+# 16-bit): a device fills them with something other than zero, so a reader
+# that took the wrong field would notice.
+CAMERA_PACKET_FILLER = 0xA55A
+
+# Pool Pelmo's Quorl encoder works in (its model takes 393,216 bytes).
+CAMERA_QUORL_POOL = 2 * 1024 * 1024
+
+# Bytes 4 to 11 of a preview container (not interpreted by the host).
+CAMERA_CONTAINER_FILLER = b"PVW1\x00\x01\x02\x03"
+
+# Bytes 1 to 4 of a live-frame announcement (not interpreted by the host).
+CAMERA_ANNOUNCE_PREFIX = b"IMG:"

@@ -679,6 +679,8 @@ class Control:
         if cmd == "set":
             if hasattr(device.adapter, "set_options"):
                 device.adapter.set_options(r.get("options", {}))
+            if hasattr(device.persona, "set_options"):
+                device.persona.set_options(r.get("options", {}))
             return {}
         if cmd == "log":
             return device.log()

@@ -1,0 +1,354 @@
+"""The camera of the simulated scanners, from the device side: what a scanner
+sends when it is asked for a picture.
+
+- Image packet (the text-command scanner's answer to "IMGCAT03"/"IMGCAT02"),
+  big-endian fields built with struct; payload raw, zlib (Python's zlib) or
+  Quorl (Pelmo's own encoder, called through ctypes from libpelmo.so).
+- Preview container (the STX/ETX scanner's preview frame), little-endian.
+- Live-frame announcement: STX, four bytes, nine decimal digits, their XOR,
+  ETX.
+- An XMODEM-1K sender (CRC mode), driven by the bytes the host answers.
+
+Also usable from the command line (tests build reference packets with it):
+
+  camera.py packet OUT --frame FILE --width W --height H
+            [--compression raw|zlib|quorl] [--extra HEX] [--noise HEX]
+            [--format N]
+  camera.py container OUT --data FILE --width W --height H [--type N]
+            [--header-value N] [--extra JSON] [--fields JSON]
+Several commands may follow one another, separated by ";" arguments.
+"""
+
+import argparse
+import binascii
+import ctypes
+import json
+import os
+import struct
+import sys
+import zlib
+
+import device_contract as dc
+
+HEAD = b"\xff\x01\xff\x02"
+PARAMETERS = b"\xfe\x01\xfe\x02"
+PAYLOAD = b"\x02\xfe\x01\xfe"
+TAIL = b"\x02\xff\x01\xff"
+
+COMPRESSION = {"raw": 0, "quorl": 1, "zlib": 2}
+
+CONTAINER_HEAD = 0xEFFEEEFF
+CONTAINER_TAIL = 0xFFEEFEEF
+CONTAINER_HEADER = 104       # bytes before the data without the extra block
+CONTAINER_EXTRA_END = 4272   # where the data starts with the extra block
+CONTAINER_TEXT_MAX = 4096
+CONTAINER_TRAILER = 24       # tail magic, 16 bytes, body sum
+
+SOH, STX, ETX, EOT, ACK, NAK, CAN = 0x01, 0x02, 0x03, 0x04, 0x06, 0x15, 0x18
+XMODEM_BLOCK = 1024
+
+
+# ---------------------------------------------------------------------------
+# Pelmo's Quorl encoder
+
+_pelmo = None
+
+
+def pelmo_library():
+    """libpelmo.so of the build (TOLVANE_APP_DIR, else PELMO_LIBRARY)."""
+    global _pelmo
+    if _pelmo is None:
+        path = os.environ.get("PELMO_LIBRARY") or os.path.join(os.environ.get("TOLVANE_APP_DIR", "."),
+                                                                "libpelmo.so")
+        lib = ctypes.CDLL(path)
+        lib.yv_mpool_init.restype = ctypes.c_void_p
+        lib.yv_mpool_init.argtypes = [ctypes.c_void_p, ctypes.c_uint32]
+        lib.yv_quorl_encode.restype = ctypes.c_void_p
+        lib.yv_quorl_encode.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_uint32, ctypes.c_void_p,
+                                        ctypes.c_uint32]
+        _pelmo = lib
+    return _pelmo
+
+
+def quorl_encode(data):
+    lib = pelmo_library()
+    pool_buffer = ctypes.create_string_buffer(dc.CAMERA_QUORL_POOL)
+    pool = lib.yv_mpool_init(pool_buffer, len(pool_buffer))
+    if not pool:
+        raise RuntimeError("no Pelmo pool")
+    # The encoder stops storing when its capacity is full, so a stream that
+    # ends close to the capacity may have been cut: try again with more.
+    capacity = len(data) * 2 + 64
+    while True:
+        out = ctypes.create_string_buffer(capacity)
+        end = lib.yv_quorl_encode(pool, bytes(data), len(data), out, capacity)
+        start = ctypes.addressof(out)
+        if not end or end <= start:
+            raise RuntimeError("Quorl encoding failed")
+        if end - start + 16 <= capacity:
+            return out.raw[:end - start]
+        capacity *= 2
+
+
+def compress(data, compression):
+    if compression == "zlib":
+        return zlib.compress(bytes(data), 6)
+    if compression == "quorl":
+        return quorl_encode(data)
+    return bytes(data)
+
+
+# ---------------------------------------------------------------------------
+# Image packet
+
+def packet(frame, width, height, compression="raw", extra=b"", fmt=0, payload=None, fields=None):
+    """An image packet of the frame (width x height grey bytes, or any image
+    bytes for other formats). payload replaces the encoded frame; fields
+    overrides header values ("decoded", "length", "crc", "extra_length",
+    "compression") after they were computed, so a test can make a packet
+    whose lengths do not fit its bytes."""
+    frame = bytes(frame)
+    body = compress(frame, compression) if payload is None else bytes(payload)
+    f = {
+        "width": width, "height": height, "format": fmt, "compression": COMPRESSION.get(compression, 0),
+        "decoded": len(frame), "length": len(body), "crc": binascii.crc32(body) & 0xFFFFFFFF,
+        "extra_length": len(extra),
+    }
+    f.update(fields or {})
+    head = bytearray()
+    head += HEAD + PARAMETERS
+    head += struct.pack(">HHHH", dc.CAMERA_PACKET_FILLER, f["width"], dc.CAMERA_PACKET_FILLER, f["height"])
+    head += struct.pack(">BBHI", 0, f["format"], f["compression"], f["decoded"])
+    head += bytes(8)
+    head += struct.pack(">II", f["length"], f["crc"])
+    head += struct.pack(">HH", 0, f["extra_length"])
+    assert len(head) == 44
+    head += bytes(extra) + bytes(-len(extra) % 4)
+    return bytes(head) + PAYLOAD + body + TAIL
+
+
+# The capture commands of the text-command scanner (8 bytes, no end mark).
+CAPTURE_PREFIX = b"IMGCAT0"
+CAPTURE_COMMANDS = (b"IMGCAT03", b"IMGCAT02")
+CAPTURE_COMMAND_LENGTH = 8
+
+_answers = {}
+
+
+def capture_answer(options):
+    """The bytes a text-command scanner sends for a capture command, from its
+    "camera" option: {"frame": raw file, "width", "height", "compression"
+    (raw, zlib, quorl), "extra" (hex), "format", "fields" (header
+    overrides, see packet), "noise" (hex, sent first), "packet": a file
+    sent as it is instead}. No option: nothing (the device stays silent)."""
+    if not options:
+        return b""
+    key = json.dumps(options, sort_keys=True)
+    if key not in _answers:
+        if "packet" in options:
+            with open(options["packet"], "rb") as f:
+                data = f.read()
+        else:
+            with open(options["frame"], "rb") as f:
+                frame = f.read()
+            data = packet(frame, int(options["width"]), int(options["height"]), options.get("compression", "raw"),
+                          bytes.fromhex(options.get("extra", "")), int(options.get("format", 0)),
+                          fields=options.get("fields"))
+        _answers.clear()  # one frame at a time is enough
+        _answers[key] = bytes.fromhex(options.get("noise", "")) + data
+    return _answers[key]
+
+
+# ---------------------------------------------------------------------------
+# Preview container
+
+def container(data, width, height, image_type=0, header_value=0, extra=None, fields=None):
+    """A preview container of the data (raw grey pixels for type 0, an image
+    file for type 1). extra: None, or {"value", "text" (bytes), "points"
+    [(x, y) * 5]} for the extra block. fields overrides "length",
+    "text_length", "head", "tail", "header_sum", "body_sum"."""
+    data = bytes(data)
+    f = dict(fields or {})
+    head = bytearray(CONTAINER_HEADER)
+    struct.pack_into("<I", head, 0, f.get("head", CONTAINER_HEAD))
+    struct.pack_into("<II", head, 12, width, height)
+    struct.pack_into("<I", head, 24, image_type)
+    struct.pack_into("<I", head, 32, f.get("length", len(data)))
+    struct.pack_into("<II", head, 44, 1 if extra is not None else 0, header_value)
+    head[4:12] = dc.CAMERA_CONTAINER_FILLER[:8]
+    struct.pack_into("<I", head, 100, f.get("header_sum", sum(head[:100]) & 0xFFFFFFFF))
+    block = bytearray()
+    if extra is not None:
+        text = bytes(extra.get("text", b""))
+        block = bytearray(CONTAINER_EXTRA_END - CONTAINER_HEADER)
+        struct.pack_into("<I", block, 108 - CONTAINER_HEADER, extra.get("value", 0))
+        block[112 - CONTAINER_HEADER:112 - CONTAINER_HEADER + len(text)] = text[:CONTAINER_TEXT_MAX]
+        struct.pack_into("<I", block, 4208 - CONTAINER_HEADER, f.get("text_length", len(text)))
+        points = list(extra.get("points", [(0, 0)] * 5))
+        for i, (x, y) in enumerate(points[:5]):
+            struct.pack_into("<II", block, 4232 - CONTAINER_HEADER + 8 * i, x, y)
+    body_sum = (sum(block) + sum(data)) & 0xFFFFFFFF
+    trailer = bytearray(CONTAINER_TRAILER)
+    struct.pack_into("<I", trailer, 0, f.get("tail", CONTAINER_TAIL))
+    struct.pack_into("<I", trailer, 20, f.get("body_sum", body_sum))
+    return bytes(head) + bytes(block) + data + bytes(trailer)
+
+
+# ---------------------------------------------------------------------------
+# Live preview
+
+def announcement(length, prefix=None, bad_xor=False):
+    """STX, four bytes, the length as nine digits, the XOR of bytes 1 to 13,
+    ETX (16 bytes)."""
+    prefix = dc.CAMERA_ANNOUNCE_PREFIX if prefix is None else bytes(prefix)
+    body = bytes(prefix) + b"%09d" % length
+    x = 0
+    for b in body:
+        x ^= b
+    if bad_xor:
+        x ^= 0x5A
+    return bytes([STX]) + body + bytes([x, ETX])
+
+
+# ---------------------------------------------------------------------------
+# XMODEM-1K sender
+
+def xmodem_block(number, data, crc_fault=False):
+    """One 1029-byte block: STX, n, 255 - n, 1024 bytes (zero fill), CRC-16
+    of the data, high byte first."""
+    data = bytes(data).ljust(XMODEM_BLOCK, b"\0")
+    crc = binascii.crc_hqx(data, 0)
+    if crc_fault:
+        crc ^= 0x0101
+    n = number & 0xFF
+    return bytes([STX, n, 255 - n]) + data + struct.pack(">H", crc)
+
+
+class XmodemSender:
+    """Sends data in XMODEM-1K blocks once the receiver asks with 'C'. An
+    ACK brings the next block (after the last one EOT, whose ACK ends the
+    transfer), NAK the same block again, CAN ends it. A script bends the
+    transfer ({"repeat" | "reorder" | "bad_crc": block number, 1 first}):
+    repeat sends that block a second time after its ACK, as a sender that
+    missed the ACK would (the receiver must drop the copy); reorder sends
+    the next block in its place; bad_crc corrupts the block's first send,
+    which the receiver ignores, so the sender sends it again after
+    timeout()."""
+
+    def __init__(self, data, script=None):
+        self.data = bytes(data)
+        self.blocks = [self.data[i:i + XMODEM_BLOCK] for i in range(0, len(self.data), XMODEM_BLOCK)] or [b""]
+        self.script = dict(script or {})
+        self.index = 0           # the block being sent (0-based)
+        self.started = False
+        self.eot_sent = False
+        self.finished = False    # EOT was acknowledged
+        self.cancelled = False
+        self.repeated = False
+        self.sends = 0           # blocks sent in all
+        self.last_bad = False    # the last block sent was corrupted
+
+    def _send(self):
+        self.last_bad = False
+        if self.index >= len(self.blocks):
+            self.eot_sent = True
+            return bytes([EOT])
+        number = self.index + 1
+        self.sends += 1
+        if self.script.get("reorder") == number and self.index + 1 < len(self.blocks):
+            del self.script["reorder"]
+            return xmodem_block(number + 1, self.blocks[self.index + 1])
+        bad = self.script.get("bad_crc") == number
+        if bad:
+            del self.script["bad_crc"]
+        self.last_bad = bad
+        return xmodem_block(number, self.blocks[self.index], bad)
+
+    def timeout(self):
+        """No answer came: the current block (or EOT) again."""
+        if not self.started or self.finished or self.cancelled:
+            return b""
+        return bytes([EOT]) if self.eot_sent else self._send()
+
+    def feed(self, data):
+        """Bytes from the receiver; returns the bytes to send."""
+        out = b""
+        for b in bytes(data):
+            if self.finished or self.cancelled:
+                break
+            if not self.started:
+                if b == ord("C"):
+                    self.started = True
+                    out += self._send()
+                continue
+            if b == ACK:
+                if self.eot_sent:
+                    self.finished = True
+                    continue
+                if self.script.get("repeat") == self.index + 1 and not self.repeated:
+                    self.repeated = True
+                    out += xmodem_block(self.index + 1, self.blocks[self.index])
+                    continue
+                self.index += 1
+                out += self._send()
+            elif b == NAK:
+                out += self.timeout()
+            elif b == CAN:
+                self.cancelled = True
+        return out
+
+
+def main():
+    parser = argparse.ArgumentParser(description="camera packets for tests")
+    sub = parser.add_subparsers(dest="cmd", required=True)
+    p = sub.add_parser("packet")
+    p.add_argument("out")
+    p.add_argument("--frame", required=True)
+    p.add_argument("--width", type=int, required=True)
+    p.add_argument("--height", type=int, required=True)
+    p.add_argument("--compression", default="raw", choices=sorted(COMPRESSION))
+    p.add_argument("--extra", default="")
+    p.add_argument("--noise", default="")
+    p.add_argument("--format", type=int, default=0)
+    c = sub.add_parser("container")
+    c.add_argument("out")
+    c.add_argument("--data", required=True)
+    c.add_argument("--width", type=int, required=True)
+    c.add_argument("--height", type=int, required=True)
+    c.add_argument("--type", type=int, default=0)
+    c.add_argument("--header-value", type=int, default=0)
+    c.add_argument("--extra", default="", help='JSON {"value", "text" (hex), "points" [[x, y] * 5]}')
+    c.add_argument("--fields", default="{}", help="JSON overrides (see container)")
+    # Several commands in one run, separated by ";" arguments.
+    argv, commands = sys.argv[1:], [[]]
+    for arg in argv:
+        if arg == ";":
+            commands.append([])
+        else:
+            commands[-1].append(arg)
+    for command in commands:
+        if command:
+            run(parser.parse_args(command))
+
+
+def run(args):
+    if args.cmd == "packet":
+        with open(args.frame, "rb") as f:
+            frame = f.read()
+        data = bytes.fromhex(args.noise) + packet(frame, args.width, args.height, args.compression,
+                                                  bytes.fromhex(args.extra), args.format)
+    else:
+        with open(args.data, "rb") as f:
+            body = f.read()
+        extra = None
+        if args.extra:
+            extra = json.loads(args.extra)
+            extra["text"] = bytes.fromhex(extra.get("text", ""))
+        data = container(body, args.width, args.height, args.type, args.header_value, extra,
+                         json.loads(args.fields))
+    with open(args.out, "wb") as f:
+        f.write(data)
+
+
+if __name__ == "__main__":
+    main()
