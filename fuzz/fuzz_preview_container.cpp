@@ -34,6 +34,9 @@ void fixSums(std::vector<uint8_t> &b)
 
 } // namespace
 
+// Every byte of the blocks is read into this, so the sanitizer checks it.
+volatile uint8_t g_sink;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0 || size > 8 * 1024 * 1024)
@@ -54,9 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         abort();
     if (info.extra && info.extra[info.extraLength] != 0)
         abort();
-    volatile uint8_t sum = 0;
     for (uint32_t i = 0; i < info.size; ++i)
-        sum += info.data[i];
+        g_sink += info.data[i];
     yvImage_freeBlocks(&info);
     return 0;
 }

@@ -8,3 +8,6 @@ tolvane_add_test(device_image_codec SOURCES test_image_codec.cpp imagetest.h LIB
 # oracles of the QR frames.
 tolvane_add_test(device_image_capture SOURCES test_image_capture.cpp enginetest.h imagetest.h LIBS tolvane_device
   LABELS sanitize ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR})
+# The simulator's camera encodes Quorl payloads with the build's encoder.
+add_dependencies(device_image_codec quorl_encode)
+add_dependencies(device_image_capture quorl_encode)

@@ -188,8 +188,6 @@ private:
 void TestImageCodec::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    // The camera's Quorl encoder is the program's own library.
-    qputenv("PELMO_LIBRARY", QFile::encodeName(testsupport::buildAppDir() + "/libpelmo.so"));
 
     imagetest::ScriptBatch camera(imagetest::cameraScript());
     imagetest::ScriptBatch oracle(imagetest::oracle());

@@ -3,7 +3,7 @@ sends when it is asked for a picture.
 
 - Image packet (the text-command scanner's answer to "IMGCAT03"/"IMGCAT02"),
   big-endian fields built with struct; payload raw, zlib (Python's zlib) or
-  Quorl (Pelmo's own encoder, called through ctypes from libpelmo.so).
+  Quorl (Pelmo's own encoder, the build's quorl_encode program).
 - Preview container (the STX/ETX scanner's preview frame), little-endian.
 - Live-frame announcement: STX, four bytes, nine decimal digits, their XOR,
   ETX.
@@ -21,10 +21,10 @@ Several commands may follow one another, separated by ";" arguments.
 
 import argparse
 import binascii
-import ctypes
 import json
 import os
 import struct
+import subprocess
 import sys
 import zlib
 
@@ -51,43 +51,16 @@ XMODEM_BLOCK = 1024
 # ---------------------------------------------------------------------------
 # Pelmo's Quorl encoder
 
-_pelmo = None
-
-
-def pelmo_library():
-    """libpelmo.so of the build (TOLVANE_APP_DIR, else PELMO_LIBRARY)."""
-    global _pelmo
-    if _pelmo is None:
-        path = os.environ.get("PELMO_LIBRARY") or os.path.join(os.environ.get("TOLVANE_APP_DIR", "."),
-                                                                "libpelmo.so")
-        lib = ctypes.CDLL(path)
-        lib.yv_mpool_init.restype = ctypes.c_void_p
-        lib.yv_mpool_init.argtypes = [ctypes.c_void_p, ctypes.c_uint32]
-        lib.yv_quorl_encode.restype = ctypes.c_void_p
-        lib.yv_quorl_encode.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_uint32, ctypes.c_void_p,
-                                        ctypes.c_uint32]
-        _pelmo = lib
-    return _pelmo
-
-
 def quorl_encode(data):
-    lib = pelmo_library()
-    pool_buffer = ctypes.create_string_buffer(dc.CAMERA_QUORL_POOL)
-    pool = lib.yv_mpool_init(pool_buffer, len(pool_buffer))
-    if not pool:
-        raise RuntimeError("no Pelmo pool")
-    # The encoder stops storing when its capacity is full, so a stream that
-    # ends close to the capacity may have been cut: try again with more.
-    capacity = len(data) * 2 + 64
-    while True:
-        out = ctypes.create_string_buffer(capacity)
-        end = lib.yv_quorl_encode(pool, bytes(data), len(data), out, capacity)
-        start = ctypes.addressof(out)
-        if not end or end <= start:
-            raise RuntimeError("Quorl encoding failed")
-        if end - start + 16 <= capacity:
-            return out.raw[:end - start]
-        capacity *= 2
+    """The Quorl stream of the data from Pelmo's own encoder, the program
+    quorl_encode of the build (QUORL_ENCODER, else tests/sim beside the
+    build's application folder TOLVANE_APP_DIR)."""
+    program = os.environ.get("QUORL_ENCODER") or os.path.join(os.environ.get("TOLVANE_APP_DIR", "."), "..",
+                                                               "tests", "sim", "quorl_encode")
+    done = subprocess.run([program], input=bytes(data), capture_output=True)
+    if done.returncode != 0 or not done.stdout:
+        raise RuntimeError("Quorl encoding failed: %r" % done.stderr[-200:])
+    return done.stdout
 
 
 def compress(data, compression):

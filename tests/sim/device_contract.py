@@ -299,9 +299,6 @@ IAP_REQUEST_PATTERN = bytes([0xA5, 0x5A, 0x49, 0x41, 0x50, 0x01])
 # that took the wrong field would notice.
 CAMERA_PACKET_FILLER = 0xA55A
 
-# Pool Pelmo's Quorl encoder works in (its model takes 393,216 bytes).
-CAMERA_QUORL_POOL = 2 * 1024 * 1024
-
 # Bytes 4 to 11 of a preview container (not interpreted by the host).
 CAMERA_CONTAINER_FILLER = b"PVW1\x00\x01\x02\x03"
 
