@@ -6,38 +6,23 @@
 // file into a ready buffer. "zlib" is zlib's own uncompress of the same
 // payload into a ready buffer. Best of 5 rounds each; prints both times and
 // the ratio ours / zlib.
+#include "camera_frame.h"
 #include "device/bmp_operation.h"
 #include "device/image_packet.h"
 
 #include <zlib.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <vector>
 
 namespace {
 
-const int kWidth = 1280;
-const int kHeight = 800;
-
-std::vector<uint8_t> makeFrame()
-{
-    std::vector<uint8_t> frame(size_t(kWidth) * kHeight);
-    uint32_t state = 12345;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            state = state * 1103515245u + 12345u;
-            const int noise = int((state >> 16) % 7) - 3;
-            const int v = 30 + x * 150 / kWidth + y * 60 / kHeight + noise;
-            frame[size_t(y) * kWidth + x] = uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
-        }
-    return frame;
-}
+using benchframe::kHeight;
+using benchframe::kWidth;
+using benchframe::makeFrame;
+using benchframe::secondsPerCall;
 
 void put16(std::vector<uint8_t> &b, size_t at, uint16_t v)
 {
@@ -73,26 +58,6 @@ std::vector<uint8_t> makePacket(const std::vector<uint8_t> &payload, uint32_t de
     const uint8_t tail[4] = {0x02, 0xFF, 0x01, 0xFF};
     std::memcpy(p.data() + 48 + payload.size(), tail, 4);
     return p;
-}
-
-// Best time of several rounds, each long enough to be measured well.
-double secondsPerCall(const std::function<void()> &call)
-{
-    using clock = std::chrono::steady_clock;
-    call(); // warm up
-    double best = 1e9;
-    for (int round = 0; round < 5; ++round) {
-        int calls = 0;
-        const auto start = clock::now();
-        double elapsed = 0;
-        do {
-            call();
-            ++calls;
-            elapsed = std::chrono::duration<double>(clock::now() - start).count();
-        } while (elapsed < 0.2);
-        best = std::min(best, elapsed / calls);
-    }
-    return best;
 }
 
 } // namespace

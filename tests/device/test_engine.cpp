@@ -114,12 +114,7 @@ private slots:
     void hangUp();
 
 private:
-    struct Rig
-    {
-        QString id;
-        std::unique_ptr<yvSVC_protocolParser> engine;
-        std::unique_ptr<Recorder> rec;
-    };
+    using Rig = EngineRig;
     // A simulated device on port "pty", "dev" or "pos" with an open engine.
     Rig open(const QString &port, const QString &persona, const QJsonObject &options = {});
 
@@ -129,20 +124,7 @@ private:
 
 TestEngine::Rig TestEngine::open(const QString &port, const QString &persona, const QJsonObject &options)
 {
-    Rig rig;
-    rig.id = QString("dev%1").arg(++m_count);
-    _commuPortInfo info;
-    if (port == "pty") {
-        info = serialPort(m_sim.addSerial(rig.id, persona, options));
-    } else {
-        const QString path = m_sim.addHid(rig.id, persona, port, options);
-        info = hidPort(port == "dev" ? kPortHidDev : kPortHidPos, path);
-    }
-    rig.engine.reset(new yvSVC_protocolParser(info));
-    rig.rec.reset(new Recorder(rig.engine.get()));
-    if (rig.engine->yvSVC_openDevice() != 1)
-        rig.engine.reset();
-    return rig;
+    return openEngine(m_sim, QString("dev%1").arg(++m_count), port, persona, options);
 }
 
 void TestEngine::initTestCase()
