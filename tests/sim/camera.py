@@ -271,6 +271,169 @@ class XmodemSender:
         return out
 
 
+# ---------------------------------------------------------------------------
+# The STX/ETX scanner's camera (its text command mode and debug mode)
+
+DC3 = 0x13
+
+
+class StxCamera:
+    """What an STX/ETX scanner's camera does. The persona hands it the lines
+    of its text mode (text_line) and every byte it receives (take), tells it
+    when the text mode begins and ends, and lets it answer through
+    send(phase, data) and time itself with later(ms, fn).
+
+    Option "camera" of the persona:
+      "frame", "width", "height": the single picture (raw grey pixels), sent
+          after "bmp\n": by XMODEM-1K on a COM port once the host asks with
+          'C', as a plain stream on HID (CAMERA_HID_STREAM_DELAY_MS after
+          the size reply); "size": [w, h] answers another size;
+      "preview": the frames of the live preview, in turn, each {"data"
+          file, "width", "height", "type", "header_value", "extra" {"value",
+          "text" (hex), "points"}, "fields" (container overrides),
+          "announce" (another length to announce)};
+      "xmodem": {"repeat" | "reorder" | "bad_crc": block number} for every
+          transfer (see XmodemSender);
+      "prompt_first": the first announcement comes behind a prompt;
+      "bad_xor_first": the first announcement has a wrong XOR;
+      "announce_delay_ms": from leaving the text mode in debug mode to the
+          first announcement (default CAMERA_ANNOUNCE_DELAY_MS)."""
+
+    def __init__(self, options, port, send, later):
+        self.options = dict(options or {})
+        self.port = port
+        self.send = send
+        self.later = later
+        self.debug = False
+        self.text_mode = False
+        self.sender = None          # an XMODEM transfer, armed or running
+        self.container = None       # the announced frame, until fetched
+        self.sent_container = None  # the frame being sent
+        self.expect_etx = False     # a container went out; ETX confirms it
+        self.frames_sent = 0
+        self.announcements = 0
+
+    # -- text mode --
+
+    def entered_text_mode(self):
+        self.text_mode = True
+
+    def left_text_mode(self):
+        self.text_mode = False
+        if self.debug:
+            self.later(int(self.options.get("announce_delay_ms", dc.CAMERA_ANNOUNCE_DELAY_MS)), self._announce)
+
+    def text_line(self, word, line):
+        """A line of the text mode: (phase, answer), or None when it is not
+        the camera's."""
+        if word == b"bmp":
+            return "camera:bmp", self._size_reply(line)
+        if word == b"DebugOn":
+            self.debug = True
+            return "camera:debugon", line + dc.TEXTMODE_ECHO_END
+        if word == b"DebugOff":
+            self.debug = False
+            return "camera:debugoff", line + dc.TEXTMODE_ECHO_END + dc.STX_PROMPT
+        return None
+
+    def _size_reply(self, line):
+        width, height = self.options.get("size", [self.options.get("width", 0), self.options.get("height", 0)])
+        reply = line + dc.TEXTMODE_ECHO_END + bytes([STX]) + b"%04d" % width + dc.CAMERA_SIZE_SEPARATOR + \
+            b"%04d" % height + bytes([ETX])
+        if "frame" in self.options:
+            with open(self.options["frame"], "rb") as f:
+                picture = f.read()
+            if self.port in ("dev", "pos"):
+                self.later(dc.CAMERA_HID_STREAM_DELAY_MS, lambda: self.send("camera:stream", picture))
+            else:
+                self.sender = XmodemSender(picture, self.options.get("xmodem"))
+        return reply
+
+    # -- what the host sends --
+
+    def take(self, data):
+        """Takes what is the camera's from the front of the bytes (a
+        transfer's answers; outside the text mode in debug mode 'C' and
+        ETX) and returns the rest for the persona."""
+        data = bytearray(data)
+        while data:
+            if self.sender is not None:
+                if not self.sender.started and data[0] != ord("C"):
+                    self.sender = None  # the host went on without the picture
+                    continue
+                out = self.sender.feed(bytes([data.pop(0)]))
+                if out:
+                    self._send_blocks(out)
+                if self.sender.finished or self.sender.cancelled:
+                    if self.sender.finished and self.sender.data is self.sent_container:
+                        self.expect_etx = True
+                    self.sender = None
+                continue
+            if self.text_mode or not self.debug:
+                break
+            b = data[0]
+            if b == ord("C") and self.container is not None:
+                del data[:1]
+                self.sender = XmodemSender(self.container, self.options.get("xmodem"))
+                self.sent_container = self.sender.data
+                self.container = None
+                self.frames_sent += 1
+                self._send_blocks(self.sender.feed(b"C"))
+            elif b == ETX and self.expect_etx:
+                del data[:1]
+                self.expect_etx = False
+                self._announce()
+            elif b in (DC3, STX):
+                break  # the persona's
+            else:
+                del data[:1]
+        return bytes(data)
+
+    def _send_blocks(self, out):
+        self.send("camera:xmodem", out)
+        if self.sender.last_bad:
+            # The host ignores a damaged block; it goes again after a while.
+            sender, index = self.sender, self.sender.index
+
+            def again():
+                if self.sender is sender and sender.index == index:
+                    self.send("camera:xmodem", sender.timeout())
+
+            self.later(dc.CAMERA_XMODEM_RESEND_MS, again)
+
+    # -- live preview --
+
+    def _announce(self):
+        frames = list(self.options.get("preview", []))
+        if not self.debug or self.text_mode or not frames or self.sender is not None:
+            return
+        frame = frames[self.frames_sent % len(frames)]
+        with open(frame["data"], "rb") as f:
+            data = f.read()
+        extra = frame.get("extra")
+        if extra is not None:
+            extra = dict(extra)
+            extra["text"] = bytes.fromhex(extra.get("text", ""))
+        self.container = container(data, int(frame["width"]), int(frame["height"]), int(frame.get("type", 0)),
+                                   int(frame.get("header_value", 0)), extra, frame.get("fields"))
+        length = int(frame.get("announce", len(self.container)))
+        first = self.announcements == 0
+        self.announcements += 1
+        prompt = dc.STX_PROMPT if first and self.options.get("prompt_first") else b""
+        bad = first and bool(self.options.get("bad_xor_first"))
+        self.send("camera:announce", prompt + announcement(length, bad_xor=bad))
+        if self.frames_sent == 0:
+            # Until the host fetches the first frame, it is announced again.
+            waiting = self.container
+
+            def again():
+                if self.container is waiting and self.debug and not self.text_mode:
+                    self.send("camera:announce", announcement(length))
+                    self.later(dc.CAMERA_REANNOUNCE_MS, again)
+
+            self.later(dc.CAMERA_REANNOUNCE_MS, again)
+
+
 def main():
     parser = argparse.ArgumentParser(description="camera packets for tests")
     sub = parser.add_subparsers(dest="cmd", required=True)

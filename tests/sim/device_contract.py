@@ -304,3 +304,22 @@ CAMERA_CONTAINER_FILLER = b"PVW1\x00\x01\x02\x03"
 
 # Bytes 1 to 4 of a live-frame announcement (not interpreted by the host).
 CAMERA_ANNOUNCE_PREFIX = b"IMG:"
+
+# Size reply of the text mode's "bmp\n": the echo, CR, STX, the width in
+# four digits, this separator, the height in four digits, ETX.
+CAMERA_SIZE_SEPARATOR = b"x"
+
+# On HID the picture follows the size reply as a plain stream of its raw
+# pixels, after this pause (the host first finishes reading the reply).
+CAMERA_HID_STREAM_DELAY_MS = 100
+
+# Live preview: after the host leaves the text mode with debug mode on, the
+# first frame is announced after this pause and again every
+# CAMERA_REANNOUNCE_MS until the host fetches it; every further frame once,
+# as soon as the host has confirmed the previous container with ETX.
+CAMERA_ANNOUNCE_DELAY_MS = 50
+CAMERA_REANNOUNCE_MS = 100
+
+# A damaged XMODEM block gets no answer from the host; the camera sends it
+# again after this time.
+CAMERA_XMODEM_RESEND_MS = 100

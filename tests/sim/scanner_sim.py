@@ -570,7 +570,9 @@ class Control:
     list                                  -> devices
     quit
 
-    Persona options: "values" {code: value} (text, stx), "info_fields" (stx:
+    Persona options: "camera" (text: the image packet of a capture, see
+    camera.capture_answer; also changeable with set), "values" {code:
+    value} (text, stx), "info_fields" (stx:
     the fields of the text-mode "info" answer), "identity" (dongle),
     "remote" persona name and "remote_options" (dongle). Serial options:
     "baud" (answer only while the pty is set to this rate), "line" (answer
