@@ -393,8 +393,14 @@ void yvSVC_protocolParser::run()
             _sub_RunMode_Terminal();
             break;
         case eRunMode_UpgradeIap:
+            _sub_RunMode_Upgrade_IAP();
+            break;
         case eRunMode_UpgradeText:
+            _sub_RunMode_Upgrade_JX();
+            break;
         case eRunMode_UpgradeWireless:
+            _sub_RunMode_Upgrade_WL();
+            break;
         case eRunMode_Preview:
             _sub_RunMode_NotAvailable(mode);
             break;
@@ -581,7 +587,7 @@ void yvSVC_protocolParser::_sub_RunMode_Terminal()
     }
 }
 
-// Modes 2 to 6 have no routine in this build: each posting is refused.
+// Mode 6 has no routine in this build: each posting is refused.
 void yvSVC_protocolParser::_sub_RunMode_NotAvailable(uint32_t mode)
 {
     uint64_t seen;
@@ -592,10 +598,7 @@ void yvSVC_protocolParser::_sub_RunMode_NotAvailable(uint32_t mode)
         path = m_imagePath;
     }
     YV_LOG(2, "run mode %u is not available in this build; the request is refused", mode);
-    if (mode == eRunMode_CaptureImage || mode == eRunMode_Preview)
-        emit signal_noityImageResult(1, path);
-    else
-        emit signal_noityUpdateProessBar(20001, QStringLiteral("Upgrade failed:Unknown error!"));
+    emit signal_noityImageResult(1, path);
     std::unique_lock<std::mutex> lock(m_modeMutex);
     while (!stopping() && isMode(mode) && m_postings == seen)
         m_wake.wait_for(lock, std::chrono::milliseconds(kIdleWaitMs));
