@@ -432,9 +432,11 @@ void yvSVC_protocolParser::run()
         case eRunMode_UpgradeWireless:
             _sub_RunMode_Upgrade_WL();
             break;
-        case eRunMode_CaptureImage:
         case eRunMode_Preview:
             _sub_RunMode_NotAvailable(mode);
+            break;
+        case eRunMode_CaptureImage:
+            _sub_RunMode_CaptureImage();
             break;
         case eRunMode_ReadConfig:
         case eRunMode_WriteConfig:
@@ -563,6 +565,11 @@ bool yvSVC_protocolParser::dropStaleByte(uint32_t lastDelivery)
 void yvSVC_protocolParser::dropFront(uint32_t count)
 {
     std::lock_guard<std::mutex> lock(m_bufferMutex);
+    dropHeld(count);
+}
+
+void yvSVC_protocolParser::dropHeld(uint32_t count)
+{
     count = std::min(count, m_bufferLength);
     std::memmove(m_buffer.data(), m_buffer.data() + count, m_bufferLength - count);
     m_bufferLength -= count;
@@ -649,7 +656,7 @@ void yvSVC_protocolParser::_sub_RunMode_Terminal()
     }
 }
 
-// Modes 5 and 6 have no routine in this build: each posting is refused.
+// Mode 6 has no routine in this build: each posting is refused.
 void yvSVC_protocolParser::_sub_RunMode_NotAvailable(uint32_t mode)
 {
     uint64_t seen;

@@ -17,9 +17,10 @@
 // (2 through its IAP loader, 3 in the text mode of an STX/ETX device with
 // XMODEM-1K, 4 a wireless device) and report through
 // signal_noityUpdateProessBar: progress 0 to 10000, then one result of 20000
-// and above (device/upgrade_result.h). Modes 5 and 6 (image capture and
-// preview) are refused in this build: each posting is logged at level 2 and
-// answered with the mode's failure signal.
+// and above (device/upgrade_result.h). Mode 5 captures one camera image into
+// the requester's record (signal_noityImageResult). Mode 6 (picture preview)
+// is refused in this build: each posting is logged at level 2 and answered
+// with the mode's failure signal.
 //
 // A device that goes away (the transport reports a link error) ends the
 // command in progress and every queued one with its mode's failure signal,
@@ -217,6 +218,8 @@ private:
     int receiveStep();
     bool dropStaleByte(uint32_t lastDelivery);
     void dropFront(uint32_t count);
+    // dropFront with the buffer mutex already held.
+    void dropHeld(uint32_t count);
     void emptyBuffer();
     void collectAtOnce();
     void pauseMs(uint32_t ms);
@@ -395,4 +398,28 @@ private:
     // often it went out.
     std::vector<uint8_t> m_block;
     int m_blockSends = 0;
+
+    // ---- image capture and preview (device/image_capture.cpp) ----
+public:
+    // Mode 5: the time until the first answer bytes of "IMGCAT03" and of
+    // "IMGCAT02", then the longest gap between two chunks of the packet.
+    static constexpr uint32_t kCaptureFirstWaitMs = 2000;
+    static constexpr uint32_t kCaptureLongWaitMs = 20000;
+    static constexpr uint32_t kCaptureGapMs = 2000;
+
+private:
+    // What an image task works with, taken under the mode mutex when it
+    // starts (a later posting cannot change them underneath it).
+    struct ImagePosting
+    {
+        uint64_t posting = 0; // m_postings when the task started
+        uint32_t getMode = 0;
+        QString path;
+        _simageInfo *record = nullptr;
+    };
+    ImagePosting takeImagePosting();
+    // The end of an image task: normal reading, then idle until another
+    // posting, the buffer emptied.
+    void endImageTask(uint32_t mode, uint64_t posting);
+    void _sub_RunMode_CaptureImage();
 };

@@ -1,7 +1,7 @@
 // The protocol engine end to end against the scanner simulator, over a
 // pseudo-terminal and over the fake hidapi library: the configuration queue
 // (modes 7 and 8), special settings (9), programming mode (10, 11), the
-// battery query (12), the terminal (1), the refused modes (5 and 6), stopping
+// battery query (12), the terminal (1), the refused mode (6), stopping
 // (13) and hang-ups at each mode. Requests are checked byte for byte in the
 // simulator's log; replies through the engine's signals and kept records.
 #include "device/command_codes.h"
@@ -965,19 +965,17 @@ void TestEngine::unavailableModesAreRefused()
     QVERIFY(rig.engine);
     auto &e = *rig.engine;
     testsupport::LogCapture log;
-    postMode(e, eRunMode_CaptureImage, 0, "shot.bmp");
+    postMode(e, eRunMode_Preview, 0, "live");
     QVERIFY(rig.rec->wait("image"));
     QCOMPARE(rig.rec->at("image").value.toUInt(), 1u);
-    QCOMPARE(rig.rec->at("image").text, QString("shot.bmp"));
+    QCOMPARE(rig.rec->at("image").text, QString("live"));
     QVERIFY(log.contains("WARNING"));
-    QVERIFY(log.contains("run mode 5 is not available"));
-    postMode(e, eRunMode_CaptureImage, 0, "again.bmp"); // each posting is answered
+    QVERIFY(log.contains("run mode 6 is not available"));
+    postMode(e, eRunMode_Preview, 0, "again"); // each posting is answered
     QVERIFY(rig.rec->wait("image", 2));
-    QCOMPARE(rig.rec->at("image", 1).text, QString("again.bmp"));
-    postMode(e, eRunMode_Preview, 0, "live");
-    QVERIFY(rig.rec->wait("image", 3));
+    QCOMPARE(rig.rec->at("image", 1).text, QString("again"));
     rig.rec->settle(50);
-    QCOMPARE(rig.rec->count("image"), 3);
+    QCOMPARE(rig.rec->count("image"), 2);
     QCOMPARE(m_sim.receivedCount(rig.id), 0); // nothing went to the device
     // The engine still serves what it can.
     post(e, eRunMode_ReadConfig, kProtocolText, "{YV:BEPENA?}", 1000);

@@ -411,3 +411,36 @@ WL_REFUSED_STATUS = 1
 WL_SWITCH_DELAY_MS = 50
 WL_LOADER_VID = 0xFACE
 WL_LOADER_PID = 0x4D85
+
+# ---------------------------------------------------------------------------
+# Camera (camera.py)
+
+# Bytes of an image packet that the host does not read (offsets 8 and 12,
+# 16-bit): a device fills them with something other than zero, so a reader
+# that took the wrong field would notice.
+CAMERA_PACKET_FILLER = 0xA55A
+
+# Bytes 4 to 11 of a preview container (not interpreted by the host).
+CAMERA_CONTAINER_FILLER = b"PVW1\x00\x01\x02\x03"
+
+# Bytes 1 to 4 of a live-frame announcement (not interpreted by the host).
+CAMERA_ANNOUNCE_PREFIX = b"IMG:"
+
+# Size reply of the text mode's "bmp\n": the echo, CR, STX, the width in
+# four digits, this separator, the height in four digits, ETX.
+CAMERA_SIZE_SEPARATOR = b"x"
+
+# On HID the picture follows the size reply as a plain stream of its raw
+# pixels, after this pause (the host first finishes reading the reply).
+CAMERA_HID_STREAM_DELAY_MS = 100
+
+# Live preview: after the host leaves the text mode with debug mode on, the
+# first frame is announced after this pause and again every
+# CAMERA_REANNOUNCE_MS until the host fetches it; every further frame once,
+# as soon as the host has confirmed the previous container with ETX.
+CAMERA_ANNOUNCE_DELAY_MS = 50
+CAMERA_REANNOUNCE_MS = 100
+
+# A damaged XMODEM block gets no answer from the host; the camera sends it
+# again after this time.
+CAMERA_XMODEM_RESEND_MS = 100

@@ -8,6 +8,7 @@ store per device (value_store.py), filled from the product description files
 with TEXT_VALUES, STX_VALUES and DONGLE_VALUES laid over them.
 """
 
+import camera
 import device_contract as dc
 import frames
 import value_store
@@ -92,13 +93,29 @@ class TextScanner(Persona):
         self.store = value_store.Store(self.options.get("family", dc.TEXT_FAMILY), self.options.get("values"),
                                        dc.TEXT_VALUES)
 
+    def set_options(self, options):
+        if "camera" in options:
+            self.options["camera"] = options["camera"]
+
     def feed(self, data):
         self.buf += data
         out = []
         while self.buf:
             start = self.buf.find(b"{")
+            capture = self.buf.find(camera.CAPTURE_PREFIX)
+            if capture >= 0 and (start < 0 or capture < start):
+                del self.buf[:capture]
+                if len(self.buf) < camera.CAPTURE_COMMAND_LENGTH:
+                    break
+                command = bytes(self.buf[:camera.CAPTURE_COMMAND_LENGTH])
+                del self.buf[:camera.CAPTURE_COMMAND_LENGTH]
+                out.append(self._capture(command))
+                continue
             if start < 0:
-                self.buf.clear()
+                # The start of a capture command may still be arriving.
+                keep = next((n for n in range(len(camera.CAPTURE_PREFIX) - 1, 0, -1)
+                             if self.buf.endswith(camera.CAPTURE_PREFIX[:n])), 0)
+                del self.buf[:len(self.buf) - keep]
                 break
             del self.buf[:start]
             if self.buf.startswith(dc.TEXT_HELLO):
@@ -118,6 +135,14 @@ class TextScanner(Persona):
                 break  # the start of a request; wait for the rest
             del self.buf[:1]
         return out
+
+    def _capture(self, command):
+        """"IMGCAT03" / "IMGCAT02": the camera's image packet (option
+        "camera", see camera.capture_answer); without a camera, silence."""
+        phase = "camera:" + command.decode("latin-1")
+        if command not in camera.CAPTURE_COMMANDS:
+            return Request(phase, command)
+        return Request(phase, command, camera.capture_answer(self.options.get("camera")))
 
     def _command(self, command):
         items = frames.split_text_items(command[4:-1])

@@ -669,7 +669,9 @@ class Control:
     list                                  -> devices
     quit
 
-    Persona options: "values" {code: value} (text, stx), "info_fields" (stx:
+    Persona options: "camera" (text: the image packet of a capture, see
+    camera.capture_answer; also changeable with set), "values" {code:
+    value} (text, stx), "info_fields" (stx:
     the fields of the text-mode "info" answer), "identity" (dongle),
     "remote" persona name and "remote_options" (dongle). Serial options:
     "baud" (answer only while the pty is set to this rate), "line" (answer
@@ -775,6 +777,8 @@ class Control:
         if cmd == "set":
             if hasattr(device.adapter, "set_options"):
                 device.adapter.set_options(r.get("options", {}))
+            if hasattr(device.persona, "set_options"):
+                device.persona.set_options(r.get("options", {}))
             return {}
         if cmd == "log":
             return device.log()
