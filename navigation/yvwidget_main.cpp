@@ -1,12 +1,18 @@
 #include "navigation/yvwidget_main.h"
 
 #include "core/logger.h"
+#include "core/translations.h"
 #include "device/protocol_parser.h"
 #include "navigation/yvhomepagewidget_devicelist.h"
 #include "navigation/yvmainwidget_homepage.h"
 #include "navigation/yvmainwidget_productbutton.h"
+#include "pages/yvchildrenwidget_imageview.h"
 #include "pages/yvmainwidget_productpage.h"
+#include "pages/yvproductwidget_productscandevice.h"
 
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
 #include <QVBoxLayout>
 
 yvWidget_Main::yvWidget_Main(QWidget *parent) : QWidget(parent)
@@ -56,6 +62,8 @@ void yvWidget_Main::slot_openProductPage(_sProductPortAndConfigInfo info)
     m_engine = engine;
     m_page = new yvMainWidget_ProductPage(info, engine, m_content);
     connect(this, &yvWidget_Main::signal_updateEvent, m_page, &yvMainWidget_ProductPage::slot_updateEvent);
+    if (yvProductWidget_ProductScanDevice *scan = m_page->devicePage())
+        connect(scan, &yvProductWidget_ProductScanDevice::signal_viewImage, this, &yvWidget_Main::slot_viewImage);
     m_contentLayout->addWidget(m_page);
     m_homePage->hide();
     m_page->show();
@@ -67,11 +75,66 @@ void yvWidget_Main::slot_openProductPage(_sProductPortAndConfigInfo info)
 
 void yvWidget_Main::slot_deviceOffline(QString id)
 {
-    if (!m_page)
+    if (m_page) {
+        m_page->slot_deviceOffline(id);
+        if (m_page->request().id == id && m_engine)
+            m_engine->stopThread();
+    }
+    // After the engine stopped, so the window never waits on it again.
+    if (m_imageWindow)
+        emit signal_noityFirmwareUpgrade(id);
+}
+
+void yvWidget_Main::slot_viewImage(QString portName, _sImageWindowsMode windowMode)
+{
+    if (!m_page || commuPortName(m_page->request().portInfo) != portName.toLatin1())
         return;
-    m_page->slot_deviceOffline(id);
-    if (m_page->request().id == id && m_engine)
-        m_engine->stopThread();
+    QVector<_sdevicePortInfo> devices;
+    m_homePage->getDevicePortInfoList(devices);
+    if (devices.isEmpty()) {
+        QMessageBox::warning(this, yvSVC_translate(QStringLiteral("No equipment available")),
+                             yvSVC_translate(QStringLiteral("No devices available for upgrade!")));
+        return;
+    }
+    _sdevicePortInfo device;
+    for (const _sdevicePortInfo &candidate : qAsConst(devices)) {
+        const int32_t type = candidate.portInfo.portType;
+        if ((type == kPortHidDev || type == kPortSerial || type == kPortHidPos) &&
+            commuPortName(candidate.portInfo) == portName.toLatin1()) {
+            device = candidate;
+            break;
+        }
+    }
+    device.parser = m_engine;
+    delete m_imageWindow.data();
+    m_pausedPage = m_page;
+    auto *window = new yvChildrenWidget_ImageView(device, windowMode, nullptr);
+    m_imageWindow = window;
+    connect(this, &yvWidget_Main::signal_updateEvent, window, &yvChildrenWidget_ImageView::slot_updateEvent);
+    connect(window, &yvChildrenWidget_ImageView::signal_viewImageClose, this, &yvWidget_Main::slot_viewImageClose);
+    connect(this, &yvWidget_Main::signal_noityFirmwareUpgrade, window,
+            &yvChildrenWidget_ImageView::slot_noityPortLoss);
+    window->show();
+    // Centred over the main window, kept inside the screen's free area.
+    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect top = this->window()->geometry(), area = screen->availableGeometry();
+        int x = (top.left() + top.right()) / 2 - window->width() / 2;
+        int y = (top.top() + top.bottom()) / 2 - window->height() / 2;
+        x = qMax(qMin(x, area.right() - window->width() + 1), area.left());
+        y = qMax(qMin(y, area.bottom() - window->height() + 1), area.top());
+        window->move(x, y);
+    }
+    emit signal_updateEvent(1, m_dpi);
+    emit signal_updateEvent(3, m_zoom);
+}
+
+void yvWidget_Main::slot_viewImageClose()
+{
+    if (m_pausedPage)
+        m_pausedPage->resumeDevice();
+    m_pausedPage = nullptr;
+    m_imageWindow = nullptr;
 }
 
 void yvWidget_Main::_subCloseProductPage()

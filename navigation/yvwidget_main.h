@@ -3,7 +3,9 @@
 #pragma once
 
 #include "pages/device_records.h"
+#include "pages/image_windows_mode.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -11,6 +13,7 @@ class yvMainWidget_HomePage;
 class yvMainWidget_ProductButton;
 class yvMainWidget_ProductPage;
 class yvSVC_protocolParser;
+class yvChildrenWidget_ImageView;
 
 class yvWidget_Main : public QWidget
 {
@@ -25,12 +28,16 @@ public:
     // The open product page and its engine (null when none is open).
     yvMainWidget_ProductPage *productPage() const { return m_page; }
     yvSVC_protocolParser *productEngine() const { return m_engine; }
+    // The open image window (null when none).
+    yvChildrenWidget_ImageView *imageWindow() const { return m_imageWindow; }
 
 signals:
     void signal_updateEvent(int event, float value);
     void signal_ScrolltoTop();
     void signal_showHomePage();
     void signal_switchHomePage();
+    // A detected device was lost (its id), for the open task window.
+    void signal_noityFirmwareUpgrade(QString id);
 
 public slots:
     void slot_updateEvent(int event, float value);
@@ -42,6 +49,10 @@ public slots:
     // A detected device went away: its page turns offline and its engine
     // stops.
     void slot_deviceOffline(QString id);
+    // The device page asks for the image window of the device on a port:
+    // its page is paused until the window reports its closing.
+    void slot_viewImage(QString portName, _sImageWindowsMode windowMode);
+    void slot_viewImageClose();
 
 private:
     // Deletes the open page, then its engine.
@@ -55,4 +66,7 @@ private:
     yvMainWidget_HomePage *m_homePage = nullptr;
     yvMainWidget_ProductPage *m_page = nullptr;
     yvSVC_protocolParser *m_engine = nullptr;
+    QPointer<yvChildrenWidget_ImageView> m_imageWindow;
+    // The page paused for the image window (null when none).
+    QPointer<yvMainWidget_ProductPage> m_pausedPage;
 };
