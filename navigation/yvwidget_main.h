@@ -2,9 +2,14 @@
 // the home page or one product page.
 #pragma once
 
+#include "pages/device_records.h"
+#include "pages/yvchildrenwidget_firmewareupdate.h"
+
+#include <QPointer>
 #include <QWidget>
 
 class QVBoxLayout;
+class yvHomePageWidget_deviceList;
 class yvMainWidget_HomePage;
 class yvMainWidget_ProductButton;
 
@@ -17,16 +22,31 @@ public:
     float dpi() const { return m_dpi; }
     float zoom() const { return m_zoom; }
     yvMainWidget_HomePage *homePage() const { return m_homePage; }
+    // The open firmware-upgrade window, or null.
+    yvChildrenWidget_FirmewareUpdate *firmwareWindow() const { return m_firmwareWindow; }
 
 signals:
     void signal_updateEvent(int event, float value);
     void signal_ScrolltoTop();
     void signal_showHomePage();
     void signal_switchHomePage();
+    // The device with this id has (true) or no longer has (false) an open
+    // page or an engine of a task window.
+    void signal_noityDeviceOpenStatus(QString id, bool open);
+    // A detected device went away: to the open pages.
+    void signal_deviceOffline(QString id);
+    // A detected device went away: to the open firmware window.
+    void signal_noityFirmwareUpgrade(QString id);
 
 public slots:
     void slot_updateEvent(int event, float value);
     void slot_triggerHomePage();
+    void slot_deviceOffline(QString id);
+    // Opens the firmware-upgrade window: for the device page on this port,
+    // or for every detected device when the name is empty or no page has
+    // that port.
+    void slot_firmewareUpgrade(QString portName);
+    void slot_firmwareClose();
 
 private:
     float m_dpi = 96.0f;
@@ -35,4 +55,10 @@ private:
     QWidget *m_content = nullptr;
     QVBoxLayout *m_contentLayout = nullptr;
     yvMainWidget_HomePage *m_homePage = nullptr;
+    yvHomePageWidget_deviceList *m_deviceList = nullptr;
+    QPointer<yvChildrenWidget_FirmewareUpdate> m_firmwareWindow;
+    QString m_keptPortName;
+
+    void _subNoDevicesWarning();
+    void _subPlaceWindow(QWidget *window);
 };

@@ -599,7 +599,6 @@ void yvChildrenWidget_FirmewareUpdate::_subResult(bool success, const QString &t
         _subSchedule(Step::LeaveFirstLead, m_timings.leaveLeadMs);
         return;
     }
-    YV_LOG(3, "%d %d", _subActiveIndex(), int(m_entries.size()));
     if (_subActiveEngine())
         _subSchedule(Step::LeaveFrame, m_timings.leaveLeadMs);
     else
