@@ -1,14 +1,17 @@
 // The page area: the tab bar of open pages above a content area that shows
-// the home page or one product page.
+// the home page or one product page; it opens the firmware-upgrade and image
+// windows.
 #pragma once
 
 #include "pages/device_records.h"
 #include "pages/image_windows_mode.h"
+#include "pages/yvchildrenwidget_firmewareupdate.h"
 
 #include <QPointer>
 #include <QWidget>
 
 class QVBoxLayout;
+class yvHomePageWidget_deviceList;
 class yvMainWidget_HomePage;
 class yvMainWidget_ProductButton;
 class yvMainWidget_ProductPage;
@@ -28,7 +31,9 @@ public:
     // The open product page and its engine (null when none is open).
     yvMainWidget_ProductPage *productPage() const { return m_page; }
     yvSVC_protocolParser *productEngine() const { return m_engine; }
-    // The open image window (null when none).
+    // The open firmware-upgrade window, or null.
+    yvChildrenWidget_FirmewareUpdate *firmwareWindow() const { return m_firmwareWindow; }
+    // The open image window, or null.
     yvChildrenWidget_ImageView *imageWindow() const { return m_imageWindow; }
 
 signals:
@@ -36,7 +41,12 @@ signals:
     void signal_ScrolltoTop();
     void signal_showHomePage();
     void signal_switchHomePage();
-    // A detected device was lost (its id), for the open task window.
+    // The device with this id has (true) or no longer has (false) an open
+    // page or an engine of a task window.
+    void signal_noityDeviceOpenStatus(QString id, bool open);
+    // A detected device went away: to the open pages.
+    void signal_deviceOffline(QString id);
+    // A detected device went away: to the open firmware or image window.
     void signal_noityFirmwareUpgrade(QString id);
 
 public slots:
@@ -47,8 +57,13 @@ public slots:
     // the device's port first; when that fails, nothing opens.
     void slot_openProductPage(_sProductPortAndConfigInfo info);
     // A detected device went away: its page turns offline and its engine
-    // stops.
+    // stops, then an open task window hears of it.
     void slot_deviceOffline(QString id);
+    // Opens the firmware-upgrade window: for the device page on this port,
+    // or for every detected device when the name is empty or no page has
+    // that port.
+    void slot_firmewareUpgrade(QString portName);
+    void slot_firmwareClose();
     // The device page asks for the image window of the device on a port:
     // its page is paused until the window reports its closing.
     void slot_viewImage(QString portName, _sImageWindowsMode windowMode);
@@ -57,6 +72,8 @@ public slots:
 private:
     // Deletes the open page, then its engine.
     void _subCloseProductPage();
+    void _subNoDevicesWarning();
+    void _subPlaceWindow(QWidget *window);
 
     float m_dpi = 96.0f;
     float m_zoom = 1.0f;
@@ -64,8 +81,11 @@ private:
     QWidget *m_content = nullptr;
     QVBoxLayout *m_contentLayout = nullptr;
     yvMainWidget_HomePage *m_homePage = nullptr;
+    yvHomePageWidget_deviceList *m_deviceList = nullptr;
     yvMainWidget_ProductPage *m_page = nullptr;
     yvSVC_protocolParser *m_engine = nullptr;
+    QPointer<yvChildrenWidget_FirmewareUpdate> m_firmwareWindow;
+    QString m_keptPortName;
     QPointer<yvChildrenWidget_ImageView> m_imageWindow;
     // The page paused for the image window (null when none).
     QPointer<yvMainWidget_ProductPage> m_pausedPage;
