@@ -77,14 +77,19 @@ void yvProductScanWidget_CustomizeOne::_subLoadPageItems()
     yvSVC_analysisJson::yvSVC_analysisJsonGetCustomizeConfigList(m_pageFile, m_item->name, m_pageItems);
 }
 
+QStringList yvProductScanWidget_CustomizeOne::_subItemNames() const
+{
+    QStringList names;
+    for (const _sDeviceConfigItemInfo *item : m_pageItems)
+        names << item->name;
+    return names;
+}
+
 bool yvProductScanWidget_CustomizeOne::_subCanBuild() const
 {
     if (m_groupCount == 0 || m_pageItems.size() != layoutRowCount(m_newLayout))
         return false;
-    QStringList names;
-    for (const _sDeviceConfigItemInfo *item : m_pageItems)
-        names << item->name;
-    const QVector<QVector<int>> rows = fileRows(names, m_newLayout);
+    const QVector<QVector<int>> rows = fileRows(_subItemNames(), m_newLayout);
     if (rows.isEmpty())
         return false;
     // A head must stay 17 characters long: the rule slots, the stored text
@@ -105,10 +110,7 @@ void yvProductScanWidget_CustomizeOne::_subInitRuleUI()
     setBuilt();
     m_pageLayout = createPageLayout();
 
-    QStringList names;
-    for (const _sDeviceConfigItemInfo *item : m_pageItems)
-        names << item->name;
-    const QVector<QVector<int>> filed = fileRows(names, m_newLayout);
+    const QVector<QVector<int>> filed = fileRows(_subItemNames(), m_newLayout);
     // Rows appear in file order; each goes to its group at its name's place.
     QVector<yvControl_ItemConfiguration *> rows;
     for (_sDeviceConfigItemInfo *item : m_pageItems) {

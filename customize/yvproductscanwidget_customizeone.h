@@ -85,6 +85,7 @@ protected:
 
 private:
     void _subLoadPageItems();
+    QStringList _subItemNames() const;
     bool _subCanBuild() const;
     void _subInitRuleUI();
     void _subShowAllGroupItems();

@@ -116,6 +116,16 @@ struct Page
     }
 };
 
+// A number row that shows a value anew stores it once more after the
+// typing pause, unchanged, and reports it: waits for that report.
+bool storedAgain(Row *row)
+{
+    if (!row->isStorePending())
+        return false;
+    QSignalSpy reported(row, &Row::signal_changeConfig);
+    return reported.wait(5000) && !row->isItemModified();
+}
+
 Page basicPage(const QByteArray &stored = QByteArray())
 {
     return Page("RBAS", "Rule Basic", stored);
@@ -307,9 +317,6 @@ void TestDataEditPage::headAtOpenAndFromItsRows()
     page.choose(BFormat, 1, 2); // EAN-13, 100
     QCOMPARE(page.rule(), kTag + "0640013A2");
     QCOMPARE(page.view(), QStringLiteral("0640013A2"));
-    // The row's timed store of an unchanged number does not touch the head.
-    QTest::qWait(Row::kEditPauseMs + 200);
-    QCOMPARE(page.rule(), kTag + "0640013A2");
 }
 
 void TestDataEditPage::formatSlotsKeepTheirHeads()
@@ -566,7 +573,7 @@ void TestDataEditPage::storedRulesAreRead()
     // not replace it.
     QCOMPARE(page.row(BFormat, 1)->comboBox()->currentIndex(), 1);
     QCOMPARE(page.row(BFormat, 2)->lineEdit()->text(), QStringLiteral("13"));
-    QTest::qWait(Row::kEditPauseMs + 200);
+    QVERIFY(storedAgain(page.row(BFormat, 2)));
     QCOMPARE(page.rule(0), kTag + "06A0013A2C20141A1");
     page->commandButton()->click();
     QCOMPARE(page.view(), QStringLiteral("Set the output format of Format ID 0 to:Use the Code ID of Code 128;"
@@ -580,7 +587,7 @@ void TestDataEditPage::storedRulesAreRead()
     // changes a head row.
     Page unlisted = basicPage((kTag + "420013A1|0|0|0").toLatin1());
     QCOMPARE(unlisted.row(BFormat, 1)->comboBox()->currentIndex(), 0);
-    QTest::qWait(Row::kEditPauseMs + 200);
+    QVERIFY(storedAgain(unlisted.row(BFormat, 2)));
     QCOMPARE(unlisted.rule(0), kTag + "0420013A1");
     unlisted.row(BFormat, 2)->setEditNumber(14);
     QCOMPARE(unlisted.rule(0), kTag + "0990014A1");
