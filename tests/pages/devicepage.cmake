@@ -19,3 +19,8 @@ tolvane_add_test(pages_editor_pane SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_editor
   LIBS tolvane_pagetest LABELS sanitize ENV ${TOLVANE_WIDGET_LSAN})
 tolvane_add_test(pages_devicepage SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_devicepage.cpp
   LIBS tolvane_pagetest LABELS sanitize ENV ${TOLVANE_WIDGET_LSAN})
+# Through the page area, on simulated devices (ptys, and HID through the
+# fake hidapi library first in LD_LIBRARY_PATH).
+tolvane_add_test(pages_devicepage_sim SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_devicepage_sim.cpp
+  LIBS tolvane_pagetest tolvane_navigation LABELS sanitize
+  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN} TIMEOUT 240)
