@@ -30,3 +30,11 @@ set_tests_properties(pages_pane_wrap PROPERTIES LABELS sanitize TIMEOUT 120
 tolvane_add_test(pages_image_rules SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_image_rules.cpp LIBS tolvane_pages LABELS sanitize)
 tolvane_add_test(pages_imageview SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_imageview.cpp
   LIBS tolvane_pagetest LABELS sanitize ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN})
+
+# The image window's size and thumbnail grid on a real X server (Xvfb).
+add_executable(pages_imageview_xvfb ${CMAKE_CURRENT_LIST_DIR}/test_imageview_xvfb.cpp)
+set_target_properties(pages_imageview_xvfb PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+target_link_libraries(pages_imageview_xvfb PRIVATE tolvane_pagetest)
+add_test(NAME pages_imageview_xvfb COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:pages_imageview_xvfb>)
+set_tests_properties(pages_imageview_xvfb PROPERTIES LABELS sanitize TIMEOUT 120
+  ENVIRONMENT "QT_QPA_PLATFORM=xcb;TOLVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOLVANE_APP_DIR=${TOLVANE_APP_DIR};${TOLVANE_WIDGET_LSAN}")

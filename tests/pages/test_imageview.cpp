@@ -245,7 +245,8 @@ void TestImageView::buttonsAndRequests()
     QCOMPARE(rig.last().path, rig.window->entryId(0));
     QVERIFY(rig.window->isBusy());
     QVERIFY(!rig.window->autoButton()->isEnabled());
-    QVERIFY(!rig.window->modeButton()->isEnabled());
+    // A single picture of a type 2 device leaves the preview switch alone.
+    QCOMPARE(rig.window->modeButton()->isEnabled(), secondEnabled && productType == 2);
 
     // A failed capture: the text on the entry, buttons back, engine idle.
     rig.result(1, rig.window->entryId(0));
@@ -404,7 +405,7 @@ void TestImageView::rawPictures()
             for (uint32_t y = 0; y < row.height; ++y)
                 for (uint32_t x = 0; x < row.width; ++x)
                     QCOMPARE(qRed(image.pixel(int(x), int(y))), (int(y * row.width + x) * 7) & 0xff);
-            QVERIFY(!rig.window->pictureLabel(0)->pixmap()->isNull());
+            QVERIFY(!rig.window->pictureLabel(0)->pixmap(Qt::ReturnByValue).isNull());
         } else {
             QCOMPARE(rig.window->pictureLabel(0)->text(), QString("Image acquisition failed!"));
         }
@@ -704,23 +705,16 @@ void TestImageView::cancelledAndUnwritable()
     QCOMPARE(yvSVC_readSavePath(SavePathKey::ImageSave), stored);
     QVERIFY(!QFile::exists(yvChildrenWidget_ImageView::defaultSaveFolder() + "/config.ini"));
 
-    // A folder that is gone when the file is written (a file stands in its
-    // place): a box with the path, nothing written.
-    const QString gone = m_dir.filePath("gone");
-    QVERIFY(QDir().mkpath(gone));
+    // A folder nobody may write into (not even root): a box with the path.
+    const QString locked = "/proc";
     DialogAnswerer answerer;
-    answerer.answerFile(gone);
-    answerer.setOnShown([&](const ShownDialog &shown) {
-        if (shown.kind == "file") {
-            QDir(gone).removeRecursively();
-            writeFile(gone, "not a folder");
-        }
-    });
+    answerer.answerFile(locked);
     answerer.answerMessage("Ok");
     rig.window->saveButton()->click();
     QCOMPARE(answerer.count(), 2);
     QCOMPARE(answerer.last().title, QString("Save failed"));
-    QVERIFY2(answerer.last().text.contains(gone + "/" + name + ".raw"), qPrintable(answerer.last().text));
+    QVERIFY2(answerer.last().text.contains(locked + "/" + name + ".raw"), qPrintable(answerer.last().text));
+    QVERIFY(!QFile::exists(locked + "/" + name + ".raw"));
 }
 
 // Mode 5 end to end: the QR Code of a product-type-1 scanner on the fake
@@ -752,7 +746,7 @@ void TestImageView::qrCaptureEndToEnd()
     QVERIFY(window->entryName(0).startsWith("A_"));
     QVERIFY(window->entrySelected(0));
     QCOMPARE(window->unscaledImage(0).size(), QSize(width, height));
-    QVERIFY(!window->pictureLabel(0)->pixmap()->isNull());
+    QVERIFY(!window->pictureLabel(0)->pixmap(Qt::ReturnByValue).isNull());
     QVERIFY(window->autoButton()->isEnabled());
     // Back to idle after the result.
     QTRY_COMPARE(device.engine->runMode(), uint32_t(eRunMode_Terminal));
@@ -783,9 +777,10 @@ void TestImageView::qrCaptureEndToEnd()
     QTRY_VERIFY(window.isNull());
 }
 
-// A camera that never answers: the engine's own 2 s wait ends the capture;
-// a window closed before (after its watchdog) leaves the record to the
-// engine, which frees it with that result.
+// A camera that never answers: the engine's own 2 s wait ends the capture
+// and frees the record of a thumbnail deleted meanwhile. A window closed
+// after its watchdog hands the record over; the engine, moved to idle by the
+// closing, no longer writes it and frees it when it goes.
 void TestImageView::silentCameraEndToEnd()
 {
     QVERIFY2(m_sim.isRunning() || m_sim.start(), qPrintable(m_sim.error()));
@@ -797,17 +792,23 @@ void TestImageView::silentCameraEndToEnd()
     info.id = kDeviceId;
     info.parser = device.engine.get();
     QPointer<yvChildrenWidget_ImageView> window = new yvChildrenWidget_ImageView(info, {});
-    window->setWatchdogInterval(200);
     window->show();
+    window->autoButton()->click();
+    window->closeButton(0)->click();
+    auto *keeper = device.engine->findChild<yvImageRecordKeeper *>();
+    QVERIFY(keeper);
+    QCOMPARE(keeper->count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(keeper->count(), 0, 10000);
+    QVERIFY(!window->isBusy());
+
+    window->setWatchdogInterval(200);
     window->autoButton()->click();
     QTRY_VERIFY(!window->isBusy());
     QCOMPARE(window->pictureLabel(0)->text(), QString("Image acquisition failed!"));
     QVERIFY(window->close());
     QTRY_VERIFY(window.isNull());
-    auto *keeper = device.engine->findChild<yvImageRecordKeeper *>();
-    QVERIFY(keeper);
     QCOMPARE(keeper->count(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(keeper->count(), 0, 10000);
+    device.engine.reset(); // frees it (the sanitizer build sees any leak)
 }
 
 QTEST_MAIN(TestImageView)
