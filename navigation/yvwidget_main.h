@@ -6,6 +6,7 @@
 #include "pages/device_records.h"
 #include "pages/image_windows_mode.h"
 #include "pages/yvchildrenwidget_firmewareupdate.h"
+#include "pages/yvchildrenwidget_imageview.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -16,7 +17,6 @@ class yvMainWidget_HomePage;
 class yvMainWidget_ProductButton;
 class yvMainWidget_ProductPage;
 class yvSVC_protocolParser;
-class yvChildrenWidget_ImageView;
 
 class yvWidget_Main : public QWidget
 {

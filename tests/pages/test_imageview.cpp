@@ -148,6 +148,19 @@ QJsonObject runJson(const QStringList &args)
     return QJsonDocument::fromJson(out).object();
 }
 
+// A shown window for a product-type-1 device with an open engine.
+yvChildrenWidget_ImageView *showWindowOn(pagetest::Device &device)
+{
+    _sdevicePortInfo info;
+    info.portInfo = device.engine->portInfo();
+    info.productType = kProtocolText;
+    info.id = kDeviceId;
+    info.parser = device.engine.get();
+    auto *window = new yvChildrenWidget_ImageView(info, {});
+    window->show();
+    return window;
+}
+
 // Tries to close the window; the answerer answers every refusal box.
 bool tryClose(StubRig &rig, DialogAnswerer &answerer)
 {
@@ -732,13 +745,7 @@ void TestImageView::qrCaptureEndToEnd()
         {{"camera", QJsonObject{{"frame", framePath}, {"width", width}, {"height", height}, {"compression", "zlib"}}}});
     QVERIFY(device.engine);
 
-    _sdevicePortInfo info;
-    info.portInfo = device.engine->portInfo();
-    info.productType = kProtocolText;
-    info.id = kDeviceId;
-    info.parser = device.engine.get();
-    QPointer<yvChildrenWidget_ImageView> window = new yvChildrenWidget_ImageView(info, {});
-    window->show();
+    QPointer<yvChildrenWidget_ImageView> window = showWindowOn(device);
     window->autoButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(!window->isBusy(), 20000);
     QCOMPARE(m_sim.received("cam"), QByteArray("IMGCAT03"));
@@ -786,13 +793,7 @@ void TestImageView::silentCameraEndToEnd()
     QVERIFY2(m_sim.isRunning() || m_sim.start(), qPrintable(m_sim.error()));
     pagetest::Device device = pagetest::openDevice(m_sim, "silent", "dev", "text");
     QVERIFY(device.engine);
-    _sdevicePortInfo info;
-    info.portInfo = device.engine->portInfo();
-    info.productType = kProtocolText;
-    info.id = kDeviceId;
-    info.parser = device.engine.get();
-    QPointer<yvChildrenWidget_ImageView> window = new yvChildrenWidget_ImageView(info, {});
-    window->show();
+    QPointer<yvChildrenWidget_ImageView> window = showWindowOn(device);
     window->autoButton()->click();
     window->closeButton(0)->click();
     auto *keeper = device.engine->findChild<yvImageRecordKeeper *>();
