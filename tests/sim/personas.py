@@ -317,7 +317,7 @@ class StxScanner(Persona):
         start = bytes([dc.XMODEM_START])
         partial = b" ".join(parts[:2]) + b"\n"
         request = Request("textmode:newapp", line, echo, None,
-                          {"joined": echo + start, "bare": line, "partial": partial + dc.TEXTMODE_ECHO_END})
+                          variants={"joined": echo + start, "bare": line, "partial": partial + dc.TEXTMODE_ECHO_END})
 
         def ready():
             if request.sent and not request.sent.endswith(start):
