@@ -115,6 +115,18 @@ struct Rig
     QList<bool> startsWhileEnabled;
 };
 
+// Clicks the page's image button. The device was opened without the device
+// list, so the page area finds no detected device for the image window and
+// says so.
+void clickImageButton(Rig &rig)
+{
+    DialogAnswerer boxes;
+    boxes.answerMessage("OK");
+    rig.page()->imageButton()->click();
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().title, QString("No equipment available"));
+}
+
 _sProductPortAndConfigInfo ptyRequest(const QString &path, const QString &name, const QString &platform,
                                       uint32_t productType)
 {
@@ -217,7 +229,7 @@ void TestDevicePageSim::textDevice()
     // No heart-beat, nothing for the firmware and image buttons or a resume.
     m_sim.clearLog("text");
     rig.page()->upgradeButton()->click();
-    rig.page()->imageButton()->click();
+    clickImageButton(rig);
     rig.holder()->resumeDevice();
     QTest::qWait(3 * kHeartBeatMs);
     QCOMPARE(m_sim.received("text"), QByteArray());
@@ -453,7 +465,7 @@ void TestDevicePageSim::imageWindowFromDeviceValues()
     rig.page()->heartBeatTimer()->stop();
     QTest::qWait(kHeartBeatMs);
     m_sim.clearLog(id);
-    rig.page()->imageButton()->click();
+    clickImageButton(rig);
     QCOMPARE(image.count(), 1);
     QCOMPARE(image.last().first().toString(), QString::fromLatin1(commuPortName(rig.page()->request().portInfo)));
     const auto mode = image.last().at(1).value<_sImageWindowsMode>();
