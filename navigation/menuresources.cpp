@@ -1,5 +1,7 @@
 #include "navigation/menuresources.h"
 
+#include "controls/composite_resources.h"
+
 #include <QtGlobal>
 
 #include <mutex>
@@ -14,4 +16,6 @@ void initMenuResources()
 {
     static std::once_flag once;
     std::call_once(once, registerMenus);
+    // ":/add" and ":/sub" are the plus and minus of the controls library.
+    initCompositeResources();
 }

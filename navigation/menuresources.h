@@ -1,5 +1,6 @@
-// The menu bar's compiled-in pictures (":/more", ":/sub", ":/add") live in
-// this static library; a program registers them before the first use.
+// The menu bar's compiled-in pictures: ":/more" lives in this static
+// library, ":/sub" and ":/add" in the controls library; a program registers
+// them before the first use.
 #pragma once
 
 void initMenuResources();

@@ -11,7 +11,14 @@ dropdown.png  the chevron of a combo box's drop-down button
 moveUp.png    arrow up (move the selected entry up)
 moveDown.png  arrow down (move the selected entry down)
 delete.png    waste bin (delete the selected entry)
+set.png       toothed wheel, white (title of the not-default parameters)
+change.png    pencil, white (title of the modified parameters)
+Terminal.png  prompt in a frame, white (title of the terminal)
+
+add.png and sub.png (the plus and minus of the navigation groups and the
+zoom buttons) are drawings of their own and not made here.
 """
+import math
 import os
 import struct
 import zlib
@@ -21,6 +28,7 @@ SAMPLES = 4
 DARK = (0x01, 0x2B, 0x49)    # the dark blue of titles and selections
 ORANGE = (0xEF, 0x82, 0x00)  # the action colour
 GREY = (0x5A, 0x5B, 0x5E)    # the hint colour
+WHITE = (0xFF, 0xFF, 0xFF)   # on the dark section titles
 
 
 def segment(x0, y0, x1, y1, width):
@@ -103,11 +111,40 @@ def waste_bin():
     return union(lid, minus(body, *slots))
 
 
+def ring(cx, cy, r_out, r_in):
+    return lambda x, y: r_in ** 2 <= (x - cx) ** 2 + (y - cy) ** 2 <= r_out ** 2
+
+
+def gear():
+    teeth = []
+    for i in range(8):
+        a = i * math.pi / 4
+        teeth.append(segment(16 + 9 * math.cos(a), 16 + 9 * math.sin(a),
+                             16 + 13 * math.cos(a), 16 + 13 * math.sin(a), 4.5))
+    return union(ring(16, 16, 10.5, 4.5), *teeth)
+
+
+def pencil():
+    body = polygon([(8, 20), (20, 8), (24, 12), (12, 24)])
+    tip = polygon([(8, 20), (12, 24), (5, 27)])
+    cap = polygon([(21, 7), (23, 5), (27, 9), (25, 11)])
+    return union(body, tip, cap, rect(4, 28, 28, 29.5))
+
+
+def prompt():
+    frame = minus(rect(3, 5, 29, 27), rect(5, 9, 27, 25))
+    chevron = union(segment(9, 13, 14, 17, 2.5), segment(14, 17, 9, 21, 2.5))
+    return union(frame, chevron, rect(16, 20, 23, 22.5))
+
+
 ICONS = {
     "dropdown.png": (union(segment(8, 12, 16, 21, 3.5), segment(16, 21, 24, 12, 3.5)), GREY),
     "moveUp.png": (arrow(True), DARK),
     "moveDown.png": (arrow(False), DARK),
     "delete.png": (waste_bin(), ORANGE),
+    "set.png": (gear(), WHITE),
+    "change.png": (pencil(), WHITE),
+    "Terminal.png": (prompt(), WHITE),
 }
 
 

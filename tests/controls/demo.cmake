@@ -5,7 +5,8 @@ file(GLOB _demo_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/demo/*.h $
 list(FILTER _demo_sources EXCLUDE REGEX "demo_main\\.cpp$")
 add_library(controls_demo_window STATIC ${_demo_sources})
 target_include_directories(controls_demo_window PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/demo)
-target_link_libraries(controls_demo_window PUBLIC tolvane_controls)
+# The custom-setting pages show in the panel "Custom pages".
+target_link_libraries(controls_demo_window PUBLIC tolvane_controls tolvane_customize)
 
 add_executable(controls_demo ${CMAKE_CURRENT_SOURCE_DIR}/demo/demo_main.cpp)
 set_target_properties(controls_demo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

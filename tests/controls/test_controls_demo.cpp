@@ -5,14 +5,24 @@
 // added without touching the window.
 #include "controls/item_rules.h"
 #include "controls/yvcontrol_itemconfiguration.h"
+#include "controls/yvcontrol_questionbank.h"
+#include "controls/yvcontrol_wxpandtablewidget.h"
+#include "controls/yvcontrol_wxpandterminalwidget.h"
+#include "controls/yvproductscanwidget_composites.h"
 #include "core/translations.h"
 #include "demo_window.h"
 #include "device/escape.h"
 #include "platform/folders.h"
+#include "ptypair.h"
 #include "testsupport.h"
+#include "tests/device/enginetest.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextEdit>
 #include <QtTest>
 
 #include <memory>
@@ -95,6 +105,9 @@ private slots:
     void deviceAnswerRemovesTheHintDot();
     void zoomAndLanguageReachTheRows();
     void panelsAreAddedWithoutTouchingTheWindow();
+    void navigationShowsTheChosenSubgroup();
+    void editorShowsTheProductsUnions();
+    void terminalOnAnOpenedEngine();
     void cleanupTestCase();
 
 private:
@@ -234,6 +247,74 @@ void TestControlsDemo::panelsAreAddedWithoutTouchingTheWindow()
     QVERIFY(window.showPanel("Item rows"));
     QVERIFY(!rows(window).isEmpty());
     QVERIFY(!window.showPanel("No such panel"));
+}
+
+void TestControlsDemo::navigationShowsTheChosenSubgroup()
+{
+    ControlsDemoWindow window;
+    QVERIFY(window.openProduct("Larkspur L100"));
+    QCOMPARE(window.navigationGroups().size(), window.product().tree().size());
+    yvControl_QuestionBank *symbologies = nullptr;
+    for (yvControl_QuestionBank *group : window.navigationGroups())
+        if (group->title() == "Symbologies")
+            symbologies = group;
+    QVERIFY(symbologies);
+    // Opening a group announces its first subgroup, which the panel shows;
+    // another row of the list shows that one.
+    symbologies->headerButton()->click();
+    QVERIFY(rowNamed(window, "Code 128 Minimum Length"));
+    symbologies->list()->setCurrentRow(3); // Code 128, EAN-13, QR Code
+    QVERIFY(rowNamed(window, "QR Code Minimum Length"));
+    // Opening another group closes this one.
+    window.navigationGroups().first()->headerButton()->click();
+    QVERIFY(!symbologies->isOpen());
+}
+
+void TestControlsDemo::editorShowsTheProductsUnions()
+{
+    ControlsDemoWindow window;
+    QVERIFY(window.openProduct("Larkspur L100"));
+    QVERIFY(window.showPanel("Parameter editor"));
+    QVERIFY(window.showSubgroup("Scan Mode / Trigger Mode"));
+    QWidget *panel = window.panelWidget();
+    QCOMPARE(panel->findChildren<yvProductScanWidget_ThreeInterControl *>().size(), 1);
+    QCOMPARE(panel->findChildren<yvProductScanWidget_TwoInterControl *>().size(), 1);
+    auto *three = panel->findChildren<yvProductScanWidget_ThreeInterControl *>().first();
+    QCOMPARE(three->rows()[1]->titleLabel()->text(), QString("Trigger read time (ms)"));
+
+    // An edit through a composite reaches the modified table 20 ms later.
+    QVERIFY(window.showSubgroup("Symbologies / Code 128"));
+    const auto minMax = window.panelWidget()->findChildren<yvProductScanWidget_MinMaxControl *>();
+    QCOMPARE(minMax.size(), 1);
+    minMax.first()->rows()[1]->setEditNumber(20);
+    QTRY_COMPARE(window.modifiedTable()->table()->rowCount(), 1);
+    QCOMPARE(window.modifiedTable()->table()->item(0, 0)->text(), QString("Code 128 Maximum Length"));
+    QCOMPARE(window.modifiedTable()->table()->item(0, 1)->text(), QString("20"));
+    QTRY_COMPARE(window.notDefaultTable()->table()->rowCount(), 1);
+    QVERIFY(window.modifiedTable()->isOpen());
+}
+
+void TestControlsDemo::terminalOnAnOpenedEngine()
+{
+    testsupport::PtyPair pair;
+    yvSVC_protocolParser engine(enginetest::serialPort(pair.slavePath()));
+    QCOMPARE(engine.yvSVC_openDevice(), 1);
+    {
+        ControlsDemoWindow window;
+        QVERIFY(!window.terminal());
+        window.attachTerminal(&engine);
+        yvControl_WxpandTerminalWidget *terminal = window.terminal();
+        QVERIFY(terminal);
+        terminal->lineEdit()->setText("{YV:INF_HW?}");
+        terminal->sendButton()->click();
+        QCOMPARE(pair.read(12), QByteArray("{YV:INF_HW?}"));
+        QVERIFY(pair.writeAll("hello"));
+        QTRY_COMPARE(terminal->textView()->toPlainText(), QString("hello"));
+        // One accordion with the tables.
+        terminal->titleButton()->click();
+        QVERIFY(!window.modifiedTable()->isOpen());
+    }
+    engine.closeDevice();
 }
 
 QTEST_MAIN(TestControlsDemo)

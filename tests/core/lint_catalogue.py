@@ -11,9 +11,12 @@ refer to each other and to files that exist; item lists and descriptions
 agree; command codes have the length and alphabet of the product's protocol
 (six characters 0-9 A-Z _ for text commands, five 0-9 A-Z for STX/ETX, four
 0-9 A-Z for 0x7E frames); lists are not empty; values fit their kind;
-unions name items of their subgroup; custom items have their custom file;
-and no file is left unreferenced. Exit 0 when clean, 1 with one line per
-fault otherwise.
+unions name items of their subgroup; custom items have their custom file
+with the sub-items their page builds from (the OCR page's ten items in
+order, the custom-keys page's eight, the data-editing page's rows of its
+layout with heads of 17 characters, counts of two digits and mode lists that
+write the operations of their group); and no file is left unreferenced. Exit
+0 when clean, 1 with one line per fault otherwise.
 """
 import json
 import os
@@ -29,6 +32,70 @@ CONFIG_TYPES = {"RADIO", "SELT_TWO_CHAR", "EDIT_NUM", "EDIT_CHAR", "SELT",
 CUSTOM_FILE_TYPES = {"RADIO", "SELT_TWO_CHAR", "SELT_ONE_CHAR", "EDIT_NUM", "EDIT_CHAR", "SELT"}
 # customList position of each custom kind
 CUSTOM_POSITION = {"CUSTOMONE": 0, "CUSTOMTWO": 1, "CUSTOMTHREE": 2, "CUSTOMFOUR": 3, "CUSTOMFIVE": 2}
+# What a custom page needs of its sub-items to build anything at all; any
+# other file gives an empty page without a word. The OCR page: these ten
+# items, by name and in this order (SELT items with number lists).
+OCR_PAGE_ITEMS = [
+    ("OCR Enable/Disable", "RADIO"), ("OCR type", "SELT"),
+    ("Data type of the first row", "SELT"), ("Data Length of the first row", "EDIT_NUM"),
+    ("Data type of the second row", "SELT"), ("Data Length of the second row", "EDIT_NUM"),
+    ("Data type of the third row", "SELT"), ("Data Length of the third row", "EDIT_NUM"),
+    ("Data type of the fourth row", "SELT"), ("Data Length of the fourth row", "EDIT_NUM"),
+]
+# The custom-keys page: eight items, type (SELT) and key (SELT_ONE_CHAR) of
+# each of the four keys.
+CUSTOM_KEYS_PAGE_TYPES = ["SELT", "SELT_ONE_CHAR"] * 4
+# The data-editing page: the rows of each layout by group (mode row first,
+# the Format ID group last). The New layout's file is the entry's "New"
+# variant when it exists.
+PREFIX_ROWS = ["Specify the first initial content", "Specify the second initial content",
+               "Specify the third initial content", "Specify the fourth initial content",
+               "Specify the fifth initial content", "Specify the content starting with the sixth item",
+               "Specify the content starting with the seventh", "Specify the content starting with the eighth",
+               "Specify the content starting with the ninth"]
+FORMAT_ROWS = ["Switch Format ID", "Code ID", "Barcode character digits"]
+REPLACE_ROWS = ["Replace character(s)", "Match and replace character(s) content", "Replaced character(s) content"]
+DATA_EDIT_LAYOUTS = {
+    False: [
+        ["Cursor movement", "Number of moving characters"],
+        ["Search character(s)", "Search character(s) content"],
+        ["Insert character(s)", "Number of insert characters", "Insert character(s) content"],
+        ["Delete character(s)", "Number of delete characters", "Delete the content that needs to be matched"],
+        REPLACE_ROWS,
+        ["Selected output", "Number of characters after cursor output", "Output to matching characters(s) content",
+         "Specify the initial content"] + PREFIX_ROWS,
+        FORMAT_ROWS,
+    ],
+    True: [
+        ["Insert character(s)", "Specify the starting position1",
+         "Specify the content of the starting position character(s)1", "Insert the same number of characters",
+         "Inserted character(s)"],
+        ["Delete character(s)", "Specify the starting position",
+         "Specify the content of the starting position character(s)", "Number of characters deleted",
+         "Specify the content of the ending position character(s)"],
+        REPLACE_ROWS,
+        ["Selected output", "Specify the starting position2",
+         "Specify the content of the starting position character(s)2", "output character count",
+         "Specify the content of the ending position character(s)2", "Specify the initial content"] + PREFIX_ROWS,
+        FORMAT_ROWS,
+    ],
+}
+# Rows holding numbers (EDIT_NUM); every other row but the lists holds text.
+DATA_EDIT_NUMBERS = {"Number of moving characters", "Number of insert characters", "Number of delete characters",
+                     "Number of characters after cursor output", "Specify the starting position1",
+                     "Specify the starting position", "Specify the starting position2",
+                     "Insert the same number of characters", "Number of characters deleted",
+                     "output character count", "Barcode character digits"}
+# Counts of "C1", "D1", "D2" and "F2": the scanner reads two digits.
+DATA_EDIT_COUNTS = {"Number of insert characters", "Number of delete characters",
+                    "Number of characters after cursor output", "Insert the same number of characters",
+                    "Number of characters deleted", "output character count"}
+# What a mode list writes at each position from 1 on: the basic layout's
+# code (the mode row's letter and the entry's number), the New layout's
+# insert and delete modes (the entry's number), output modes by position.
+BASIC_MODE_CODES = [["A1", "A2", "A3", "A4"], ["B%d" % n for n in range(1, 9)], ["C1", "C2"],
+                    ["D1", "D2", "D3", "D4"], ["E4", "E1"], ["F2", "F3", "F4", "F5", "F6", "F9"]]
+NEW_MODE_COUNTS = [8, 10, None, 9]
 ITEM_KEYS = {"type", "cmd", "tip", "visible", "read", "value", "reverse", "range", "length", "empty",
              "valueType", "list"}
 VALUE_KEYS = {"value", "reverse", "range", "length", "empty", "valueType", "list"}
@@ -104,6 +171,7 @@ class Linter:
         self.errors = []
         self.docs = {}
         self.referenced = set()
+        self.new_layouts = set()
 
     def error(self, where, message):
         self.errors.append(f"{where}: {message}")
@@ -283,6 +351,7 @@ class Linter:
                 base, dot, suffix = name.partition(".")
                 variant = f"{folder}/{base}New.{suffix}"
                 if os.path.isfile(os.path.join(self.app, variant)):
+                    self.new_layouts.add(variant)
                     out.append(variant)
                     continue
             out.append(rel)
@@ -476,7 +545,7 @@ class Linter:
             if entry is None:
                 self.error(where, f"{item_type} needs customList entry {position}")
             else:
-                self.check_custom_file(entry, name)
+                self.check_custom_file(entry, name, item_type)
         if isinstance(tip, str):
             allowed = 3 if item_type == "EDIT_NUM" and (get(body, "range") or [0, 0])[-1] else 1
             for n in re.findall(r"%(\d+)", tip):
@@ -540,7 +609,7 @@ class Linter:
             if value not in values or isinstance(value, bool):
                 self.error(where, f"SELT value {value!r} is not one of the choices")
 
-    def check_custom_file(self, rel, name):
+    def check_custom_file(self, rel, name, item_type):
         doc = self.load(rel)
         if doc is None:
             return
@@ -557,11 +626,104 @@ class Linter:
             return
         self._custom_seen.add((rel, name))
         names = set()
+        found = []
         for element in elements:
-            item, _ = self.check_item(f"{rel} {name}", element, None, CUSTOM_FILE_TYPES, [])
+            item, body = self.check_item(f"{rel} {name}", element, None, CUSTOM_FILE_TYPES, [])
             if item in names:
                 self.error(rel, f"{name}: item {item!r} twice")
             names.add(item)
+            found.append((item, body))
+        self.check_page_items(f"{rel} {name}", item_type, found)
+        if item_type == "CUSTOMONE":
+            self.check_data_editing(f"{rel} {name}", found, rel in self.new_layouts)
+
+    def check_data_editing(self, where, found, new_layout):
+        """The data-editing page builds only from the rows of its layout, and
+        the rows must not let it write a malformed rule."""
+        layout = DATA_EDIT_LAYOUTS[new_layout]
+        wanted = [n for group in layout for n in group]
+        names = [n for n, _ in found]
+        if sorted(names) != sorted(wanted):
+            missing = sorted(set(wanted) - set(names))
+            extra = sorted(set(names) - set(wanted))
+            self.error(where, f"the data-editing page ({'New' if new_layout else 'basic'} layout) needs "
+                              f"exactly its {len(wanted)} rows; missing {missing}, not its own {extra}")
+            return
+        body = {n: b for n, b in found}
+
+        def numbers(name):
+            """The values of a list of numbers, or None after an error."""
+            b = body[name]
+            if get(b, "type") != "SELT" or get(b, "valueType") is not None:
+                self.error(where, f"{name!r} must be a SELT list of numbers")
+                return None
+            return [v for choice in get(b, "list") or [] for _, v in choice]
+
+        for name in wanted:
+            kind = get(body[name], "type")
+            if name in DATA_EDIT_NUMBERS and kind != "EDIT_NUM":
+                self.error(where, f"{name!r} must be EDIT_NUM, not {kind!r}")
+            elif name not in DATA_EDIT_NUMBERS and name not in FORMAT_ROWS and \
+                    name not in [g[0] for g in layout] and kind != "EDIT_CHAR":
+                self.error(where, f"{name!r} must be EDIT_CHAR, not {kind!r}")
+        # The head: Format ID 1 digit (the list positions 0 to 3), Code ID 2
+        # hexadecimal digits, length 4 digits.
+        formats = numbers("Switch Format ID")
+        if formats is not None and formats != [0, 1, 2, 3]:
+            self.error(where, f"'Switch Format ID' must list the numbers 0, 1, 2, 3 in this order, not {formats}")
+        codes = numbers("Code ID")
+        if codes is not None and any(v > 0xFF for v in codes):
+            self.error(where, f"'Code ID' values must fit two hexadecimal digits, not {codes}")
+        for name in DATA_EDIT_COUNTS | {"Barcode character digits"}:
+            if name not in body or get(body[name], "type") != "EDIT_NUM":
+                continue
+            limit = 9999 if name == "Barcode character digits" else 99
+            rng = get(body[name], "range") or [0, 0]
+            if not (isinstance(rng, list) and len(rng) == 2 and all(is_int(v) for v in rng)) or \
+                    not 0 < rng[1] <= limit:
+                self.error(where, f"{name!r} must have a range ending at 1 to {limit}, not {rng}")
+        # The mode lists.
+        for g, group in enumerate(layout[:-1]):
+            values = numbers(group[0])
+            if values is None:
+                continue
+            if get(body[group[0]], "value") != values[0]:
+                self.error(where, f"{group[0]!r} must start at its first entry (no operation)")
+            if not new_layout:
+                code = get(body[group[0]], "cmd")
+                written = [f"{code}{v}" for v in values[1:]]
+                if written != BASIC_MODE_CODES[g]:
+                    self.error(where, f"{group[0]!r} writes {written}, not {BASIC_MODE_CODES[g]}")
+            elif group == REPLACE_ROWS:
+                code = get(body[group[0]], "cmd")
+                written = [f"{code}{v}" for v in values[1:]]
+                if written != BASIC_MODE_CODES[4]:
+                    self.error(where, f"{group[0]!r} writes {written}, not {BASIC_MODE_CODES[4]}")
+            else:
+                modes = NEW_MODE_COUNTS[g]
+                by_value = group[0] != "Selected output"
+                chosen = values[1:] if by_value else list(range(1, len(values)))
+                if any(not 1 <= m <= modes for m in chosen):
+                    self.error(where, f"{group[0]!r} chooses modes {chosen}, outside 1 to {modes}")
+
+    def check_page_items(self, where, item_type, found):
+        """The sub-items a custom page builds from (name and body per element,
+        None for an element that is not an item)."""
+        types = [get(body, "type") if body is not None else None for _, body in found]
+        if item_type == "CUSTOMTWO":
+            if [n for n, _ in found] != [n for n, _ in OCR_PAGE_ITEMS]:
+                self.error(where, "the OCR page needs exactly the items " +
+                           ", ".join(repr(n) for n, _ in OCR_PAGE_ITEMS) + " in this order")
+                return
+            for (item, body), (_, wanted) in zip(found, OCR_PAGE_ITEMS):
+                if get(body, "type") != wanted:
+                    self.error(where, f"OCR page item {item!r} must be {wanted}, not {get(body, 'type')!r}")
+                elif wanted == "SELT" and get(body, "valueType") is not None:
+                    self.error(where, f"OCR page item {item!r} needs a list of numbers")
+        elif item_type == "CUSTOMFOUR":
+            if types != CUSTOM_KEYS_PAGE_TYPES:
+                self.error(where, "the custom-keys page needs eight items alternating SELT and "
+                                  f"SELT_ONE_CHAR (type and key of keys 1 to 4), not {types}")
 
     def check_unions(self, rel, groups, items):
         doc = self.load(rel)
@@ -660,6 +822,12 @@ def mutations():
     def del_key(obj, key):
         obj[:] = [(k, v) for k, v in obj if k != key]
 
+    def swap(array, i, j):
+        array[i], array[j] = array[j], array[i]
+
+    def rename(element, name):
+        element[0] = (name, element[0][1])
+
     L = "json/scan/larkspur/ui_descript.json"
     H = "json/scan/heron/ui_descript.json"
     W = "json/scan/wireless/ui_descript.json"
@@ -715,6 +883,55 @@ def mutations():
          "THREEINTER needs possibility0 to possibility3"),
         ("wrong custom item kind", "json/scan/custom/CustomKeys.json",
          lambda d: set_key(get(d, "Custom Keys")[1][0][1], "type", "CUSTOMTWO"), "type 'CUSTOMTWO' is not allowed here"),
+        ("OCR items in another order", "json/scan/custom/Ocr.json",
+         lambda d: swap(get(d, "OCR Template"), 2, 3), "the OCR page needs exactly the items"),
+        ("OCR item renamed", "json/scan/custom/Ocr.json",
+         lambda d: rename(get(d, "OCR Template")[1], "OCR Type"), "the OCR page needs exactly the items"),
+        ("OCR length of another kind", "json/scan/custom/Ocr.json",
+         lambda d: set_key(get(d, "OCR Template")[5][0][1], "type", "SELT_ONE_CHAR"),
+         "OCR page item 'Data Length of the second row' must be EDIT_NUM"),
+        ("OCR data type as a text list", "json/scan/custom/Ocr.json",
+         lambda d: set_key(get(d, "OCR Template")[4][0][1], "valueType", "str"),
+         "OCR page item 'Data type of the second row' needs a list of numbers"),
+        ("seven custom keys", "json/scan/custom/CustomKeys.json",
+         lambda d: get(d, "Custom Keys").pop(), "the custom-keys page needs eight items"),
+        ("custom keys out of step", "json/scan/custom/CustomKeys.json",
+         lambda d: swap(get(d, "Custom Keys"), 2, 3), "the custom-keys page needs eight items"),
+        ("position-2 file without the date-and-time item", "json/scan/custom/ControlTable.json",
+         lambda d: del_key(d, "Date and Time Synchronization"),
+         "no non-empty array for the item 'Date and Time Synchronization'"),
+        ("position-2 file without the control-table item", "json/scan/custom/ControlTable.json",
+         lambda d: del_key(d, "Control Character Table"),
+         "no non-empty array for the item 'Control Character Table'"),
+        ("data-editing row missing", "json/scan/custom/DataEdit.json",
+         lambda d: get(d, "Data Editing Rules").pop(3), "the data-editing page (basic layout) needs exactly its 29 rows"),
+        ("data-editing row of the other layout", "json/scan/custom/DataEditProNew.json",
+         lambda d: rename(get(d, "Data Editing Rules")[1], "Number of moving characters"),
+         "the data-editing page (New layout) needs exactly its 31 rows"),
+        ("Format IDs out of order", "json/scan/custom/DataEdit.json",
+         lambda d: swap(get(get(d, "Data Editing Rules")[26][0][1], "list"), 1, 2),
+         "'Switch Format ID' must list the numbers 0, 1, 2, 3 in this order"),
+        ("Code ID of three digits", "json/scan/custom/DataEditProNew.json",
+         lambda d: get(get(d, "Data Editing Rules")[29][0][1], "list").append(Pairs([("Wide", 256)])),
+         "'Code ID' values must fit two hexadecimal digits"),
+        ("barcode length without bound", "json/scan/custom/DataEdit.json",
+         lambda d: set_key(get(d, "Data Editing Rules")[28][0][1], "range", [0, 0]),
+         "'Barcode character digits' must have a range ending at 1 to 9999"),
+        ("count of three digits", "json/scan/custom/DataEditProNew.json",
+         lambda d: set_key(get(d, "Data Editing Rules")[8][0][1], "range", [0, 100]),
+         "'Number of characters deleted' must have a range ending at 1 to 99"),
+        ("basic mode that writes no operation", "json/scan/custom/DataEdit.json",
+         lambda d: get(get(d, "Data Editing Rules")[0][0][1], "list").append(Pairs([("Jump", 5)])),
+         "'Cursor movement' writes ['A1', 'A2', 'A3', 'A4', 'A5']"),
+        ("New delete mode beyond the table", "json/scan/custom/DataEditProNew.json",
+         lambda d: get(get(d, "Data Editing Rules")[5][0][1], "list").__setitem__(2, Pairs([("Far", 11)])),
+         "'Delete character(s)' chooses modes"),
+        ("content row of another kind", "json/scan/custom/DataEdit.json",
+         lambda d: set_key(get(d, "Data Editing Rules")[3][0][1], "type", "EDIT_NUM") or
+         del_key(get(d, "Data Editing Rules")[3][0][1], "length") or
+         del_key(get(d, "Data Editing Rules")[3][0][1], "empty") or
+         set_key(get(d, "Data Editing Rules")[3][0][1], "value", 0),
+         "'Search character(s) content' must be EDIT_CHAR"),
         ("unreferenced file", "json/scan/larkspur/spare.json", None, "no catalogue entry refers to this file"),
     ]
 

@@ -2,6 +2,7 @@
 // made with just the fields the builders read, owned by the set.
 #pragma once
 
+#include "catalogue_tree.h"
 #include "core/model/analysis_json.h"
 #include "core/model/config_item.h"
 #include "testsupport.h"
@@ -93,32 +94,6 @@ inline QByteArray stx(const QByteArray &body)
     return QByteArray(1, '\x02') + body + QByteArray(1, '\x03');
 }
 
-// An item tree of a shipped product family (data/json/scan/<family>),
-// freed with the object.
-struct CatalogueTree
-{
-    ConfigItemTree groups;
-    explicit CatalogueTree(const QString &family)
-    {
-        const QString base = testsupport::sourceDir() + "/data/json/scan/" + family + "/";
-        QFile items(base + "ItemData.json"), description(base + "ui_descript.json");
-        if (items.open(QIODevice::ReadOnly) && description.open(QIODevice::ReadOnly)) {
-            yvSVC_analysisJson::itemListFromBytes(items.readAll(), items.fileName(), groups);
-            yvSVC_analysisJson::configListFromBytes(description.readAll(), description.fileName(), groups);
-        }
-    }
-    ~CatalogueTree() { yvSVC_analysisJson::freeConfigItemTree(groups); }
-    CatalogueTree(const CatalogueTree &) = delete;
-    CatalogueTree &operator=(const CatalogueTree &) = delete;
-
-    QVector<_sDeviceConfigItemInfo *> items() const
-    {
-        QVector<_sDeviceConfigItemInfo *> out;
-        for (ConfigGroup *g : groups)
-            for (ConfigSubGroup *s : g->subgroups)
-                out += s->items;
-        return out;
-    }
-};
+using testsupport::CatalogueTree;
 
 } // namespace gentest

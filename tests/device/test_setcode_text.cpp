@@ -2,6 +2,7 @@
 // kind, items left out, agreement with the write commands, and the texts
 // drawn by zint as QR Code and Data Matrix and read back by zbarimg and
 // dmtxread, with the checksum of the text-command form recomputed by Python.
+#include "barcodes.h"
 #include "device/generator/command_list.h"
 #include "device/generator/setcode_text.h"
 #include "generator_fixture.h"
@@ -89,21 +90,9 @@ QByteArray drawAndRead(const QByteArray &text, bool dataMatrix, const QString &f
     if (testsupport::runProgram("zint", args) != 0 || !QFileInfo(png).size())
         return "!zint failed";
     QByteArray out;
-    if (dataMatrix) {
-        if (testsupport::runProgram("dmtxread", {png}, &out) != 0)
-            return "!dmtxread failed";
-        return out;
-    }
-    if (testsupport::runProgram("zbarimg", {"--raw", "-q", png}, &out) != 0)
-        return "!zbarimg failed";
-    if (out.endsWith('\n'))
-        out.chop(1); // zbarimg ends each symbol with a line feed
+    if (!testsupport::readBarcodeFile(png, dataMatrix, &out))
+        return "!" + out;
     return out;
-}
-
-bool haveProgram(const char *name)
-{
-    return !QStandardPaths::findExecutable(name).isEmpty();
 }
 
 // Recomputes the checksum of "{YV:...|XXXX}" texts twice, with crcmod's
@@ -295,7 +284,7 @@ void TestSetCodeText::agreesWithWriteCommands()
 void TestSetCodeText::barcodesReadBack()
 {
     for (const char *program : {"zint", "zbarimg", "dmtxread"})
-        if (!haveProgram(program))
+        if (!testsupport::haveProgram(program))
             QSKIP(qPrintable(QString("%1 is not installed").arg(program)));
 
     // Texts of the three kinds: the fixed ones of the table and seeded random

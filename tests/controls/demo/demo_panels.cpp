@@ -1,6 +1,8 @@
 #include "demo_panels.h"
 
 #include "controls/yvcontrol_itemconfiguration.h"
+#include "demo_custompages.h"
+#include "demo_editor.h"
 #include "demo_product.h"
 
 #include <QLabel>
@@ -59,6 +61,16 @@ void DemoHost::slot_changeConfig()
     emit signal_changed();
 }
 
+void DemoHost::slot_custchangeConfig()
+{
+    emit signal_customChanged();
+}
+
+void DemoHost::slot_cust4changeConfig()
+{
+    emit signal_changed();
+}
+
 const QVector<DemoPanel> &demoPanels()
 {
     return registry();
@@ -82,4 +94,6 @@ void registerStandardDemoPanels()
         return;
     done = true;
     registerDemoPanel(QStringLiteral("Item rows"), buildItemRows);
+    registerDemoPanel(QStringLiteral("Parameter editor"), buildParameterEditor);
+    registerDemoPanel(QStringLiteral("Custom pages"), buildCustomPagesPanel);
 }

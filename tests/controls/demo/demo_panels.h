@@ -38,9 +38,19 @@ signals:
     void signal_Restore();
     // A control brought a record up to date.
     void signal_changed();
+    // The editor's "complete": the data-editing and OCR pages store their
+    // command in their item.
+    void signal_createCustomCmd();
+    // A custom-setting page changed its item's command: the setting-code
+    // panel shows that command (the editor's custom mode).
+    void signal_customChanged();
 
 public slots:
     void slot_changeConfig();
+    // The editor's slots the custom-setting pages report to: a command
+    // changed, or (custom keys) an ordinary change.
+    void slot_custchangeConfig();
+    void slot_cust4changeConfig();
 };
 
 // What a panel builds from.

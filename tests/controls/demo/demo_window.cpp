@@ -1,5 +1,9 @@
 #include "demo_window.h"
 
+#include "controls/yvcontrol_questionbank.h"
+#include "controls/yvcontrol_wxpandtablewidget.h"
+#include "controls/yvcontrol_wxpandterminalwidget.h"
+#include "controls/setcode_image.h"
 #include "core/translations.h"
 #include "device/escape.h"
 #include "device/generator/setcode_text.h"
@@ -17,6 +21,8 @@
 
 namespace {
 
+// Width of the setting-code panel: the narrow right-hand column of a page.
+const int kCodeImageWidth = 340;
 const float kZooms[] = {0.75f, 1.0f, 1.25f, 1.5f, 2.0f};
 
 QString valueText(const _sDeviceConfigItemInfo &item)
@@ -58,6 +64,11 @@ ControlsDemoWindow::ControlsDemoWindow(QWidget *parent) : QWidget(parent), m_hos
     registerStandardDemoPanels();
     setWindowTitle(QStringLiteral("Tolvane controls demo"));
     connect(&m_host, &DemoHost::signal_changed, this, &ControlsDemoWindow::refreshChanges);
+    connect(&m_host, &DemoHost::signal_customChanged, this, [this] {
+        m_changes->setPlainText(describeChanges(m_product));
+        if (m_codeImage)
+            m_codeImage->slot_updateValue(true, QString::fromLatin1(kSetCodeCustomMode));
+    });
 
     m_products = new QComboBox(this);
     m_products->addItems(DemoProduct::productNames());
@@ -94,16 +105,55 @@ ControlsDemoWindow::ControlsDemoWindow(QWidget *parent) : QWidget(parent), m_hos
     m_changes = new QPlainTextEdit(this);
     m_changes->setReadOnly(true);
     m_changes->setPlaceholderText(QStringLiteral("Changed items and the setting code appear here."));
+    // Under the rows: the changes and the setting-code panel beside them.
+    auto *bottom = new QWidget(this);
+    m_bottom = new QHBoxLayout(bottom);
+    m_bottom->setContentsMargins(0, 0, 0, 0);
+    m_bottom->addWidget(m_changes, 1);
     auto *split = new QSplitter(Qt::Vertical, this);
     split->addWidget(m_scroll);
-    split->addWidget(m_changes);
+    split->addWidget(bottom);
     split->setStretchFactor(0, 4);
     split->setStretchFactor(1, 1);
     m_status = new QLabel(this);
 
+    // Left: the parameter navigation; right: the tables and the terminal.
+    auto *navigationScroll = new QScrollArea(this);
+    navigationScroll->setWidgetResizable(true);
+    auto *navigation = new QWidget;
+    m_navigation = new QVBoxLayout(navigation);
+    m_navigation->setSpacing(8);
+    m_navigation->addStretch(1);
+    navigationScroll->setWidget(navigation);
+    navigationScroll->setMinimumWidth(240);
+    auto *sectionScroll = new QScrollArea(this);
+    sectionScroll->setWidgetResizable(true);
+    auto *sections = new QWidget;
+    m_sections = new QVBoxLayout(sections);
+    m_sections->setSpacing(10);
+    m_sections->addStretch(1);
+    sectionScroll->setWidget(sections);
+    sectionScroll->setMinimumWidth(420);
+    m_notDefault = new yvControl_WxpandTableWidget(&m_product.tree(), &m_noSecondSection,
+                                                   QStringLiteral("NOT DEFAULT PARAMETERS"), QStringLiteral(":/set"));
+    m_modified = new yvControl_WxpandTableWidget(&m_product.tree(), &m_noSecondSection,
+                                                 QStringLiteral("MODIFIED PARAMETERS"), QStringLiteral(":/change"));
+    addSection(m_notDefault);
+    addSection(m_modified);
+    m_modified->clickTitleButton();
+    for (yvControl_WxpandTableWidget *table : {m_notDefault, m_modified}) {
+        connect(&m_host, &DemoHost::signal_changed, table, QOverload<>::of(&yvControl_WxpandTableWidget::slot_updateValue));
+        connect(&m_host, &DemoHost::signal_Restore, table, QOverload<>::of(&yvControl_WxpandTableWidget::slot_updateValue));
+    }
+    auto *columns = new QSplitter(Qt::Horizontal, this);
+    columns->addWidget(navigationScroll);
+    columns->addWidget(split);
+    columns->addWidget(sectionScroll);
+    columns->setSizes({300, 700, 500});
+
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(bar);
-    layout->addWidget(split, 1);
+    layout->addWidget(columns, 1);
     layout->addWidget(m_status);
 
     connect(m_products, &QComboBox::currentTextChanged, this, [this](const QString &name) {
@@ -129,7 +179,7 @@ ControlsDemoWindow::ControlsDemoWindow(QWidget *parent) : QWidget(parent), m_hos
         refreshChanges();
     });
 
-    resize(1100, 760);
+    resize(1500, 820);
     if (m_products->count() > 0)
         openProduct(m_products->currentText());
 }
@@ -138,6 +188,45 @@ ControlsDemoWindow::~ControlsDemoWindow()
 {
     // The controls borrow the product's records: they go first.
     delete m_scroll->takeWidget();
+    qDeleteAll(m_groups);
+    qDeleteAll(m_sectionList);
+}
+
+void ControlsDemoWindow::addSection(yvControl_WxpandSection *section)
+{
+    m_sections->insertWidget(m_sections->count() - 1, section);
+    m_sectionList << section;
+    connect(&m_host, &DemoHost::signal_updateEvent, section, &yvControl_WxpandSection::slot_updateEvent);
+    connect(section, &yvControl_WxpandSection::signal_noityExpand, this, [this](const QString &title) {
+        for (yvControl_WxpandSection *s : qAsConst(m_sectionList))
+            s->slot_noityExpand(title);
+    });
+}
+
+void ControlsDemoWindow::attachTerminal(yvSVC_protocolParser *engine)
+{
+    if (m_terminal || !engine)
+        return;
+    m_terminal = new yvControl_WxpandTerminalWidget(QStringLiteral("TERMINAL"), QStringLiteral(":/Terminal"), engine);
+    addSection(m_terminal);
+}
+
+void ControlsDemoWindow::rebuildNavigation()
+{
+    qDeleteAll(m_groups);
+    m_groups.clear();
+    for (ConfigGroup *group : m_product.tree()) {
+        auto *bank = new yvControl_QuestionBank(group->name, group->subgroups);
+        m_navigation->insertWidget(m_navigation->count() - 1, bank);
+        m_groups << bank;
+        connect(&m_host, &DemoHost::signal_updateEvent, bank, &yvControl_QuestionBank::slot_updateEvent);
+        connect(bank, &yvControl_QuestionBank::signal_otherItemExpand, this, [this](const QString &title) {
+            for (yvControl_QuestionBank *g : qAsConst(m_groups))
+                g->slot_otherItemExpand(title);
+        });
+        connect(bank, &yvControl_QuestionBank::singal_itemClicked, this,
+                [this](const QString &g, const QString &sub) { showSubgroup(g + QStringLiteral(" / ") + sub); });
+    }
 }
 
 bool ControlsDemoWindow::openProduct(const QString &name)
@@ -146,6 +235,7 @@ bool ControlsDemoWindow::openProduct(const QString &name)
     m_panel = nullptr;
     QString error;
     const bool ok = m_product.load(name, &error);
+    replaceCodeImage();
     {
         m_filling = true;
         const int index = m_products->findText(name);
@@ -157,6 +247,9 @@ bool ControlsDemoWindow::openProduct(const QString &name)
         m_filling = false;
     }
     refreshChanges();
+    rebuildNavigation();
+    for (yvControl_WxpandTableWidget *table : {m_notDefault, m_modified})
+        table->slot_updateValue();
     if (!ok) {
         setStatus(error);
         return false;
@@ -274,6 +367,20 @@ QString ControlsDemoWindow::describeChanges(DemoProduct &product)
 void ControlsDemoWindow::refreshChanges()
 {
     m_changes->setPlainText(describeChanges(m_product));
+    // As the parameter editor of a page does after every change.
+    if (m_codeImage)
+        m_codeImage->slot_updateValue();
+}
+
+void ControlsDemoWindow::replaceCodeImage()
+{
+    // The code type is the product's: a new panel for every product.
+    delete m_codeImage;
+    m_codeImage = new yvControl_SetCodeImage(m_product.protocolKind(), &m_product.tree(), 0, nullptr, this);
+    m_codeImage->setFixedWidth(kCodeImageWidth);
+    m_bottom->addWidget(m_codeImage);
+    connect(&m_host, &DemoHost::signal_updateEvent, m_codeImage, &yvControl_SetCodeImage::slot_updateEvent);
+    m_codeImage->slot_updateEvent(3, m_zoom);
 }
 
 QString ControlsDemoWindow::changesText() const

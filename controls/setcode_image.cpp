@@ -1,0 +1,289 @@
+#include "controls/setcode_image.h"
+
+#include "controls/scaling.h"
+#include "core/paths.h"
+#include "core/translations.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QSaveFile>
+#include <QTimer>
+#include <QToolTip>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const kLabelStyle = "QLabel {    color: gray; /* 设置字体颜色为灰色 */    font-weight: bold;    border: 1px "
+                                "solid #888888; /* 添加灰色边框，宽度为1像素 */    border-radius: 5px; /* "
+                                "设置边框圆角半径为5像素 */}";
+const char *const kErrorStyle = "QLabel {    color: red; /* 设置字体颜色为灰色 */    font-weight: bold;    border: 1px "
+                                "solid #888888; /* 添加灰色边框，宽度为1像素 */    border-radius: 5px; /* "
+                                "设置边框圆角半径为5像素 */}";
+const char *const kTitleText = "Produce Configuration Code:";
+const int kTitleFontSize = 14;
+const int kOutdatedClearMs = 500;
+
+} // namespace
+
+yvControl_SetCodeImage::yvControl_SetCodeImage(int codeType0, ConfigItemTree *section0, int codeType1,
+                                               ConfigItemTree *section1, QWidget *parent)
+    : QWidget(parent), m_sections{section0, section1}, m_codeTypes{codeType0, codeType1},
+      m_program(zintProgramPath())
+{
+    m_resizes = new yvCommon_ResizeCoalescer(this);
+    connect(m_resizes, &yvCommon_ResizeCoalescer::settled, this, &yvControl_SetCodeImage::slot_timeoutTimer);
+
+    m_outdatedTimer = new QTimer(this);
+    m_outdatedTimer->setSingleShot(true);
+    m_outdatedTimer->setInterval(kOutdatedClearMs);
+    connect(m_outdatedTimer, &QTimer::timeout, this, &yvControl_SetCodeImage::onOutdated);
+
+    m_imageLabel = new QLabel(this);
+    m_imageLabel->setAlignment(Qt::AlignCenter);
+    m_imageLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_imageLabel->setStyleSheet(QString::fromUtf8(kLabelStyle));
+    m_imageLabel->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_imageLabel->setCursor(Qt::PointingHandCursor);
+    connect(m_imageLabel, &QLabel::customContextMenuRequested, this,
+            &yvControl_SetCodeImage::slot_onModifiedParamsLabelContextMenu);
+
+    m_titleLabel = new QLabel(this);
+    m_titleLabel->setCursor(Qt::PointingHandCursor);
+    m_titleLabel->setStyleSheet(QString::fromUtf8(kLabelStyle));
+    controlscale::setScaledFont(m_titleLabel, kTitleFontSize, m_zoom);
+    retranslate();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_titleLabel);
+    layout->addWidget(m_imageLabel);
+}
+
+yvControl_SetCodeImage::~yvControl_SetCodeImage()
+{
+    m_resizes->stop();
+    m_outdatedTimer->stop();
+    cancelRuns();
+}
+
+void yvControl_SetCodeImage::setOutdatedClearMs(int ms)
+{
+    m_outdatedTimer->setInterval(ms);
+}
+
+QString yvControl_SetCodeImage::copyFilePath()
+{
+    return yvSVC_tempPath() + QStringLiteral("/qrcode_temp.png");
+}
+
+void yvControl_SetCodeImage::slot_updateValue(bool, const QString &mode)
+{
+    QVector<SetCode> codes = collectSetCodes(mode, m_codeTypes, m_sections);
+    const bool custom = mode == QLatin1String(kSetCodeCustomMode);
+    switch (decideSetCodes(custom, codes, m_lastCodes)) {
+    case SetCodeAction::Keep:
+        break;
+    case SetCodeAction::Clear:
+        clearPanel();
+        break;
+    case SetCodeAction::Draw:
+        draw(codes);
+        break;
+    }
+}
+
+void yvControl_SetCodeImage::draw(const QVector<SetCode> &codes)
+{
+    cancelRuns();
+    ++m_generation;
+    m_lastCodes = codes;
+    m_images.clear();
+    m_rendered.clear();
+
+    const quint64 generation = m_generation;
+    for (const SetCode &code : codes) {
+        QString symbology;
+        QStringList extra;
+        // A code of another type, or an empty one, has nothing to draw.
+        if (code.text.isEmpty() || !setCodeSymbology(code.codeType, &symbology, &extra))
+            continue;
+        const int slot = m_rendered.size();
+        m_rendered.append(QPixmap());
+        auto *run = new yvControl_ZintRun(this);
+        run->setProgram(m_program);
+        run->setLimits(m_limits);
+        connect(run, &yvControl_ZintRun::signal_finished, this,
+                [this, generation, slot](const ZintResult &result) { onRendered(generation, slot, result); });
+        m_runs.append(run);
+        run->start(zintArguments(code.text, symbology, extra));
+    }
+    if (m_runs.isEmpty()) {
+        // Nothing drawable: no old code may stay up.
+        clearPicture();
+        return;
+    }
+    if (!m_outdatedTimer->isActive())
+        m_outdatedTimer->start();
+}
+
+void yvControl_SetCodeImage::onRendered(quint64 generation, int slot, const ZintResult &result)
+{
+    auto *run = qobject_cast<yvControl_ZintRun *>(sender());
+    if (run) {
+        m_runs.removeOne(run);
+        run->deleteLater();
+    }
+    if (generation != m_generation)
+        return;
+    if (!result.ok()) {
+        cancelRuns();
+        m_outdatedTimer->stop();
+        // The same list is tried again on the next call.
+        m_lastCodes.clear();
+        m_images.clear();
+        m_rendered.clear();
+        setErrorStyle(true);
+        m_imageLabel->setText(QString::fromUtf8("生成条码失败：") + result.error);
+        emit signal_drawFailed(result.error);
+        return;
+    }
+    m_rendered[slot] = result.pixmap;
+    if (!m_runs.isEmpty())
+        return;
+    m_outdatedTimer->stop();
+    m_images = m_rendered;
+    m_rendered.clear();
+    layoutPass();
+    emit signal_pictureShown();
+}
+
+void yvControl_SetCodeImage::onOutdated()
+{
+    if (!m_runs.isEmpty())
+        m_imageLabel->clear();
+}
+
+void yvControl_SetCodeImage::clearPanel()
+{
+    cancelRuns();
+    m_lastCodes.clear();
+    m_images.clear();
+    m_rendered.clear();
+    clearPicture();
+}
+
+void yvControl_SetCodeImage::clearPicture()
+{
+    m_outdatedTimer->stop();
+    m_imageLabel->clear();
+    setErrorStyle(false);
+}
+
+void yvControl_SetCodeImage::setErrorStyle(bool error)
+{
+    // A new style sheet re-polishes the label and lays the panel out again:
+    // only when it changes.
+    if (error == m_errorStyle)
+        return;
+    m_errorStyle = error;
+    m_imageLabel->setStyleSheet(QString::fromUtf8(error ? kErrorStyle : kLabelStyle));
+}
+
+void yvControl_SetCodeImage::cancelRuns()
+{
+    for (yvControl_ZintRun *run : qAsConst(m_runs)) {
+        run->cancel();
+        run->deleteLater();
+    }
+    m_runs.clear();
+}
+
+void yvControl_SetCodeImage::layoutPass()
+{
+    const int titleHeight = QFontMetrics(m_titleLabel->font()).height() + 20;
+    m_titleLabel->setFixedHeight(titleHeight);
+    const int imageHeight = std::max(width() - titleHeight, 0);
+    m_imageLabel->setFixedHeight(imageHeight);
+    const QPixmap picture = composeSetCodeImages(m_images, imageHeight);
+    if (picture.isNull())
+        return;
+    setErrorStyle(false);
+    m_imageLabel->setScaledContents(false);
+    m_imageLabel->setPixmap(picture);
+}
+
+void yvControl_SetCodeImage::retranslate()
+{
+    m_titleLabel->setText(yvSVC_translate(QString::fromLatin1(kTitleText)));
+}
+
+void yvControl_SetCodeImage::slot_updateEvent(int code, float value)
+{
+    if (code == controlscale::kEventDpi || code == controlscale::kEventZoom) {
+        if (code == controlscale::kEventDpi)
+            m_dpi = value;
+        else
+            m_zoom = value;
+        controlscale::applyZoom(m_titleLabel, m_zoom);
+        layoutPass();
+    }
+    emit signal_updateEvent(code, value);
+}
+
+void yvControl_SetCodeImage::slot_timeoutTimer()
+{
+    m_resizes->stop();
+    layoutPass();
+}
+
+void yvControl_SetCodeImage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_resizes->noteSize(size());
+}
+
+void yvControl_SetCodeImage::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+        layoutPass();
+    }
+}
+
+void yvControl_SetCodeImage::slot_onModifiedParamsLabelContextMenu(const QPoint &pos)
+{
+    if (m_imageLabel->pixmap(Qt::ReturnByValue).isNull())
+        return;
+    QMenu menu(this);
+    QAction *copy = menu.addAction(yvSVC_translate(QStringLiteral("Copy")));
+    connect(copy, &QAction::triggered, this, &yvControl_SetCodeImage::slot_copyImage);
+    menu.exec(m_imageLabel->mapToGlobal(pos));
+}
+
+void yvControl_SetCodeImage::slot_copyImage()
+{
+    const QPixmap picture = m_imageLabel->pixmap(Qt::ReturnByValue);
+    if (picture.isNull())
+        return;
+    // The private per-user folder, written through a temporary file and a
+    // rename: a link planted under the name is replaced, never followed.
+    const QString path = copyFilePath();
+    QSaveFile file(path);
+    const bool saved = file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit();
+    auto *mime = new QMimeData;
+    if (saved)
+        mime->setUrls({QUrl::fromLocalFile(path)});
+    mime->setImageData(picture.toImage());
+    QApplication::clipboard()->setMimeData(mime);
+    QToolTip::showText(QCursor::pos(), yvSVC_translate(QStringLiteral("Image file copied successfully!")),
+                       m_imageLabel, QRect(), 2000);
+}

@@ -1,0 +1,201 @@
+#include "controls/yvcontrol_wxpandtablewidget.h"
+
+#include "controls/control_style.h"
+#include "controls/scaling.h"
+#include "core/translations.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const char kHeaderStyle[] = "QHeaderView::section { border-bottom: 1px solid gray; border-right: 1px solid gray; "
+                            "border-top: none; background-color: rgb(255, 255, 255); }"
+                            "QHeaderView::section:first { border-left: none; }"
+                            "QHeaderView::section:last { border-right: none; }";
+constexpr int kColumns = 5;
+
+QFont cellFont(float zoom)
+{
+    QFont font(QString::fromLatin1(controlstyle::kFontFamily));
+    font.setPointSize(controlscale::scaledPointSize(yvControl_WxpandTableWidget::kCellFontSize, zoom));
+    return font;
+}
+
+} // namespace
+
+int yvControl_WxpandTableWidget::animationMs(int rows)
+{
+    return std::min(rows * kAnimationMsPerRow + kAnimationBaseMs, kAnimationMaxMs);
+}
+
+yvControl_WxpandTableWidget::yvControl_WxpandTableWidget(const ConfigItemTree *first, const ConfigItemTree *second,
+                                                         const QString &title, const QString &iconPath,
+                                                         QWidget *parent)
+    : yvControl_WxpandSection(title, iconPath, parent), m_sections{first, second},
+      m_headerLabels{QStringLiteral("Parameter"), QStringLiteral("Current value"), QStringLiteral("Device Value"),
+                     QStringLiteral("Default Value"), QStringLiteral("Command")},
+      m_mode(tablerows::modeForTitle(title))
+{
+    setAttribute(Qt::WA_StyledBackground);
+
+    m_layout = new QVBoxLayout(this);
+    m_layout->setSpacing(0);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+
+    makeTitleButton(m_zoom);
+
+    m_table = new QTableWidget(0, kColumns, this);
+    QHeaderView *header = m_table->horizontalHeader();
+    header->setStyleSheet(QString::fromLatin1(kHeaderStyle));
+    m_table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    header->setSectionResizeMode(QHeaderView::Stretch);
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table->verticalHeader()->hide();
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    controlscale::setScaledFont(header, kCellFontSize, m_zoom);
+
+    m_layout->addWidget(m_titleButton);
+    m_layout->addWidget(m_table);
+    m_layout->addStretch(0);
+
+    _subRetranslate();
+    _subRefreshTable();
+    m_table->setFixedHeight(0);
+
+    m_refill = new QTimer(this);
+    m_refill->setInterval(kRefillMs);
+    connect(m_refill, &QTimer::timeout, this, &yvControl_WxpandTableWidget::slot_timeoutShow);
+}
+
+void yvControl_WxpandTableWidget::clickTitleButton()
+{
+    emit m_titleButton->clicked();
+}
+
+int yvControl_WxpandTableWidget::fullHeight() const
+{
+    int height = 1 + m_table->horizontalHeader()->height();
+    for (int row = 0; row < m_table->rowCount(); ++row)
+        height += m_table->rowHeight(row);
+    return height;
+}
+
+void yvControl_WxpandTableWidget::_subRefreshTable()
+{
+    setUpdatesEnabled(false);
+    m_table->setRowCount(0);
+    const QVector<tablerows::Row> rows = tablerows::collect(m_sections, m_mode);
+    for (const tablerows::Row &row : rows)
+        _subAddTableRow(row.name, row.current, row.device, row.defaults, row.command);
+    if (m_open) {
+        m_table->setFixedHeight(fullHeight());
+        retargetOpening(fullHeight());
+    }
+    setUpdatesEnabled(true);
+    ++m_refills;
+}
+
+void yvControl_WxpandTableWidget::_subAddTableRow(const QString &name, const QString &current,
+                                                  const QString &device, const QString &defaults,
+                                                  const QString &command)
+{
+    const int row = m_table->rowCount();
+    m_table->insertRow(row);
+    const QFont font = cellFont(m_zoom);
+    const QString texts[kColumns] = {yvSVC_translate(name), yvSVC_translate(current), yvSVC_translate(device),
+                                     yvSVC_translate(defaults), command};
+    for (int column = 0; column < kColumns; ++column) {
+        auto *item = new QTableWidgetItem(texts[column]);
+        item->setData(Qt::FontRole, font);
+        m_table->setItem(row, column, item);
+    }
+}
+
+void yvControl_WxpandTableWidget::_subRefont()
+{
+    controlscale::applyZoom(m_titleButton, m_zoom);
+    controlscale::applyZoom(m_table->horizontalHeader(), m_zoom);
+    const int size = controlscale::scaledPointSize(kCellFontSize, m_zoom);
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        for (int column = 0; column < m_table->columnCount(); ++column) {
+            QTableWidgetItem *item = m_table->item(row, column);
+            if (!item)
+                continue;
+            QFont font = item->data(Qt::FontRole).value<QFont>();
+            font.setPointSize(size);
+            item->setData(Qt::FontRole, font);
+        }
+    }
+}
+
+void yvControl_WxpandTableWidget::_subRetranslate()
+{
+    m_titleButton->setText(yvSVC_translate(m_title));
+    m_table->setHorizontalHeaderLabels(m_headerLabels);
+    for (int column = 0; column < m_headerLabels.size() && column < m_table->columnCount(); ++column)
+        m_table->model()->setHeaderData(column, Qt::Horizontal, yvSVC_translate(m_headerLabels.at(column)),
+                                        Qt::EditRole);
+}
+
+void yvControl_WxpandTableWidget::_subWrapHeader()
+{
+    QHeaderView *header = m_table->horizontalHeader();
+    const QFont font = header->font();
+    const QFontMetrics metrics(font);
+    int lines = 1;
+    for (int column = 0; column < m_table->columnCount(); ++column) {
+        QString label = column < m_headerLabels.size() ? yvSVC_translate(m_headerLabels.at(column)) : QString();
+        const int w = header->sectionSize(column) - 10;
+        if (label.isEmpty() || w <= 0)
+            continue;
+        if (metrics.horizontalAdvance(label) > w)
+            label = wrapTextToWidth(label, font, w);
+        m_table->model()->setHeaderData(column, Qt::Horizontal, label, Qt::EditRole);
+        lines = std::max(lines, int(label.count(QLatin1Char('\n'))) + 1);
+    }
+    header->setFixedHeight(metrics.height() * lines + 10);
+}
+
+void yvControl_WxpandTableWidget::_subLayout()
+{
+    m_titleButton->setText(yvSVC_translate(m_title));
+    layoutTitleButton();
+    if (m_open) {
+        _subWrapHeader();
+        m_table->setFixedHeight(fullHeight());
+        retargetOpening(fullHeight());
+    }
+}
+
+void yvControl_WxpandTableWidget::slot_titleButtonClicked()
+{
+    toggle(m_table, fullHeight(), animationMs(m_table->rowCount()));
+}
+
+void yvControl_WxpandTableWidget::slot_timeoutShow()
+{
+    m_refill->stop();
+    _subRefreshTable();
+    _subRefont();
+}
+
+void yvControl_WxpandTableWidget::slot_updateValue(bool)
+{
+    slot_updateValue();
+}
+
+void yvControl_WxpandTableWidget::slot_updateValue()
+{
+    m_refill->start(); // restarts a running timer
+}

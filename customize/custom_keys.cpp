@@ -1,0 +1,73 @@
+#include "customize/custom_keys.h"
+
+#include <algorithm>
+
+namespace customkeys {
+
+QByteArray defaultValue()
+{
+    static const char bytes[kValueBytes] = {1, 0, 0, 2, 0, 0, 3, 0, 0, 4, 0, 0};
+    return QByteArray(bytes, kValueBytes);
+}
+
+CharNameTable keyNames()
+{
+    CharNameTable names;
+    names.insert(0, QStringLiteral("NA"));
+    for (int i = 0; i < 26; ++i)
+        names.insert(4 + i, QString(QChar('A' + i)));
+    for (int i = 0; i < 9; ++i)
+        names.insert(30 + i, QString(QChar('1' + i)));
+    names.insert(39, QStringLiteral("0"));
+    const char *const editing[] = {"Enter", "ESC", "Back space", "Tab", "Space", "_ -", "+ =", "{ [", "} ]", "| \\"};
+    for (int i = 0; i < 10; ++i)
+        names.insert(40 + i, QString::fromLatin1(editing[i]));
+    // 50 (the non-US "#" key) has no name.
+    const char *const punctuation[] = {": ;", "\" '", "~ `", "< ,", "> .", "? /", "Caps Lock"};
+    for (int i = 0; i < 7; ++i)
+        names.insert(51 + i, QString::fromLatin1(punctuation[i]));
+    for (int i = 0; i < 12; ++i)
+        names.insert(58 + i, QStringLiteral("F%1").arg(i + 1));
+    const char *const control[] = {"Print Screen", "Scroll Lock", "Pause",       "Insert",     "Home",
+                                   "Page Up",      "Delete",      "End",         "Page Down",  "Right Arrow",
+                                   "Left Arrow",   "Down Arrow",  "Up Arrow",    "Num Lock",   "Pad /",
+                                   "Pad *",        "Pad -",       "Pad +",       "Pad Enter"};
+    for (int i = 0; i < 19; ++i)
+        names.insert(70 + i, QString::fromLatin1(control[i]));
+    for (int i = 0; i < 9; ++i)
+        names.insert(89 + i, QStringLiteral("Pad %1").arg(i + 1));
+    names.insert(98, QStringLiteral("Pad 0"));
+    names.insert(99, QStringLiteral("Pad ."));
+    return names;
+}
+
+QByteArray replyBytes(const char *reply, uint32_t length)
+{
+    if (!reply)
+        return QByteArray();
+    const uint32_t kept = std::min(length, _sDeviceConfigItemInfo::kRawReplyCapacity - 1);
+    return QByteArray(reply, int(kept));
+}
+
+uint8_t byteAt(const QByteArray &value, int index)
+{
+    return index >= 0 && index < value.size() ? uint8_t(value.at(index)) : 0;
+}
+
+bool sameValue(const QByteArray &a, const QByteArray &b)
+{
+    for (int i = 0; i < kValueBytes; ++i)
+        if (byteAt(a, i) != byteAt(b, i))
+            return false;
+    return true;
+}
+
+QByteArray keyCommand(const QByteArray &value)
+{
+    QByteArray bytes(kValueBytes, '\0');
+    for (int i = 0; i < kValueBytes; ++i)
+        bytes[i] = char(byteAt(value, i));
+    return QByteArray(kCommandHead) + bytes.toHex().toUpper() + kCommandTail;
+}
+
+} // namespace customkeys

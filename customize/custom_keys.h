@@ -1,0 +1,46 @@
+// The value of the custom-keys item, without widgets: four keys of three
+// bytes each (key number, type index, USB HID key code of the Keyboard/Keypad
+// usage page), the names the key picker shows for the key codes, and the
+// setting text "^^CSKYx" + 24 hexadecimal digits + "^".
+#pragma once
+
+#include "core/model/config_item.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+
+namespace customkeys {
+
+constexpr int kKeyCount = 4;
+constexpr int kValueBytes = 12;
+constexpr int kSubItemCount = 8; // type and key code of each key
+constexpr char kCommandHead[] = "^^CSKYx";
+constexpr char kCommandTail[] = "^";
+
+// 01 00 00 02 00 00 03 00 00 04 00 00: keys 1 to 4, type 0, no key code.
+QByteArray defaultValue();
+
+// The key-name table of the picker: USB HID usage ID to the text shown
+// (96 entries; 0 "NA", letters, digits, the editing and function keys, the
+// arrows and the keypad; nothing for 50).
+CharNameTable keyNames();
+
+// The bytes of a device reply: at most `length` bytes and never more than a
+// record keeps (511); none for a null reply.
+QByteArray replyBytes(const char *reply, uint32_t length);
+
+// Byte i of a value, 0 when the value is shorter; always 0 to 255.
+uint8_t byteAt(const QByteArray &value, int index);
+// Positions of key k's (0 to 3) type and key code.
+inline int typeByte(int key) { return 3 * key + 1; }
+inline int codeByte(int key) { return 3 * key + 2; }
+
+// True when the first 12 bytes agree (missing bytes counting as 0).
+bool sameValue(const QByteArray &a, const QByteArray &b);
+
+// "^^CSKYx", the first 12 bytes as upper-case hexadecimal (missing bytes as
+// 00) and "^": 32 characters.
+QByteArray keyCommand(const QByteArray &value);
+
+} // namespace customkeys

@@ -1,0 +1,74 @@
+#include "customize/ocr_template.h"
+
+namespace ocrtemplate {
+
+namespace {
+
+// Two characters that are both decimal digits give their value, anything
+// else 0.
+uint32_t twoDigitValue(const QString &text, int at)
+{
+    if (at + 2 > text.size())
+        return 0;
+    const QChar a = text.at(at), b = text.at(at + 1);
+    if (a < QLatin1Char('0') || a > QLatin1Char('9') || b < QLatin1Char('0') || b > QLatin1Char('9'))
+        return 0;
+    return uint32_t(a.unicode() - '0') * 10 + uint32_t(b.unicode() - '0');
+}
+
+} // namespace
+
+QString twoDigits(uint32_t value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+QString dataRowsText(const QVector<DataRow> &rows)
+{
+    QString text;
+    for (int k = 0; k < rows.size() && k < kMaxDataRows; ++k) {
+        const DataRow &row = rows.at(k);
+        if (row.type == kNoType || row.length == 0)
+            break;
+        if (k > 0)
+            text += QLatin1String("02");
+        text += twoDigits(row.type) + QLatin1String("14") + twoDigits(row.length);
+    }
+    return text;
+}
+
+QString buildTemplate(uint32_t ocrType, const QVector<DataRow> &rows)
+{
+    return QLatin1String(kTemplateTag) + twoDigits(ocrType) + dataRowsText(rows);
+}
+
+Parsed parseTemplate(const QString &text)
+{
+    Parsed parsed;
+    QString s = text.mid(kTagLength);
+    if (s.size() < 2)
+        return parsed;
+    parsed.hasType = true;
+    parsed.ocrType = twoDigitValue(s, 0);
+    s.remove(0, 2);
+    for (int k = 0; k < kMaxDataRows && s.size() > 5; ++k) {
+        DataRow row;
+        row.type = twoDigitValue(s, 0);
+        row.length = twoDigitValue(s, 4);
+        parsed.rows << row;
+        s.remove(0, 6);
+        if (s.size() > 7)
+            s.remove(0, 2);
+    }
+    return parsed;
+}
+
+QByteArray storedCommand(const QString &enableCode, uint32_t on, const QString &templateText)
+{
+    QByteArray text = QByteArray(kCommandTag) + enableCode.toLatin1() + QByteArray::number(on) + ';';
+    if (on != 0 && templateText.size() > kHeadLength)
+        text += templateText.toUtf8();
+    return text;
+}
+
+} // namespace ocrtemplate

@@ -1,0 +1,48 @@
+// Stand-ins for the zint program: small shell scripts written where the
+// program expects bin/zint, and the real zint for scripts that pass through.
+#pragma once
+
+#include "testsupport.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+namespace fakezint {
+
+// The real zint: the link of the build's application folder.
+inline QString realZint()
+{
+    const QString link = testsupport::buildAppDir() + "/bin/zint";
+    return QFileInfo::exists(link) ? link : QStringLiteral("/usr/bin/zint");
+}
+
+// Writes a /bin/sh script with the body at path (folders created).
+inline bool writeScript(const QString &path, const QByteArray &body, bool executable = true)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    file.write("#!/bin/sh\n" + body + "\n");
+    file.close();
+    QFile::Permissions perms = QFile::ReadOwner | QFile::WriteOwner;
+    if (executable)
+        perms |= QFile::ExeOwner;
+    return file.setPermissions(perms);
+}
+
+// A script that appends its process id to <countFile>, waits the given
+// seconds (0: not at all) and then becomes the real zint with its arguments.
+inline QByteArray passThrough(const QString &countFile, const QByteArray &sleepSeconds = "0")
+{
+    QByteArray body = "echo $$ >> '" + countFile.toLocal8Bit() + "'\n";
+    if (sleepSeconds != "0")
+        body += "sleep " + sleepSeconds + "\n";
+    body += "exec '" + realZint().toLocal8Bit() + "' \"$@\"";
+    return body;
+}
+
+} // namespace fakezint
