@@ -189,7 +189,7 @@ void yvSVC_protocolParser::emitResult(uint32_t code)
 
 bool yvSVC_protocolParser::modeGoesOn(uint32_t mode)
 {
-    return !stopping() && isMode(mode) && !linkLost();
+    return !stopping() && inMode(mode) && !linkLost();
 }
 
 bool yvSVC_protocolParser::takeByte(uint32_t mode, uint32_t ms, uint8_t *byte)

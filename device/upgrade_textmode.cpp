@@ -77,7 +77,7 @@ void yvSVC_protocolParser::pauseInMode(uint32_t mode, uint32_t ms)
             break;
         std::unique_lock<std::mutex> lock(m_modeMutex);
         m_wake.wait_for(lock, std::chrono::milliseconds(std::min(ms - spent, kPauseSliceMs)),
-                        [&] { return stopping() || !isMode(mode); });
+                        [&] { return stopping() || !inMode(mode); });
     }
 }
 

@@ -183,6 +183,16 @@ class StxScanner(Persona):
         self.store = value_store.Store(self.options.get("family", dc.STX_FAMILY), self.values)
         self.loader = None
         self.loaders = 0
+        self._camera = None
+
+    @property
+    def camera(self):
+        """The camera (option "camera", see camera.StxCamera), or None."""
+        if self._camera is None and "camera" in self.options and self.host is not None:
+            self._camera = camera.StxCamera(
+                self.options["camera"], self.port,
+                lambda phase, data: self.host.answer(Request(phase, b"", data)), self.host.later)
+        return self._camera
 
     def transparent(self):
         """True while the text mode runs: a dongle in front passes every
@@ -193,6 +203,8 @@ class StxScanner(Persona):
         return self.loader.state() if self.loader else {}
 
     def feed(self, data):
+        if self.camera is not None:
+            data = self.camera.take(data)
         self.buf += data
         out = []
         while self.buf:
@@ -213,6 +225,8 @@ class StxScanner(Persona):
         if first == dc.STX_ENTER_TEXT_MODE:
             del self.buf[:1]
             self.text_mode = True
+            if self.camera is not None:
+                self.camera.entered_text_mode()
             return Request("textmode:enter", bytes([first]), dc.STX_PROMPT)
         if first != dc.STX:
             del self.buf[:1]
@@ -272,6 +286,8 @@ class StxScanner(Persona):
         if first == dc.STX_LEAVE_TEXT_MODE:
             del self.buf[:1]
             self.text_mode = False
+            if self.camera is not None:
+                self.camera.left_text_mode()
             return Request("textmode:leave", bytes([first]), dc.STX_LEAVE_REPLY)
         if first == dc.STX_ENTER_TEXT_MODE:
             del self.buf[:1]
@@ -283,6 +299,9 @@ class StxScanner(Persona):
         line = bytes(self.buf[:end + 1])
         del self.buf[:end + 1]
         word = line.strip(b"\r\n")
+        answer = self.camera.text_line(word, line) if self.camera is not None else None
+        if answer is not None:
+            return Request(answer[0], line, answer[1])
         if word == b"info":
             reply = "x".join(self.info_fields).encode("latin-1")
             return Request("textmode:info", line, reply, dc.STX_TEXT_MODE_UNKNOWN)
@@ -466,7 +485,8 @@ class Echo(Persona):
 import loaders  # noqa: E402
 import xmodem_bridge  # noqa: E402
 
-PERSONAS = {p.name: p for p in (TextScanner, StxScanner, Dongle, Iap, Echo, xmodem_bridge.RxBridge)}
+PERSONAS = {p.name: p for p in (TextScanner, StxScanner, Dongle, Iap, Echo, xmodem_bridge.RxBridge,
+                                     xmodem_bridge.SxBridge)}
 
 
 def make_persona(name, options=None):
