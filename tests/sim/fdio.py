@@ -1,7 +1,20 @@
-"""Buffered writes to a non-blocking descriptor of the simulator's loop."""
+"""Reads from and buffered writes to a non-blocking descriptor of the
+simulator's loop."""
 
 import os
 import selectors
+
+
+def read_some(fd, size=65536):
+    """What the descriptor holds now: None when nothing is waiting, b"" when
+    the other end is gone or the read failed (a pty master reads EIO while
+    no one holds the other side)."""
+    try:
+        return os.read(fd, size)
+    except BlockingIOError:
+        return None
+    except OSError:
+        return b""
 
 
 class FdOutput:

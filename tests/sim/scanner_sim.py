@@ -38,7 +38,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import device_contract as dc  # noqa: E402
 import frames  # noqa: E402
-from fdio import FdOutput  # noqa: E402
+from fdio import FdOutput, read_some  # noqa: E402
 from personas import make_persona  # noqa: E402
 
 # How much of each log a device keeps (oldest entries go first).
@@ -332,12 +332,8 @@ class PtyAdapter:
         if self.closed:
             return
         if mask & selectors.EVENT_READ:
-            try:
-                data = os.read(self.master, 65536)
-            except BlockingIOError:
-                data = None
-            except OSError:
-                data = None
+            # Nothing to read, or no one holds the port: the device waits.
+            data = read_some(self.master)
             if data:
                 if not self.line_matches():
                     self.device.line_noise(data)

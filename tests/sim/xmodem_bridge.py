@@ -35,7 +35,7 @@ import time
 import tty
 
 import device_contract as dc
-from fdio import FdOutput
+from fdio import FdOutput, read_some
 from personas import Persona, Request
 
 DC2 = 0x12
@@ -75,12 +75,7 @@ class PtyProcess:
         if not self.open:
             return
         if mask & selectors.EVENT_READ:
-            try:
-                data = os.read(self.master, 65536)
-            except BlockingIOError:
-                data = None
-            except OSError:
-                data = b""
+            data = read_some(self.master)
             if data == b"":
                 self.close()
                 return
