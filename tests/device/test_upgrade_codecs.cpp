@@ -168,5 +168,5 @@ void TestUpgradeCodecs::findFrame()
     }
 }
 
-QTEST_MAIN(TestUpgradeCodecs)
+QTEST_GUILESS_MAIN(TestUpgradeCodecs)
 #include "test_upgrade_codecs.moc"

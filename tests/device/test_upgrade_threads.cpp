@@ -123,5 +123,5 @@ void TestUpgradeThreads::stopInTheMiddle()
     QVERIFY(!upgradeCodes(*rig.rec).contains(20000));
 }
 
-QTEST_MAIN(TestUpgradeThreads)
+QTEST_GUILESS_MAIN(TestUpgradeThreads)
 #include "test_upgrade_threads.moc"

@@ -252,5 +252,5 @@ void TestUpgradeWireless::unusableFileSendsNothing()
     QCOMPARE(m_sim.receivedCount(rig.id), 0);
 }
 
-QTEST_MAIN(TestUpgradeWireless)
+QTEST_GUILESS_MAIN(TestUpgradeWireless)
 #include "test_upgrade_wireless.moc"
