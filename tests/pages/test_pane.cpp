@@ -7,10 +7,12 @@
 #include "controls/setcode_image.h"
 #include "controls/yvcontrol_wxpandtablewidget.h"
 #include "controls/yvcontrol_wxpandterminalwidget.h"
+#include "core/translations.h"
 #include "dialoganswerer.h"
 #include "itembuilders.h"
 #include "testsupport.h"
 
+#include <QLabel>
 #include <QLayout>
 #include <QPushButton>
 #include <QtTest>
@@ -52,6 +54,7 @@ private slots:
     void messageBox();
     void answersNobodyWaitsFor();
     void zoomAndAccordion();
+    void languages();
 };
 
 void TestPane::offlinePane()
@@ -218,6 +221,46 @@ void TestPane::zoomAndAccordion()
     pane->notDefaultTable()->clickTitleButton();
     QVERIFY(pane->notDefaultTable()->isOpen());
     QVERIFY(!pane->modifiedTable()->isOpen());
+}
+
+void TestPane::languages()
+{
+    // The shipped translations: the buttons, the read window's label and
+    // the boxes follow the language.
+    TempAppFolder app;
+    copyApplicationFolder(buildAppDir(), app.app());
+    auto engine = closedEngine();
+    ItemTree tree;
+    tree.add("G", "S", items::radio("r", true));
+    QWidget page;
+    auto *pane = new yvProductScanWidget_DeviceRightTable(kProtocolText, tree.tree(), 0, nullptr, true,
+                                                          engine.get(), &page);
+    page.resize(1400, 900);
+    pane->resize(1200, 900);
+    auto *window = new yvProductScanWidget_ReadWLConfigsWidget(tree.tree(), engine.get(), &page);
+    struct Row
+    {
+        int language;
+        const char *button;
+        const char *loading;
+        const char *question;
+    };
+    const Row rows[] = {
+        {1, "写入已修改参数", "加载中", "确定要恢复出厂配置吗？"},
+        {3, "ЗАПИСАТЬ ИЗМЕНЁННЫЕ ПАРАМЕТРЫ", "Загрузка", "Вы действительно хотите восстановить заводские настройки?"},
+        {2, "WRITE MODIFIED PARAMETERS", "loading", "Are you sure you want to restore factory configuration?"},
+    };
+    DialogAnswerer answerer;
+    for (const Row &row : rows) {
+        yvSVC_loadTranslations(row.language);
+        QTRY_COMPARE(pane->writeButton()->text(), QString::fromUtf8(row.button));
+        QTRY_COMPARE(window->label()->text(), QString::fromUtf8(row.loading));
+        answerer.answerMessage(QString::fromUtf8(row.language == 1 ? "否" : row.language == 3 ? "Нет" : "No"));
+        pane->slot_RestoreFactoryClicked();
+        QCOMPARE(answerer.last().text, QString::fromUtf8(row.question));
+        QVERIFY(!pane->isBusy()); // "No": nothing was sent
+    }
+    delete window;
 }
 
 QTEST_MAIN(TestPane)
