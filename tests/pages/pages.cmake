@@ -24,3 +24,5 @@ target_link_libraries(pages_pane_wrap PRIVATE tolvane_pagetest)
 add_test(NAME pages_pane_wrap COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:pages_pane_wrap>)
 set_tests_properties(pages_pane_wrap PROPERTIES LABELS sanitize TIMEOUT 120
   ENVIRONMENT "QT_QPA_PLATFORM=xcb;TOLVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOLVANE_APP_DIR=${TOLVANE_APP_DIR};${TOLVANE_WIDGET_LSAN}")
+tolvane_add_test(pages_write_plan SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_write_plan.cpp
+  LIBS tolvane_pagetest LABELS sanitize)
