@@ -30,6 +30,20 @@ std::unique_ptr<yvSVC_protocolParser> closedEngine()
         new yvSVC_protocolParser(enginetest::hidPort(kPortHidDev, "/dev/hidraw9999")));
 }
 
+// A live pane of a text-command page with one switch, on a closed engine.
+struct LivePane
+{
+    explicit LivePane(int kind0 = kProtocolText) : engine(closedEngine())
+    {
+        tree.add("G", "S", items::radio("r", true));
+        pane = new yvProductScanWidget_DeviceRightTable(kind0, tree.tree(), 0, nullptr, true, engine.get(), &page);
+    }
+    std::unique_ptr<yvSVC_protocolParser> engine;
+    ItemTree tree;
+    QWidget page;
+    yvProductScanWidget_DeviceRightTable *pane = nullptr;
+};
+
 // The widgets of the pane's layout, top to bottom.
 QList<QWidget *> layoutOrder(QWidget *pane)
 {
@@ -126,12 +140,9 @@ void TestPane::livePane()
 
 void TestPane::enablingAndDeviceLoss()
 {
-    auto engine = closedEngine();
-    ItemTree tree;
-    tree.add("G", "S", items::radio("r", true));
-    QWidget page;
-    auto *pane = new yvProductScanWidget_DeviceRightTable(kProtocolText, tree.tree(), 0, nullptr, true,
-                                                          engine.get(), &page);
+    LivePane live;
+    QWidget &page = live.page;
+    yvProductScanWidget_DeviceRightTable *pane = live.pane;
     page.show();
     const QList<QWidget *> controls{pane->terminal(), pane->writeButton(), pane->saveDefaultButton(),
                                     pane->restoreDefaultButton(), pane->restoreFactoryButton()};
@@ -178,12 +189,10 @@ void TestPane::answersNobodyWaitsFor()
 {
     // A special-set answer, a write step and a programming answer while the
     // pane waits for none: no box, no change, no read outside the queue.
-    auto engine = closedEngine();
-    ItemTree tree;
-    tree.add("G", "S", items::radio("r", true))->changed = 1;
-    QWidget page;
-    auto *pane = new yvProductScanWidget_DeviceRightTable(kProtocolStx, tree.tree(), 0, nullptr, true, engine.get(),
-                                                          &page);
+    LivePane live(kProtocolStx);
+    ItemTree &tree = live.tree;
+    tree.items().first()->changed = 1;
+    yvProductScanWidget_DeviceRightTable *pane = live.pane;
     DialogAnswerer answerer;
     answerer.setAnswerAllMessages(true);
     LogCapture log;
@@ -202,12 +211,9 @@ void TestPane::answersNobodyWaitsFor()
 
 void TestPane::zoomAndAccordion()
 {
-    auto engine = closedEngine();
-    ItemTree tree;
-    tree.add("G", "S", items::radio("r", true));
-    QWidget page;
-    auto *pane = new yvProductScanWidget_DeviceRightTable(kProtocolText, tree.tree(), 0, nullptr, true,
-                                                          engine.get(), &page);
+    LivePane live;
+    QWidget &page = live.page;
+    yvProductScanWidget_DeviceRightTable *pane = live.pane;
     page.resize(1400, 900);
     pane->resize(1200, 900);
     pane->slot_updateEvent(3, 1.5f);
@@ -229,15 +235,12 @@ void TestPane::languages()
     // the boxes follow the language.
     TempAppFolder app;
     copyApplicationFolder(buildAppDir(), app.app());
-    auto engine = closedEngine();
-    ItemTree tree;
-    tree.add("G", "S", items::radio("r", true));
-    QWidget page;
-    auto *pane = new yvProductScanWidget_DeviceRightTable(kProtocolText, tree.tree(), 0, nullptr, true,
-                                                          engine.get(), &page);
+    LivePane live;
+    QWidget &page = live.page;
+    yvProductScanWidget_DeviceRightTable *pane = live.pane;
     page.resize(1400, 900);
     pane->resize(1200, 900);
-    auto *window = new yvProductScanWidget_ReadWLConfigsWidget(tree.tree(), engine.get(), &page);
+    auto *window = new yvProductScanWidget_ReadWLConfigsWidget(live.tree.tree(), live.engine.get(), &page);
     struct Row
     {
         int language;

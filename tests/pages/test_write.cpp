@@ -86,15 +86,7 @@ void TestWrite::read(int kind, ConfigItemTree *tree, yvSVC_protocolParser *engin
 
 void TestWrite::writeShippedProducts_data()
 {
-    QTest::addColumn<QString>("family");
-    QTest::addColumn<QString>("port");
-    QTest::addColumn<QString>("persona");
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<bool>("remote");
-    QTest::newRow("Larkspur L100, pty") << "larkspur" << "pty" << "text" << 1 << false;
-    QTest::newRow("Heron H50, pty") << "heron" << "pty" << "stx" << 2 << false;
-    QTest::newRow("Heron H50, HID POS") << "heron" << "pos" << "stx" << 2 << false;
-    QTest::newRow("Wireless with a Heron, HID DEV") << "wireless" << "dev" << "dongle" << 4 << true;
+    shippedProductRows();
 }
 
 void TestWrite::writeShippedProducts()
@@ -105,14 +97,10 @@ void TestWrite::writeShippedProducts()
     QFETCH(int, kind);
     QFETCH(bool, remote);
 
-    ProductTrees trees = productTrees(family, remote);
-    QJsonObject options{{"values", otherDeviceValues(trees.main->groups, 1)}};
-    if (remote) {
-        options.insert("remote", "stx");
-        options.insert("remote_options", QJsonObject{{"values", otherDeviceValues(trees.remote->groups, 1)}});
-    }
     const QString id = QString("dev%1").arg(++m_count);
-    Device device = openDevice(m_sim, id, port, persona, options);
+    ShippedProduct product = openShippedProduct(m_sim, id, family, port, persona, remote);
+    ProductTrees &trees = product.trees;
+    Device &device = product.device;
     QVERIFY(device.engine);
     read(kind, &trees.main->groups, device.engine.get());
     if (remote)
@@ -142,7 +130,7 @@ void TestWrite::writeShippedProducts()
     }
     QVERIFY(changed > 5);
 
-    PaneRig rig(kind, &trees.main->groups, remote ? kProtocolStx : 0, remote ? &trees.remote->groups : nullptr,
+    PaneRig rig(kind, &trees.main->groups, remote ? int(kProtocolStx) : 0, remote ? &trees.remote->groups : nullptr,
                 device.engine.get());
     DialogAnswerer answerer;
     bool buttonsOffDuringBox = false;
