@@ -153,5 +153,5 @@ void TestWritePlan::writeBack()
     QCOMPARE(item->newValue.keyCommand.isEmpty(), keys);
 }
 
-QTEST_MAIN(TestWritePlan)
+QTEST_GUILESS_MAIN(TestWritePlan)
 #include "test_write_plan.moc"
