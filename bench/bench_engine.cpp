@@ -1,10 +1,15 @@
 // Reading 300 parameters through the protocol engine from a simulated device
-// that answers at once, over a pseudo-terminal: text commands in batches (as
-// the text read window builds them) and STX/ETX queries one by one. Beside
-// each figure: the same requests sent and collected directly on a transport
-// (the pty round trip the engine cannot avoid), and the ratio of the two;
-// for comparison also the requests on a bare transport in its normal read
-// mode.
+// over a pseudo-terminal: text commands in batches (as the text read window
+// builds them) and STX/ETX queries one by one.
+//
+// Two runs. First the device a user feels: it receives and sends its bytes
+// at 115200 baud (10 bits a byte) and answers 1 ms after a request; the
+// engine's time is set against the floor the line and the device impose,
+// the sum of (request + reply bytes) x 10 / 115200 plus 1 ms per request.
+// Then a device that answers at once: beside the engine's figure the same
+// requests sent and collected directly on the pty (the round trip the engine
+// cannot avoid) and the ratio of the two; for comparison also the requests
+// on a bare transport taking bytes as they come and in its normal read mode.
 #include "device/commu_types.h"
 #include "device/protocol_kind.h"
 #include "device/protocol_parser.h"
@@ -30,6 +35,8 @@ namespace {
 
 constexpr int kItems = 300;
 constexpr int kRuns = 5;
+constexpr int kLineBaud = 115200;
+constexpr int kReplyDelayMs = 1;
 
 struct Workload
 {
@@ -199,6 +206,50 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "simulator: %s\n", qPrintable(sim.error()));
         return 1;
     }
+    int id = 0;
+    std::printf("Reading %d parameters from a simulated device at %d baud (10 bits a byte) that answers\n"
+                "%d ms after each request, over a pty (best of %d runs each)\n",
+                kItems, kLineBaud, kReplyDelayMs, kRuns);
+    std::printf("  engine: requests posted one after another from the GUI thread, each on the signal of the "
+                "last\n");
+    std::printf("  floor:  sum of (request + reply bytes) x 10 / %d + requests x %d ms\n", kLineBaud,
+                kReplyDelayMs);
+    std::printf("  pty:    the same requests written to and read from the pty directly\n\n");
+    std::printf("%-20s %8s %8s %10s %9s %7s %8s %7s\n", "workload", "requests", "bytes", "engine ms", "floor ms",
+                "ratio", "pty ms", "pty/fl");
+    for (const Workload &w : {textBatches(), stxOneByOne()}) {
+        const QString dev = QString("paced%1").arg(++id);
+        const QString pty = sim.addSerial(dev, w.persona,
+                                          {{"values", w.values},
+                                           {"family", ""},
+                                           {"pace_baud", kLineBaud},
+                                           {"reply_delay_ms", kReplyDelayMs}});
+        const _commuPortInfo port = portOf(pty);
+        double bestRatio = 1e30, bestEngine = 0, bestFloor = 0, bestPty = 1e30;
+        qint64 bytes = 0;
+        for (int run = 0; run < kRuns; ++run) {
+            bestPty = std::min(bestPty, ptyMs(pty, w));
+            sim.clearLog(dev);
+            const double e = engineMs(port, w);
+            const QJsonObject counts = sim.request({{"cmd", "counts"}, {"id", dev}});
+            bytes = counts.value("rx").toInt() + counts.value("tx").toInt();
+            if (e < 0 || bytes <= 0) {
+                std::fprintf(stderr, "%s: a paced run failed\n", w.name);
+                return 1;
+            }
+            const double floor = bytes * 10.0 * 1000.0 / kLineBaud + double(w.requests.size()) * kReplyDelayMs;
+            if (e / floor < bestRatio) {
+                bestRatio = e / floor;
+                bestEngine = e;
+                bestFloor = floor;
+            }
+        }
+        std::printf("%-20s %8d %8lld %10.1f %9.1f %7.3f %8.1f %7.3f\n", w.name, int(w.requests.size()),
+                    static_cast<long long>(bytes), bestEngine, bestFloor, bestRatio, bestPty, bestPty / bestFloor);
+    }
+    std::printf("\nratio = engine time / floor; target <= 1.1 (pty/fl: what the simulated line itself takes "
+                "over the floor)\n\n");
+
     std::printf("Reading %d parameters from a simulated device without reply delay, over a pty\n", kItems);
     std::printf("(best of %d runs each)\n", kRuns);
     std::printf("  engine:     requests posted one after another from the GUI thread, each on the signal of "
@@ -211,7 +262,6 @@ int main(int argc, char **argv)
         "              and in its normal read mode (a reply is held until the line was quiet for 1 ms)\n\n");
     std::printf("%-20s %8s %10s %8s %11s %7s %16s\n", "workload", "requests", "engine ms", "pty ms",
                 "round trip", "ratio", "transport ms");
-    int id = 0;
     for (const Workload &w : {textBatches(), stxOneByOne()}) {
         const QString dev = QString("bench%1").arg(++id);
         const QString pty = sim.addSerial(dev, w.persona, {{"values", w.values}, {"family", ""}});
@@ -235,6 +285,6 @@ int main(int argc, char **argv)
         std::printf("%-20s %8d %10.1f %8.1f %8.3f ms %7.2f %7.1f / %6.1f\n", w.name, n, bestEngine, bestPty,
                     bestPty / n, bestEngine / bestPty, bestFast, bestNormal);
     }
-    std::printf("\nratio = engine time / (requests x pty round trip); target <= 1.2\n");
+    std::printf("\nratio = engine time / (requests x pty round trip); target <= 2.0\n");
     return 0;
 }

@@ -27,6 +27,9 @@ QProcessEnvironment environment(const QString &home)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home);
     env.insert("XDG_CACHE_HOME", home + "/.cache");
+    // A runtime folder of its own: the single-instance socket of a Tolvane
+    // the user runs meanwhile is not this one's.
+    env.insert("XDG_RUNTIME_DIR", home + "/run");
     env.insert("LANG", "en_US.UTF-8");
     env.insert("QT_QPA_PLATFORM", g_platform);
     return env;
@@ -121,7 +124,8 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString appFolder = dir.path() + "/app";
     const QString home = dir.path() + "/home";
-    QDir().mkpath(home);
+    QDir().mkpath(home + "/run");
+    QFile::setPermissions(home + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     testsupport::copyApplicationFolder(QFileInfo(TOLVANE_BINARY).path(), appFolder);
     // Debug lines on, so the first paint is logged.
     QDir().mkpath(appFolder + "/config");

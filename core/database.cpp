@@ -9,6 +9,8 @@
 #include <QUuid>
 #include <QVariant>
 
+#include <chrono>
+
 namespace {
 const char kLoginTable[] = "userLoginTolvane";
 const char kOpenTable[] = "userOpenDevice";
@@ -138,6 +140,7 @@ void DataBase::run()
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
         db.setDatabaseName(folder + QLatin1Char('/') + name + QStringLiteral(".db"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(lockWaitMs));
         bool ready = db.open();
         if (!ready) {
             YV_LOG(1, "Open %s/%s database failed!", latin(folder).constData(), latin(name).constData());
@@ -149,29 +152,57 @@ void DataBase::run()
         if (ready) {
             std::unique_lock<std::mutex> lock(mutex);
             running = true;
+            // Batches that could not be committed (the database was locked
+            // by another program): written again before what came after
+            // them, for a bounded number of passes.
+            QVector<LoginInfo> keptLogins;
+            QVector<OpenInfo> keptOpens;
+            QVector<SyncInfo> keptSyncs;
+            int failedPasses = 0;
             for (;;) {
                 // Take what is queued and write it without holding the lock,
                 // so a producer never waits behind a commit.
-                QVector<LoginInfo> logins;
-                QVector<OpenInfo> opens;
-                QVector<SyncInfo> syncs;
-                logins.swap(loginQueue);
-                opens.swap(openQueue);
-                syncs.swap(syncQueue);
+                QVector<LoginInfo> logins = keptLogins + loginQueue;
+                QVector<OpenInfo> opens = keptOpens + openQueue;
+                QVector<SyncInfo> syncs = keptSyncs + syncQueue;
+                loginQueue.clear();
+                openQueue.clear();
+                syncQueue.clear();
+                keptLogins.clear();
+                keptOpens.clear();
+                keptSyncs.clear();
                 if (logins.isEmpty() && opens.isEmpty() && syncs.isEmpty()) {
                     if (stopRequested)
                         break;
                     condition.wait(lock);
                     continue;
                 }
+                const bool stopping = stopRequested;
                 lock.unlock();
-                if (!logins.isEmpty())
-                    _subInsertLoginInfo(std::move(logins));
-                if (!opens.isEmpty())
-                    _subInsertOpenInfo(std::move(opens));
-                if (!syncs.isEmpty())
-                    _subInsertSyncInfo(std::move(syncs));
+                if (!logins.isEmpty() && _subInsertLoginInfo(logins) == BatchResult::Kept)
+                    keptLogins = logins;
+                if (!opens.isEmpty() && _subInsertOpenInfo(opens) == BatchResult::Kept)
+                    keptOpens = opens;
+                if (!syncs.isEmpty() && _subInsertSyncInfo(syncs) == BatchResult::Kept)
+                    keptSyncs = syncs;
                 lock.lock();
+                const int kept = keptLogins.size() + keptOpens.size() + keptSyncs.size();
+                if (kept == 0) {
+                    failedPasses = 0;
+                    continue;
+                }
+                // At the stop one more pass is all there is time for.
+                if (++failedPasses >= kWritePasses || stopping || kept > kMaxKeptRecords) {
+                    YV_LOG(2, "%d records could not be written after %d passes; dropped", kept, failedPasses);
+                    keptLogins.clear();
+                    keptOpens.clear();
+                    keptSyncs.clear();
+                    failedPasses = 0;
+                    continue;
+                }
+                condition.wait_for(lock, std::chrono::milliseconds(kRetryPauseMs), [this] {
+                    return stopRequested || !loginQueue.isEmpty() || !openQueue.isEmpty() || !syncQueue.isEmpty();
+                });
             }
             running = false;
         }
@@ -265,36 +296,51 @@ bool DataBase::_subTableAddRowName(const QString &table, const QString &column, 
 }
 
 namespace {
-// Writes one batch in one transaction: all of it or none of it.
+// SQLite's codes for a database that another connection holds: worth
+// another try later.
+bool lockedByOthers(const QSqlError &error)
+{
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("5") || code == QLatin1String("6"); // SQLITE_BUSY, SQLITE_LOCKED
+}
+
+// Writes one batch in one transaction: all of it or none of it. A batch that
+// cannot be committed, or whose insert finds the database locked, is rolled
+// back and kept for the next pass; one that the database refuses is dropped.
 template <typename Record, typename Bind>
-bool insertBatch(const QString &connection, const char *table, const QString &statement,
-                 const QVector<Record> &batch, Bind bind, const char *function)
+DataBase::BatchResult insertBatch(const QString &connection, const char *table, const QString &statement,
+                                  const QVector<Record> &batch, Bind bind, const char *function)
 {
     QSqlDatabase db = QSqlDatabase::database(connection, false);
     if (!db.transaction()) {
         Logger::log(Logger::instance(), 3, __LINE__, function, "Failed to start transaction[%s]!", table);
-        return false;
+        return DataBase::BatchResult::Dropped;
     }
     const QString sql = statement.arg(QLatin1String(table));
-    bool ok = true;
     for (const Record &record : batch) {
         QSqlQuery query(db);
         query.prepare(sql);
         bind(query, record);
         if (!query.exec()) {
-            Logger::log(Logger::instance(), 1, __LINE__, function, "%s Inserting data failed", table);
+            const QSqlError error = query.lastError();
+            Logger::log(Logger::instance(), 1, __LINE__, function, "%s Inserting data failed: %s", table,
+                        latin(error.text()).constData());
             db.rollback();
-            ok = false;
-            break;
+            return lockedByOthers(error) ? DataBase::BatchResult::Kept : DataBase::BatchResult::Dropped;
         }
     }
-    if (ok)
-        db.commit();
-    return true;
+    if (!db.commit()) {
+        Logger::log(Logger::instance(), 2, __LINE__, function,
+                    "%s: commit failed (%s); %d records kept for the next pass", table,
+                    latin(db.lastError().text()).constData(), int(batch.size()));
+        db.rollback();
+        return DataBase::BatchResult::Kept;
+    }
+    return DataBase::BatchResult::Written;
 }
 } // namespace
 
-bool DataBase::_subInsertLoginInfo(QVector<LoginInfo> batch)
+DataBase::BatchResult DataBase::_subInsertLoginInfo(const QVector<LoginInfo> &batch)
 {
     return insertBatch(
         connectionName, kLoginTable,
@@ -308,7 +354,7 @@ bool DataBase::_subInsertLoginInfo(QVector<LoginInfo> batch)
         __FUNCTION__);
 }
 
-bool DataBase::_subInsertOpenInfo(QVector<OpenInfo> batch)
+DataBase::BatchResult DataBase::_subInsertOpenInfo(const QVector<OpenInfo> &batch)
 {
     return insertBatch(
         connectionName, kOpenTable,
@@ -322,7 +368,7 @@ bool DataBase::_subInsertOpenInfo(QVector<OpenInfo> batch)
         __FUNCTION__);
 }
 
-bool DataBase::_subInsertSyncInfo(QVector<SyncInfo> batch)
+DataBase::BatchResult DataBase::_subInsertSyncInfo(const QVector<SyncInfo> &batch)
 {
     return insertBatch(
         connectionName, kSyncTable, QStringLiteral("INSERT INTO %1 (tableName, date) VALUES (?, ?)"), batch,

@@ -54,6 +54,9 @@ public:
     DataBase();
     ~DataBase() override;
 
+    // How long a statement waits for a lock that another connection holds
+    // before it fails (default 5 s); set before start.
+    void setLockWait(int ms) { lockWaitMs = ms; }
     bool start(const QString &folder, const QString &name);
     bool addLoginInfo(const LoginInfo &record);
     bool addOpenInfo(const OpenInfo &record);
@@ -66,6 +69,20 @@ public:
 
     static QString columnDefinition(const ColumnDef &column);
 
+    // A batch that could not be committed is kept and written again, up to
+    // this many passes this far apart, as long as no more than this many
+    // records wait; at the stop it gets one more pass.
+    static constexpr int kWritePasses = 5;
+    static constexpr int kRetryPauseMs = 1000;
+    static constexpr int kMaxKeptRecords = 10000;
+
+    enum class BatchResult
+    {
+        Written,
+        Dropped, // the database refused it, or no transaction could be begun
+        Kept,    // locked by another program: tried again in the next pass
+    };
+
 signals:
     void finished();
 
@@ -77,9 +94,9 @@ private:
     bool _subCreateTable(const QString &table);
     bool _subTableRowName(const QString &table, QStringList &out);
     bool _subTableAddRowName(const QString &table, const QString &column, quint32 attributes);
-    bool _subInsertLoginInfo(QVector<LoginInfo> batch);
-    bool _subInsertOpenInfo(QVector<OpenInfo> batch);
-    bool _subInsertSyncInfo(QVector<SyncInfo> batch);
+    BatchResult _subInsertLoginInfo(const QVector<LoginInfo> &batch);
+    BatchResult _subInsertOpenInfo(const QVector<OpenInfo> &batch);
+    BatchResult _subInsertSyncInfo(const QVector<SyncInfo> &batch);
 
     bool stopRequested = false;
     QString folder;
@@ -95,4 +112,5 @@ private:
     QVector<ColumnDef> openColumns;
     QVector<ColumnDef> syncColumns;
     QString connectionName;
+    int lockWaitMs = 5000;
 };

@@ -7,7 +7,9 @@
 #include <QEvent>
 #include <QFont>
 #include <QLabel>
+#include <QPushButton>
 #include <QResizeEvent>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -115,6 +117,32 @@ QLabel *yvProductScanWidget_CustomizeFrame::createTitleLabel()
     label->setProperty(controlscale::kFontSizeProperty, customizepage::kTextFontSize);
     label->setStyleSheet(QString::fromLatin1(customizepage::kTitleStyle));
     return label;
+}
+
+QPushButton *yvProductScanWidget_CustomizeFrame::createActionButton(const char *slot)
+{
+    static const char kStyle[] = "QPushButton {    border-radius: 5px;    border: 2px solid #EF8200;    outline: none;}"
+                                 "QPushButton:hover {    background-color: #EF8200;}";
+    auto *button = new QPushButton(this);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QString::fromLatin1(kStyle));
+    button->setFont(pageFont(customizepage::kTextFontSize));
+    button->setProperty(controlscale::kFontSizeProperty, customizepage::kTextFontSize);
+    connect(button, SIGNAL(clicked()), this, slot);
+    return button;
+}
+
+QTextEdit *yvProductScanWidget_CustomizeFrame::createTextView(int height)
+{
+    auto *view = new QTextEdit(this);
+    view->setFixedHeight(height);
+    view->setReadOnly(true);
+    view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    view->setFont(pageFont(customizepage::kTextFontSize));
+    view->setProperty(controlscale::kFontSizeProperty, customizepage::kTextFontSize);
+    view->setFocusPolicy(Qt::StrongFocus);
+    view->moveCursor(QTextCursor::End);
+    return view;
 }
 
 void yvProductScanWidget_CustomizeFrame::slot_updateEvent(int code, float value)

@@ -22,6 +22,8 @@
 
 class QFont;
 class QLabel;
+class QPushButton;
+class QTextEdit;
 class QVBoxLayout;
 class yvCommon_ResizeCoalescer;
 
@@ -100,6 +102,12 @@ protected:
     QVBoxLayout *createPageLayout();
     // A gray bold label with the pages' text font at the current zoom.
     QLabel *createTitleLabel();
+    // An action button (orange border, hand cursor, the pages' text font)
+    // whose clicked() runs the page's slot (a SLOT(...) text).
+    QPushButton *createActionButton(const char *slot);
+    // A read-only, selectable text box of that height with the pages' text
+    // font, for a page's command or template.
+    QTextEdit *createTextView(int height);
     // A font of the pages' family with the point size for the zoom.
     QFont pageFont(int baseSize) const;
     // The widget's font at int("fontSize" x zoom) points, to be set on it and

@@ -2,6 +2,7 @@
 
 #include "customize/yvproductscanwidget_customizefive.h"
 #include "customize/yvproductscanwidget_customizefour.h"
+#include "customize/yvproductscanwidget_customizeone.h"
 #include "customize/yvproductscanwidget_customizethree.h"
 #include "customize/yvproductscanwidget_customizetwo.h"
 
@@ -55,6 +56,10 @@ struct PageKind
 const QVector<PageKind> &pageKinds()
 {
     static const QVector<PageKind> kinds{
+        {CUSTOMONE, UpdateEvent | ResetValue | CreateCustomCmd | ChangeToCust,
+         [](const PageRequest &r) -> QWidget * {
+             return new yvProductScanWidget_CustomizeOne(r.platform, r.productName, r.item, r.charNames, r.parent);
+         }},
         {CUSTOMTWO, UpdateEvent | ResetValue | CreateCustomCmd | CustChangeToCust,
          [](const PageRequest &r) -> QWidget * {
              return new yvProductScanWidget_CustomizeTwo(r.platform, r.productName, ocrEnableValue(r.subgroup),

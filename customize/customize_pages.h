@@ -6,12 +6,12 @@
 // slots slot_custchangeConfig() and slot_cust4changeConfig(). Each page gets
 // exactly the connections of its kind:
 //
-//   connection                                          7   8   9   10
-//   editor signal_updateEvent -> page slot_updateEvent   x   x   x   x
-//   editor signal_resetValue  -> page slot_updateValue   x   x   x   x
-//   editor signal_Restore     -> page slot_Restore               x
-//   editor signal_createCustomCmd -> slot_createCustomCmd x  x       x
-//   page signal_changeConfig  -> editor slot_custchangeConfig  x     x
+//   connection                                      6   7   8   9   10
+//   editor signal_updateEvent -> page slot_updateEvent   x   x   x   x   x
+//   editor signal_resetValue  -> page slot_updateValue   x   x   x   x   x
+//   editor signal_Restore     -> page slot_Restore                   x
+//   editor signal_createCustomCmd -> slot_createCustomCmd x  x   x       x
+//   page signal_changeConfig  -> editor slot_custchangeConfig  x   x     x
 //   page signal_custchangeConfig -> editor slot_custchangeConfig (7)
 //   page signal_changeConfig, signal_custchangeConfig
 //                             -> editor slot_cust4changeConfig   (9)

@@ -14,8 +14,6 @@
 
 namespace {
 
-const char kButtonStyle[] = "QPushButton {    border-radius: 5px;    border: 2px solid #EF8200;    outline: none;}"
-                            "QPushButton:hover {    background-color: #EF8200;}";
 constexpr int kTemplateViewHeight = 100;
 
 bool isLengthRow(int index)
@@ -84,27 +82,9 @@ void yvProductScanWidget_CustomizeTwo::_subInitOcrUI()
         }
     }
 
-    auto makeButton = [this] {
-        auto *button = new QPushButton(this);
-        button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(QString::fromLatin1(kButtonStyle));
-        button->setFont(pageFont(customizepage::kTextFontSize));
-        button->setProperty(controlscale::kFontSizeProperty, customizepage::kTextFontSize);
-        return button;
-    };
-    m_clearButton = makeButton();
-    m_confirmButton = makeButton();
-    connect(m_clearButton, SIGNAL(clicked()), this, SLOT(slot_resetButtonClick()));
-    connect(m_confirmButton, SIGNAL(clicked()), this, SLOT(slot_confirmButtonClick()));
-
-    m_templateView = new QTextEdit(this);
-    m_templateView->setFixedHeight(kTemplateViewHeight);
-    m_templateView->setReadOnly(true);
-    m_templateView->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_templateView->setFont(pageFont(customizepage::kTextFontSize));
-    m_templateView->setProperty(controlscale::kFontSizeProperty, customizepage::kTextFontSize);
-    m_templateView->setFocusPolicy(Qt::StrongFocus);
-    m_templateView->moveCursor(QTextCursor::End);
+    m_clearButton = createActionButton(SLOT(slot_resetButtonClick()));
+    m_confirmButton = createActionButton(SLOT(slot_confirmButtonClick()));
+    m_templateView = createTextView(kTemplateViewHeight);
 
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);

@@ -326,6 +326,9 @@ void CMySerial::readerLoop()
 void CMySerial::sendPass(uint8_t *buffer)
 {
     while (!m_writerStop) {
+        // A block taken from the ring is written whole before a writer on
+        // the caller's thread may go straight to the port again.
+        std::lock_guard<std::mutex> sending(m_sendMutex);
         const uint32_t count = yvRingBuffer_read(m_sendRing, sizeof(uint8_t) * kBlockSize, buffer);
         if (count == 0)
             break;
@@ -387,6 +390,24 @@ int CMySerial::write(const uint8_t *bytes, int length, uint32_t timeoutMs)
         return kErrNotFound;
     const uint32_t start = platform::tickCount();
     int placed = 0;
+    // With nothing waiting in the send ring and the writer thread between
+    // blocks, the bytes go to the port from this thread at once: a short
+    // command does not wait for the writer thread to wake. What the driver
+    // does not take now goes through the ring, behind them.
+    if (yvRingBuffer_isEmpty(m_sendRing)) {
+        std::unique_lock<std::mutex> sending(m_sendMutex, std::try_to_lock);
+        if (sending.owns_lock() && yvRingBuffer_isEmpty(m_sendRing) && !m_hungUp) {
+            const long n = m_device.writeSome(bytes, size_t(length));
+            if (n < 0) {
+                hungUp("writing failed", int(-n));
+                return m_status;
+            }
+            placed = int(n);
+            if (placed == length)
+                return placed;
+            placed += int(yvRingBuffer_write(m_sendRing, bytes + placed, length - placed));
+        }
+    }
     for (;;) {
         placed += int(yvRingBuffer_write(m_sendRing, bytes + placed, length - placed));
         if (placed > 0)

@@ -1,7 +1,8 @@
 // One serial or virtual COM port with a reader thread that moves every
 // received byte into a receive ring and a writer thread that empties a send
-// ring into the port. Callers put bytes into the send ring with write() and
-// take received bytes out of the receive ring. Failures are negative codes.
+// ring into the port. Callers send with write() (straight to the port while
+// nothing is queued, else through the send ring) and take received bytes out
+// of the receive ring. Failures are negative codes.
 #pragma once
 
 #include "device/ringbuffer.h"
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 class QThread;
 
@@ -53,11 +55,13 @@ public:
     int open(const char *path, int baud, char parity, int dataBits, int stopCode);
     // Stops both threads (at most about a second each) and closes the port.
     void close();
-    // Places bytes in the send ring, waiting up to timeoutMs for room. The
-    // number placed; a negative code when the port has failed (status()),
-    // is not open (-2096), has no send ring (-2093), for a length of 0 or when
-    // nothing could be placed (-1098); 0 for null bytes or a negative length.
-    // A negative result never means that bytes were sent.
+    // Sends bytes: straight to the port when nothing is queued before them,
+    // else (and for what the driver does not take at once) into the send
+    // ring, waiting up to timeoutMs for room. The number sent or placed; a
+    // negative code when the port has failed (status()), is not open
+    // (-2096), has no send ring (-2093), for a length of 0 or when nothing
+    // could be placed (-1098); 0 for null bytes or a negative length. A
+    // negative result never means that bytes were sent.
     int write(const uint8_t *bytes, int length, uint32_t timeoutMs);
     // 1 when applied; 0 when refused (status() holds the code); -2096 when
     // the port is not open. DTR and RTS are raised, flow control switched off.
@@ -131,6 +135,9 @@ private:
     platform::Event m_writerStopEvent;
     platform::Event m_sendRequestEvent;
     platform::Event m_spaceEvent; // the writer took bytes out of the send ring
+    // Held by whoever writes to the port: the writer thread for each block
+    // it took from the ring, write() when it goes to the port directly.
+    std::mutex m_sendMutex;
     std::atomic<platform::Event *> m_dataEvent{nullptr};
     std::atomic<platform::Event *> m_sendDoneEvent{nullptr};
     QByteArray m_path;

@@ -118,12 +118,25 @@ void HIDDeviceMonitorThread::scan()
                         [&found](const _HIDDeviceInformation &r) { return r.path == found.path; });
         if (known)
             continue;
+        // Only an interface that opens is recorded: a node that has just
+        // appeared may not be ours to open yet (the udev rule gives access a
+        // moment later), and is tried again in the next cycle.
+        u32_t portType = kPortHidDev;
+        if (!probeOpenedDevice(found.path, &portType)) {
+            if (!m_unopened.contains(found.path)) {
+                m_unopened.insert(found.path);
+                YV_LOG(4, "%s does not open yet; tried again in the next cycle",
+                       found.path.toLatin1().constData());
+            }
+            continue;
+        }
+        m_unopened.remove(found.path);
         _HIDDeviceInformation record = found;
         record.findPending = true;
         record.productType = 0;
         record.discoverTime = secondsNow();
         record.resultTime = 0;
-        record.portType = probeReportMode(record.path);
+        record.portType = portType;
         m_knownList.append(record);
         YV_LOG(4, "Discover new devices:%s!", record.path.toLatin1().constData());
 
@@ -141,24 +154,30 @@ void HIDDeviceMonitorThread::scan()
         changed = true;
     }
 
-    QStringList missing;
+    QVector<_HIDDeviceInformation> unlisted;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_droppedList.clear();
         for (const _HIDDeviceInformation &r : qAsConst(m_knownList))
             if (!listed(r.path))
-                missing.append(r.path);
+                unlisted.append(r);
+        for (auto it = m_unopened.begin(); it != m_unopened.end();)
+            it = listed(*it) ? std::next(it) : m_unopened.erase(it);
     }
     // A listing can fail on its own (hidapi then lists nothing). An interface
-    // that is missing from it but still opens is not gone.
-    for (const QString &path : qAsConst(missing)) {
+    // that is missing from it but still opens as the same device is not
+    // gone; each is judged on its own, and a node number the kernel has
+    // given to another device meanwhile does not count as the old one.
+    QStringList missing;
+    for (const _HIDDeviceInformation &r : qAsConst(unlisted)) {
         platform::HidDevice probe;
-        if (probe.open(path.toLatin1())) {
-            YV_LOG(2, "%s still opens but was not listed; the listing is taken as failed",
-                   path.toLatin1().constData());
-            missing.clear();
-            break;
+        uint16_t vid = 0, pid = 0;
+        if (probe.open(r.path.toLatin1()) && probe.ids(&vid, &pid) && vid == r.VID && pid == r.PID) {
+            YV_LOG(2, "%s still opens but was not listed; taken as a failed listing",
+                   r.path.toLatin1().constData());
+            continue;
         }
+        missing.append(r.path);
     }
 
     for (const QString &path : qAsConst(missing)) {
@@ -201,14 +220,22 @@ yvSVC_findDevice *HIDDeviceMonitorThread::takeFinder(const QString &path)
 
 u32_t HIDDeviceMonitorThread::probeReportMode(const QString &path)
 {
+    u32_t mode = kPortHidDev;
+    probeOpenedDevice(path, &mode);
+    return mode;
+}
+
+bool HIDDeviceMonitorThread::probeOpenedDevice(const QString &path, u32_t *mode)
+{
+    *mode = kPortHidDev;
     platform::HidDevice device;
     if (!device.open(path.toLatin1()))
-        return kPortHidDev;
+        return false;
     uint8_t descriptor[kDescriptorBytes] = {};
     const int n = device.reportDescriptor(descriptor, sizeof descriptor);
     device.close();
     if (n <= 0)
-        return kPortHidDev;
+        return true;
     // A plain byte search for the short item Report ID (0x85) with the IDs
     // 2 and 4, not an item parser.
     bool input = false, output = false;
@@ -218,7 +245,8 @@ u32_t HIDDeviceMonitorThread::probeReportMode(const QString &path)
         input = input || descriptor[i + 1] == 2;
         output = output || descriptor[i + 1] == 4;
     }
-    return input && output ? kPortHidPos : kPortHidDev;
+    *mode = input && output ? kPortHidPos : kPortHidDev;
+    return true;
 }
 
 void HIDDeviceMonitorThread::handleResult(quint64 id, u32_t code, const QMap<QString, QString> &info)

@@ -14,6 +14,7 @@
 #include "device/monitor_types.h"
 
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -51,6 +52,8 @@ public:
     // 3 when the report descriptor declares report IDs 2 and 4, else 1
     // (also when the device cannot be opened or gives no descriptor).
     static u32_t probeReportMode(const QString &path);
+    // The same, and whether the device opened at all.
+    static bool probeOpenedDevice(const QString &path, u32_t *mode);
 
     // A copy of the recorded interfaces, in order of discovery.
     QVector<_HIDDeviceInformation> knownDevices() const;
@@ -90,6 +93,8 @@ private:
     QVector<_HIDDeviceInformation> m_knownList;
     QVector<_HIDDeviceInformation> m_droppedList;
     QVector<FinderEntry> m_finderList;
+    // Listed interfaces that did not open yet (each logged once).
+    QSet<QString> m_unopened;
     quint64 m_nextFinderId = 0;
     QTimer *m_findTimer = nullptr;
 };

@@ -247,9 +247,23 @@ void yvSVC_protocolParser::setRunMode(uint32_t mode, const RunModeRequest *reque
             m_specialQueue.push_back(SpecialEntry{request->specialCommand, uint32_t(request->protocolKind)});
             break;
         case eRunMode_EnterProgram:
-        case eRunMode_LeaveProgram:
-            m_programmingQueue.push_back(ProgrammingEntry{request->protocolKind, request->flag, mode});
+        case eRunMode_LeaveProgram: {
+            // An entry of the other direction still waiting (or in its
+            // exchange) is out of date: its answer must not be taken for
+            // this posting's.
+            for (auto it = m_programmingQueue.begin(); it != m_programmingQueue.end();) {
+                if (it->mode == mode) {
+                    ++it;
+                    continue;
+                }
+                if (it->id == m_programmingHead)
+                    m_programmingHeadDropped = true;
+                it = m_programmingQueue.erase(it);
+            }
+            m_programmingQueue.push_back(
+                ProgrammingEntry{request->protocolKind, request->flag, mode, ++m_programmingIds});
             break;
+        }
         case eRunMode_Battery: {
             const uint32_t current = m_mode.load();
             if (current != eRunMode_Terminal && current != eRunMode_Battery)
@@ -474,13 +488,39 @@ bool yvSVC_protocolParser::linkLost()
 
 bool yvSVC_protocolParser::writeAll(const QByteArray &bytes)
 {
-    if (bytes.isEmpty())
+    int sent = 0;
+    return writeRest(bytes, &sent);
+}
+
+bool yvSVC_protocolParser::writeRest(const QByteArray &bytes, int *sent)
+{
+    if (bytes.isEmpty() || *sent < 0 || *sent >= bytes.size())
         return false;
-    const int n = m_transport->write(u8(bytes), uint32_t(bytes.size()));
-    if (n == bytes.size())
+    const int left = bytes.size() - *sent;
+    const int n = m_transport->write(u8(bytes) + *sent, uint32_t(left));
+    if (n > 0)
+        *sent += std::min(n, left);
+    if (*sent == bytes.size())
         return true;
-    YV_LOG(2, "write failed: %d of %d bytes", n, bytes.size());
+    YV_LOG(2, "write failed: %d of %d bytes", *sent, bytes.size());
     return false;
+}
+
+yvSVC_protocolParser::WriteTry yvSVC_protocolParser::tryWrite(const QByteArray &bytes, SendProgress &progress)
+{
+    const int before = progress.sent;
+    if (writeRest(bytes, &progress.sent))
+        return WriteTry::Written;
+    // A try that moved bytes made progress; the rest goes out with the next
+    // one. Only tries that moved nothing count against the command.
+    if (progress.sent == before)
+        ++progress.failures;
+    if (progress.failures < kWriteTries && !linkLost()) {
+        pauseMs(kRetryPauseMs);
+        return WriteTry::Again;
+    }
+    YV_LOG(2, "command dropped after %d failed writes", progress.failures);
+    return WriteTry::GiveUp;
 }
 
 int yvSVC_protocolParser::receiveStep()
@@ -548,6 +588,10 @@ void yvSVC_protocolParser::_sub_RunMode_Terminal()
     m_transport->clearReceive();
     int tries = 0;
     uint64_t failedPosting = UINT64_MAX; // a text that failed waits a full turn before the next try
+    // How much of the text of one mode-1 posting has gone out: a write cut
+    // short continues with the rest.
+    int textSent = 0;
+    uint64_t textSentOf = UINT64_MAX;
     while (!stopping() && isMode(eRunMode_Terminal)) {
         QByteArray out;
         uint64_t posting = 0;
@@ -568,7 +612,13 @@ void yvSVC_protocolParser::_sub_RunMode_Terminal()
         }
         const bool lost = linkLost();
         if (!out.isEmpty()) {
-            const bool sent = !lost && writeAll(out);
+            if (textPosting != textSentOf) {
+                textSent = 0;
+                textSentOf = textPosting;
+            }
+            const int before = textSent;
+            const bool sent = !lost && writeRest(out, &textSent);
+            const bool moved = textSent != before;
             std::lock_guard<std::mutex> lock(m_modeMutex);
             // Only a newer mode-1 posting replaces the text; another mode
             // posted meanwhile (the battery heart-beat) leaves it, and a text
@@ -576,13 +626,15 @@ void yvSVC_protocolParser::_sub_RunMode_Terminal()
             if (textPosting != m_terminalPostings) {
                 tries = 0; // a newer text replaced this one
                 failedPosting = UINT64_MAX;
-            } else if (sent || ++tries >= kWriteTries) {
+            } else if (sent || (!moved && ++tries >= kWriteTries)) {
                 if (!sent)
                     YV_LOG(2, "terminal text dropped after %d failed writes", kWriteTries);
                 m_terminalText.clear();
                 tries = 0;
                 failedPosting = UINT64_MAX;
             } else {
+                if (moved)
+                    tries = 0; // cut short: the rest follows
                 failedPosting = posting;
             }
         }
@@ -615,7 +667,7 @@ void yvSVC_protocolParser::_sub_RunMode_NotAvailable(uint32_t mode)
 void yvSVC_protocolParser::_sub_RunMode_ReadORWriteConfig()
 {
     collectAtOnce();
-    int tries = 0;
+    SendProgress progress;
     while (!stopping() && isConfigMode(m_mode.load())) {
         QueuedCommand head;
         {
@@ -634,13 +686,13 @@ void yvSVC_protocolParser::_sub_RunMode_ReadORWriteConfig()
                 if (!m_configQueue.empty())
                     m_configQueue.pop_front();
             }
-            tries = 0;
+            progress = SendProgress();
             if (signal)
                 emit signal_noityReadORWirteResult();
         };
 
         // A command's kind starts without a reply of its own.
-        if (tries == 0)
+        if (progress.untouched())
             resetKept(head.protocolKind);
         if (linkLost()) {
             finish(head.timeoutMs != 0);
@@ -652,15 +704,12 @@ void yvSVC_protocolParser::_sub_RunMode_ReadORWriteConfig()
         emptyBuffer();
         if (stopping())
             break;
-        if (!writeAll(head.bytes)) {
+        const WriteTry written = tryWrite(head.bytes, progress);
+        if (written != WriteTry::Written) {
             if (checksum)
                 m_transport->setChecksumMode(0);
-            if (++tries < kWriteTries && !linkLost()) {
-                pauseMs(kRetryPauseMs);
-                continue;
-            }
-            YV_LOG(2, "command dropped after %d failed writes", tries);
-            finish(true);
+            if (written == WriteTry::GiveUp)
+                finish(true);
             continue;
         }
 
@@ -737,7 +786,7 @@ void yvSVC_protocolParser::_sub_RunMode_ReadORWriteConfig()
 void yvSVC_protocolParser::_sub__eRunMode_SpecialSet()
 {
     collectAtOnce();
-    int tries = 0;
+    SendProgress progress;
     while (!stopping() && isMode(eRunMode_SpecialSet)) {
         SpecialEntry head;
         {
@@ -756,10 +805,10 @@ void yvSVC_protocolParser::_sub__eRunMode_SpecialSet()
                 if (!m_specialQueue.empty())
                     m_specialQueue.pop_front();
             }
-            tries = 0;
+            progress = SendProgress();
             emit signal_SpecialSet(ok);
         };
-        if (tries == 0)
+        if (progress.untouched())
             resetKept(head.protocolKind);
         if (linkLost()) {
             finish(false);
@@ -769,12 +818,10 @@ void yvSVC_protocolParser::_sub__eRunMode_SpecialSet()
         emptyBuffer();
         if (stopping())
             break;
-        if (!writeAll(head.bytes)) {
-            if (++tries < kWriteTries && !linkLost()) {
-                pauseMs(kRetryPauseMs);
-                continue;
-            }
-            finish(false);
+        const WriteTry written = tryWrite(head.bytes, progress);
+        if (written != WriteTry::Written) {
+            if (written == WriteTry::GiveUp)
+                finish(false);
             continue;
         }
 
@@ -861,7 +908,12 @@ void yvSVC_protocolParser::_sub_RunMode_SwitchProgram()
                 return;
             }
             head = m_programmingQueue.front();
+            m_programmingHead = head.id;
+            m_programmingHeadDropped = false;
         }
+        // The exchange ends as soon as a posting of the other direction
+        // has dropped its entry.
+        auto current = [this] { return isProgrammingMode(m_mode.load()) && !m_programmingHeadDropped; };
         const bool enter = head.mode == eRunMode_EnterProgram;
         QList<QByteArray> commands;
         if (head.protocolKind == kProtocolStx)
@@ -871,7 +923,7 @@ void yvSVC_protocolParser::_sub_RunMode_SwitchProgram()
 
         bool success = false;
         for (const QByteArray &command : commands) {
-            if (stopping() || linkLost())
+            if (stopping() || linkLost() || !current())
                 break;
             emptyBuffer();
             if (!writeAll(command))
@@ -879,8 +931,7 @@ void yvSVC_protocolParser::_sub_RunMode_SwitchProgram()
             const uint32_t start = platform::tickCount();
             uint32_t lastDelivery = start;
             bool done = false;
-            while (!done && !stopping() && isProgrammingMode(m_mode.load()) &&
-                   platform::ticksSince(start) < kProgrammingWaitMs) {
+            while (!done && !stopping() && current() && platform::ticksSince(start) < kProgrammingWaitMs) {
                 const bool dropped = dropStaleByte(lastDelivery);
                 const int got = receiveStep();
                 if (got > 0)
@@ -918,14 +969,21 @@ void yvSVC_protocolParser::_sub_RunMode_SwitchProgram()
                 break;
         }
         const bool lost = m_transport->linkError() < 0;
+        bool dropped;
         {
             std::lock_guard<std::mutex> lock(m_modeMutex);
-            if (!m_programmingQueue.empty())
+            dropped = m_programmingHeadDropped;
+            if (!dropped && !m_programmingQueue.empty())
                 m_programmingQueue.pop_front();
-            if (success && m_programmingQueue.empty() && isProgrammingMode(m_mode.load()))
+            m_programmingHead = 0;
+            m_programmingHeadDropped = false;
+            if (success && !dropped && m_programmingQueue.empty() && isProgrammingMode(m_mode.load()))
                 m_mode = eRunMode_Terminal;
         }
-        if (success)
+        if (dropped)
+            YV_LOG(4, "a programming %s was overtaken by the other direction; its answer is not reported",
+                   enter ? "entry" : "exit");
+        else if (success)
             emit signal_EntryProgram(true);
         else if (lost)
             emit signal_EntryProgram(false);
@@ -994,7 +1052,10 @@ void yvSVC_protocolParser::_sub_RunMode_Battery()
                     int level = -1;
                     const bool answered = await(kBatteryWaitMs, [&](const uint8_t *b, int32_t n) {
                         BinaryReply *r = yvCmd_parseBinaryFrame(kFrameReadParameter, b, n);
-                        if (r && r->ok == 1 && r->valueKind == 1)
+                        // The level is the value's first four bytes, whatever
+                        // form the device answered in (a decimal's u32, hex
+                        // pairs or string bytes).
+                        if (r && r->ok == 1)
                             level = int(std::min<uint32_t>(r->number(), INT32_MAX));
                         yvCmd_freeBinaryReply(r);
                         return r != nullptr;

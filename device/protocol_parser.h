@@ -173,6 +173,7 @@ private:
         int32_t protocolKind;
         uint8_t flag;
         uint32_t mode; // 10 enter or 11 leave: the posting this entry came with
+        uint64_t id;   // never reused
     };
 
     void _sub_RunMode_Terminal();
@@ -187,6 +188,27 @@ private:
     bool isMode(uint32_t a) const { return m_mode.load() == a; }
     bool stopping() const { return m_exit.load() != 0; }
     bool linkLost();
+    // How far the write of a queued command has come: bytes the transport
+    // took, and tries that moved nothing.
+    struct SendProgress
+    {
+        int sent = 0;
+        int failures = 0;
+        bool untouched() const { return sent == 0 && failures == 0; }
+    };
+    enum class WriteTry
+    {
+        Written, // every byte went out
+        Again,   // short or failed; try again (after the retry pause)
+        GiveUp,  // three tries moved nothing, or the device is gone
+    };
+    // One try of a queued command's write: sends what is left of it.
+    WriteTry tryWrite(const QByteArray &bytes, SendProgress &progress);
+    // Writes bytes from *sent on and adds what the transport took, so that a
+    // write cut short is continued, never repeated from its start. True once
+    // every byte has gone out.
+    bool writeRest(const QByteArray &bytes, int *sent);
+    // A fixed command in one go: true only when every byte went out.
     bool writeAll(const QByteArray &bytes);
     int receiveStep();
     bool dropStaleByte(uint32_t lastDelivery);
@@ -230,6 +252,11 @@ private:
     std::deque<QueuedCommand> m_configQueue;
     std::deque<SpecialEntry> m_specialQueue;
     std::deque<ProgrammingEntry> m_programmingQueue;
+    uint64_t m_programmingIds = 0;
+    // The entry in its exchange (0: none), and whether a posting of the
+    // other direction has dropped it meanwhile.
+    uint64_t m_programmingHead = 0;
+    std::atomic<bool> m_programmingHeadDropped{false};
     std::deque<int32_t> m_batteryQueue;
 
     // The receive buffer; guarded by m_bufferMutex against readData.

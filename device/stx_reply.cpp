@@ -100,11 +100,14 @@ StxReply *yvCmd_parseStxReply(const uint8_t *command, int32_t commandLength, con
     const int64_t bodyStart = stx + 1;
     const int64_t bodyEnd = len - 1 - (ack ? 1 : 0);
     const int64_t bodyLength = bodyEnd - bodyStart;
-    // A reply that repeats a code echoes the command's five code characters
-    // first; one that names another code answers some other command.
+    // An acknowledged query answers with the command's five code characters
+    // and then its value; a reply whose value follows another code answers
+    // some other command. Acknowledgements without a value ("SAVED",
+    // "OK-DONE", a bare ACK) carry nothing that could belong to another
+    // command and are taken as they are.
     const bool commandHasCode = cmdLen >= 6 && std::memchr(command + 1, kEtx, 5) == nullptr;
-    const bool echoesOther =
-        commandHasCode && bodyLength >= 5 && std::memcmp(reply + bodyStart, command + 1, 5) != 0;
+    const bool valueOfOtherCode =
+        ack && commandHasCode && bodyLength > 5 && std::memcmp(reply + bodyStart, command + 1, 5) != 0;
 
     auto *r = new (std::nothrow) StxReply();
     if (!r)
@@ -147,9 +150,7 @@ StxReply *yvCmd_parseStxReply(const uint8_t *command, int32_t commandLength, con
     }
 
     if (cmdLen > 6 && (command[6] == '&' || command[6] == '?' || command[6] == '^')) {
-        // An acknowledged query carries the echoed code and then its number;
-        // an acknowledgement too short for that answers nothing asked here.
-        if (echoesOther || (ack && bodyLength < 5)) {
+        if (valueOfOtherCode) {
             delete r;
             return nullptr;
         }
@@ -170,10 +171,6 @@ StxReply *yvCmd_parseStxReply(const uint8_t *command, int32_t commandLength, con
         return r;
     }
 
-    if (echoesOther) {
-        delete r;
-        return nullptr;
-    }
     r->resultKind = 1;
     if (ack) {
         setCode(r, command, cmdLen, 5);

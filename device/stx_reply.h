@@ -72,7 +72,9 @@ struct BinaryReply
 
 // Parses reply as the answer to command (both STX ... ETX frames; the reply
 // may also begin "!" STX). Null when the reply is not a complete frame, or
-// when it names a command other than this one. consumed is set to 0.
+// when it answers a query with a value that follows another command's code;
+// an acknowledgement without a value is taken for any command. consumed is
+// set to 0.
 StxReply *yvCmd_parseStxReply(const uint8_t *command, int32_t commandLength, const uint8_t *reply,
                               int32_t replyLength, uint32_t *consumed = nullptr);
 void yvCmd_freeStxReply(StxReply *reply);

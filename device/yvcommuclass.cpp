@@ -301,11 +301,11 @@ int yvCommuClass::writeHid(const uint8_t *bytes, uint32_t length)
         }
         const int written = hid->write(report, size_t(size));
         if (written != size) {
+            // One failed write is one failed try of the caller; whether the
+            // device is gone is for the receive thread's read to tell.
             YV_LOG(2, "%s: report write %s (%d of %d bytes: %s); %u of %u bytes sent", m_name.constData(),
                    written < 0 ? "failed" : "short", written, size, qPrintable(hid->lastError()), sent,
                    length);
-            if (written < 0)
-                m_linkError = -1;
             break;
         }
         sent += n;

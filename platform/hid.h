@@ -58,6 +58,10 @@ public:
     // loaded library has it, else the hidraw node's sysfs file. Bytes
     // copied, or -1.
     int reportDescriptor(uint8_t *buffer, size_t capacity);
+    // The USB vendor and product ID of the open device: hidapi's
+    // hid_get_device_info when the loaded library has it, else the hidraw
+    // node's uevent in sysfs. False when neither tells.
+    bool ids(uint16_t *vendorId, uint16_t *productId);
     // hidapi's text for the last error of this device.
     QString lastError() const;
 
@@ -71,5 +75,10 @@ private:
 // is not a hidraw node or the file cannot be read.
 int hidReportDescriptorFromSysfs(const QByteArray &devicePath, uint8_t *buffer, size_t capacity,
                                  const QString &sysRoot = QStringLiteral("/sys"));
+// The vendor and product ID of a hidraw node from the HID_ID line of
+// <sysRoot>/class/hidraw/hidrawN/device/uevent; false when the path is not a
+// hidraw node or the line is missing.
+bool hidIdsFromSysfs(const QByteArray &devicePath, uint16_t *vendorId, uint16_t *productId,
+                     const QString &sysRoot = QStringLiteral("/sys"));
 
 } // namespace platform

@@ -61,6 +61,26 @@ DescriptorFunction descriptorFunction()
     return function;
 }
 
+// hid_get_device_info exists from hidapi 0.13 on.
+using InfoFunction = hid_device_info *(*)(hid_device *);
+
+InfoFunction infoFunction()
+{
+    static InfoFunction function = reinterpret_cast<InfoFunction>(dlsym(RTLD_DEFAULT, "hid_get_device_info"));
+    return function;
+}
+
+// The sysfs folder of a hidraw node's device, or empty when the path is no
+// /dev/hidrawN.
+QString hidrawDeviceFolder(const QByteArray &devicePath, const QString &sysRoot)
+{
+    static const QRegularExpression node(QStringLiteral("^/dev/(hidraw[0-9]+)$"));
+    const QRegularExpressionMatch m = node.match(QString::fromLatin1(devicePath));
+    if (!m.hasMatch())
+        return QString();
+    return sysRoot + "/class/hidraw/" + m.captured(1) + "/device";
+}
+
 } // namespace
 
 QVector<HidDeviceInfo> hidEnumerate(uint16_t vendorId, uint16_t productId)
@@ -146,6 +166,23 @@ int HidDevice::reportDescriptor(uint8_t *buffer, size_t capacity)
     return hidReportDescriptorFromSysfs(m_path, buffer, capacity);
 }
 
+bool HidDevice::ids(uint16_t *vendorId, uint16_t *productId)
+{
+    if (!m_device || !vendorId || !productId)
+        return false;
+    if (InfoFunction f = infoFunction()) {
+        // The library fills the record on first use and keeps it with the
+        // device (it looks the node up through udev: one call at a time).
+        std::lock_guard<std::mutex> lock(globalCalls());
+        if (const hid_device_info *info = f(dev(m_device))) {
+            *vendorId = info->vendor_id;
+            *productId = info->product_id;
+            return true;
+        }
+    }
+    return hidIdsFromSysfs(m_path, vendorId, productId);
+}
+
 QString HidDevice::lastError() const
 {
     return m_device ? wide(hid_error(dev(m_device))) : QString();
@@ -154,11 +191,10 @@ QString HidDevice::lastError() const
 int hidReportDescriptorFromSysfs(const QByteArray &devicePath, uint8_t *buffer, size_t capacity,
                                  const QString &sysRoot)
 {
-    static const QRegularExpression node(QStringLiteral("^/dev/(hidraw[0-9]+)$"));
-    const QRegularExpressionMatch m = node.match(QString::fromLatin1(devicePath));
-    if (!m.hasMatch() || !buffer)
+    const QString folder = hidrawDeviceFolder(devicePath, sysRoot);
+    if (folder.isEmpty() || !buffer)
         return -1;
-    QFile file(sysRoot + "/class/hidraw/" + m.captured(1) + "/device/report_descriptor");
+    QFile file(folder + "/report_descriptor");
     if (!file.open(QIODevice::ReadOnly))
         return -1;
     const QByteArray bytes = file.read(qint64(std::min(capacity, kHidMaxReportDescriptor)));
@@ -166,6 +202,31 @@ int hidReportDescriptorFromSysfs(const QByteArray &devicePath, uint8_t *buffer, 
         return -1;
     std::memcpy(buffer, bytes.constData(), size_t(bytes.size()));
     return int(bytes.size());
+}
+
+bool hidIdsFromSysfs(const QByteArray &devicePath, uint16_t *vendorId, uint16_t *productId,
+                     const QString &sysRoot)
+{
+    const QString folder = hidrawDeviceFolder(devicePath, sysRoot);
+    if (folder.isEmpty() || !vendorId || !productId)
+        return false;
+    QFile file(folder + "/uevent");
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // "HID_ID=0003:000034EB:00001203": bus, vendor and product in hex.
+    static const QRegularExpression line(
+        QStringLiteral("^HID_ID=[0-9A-Fa-f]{4}:([0-9A-Fa-f]{8}):([0-9A-Fa-f]{8})$"),
+        QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = line.match(QString::fromLatin1(file.read(4096)));
+    if (!m.hasMatch())
+        return false;
+    const uint32_t vendor = m.captured(1).toUInt(nullptr, 16);
+    const uint32_t product = m.captured(2).toUInt(nullptr, 16);
+    if (vendor > 0xFFFF || product > 0xFFFF)
+        return false;
+    *vendorId = uint16_t(vendor);
+    *productId = uint16_t(product);
+    return true;
 }
 
 } // namespace platform

@@ -60,7 +60,10 @@ public:
     // held is Occupied. The line is switched to raw mode, its speed and frame
     // left as the driver had them.
     SerialOpenResult open(const QString &devicePath);
-    void close();
+    // Closes the port without waiting for the driver: output still queued
+    // after drainMs is discarded first.
+    static constexpr int kCloseDrainMs = 250;
+    void close(int drainMs = kCloseDrainMs);
     bool isOpen() const { return m_fd >= 0; }
     int fd() const { return m_fd; }
     // errno of the last failed call.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 
@@ -151,10 +152,20 @@ SerialOpenResult SerialDevice::open(const QString &devicePath)
     return SerialOpenResult::Ok;
 }
 
-void SerialDevice::close()
+void SerialDevice::close(int drainMs)
 {
     if (m_fd < 0)
         return;
+    // The driver waits for its output to drain when the port is closed (up
+    // to its closing wait, 30 s by default): after a large write at a low
+    // rate that would hold the caller. Output gets a short moment to go
+    // out; what is still queued then is discarded.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(drainMs, 0));
+    int pending = 0;
+    while (retryIoctl(m_fd, TIOCOUTQ, &pending) == 0 && pending > 0 && std::chrono::steady_clock::now() < until)
+        ::usleep(1000);
+    if (pending > 0 && !purge(false, true))
+        PLATFORM_LOG(4, "discarding %d unsent bytes failed: %s", pending, strerror(m_errno.load()));
     retryIoctl(m_fd, TIOCNXCL, nullptr);
     ::close(m_fd); // releases the flock too
     m_fd = -1;

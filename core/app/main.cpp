@@ -73,18 +73,34 @@ int main(int argc, char *argv[])
 
     ShutdownEventFilter shutdownFilter;
 
+    // One instance per user. Only an instance that answers is "already
+    // running"; a socket that cannot be had for any other reason must not
+    // keep the program from starting (it then runs without the check and
+    // says so in the log once it is open).
     const QString key = singleInstanceSocketPath();
-    if (singleInstanceNotifyRunning(key, 500))
-        return 0;
+    QString singleInstanceProblem;
     SingleInstanceServer server;
-    if (!server.listen(key)) {
-        QMessageBox::warning(nullptr, yvSVC_translate(QStringLiteral("Warring")),
-                             yvSVC_translate(QStringLiteral("The application is already running!")),
-                             QMessageBox::Ok);
-        return 0;
+    if (key.isEmpty()) {
+        singleInstanceProblem = QStringLiteral("no private folder for the single-instance socket");
+    } else {
+        if (singleInstanceNotifyRunning(key, 500))
+            return 0;
+        if (!server.listen(key)) {
+            // Another start may have begun listening since the probe.
+            if (singleInstanceNotifyRunning(key, 500)) {
+                QMessageBox::warning(nullptr, yvSVC_translate(QStringLiteral("Warring")),
+                                     yvSVC_translate(QStringLiteral("The application is already running!")),
+                                     QMessageBox::Ok);
+                return 0;
+            }
+            singleInstanceProblem = QStringLiteral("cannot listen on %1 (%2)").arg(key, server.errorString());
+        }
     }
 
     Tolvane window;
+    if (!singleInstanceProblem.isEmpty())
+        YV_LOG(2, "%s; running without the single-instance check",
+               singleInstanceProblem.toLocal8Bit().constData());
     QScreen *primary = QGuiApplication::primaryScreen();
     const QRect available = primary ? primary->availableGeometry() : fallbackScreenArea();
     if (shouldCentreWindow(available, quint32(config.appWidth), quint32(config.appHeight)))

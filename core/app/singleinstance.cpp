@@ -10,11 +10,20 @@
 
 namespace {
 const QByteArray kActivate("ACTIVATE");
-}
+const QString kKey = QStringLiteral("TolvaneSingletonKey");
+// A Unix socket path holds at most 107 bytes.
+constexpr int kSocketPathMax = 107;
+} // namespace
 
 QString singleInstanceSocketPath()
 {
-    return platform::userTempFolder() + QStringLiteral("/TolvaneSingletonKey");
+    const QString folder = platform::userRuntimeFolder(1 + kKey.size());
+    if (!folder.isEmpty())
+        return folder + QLatin1Char('/') + kKey;
+    // No short private folder: the private temporary folder, when the path
+    // fits there.
+    const QString path = platform::userTempFolder() + QLatin1Char('/') + kKey;
+    return path.toLocal8Bit().size() <= kSocketPathMax ? path : QString();
 }
 
 bool singleInstanceNotifyRunning(const QString &path, int probeMs)

@@ -1,5 +1,5 @@
-// One Tolvane per user: the first start listens on a local socket in the
-// user's private folder; a later start sends "ACTIVATE" there and ends.
+// One Tolvane per user: the first start listens on a local socket in a short
+// folder private to the user; a later start sends "ACTIVATE" there and ends.
 #pragma once
 
 #include <QLocalServer>
@@ -8,8 +8,11 @@
 
 #include <functional>
 
-// The full path of the socket: the user's private temporary folder followed
-// by "/TolvaneSingletonKey", so another user can neither see nor take it.
+// The full path of the socket, "TolvaneSingletonKey" in a folder only this
+// user can use ($XDG_RUNTIME_DIR, else a folder named by the user id under
+// the system's temporary folder), so another user can neither see nor take
+// it and the path fits a Unix socket (at most 107 bytes) however long the
+// home folder's path is. Empty when no such path can be had.
 QString singleInstanceSocketPath();
 
 // Connects to a running instance for up to probeMs; when one answers, sends

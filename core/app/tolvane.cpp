@@ -17,6 +17,7 @@
 #include "navigation/yvwidget_main.h"
 #include "navigation/yvwidget_menu.h"
 #include "platform/clock.h"
+#include "platform/folders.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -80,6 +81,11 @@ Tolvane::Tolvane(QWidget *parent) : QWidget(parent)
     const ProgramVersion version = yvSVC_programVersion();
     YV_LOG(3, "Version[%d.%d.%d] Build[%s] Time[%s] Start!", version.major, version.minor,
            version.patch, yvSVC_buildDate(), yvSVC_buildTime());
+    // Decided before the log file was open: say here why the usual private
+    // folder was not taken.
+    const QString refusal = platform::userTempFolderRefusal();
+    if (!refusal.isEmpty())
+        YV_LOG(2, "private folder: %s", refusal.toLocal8Bit().constData());
 
     _subBindScreen();
     if (m_screen) {

@@ -7,6 +7,8 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QString readFile(const QString &path)
@@ -35,9 +37,15 @@ private slots:
     void firstStartWritesConfigAndSecondStartActivatesFirst();
     void staleSocketAfterKillDoesNotBlockRestart();
     void sessionEndStopsWithoutQuestionAndRecordsExit();
+    void longHomePathStillOneInstance_data();
+    void longHomePathStillOneInstance();
+    void unusableSocketDoesNotStopTheStart();
 
 private:
-    QProcess *start();
+    // Starts Tolvane with the folder's HOME, cache and runtime folder;
+    // changes: variables to set ("NAME=value") or to remove ("NAME").
+    QProcess *start(const QStringList &changes = {});
+    QString socketPath() const { return m_folder->runtime() + "/TolvaneSingletonKey"; }
     QString m_app;
     testsupport::TempAppFolder *m_folder = nullptr;
     QList<QProcess *> m_running;
@@ -66,12 +74,20 @@ void TestAppProcess::cleanup()
     m_folder = nullptr;
 }
 
-QProcess *TestAppProcess::start()
+QProcess *TestAppProcess::start(const QStringList &changes)
 {
     auto *p = new QProcess;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", m_folder->home());
     env.insert("XDG_CACHE_HOME", m_folder->cache());
+    env.insert("XDG_RUNTIME_DIR", m_folder->runtime());
+    for (const QString &change : changes) {
+        const int eq = change.indexOf('=');
+        if (eq < 0)
+            env.remove(change);
+        else
+            env.insert(change.left(eq), change.mid(eq + 1));
+    }
     env.insert("LANG", "en_US.UTF-8");
     env.insert("LC_ALL", "en_US.UTF-8");
     env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -110,7 +126,7 @@ void TestAppProcess::firstStartWritesConfigAndSecondStartActivatesFirst()
                  written.mid(appsize) == "[APPSIZE]:[4294967295*4294967295]\n\n",
              qPrintable(written.mid(appsize)));
     // Wait until the first instance listens.
-    const QString socket = m_folder->cache() + "/tolvane/TolvaneSingletonKey";
+    const QString socket = socketPath();
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), 10000);
 
     // Debug lines show the activation.
@@ -137,7 +153,7 @@ void TestAppProcess::firstStartWritesConfigAndSecondStartActivatesFirst()
 void TestAppProcess::staleSocketAfterKillDoesNotBlockRestart()
 {
     QProcess *first = start();
-    const QString socket = m_folder->cache() + "/tolvane/TolvaneSingletonKey";
+    const QString socket = socketPath();
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), 10000);
     ::kill(pid_t(first->processId()), SIGKILL);
     QVERIFY(first->waitForFinished(5000));
@@ -155,7 +171,7 @@ void TestAppProcess::sessionEndStopsWithoutQuestionAndRecordsExit()
     // Information lines on, so the exit lines are written.
     m_folder->writeFile("config/config.ini", "[Language]:[en]\n\n[LogLevel]:[3]\n\n");
     QProcess *p = start();
-    const QString socket = m_folder->cache() + "/tolvane/TolvaneSingletonKey";
+    const QString socket = socketPath();
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), 10000);
     QTest::qWait(300);
     p->terminate(); // SIGTERM: as at log-off, no close question may block it
@@ -172,6 +188,63 @@ void TestAppProcess::sessionEndStopsWithoutQuestionAndRecordsExit()
     const QString log = logText(m_app);
     QVERIFY(log.contains("]:exit app!\n"));
     QVERIFY(log.endsWith("]:exit database thread!\n"));
+}
+
+void TestAppProcess::longHomePathStillOneInstance_data()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QString>("socketFolder"); // below the test's folder
+    QTest::newRow("runtime folder") << QStringList() << "run";
+    QTest::newRow("folder by user id") << QStringList{"XDG_RUNTIME_DIR", "TMPDIR=%1/tmp"}
+                                       << QString("tmp/tolvane-%1").arg(geteuid());
+}
+
+void TestAppProcess::longHomePathStillOneInstance()
+{
+    // A home folder whose path leaves no room for a socket below it (a
+    // Unix socket path holds at most 107 bytes).
+    QFETCH(QStringList, environment);
+    QFETCH(QString, socketFolder);
+    const QString home = m_folder->root() + "/" + QString(100, 'h');
+    QVERIFY(QDir().mkpath(home));
+    QVERIFY(QDir().mkpath(m_folder->root() + "/tmp"));
+    environment.replaceInStrings("%1", m_folder->root());
+    environment << "HOME=" + home << "XDG_CACHE_HOME=" + home + "/.cache";
+
+    QProcess *first = start(environment);
+    const QString socket = m_folder->root() + "/" + socketFolder + "/TolvaneSingletonKey";
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), 10000);
+    struct stat st;
+    QCOMPARE(lstat(QFileInfo(socket).path().toLocal8Bit().constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 077), 0);
+    QProcess *second = start(environment);
+    QVERIFY(second->waitForFinished(5000));
+    QCOMPARE(second->exitCode(), 0);
+    QCOMPARE(first->state(), QProcess::Running);
+    // The database below the long home path is written as usual.
+    first->terminate();
+    QVERIFY(first->waitForFinished(10000));
+    QByteArray out;
+    QCOMPARE(testsupport::runProgram(
+                 "sqlite3", {home + "/.cache/tolvane/Tolvane/Tolvane.db", "SELECT count(*) FROM userLoginTolvane"},
+                 &out),
+             0);
+    QCOMPARE(out.trimmed(), QByteArray("2"));
+}
+
+void TestAppProcess::unusableSocketDoesNotStopTheStart()
+{
+    // Something that is no socket sits where the socket belongs and nobody
+    // answers there: the program starts all the same and says why it runs
+    // without the single-instance check.
+    QVERIFY(QDir().mkpath(socketPath()));
+    QProcess *p = start();
+    QVERIFY(p->waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(logText(m_app).contains("running without the single-instance check"), 10000);
+    QCOMPARE(p->state(), QProcess::Running);
+    p->terminate();
+    QVERIFY(p->waitForFinished(10000));
+    QCOMPARE(p->exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestAppProcess)

@@ -71,8 +71,10 @@ void TestSingleInstance::socketIsPrivateAndStaleOneIsReplaced()
 {
     testsupport::TempAppFolder folder;
     const QString path = singleInstanceSocketPath();
-    QVERIFY(path.startsWith(folder.cache() + "/tolvane/"));
-    folder.writeFile("../home/.cache/tolvane/TolvaneSingletonKey", "stale");
+    QCOMPARE(path, folder.runtime() + "/TolvaneSingletonKey");
+    QFile stale(path);
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.close();
     SingleInstanceServer server;
     QVERIFY(server.listen(path));
     struct stat st;

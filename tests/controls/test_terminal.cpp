@@ -26,6 +26,7 @@
 
 #include <atomic>
 #include <memory>
+#include <ctime>
 #include <thread>
 
 using terminaldisplay::Utf8Stream;
@@ -77,20 +78,38 @@ constexpr qint64 kLongestGapMs = 400;
 constexpr qint64 kLongestGapMs = 100;
 #endif
 
-// A GUI timer of 10 ms and the longest wait between two of its ticks.
+// A GUI timer of 10 ms and the longest wait between two of its ticks, in
+// two clocks: the GUI thread's own processor time between ticks is the work
+// that held the timer up (what the user feels as a frozen window), and does
+// not grow when a loaded machine lets the thread wait for a processor; the
+// wall-clock gap catches a thread blocked on a lock or a slow system call.
+constexpr qint64 kLongestWallGapMs = 2000;
+
+static qint64 threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 struct TimerGaps
 {
     QElapsedTimer clock;
     QTimer tick;
     qint64 last = 0;
-    qint64 worst = 0;
+    qint64 lastCpu = threadCpuMs();
+    qint64 worst = 0;     // processor time of the GUI thread between two ticks
+    qint64 worstWall = 0; // wall-clock time between two ticks
 
     TimerGaps()
     {
         clock.start();
         tick.setInterval(10);
         QObject::connect(&tick, &QTimer::timeout, [this] {
-            worst = std::max(worst, clock.elapsed() - last);
+            const qint64 cpu = threadCpuMs();
+            worst = std::max(worst, cpu - lastCpu);
+            worstWall = std::max(worstWall, clock.elapsed() - last);
+            lastCpu = cpu;
             last = clock.elapsed();
         });
         tick.start();
@@ -491,10 +510,11 @@ void TestTerminal::flood()
     writer.join();
     QVERIFY(written);
     QCOMPARE(accounted(), kTotal);
-    qInfo("flood: shown %llu, marked %llu, dropped by the transport %lld, longest timer gap %lld ms",
+    qInfo("flood: shown %llu, marked %llu, dropped by the transport %lld, longest timer gap %lld ms of GUI work, %lld ms wall",
           static_cast<unsigned long long>(terminal.shownBytes()),
-          static_cast<unsigned long long>(terminal.markedBytes()), droppedByTransport(log), gaps.worst);
-    QVERIFY2(gaps.worst <= kLongestGapMs, qPrintable(QString("the GUI timer waited %1 ms").arg(gaps.worst)));
+          static_cast<unsigned long long>(terminal.markedBytes()), droppedByTransport(log), gaps.worst, gaps.worstWall);
+    QVERIFY2(gaps.worst <= kLongestGapMs, qPrintable(QString("the GUI thread worked %1 ms between two timer ticks").arg(gaps.worst)));
+    QVERIFY2(gaps.worstWall <= kLongestWallGapMs, qPrintable(QString("the GUI timer waited %1 ms").arg(gaps.worstWall)));
     const QString text = terminal.textView()->toPlainText();
     QVERIFY(text.size() <= yvControl_WxpandTerminalWidget::kViewCharacterLimit);
     for (const QString &line : text.split('\n'))
@@ -521,8 +541,9 @@ void TestTerminal::fullViewTakesInsertionsFast()
         QTRY_COMPARE(terminal.shownBytes(), quint64(i) * quint64(chunk.size()));
     }
     QCOMPARE(terminal.markedBytes(), quint64(0));
-    qInfo("longest timer gap %lld ms", gaps.worst);
-    QVERIFY2(gaps.worst <= kLongestGapMs, qPrintable(QString("the GUI timer waited %1 ms").arg(gaps.worst)));
+    qInfo("longest timer gap %lld ms of GUI work, %lld ms wall", gaps.worst, gaps.worstWall);
+    QVERIFY2(gaps.worst <= kLongestGapMs, qPrintable(QString("the GUI thread worked %1 ms between two timer ticks").arg(gaps.worst)));
+    QVERIFY2(gaps.worstWall <= kLongestWallGapMs, qPrintable(QString("the GUI timer waited %1 ms").arg(gaps.worstWall)));
     const QString text = terminal.textView()->toPlainText();
     QVERIFY(text.size() <= yvControl_WxpandTerminalWidget::kViewCharacterLimit);
     QVERIFY(text.size() >= yvControl_WxpandTerminalWidget::kViewCharacterLimit / 2);

@@ -13,8 +13,10 @@ agree; command codes have the length and alphabet of the product's protocol
 0-9 A-Z for 0x7E frames); lists are not empty; values fit their kind;
 unions name items of their subgroup; custom items have their custom file
 with the sub-items their page builds from (the OCR page's ten items in
-order, the custom-keys page's eight); and no file is left unreferenced. Exit 0 when clean, 1 with one line per
-fault otherwise.
+order, the custom-keys page's eight, the data-editing page's rows of its
+layout with heads of 17 characters, counts of two digits and mode lists that
+write the operations of their group); and no file is left unreferenced. Exit
+0 when clean, 1 with one line per fault otherwise.
 """
 import json
 import os
@@ -43,6 +45,57 @@ OCR_PAGE_ITEMS = [
 # The custom-keys page: eight items, type (SELT) and key (SELT_ONE_CHAR) of
 # each of the four keys.
 CUSTOM_KEYS_PAGE_TYPES = ["SELT", "SELT_ONE_CHAR"] * 4
+# The data-editing page: the rows of each layout by group (mode row first,
+# the Format ID group last). The New layout's file is the entry's "New"
+# variant when it exists.
+PREFIX_ROWS = ["Specify the first initial content", "Specify the second initial content",
+               "Specify the third initial content", "Specify the fourth initial content",
+               "Specify the fifth initial content", "Specify the content starting with the sixth item",
+               "Specify the content starting with the seventh", "Specify the content starting with the eighth",
+               "Specify the content starting with the ninth"]
+FORMAT_ROWS = ["Switch Format ID", "Code ID", "Barcode character digits"]
+REPLACE_ROWS = ["Replace character(s)", "Match and replace character(s) content", "Replaced character(s) content"]
+DATA_EDIT_LAYOUTS = {
+    False: [
+        ["Cursor movement", "Number of moving characters"],
+        ["Search character(s)", "Search character(s) content"],
+        ["Insert character(s)", "Number of insert characters", "Insert character(s) content"],
+        ["Delete character(s)", "Number of delete characters", "Delete the content that needs to be matched"],
+        REPLACE_ROWS,
+        ["Selected output", "Number of characters after cursor output", "Output to matching characters(s) content",
+         "Specify the initial content"] + PREFIX_ROWS,
+        FORMAT_ROWS,
+    ],
+    True: [
+        ["Insert character(s)", "Specify the starting position1",
+         "Specify the content of the starting position character(s)1", "Insert the same number of characters",
+         "Inserted character(s)"],
+        ["Delete character(s)", "Specify the starting position",
+         "Specify the content of the starting position character(s)", "Number of characters deleted",
+         "Specify the content of the ending position character(s)"],
+        REPLACE_ROWS,
+        ["Selected output", "Specify the starting position2",
+         "Specify the content of the starting position character(s)2", "output character count",
+         "Specify the content of the ending position character(s)2", "Specify the initial content"] + PREFIX_ROWS,
+        FORMAT_ROWS,
+    ],
+}
+# Rows holding numbers (EDIT_NUM); every other row but the lists holds text.
+DATA_EDIT_NUMBERS = {"Number of moving characters", "Number of insert characters", "Number of delete characters",
+                     "Number of characters after cursor output", "Specify the starting position1",
+                     "Specify the starting position", "Specify the starting position2",
+                     "Insert the same number of characters", "Number of characters deleted",
+                     "output character count", "Barcode character digits"}
+# Counts of "C1", "D1", "D2" and "F2": the scanner reads two digits.
+DATA_EDIT_COUNTS = {"Number of insert characters", "Number of delete characters",
+                    "Number of characters after cursor output", "Insert the same number of characters",
+                    "Number of characters deleted", "output character count"}
+# What a mode list writes at each position from 1 on: the basic layout's
+# code (the mode row's letter and the entry's number), the New layout's
+# insert and delete modes (the entry's number), output modes by position.
+BASIC_MODE_CODES = [["A1", "A2", "A3", "A4"], ["B%d" % n for n in range(1, 9)], ["C1", "C2"],
+                    ["D1", "D2", "D3", "D4"], ["E4", "E1"], ["F2", "F3", "F4", "F5", "F6", "F9"]]
+NEW_MODE_COUNTS = [8, 10, None, 9]
 ITEM_KEYS = {"type", "cmd", "tip", "visible", "read", "value", "reverse", "range", "length", "empty",
              "valueType", "list"}
 VALUE_KEYS = {"value", "reverse", "range", "length", "empty", "valueType", "list"}
@@ -118,6 +171,7 @@ class Linter:
         self.errors = []
         self.docs = {}
         self.referenced = set()
+        self.new_layouts = set()
 
     def error(self, where, message):
         self.errors.append(f"{where}: {message}")
@@ -297,6 +351,7 @@ class Linter:
                 base, dot, suffix = name.partition(".")
                 variant = f"{folder}/{base}New.{suffix}"
                 if os.path.isfile(os.path.join(self.app, variant)):
+                    self.new_layouts.add(variant)
                     out.append(variant)
                     continue
             out.append(rel)
@@ -579,6 +634,77 @@ class Linter:
             names.add(item)
             found.append((item, body))
         self.check_page_items(f"{rel} {name}", item_type, found)
+        if item_type == "CUSTOMONE":
+            self.check_data_editing(f"{rel} {name}", found, rel in self.new_layouts)
+
+    def check_data_editing(self, where, found, new_layout):
+        """The data-editing page builds only from the rows of its layout, and
+        the rows must not let it write a malformed rule."""
+        layout = DATA_EDIT_LAYOUTS[new_layout]
+        wanted = [n for group in layout for n in group]
+        names = [n for n, _ in found]
+        if sorted(names) != sorted(wanted):
+            missing = sorted(set(wanted) - set(names))
+            extra = sorted(set(names) - set(wanted))
+            self.error(where, f"the data-editing page ({'New' if new_layout else 'basic'} layout) needs "
+                              f"exactly its {len(wanted)} rows; missing {missing}, not its own {extra}")
+            return
+        body = {n: b for n, b in found}
+
+        def numbers(name):
+            """The values of a list of numbers, or None after an error."""
+            b = body[name]
+            if get(b, "type") != "SELT" or get(b, "valueType") is not None:
+                self.error(where, f"{name!r} must be a SELT list of numbers")
+                return None
+            return [v for choice in get(b, "list") or [] for _, v in choice]
+
+        for name in wanted:
+            kind = get(body[name], "type")
+            if name in DATA_EDIT_NUMBERS and kind != "EDIT_NUM":
+                self.error(where, f"{name!r} must be EDIT_NUM, not {kind!r}")
+            elif name not in DATA_EDIT_NUMBERS and name not in FORMAT_ROWS and \
+                    name not in [g[0] for g in layout] and kind != "EDIT_CHAR":
+                self.error(where, f"{name!r} must be EDIT_CHAR, not {kind!r}")
+        # The head: Format ID 1 digit (the list positions 0 to 3), Code ID 2
+        # hexadecimal digits, length 4 digits.
+        formats = numbers("Switch Format ID")
+        if formats is not None and formats != [0, 1, 2, 3]:
+            self.error(where, f"'Switch Format ID' must list the numbers 0, 1, 2, 3 in this order, not {formats}")
+        codes = numbers("Code ID")
+        if codes is not None and any(v > 0xFF for v in codes):
+            self.error(where, f"'Code ID' values must fit two hexadecimal digits, not {codes}")
+        for name in DATA_EDIT_COUNTS | {"Barcode character digits"}:
+            if name not in body or get(body[name], "type") != "EDIT_NUM":
+                continue
+            limit = 9999 if name == "Barcode character digits" else 99
+            rng = get(body[name], "range") or [0, 0]
+            if not (isinstance(rng, list) and len(rng) == 2 and all(is_int(v) for v in rng)) or \
+                    not 0 < rng[1] <= limit:
+                self.error(where, f"{name!r} must have a range ending at 1 to {limit}, not {rng}")
+        # The mode lists.
+        for g, group in enumerate(layout[:-1]):
+            values = numbers(group[0])
+            if values is None:
+                continue
+            if get(body[group[0]], "value") != values[0]:
+                self.error(where, f"{group[0]!r} must start at its first entry (no operation)")
+            if not new_layout:
+                code = get(body[group[0]], "cmd")
+                written = [f"{code}{v}" for v in values[1:]]
+                if written != BASIC_MODE_CODES[g]:
+                    self.error(where, f"{group[0]!r} writes {written}, not {BASIC_MODE_CODES[g]}")
+            elif group == REPLACE_ROWS:
+                code = get(body[group[0]], "cmd")
+                written = [f"{code}{v}" for v in values[1:]]
+                if written != BASIC_MODE_CODES[4]:
+                    self.error(where, f"{group[0]!r} writes {written}, not {BASIC_MODE_CODES[4]}")
+            else:
+                modes = NEW_MODE_COUNTS[g]
+                by_value = group[0] != "Selected output"
+                chosen = values[1:] if by_value else list(range(1, len(values)))
+                if any(not 1 <= m <= modes for m in chosen):
+                    self.error(where, f"{group[0]!r} chooses modes {chosen}, outside 1 to {modes}")
 
     def check_page_items(self, where, item_type, found):
         """The sub-items a custom page builds from (name and body per element,
@@ -777,6 +903,35 @@ def mutations():
         ("position-2 file without the control-table item", "json/scan/custom/ControlTable.json",
          lambda d: del_key(d, "Control Character Table"),
          "no non-empty array for the item 'Control Character Table'"),
+        ("data-editing row missing", "json/scan/custom/DataEdit.json",
+         lambda d: get(d, "Data Editing Rules").pop(3), "the data-editing page (basic layout) needs exactly its 29 rows"),
+        ("data-editing row of the other layout", "json/scan/custom/DataEditProNew.json",
+         lambda d: rename(get(d, "Data Editing Rules")[1], "Number of moving characters"),
+         "the data-editing page (New layout) needs exactly its 31 rows"),
+        ("Format IDs out of order", "json/scan/custom/DataEdit.json",
+         lambda d: swap(get(get(d, "Data Editing Rules")[26][0][1], "list"), 1, 2),
+         "'Switch Format ID' must list the numbers 0, 1, 2, 3 in this order"),
+        ("Code ID of three digits", "json/scan/custom/DataEditProNew.json",
+         lambda d: get(get(d, "Data Editing Rules")[29][0][1], "list").append(Pairs([("Wide", 256)])),
+         "'Code ID' values must fit two hexadecimal digits"),
+        ("barcode length without bound", "json/scan/custom/DataEdit.json",
+         lambda d: set_key(get(d, "Data Editing Rules")[28][0][1], "range", [0, 0]),
+         "'Barcode character digits' must have a range ending at 1 to 9999"),
+        ("count of three digits", "json/scan/custom/DataEditProNew.json",
+         lambda d: set_key(get(d, "Data Editing Rules")[8][0][1], "range", [0, 100]),
+         "'Number of characters deleted' must have a range ending at 1 to 99"),
+        ("basic mode that writes no operation", "json/scan/custom/DataEdit.json",
+         lambda d: get(get(d, "Data Editing Rules")[0][0][1], "list").append(Pairs([("Jump", 5)])),
+         "'Cursor movement' writes ['A1', 'A2', 'A3', 'A4', 'A5']"),
+        ("New delete mode beyond the table", "json/scan/custom/DataEditProNew.json",
+         lambda d: get(get(d, "Data Editing Rules")[5][0][1], "list").__setitem__(2, Pairs([("Far", 11)])),
+         "'Delete character(s)' chooses modes"),
+        ("content row of another kind", "json/scan/custom/DataEdit.json",
+         lambda d: set_key(get(d, "Data Editing Rules")[3][0][1], "type", "EDIT_NUM") or
+         del_key(get(d, "Data Editing Rules")[3][0][1], "length") or
+         del_key(get(d, "Data Editing Rules")[3][0][1], "empty") or
+         set_key(get(d, "Data Editing Rules")[3][0][1], "value", 0),
+         "'Search character(s) content' must be EDIT_CHAR"),
         ("unreferenced file", "json/scan/larkspur/spare.json", None, "no catalogue entry refers to this file"),
     ]
 

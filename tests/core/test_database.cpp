@@ -3,6 +3,8 @@
 #include "core/database.h"
 #include "testsupport.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 namespace {
@@ -29,6 +31,7 @@ private slots:
     void firstRunCreatesSchemaAndWritesQueuedRecords();
     void missingColumnIsAddedAndExtraColumnKept();
     void failingInsertDropsOnlyThatBatch();
+    void lockedCommitKeepsTheBatch();
     void unwritableFolderLogsAndRunsOn();
     void columnDefinitions();
 };
@@ -113,6 +116,42 @@ void TestDataBase::failingInsertDropsOnlyThatBatch()
         runAndStop(db);
     }
     QCOMPARE(sqlite(file, "SELECT date, productName FROM userOpenDevice ORDER BY id"), QString("4|later"));
+}
+
+void TestDataBase::lockedCommitKeepsTheBatch()
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/Tolvane.db";
+    testsupport::LogCapture log;
+    {
+        DataBase db;
+        db.setLockWait(100);
+        db.start(dir.path(), "Tolvane");
+        db.addLoginInfo({1, 1, "first"});
+        QTRY_COMPARE_WITH_TIMEOUT(sqlite(file, "SELECT count(*) FROM userLoginTolvane"), QString("1"), 10000);
+        {
+            // Another program reads the database and keeps its read lock:
+            // the worker's insert goes in, its commit cannot.
+            QSqlDatabase reader = QSqlDatabase::addDatabase("QSQLITE", "reader");
+            reader.setDatabaseName(file);
+            QVERIFY(reader.open());
+            QVERIFY(reader.transaction());
+            QSqlQuery query(reader);
+            QVERIFY(query.exec("SELECT count(*) FROM userLoginTolvane") && query.next());
+            db.addLoginInfo({2, 1, "second"});
+            QTRY_VERIFY_WITH_TIMEOUT(log.contains("userLoginTolvane: commit failed"), 10000);
+            QVERIFY(log.contains("database is locked"));
+            query.finish();
+            QVERIFY(reader.rollback());
+            reader.close();
+        }
+        QSqlDatabase::removeDatabase("reader");
+        // The kept record goes in with the next pass, before the newer one.
+        db.addLoginInfo({3, 0, "third"});
+        runAndStop(db);
+    }
+    QCOMPARE(sqlite(file, "SELECT date, country FROM userLoginTolvane ORDER BY id"),
+             QString("1|first\n2|second\n3|third"));
 }
 
 void TestDataBase::unwritableFolderLogsAndRunsOn()

@@ -23,6 +23,8 @@ private slots:
     void temporaryFolderIsPrivate();
     void unsafeCacheFolderIsRefused();
     void privateSubfolders();
+    void runtimeFolder_data();
+    void runtimeFolder();
 };
 
 void TestPaths::writableApplicationFolderIsTheDataFolder()
@@ -74,19 +76,27 @@ void TestPaths::temporaryFolderIsPrivate()
 void TestPaths::unsafeCacheFolderIsRefused()
 {
     TempAppFolder app;
-    // A link in place of the folder could send our files anywhere.
+    const QString stable = app.cache() + "/tolvane-" + QString::number(geteuid());
+    auto checkPrivate = [](const QString &folder) {
+        struct stat st;
+        QCOMPARE(lstat(folder.toLocal8Bit().constData(), &st), 0);
+        QVERIFY(S_ISDIR(st.st_mode));
+        QCOMPARE(int(st.st_mode & 0777), 0700);
+    };
+    // A link in place of the folder could send our files anywhere. Its
+    // stand-in is a private folder that the next start finds again, so
+    // settings, history and the database persist.
     QDir().mkpath(app.cache());
     QDir().mkpath(app.root() + "/elsewhere");
     QVERIFY(QFile::link(app.root() + "/elsewhere", app.cache() + "/tolvane"));
     platform::resetUserTempFolder();
-    const QString temp = platform::userTempFolder();
-    QVERIFY(temp != app.cache() + "/tolvane");
-    QVERIFY(QFileInfo(temp).isDir());
-    QVERIFY(!QFileInfo(temp).isSymLink());
-    struct stat st;
-    QCOMPARE(lstat(temp.toLocal8Bit().constData(), &st), 0);
-    QCOMPARE(int(st.st_mode & 0777), 0700);
-    QDir(temp).removeRecursively();
+    QCOMPARE(platform::userTempFolder(), stable);
+    checkPrivate(stable);
+    QVERIFY(platform::userTempFolderRefusal().contains("symbolic link"));
+    QCOMPARE(yvSVC_tempPath(), stable + "/Tolvane");
+    platform::resetUserTempFolder();
+    QCOMPARE(platform::userTempFolder(), stable);
+    QVERIFY(QDir(app.root() + "/elsewhere").isEmpty());
 
     if (geteuid() == 0) {
         // A folder owned by someone else is refused too.
@@ -94,9 +104,8 @@ void TestPaths::unsafeCacheFolderIsRefused()
         QDir().mkpath(app.cache() + "/tolvane");
         QCOMPARE(chown((app.cache() + "/tolvane").toLocal8Bit().constData(), 65534, 65534), 0);
         platform::resetUserTempFolder();
-        const QString other = platform::userTempFolder();
-        QVERIFY(other != app.cache() + "/tolvane");
-        QDir(other).removeRecursively();
+        QCOMPARE(platform::userTempFolder(), stable);
+        QVERIFY(platform::userTempFolderRefusal().contains("another user"));
     }
 }
 
@@ -130,6 +139,61 @@ void TestPaths::privateSubfolders()
     QVERIFY(plain.open(QIODevice::WriteOnly));
     plain.close();
     QVERIFY(platform::privateSubfolder("Plain/images").isEmpty());
+}
+
+void TestPaths::runtimeFolder_data()
+{
+    QTest::addColumn<QString>("runtime"); // XDG_RUNTIME_DIR below the test folder, "" unset
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("taken"); // else the folder by user id under TMPDIR
+    QTest::newRow("session folder") << "run" << 0700 << true;
+    QTest::newRow("session folder open to others") << "run" << 0755 << false;
+    QTest::newRow("session folder path too long") << "run/" + QString(100, 'r') << 0700 << false;
+    QTest::newRow("no session folder") << QString() << 0700 << false;
+}
+
+void TestPaths::runtimeFolder()
+{
+    QFETCH(QString, runtime);
+    QFETCH(int, mode);
+    QFETCH(bool, taken);
+    TempAppFolder app;
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    const QString tmp = app.root() + "/tmp";
+    QVERIFY(QDir().mkpath(tmp));
+    qputenv("TMPDIR", tmp.toLocal8Bit());
+    const QString session = app.root() + "/" + runtime;
+    if (runtime.isEmpty()) {
+        qunsetenv("XDG_RUNTIME_DIR");
+    } else {
+        QVERIFY(QDir().mkpath(session));
+        QCOMPARE(chmod(session.toLocal8Bit().constData(), mode_t(mode)), 0);
+        qputenv("XDG_RUNTIME_DIR", session.toLocal8Bit());
+    }
+    const QString reserve = "/TolvaneSingletonKey";
+    const QString folder = platform::userRuntimeFolder(reserve.size());
+    const QString byId = tmp + "/tolvane-" + QString::number(geteuid());
+    QCOMPARE(folder, taken ? session : byId);
+    QVERIFY((folder + reserve).toLocal8Bit().size() <= 107);
+    struct stat st;
+    QCOMPARE(lstat(folder.toLocal8Bit().constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 077), 0);
+    if (!taken) {
+        // Made private if it was not; never a link.
+        QCOMPARE(chmod(byId.toLocal8Bit().constData(), 0755), 0);
+        QCOMPARE(platform::userRuntimeFolder(reserve.size()), byId);
+        QCOMPARE(lstat(byId.toLocal8Bit().constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0700);
+    }
+    // The session folder itself is never changed.
+    if (!runtime.isEmpty()) {
+        QCOMPARE(lstat(session.toLocal8Bit().constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), mode);
+    }
+    if (oldTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTmp);
 }
 
 QTEST_GUILESS_MAIN(TestPaths)

@@ -199,6 +199,7 @@ void TestCustomizeFrame::wiringByKind()
         int restore, createCmd, custFromChange, custFromCustChange, cust4FromChange, cust4FromCustChange;
     };
     const Expected table[] = {
+        {CUSTOMONE, 0, 1, 1, 0, 0, 0},
         {CUSTOMTWO, 0, 1, 0, 1, 0, 0},
         {CUSTOMTHREE, 0, 1, 1, 0, 0, 0},
         {CUSTOMFOUR, 1, 0, 0, 0, 1, 1},
@@ -235,8 +236,8 @@ void TestCustomizeFrame::wiringByKind()
         QCOMPARE(page->zoom(), 1.25f);
         QCOMPARE(page->dpi(), 96.0f);
     }
-    // No page for the other kinds (the data-editing page joins later).
-    for (int kind = RADIO; kind <= CUSTOMONE; ++kind) {
+    // No page for the other kinds.
+    for (int kind = RADIO; kind <= SELT; ++kind) {
         ItemPtr item = items::ofKind(kind);
         QVERIFY(!customizetest::createPage(item.get()));
         QVERIFY(!customizepage::hasPage(kind));

@@ -80,6 +80,7 @@ private slots:
     void refusedParamsStayUntilReset();
     void writeEdgeCases();
     void hangUpIsAnError();
+    void closeWithOutputPendingIsBounded();
 };
 
 void TestCMySerial::openFailures()
@@ -157,6 +158,17 @@ void TestCMySerial::largeTransfers()
     reader.join();
     QCOMPARE(echoed.size(), up.size());
     QVERIFY(echoed == up);
+
+    // Many short writes while the device reads: each goes straight to the
+    // port or behind what is queued, never before it.
+    const QByteArray pieces = pattern(1 << 18, 13);
+    std::thread slowReader([&] { echoed = pty.read(pieces.size(), 20000); });
+    for (int at = 0; at < pieces.size(); at += 100) {
+        const int n = std::min(100, pieces.size() - at);
+        QCOMPARE(port.write(u8(pieces) + at, n, 1000), n);
+    }
+    slowReader.join();
+    QVERIFY(echoed == pieces);
 }
 
 void TestCMySerial::secondOpenRefused()
@@ -312,6 +324,24 @@ void TestCMySerial::hangUpIsAnError()
     timer.start();
     port.close();
     QVERIFY(timer.elapsed() < 2500);
+}
+
+void TestCMySerial::closeWithOutputPendingIsBounded()
+{
+    // A large write on a 300-baud line that nobody reads: closing does not
+    // wait for it to go out.
+    testsupport::PtyPair pty;
+    Rings rings;
+    CMySerial port(rings.send, rings.receive);
+    QCOMPARE(port.open(path(pty).constData(), 300, 'N', 8, 0), 1);
+    const QByteArray big = pattern(64 * 1024, 5);
+    QVERIFY(port.write(u8(big), big.size(), 300) > 0);
+    QVERIFY(!yvRingBuffer_isEmpty(rings.send));
+    QElapsedTimer timer;
+    timer.start();
+    port.close();
+    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(!port.isOpen());
 }
 
 QTEST_GUILESS_MAIN(TestCMySerial)

@@ -83,6 +83,10 @@ private slots:
     void textReplyWithOtherCodesWaitsForTimeout();
     void stxReplyInPieces();
     void failedWritesDropTheCommand();
+    void failedReportIsOneTry_data();
+    void failedReportIsOneTry();
+    void partWrittenCommandsContinue_data();
+    void partWrittenCommandsContinue();
     void silentCommandLeavesNoReply_data();
     void silentCommandLeavesNoReply();
     void modeChangeEndsTheWait();
@@ -90,10 +94,13 @@ private slots:
 
     void specialSet_data();
     void specialSet();
+    void stxAcknowledgements_data();
+    void stxAcknowledgements();
 
     void programming_data();
     void programming();
     void programmingEntriesKeepTheirMode();
+    void staleLeaveDoesNotAnswerAnEnter();
 
     void battery_data();
     void battery();
@@ -347,8 +354,9 @@ void TestEngine::failedWritesDropTheCommand()
     QCOMPARE(keptRecord(e, kProtocolText), QString("SCNMOD=0"));
     QVERIFY(log.contains("command dropped after 3 failed writes"));
 
-    // A write that delivers fewer bytes than the command is a failed try as
-    // well: the second report of a two-report command is written short.
+    // A write that delivers fewer bytes than the command is not done: the
+    // second report of a two-report command is written short, and the next
+    // try sends that report again, never the first one a second time.
     const QByteArray longCommand("{YV:BEPENA?,SCNMOD?,SCNSEN?,SCNDUR?,SCNSCT?,BEPVOL?,BEPTON?,ILLLVL?}");
     QVERIFY(longCommand.size() > 63);
     m_sim.fault(rig.id, QJsonObject{{"kind", "write_result"}, {"phase", "report"}, {"value", 65}});
@@ -357,7 +365,76 @@ void TestEngine::failedWritesDropTheCommand()
     post(e, eRunMode_ReadConfig, kProtocolText, longCommand, 1000);
     QVERIFY(rig.rec->wait("result", 3));
     QVERIFY(log.contains(QString("write failed: 63 of %1 bytes").arg(longCommand.size())));
-    QCOMPARE(m_sim.reports(rig.id).size(), 4 + 4); // the short try, then the whole command again
+    QCOMPARE(m_sim.reports(rig.id).size(), 4 + 3);
+    QCOMPARE(m_sim.received(rig.id), "{YV:SCNMOD?}" + longCommand);
+    QVERIFY(keptRecord(e, kProtocolText).startsWith("BEPENA=1,SCNMOD=0"));
+}
+
+void TestEngine::failedReportIsOneTry_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::newRow("dev") << "dev";
+    QTest::newRow("pos") << "pos";
+}
+
+void TestEngine::failedReportIsOneTry()
+{
+    // hidapi refuses one report: that is one failed try of that command,
+    // not a lost device. The retry and the next command reach the device.
+    QFETCH(QString, port);
+    Rig rig = open(port, "text");
+    QVERIFY(rig.engine);
+    auto &e = *rig.engine;
+    m_sim.fault(rig.id, QJsonObject{{"kind", "write_result"}, {"phase", "report"}, {"value", -1}});
+    rig.rec->restart();
+    post(e, eRunMode_ReadConfig, kProtocolText, "{YV:BEPENA?}", 1000);
+    post(e, eRunMode_ReadConfig, kProtocolText, "{YV:SCNMOD?}", 1000);
+    QVERIFY(rig.rec->wait("result", 2));
+    QCOMPARE(m_sim.received(rig.id), QByteArray("{YV:BEPENA?}{YV:SCNMOD?}"));
+    QCOMPARE(m_sim.reports(rig.id).size(), 3);
+    QCOMPARE(keptRecord(e, kProtocolText), QString("SCNMOD=0"));
+    rig.rec->settle(50);
+    QCOMPARE(rig.rec->count("link"), 0);
+}
+
+void TestEngine::partWrittenCommandsContinue_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("persona");
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QString>("signal");
+    const QByteArray writes("{YV:BEPENA1,SCNMOD2,SCNSEN1,SCNDUR3,SCNSCT2,BEPVOL1,BEPTON2,ILLLVL1}");
+    QTest::newRow("special set") << int(eRunMode_SpecialSet) << "text" << writes << "special";
+    QTest::newRow("terminal") << int(eRunMode_Terminal) << "echo" << QByteArray(130, 't') << "data";
+}
+
+void TestEngine::partWrittenCommandsContinue()
+{
+    // The second of a command's reports is refused: what follows it goes
+    // out with the next try; the device gets every byte once.
+    QFETCH(int, mode);
+    QFETCH(QString, persona);
+    QFETCH(QByteArray, command);
+    QFETCH(QString, signal);
+    Rig rig = open("dev", persona);
+    QVERIFY(rig.engine);
+    auto &e = *rig.engine;
+    QVERIFY(command.size() > 63);
+    m_sim.fault(rig.id, QJsonObject{{"kind", "write_result"}, {"phase", "report"}, {"value", 65}});
+    m_sim.fault(rig.id, QJsonObject{{"kind", "write_result"}, {"phase", "report"}, {"value", -1}});
+    rig.rec->restart();
+    if (mode == eRunMode_Terminal)
+        postMode(e, eRunMode_Terminal, 0, QString::fromLatin1(command));
+    else
+        post(e, uint32_t(mode), kProtocolText, command);
+    QVERIFY(rig.rec->wait(signal));
+    if (signal == "special")
+        QCOMPARE(rig.rec->at("special").value.toBool(), true);
+    QVERIFY(m_sim.waitReceived(rig.id, command.size()));
+    rig.rec->settle(100);
+    QCOMPARE(m_sim.received(rig.id), command);
+    // The whole first report, the refused second, then the rest.
+    QCOMPARE(m_sim.reports(rig.id).size(), 2 + (command.size() - 63 + 62) / 63);
 }
 
 void TestEngine::silentCommandLeavesNoReply_data()
@@ -490,6 +567,67 @@ void TestEngine::specialSet()
     QCOMPARE(rig.rec->count("special"), 1);
 }
 
+void TestEngine::stxAcknowledgements_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("command"); // empty: the engine's own
+    QTest::addColumn<QString>("phase");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("signal");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("record"); // the kept STX/ETX reply
+    QTest::addColumn<bool>("fast");      // answered long before the mode's time-out
+
+    const QByteArray ack("\x06");
+    // Acknowledgements without a value are taken for any command.
+    QTest::newRow("special set answered SAVED") << int(eRunMode_SpecialSet) << stx("99907") << "stx:99907"
+                                                << stx("SAVED" + ack) << "special" << true << "99907:1:0"
+                                                << true;
+    QTest::newRow("special set answered OK-DONE")
+        << int(eRunMode_SpecialSet) << stx("99907") << "stx:99907" << stx("OK-DONE" + ack) << "special" << true
+        << "99907:1:0" << true;
+    QTest::newRow("write answered SAVED") << int(eRunMode_WriteConfig) << stx("30C2A250") << "stx:30C2A250"
+                                          << stx("SAVED" + ack) << "result" << true << "30C2A:1:0" << true;
+    QTest::newRow("programming query, bare acknowledgement")
+        << int(eRunMode_EnterProgram) << QByteArray() << "stx:72243?" << stx(ack) << "program" << true << ""
+        << true;
+    // A value that belongs to another code answers nothing asked here.
+    QTest::newRow("query answered for another code")
+        << int(eRunMode_ReadConfig) << stx("31A2A?") << "stx:31A2A?" << stx("7522A87" + ack) << "result"
+        << true << "null" << false;
+}
+
+void TestEngine::stxAcknowledgements()
+{
+    QFETCH(int, mode);
+    QFETCH(QByteArray, command);
+    QFETCH(QString, phase);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, signal);
+    QFETCH(bool, ok);
+    QFETCH(QString, record);
+    QFETCH(bool, fast);
+
+    Rig rig = open("pty", "stx");
+    QVERIFY(rig.engine);
+    auto &e = *rig.engine;
+    m_sim.fault(rig.id, QJsonObject{{"kind", "reply"}, {"phase", phase}, {"data", QString(reply.toHex())}});
+    rig.rec->restart();
+    if (command.isEmpty())
+        postMode(e, uint32_t(mode), kProtocolStx);
+    else
+        post(e, uint32_t(mode), kProtocolStx, command, 400);
+    QVERIFY(rig.rec->wait(signal, 1, 3000));
+    if (signal != "result")
+        QCOMPARE(rig.rec->at(signal).value.toBool(), ok);
+    const qint64 ms = rig.rec->at(signal).ms;
+    QVERIFY2(fast ? ms < 300 : ms >= 390, qPrintable(QString::number(ms)));
+    if (!record.isEmpty())
+        QCOMPARE(keptRecord(e, kProtocolStx), record);
+    if (command.isEmpty())
+        QCOMPARE(m_sim.received(rig.id), stx("72243?"));
+}
+
 void TestEngine::programming_data()
 {
     QTest::addColumn<QString>("port");
@@ -589,20 +727,57 @@ void TestEngine::programming()
 
 void TestEngine::programmingEntriesKeepTheirMode()
 {
-    // Enter posted, then leave before the enter exchange ended: each entry
-    // is served as what it was posted for.
+    // Two enters: each is served and answered.
     Rig rig = open("pty", "stx");
     QVERIFY(rig.engine);
     auto &e = *rig.engine;
+    postMode(e, eRunMode_EnterProgram, kProtocolStx);
+    postMode(e, eRunMode_EnterProgram, kProtocolStx);
+    QVERIFY(rig.rec->wait("program", 2));
+    rig.rec->settle(50);
+    QCOMPARE(m_sim.received(rig.id), stx("72243?") + stx("72243?"));
+    QCOMPARE(e.runMode(), uint32_t(eRunMode_Terminal));
+
+    // Enter, then leave while the enter exchange waits: the enter is out of
+    // date and reports nothing; the leave is served as a leave (the
+    // simulated scanner acknowledges both of its commands: no success).
+    m_sim.clearLog(rig.id);
+    rig.rec->restart();
     m_sim.fault(rig.id, QJsonObject{{"kind", "delay"}, {"phase", "stx:72243?"}, {"delay_ms", 150}});
     postMode(e, eRunMode_EnterProgram, kProtocolStx);
+    QVERIFY(m_sim.waitReceived(rig.id, 8));
     postMode(e, eRunMode_LeaveProgram, kProtocolStx);
-    QVERIFY(rig.rec->wait("program"));
     QVERIFY(m_sim.waitReceived(rig.id, 8 + 8 + 9));
-    rig.rec->settle(200);
-    QCOMPARE(rig.rec->count("program"), 1);
+    rig.rec->settle(300);
+    QCOMPARE(rig.rec->count("program"), 0);
     QCOMPARE(m_sim.received(rig.id), stx("72243?") + stx("72243?") + stx("RBBBBBB"));
     QCOMPARE(e.runMode(), uint32_t(eRunMode_LeaveProgram));
+}
+
+void TestEngine::staleLeaveDoesNotAnswerAnEnter()
+{
+    // The page leaves programming mode and, before the device has answered,
+    // enters it again. The late answer that would have ended the leave
+    // successfully must not be reported as the enter: the one
+    // signal_EntryProgram(true) comes from the enter's own exchange.
+    Rig rig = open("pty", "stx");
+    QVERIFY(rig.engine);
+    auto &e = *rig.engine;
+    m_sim.fault(rig.id, QJsonObject{{"kind", "nak"}, {"phase", "stx:72243?"}, {"delay_ms", 150}});
+    postMode(e, eRunMode_LeaveProgram, kProtocolStx);
+    QVERIFY(m_sim.waitReceived(rig.id, 8));
+    rig.rec->restart();
+    postMode(e, eRunMode_EnterProgram, kProtocolStx);
+    QElapsedTimer t;
+    t.start();
+    while (e.runMode() != eRunMode_Terminal && t.elapsed() < 5000)
+        rig.rec->settle(5);
+    QCOMPARE(e.runMode(), uint32_t(eRunMode_Terminal));
+    rig.rec->settle(300);
+    QCOMPARE(rig.rec->count("program"), 1);
+    QCOMPARE(rig.rec->at("program").value.toBool(), true);
+    // The leave's query, then the enter's own.
+    QVERIFY(m_sim.received(rig.id).startsWith(stx("72243?") + stx("72243?")));
 }
 
 void TestEngine::battery_data()
@@ -622,6 +797,21 @@ void TestEngine::battery_data()
     QTest::addRow("frame, programming frame ignored")
         << "pty"
         << "dongle" << none << 4 << fault("silence", "bin:04") << 87 << enterFrame() + batteryFrame();
+    // The level is the value's first four bytes whatever form it came in.
+    QTest::addRow("frame, level as hex pairs")
+        << "pty"
+        << "dongle" << none << 4
+        << QJsonObject{{"kind", "reply"},
+                       {"phase", "bin:01:BALE"},
+                       {"frame", QJsonObject{{"type", 0x81}, {"payload", QString(QByteArray("\0BALEX57", 8).toHex())}}}}
+        << 0x57 << enterFrame() + batteryFrame();
+    QTest::addRow("frame, level as text")
+        << "pty"
+        << "dongle" << none << 4
+        << QJsonObject{{"kind", "reply"},
+                       {"phase", "bin:01:BALE"},
+                       {"frame", QJsonObject{{"type", 0x81}, {"payload", QString(QByteArray("\0BALE=W", 7).toHex())}}}}
+        << int('W') << enterFrame() + batteryFrame();
     QTest::addRow("frame, query refused")
         << "pty"
         << "dongle" << none << 4 << fault("nak", "bin:01:BALE") << -1 << enterFrame() + batteryFrame();

@@ -4,6 +4,7 @@
 // announced; a failing listing loses nothing; a refresh re-announces;
 // unplugging reports identified devices once; a batch upgrade pauses the
 // scans; sixteen devices at once; stopping stays within its bound.
+#include "device/commu_types.h"
 #include "device/hiddevicemonitorthread.h"
 #include "findertest.h"
 #include "monitortest.h"
@@ -29,6 +30,8 @@ private slots:
     void reportMode_data();
     void reportMode();
     void announcedRefreshedAndLost();
+    void interfaceThatOpensLateIsIdentified();
+    void reusedPathDoesNotHideUnplugs();
     void batchUpgradePausesScans();
     void sixteenDevicesAndBoundedStop();
     void serialNumbers_data();
@@ -241,6 +244,54 @@ void TestMonitorHid::announcedRefreshedAndLost()
 
     const qint64 took = endMonitor(monitor);
     QVERIFY2(took >= 0 && took < 1000, QByteArray::number(took));
+}
+
+void TestMonitorHid::interfaceThatOpensLateIsIdentified()
+{
+    // A new hidraw node appears before the udev rule gives the user access:
+    // the first opens fail. Such an interface is recorded only once it
+    // opens, with the port type its descriptor gives, and identified.
+    const QString dev = addHid("lateDev", "text", "dev", {{"refuse_opens", 3}});
+    const QString pos = addHid("latePos", "stx", "pos", {{"refuse_opens", 3}});
+    testsupport::LogCapture log;
+    HidSeen seen;
+    startMonitor(&seen);
+    QTRY_VERIFY_WITH_TIMEOUT(seen.announcedCount(dev) == 1 && seen.announcedCount(pos) == 1, 15000);
+    QCOMPARE(seen.last(dev).portType, u32_t(kPortHidDev));
+    QCOMPARE(seen.last(dev).productType, u32_t(1));
+    QCOMPARE(seen.last(pos).portType, u32_t(kPortHidPos));
+    QCOMPARE(seen.last(pos).productType, u32_t(2));
+    for (const char *id : {"lateDev", "latePos"})
+        QCOMPARE(m_sim.request({{"cmd", "log"}, {"id", id}}).value("refused_opens").toInt(), 3);
+    // Said once per interface, not at every cycle.
+    int said = 0;
+    for (const QString &line : log.lines())
+        said += line.contains(dev + " does not open yet");
+    QCOMPARE(said, 1);
+    QVERIFY(!log.contains("Unknown type of device detected!"));
+}
+
+void TestMonitorHid::reusedPathDoesNotHideUnplugs()
+{
+    // A device of another vendor gets the node number of an identified one
+    // (the kernel hands numbers out again); then the identified ones are
+    // unplugged. The node still opens, but as another device: each unplug
+    // is judged on its own and reported.
+    const QString first = addHid("first", "text", "dev");
+    const QString second = addHid("second", "stx", "dev");
+    HidSeen seen;
+    HIDDeviceMonitorThread *monitor = startMonitor(&seen);
+    QTRY_VERIFY_WITH_TIMEOUT(seen.announcedCount(first) == 1 && seen.announcedCount(second) == 1, 15000);
+    addHid("stranger", "echo", "dev", {{"vid", 0x1111}, {"path", first}});
+    m_sim.remove("first");
+    m_sim.remove("second");
+    QTRY_COMPARE_WITH_TIMEOUT(seen.lost.size(), 2, 5000);
+    QStringList lost = seen.lost;
+    lost.sort();
+    QStringList both{first, second};
+    both.sort();
+    QCOMPARE(lost, both);
+    QVERIFY(monitor->knownDevices().isEmpty());
 }
 
 void TestMonitorHid::batchUpgradePausesScans()

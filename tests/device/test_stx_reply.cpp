@@ -225,18 +225,30 @@ void TestStxReply::stxReplies_data()
     QTest::newRow("query after '!'") << query << "!" + stx("7224315" + kAckByte) << "1:1:3:72243" << 15
                                      << QByteArray();
     QTest::newRow("query, bare refusal") << query << stx("\x15") << "0:1:3:" << 0 << QByteArray();
+    // A value that follows another code answers another query; a text
+    // that is no echo at all is no answer to a query either.
     QTest::newRow("query answered for another code")
         << query << stx("7522A87" + kAckByte) << "null" << 0 << QByteArray();
-    QTest::newRow("query, bare acknowledgement") << query << stx(kAckByte) << "null" << 0 << QByteArray();
+    QTest::newRow("query answered with other text")
+        << query << stx("OK-DONE" + kAckByte) << "null" << 0 << QByteArray();
+    // Acknowledgements without a value are taken as they stand.
+    QTest::newRow("query, bare acknowledgement")
+        << query << stx(kAckByte) << "1:1:3:72243" << 0 << QByteArray();
     QTest::newRow("query, echo only")
         << stx("7522A^") << stx("7522A" + kAckByte) << "1:1:3:7522A" << 0 << QByteArray();
+    QTest::newRow("query, refusal naming another code")
+        << query << stx("7522A\x15") << "0:1:3:" << 0 << QByteArray();
 
     const QByteArray write = stx("2572A01");
     QTest::newRow("write acknowledged") << write << stx(kAckByte) << "1:0:1:2572A" << 0 << QByteArray();
     QTest::newRow("write echoed") << write << stx("2572A01" + kAckByte) << "1:0:1:2572A" << 0 << QByteArray();
     QTest::newRow("write refused") << write << stx("\x15") << "0:0:1:" << 0 << QByteArray();
-    QTest::newRow("write answered for another code")
-        << write << stx("7522A87" + kAckByte) << "null" << 0 << QByteArray();
+    QTest::newRow("write answered SAVED") << write << stx("SAVED" + kAckByte) << "1:0:1:2572A" << 0
+                                          << QByteArray();
+    QTest::newRow("custom command answered OK-DONE")
+        << stx("0F02Ahello") << stx("OK-DONE" + kAckByte) << "1:0:1:0F02A" << 0 << QByteArray();
+    QTest::newRow("write answered with another code's text")
+        << write << stx("7522A87" + kAckByte) << "1:0:1:2572A" << 0 << QByteArray();
 
     const QByteArray name = stx("RBBBB26");
     QTest::newRow("product name") << name << stx("DecoderVersion:3.1\r\nProductID:HS-200\r\nFirmware:2.1")

@@ -562,6 +562,9 @@ void TestTransport::hidFailedWrites()
     QVERIFY(m_sim.fault(id, {{"kind", "write_result"}, {"phase", "report"}, {"value", -1}}));
     QCOMPARE(t.write(u8(data), 200), 63);
     QCOMPARE(m_sim.reports(id).size(), 2); // no report after the failure
+    // A refused report is a failed write, not a lost device: the link
+    // stays sound and the next write goes through.
+    QCOMPARE(t.linkError(), 0);
     // A short write is a failed write too.
     QVERIFY(m_sim.fault(id, {{"kind", "write_result"}, {"phase", "report"}, {"value", 20}}));
     QCOMPARE(t.write(u8(data), 200), 0);

@@ -26,6 +26,7 @@ private slots:
     void failedWriteIsReported();
     void descriptorFromLibrary();
     void descriptorFromSysfs();
+    void idsOfAnOpenDevice();
     void unplugEndsReads();
 
 private:
@@ -131,6 +132,35 @@ void TestHidLayer::descriptorFromSysfs()
     QCOMPARE(platform::hidReportDescriptorFromSysfs("/dev/hidraw6", buffer, sizeof buffer, sys.path()), -1);
     for (const char *bad : {"/dev/hidraw5/../../etc", "/dev/../hidraw5", "hidraw5", "/dev/hidrawX"})
         QCOMPARE(platform::hidReportDescriptorFromSysfs(bad, buffer, sizeof buffer, sys.path()), -1);
+}
+
+void TestHidLayer::idsOfAnOpenDevice()
+{
+    const QString path = m_sim.addHid("ids", "echo", "pos", {{"vid", 0x1A2C}, {"pid", 0x0042}});
+    platform::HidDevice dev;
+    uint16_t vid = 0, pid = 0;
+    QVERIFY(!dev.ids(&vid, &pid)); // not open
+    QVERIFY(dev.open(path.toLatin1()));
+    QVERIFY(dev.ids(&vid, &pid));
+    QCOMPARE(vid, uint16_t(0x1A2C));
+    QCOMPARE(pid, uint16_t(0x0042));
+
+    // Without hid_get_device_info: the HID_ID line of the node's uevent.
+    QTemporaryDir sys;
+    QDir().mkpath(sys.path() + "/class/hidraw/hidraw7/device");
+    QFile file(sys.path() + "/class/hidraw/hidraw7/device/uevent");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("DRIVER=hid-generic\nHID_ID=0003:000034EB:00001203\nHID_NAME=Scanner\n");
+    file.close();
+    QVERIFY(platform::hidIdsFromSysfs("/dev/hidraw7", &vid, &pid, sys.path()));
+    QCOMPARE(vid, uint16_t(0x34EB));
+    QCOMPARE(pid, uint16_t(0x1203));
+    QVERIFY(!platform::hidIdsFromSysfs("/dev/hidraw8", &vid, &pid, sys.path()));
+    QVERIFY(!platform::hidIdsFromSysfs("/dev/../hidraw7", &vid, &pid, sys.path()));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("HID_ID=0003:0001034EB:00001203\n"); // no 16-bit vendor ID
+    file.close();
+    QVERIFY(!platform::hidIdsFromSysfs("/dev/hidraw7", &vid, &pid, sys.path()));
 }
 
 void TestHidLayer::unplugEndsReads()

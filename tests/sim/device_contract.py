@@ -13,6 +13,10 @@ at a time, so that tests and later simulator stages agree on one device.
 # Real scanners answer within a few milliseconds; 0 keeps the tests fast.
 REPLY_DELAY_MS = 0
 
+# A device paced at a line rate (option "pace_baud") writes its answer in
+# pieces of this many bytes, each when its last byte would have arrived.
+PACE_PIECE_BYTES = 32
+
 # Default pause between the pieces of a reply split by the "split" fault.
 SPLIT_PAUSE_MS = 60
 

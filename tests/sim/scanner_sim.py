@@ -45,7 +45,7 @@ LOG_BYTES_MAX = 64 * 1024 * 1024
 LOG_ENTRIES_MAX = 4096
 
 # Faults that act on the answer to one request, and faults of the HID layer.
-REQUEST_FAULTS = {"silence", "garbage", "split", "nak", "bad_crc", "bad_sum", "hangup", "delay"}
+REQUEST_FAULTS = {"silence", "garbage", "split", "nak", "bad_crc", "bad_sum", "hangup", "delay", "reply"}
 REPORT_FAULTS = {"write_result"}
 
 
@@ -53,7 +53,10 @@ class Loop:
     """A select loop with timers; every handler runs on this one thread."""
 
     def __init__(self):
-        self.sel = selectors.DefaultSelector()
+        # select() waits with microsecond resolution; epoll rounds every
+        # time-out up to the next millisecond, which a device paced at a
+        # line rate (a timer per piece of its answer) would add up.
+        self.sel = selectors.SelectSelector()
         self.timers = []
         self.seq = itertools.count()
         self.running = True
@@ -117,7 +120,11 @@ class Device:
         self.reports = []
         self.alive = True
         self.next_send = 0.0
+        self.arrived = 0.0
         self.adapter = None
+        # How long the device thinks before it answers (option
+        # "reply_delay_ms"; faults may change it for one answer).
+        self.reply_delay_ms = float(options.get("reply_delay_ms", dc.REPLY_DELAY_MS))
 
     # -- faults --
 
@@ -142,9 +149,12 @@ class Device:
 
     # -- traffic --
 
-    def received(self, data):
+    def received(self, data, at=None):
+        """Bytes from the host; at: the moment their last byte arrived (a
+        paced line knows it exactly), else now. Answers count from it."""
         if not self.alive:
             return
+        self.arrived = self.sim.loop.now() if at is None else at
         self.rx += data
         trim(self.rx)
         for request in self.persona.feed(bytes(data)):
@@ -160,7 +170,7 @@ class Device:
     def answer(self, request):
         fault = self.take_fault(request.phase, REQUEST_FAULTS)
         reply = request.reply
-        delay = dc.REPLY_DELAY_MS
+        delay = self.reply_delay_ms
         pieces = None
         pause = 0
         bad_sum = False
@@ -178,6 +188,14 @@ class Device:
                 reply = request.refusal or b""
             elif kind == "bad_crc":
                 reply = frames.corrupt_crc(reply)
+            elif kind == "reply":
+                # The device answers with these bytes instead: "data" (hex)
+                # as they stand, or a 0x7E "frame" {type, payload hex}.
+                if "frame" in fault:
+                    spec = fault["frame"]
+                    reply = frames.build_frame(int(spec["type"]), bytes.fromhex(spec.get("payload", "")))
+                else:
+                    reply = bytes.fromhex(fault.get("data", ""))
             elif kind == "bad_sum":
                 bad_sum = True
             delay = fault.get("delay_ms", delay)
@@ -189,18 +207,24 @@ class Device:
                 pause = fault.get("pause_ms", dc.SPLIT_PAUSE_MS)
         if not reply:
             return
-        when = max(self.sim.loop.now() + delay / 1000.0, self.next_send)
+        when = max(self.arrived + delay / 1000.0, self.next_send)
+        paced = getattr(self.adapter, "pace_baud", 0)
         for piece in pieces or [reply]:
-            self.sim.loop.call_at(when, lambda p=piece: self.send(p, bad_sum))
+            if paced:
+                self.send(piece, bad_sum, when)  # the line lays it out from then on
+            else:
+                self.sim.loop.call_at(when, lambda p=piece, t=when: self.send(p, bad_sum, t))
             when += pause / 1000.0
         self.next_send = when
 
-    def send(self, data, bad_sum=False):
+    def send(self, data, bad_sum=False, at=None):
+        """Sends bytes; at: the moment they were due (a paced line lays
+        them out from there), else now."""
         if not self.alive or not data:
             return
         self.tx += data
         trim(self.tx)
-        self.adapter.send(data, bad_sum)
+        self.adapter.send(data, bad_sum, at)
 
     def hang_up(self):
         if not self.alive:
@@ -242,6 +266,13 @@ class PtyAdapter:
         self.host_line = None
         self.lines = []
         self.writing = False
+        # Option "pace_baud": bytes take their time on the line both ways (10
+        # bits a byte), as on a real serial link: the device answers as from
+        # the moment the request's last byte would have arrived, and its
+        # answer leaves in pieces at the line rate.
+        self.pace_baud = int(options.get("pace_baud", 0))
+        self.rx_free = 0.0
+        self.tx_free = 0.0
         sim.loop.register(self.master, selectors.EVENT_READ, self.on_event)
 
     def set_host_line(self, line):
@@ -284,14 +315,35 @@ class PtyAdapter:
             except OSError:
                 data = None
             if data:
-                if self.line_matches():
-                    self.device.received(data)
-                else:
+                if not self.line_matches():
                     self.device.line_noise(data)
+                elif self.pace_baud:
+                    # Taken in now, answered as from when the last byte is in.
+                    done = max(self.sim.loop.now(), self.rx_free) + self.wire_time(len(data))
+                    self.rx_free = done
+                    self.device.received(data, done)
+                else:
+                    self.device.received(data)
         if mask & selectors.EVENT_WRITE:
             self.flush()
 
-    def send(self, data, bad_sum=False):
+    def wire_time(self, count):
+        return count * 10.0 / self.pace_baud
+
+    def send(self, data, bad_sum=False, at=None):
+        if not self.pace_baud:
+            self.out += data
+            self.flush()
+            return
+        when = max(self.sim.loop.now() if at is None else at, self.tx_free)
+        piece = dc.PACE_PIECE_BYTES
+        for i in range(0, len(data), piece):
+            chunk = bytes(data[i:i + piece])
+            when += self.wire_time(len(chunk))
+            self.sim.loop.call_at(when, lambda c=chunk: self.write_out(c))
+        self.tx_free = when
+
+    def write_out(self, data):
         self.out += data
         self.flush()
 
@@ -345,11 +397,17 @@ class HidAdapter:
         self.layout = layout
         self.checksum = self.checksum_option(options.get("checksum", False))
         self.raw = bool(options.get("raw", False))
-        # A path of the test's choosing (for example one too long for a
-        # program's path field); normally a hidraw-like name.
-        self.path = str(options["path"]) if "path" in options else "/dev/hidraw%d" % (dc.HID_PATH_BASE + number)
-        # An interface the system holds exclusively: listed, but every open fails.
+        # Option "path": a path of the test's choosing (for example one too
+        # long for a program's path field, or a node number the kernel hands
+        # out again after an unplug); by default each device gets its own
+        # hidraw-like path.
+        self.path = str(options.get("path", "/dev/hidraw%d" % (dc.HID_PATH_BASE + number)))
+        # Option "refuse_open": an interface the system holds exclusively:
+        # listed, but every open fails.
         self.refuse_open = bool(options.get("refuse_open", False))
+        # Option "refuse_opens": the first opens fail, as while the udev rule
+        # has not yet given the user access to a new node.
+        self.refuse_opens = int(options.get("refuse_opens", 0))
         descriptor = dc.DEV_REPORT_DESCRIPTOR if layout == "dev" else dc.POS_REPORT_DESCRIPTOR
         self.descriptor = bytes.fromhex(options["descriptor"]) if "descriptor" in options else descriptor
         self.info = {
@@ -365,6 +423,7 @@ class HidAdapter:
         }
         self.connections = []
         self.present = True
+        self.refused = 0
 
     @staticmethod
     def checksum_option(value):
@@ -402,7 +461,7 @@ class HidAdapter:
         if payload:
             self.device.received(payload)
 
-    def send(self, data, bad_sum=False):
+    def send(self, data, bad_sum=False, at=None):
         if self.checksum == "mixed":
             reports = frames.input_reports(self.layout, data, True, bad_sum, dc.POS_MIXED_MAX_PAYLOAD)
         else:
@@ -425,6 +484,9 @@ class HidAdapter:
     def describe(self):
         return {"path": self.path}
 
+    def log(self):
+        return {"refused_opens": self.refused}
+
 
 class HidConnection:
     """One connection of the fake hidapi library. Packets (one message each):
@@ -435,8 +497,9 @@ class HidConnection:
                          ID (hex), serial number, release (hex),
                          manufacturer, product, usage page, usage (hex),
                          interface number; then the connection is closed.
-      b"OPEN\\t" + path   answered b"OK" (the connection now stands for the
-                         open device) or b"NO" (closed).
+      b"OPEN\\t" + path   answered b"OK\\t" + the device's enumeration line
+                         (the connection now stands for the open device) or
+                         b"NO" (closed).
     library -> simulator on an open device:
       b"W" + report      an output report as given to hid_write (report ID in
                          byte 0); answered b"w" + i32 LE (hid_write's result).
@@ -490,10 +553,13 @@ class HidConnection:
             if packet.startswith(b"OPEN\t"):
                 path = packet[5:].decode("utf-8", "replace")
                 adapter = self.sim.hid_adapter_by_path(path)
-                if adapter and adapter.present and not adapter.refuse_open:
+                if adapter and adapter.present and (adapter.refuse_open or adapter.refuse_opens > 0):
+                    adapter.refuse_opens = max(0, adapter.refuse_opens - 1)
+                    adapter.refused += 1
+                elif adapter and adapter.present:
                     self.adapter = adapter
                     adapter.connections.append(self)
-                    self.send(b"OK")
+                    self.send(b"OK\t" + adapter.enumeration_line().encode("utf-8"))
                     return
             self.send(b"NO")
             self.close_when_sent = True
@@ -580,13 +646,17 @@ class Control:
     only with this frame: {"baud", "data_bits", "stop" code, "parity"
     letter}, any subset; data bits and parity need the program's reports). HID options:
     "checksum" (true, false or "mixed"), "raw", "vid", "pid", "serial", "manufacturer", "product",
-    "release", "usage_page", "usage", "interface", "descriptor" (hex).
+    "release", "usage_page", "usage", "interface", "descriptor" (hex), "path" (a path an unplugged
+    device had), "refuse_opens" (the first n opens fail). Any device: "reply_delay_ms". Serial:
+    "pace_baud" (bytes take 10 bits of this rate on the line, both ways).
 
     Fault: {"kind", "phase" (glob over the phase names, default "*"),
     "times" (default 1, 0 = always), ...}. Kinds: silence, garbage [garbage
     hex], split [chunk, pause_ms], nak, bad_crc, bad_sum (POS byte-sum
-    layout), hangup [delay_ms], delay [delay_ms], write_result [value] (what
-    hid_write returns for the next matching report; phase "report")."""
+    layout), hangup [delay_ms], delay [delay_ms], reply [data hex, or frame
+    {type, payload hex}] (answered with these bytes instead), write_result
+    [value] (what hid_write returns for the next matching report; phase
+    "report")."""
 
     def __init__(self, sim, path):
         self.sim = sim
@@ -746,10 +816,11 @@ class Simulator:
         return [d.adapter for d in self.devices.values() if isinstance(d.adapter, HidAdapter)]
 
     def hid_adapter_by_path(self, path):
-        for adapter in self.hid_adapters():
-            if adapter.path == path:
-                return adapter
-        return None
+        """The device at a path: the present one when an unplugged device
+        had the same path before."""
+        found = [a for a in self.hid_adapters() if a.path == path]
+        present = [a for a in found if a.present]
+        return (present or found or [None])[0]
 
     def close(self):
         for device in self.devices.values():

@@ -137,7 +137,7 @@ class HidHandle:
         self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_SEQPACKET)
         self.sock.connect(sim_socket)
         self.sock.send(b"OPEN\t" + path.encode())
-        self.opened = self.sock.recv(16) == b"OK"
+        self.opened = self.sock.recv(4096).startswith(b"OK\t")
         self.inputs = []
 
     def _packet(self, timeout):
@@ -481,6 +481,29 @@ class Faults(SimTestCase):
         self.assertNotEqual(struct.unpack("<H", frame[4 + n:6 + n])[0], xmodem(frame[:4 + n]))
         check_frame(self, port.ask(IDENTIFY))
 
+    def test_reply_fault_replaces_the_answer(self):
+        dev_id, port = self.serial("stx")
+        self.sim.call("fault", id=dev_id, fault={"kind": "reply", "phase": "stx:99907",
+                                                 "data": (STX + b"SAVED" + ACK + ETX).hex()})
+        self.answers(port, STX + b"99907" + ETX, STX + b"SAVED" + ACK + ETX)
+        self.answers(port, STX + b"99907" + ETX, STX + b"99907" + ACK + ETX)
+        dev_id, port = self.serial("dongle")
+        self.sim.call("fault", id=dev_id, fault={"kind": "reply", "phase": "bin:50",
+                                                 "frame": {"type": 0xD0, "payload": "0041"}})
+        self.assertEqual(check_frame(self, port.ask(IDENTIFY)), (0xD0, b"\x00A"))
+
+    def test_paced_line(self):
+        # 100 bytes each way at 9600 baud: about 104 ms for the request to
+        # arrive and as long for the answer, after the 20 ms reply delay.
+        dev_id, port = self.serial("echo", pace_baud=9600, reply_delay_ms=20)
+        start = time.monotonic()
+        port.write(bytes(range(100)))
+        got = port.read(quiet_ms=400, limit_ms=3000, want=100)
+        took = time.monotonic() - start
+        self.assertEqual(got, bytes(range(100)))
+        self.assertGreaterEqual(took, 0.2)
+        self.assertLess(took, 5.0)
+
     def test_split_reply_arrives_in_pieces(self):
         dev_id, port = self.serial("text")
         self.sim.call("fault", id=dev_id, fault={"kind": "split", "chunk": 5, "pause_ms": 150})
@@ -649,6 +672,24 @@ class HidLayouts(SimTestCase):
         again = HidHandle(self.sim.hid_path, path)
         self.assertFalse(again.opened)
         again.close()
+
+    def test_refused_opens_and_reused_path(self):
+        dev_id, path, h = self.hid("echo", "dev")
+        self.sim.call("remove", id=dev_id)
+        late = self.new_id()
+        self.sim.call("add_hid", id=late, persona="echo", layout="dev",
+                      options={"path": path, "vid": 0x1111, "refuse_opens": 2})
+        for opened in (False, False, True):
+            handle = HidHandle(self.sim.hid_path, path)
+            self.assertEqual(handle.opened, opened)
+            handle.close()
+        self.assertEqual(self.sim.call("log", id=late)["refused_opens"], 2)
+        # The open answer names the device now at that path.
+        s = socket.socket(socket.AF_UNIX, socket.SOCK_SEQPACKET)
+        s.connect(self.sim.hid_path)
+        s.send(b"OPEN\t" + path.encode())
+        self.assertEqual(s.recv(4096).decode().split("\t")[1:3], [path, "1111"])
+        s.close()
 
     def test_descriptor(self):
         _, _, h = self.hid("echo", "pos")

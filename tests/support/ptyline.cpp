@@ -5,9 +5,13 @@
 // the serial layer applies to a /dev/pts/N to the simulator named in
 // TOLVANE_SIM_CONTROL, before the call returns. The product code is
 // unchanged: only the test program's link redirects its ioctl calls here.
+// A test may also answer or watch the calls itself (ptyline.h).
+#include "ptyline.h"
+
 #include <asm/ioctls.h>
 #include <asm/termbits.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -24,6 +28,8 @@ extern "C" int __wrap_ioctl(int fd, unsigned long request, ...);
 namespace {
 
 constexpr int kAnswerWaitMs = 2000;
+
+std::atomic<testsupport::IoctlHook> g_hook{nullptr};
 
 struct RateCode
 {
@@ -115,12 +121,21 @@ void report(int fd, tcflag_t cflag, speed_t ospeed)
 
 } // namespace
 
+void testsupport::setIoctlHook(IoctlHook hook)
+{
+    g_hook = hook;
+}
+
 extern "C" int __wrap_ioctl(int fd, unsigned long request, ...)
 {
     va_list args;
     va_start(args, request);
     void *arg = va_arg(args, void *);
     va_end(args);
+    int answered = 0;
+    if (testsupport::IoctlHook hook = g_hook.load())
+        if (hook(fd, request, arg, &answered))
+            return answered;
     const int result = __real_ioctl(fd, request, arg);
     if (result == 0 && arg) {
         const int keep = errno;

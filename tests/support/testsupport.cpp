@@ -17,10 +17,14 @@ TempAppFolder::TempAppFolder()
 {
     m_oldHome = qgetenv("HOME");
     m_oldCache = qgetenv("XDG_CACHE_HOME");
+    m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
     QDir().mkpath(app());
     QDir().mkpath(home());
+    QDir().mkpath(runtime());
+    QFile::setPermissions(runtime(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("HOME", home().toLocal8Bit());
     qputenv("XDG_CACHE_HOME", cache().toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", runtime().toLocal8Bit());
     platform::setApplicationFolderOverride(app());
     platform::resetUserTempFolder();
     yvSVC_resetBasePath();
@@ -29,10 +33,12 @@ TempAppFolder::TempAppFolder()
 TempAppFolder::~TempAppFolder()
 {
     qputenv("HOME", m_oldHome);
-    if (m_oldCache.isNull())
-        qunsetenv("XDG_CACHE_HOME");
-    else
-        qputenv("XDG_CACHE_HOME", m_oldCache);
+    for (const auto &old : {std::make_pair("XDG_CACHE_HOME", m_oldCache), std::make_pair("XDG_RUNTIME_DIR", m_oldRuntime)}) {
+        if (old.second.isNull())
+            qunsetenv(old.first);
+        else
+            qputenv(old.first, old.second);
+    }
     platform::setApplicationFolderOverride(QString());
     platform::resetUserTempFolder();
     yvSVC_resetBasePath();

@@ -13,7 +13,8 @@
 namespace testsupport {
 
 // A fresh temporary folder that acts as the application folder, with its own
-// HOME and XDG_CACHE_HOME below it. Restores everything when destroyed.
+// HOME, XDG_CACHE_HOME and XDG_RUNTIME_DIR (0700) below it. Restores
+// everything when destroyed.
 class TempAppFolder
 {
 public:
@@ -26,6 +27,7 @@ public:
     QString app() const { return m_dir.path() + "/app"; }
     QString home() const { return m_dir.path() + "/home"; }
     QString cache() const { return m_dir.path() + "/home/.cache"; }
+    QString runtime() const { return m_dir.path() + "/run"; }
     // Writes a file below the application folder (folders created).
     void writeFile(const QString &relative, const QByteArray &contents) const;
 
@@ -33,6 +35,7 @@ private:
     QTemporaryDir m_dir;
     QByteArray m_oldHome;
     QByteArray m_oldCache;
+    QByteArray m_oldRuntime;
 };
 
 // Collects the lines the logger is given while it exists.

@@ -170,20 +170,6 @@ static struct hid_device_info *parse_line(char *line)
     return d;
 }
 
-static struct hid_device_info *copy_info(const struct hid_device_info *s)
-{
-    struct hid_device_info *d = calloc(1, sizeof *d);
-    if (!d)
-        return NULL;
-    *d = *s;
-    d->next = NULL;
-    d->path = strdup(s->path);
-    d->serial_number = wcsdup(s->serial_number ? s->serial_number : L"");
-    d->manufacturer_string = wcsdup(s->manufacturer_string ? s->manufacturer_string : L"");
-    d->product_string = wcsdup(s->product_string ? s->product_string : L"");
-    return d;
-}
-
 /* ---- receiving for a device (lock held on entry and exit) ---- */
 
 static void file_packet(hid_device *dev, const unsigned char *p, size_t n)
@@ -314,28 +300,30 @@ void HID_API_EXPORT HID_API_CALL hid_free_enumeration(struct hid_device_info *de
 
 HID_API_EXPORT hid_device *HID_API_CALL hid_open_path(const char *path)
 {
-    struct hid_device_info *all, *d, *info = NULL;
-    unsigned char answer[16];
+    struct hid_device_info *info = NULL;
+    unsigned char answer[4096 + 1];
     char request[4096];
     hid_device *dev;
     int fd, length;
+    ssize_t n;
     if (!path)
-        return NULL;
-    all = hid_enumerate(0, 0);
-    for (d = all; d; d = d->next)
-        if (strcmp(d->path, path) == 0)
-            info = copy_info(d);
-    hid_free_enumeration(all);
-    if (!info)
         return NULL;
     fd = connect_simulator();
     length = snprintf(request, sizeof request, "OPEN\t%s", path);
     if (fd < 0 || length <= 0 || (size_t)length >= sizeof request ||
-        send(fd, request, (size_t)length, MSG_NOSIGNAL) != length ||
-        receive_packet(fd, answer, sizeof answer, kReplyWaitMs) != 2 || memcmp(answer, "OK", 2) != 0) {
+        send(fd, request, (size_t)length, MSG_NOSIGNAL) != length) {
         if (fd >= 0)
             close(fd);
-        free_info(info);
+        return NULL;
+    }
+    /* "OK", a tab and the device's enumeration line */
+    n = receive_packet(fd, answer, sizeof answer - 1, kReplyWaitMs);
+    if (n > 3 && memcmp(answer, "OK\t", 3) == 0) {
+        answer[n] = 0;
+        info = parse_line((char *)answer + 3);
+    }
+    if (!info) {
+        close(fd);
         return NULL;
     }
     dev = calloc(1, sizeof *dev);

@@ -1,0 +1,285 @@
+#include "customize/dataedit_explain.h"
+
+#include "controls/item_rules.h"
+#include "core/translations.h"
+#include "customize/dataedit_rule.h"
+#include "customize/dataedit_sentences.h"
+#include "device/escape.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace dataedit {
+
+namespace {
+
+// The arguments an operation reads.
+enum class Args
+{
+    None,
+    Number,    // NN
+    Char,      // HH
+    String,    // STR
+    CharTwice, // HH, shown in both placeholders
+    StringTwice,
+    CountChar, // NN, HH
+    TwoStrings,
+    Pairs,    // LL, then pairs of HH
+    Prefixes, // NN count, then that many STR
+};
+
+struct OpSentence
+{
+    char letter;
+    char digit;
+    Args args;
+    const char *plain;
+    const char *quoted; // null: the plain template serves both renderings
+};
+
+// "A1" and "A2" are translated without their ";", which is added after.
+const OpSentence kSentences[] = {
+    {'A', '1', Args::None, "Move the cursor to the front", nullptr},
+    {'A', '2', Args::None, "Move the cursor to the end", nullptr},
+    {'A', '3', Args::Number, "Move the cursor backward %1 characters;", nullptr},
+    {'A', '4', Args::Number, "Move the cursor forward %1 characters;", nullptr},
+    {'B', '1', Args::CharTwice, "The cursor searches backward for %1 character and moves to that %2;",
+     "The cursor searches backward for \"%1\" character and moves to that \"%2\";"},
+    {'B', '2', Args::CharTwice, "The cursor searches forward for the %1 character and moves to that %2;",
+     "The cursor searches forward for the \"%1\" character and moves to that \"%2\";"},
+    {'B', '3', Args::StringTwice, "The cursor searches forward for the %1 and moves to that %2;",
+     "The cursor searches forward for the \"%1\" and moves to that \"%2\";"},
+    {'B', '4', Args::StringTwice, "The cursor searches backwards for the %1 and moves to that %2;",
+     "The cursor searches backwards for the \"%1\" and moves to that \"%2\";"},
+    {'B', '5', Args::Char, "Find the matching %1 character in forward direction and move the cursor to its right;",
+     "Find the matching \"%1\" character in forward direction and move the cursor to its right;"},
+    {'B', '6', Args::Char, "Find the matching %1 character in reverse direction and move the cursor to its position;",
+     "Find the matching \"%1\" character in reverse direction and move the cursor to its position;"},
+    {'B', '7', Args::String, "Find the matching %1 in forward direction and move the cursor to its position;",
+     "Find the matching \"%1\" in forward direction and move the cursor to its position;"},
+    {'B', '8', Args::String, "The reverse search and match %1 will place the cursor after it;",
+     "The reverse search and match \"%1\" will place the cursor after it;"},
+    {'C', '1', Args::CountChar, "Insert %1 identical %2 characters after the cursor;",
+     "Insert %1 identical \"%2\" characters after the cursor;"},
+    {'C', '2', Args::String, "Insert %1 after the cursor;", "Insert \"%1\" after the cursor;"},
+    {'D', '1', Args::Number, "Delete %1 characters after the cursor;", nullptr},
+    {'D', '2', Args::Number, "Delete the first %1 characters before the cursor;", nullptr},
+    {'D', '3', Args::Char, "Delete the characters between the cursor and the matching %1 character;",
+     "Delete the characters between the cursor and the matching \"%1\" character;"},
+    {'D', '4', Args::String, "Delete the characters between the cursor and the matching %1;",
+     "Delete the characters between the cursor and the matching \"%1\";"},
+    {'E', '1', Args::TwoStrings, "Replace %1 with %2;", "Replace \"%1\" with \"%2\";"},
+    {'E', '4', Args::Pairs, "Replace %1 with %2;", "Replace \"%1\" with \"%2\";"},
+    {'F', '2', Args::Number, "Output the %1 bytes following the cursor;", nullptr},
+    {'F', '3', Args::Char, "Output the content from the cursor to the matching %1 character;",
+     "Output the content from the cursor to the matching \"%1\" character;"},
+    {'F', '4', Args::String, "Output the content from the cursor to the matching %1;",
+     "Output the content from the cursor to the matching \"%1\";"},
+    {'F', '5', Args::String, "Only output barcode data starting with the specified %1;",
+     "Only output barcode data starting with the specified \"%1\";"},
+    {'F', '6', Args::String, "Do not output barcode data starting with the specified %1;",
+     "Do not output barcode data starting with the specified \"%1\";"},
+    {'F', '9', Args::Prefixes, "Only output %1 barcode content that starts with %2;",
+     "Only output %1 barcode content that starts with \"%2\";"},
+};
+
+const OpSentence *findSentence(QChar letter, QChar digit)
+{
+    for (const OpSentence &s : kSentences)
+        if (letter == QLatin1Char(s.letter) && digit == QLatin1Char(s.digit))
+            return &s;
+    return nullptr;
+}
+
+// The value of a digit of the base, or -1.
+int digitOf(QChar c, int base)
+{
+    const ushort u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (base == 16 && u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    if (base == 16 && u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    return -1;
+}
+
+// Reads fields one after another from a position of the text.
+class FieldReader
+{
+public:
+    FieldReader(const QString &text, int pos) : m_text(text), m_pos(pos) {}
+    int pos() const { return m_pos; }
+    bool atEnd() const { return m_pos >= m_text.size(); }
+
+    uint32_t number()
+    {
+        const uint32_t v = fieldNumber(m_text, m_pos, 2, 10);
+        m_pos += 2;
+        return v;
+    }
+    QByteArray byte()
+    {
+        const QByteArray b = _subHexToBytes(m_text.mid(m_pos, 2), 1);
+        m_pos += 2;
+        return b;
+    }
+    // The count's bytes, zero where the text runs out.
+    QByteArray string()
+    {
+        const int count = int(number());
+        QByteArray bytes(count, '\0');
+        for (int i = 0; i < count && !atEnd(); ++i)
+            bytes[i] = byte().at(0);
+        return bytes;
+    }
+
+private:
+    const QString &m_text;
+    int m_pos;
+};
+
+QString rendered(const QByteArray &bytes, Rendering rendering)
+{
+    if (rendering == Rendering::Quoted)
+        return QString::fromLatin1(yvCmd_escape(bytes));
+    return QString::fromUtf8(bytes.constData(), int(qstrnlen(bytes.constData(), uint(bytes.size()))));
+}
+
+QString fill(const char *pattern, const QStringList &args)
+{
+    return itemrules::fillTemplate(yvSVC_translate(QString::fromLatin1(pattern)), args);
+}
+
+// One operation's sentences; reads its arguments.
+QString explainOne(const OpSentence &s, FieldReader &in, Rendering rendering)
+{
+    const char *pattern = rendering == Rendering::Quoted && s.quoted ? s.quoted : s.plain;
+    switch (s.args) {
+    case Args::None:
+        return yvSVC_translate(QString::fromLatin1(pattern)) + QLatin1Char(';');
+    case Args::Number:
+        return fill(pattern, {QString::number(in.number())});
+    case Args::Char:
+        return fill(pattern, {rendered(in.byte(), rendering)});
+    case Args::String:
+        return fill(pattern, {rendered(in.string(), rendering)});
+    case Args::CharTwice: {
+        const QString c = rendered(in.byte(), rendering);
+        return fill(pattern, {c, c});
+    }
+    case Args::StringTwice: {
+        const QString str = rendered(in.string(), rendering);
+        return fill(pattern, {str, str});
+    }
+    case Args::CountChar: {
+        const QString n = QString::number(in.number());
+        return fill(pattern, {n, rendered(in.byte(), rendering)});
+    }
+    case Args::TwoStrings: {
+        const QString from = rendered(in.string(), rendering);
+        return fill(pattern, {from, rendered(in.string(), rendering)});
+    }
+    case Args::Pairs: {
+        // The pair length as the builders write it: twice the pair count in
+        // hexadecimal. Every pair gets its sentence.
+        const int pairs = uint8_t(in.byte().at(0)) / 2;
+        QString out;
+        for (int i = 0; i < pairs; ++i) {
+            const QString from = rendered(in.byte(), rendering);
+            out += fill(pattern, {from, rendered(in.byte(), rendering)});
+        }
+        return out;
+    }
+    case Args::Prefixes: {
+        const uint32_t k = in.number();
+        QString list;
+        for (uint32_t i = 0; i < k; ++i)
+            list += rendered(in.string(), rendering) + QLatin1Char(',');
+        return fill(pattern, {QString::number(k), list});
+    }
+    }
+    return QString();
+}
+
+} // namespace
+
+uint32_t fieldNumber(const QString &text, int pos, int width, int base)
+{
+    if (pos < 0 || pos >= text.size() || width <= 0)
+        return 0;
+    const int end = std::min(int(text.size()), pos + width);
+    uint32_t value = 0;
+    for (int i = pos; i < end; ++i) {
+        const int d = digitOf(text.at(i), base);
+        if (d < 0)
+            return 0;
+        value = value * uint32_t(base) + uint32_t(d);
+    }
+    return value;
+}
+
+QByteArray _subHexToBytes(const QString &text, int count)
+{
+    QByteArray bytes(std::max(count, 0), '\0');
+    for (int k = 0; k < bytes.size(); ++k)
+        bytes[k] = char(fieldNumber(text, 2 * k, 2, 16));
+    return bytes;
+}
+
+QString explainOperations(const QString &ops, Rendering rendering)
+{
+    QString out;
+    int pos = 0;
+    while (pos < ops.size()) {
+        const QChar letter = ops.at(pos);
+        if (letter < QLatin1Char('A') || letter > QLatin1Char('F')) {
+            ++pos;
+            continue;
+        }
+        const QChar digit = pos + 1 < ops.size() ? ops.at(pos + 1) : QChar();
+        pos += 2;
+        const OpSentence *s = findSentence(letter, digit);
+        if (!s)
+            continue;
+        FieldReader in(ops, pos);
+        out += explainOne(*s, in, rendering);
+        pos = in.pos();
+    }
+    return out;
+}
+
+QString _subGetValueName(const QVector<_sDeviceConfigItemChildInfo> &list, uint32_t value)
+{
+    for (const _sDeviceConfigItemChildInfo &entry : list)
+        if (entry.value == value)
+            return entry.name;
+    return QString::fromLatin1(sentence::kUnknownName);
+}
+
+QString commandViewText(const QString &rule, bool rawView, bool newLayout, const QString &explanation,
+                        const QVector<_sDeviceConfigItemChildInfo> &codeIds)
+{
+    QString text = rule.mid(kTagLength);
+    if (rawView)
+        return text;
+    const QChar digit = text.isEmpty() ? QChar() : text.at(0);
+    const int format = digit >= QLatin1Char('0') && digit <= QLatin1Char('9') ? digit.unicode() - '0' : 0;
+    QString out = fill(sentence::kHeadFormat, {QString::number(format)});
+    text.remove(0, 1);
+    if (text.isEmpty())
+        return out;
+    const uint32_t code = fieldNumber(text, 0, 2, 16);
+    out += fill(sentence::kHeadCodeId, {yvSVC_translate(_subGetValueName(codeIds, code))});
+    text.remove(0, 2);
+    if (text.isEmpty())
+        return out;
+    out += fill(sentence::kHeadLength, {QString::number(fieldNumber(text, 0, 4, 10))});
+    text.remove(0, 4);
+    if (text.isEmpty())
+        return out;
+    return out + (newLayout ? explanation : explainOperations(text, Rendering::Plain));
+}
+
+} // namespace dataedit

@@ -1,0 +1,58 @@
+// Data-editing rules told in English sentences, without widgets.
+//
+// The operation explanation walks an op-code string operation by operation
+// and writes one sentence per operation. It has two renderings of byte
+// arguments: plain (the command view of the basic layout: the bytes as
+// UTF-8 text up to the first zero byte) and quoted (the rule translator's
+// fallback: the escaped bytes between double quotes).
+//
+// Reading is forgiving, so that any text can be explained as far as it goes:
+// a letter outside "A" to "F" is skipped a character at a time, a code
+// without a sentence consumes only itself, a field that is not a number
+// reads as 0 and a field cut short by the end of the text reads as what is
+// left of it (missing string bytes are zero).
+#pragma once
+
+#include "core/model/config_item.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+
+#include <cstdint>
+
+namespace dataedit {
+
+enum class Rendering
+{
+    Plain,
+    Quoted,
+};
+
+// The characters of text from pos, at most width of them, as an unsigned
+// number of the base (10 or 16); 0 when they are not all digits of the base
+// or there are none.
+uint32_t fieldNumber(const QString &text, int pos, int width, int base);
+
+// count bytes from the hexadecimal pairs at the front of text: byte k from
+// the pair at 2k (a lone last character read alone, a pair that is not
+// hexadecimal 0, a pair beyond the text 0).
+QByteArray _subHexToBytes(const QString &text, int count);
+
+// The sentences of the operations of ops, each ending in ";". "E4" reads its
+// pair-length field in hexadecimal (as the builders write it) and explains
+// every pair.
+QString explainOperations(const QString &ops, Rendering rendering);
+
+// The display name of the first entry whose value is value, or "Unknow".
+QString _subGetValueName(const QVector<_sDeviceConfigItemChildInfo> &list, uint32_t value);
+
+// What the command view shows for a rule: in the raw view the rule from its
+// Format ID digit on; else the sentences of its head (Format ID, Code ID by
+// the name codeIds give it, barcode length), then, as far as the rule goes,
+// the New layout's kept explanation or, in the basic layout, the plain
+// explanation of its operations.
+QString commandViewText(const QString &rule, bool rawView, bool newLayout, const QString &explanation,
+                        const QVector<_sDeviceConfigItemChildInfo> &codeIds);
+
+} // namespace dataedit

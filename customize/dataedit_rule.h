@@ -1,0 +1,84 @@
+// Data-editing rule texts, without widgets.
+//
+// A rule is a 17-character head followed by op codes, at most 96 characters
+// (one byte each in Latin-1):
+//
+//   "^3^3999992"  tag, 10 characters
+//   Format ID     1 decimal digit
+//   Code ID       2 upper-case hexadecimal digits
+//   length        4 decimal digits (the barcode length the rule applies to)
+//
+// A scanner answers the data-editing item with the stored text of all four
+// rules: the tag, then one part per Format ID 0 to 3 separated by "|"; a
+// part is "0" when its Format ID has no rule, else the rule without tag and
+// Format ID digit. The item record keeps that answer (`rawReply`); the page
+// reads its rules from it, and once a rule has been written to the device
+// the record's text is brought up to date with commitWrittenRule().
+#pragma once
+
+#include "core/model/config_item.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+namespace dataedit {
+
+constexpr char kRuleTag[] = "^3^3999992";
+constexpr int kTagLength = 10;
+// Tag and Format ID digit: the part of a rule a stored part leaves out.
+constexpr int kTagAndFormatLength = 11;
+constexpr int kHeadLength = 17;
+constexpr int kMaxRuleLength = 96;
+// The rules of Format IDs 0 to 3.
+constexpr int kRuleSlots = 4;
+// Widest values whose head keeps its 17 characters.
+constexpr uint32_t kMaxFormatId = 9;
+constexpr uint32_t kMaxCodeId = 0xFF;
+constexpr uint32_t kMaxBarcodeLength = 9999;
+// What a stored text may hold: the record's reply buffer less its NUL.
+constexpr int kMaxStoredText = int(_sDeviceConfigItemInfo::kRawReplyCapacity) - 1;
+
+// The head: tag, Format ID in decimal (1 digit), Code ID in upper-case
+// hexadecimal (2 digits), length in decimal (4 digits). Each field is padded
+// on the left with "0"; a wider value is written whole.
+QString ruleHead(uint32_t formatId, uint32_t codeId, uint32_t length);
+
+// The op codes of a rule: what follows its 17-character head (nothing for a
+// shorter text).
+QString ruleOperations(const QString &rule);
+
+// True when op codes of that length fit behind a rule of that length.
+bool fitsRule(int ruleLength, int opLength);
+
+// True when a rule may be handed to the record for writing: it begins with
+// the tag and holds at least one character behind its head.
+bool canHandOver(const QString &rule);
+
+// The four rules of a stored text (Latin-1, up to its first NUL): tag, then
+// exactly four parts split at "|". A part "0" gives an empty rule, any other
+// part the stored tag, the part's index digit and the part. Empty when the
+// text does not hold exactly four parts.
+QStringList parseStoredRules(const QByteArray &stored);
+
+// The stored text with the part of formatIndex replaced by the rule (without
+// its tag and Format ID digit; "0" for an empty rule), written with the tag
+// "^3^3999992". The other parts stay as they were read. Empty when there is
+// no such part (the text holds fewer parts than formatIndex + 1).
+QByteArray rewriteStoredRules(const QByteArray &stored, int formatIndex, const QString &rule);
+
+// The record's stored text up to its NUL; empty when it holds none.
+QByteArray storedRulesText(const _sDeviceConfigItemInfo &record);
+
+// After the record's handed-over rule (its new block's `bytes`) was written
+// to the device: brings the record's stored text up to date with it (the
+// part of the rule's Format ID) and clears `changed`. The stored text is
+// replaced only when the record holds one, the rule is well formed and the
+// rewritten text fits the record's buffer; otherwise it stays as it was
+// (logged at level 2 when the rewrite is too long). Does nothing to a
+// record that holds no handed-over rule (`changed` clear).
+void commitWrittenRule(_sDeviceConfigItemInfo *record);
+
+} // namespace dataedit

@@ -1,0 +1,144 @@
+// The page of the data-editing item (CUSTOMONE): the scanner's data-editing
+// rules, one per Format ID 0 to 3, built from groups of item rows.
+//
+// The Format ID group (Format ID, Code ID, barcode length) makes the rule's
+// head; each operation group (cursor movement, search, insert, delete,
+// replace, selected output) is switched on by choosing a mode in its first
+// row, and "Append | Confirm" adds the op codes of every switched-on group
+// to the rule of the current Format ID, within 96 characters. Clear empties
+// the rule to its head; the view button shows the rule raw or in sentences.
+// The page reads its rows from the product's data-editing description file,
+// or from its "New" variant beside it (base name + "New." + suffix), which
+// selects the New layout.
+//
+// Hand-over and commit, the contract with the parameter editor:
+// - the editor's "complete" (slot_createCustomCmd) hands the current rule
+//   to the record: new block `bytes`, `changed` set; the write path and the
+//   setting-code panel take it from there;
+// - after a confirmed successful write of the record, the editor calls
+//   dataedit::commitWrittenRule(record) (or this page's commitWrittenRule()
+//   while it is shown): the record's stored answer then holds the written
+//   rule and `changed` is cleared;
+// - signal_resetValue() (slot_updateValue) only withdraws a handed-over rule
+//   (clears `changed`); the editor sends it on its RESET button, never
+//   before replacing the page, so that a handed-over rule stays queued.
+#pragma once
+
+#include "customize/customize_frame.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class QHBoxLayout;
+class QPushButton;
+class QTextEdit;
+class QVBoxLayout;
+class yvControl_ItemConfiguration;
+
+class yvProductScanWidget_CustomizeOne : public yvProductScanWidget_CustomizeFrame
+{
+    Q_OBJECT
+public:
+    yvProductScanWidget_CustomizeOne(const QString &platform, const QString &productName,
+                                     _sDeviceConfigItemInfo *item, const CharNameTable *charNames,
+                                     QWidget *parent = nullptr);
+    ~yvProductScanWidget_CustomizeOne() override;
+
+    _sDeviceConfigItemInfo *record() const { return m_item; }
+    bool isNewLayout() const { return m_newLayout; }
+    // The page's own records, read from its description file (owned).
+    const ConfigItemList &pageItems() const { return m_pageItems; }
+    // The file they were read from, empty when the product has none.
+    QString pageDescriptionFile() const { return m_pageFile; }
+    // Rows per group in row order; empty on a page that was not built.
+    const QVector<QVector<yvControl_ItemConfiguration *>> &itemGroups() const { return m_itemGroups; }
+    const QStringList &ruleTexts() const { return m_ruleTexts; }
+    const QStringList &ruleExplanations() const { return m_ruleExplanations; }
+    // The rule slot of the chosen Format ID (0 to 3).
+    int formatIndex() const;
+    // Format ID index of the last hand-over, -1 before the first.
+    int lastFormatIndex() const { return m_lastFormatIndex; }
+    bool isRawView() const { return m_rawView; }
+    bool hasTwoRowButtons() const { return m_twoRowButtons; }
+    QPushButton *clearButton() const { return m_clearButton; }
+    QPushButton *appendButton() const { return m_appendButton; }
+    QPushButton *commandButton() const { return m_commandButton; }
+    QTextEdit *commandView() const { return m_commandView; }
+
+public slots:
+    // Withdraws a handed-over rule: clears the record's `changed` flag.
+    void slot_updateValue() override;
+    void slot_changeConfig() override;
+    // Hands the current rule to the record when it holds op codes.
+    void slot_createCustomCmd();
+    void slot_resetButtonClick();
+    void slot_appendButtonClick();
+    void slot_commandButtonClick();
+    // The record's rule was written: see dataedit::commitWrittenRule.
+    void commitWrittenRule();
+
+protected:
+    void _subUpdatePageFont() override;
+    void _subAdjustLayout() override;
+    void _subUpdateTexts() override;
+
+private:
+    void _subLoadPageItems();
+    QStringList _subItemNames() const;
+    bool _subCanBuild() const;
+    void _subInitRuleUI();
+    void _subShowAllGroupItems();
+    void _subShowGroupItems(int group);
+    void _subShowPrefixItems();
+    void _subCreateFormatHead();
+    // The head rows' chosen values become their shown values.
+    void _subCommitHeadRows();
+    // The head rows show the Code ID and length of the current rule's head.
+    void _subSyncHeadRows();
+    void _subAppendCommand(int groupIndex, const QString &opCodes, const QString &explanation);
+    // The group builders: each reads its group's rows and appends what the
+    // group contributes (a layout without the group has nothing to build).
+    void _subCreateMoveControlContent();
+    void _subCreateSearchControlContent();
+    void _subCreateInsertControlContent();
+    void _subCreateDeleteControlContent();
+    void _subCreateReplaceControlContent();
+    void _subCreateSelectedControlContent();
+    void _subBuildGroup(int group);
+    // The explanation of a stored rule's operations.
+    void _subCommandTranslate(const QString &ops, QString &out) const;
+    void _subParseStoredRules();
+    void _subShowCommand();
+    void _subAdjustButtonLayout();
+    yvControl_ItemConfiguration *_subRow(int group, int row) const;
+    _sDeviceConfigItemInfo *_subRecord(const yvControl_ItemConfiguration *row) const;
+    int _subComboIndex(int group, int row) const;
+
+    _sDeviceConfigItemInfo *m_item;
+    const CharNameTable *m_charNames;
+    ConfigItemList m_pageItems;
+    QString m_pageFile;
+    bool m_newLayout = false;
+    int m_groupCount = 0;
+    QVector<QVector<yvControl_ItemConfiguration *>> m_itemGroups;
+
+    QStringList m_ruleTexts;
+    QStringList m_ruleExplanations;
+    bool m_headDirty = true;
+    bool m_buildingHead = false;
+    int m_lastFormatIndex = -1;
+    // Held while a rule and its explanation are extended.
+    bool m_appending = false;
+    bool m_cascading = false;
+
+    QVBoxLayout *m_pageLayout = nullptr;
+    QHBoxLayout *m_firstButtonRow = nullptr;
+    QHBoxLayout *m_secondButtonRow = nullptr;
+    QPushButton *m_clearButton = nullptr;
+    QPushButton *m_appendButton = nullptr;
+    QPushButton *m_commandButton = nullptr;
+    QTextEdit *m_commandView = nullptr;
+    bool m_rawView = true;
+    bool m_twoRowButtons = false;
+};
