@@ -140,15 +140,20 @@ void TestWritePlan::writeBack()
     item->newValue.keyCommand = "KEYCMDvalueX";
     const ConfigItemValue before = item->deviceValue;
     QCOMPARE(writeplan::commandCarriesValue(protocol, *item), written);
+    QVERIFY(item->atDefault);
     writeplan::writeBack(item.get(), protocol);
+    // Only custom keys of a frame device keep their bytes, and their key
+    // command is used up.
+    const bool keys = kind == CUSTOMFOUR && protocol == 4;
     if (kind <= SELT) {
         QCOMPARE(pagetest::sameValue(*item, item->deviceValue, item->newValue), written);
         if (!written)
             QVERIFY(pagetest::sameValue(*item, item->deviceValue, before));
     }
-    // Only custom keys of a frame device keep their bytes, and their key
-    // command is used up.
-    const bool keys = kind == CUSTOMFOUR && protocol == 4;
+    // An item the read never asked for compares with the written value from
+    // now on; one whose value was not kept still compares with its default.
+    const bool kept = written && (kind <= SELT ? kind != SELT_ONE_CHAR : keys);
+    QCOMPARE(bool(item->atDefault), !kept);
     QCOMPARE(item->deviceValue.bytes, keys ? QByteArray("rule") : before.bytes);
     QCOMPARE(item->newValue.keyCommand.isEmpty(), keys);
 }
