@@ -107,11 +107,15 @@ class Pty:
 
     def read(self, quiet_ms=80, limit_ms=2000, want=None):
         """Everything that arrives until the line is quiet for quiet_ms (once
-        want bytes are in, a short quiet suffices to see extra bytes)."""
+        want bytes are in, a short quiet suffices to see extra bytes; while
+        none are, a busy machine's slow answer is waited for up to limit_ms)."""
         out = bytearray()
         end = time.monotonic() + limit_ms / 1000.0
         while time.monotonic() < end:
-            quiet = 20 if want is not None and len(out) >= want else quiet_ms
+            if want is not None and not out:
+                quiet = max(0.0, end - time.monotonic()) * 1000.0
+            else:
+                quiet = 20 if want is not None and len(out) >= want else quiet_ms
             ready, _, _ = select.select([self.fd], [], [], quiet / 1000.0)
             if not ready:
                 break
@@ -434,13 +438,14 @@ class ValueStore(SimTestCase):
 
         dev_id, port = self.serial("dongle")
         read = self.frame(0x01, b"APOT?")
-        self.assertEqual(check_frame(self, port.ask(read))[1], b"\x00APOT30")
-        self.assertEqual(check_frame(self, port.ask(self.frame(0x02, b"APOT7")))[0], 0x82)
+        ask = lambda request: check_frame(self, port.ask(request, want=7))
+        self.assertEqual(ask(read)[1], b"\x00APOT30")
+        self.assertEqual(ask(self.frame(0x02, b"APOT7"))[0], 0x82)
         for code in (b"USSF", b"FTDF"):
-            self.assertEqual(check_frame(self, port.ask(frame(code))), (0x82, b"\x00" + code))
-        self.assertEqual(check_frame(self, port.ask(read))[1], b"\x00APOT30")
-        self.assertEqual(check_frame(self, port.ask(frame(b"USRF"))), (0x82, b"\x00USRF"))
-        self.assertEqual(check_frame(self, port.ask(read))[1], b"\x00APOT7")
+            self.assertEqual(ask(frame(code)), (0x82, b"\x00" + code))
+        self.assertEqual(ask(read)[1], b"\x00APOT30")
+        self.assertEqual(ask(frame(b"USRF")), (0x82, b"\x00USRF"))
+        self.assertEqual(ask(read)[1], b"\x00APOT7")
         phases = [r["phase"] for r in self.sim.call("log", id=dev_id)["requests"]]
         self.assertEqual(phases[-4:], ["bin:02:FTDF", "bin:01:APOT", "bin:02:USRF", "bin:01:APOT"])
 
