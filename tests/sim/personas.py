@@ -262,7 +262,7 @@ class StxScanner(Persona):
             return Request(phase, command, reply, nak(reply))
         if text in dc.STX_SPECIAL_SETS:
             reply = frames.stx_frame(body)
-            return Request(phase, command, reply, nak(reply), lambda: self.store.special_set(dc.STX_SPECIAL_SETS[text]))
+            return Request(phase, command, reply, nak(reply), effect=lambda: self.store.special_set(dc.STX_SPECIAL_SETS[text]))
         if len(body) >= 6 and body[5:6] in (b"&", b"?", b"^"):
             code = text[:5]
             refused = frames.stx_frame(code, dc.NAK)
@@ -446,7 +446,7 @@ class Dongle(Persona):
         special = dc.BIN_SPECIAL_SETS.get(key) if frame_type == 0x02 and len(payload) == 4 else None
         if special:
             reply = frames.build_frame(answer_type, b"\x00" + code)
-            return Request(phase, frame, reply, refusal, lambda: self.store.special_set(special))
+            return Request(phase, frame, reply, refusal, effect=lambda: self.store.special_set(special))
         entry = self.store.get(key)
         if entry is None:
             return Request(phase, frame, refusal, refusal)
