@@ -139,8 +139,12 @@ yvProductScanWidget_DeviceMidConfigs::yvProductScanWidget_DeviceMidConfigs(
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
+    // The title bar keeps its own height at the top; the controls take the
+    // rest, and before the first sub-group the pane stays empty below it.
+    m_titleBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     layout->addWidget(m_titleBar);
-    layout->addWidget(m_content);
+    layout->addWidget(m_content, 1);
+    layout->addStretch(0);
 
     _subRetranslate();
     _subRelayout();
