@@ -1,4 +1,5 @@
-// The compiled-in resources of the device pages (the ":/writeconfig" icon).
+// The compiled-in resources of the device pages: the icons ":/writeconfig",
+// ":/power", ":/firmwareDownload", ":/pic", ":/fold" and ":/saveconfig".
 #pragma once
 
 namespace pageresources {

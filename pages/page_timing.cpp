@@ -17,6 +17,7 @@ void setIntervals(const Intervals &intervals)
 {
     g_intervals.readCloseMs = std::max(1, intervals.readCloseMs);
     g_intervals.writeWatchdogMs = std::max(1, intervals.writeWatchdogMs);
+    g_intervals.heartBeatMs = std::max(1, intervals.heartBeatMs);
 }
 
 } // namespace pagetiming

@@ -1,6 +1,7 @@
 #include "pages/write_plan.h"
 
 #include "core/logger.h"
+#include "customize/dataedit_rule.h"
 #include "device/checksum.h"
 #include "device/protocol_kind.h"
 #include "device/stx_reply.h"
@@ -134,6 +135,11 @@ void writeBack(_sDeviceConfigItemInfo *item, int protocolKind)
             to.selectedText = from.selectedText;
         else
             to.selected = from.selected;
+        break;
+    case CUSTOMONE:
+        // The device took the handed-over rule: the kept answer of all
+        // four rules is brought up to date (the changed flag goes with it).
+        dataedit::commitWrittenRule(item);
         break;
     case CUSTOMFOUR:
         if (protocolKind != kProtocolBinary)

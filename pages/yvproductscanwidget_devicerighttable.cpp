@@ -10,6 +10,7 @@
 #include "device/protocol_kind.h"
 #include "device/protocol_parser.h"
 #include "device/stx_reply.h"
+#include "pages/page_message.h"
 #include "pages/page_resources.h"
 #include "pages/page_timing.h"
 
@@ -214,19 +215,7 @@ void yvProductScanWidget_DeviceRightTable::slot_deviceOffline(const QString &)
 
 bool yvProductScanWidget_DeviceRightTable::_subShowMessage(const QString &title, const QString &text, bool question)
 {
-    QMessageBox box(this);
-    box.setWindowTitle(title);
-    box.setText(text);
-    box.setIcon(QMessageBox::NoIcon);
-    QPushButton *yes = nullptr;
-    if (question) {
-        yes = box.addButton(tr_("Yes"), QMessageBox::YesRole);
-        box.addButton(tr_("No"), QMessageBox::NoRole);
-    } else {
-        box.addButton(tr_("OK"), QMessageBox::YesRole);
-    }
-    box.exec();
-    return !question || box.clickedButton() == yes;
+    return pagemessage::showMessage(this, title, text, question);
 }
 
 // ---------------------------------------------------------------------------
