@@ -116,7 +116,9 @@ void TestFirmwareWindow::initTestCase()
     Window::Timings t;
     t.lostLoaderMs = 50;
     t.specialSetMs = 500;
-    t.loaderPauseMs = 30;
+    // Longer than the simulated dongle takes to come back as its loader, so
+    // that the first search sees every loader there is.
+    t.loaderPauseMs = 150;
     t.leaveLeadMs = 10;
     t.leaveSettleMs = 30;
     Window::setTimings(t);
@@ -295,7 +297,7 @@ void TestFirmwareWindow::wirelessLoaders()
     QFETCH(QString, recordSerial);
     QFETCH(QString, otherLoader);
     QFETCH(bool, upgrades);
-    FastClock clock(10); // the 2 s loader search in 200 ms
+    FastClock clock(5); // the 2 s loader search in 400 ms
     const QString id = QString("wl-%1").arg(QTest::currentDataTag()).replace(' ', '-');
     const QString path = m_sim.addHid(id, "dongle", "dev", {{"identity", QJsonObject{{"serial", dongleSerial}}}});
     const QString otherId = id + "-other";
