@@ -350,6 +350,10 @@ private:
     void returnToTerminal(uint32_t mode, const UpgradePosting &posting);
     void emitProgress(int value);
     void emitFailure(uint32_t code);
+    // Every byte to the device: a write cut short goes on with the rest,
+    // and three tries that move nothing (10 ms apart) fail.
+    bool sendAll(const uint8_t *bytes, uint32_t length);
+    bool sendAll(const QByteArray &bytes);
     // 20000 for code 0, else the failure.
     void emitResult(uint32_t code);
     // The wait of mode m goes on: the mode is still m, the engine is not

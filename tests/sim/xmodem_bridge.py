@@ -35,6 +35,7 @@ import time
 import tty
 
 import device_contract as dc
+from fdio import FdOutput, read_some
 from personas import Persona, Request
 
 DC2 = 0x12
@@ -66,8 +67,7 @@ class PtyProcess:
                                          start_new_session=True, close_fds=True)
         os.close(slave)
         os.set_blocking(self.master, False)
-        self.out = bytearray()
-        self.writing = False
+        self.output = FdOutput(loop, self.master, self.on_event)
         self.open = True
         loop.register(self.master, selectors.EVENT_READ, self.on_event)
 
@@ -75,47 +75,22 @@ class PtyProcess:
         if not self.open:
             return
         if mask & selectors.EVENT_READ:
-            try:
-                data = os.read(self.master, 65536)
-            except BlockingIOError:
-                data = None
-            except OSError:
-                data = b""
+            data = read_some(self.master)
             if data == b"":
                 self.close()
                 return
             if data:
                 self.on_data(data)
         if mask & selectors.EVENT_WRITE:
-            self.flush()
+            self.output.flush()
 
     def write(self, data):
-        if not self.open:
-            return
-        self.out += data
-        self.flush()
-
-    def flush(self):
-        while self.out and self.open:
-            try:
-                n = os.write(self.master, self.out)
-            except BlockingIOError:
-                break
-            except OSError:
-                self.out.clear()
-                break
-            del self.out[:n]
-        if not self.open:
-            return
-        want = bool(self.out)
-        if want != self.writing:
-            self.writing = want
-            self.loop.modify(self.master, selectors.EVENT_READ | (selectors.EVENT_WRITE if want else 0),
-                             self.on_event)
+        self.output.write(data)
 
     def close(self):
         if self.open:
             self.open = False
+            self.output.closed = True
             self.loop.unregister(self.master)
             os.close(self.master)
 
