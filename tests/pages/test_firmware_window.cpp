@@ -155,7 +155,9 @@ Window *TestFirmwareWindow::show(Window *window, const QString &path)
 void TestFirmwareWindow::iapListForm()
 {
     const QString id = "iap-list";
-    const QString path = m_sim.addHid(id, "iap", "dev", {{"progress_pause_ms", 40}});
+    // The device takes its time writing and verifying, so that the test
+    // sees the phase in which the window cannot be left.
+    const QString path = m_sim.addHid(id, "iap", "dev", {{"progress_pause_ms", 100}});
     const QByteArray image = iapImage(6000);
     const QString file = m_fx.file(image);
     Window *w = show(new Window(QVector<_sdevicePortInfo>{record(id, hidPort(kPortHidDev, path), 1)}), file);
@@ -165,6 +167,7 @@ void TestFirmwareWindow::iapListForm()
     QSignalSpy open(w, &Window::signal_noityDeviceOpenStatus);
     QSignalSpy closed(w, &Window::signal_firmwareClose);
 
+    QSignalSpy bar(w->progressBar(), &QProgressBar::valueChanged);
     w->upgradeButton()->click();
     QVERIFY2(w->isUpgrading(), qPrintable(statusOf(w)));
     QCOMPARE(statusOf(w), QString(kRunning));
@@ -173,7 +176,9 @@ void TestFirmwareWindow::iapListForm()
     // A second start does nothing.
     w->slot_firmwareStart();
     QTRY_VERIFY_WITH_TIMEOUT(w->isNoCancelPhase(), 15000);
-    QCOMPARE(w->progressBar()->value(), 10000);
+    // The data went out in full; the device's writing and verifying then
+    // move the bar from 0 again.
+    QVERIFY(bar.contains(QList<QVariant>{10000}));
     QVERIFY(!w->exitButton()->isEnabled());
     QVERIFY(!w->close());
     w->slot_firmwareStop();
@@ -182,6 +187,7 @@ void TestFirmwareWindow::iapListForm()
 
     QTRY_COMPARE_WITH_TIMEOUT(statusOf(w), QString(kSuccess), 15000);
     QVERIFY(!w->isUpgrading());
+    QCOMPARE(w->progressBar()->value(), 10000);
     QVERIFY(w->upgradeButton()->isEnabled() && w->exitButton()->isEnabled());
     QCOMPARE(w->exitButton()->text(), QString("EXIT"));
     const QJsonObject state = m_sim.state(id);
