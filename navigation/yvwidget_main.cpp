@@ -1,13 +1,21 @@
 #include "navigation/yvwidget_main.h"
 
 #include "core/logger.h"
+#include "core/translations.h"
 #include "device/protocol_parser.h"
 #include "navigation/yvhomepagewidget_devicelist.h"
 #include "navigation/yvmainwidget_homepage.h"
 #include "navigation/yvmainwidget_productbutton.h"
+#include "pages/firmware_rules.h"
+#include "pages/yvchildrenwidget_firmewareupdate.h"
 #include "pages/yvmainwidget_productpage.h"
 
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 yvWidget_Main::yvWidget_Main(QWidget *parent) : QWidget(parent)
 {
@@ -22,9 +30,14 @@ yvWidget_Main::yvWidget_Main(QWidget *parent) : QWidget(parent)
     connect(this, &yvWidget_Main::signal_showHomePage, m_homePage, &yvMainWidget_HomePage::slot_showHomePage);
     connect(this, &yvWidget_Main::signal_updateEvent, m_tabBar,
             &yvMainWidget_ProductButton::slot_updateEvent);
-    if (yvHomePageWidget_deviceList *list = m_homePage->deviceList()) {
-        connect(list, &yvHomePageWidget_deviceList::signal_openProductPage, this, &yvWidget_Main::slot_openProductPage);
-        connect(list, &yvHomePageWidget_deviceList::signal_deviceOffline, this, &yvWidget_Main::slot_deviceOffline);
+    m_deviceList = m_homePage->deviceList();
+    if (m_deviceList) {
+        connect(m_deviceList, &yvHomePageWidget_deviceList::signal_openProductPage, this,
+                &yvWidget_Main::slot_openProductPage);
+        connect(this, &yvWidget_Main::signal_noityDeviceOpenStatus, m_deviceList,
+                &yvHomePageWidget_deviceList::slot_noityDeviceOpenStatus);
+        connect(m_deviceList, &yvHomePageWidget_deviceList::signal_deviceOffline, this,
+                &yvWidget_Main::slot_deviceOffline);
     }
 
     auto *layout = new QVBoxLayout(this);
@@ -67,11 +80,14 @@ void yvWidget_Main::slot_openProductPage(_sProductPortAndConfigInfo info)
 
 void yvWidget_Main::slot_deviceOffline(QString id)
 {
-    if (!m_page)
-        return;
-    m_page->slot_deviceOffline(id);
-    if (m_page->request().id == id && m_engine)
-        m_engine->stopThread();
+    if (m_page) {
+        m_page->slot_deviceOffline(id);
+        if (m_page->request().id == id && m_engine)
+            m_engine->stopThread();
+    }
+    emit signal_deviceOffline(id);
+    if (m_firmwareWindow)
+        emit signal_noityFirmwareUpgrade(id);
 }
 
 void yvWidget_Main::_subCloseProductPage()
@@ -106,4 +122,85 @@ void yvWidget_Main::slot_triggerHomePage()
         m_homePage->show();
     emit signal_showHomePage();
     emit signal_switchHomePage();
+}
+
+void yvWidget_Main::_subNoDevicesWarning()
+{
+    QMessageBox box(QMessageBox::Warning, yvSVC_translate(QStringLiteral("No equipment available")),
+                    yvSVC_translate(QStringLiteral("No devices available for upgrade!")), QMessageBox::NoButton, this);
+    box.addButton(yvSVC_translate(QStringLiteral("OK")), QMessageBox::AcceptRole);
+    box.exec();
+}
+
+void yvWidget_Main::slot_firmewareUpgrade(QString portName)
+{
+    if (m_homePage->getDeviceCount() == 0) {
+        _subNoDevicesWarning();
+        return;
+    }
+    // A window still kept goes before another opens.
+    delete m_firmwareWindow.data();
+    m_firmwareWindow = nullptr;
+
+    QVector<_sdevicePortInfo> devices;
+    m_homePage->getDevicePortInfoList(devices);
+    // Every detected device. Its engine belongs to no page here (device
+    // pages hand theirs over once they are part of the page area), so each
+    // entry opens its own for the upgrade. Wireless sets take part only
+    // through their dongle of VID 0x0461.
+    for (int i = devices.size() - 1; i >= 0; --i) {
+        devices[i].parser = nullptr;
+        if (devices[i].productType == 4 && devices[i].VID != firmwarerules::kListedDongleVid)
+            devices.remove(i);
+    }
+    if (devices.isEmpty()) {
+        _subNoDevicesWarning();
+        return;
+    }
+    auto *window = new yvChildrenWidget_FirmewareUpdate(devices, nullptr);
+    m_firmwareWindow = window;
+    connect(window, &yvChildrenWidget_FirmewareUpdate::signal_firmwareClose, this,
+            &yvWidget_Main::slot_firmwareClose);
+    connect(this, &yvWidget_Main::signal_noityFirmwareUpgrade, window,
+            &yvChildrenWidget_FirmewareUpdate::slot_noityFirmwareUpgrade);
+    connect(this, &yvWidget_Main::signal_updateEvent, window, &yvChildrenWidget_FirmewareUpdate::slot_updateEvent);
+    if (m_deviceList) {
+        connect(window, &yvChildrenWidget_FirmewareUpdate::signal_noityDeviceOpenStatus, m_deviceList,
+                &yvHomePageWidget_deviceList::slot_noityDeviceOpenStatus);
+        connect(m_deviceList, &yvHomePageWidget_deviceList::signal_addDevicePort, window,
+                &yvChildrenWidget_FirmewareUpdate::slot_addDevicePort);
+    }
+    window->setWindowFlag(Qt::WindowCloseButtonHint, false);
+    window->show();
+    _subPlaceWindow(window);
+    emit signal_updateEvent(1, m_dpi);
+    emit signal_updateEvent(3, m_zoom);
+    m_keptPortName = portName;
+}
+
+void yvWidget_Main::slot_firmwareClose()
+{
+    m_firmwareWindow = nullptr;
+    m_keptPortName.clear();
+}
+
+// Centres a shown task window on the main window, kept inside the available
+// area of the page area's screen (a window larger than the screen sits at
+// its left or top edge).
+void yvWidget_Main::_subPlaceWindow(QWidget *window)
+{
+    QScreen *screen = this->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect top = this->window()->geometry();
+    const QRect area = screen->availableGeometry();
+    const int w = window->width();
+    const int h = window->height();
+    int x = (top.left() + top.right()) / 2 - w / 2;
+    int y = (top.top() + top.bottom()) / 2 - h / 2;
+    x = std::max(std::min(x, area.right() - w + 1), area.left());
+    y = std::max(std::min(y, area.bottom() - h + 1), area.top());
+    window->move(x, y);
 }

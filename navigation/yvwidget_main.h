@@ -3,10 +3,13 @@
 #pragma once
 
 #include "pages/device_records.h"
+#include "pages/yvchildrenwidget_firmewareupdate.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QVBoxLayout;
+class yvHomePageWidget_deviceList;
 class yvMainWidget_HomePage;
 class yvMainWidget_ProductButton;
 class yvMainWidget_ProductPage;
@@ -25,12 +28,21 @@ public:
     // The open product page and its engine (null when none is open).
     yvMainWidget_ProductPage *productPage() const { return m_page; }
     yvSVC_protocolParser *productEngine() const { return m_engine; }
+    // The open firmware-upgrade window, or null.
+    yvChildrenWidget_FirmewareUpdate *firmwareWindow() const { return m_firmwareWindow; }
 
 signals:
     void signal_updateEvent(int event, float value);
     void signal_ScrolltoTop();
     void signal_showHomePage();
     void signal_switchHomePage();
+    // The device with this id has (true) or no longer has (false) an open
+    // page or an engine of a task window.
+    void signal_noityDeviceOpenStatus(QString id, bool open);
+    // A detected device went away: to the open pages.
+    void signal_deviceOffline(QString id);
+    // A detected device went away: to the open firmware window.
+    void signal_noityFirmwareUpgrade(QString id);
 
 public slots:
     void slot_updateEvent(int event, float value);
@@ -42,6 +54,11 @@ public slots:
     // A detected device went away: its page turns offline and its engine
     // stops.
     void slot_deviceOffline(QString id);
+    // Opens the firmware-upgrade window: for the device page on this port,
+    // or for every detected device when the name is empty or no page has
+    // that port.
+    void slot_firmewareUpgrade(QString portName);
+    void slot_firmwareClose();
 
 private:
     // Deletes the open page, then its engine.
@@ -55,4 +72,10 @@ private:
     yvMainWidget_HomePage *m_homePage = nullptr;
     yvMainWidget_ProductPage *m_page = nullptr;
     yvSVC_protocolParser *m_engine = nullptr;
+    yvHomePageWidget_deviceList *m_deviceList = nullptr;
+    QPointer<yvChildrenWidget_FirmewareUpdate> m_firmwareWindow;
+    QString m_keptPortName;
+
+    void _subNoDevicesWarning();
+    void _subPlaceWindow(QWidget *window);
 };
