@@ -152,7 +152,8 @@ void TestWritePlan::writeBack()
     }
     // An item the read never asked for compares with the written value from
     // now on; one whose value was not kept still compares with its default.
-    const bool kept = written && (kind <= SELT ? kind != SELT_ONE_CHAR : keys);
+    // A written data-editing rule is committed into the item's kept answer.
+    const bool kept = written && (kind <= SELT ? kind != SELT_ONE_CHAR : keys || kind == CUSTOMONE);
     QCOMPARE(bool(item->atDefault), !kept);
     QCOMPARE(item->deviceValue.bytes, keys ? QByteArray("rule") : before.bytes);
     QCOMPARE(item->newValue.keyCommand.isEmpty(), keys);
