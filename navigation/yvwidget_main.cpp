@@ -32,14 +32,14 @@ yvWidget_Main::yvWidget_Main(QWidget *parent) : QWidget(parent)
     connect(this, &yvWidget_Main::signal_showHomePage, m_homePage, &yvMainWidget_HomePage::slot_showHomePage);
     connect(this, &yvWidget_Main::signal_updateEvent, m_tabBar,
             &yvMainWidget_ProductButton::slot_updateEvent);
-    m_deviceList = findChild<yvHomePageWidget_deviceList *>();
+    m_deviceList = m_homePage->deviceList();
     if (m_deviceList) {
         connect(m_deviceList, &yvHomePageWidget_deviceList::signal_openProductPage, this,
                 &yvWidget_Main::slot_openProductPage);
-        connect(m_deviceList, &yvHomePageWidget_deviceList::signal_deviceOffline, this,
-                &yvWidget_Main::slot_deviceOffline);
         connect(this, &yvWidget_Main::signal_noityDeviceOpenStatus, m_deviceList,
                 &yvHomePageWidget_deviceList::slot_noityDeviceOpenStatus);
+        connect(m_deviceList, &yvHomePageWidget_deviceList::signal_deviceOffline, this,
+                &yvWidget_Main::slot_deviceOffline);
     }
 
     auto *layout = new QVBoxLayout(this);
@@ -84,12 +84,12 @@ void yvWidget_Main::slot_openProductPage(_sProductPortAndConfigInfo info)
 
 void yvWidget_Main::slot_deviceOffline(QString id)
 {
-    emit signal_deviceOffline(id);
     if (m_page) {
         m_page->slot_deviceOffline(id);
         if (m_page->request().id == id && m_engine)
             m_engine->stopThread();
     }
+    emit signal_deviceOffline(id);
     // After the engine stopped, so a window never waits on it again.
     if (m_firmwareWindow || m_imageWindow)
         emit signal_noityFirmwareUpgrade(id);

@@ -14,3 +14,6 @@ tolvane_add_test(nav_historypanel SOURCES test_historypanel.cpp home_test_util.h
   ENV TZ=Asia/Shanghai ${_offscreen_lsan} LABELS sanitize TIMEOUT 120)
 tolvane_add_test(nav_productseries SOURCES test_productseries.cpp home_test_util.h LIBS tolvane_navigation
   ENV ${_offscreen_lsan} LABELS sanitize TIMEOUT 120)
+# The page area opening the firmware window for the detected devices.
+tolvane_add_test(nav_pagearea_firmware SOURCES test_pagearea_firmware.cpp home_test_util.h LIBS tolvane_navigation
+  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${_offscreen_lsan} LABELS sanitize TIMEOUT 120)

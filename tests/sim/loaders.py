@@ -102,7 +102,7 @@ class IapLoader:
             "status": lambda s: iap_frame(n, 0x80 | command, bytes([int(s)]) + data),
             "bad_crc": bytes(broken) + good,
         }
-        return Request(phase, frame, good, refusal, variants=variants)
+        return Request(phase, frame, good, refusal, variants)
 
     def feed(self, data):
         self.buf += data
