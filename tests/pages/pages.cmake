@@ -43,3 +43,9 @@ target_link_libraries(pages_imageview_xvfb PRIVATE tolvane_pagetest)
 add_test(NAME pages_imageview_xvfb COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:pages_imageview_xvfb>)
 set_tests_properties(pages_imageview_xvfb PROPERTIES LABELS sanitize TIMEOUT 120
   ENVIRONMENT "QT_QPA_PLATFORM=xcb;DBUS_SESSION_BUS_ADDRESS=disabled:;TOLVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOLVANE_APP_DIR=${TOLVANE_APP_DIR};${TOLVANE_WIDGET_LSAN}")
+
+# The image window end to end against the STX/ETX scanner's camera on a
+# pseudo-terminal: a single picture from lrzsz's sx and the live preview
+# with JPEG frames, at the engine's real transfer pace.
+tolvane_add_test(pages_imageview_camera SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_imageview_camera.cpp
+  LIBS tolvane_pagetest LABELS sanitize ENV ${TOLVANE_WIDGET_LSAN})

@@ -14,6 +14,7 @@
 #include "pages/image_view_rules.h"
 #include "pages/savepath.h"
 #include "pages/yvchildrenwidget_imageview.h"
+#include "imageviewtest.h"
 #include "pagetest.h"
 #include "testsupport.h"
 
@@ -34,10 +35,9 @@
 #include <memory>
 
 using namespace testsupport;
+using namespace imageviewtest;
 
 namespace {
-
-const QString kDeviceId = QStringLiteral("{11111111-2222-3333-4444-555555555555}");
 
 struct Posted
 {
@@ -138,27 +138,6 @@ QByteArray whiteBmp(uint32_t width, uint32_t height)
     const QByteArray out(reinterpret_cast<const char *>(file), int(size));
     std::free(file);
     return out;
-}
-
-QJsonObject runJson(const QStringList &args)
-{
-    QByteArray out;
-    if (runProgram("/usr/bin/python3", args, &out, 20000) != 0)
-        return QJsonObject{{"error", QString::fromUtf8(out)}};
-    return QJsonDocument::fromJson(out).object();
-}
-
-// A shown window for a product-type-1 device with an open engine.
-yvChildrenWidget_ImageView *showWindowOn(pagetest::Device &device)
-{
-    _sdevicePortInfo info;
-    info.portInfo = device.engine->portInfo();
-    info.productType = kProtocolText;
-    info.id = kDeviceId;
-    info.parser = device.engine.get();
-    auto *window = new yvChildrenWidget_ImageView(info, {});
-    window->show();
-    return window;
 }
 
 // Tries to close the window; the answerer answers every refusal box.
@@ -673,20 +652,7 @@ void TestImageView::savingFiles()
     const QList<QByteArray> lines = readFile(folder + "/config.ini").split('\n');
     QCOMPARE(lines.size(), 3);
     QVERIFY(lines[2].isEmpty());
-    const QString script = R"(
-import re, sys, json
-out = []
-for line in open(sys.argv[1], encoding="latin-1").read().splitlines():
-    m = re.fullmatch(r"([^:]+):\[(\d+)\*(\d+)\]\[(.*)\]\[(\d+)\]\[(\d+)\]\[(\d+)\]\[(\d+)\]\[((?:\[\d+,\d+\]){4})\]\[(\d+),(\d+)\]", line)
-    g = m.groups()
-    out.append({"name": g[0], "size": [int(g[1]), int(g[2])], "text": g[3],
-                "header": [int(v) for v in g[4:8]],
-                "points": [[int(a), int(b)] for a, b in re.findall(r"\[(\d+),(\d+)\]", g[8])] + [[int(g[9]), int(g[10])]]})
-print(json.dumps({"lines": out}))
-)";
-    const QString scriptPath = m_dir.filePath("parse_line.py");
-    QVERIFY(writeFile(scriptPath, script.toUtf8()));
-    const QJsonObject parsed = runJson({scriptPath, folder + "/config.ini"});
+    const QJsonObject parsed = runJson({sourceDir() + "/tests/pages/config_line.py", folder + "/config.ini"});
     const QJsonArray entries = parsed["lines"].toArray();
     QCOMPARE(entries.size(), 2);
     QCOMPARE(entries[0].toObject()["name"].toString(), name);

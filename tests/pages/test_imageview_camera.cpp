@@ -1,0 +1,310 @@
+// The image window against the camera of a simulated STX/ETX scanner
+// (Heron H50) on a pseudo-terminal, with the engine's real pace (100 ms
+// after each acknowledged 1 KiB block). A single picture comes from lrzsz's
+// sx (the sx_bridge persona) and is checked against the BMP file Python's
+// struct writes and read back by zbarimg; the live preview sends JPEG frames
+// with the point block, and the saved frame and its config.ini line are
+// read back by Python.
+#include "../device/imagetest.h"
+#include "device/protocol_kind.h"
+#include "device/protocol_parser.h"
+#include "dialoganswerer.h"
+#include "imageviewtest.h"
+#include "pages/savepath.h"
+#include "pages/yvchildrenwidget_imageview.h"
+#include "pagetest.h"
+#include "testsupport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace testsupport;
+using namespace imageviewtest;
+
+namespace {
+
+struct Frame
+{
+    QByteArray jpeg;
+    QSize size;
+    QByteArray text;
+    uint32_t headerValue;
+    uint32_t extraValue;
+    QList<QPoint> points;
+};
+
+// A colour JPEG file (so the decoded picture is not grey) of the size.
+QByteArray colourJpeg(const QSize &size, int seed)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 4 + seed) & 0xff, 90, (y * 5 + seed) & 0xff));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 90);
+    return bytes;
+}
+
+QJsonArray pointsJson(const QList<QPoint> &points)
+{
+    QJsonArray out;
+    for (const QPoint &p : points)
+        out.append(QJsonArray{p.x(), p.y()});
+    return out;
+}
+
+// Index of the one selected entry, -1 when none or several are selected.
+int selectedEntry(const yvChildrenWidget_ImageView &window)
+{
+    int found = -1;
+    for (int i = 0; i < window.entryCount(); ++i) {
+        if (!window.entrySelected(i))
+            continue;
+        if (found >= 0)
+            return -1;
+        found = i;
+    }
+    return found;
+}
+
+// Saves the selected entry through the folder dialog; an empty folder
+// cancels the dialog.
+void saveSelected(yvChildrenWidget_ImageView &window, const QString &folder)
+{
+    DialogAnswerer answerer;
+    answerer.answerFile(folder);
+    window.saveButton()->click();
+}
+
+} // namespace
+
+class TestImageViewCamera : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void singlePictureFromSx();
+    void previewFramesAndStop_data();
+    void previewFramesAndStop();
+
+private:
+    std::unique_ptr<TempAppFolder> m_app;
+    QTemporaryDir m_dir;
+    ScannerSim m_sim;
+    int m_count = 0;
+};
+
+void TestImageViewCamera::initTestCase()
+{
+    pagetest::quietOffscreenNotes();
+    QVERIFY(m_dir.isValid());
+    QVERIFY2(m_sim.start(), qPrintable(m_sim.error()));
+}
+
+void TestImageViewCamera::init()
+{
+    m_app.reset();
+    m_app.reset(new TempAppFolder);
+}
+
+// Mode 6, one picture: sx sends the frame by XMODEM-1K; the saved ".bmp"
+// is the BMP file of exactly those bytes and its QR Code reads back.
+void TestImageViewCamera::singlePictureFromSx()
+{
+    const int width = 101, height = 100; // 10 blocks; rows padded to 104
+    const QString text = "Heron H50 picture";
+    const QString framePath = m_dir.filePath("sx.raw");
+    const QByteArray frame = imagetest::qrFrame(text, width, height, framePath);
+    QCOMPARE(frame.size(), width * height);
+    const QByteArray expected = imagetest::oracleBmp(m_dir.path(), frame, width, height);
+    QVERIFY(!expected.isEmpty());
+
+    const QString id = QString("h50sx%1").arg(++m_count);
+    pagetest::Device device = pagetest::openDevice(m_sim, id, "pty", "sx_bridge",
+                                                   {{"frame", framePath}, {"width", width}, {"height", height}});
+    QVERIFY(device.engine);
+    QPointer<yvChildrenWidget_ImageView> window = showWindowOn(device, kProtocolStx);
+    QVERIFY(window->modeButton()->isEnabled()); // a serial type 2 device can preview
+    window->autoButton()->click();
+    QVERIFY(window->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isBusy(), 30000);
+    QCOMPARE(window->entryCount(), 1);
+    QVERIFY(window->entryName(0).startsWith("A_"));
+    QVERIFY(window->entrySelected(0));
+    QCOMPARE(window->unscaledImage(0).size(), QSize(width, height));
+    QVERIFY(window->autoButton()->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(m_sim.state(id).value("sx_exit").toInt(-1), 0, 5000);
+    const QByteArray sent = m_sim.received(id);
+    QVERIFY(sent.startsWith("\x13" "bmp\n"));
+    QVERIFY(sent.endsWith("\x12"));
+    QTRY_COMPARE(device.engine->runMode(), uint32_t(eRunMode_Terminal));
+
+    const QString folder = m_dir.filePath("sx-saved");
+    QVERIFY(QDir().mkpath(folder));
+    saveSelected(*window, folder);
+    const QString saved = folder + "/" + window->entryName(0) + ".bmp";
+    QVERIFY(readFile(saved) == expected);
+    QCOMPARE(imagetest::zbar(saved), text);
+    const QJsonObject ini = runJson({sourceDir() + "/tests/pages/ini_read.py", yvSVC_savePathFile()});
+    QCOMPARE(ini["ImageView"].toObject()["LastSavePath"].toString(), folder);
+    QVERIFY(!QFile::exists(folder + "/config.ini")); // a single picture has no line
+
+    // A cancelled dialog: the default folder, the key kept.
+    saveSelected(*window, QString());
+    QVERIFY(readFile(yvChildrenWidget_ImageView::defaultSaveFolder() + "/" + window->entryName(0) + ".bmp") ==
+            expected);
+    QCOMPARE(yvSVC_readSavePath(SavePathKey::ImageSave), folder);
+
+    QVERIFY(window->close());
+    QTRY_VERIFY(window.isNull());
+}
+
+// The live preview: every frame becomes the selected "P_" thumbnail with
+// its points drawn; the stop is sent once, either by the frame outstanding
+// at the switch-off or by the leave timer, and the preview is not started
+// again.
+void TestImageViewCamera::previewFramesAndStop_data()
+{
+    QTest::addColumn<bool>("byFrame");
+    QTest::newRow("stopped by a frame") << true;
+    QTest::newRow("stopped by the leave timer") << false;
+}
+
+void TestImageViewCamera::previewFramesAndStop()
+{
+    QFETCH(bool, byFrame);
+    // Two frames in turn; with the point block each container is five
+    // blocks, so the next frame takes about half a second.
+    const QList<Frame> frames{
+        {colourJpeg({64, 48}, 10), {64, 48}, "H50 first", 7, 4660, {{5, 5}, {58, 5}, {58, 42}, {5, 42}, {32, 24}}},
+        {colourJpeg({40, 30}, 99), {40, 30}, "H50 second", 9, 17, {{3, 4}, {36, 4}, {36, 26}, {3, 26}, {20, 15}}}};
+    QJsonArray preview;
+    for (int i = 0; i < frames.size(); ++i) {
+        const Frame &f = frames[i];
+        const QString path = m_dir.filePath(QString("live%1.jpg").arg(i));
+        QVERIFY(writeFile(path, f.jpeg));
+        preview.append(QJsonObject{{"data", path},
+                                   {"width", f.size.width()},
+                                   {"height", f.size.height()},
+                                   {"type", 1},
+                                   {"header_value", int(f.headerValue)},
+                                   {"extra", QJsonObject{{"value", int(f.extraValue)},
+                                                         {"text", QString(f.text.toHex())},
+                                                         {"points", pointsJson(f.points)}}}});
+    }
+    auto frameOf = [&frames](const QImage &image) -> const Frame * {
+        for (const Frame &f : frames)
+            if (image.size() == f.size)
+                return &f;
+        return nullptr;
+    };
+
+    const QString id = QString("h50live%1").arg(++m_count);
+    pagetest::Device device = pagetest::openDevice(m_sim, id, "pty", "stx", {{"camera", QJsonObject{{"preview", preview}}}});
+    QVERIFY(device.engine);
+    // Every result the engine emits, counted in its own thread.
+    QSemaphore results;
+    connect(
+        device.engine.get(), &yvSVC_protocolParser::signal_noityImageResult, device.engine.get(),
+        [&results](u32_t, QString) { results.release(); }, Qt::DirectConnection);
+    LogCapture logs;
+    QPointer<yvChildrenWidget_ImageView> window = showWindowOn(device, kProtocolStx);
+    window->modeButton()->click();
+    QVERIFY(window->isPreviewOn());
+
+    // Three frames: each shown one is a "P_" thumbnail, the newest is the one
+    // selected, and its points are drawn in green.
+    for (int shown = 1; shown <= 3; ++shown) {
+        QTRY_VERIFY_WITH_TIMEOUT(window->entryCount() > shown && window->entryShown(shown - 1), 10000);
+        const int selected = selectedEntry(*window);
+        QVERIFY(selected >= shown - 1);
+        QVERIFY(window->entryShown(selected));
+        for (int i = 0; i <= selected; ++i) {
+            QVERIFY(window->entryName(i).startsWith("P_"));
+            QVERIFY(window->entryShown(i));
+            const QImage image = window->unscaledImage(i);
+            const Frame *f = frameOf(image);
+            QVERIFY2(f, qPrintable(QString("entry %1 is %2x%3").arg(i).arg(image.width()).arg(image.height())));
+            for (int p = 0; p < 4; ++p)
+                QCOMPARE(image.pixel(f->points[p]), qRgb(0, 255, 0));
+        }
+        QVERIFY(!window->entryShown(window->entryCount() - 1)); // waits for the next frame
+    }
+
+    const QString stopDebug = "camera:debugoff";
+    QCOMPARE(m_sim.phases(id).count(stopDebug), 0);
+    if (byFrame) {
+        // The frame being fetched arrives before the event loop runs again:
+        // its result is taken before the expired leave timer.
+        results.tryAcquire(results.available());
+        window->modeButton()->click();
+        QVERIFY(results.tryAcquire(1, 10000));
+    } else {
+        // The next frame is half a second away; the 30 ms timer comes first.
+        window->modeButton()->click();
+    }
+    QVERIFY(!window->modeButton()->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isBusy(), 15000);
+    QVERIFY(!window->isPreviewOn());
+    QCOMPARE(window->modeButton()->text(), QString("PREVIEW MODE"));
+    QVERIFY(window->modeButton()->isEnabled());
+    QVERIFY(window->autoButton()->isEnabled());
+    QTRY_COMPARE(device.engine->runMode(), uint32_t(eRunMode_Terminal));
+    QCOMPARE(logs.lines().filter("exit preview!").size(), 1);
+    QCOMPARE(logs.contains("timeout exit preview!"), !byFrame);
+
+    // One stop exchange at the device and no second start: a new preview
+    // would send DebugOn again and the device would announce frames.
+    QTest::qWait(300);
+    const QStringList phases = m_sim.phases(id);
+    QCOMPARE(phases.count(stopDebug), 1);
+    QCOMPARE(phases.count("camera:debugon"), 1);
+    const QByteArray sent = m_sim.received(id);
+    QCOMPARE(sent.count("DebugOn\n"), 1);
+    QCOMPARE(sent.count("DebugOff\n"), 1);
+    QVERIFY(sent.endsWith("DebugOff\n\x12"));
+    for (int i = 0; i < window->entryCount(); ++i)
+        QVERIFY(window->entryShown(i));
+
+    // The selected frame saved: the ".jepg" holds the frame's bytes, the
+    // config.ini line its name, size, text, header values and points.
+    const int selected = selectedEntry(*window);
+    QVERIFY(selected >= 0);
+    const Frame *f = frameOf(window->unscaledImage(selected));
+    QVERIFY(f);
+    const QString name = window->entryName(selected);
+    const QString folder = m_dir.filePath(QString("live-saved%1").arg(m_count));
+    QVERIFY(QDir().mkpath(folder));
+    saveSelected(*window, folder);
+    QVERIFY(readFile(folder + "/" + name + ".jepg") == f->jpeg);
+    const QJsonObject parsed = runJson({sourceDir() + "/tests/pages/config_line.py", folder + "/config.ini"});
+    const QJsonArray lines = parsed["lines"].toArray();
+    QVERIFY2(lines.size() == 1, qPrintable(parsed["error"].toString()));
+    const QJsonObject line = lines[0].toObject();
+    QCOMPARE(line["name"].toString(), name);
+    QCOMPARE(line["size"].toArray(), (QJsonArray{f->size.width(), f->size.height()}));
+    QCOMPARE(line["text"].toString(), QString::fromLatin1(f->text));
+    QCOMPARE(line["header"].toArray(),
+             (QJsonArray{1, int(f->headerValue), int(f->extraValue), int(f->text.size())}));
+    QCOMPARE(line["points"].toArray(), pointsJson(f->points));
+
+    QVERIFY(window->close());
+    QTRY_VERIFY(window.isNull());
+}
+
+QTEST_MAIN(TestImageViewCamera)
+#include "test_imageview_camera.moc"
