@@ -32,7 +32,8 @@ tolvane_add_test(pages_write_plan SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_write_p
 # The image window: its rules as tables; the window against an engine that
 # is never opened (requests seen at its seam) and end to end against the
 # simulated camera of a text-command scanner on the fake hidapi library.
-tolvane_add_test(pages_image_rules SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_image_rules.cpp LIBS tolvane_pages LABELS sanitize)
+tolvane_add_test(pages_image_rules SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_image_rules.cpp LIBS tolvane_pages
+  LABELS sanitize ENV ${TOLVANE_WIDGET_LSAN})
 tolvane_add_test(pages_imageview SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_imageview.cpp
   LIBS tolvane_pagetest LABELS sanitize ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN})
 
