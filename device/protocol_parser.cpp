@@ -62,6 +62,23 @@ bool codesMatch(const yvList *reply, const yvList *sent)
     return false;
 }
 
+// A text special set was carried out: some node of the reply answers some
+// node of the command and is not the refusal "CODE?".
+bool specialSetAccepted(const yvList *reply, const yvList *sent)
+{
+    if (!reply || !sent)
+        return false;
+    for (const yvListNode *r = reply->head; r; r = r->next) {
+        const CommandNode *answer = static_cast<const CommandNode *>(r);
+        if (answer->status == kCmdReplyAck && answer->ackFlag == 0)
+            continue;
+        for (const yvListNode *s = sent->head; s; s = s->next)
+            if (answer->codeValue == static_cast<const CommandNode *>(s)->codeValue)
+                return true;
+    }
+    return false;
+}
+
 bool isConfigMode(uint32_t mode)
 {
     return mode == eRunMode_ReadConfig || mode == eRunMode_WriteConfig;
@@ -862,7 +879,7 @@ void yvSVC_protocolParser::_sub__eRunMode_SpecialSet()
                 if (replyList && replyList->count >= 1) {
                     sentList = yvCmd_parseReply(u8(head.bytes), int32_t(head.bytes.size()), nullptr);
                     dropFront(consumed);
-                    success = codesMatch(replyList, sentList);
+                    success = specialSetAccepted(replyList, sentList);
                 }
                 break;
             }

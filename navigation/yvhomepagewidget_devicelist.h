@@ -5,7 +5,7 @@
 
 #include "core/model/catalogue.h"
 #include "device/monitor_types.h"
-#include "navigation/device_records.h"
+#include "pages/device_records.h"
 
 #include <QVector>
 #include <QWidget>

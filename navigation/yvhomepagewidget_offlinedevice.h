@@ -13,7 +13,7 @@
 
 #include "core/model/catalogue.h"
 #include "core/types.h"
-#include "navigation/device_records.h"
+#include "pages/device_records.h"
 #include "navigation/home_tiles.h"
 
 #include <QSize>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/types.h"
-#include "navigation/device_records.h"
+#include "pages/device_records.h"
 
 #include <QString>
 #include <QVector>

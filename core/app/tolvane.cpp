@@ -11,7 +11,7 @@
 #include "device/commu_types.h"
 #include "device/image_info.h"
 #include "device/monitor_types.h"
-#include "navigation/device_records.h"
+#include "pages/device_records.h"
 #include "navigation/yvwidget_bottom.h"
 #include "navigation/yvwidget_internal.h"
 #include "navigation/yvwidget_main.h"

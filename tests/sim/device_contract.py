@@ -287,6 +287,33 @@ DONGLE_VALUES = {
 }
 
 # ---------------------------------------------------------------------------
+# Special sets: restore the factory configuration, save the parameters as
+# the user default, restore the user default. A device carries them out on
+# its value store (value_store.Store.special_set) and answers like any other
+# command of its protocol: "{YV:MNUFDL}" with "!{A|MNUFDL!;}", STX "RBBBBBA"
+# ETX with the command and ACK, a type-0x02 frame with code "FTDF" and no
+# value with type 0x82, status 0 and the code. The factory configuration is
+# what the descriptions and the identity values give; a test's own "values"
+# option counts as a later change. Until the first save the user default is
+# the factory configuration. A refused special set ("nak" fault) changes
+# nothing.
+TEXT_SPECIAL_SETS = {
+    "MNUFDL": "restore_factory",
+    "MNUCDS": "save_default",
+    "MNUCDL": "restore_default",
+}
+STX_SPECIAL_SETS = {
+    "RBBBBBA": "restore_factory",
+    "RBBB237": "save_default",
+    "RBBB236": "restore_default",
+}
+BIN_SPECIAL_SETS = {
+    "FTDF": "restore_factory",
+    "USSF": "save_default",
+    "USRF": "restore_default",
+}
+
+# ---------------------------------------------------------------------------
 # Firmware loader (IAP): frames 0x71 ... 0x88
 
 # The upgrade request a device's loader waits for before anything else. On a

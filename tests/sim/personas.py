@@ -16,13 +16,16 @@ import value_store
 class Request:
     """One recognised request: its phase name (what faults are keyed on), the
     bytes it came in, the answer, and the refusal answer (None: no refusal
-    exists, a refused request stays silent)."""
+    exists, a refused request stays silent). effect (optional) is what the
+    device does when it carries the request out; it is skipped when the
+    device refuses it or hangs up at it."""
 
-    def __init__(self, phase, data, reply=b"", refusal=None):
+    def __init__(self, phase, data, reply=b"", refusal=None, effect=None):
         self.phase = phase
         self.data = bytes(data)
         self.reply = bytes(reply)
         self.refusal = refusal
+        self.effect = effect
 
     def __repr__(self):
         return "Request(%s, %r -> %r)" % (self.phase, self.data, self.reply)
@@ -54,7 +57,8 @@ class TextScanner(Persona):
         super().__init__(options)
         self.values = dict(dc.TEXT_VALUES)
         self.values.update(self.options.get("values", {}))
-        self.store = value_store.Store(self.options.get("family", dc.TEXT_FAMILY), self.values)
+        self.store = value_store.Store(self.options.get("family", dc.TEXT_FAMILY), self.options.get("values"),
+                                       dc.TEXT_VALUES)
 
     def feed(self, data):
         self.buf += data
@@ -85,7 +89,7 @@ class TextScanner(Persona):
 
     def _command(self, command):
         items = frames.split_text_items(command[4:-1])
-        parts, refused = [], []
+        parts, refused, effects = [], [], []
         for code, mark, value in items:
             key = code.decode("ascii")
             refused.append(code + dc.TEXT_MARK_REFUSED)
@@ -93,6 +97,9 @@ class TextScanner(Persona):
             if mark == b"?":
                 parts.append(value_store.text_answer(code, entry) if entry else code + dc.TEXT_MARK_REFUSED)
             elif mark == b"":
+                special = dc.TEXT_SPECIAL_SETS.get(key)
+                if special:
+                    effects.append(lambda name=special: self.store.special_set(name))
                 parts.append(code + dc.TEXT_MARK_DONE)
             elif entry is None:
                 self.store.learn(key, mark, value)
@@ -109,7 +116,8 @@ class TextScanner(Persona):
             return Request(phase, command)
         reply = dc.TEXT_ANSWER_START + b";".join(parts) + dc.TEXT_ANSWER_END
         refusal = dc.TEXT_ANSWER_START + b";".join(refused) + dc.TEXT_ANSWER_END
-        return Request(phase, command, reply, refusal)
+        effect = (lambda: [e() for e in effects]) if effects else None
+        return Request(phase, command, reply, refusal, effect)
 
 
 class StxScanner(Persona):
@@ -123,7 +131,8 @@ class StxScanner(Persona):
         self.values.update(self.options.get("values", {}))
         self.info_fields = list(self.options.get("info_fields", dc.STX_INFO_FIELDS))
         self.text_mode = False
-        self.store = value_store.Store(self.options.get("family", dc.STX_FAMILY), self.values)
+        self.store = value_store.Store(self.options.get("family", dc.STX_FAMILY), self.options.get("values"),
+                                       dc.STX_VALUES)
 
     def feed(self, data):
         self.buf += data
@@ -168,6 +177,9 @@ class StxScanner(Persona):
         if body == b"RBBB249":
             reply = frames.stx_frame(dc.STX_SERIAL)
             return Request(phase, command, reply, nak(reply))
+        if text in dc.STX_SPECIAL_SETS:
+            reply = frames.stx_frame(body)
+            return Request(phase, command, reply, nak(reply), lambda: self.store.special_set(dc.STX_SPECIAL_SETS[text]))
         if len(body) >= 6 and body[5:6] in (b"&", b"?", b"^"):
             code = text[:5]
             refused = frames.stx_frame(code, dc.NAK)
@@ -223,9 +235,8 @@ class Dongle(Persona):
             self.identity[key] = value.encode("latin-1") if key == "serial" and isinstance(value, str) else value
         remote = self.options.get("remote")
         self.remote = make_persona(remote, self.options.get("remote_options")) if remote else None
-        seeds = dict(dc.DONGLE_VALUES)
-        seeds.update(self.options.get("values", {}))
-        self.store = value_store.Store(self.options.get("family", dc.DONGLE_FAMILY), seeds)
+        self.store = value_store.Store(self.options.get("family", dc.DONGLE_FAMILY), self.options.get("values"),
+                                       dc.DONGLE_VALUES)
 
     def feed(self, data):
         self.buf += data
@@ -279,6 +290,10 @@ class Dongle(Persona):
         key = code.decode("latin-1")
         phase = "bin:%02x:%s" % (frame_type, key)
         answer_type = frame_type | dc.BIN_REPLY_FLAG
+        special = dc.BIN_SPECIAL_SETS.get(key) if frame_type == 0x02 and len(payload) == 4 else None
+        if special:
+            reply = frames.build_frame(answer_type, b"\x00" + code)
+            return Request(phase, frame, reply, refusal, lambda: self.store.special_set(special))
         entry = self.store.get(key)
         if entry is None:
             return Request(phase, frame, refusal, refusal)

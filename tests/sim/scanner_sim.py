@@ -179,6 +179,9 @@ class Device:
             if kind == "hangup":
                 self.sim.loop.call_at(self.sim.loop.now() + fault.get("delay_ms", 0) / 1000.0, self.hang_up)
                 return
+        if request.effect and not (fault and fault["kind"] == "nak"):
+            request.effect()
+        if fault:
             if kind == "silence":
                 reply = b""
             elif kind == "nak":

@@ -392,6 +392,57 @@ class ValueStore(SimTestCase):
         phases = [r["phase"] for r in self.sim.call("log", id=dev_id)["requests"]]
         self.assertEqual(phases[:2], ["bin:01:RFBF", "bin:02:PRFX"])
 
+    def test_special_sets_of_each_protocol(self):
+        """Factory restore brings back the description's value, the user
+        default is a saved copy, a refused special set changes nothing. The
+        requests are the bytes the program sends (frame CRCs from crc_hqx)."""
+        def frame(code):
+            head = bytes([0x7E, 0x02, 0x04, 0x00]) + code
+            return head + struct.pack("<H", xmodem(head)) + b"\x7f"
+
+        # The program's fixed frames for restore factory, save and restore
+        # the user default.
+        self.assertEqual(frame(b"FTDF").hex(), "7e020400465444465e6a7f")
+        self.assertEqual(frame(b"USSF").hex(), "7e0204005553534651f57f")
+        self.assertEqual(frame(b"USRF").hex(), "7e0204005553524660c67f")
+
+        text = lambda body: (b"{YV:" + body + b"}", b"!{A|" + body + b"!;}")
+        stx = lambda body: (STX + body + ETX, STX + body + ACK + ETX)
+        cases = [
+            # persona, special sets (factory, save, restore), write, read,
+            # answer with the written value, answer with the factory value
+            ("text", [text(b"MNUFDL"), text(b"MNUCDS"), text(b"MNUCDL")], text(b"SCNDUR5")[0],
+             b"{YV:SCNDUR?}", b"!{A|SCNDUR5;}", b"!{A|SCNDUR3000;}"),
+            ("stx", [stx(b"RBBBBBA"), stx(b"RBBB237"), stx(b"RBBB236")], stx(b"30C2A5")[0],
+             stx(b"30C2A?")[0], stx(b"30C2A5")[1], stx(b"30C2A1000")[1]),
+        ]
+        for persona, (factory, save, restore), write, read, written, described in cases:
+            with self.subTest(persona=persona):
+                dev_id, port = self.serial(persona)
+                port.write(write)
+                port.read()
+                self.answers(port, read, written)
+                self.answers(port, *save)
+                self.answers(port, *factory)
+                self.answers(port, read, described)
+                self.answers(port, *restore)
+                self.answers(port, read, written)
+                self.sim.call("fault", id=dev_id, fault={"kind": "nak"})
+                port.write(factory[0])
+                self.assertNotEqual(port.read(), factory[1])
+                self.answers(port, read, written)
+
+        dev_id, port = self.serial("dongle")
+        read = self.frame(0x01, b"APOT?")
+        self.assertEqual(check_frame(self, port.ask(read))[1], b"\x00APOT30")
+        self.assertEqual(check_frame(self, port.ask(self.frame(0x02, b"APOT7")))[0], 0x82)
+        for code in (b"USSF", b"FTDF"):
+            self.assertEqual(check_frame(self, port.ask(frame(code))), (0x82, b"\x00" + code))
+        self.assertEqual(check_frame(self, port.ask(read))[1], b"\x00APOT30")
+        self.assertEqual(check_frame(self, port.ask(frame(b"USRF"))), (0x82, b"\x00USRF"))
+        self.assertEqual(check_frame(self, port.ask(read))[1], b"\x00APOT7")
+        phases = [r["phase"] for r in self.sim.call("log", id=dev_id)["requests"]]
+        self.assertEqual(phases[-4:], ["bin:02:FTDF", "bin:01:APOT", "bin:02:USRF", "bin:01:APOT"])
 
 class Faults(SimTestCase):
     def test_answer_faults(self):

@@ -92,17 +92,42 @@ def _convert_item(item):
 
 
 class Store:
-    """The parameters of one device by code."""
+    """The parameters of one device by code.
 
-    def __init__(self, family, seeds=None):
+    The factory configuration is what the descriptions and the device's
+    identity give (before a test's own values are laid over it); the user
+    default is a saved copy of the parameters, the factory configuration
+    until the first save. The special sets work on these copies."""
+
+    def __init__(self, family, seeds=None, identity=None):
         self.entries = {}
         for code, kind, value in _items_of(family) if family else []:
             if kind == "text" and code in dc.STX_LONG_TEXT_IDS:
                 self._spread_long_text(code, value)
             else:
                 self.entries[code] = Entry(kind, value)
+        for code, value in (identity or {}).items():
+            self.seed(code, value)
+        self.factory = self._copy()
         for code, value in (seeds or {}).items():
             self.seed(code, value)
+        self.user_default = _copy_entries(self.factory)
+
+    def _copy(self):
+        return _copy_entries(self.entries)
+
+    def special_set(self, name):
+        """Carries out a special set: "restore_factory", "save_default" or
+        "restore_default". False for another name."""
+        if name == "restore_factory":
+            self.entries = _copy_entries(self.factory)
+        elif name == "save_default":
+            self.user_default = self._copy()
+        elif name == "restore_default":
+            self.entries = _copy_entries(self.user_default)
+        else:
+            return False
+        return True
 
     def _spread_long_text(self, code, text):
         """An STX/ETX long text: one character code per id, 255 after the
@@ -154,6 +179,11 @@ class Store:
     def dump(self):
         return {code: {"kind": e.kind, "value": e.value.hex() if isinstance(e.value, bytes) else e.value}
                 for code, e in self.entries.items()}
+
+
+def _copy_entries(entries):
+    # Values are ints, strings and bytes: copying the entries is enough.
+    return {code: Entry(e.kind, e.value) for code, e in entries.items()}
 
 
 def _as_bytes(value):

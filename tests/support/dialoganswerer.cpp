@@ -60,6 +60,8 @@ void DialogAnswerer::poll()
             if (!target && !buttons.isEmpty() && wanted.isEmpty())
                 target = buttons.first();
             m_shown.append(shown);
+            if (m_onShown)
+                m_onShown(shown);
             if (target)
                 target->click();
             else
@@ -72,6 +74,8 @@ void DialogAnswerer::poll()
             const QString path = m_queue.takeFirst().value;
             m_shown.append({QStringLiteral("file"), dialog->windowTitle(), dialog->directory().absolutePath(), {},
                              dialog->pos()});
+            if (m_onShown)
+                m_onShown(m_shown.last());
             if (path.isEmpty()) {
                 dialog->reject();
             } else {

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+
 namespace testsupport {
 
 struct ShownDialog
@@ -43,6 +45,9 @@ public:
     // Answers every further message box with its default button (for code
     // paths where a stray box must not hang the test).
     void setAnswerAllMessages(bool on) { m_all = on; }
+    // Called with each dialog just before it is answered, while it is still
+    // open (to look at the program's state behind it).
+    void setOnShown(std::function<void(const ShownDialog &)> onShown) { m_onShown = std::move(onShown); }
 
 private:
     void poll();
@@ -55,6 +60,7 @@ private:
     QList<ShownDialog> m_shown;
     QTimer m_timer;
     bool m_all = false;
+    std::function<void(const ShownDialog &)> m_onShown;
 };
 
 } // namespace testsupport

@@ -1,0 +1,96 @@
+// What the device page decides without widgets: the engine requests it
+// posts on each occasion, the texts and presence of its header, the battery
+// style, the panes' layout mode and their minimum widths.
+#pragma once
+
+#include "device/commu_types.h"
+#include "device/protocol_parser.h"
+
+#include <QMap>
+#include <QString>
+#include <QVector>
+
+#include <cstdint>
+
+namespace devicepage {
+
+// A wireless dongle whose paired remote speaks STX/ETX commands.
+constexpr uint32_t kCompositeStxRemote = 2;
+// The remote's product name is the dongle's without this many characters
+// ("Wireless " in front of the remote's own name).
+constexpr int kRemoteNamePrefixLength = 9;
+// Minimum widths of the navigation, editor and changed-parameter panes at
+// zoom 1 and 96 DPI.
+constexpr int kNavigationMinWidth = 330;
+constexpr int kEditorMinWidth = 500;
+constexpr int kChangesMinWidth = 360;
+
+// When the page posts requests of its own.
+enum class Occasion
+{
+    OpenOrReread,  // before every read window of the product
+    ReadFinished,  // the last read window closed
+    HeartBeat,     // the heart-beat timer, and right after a read or resume
+    Resume,        // the firmware or image window closed (a heart-beat follows)
+    UpgradeButton, // before the firmware window opens
+    ImageButton,   // before the image window opens
+    Leave,         // the power button closes the port, and the page is destroyed
+};
+
+struct PostedRequest
+{
+    uint32_t mode = 0;
+    RunModeRequest request;
+};
+
+// The requests of an occasion for a product, in posting order.
+QVector<PostedRequest> requestsFor(Occasion occasion, uint32_t productType, uint32_t compoistType);
+
+// Whether a product kind gets the device page (1, 2 and 4) rather than the
+// "Unknown device type!" label.
+bool hasDevicePage(uint32_t productType);
+// Whether a product keeps a heart-beat (STX/ETX devices and dongles).
+bool hasHeartBeat(uint32_t productType);
+
+// The header's title: the name as received, and for an online page the
+// port in brackets: "[" COM name "]", "[PID:1A2B VID:34EB]" (upper-case
+// hexadecimal without leading zeros) or "[UNKNOW]".
+QString titleText(const QString &titleName, bool online, const _commuPortInfo &port, uint32_t pid, uint32_t vid);
+
+// The firmware version shown: for a dongle the four bytes of "productsfv"
+// as "a.b.c.d" (with a remote "<a.b.c.d><remote version>"), for an STX/ETX
+// device "productsfv1", else empty.
+QString versionText(uint32_t productType, uint32_t compoistType, const QMap<QString, QString> &deviceInfo);
+
+// Which header widgets a page has.
+struct HeaderPresence
+{
+    bool power = false;
+    bool battery = false;
+    bool upgrade = false;
+    bool image = false;
+};
+HeaderPresence headerPresence(bool online, uint32_t productType, uint32_t pid, uint32_t vid,
+                              const QMap<QString, QString> &deviceInfo);
+
+// Whether the page shows the second product picture (a wireless set: a
+// dongle whose device information reports "productType" 2).
+bool usesSecondPicture(uint32_t productType, const QMap<QString, QString> &deviceInfo);
+
+// Battery bar: chunk colour by level, and the bar's whole style sheet.
+QString batteryChunkColour(int level);
+QString batteryStyleSheet(int level);
+
+// The pane arrangement for a page width: 3 (one row) when the width exceeds
+// (330 + 500 + 360) x f + 60, 2 (two rows) when it exceeds (330 + 500) x f
+// + 50, else 1 (three rows), with f = zoom x dpi / 96. The design widths are
+// scaled once: below f = 1 the panes' minimum widths are already scaled
+// (scaledPaneWidths), and scaling those again would pick a row the panes do
+// not fit into.
+int layoutMode(int width, float zoom, float dpi);
+
+// The panes' minimum widths after a zoom change: scaled by f when f <= 1;
+// false (widths unchanged) above.
+bool scaledPaneWidths(float zoom, float dpi, int widths[3]);
+
+} // namespace devicepage

@@ -1,0 +1,27 @@
+#include "pages/page_message.h"
+
+#include "core/translations.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace pagemessage {
+
+bool showMessage(QWidget *parent, const QString &title, const QString &text, bool question)
+{
+    QMessageBox box(parent);
+    box.setWindowTitle(title);
+    box.setText(text);
+    box.setIcon(QMessageBox::NoIcon);
+    QPushButton *yes = nullptr;
+    if (question) {
+        yes = box.addButton(yvSVC_translate(QStringLiteral("Yes")), QMessageBox::YesRole);
+        box.addButton(yvSVC_translate(QStringLiteral("No")), QMessageBox::NoRole);
+    } else {
+        box.addButton(yvSVC_translate(QStringLiteral("OK")), QMessageBox::YesRole);
+    }
+    box.exec();
+    return !question || box.clickedButton() == yes;
+}
+
+} // namespace pagemessage

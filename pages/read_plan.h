@@ -1,0 +1,108 @@
+// What the read windows decide without widgets: walking an item tree, the
+// requests of each protocol kind, and storing a device's answer in an item.
+//
+// Requests:
+//   text commands  "{YV:" CODE "?," ... with the last "," dropped and "}"; a
+//                  batch is closed before the item that would make the
+//                  estimated reply longer than 55 characters (5 to start,
+//                  then per item: RADIO 8, SELT_TWO_CHAR 12, SELT_ONE_CHAR 7,
+//                  EDIT_NUM 7 + the digits of its maximum or 17 without one,
+//                  EDIT_CHAR 27, SELT 8, any other kind 7)
+//   STX/ETX        02 CODE "?" 03; 02 "?" 03 when nothing is left
+//   0x7E frames    7E 01 05 00, four code bytes (zero-padded), 3F, the
+//                  CRC-16/XMODEM of these nine bytes low byte first, 7F;
+//                  7E 7F when nothing is left
+//
+// Storing: the answer is decoded by the item's kind and SELT value type
+// (device/reply_value.h), so a value written by the command builders reads
+// back as it was written, and goes into the device block:
+//   RADIO          on = the number is not 0
+//   SELT_TWO_CHAR  the low 16 bits of the code
+//   SELT_ONE_CHAR  nothing
+//   EDIT_NUM       the number
+//   EDIT_CHAR      the first min(answer length, the device block's maximum
+//                  length, 32) bytes
+//   SELT           value type 1 ("str"): the text up to its first zero byte;
+//                  otherwise the number
+//   custom kinds   STX/ETX answers: CUSTOMONE, CUSTOMTWO, CUSTOMTHREE and
+//                  CUSTOMFIVE keep the value bytes as the item's raw reply;
+//                  frame answers: CUSTOMFOUR does; text answers: nothing
+// and the item's at-default and changed flags are cleared. An answer without
+// a value (a refusal, a bare acknowledgement) leaves the item as it was.
+#pragma once
+
+#include "core/model/config_item.h"
+
+#include <QByteArray>
+#include <QVector>
+
+#include <cstdint>
+
+struct CommandNode;
+struct StxReply;
+struct BinaryReply;
+struct ItemReplyValue;
+
+namespace readplan {
+
+// Where the next request starts: group, subgroup within it, item within that.
+struct TreePosition
+{
+    int group = 0;
+    int subgroup = 0;
+    int item = 0;
+};
+
+// Number of items of the tree (null groups and subgroups count nothing).
+int countItems(const ConfigItemTree &tree);
+// The item at position, after moving position over the ends of subgroups
+// and groups; null when the tree holds no further item.
+_sDeviceConfigItemInfo *currentItem(const ConfigItemTree &tree, TreePosition &position);
+// Moves past the current item.
+inline void advance(TreePosition &position)
+{
+    ++position.item;
+}
+// The item an answer with this code belongs to: `expected` (the item that
+// was asked for) when its code is that, else the first item of the tree
+// with that code (case-sensitive), else null.
+_sDeviceConfigItemInfo *itemWithCode(const ConfigItemTree &tree, const QString &code,
+                                     _sDeviceConfigItemInfo *expected);
+
+// Text commands.
+constexpr int kTextEstimateStart = 5;
+constexpr int kTextEstimateLimit = 55;
+int textReplyEstimate(const _sDeviceConfigItemInfo &item);
+
+struct TextBatch
+{
+    QByteArray command;                       // empty when no item was left
+    QVector<_sDeviceConfigItemInfo *> items;  // the items asked for, in order
+};
+// The next batch from position on; position moves past its items. An item
+// whose estimate alone exceeds the limit still gets a batch of its own.
+TextBatch nextTextBatch(const ConfigItemTree &tree, TreePosition &position);
+
+// STX/ETX and frame requests. A null or empty code gives the request for
+// "nothing left".
+QByteArray stxQuery(const QByteArray &code);
+QByteArray frameQuery(const QByteArray &code);
+QByteArray frameNothingLeft();
+
+// Storing answers (see above). False, and the item untouched, when the
+// answer carries no value for it.
+bool storeTextAnswer(_sDeviceConfigItemInfo *item, const CommandNode *node);
+bool storeStxAnswer(_sDeviceConfigItemInfo *item, const StxReply *reply);
+bool storeBinaryAnswer(_sDeviceConfigItemInfo *item, const BinaryReply *reply);
+// The common part: value decoded for the item, protocol kind of the answer
+// (1, 2 or 4: which custom kinds keep their bytes).
+void storeDecoded(_sDeviceConfigItemInfo *item, const ItemReplyValue &value, int protocolKind);
+
+// STX/ETX long texts: "2572A" and "2672A" are read one character per id.
+// The ids of the item's long text, or null when the item is no long text.
+const QStringList *longTextIds(const QString &code);
+// A character of a long text from an answer: its code 0 to 254, or -1 when
+// the text ends there (255, no acknowledged number, anything out of range).
+int longTextCharacter(const StxReply *reply);
+
+} // namespace readplan

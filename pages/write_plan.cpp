@@ -1,0 +1,204 @@
+#include "pages/write_plan.h"
+
+#include "core/logger.h"
+#include "customize/dataedit_rule.h"
+#include "device/checksum.h"
+#include "device/protocol_kind.h"
+#include "device/stx_reply.h"
+
+#include <QStringList>
+
+namespace writeplan {
+
+namespace {
+
+bool isLongText(const _sDeviceConfigItemInfo &item)
+{
+    const QStringList first = textCommandIdsFirst();
+    const QStringList second = textCommandIdsSecond();
+    return item.cmd == first.first() || item.cmd == second.first();
+}
+
+} // namespace
+
+QVector<KindedConfigItem> changedItems(const QVector<ItemSet> &sets)
+{
+    QVector<KindedConfigItem> out;
+    for (const ItemSet &set : sets) {
+        if (!set.tree)
+            continue;
+        for (const ConfigGroup *group : *set.tree) {
+            if (!group)
+                continue;
+            for (const ConfigSubGroup *subgroup : group->subgroups) {
+                if (!subgroup)
+                    continue;
+                for (const _sDeviceConfigItemInfo *item : subgroup->items)
+                    if (item && item->changed)
+                        out.append(KindedConfigItem{set.protocolKind, item});
+            }
+        }
+    }
+    return out;
+}
+
+bool commandCarriesValue(int protocolKind, const _sDeviceConfigItemInfo &item)
+{
+    switch (protocolKind) {
+    case kProtocolText:
+        return item.kind == RADIO || item.kind == SELT_TWO_CHAR || item.kind == EDIT_NUM ||
+               item.kind == EDIT_CHAR || item.kind == SELT;
+    case kProtocolStx:
+        return item.kind == RADIO || item.kind == EDIT_NUM || item.kind == SELT ||
+               (item.kind == EDIT_CHAR && isLongText(item)) || item.kind == CUSTOMONE ||
+               item.kind == CUSTOMTWO;
+    case kProtocolBinary:
+        return item.kind == RADIO || item.kind == EDIT_NUM || item.kind == EDIT_CHAR || item.kind == SELT ||
+               item.kind == CUSTOMFOUR;
+    default:
+        return false;
+    }
+}
+
+WritePlan planWrite(const QVector<KindedConfigItem> &items)
+{
+    WritePlan plan;
+    QVector<GeneratedCommand> commands;
+    generateCommandList(items, commands, &plan.refused);
+
+    // STX/ETX commands and frames come in the order of their items, each
+    // item's commands together; text frames lie between them. Each item's
+    // own commands, generated alone, tell which of the list are its.
+    struct Owned
+    {
+        const _sDeviceConfigItemInfo *item;
+        QVector<GeneratedCommand> commands;
+    };
+    QVector<Owned> owners;
+    for (const KindedConfigItem &k : items) {
+        if ((k.protocolKind != kProtocolStx && k.protocolKind != kProtocolBinary) || plan.refused.contains(k.item))
+            continue;
+        Owned owned{k.item, {}};
+        generateCommandList({k}, owned.commands);
+        if (!owned.commands.isEmpty())
+            owners.append(owned);
+    }
+    int owner = 0;
+    int within = 0;
+    bool mapped = true;
+    for (const GeneratedCommand &command : qAsConst(commands)) {
+        WriteStep step;
+        step.command = command;
+        if (command.protocolKind != kProtocolText && mapped) {
+            if (owner < owners.size() && within < owners[owner].commands.size() &&
+                owners[owner].commands[within].bytes == command.bytes) {
+                step.item = owners[owner].item;
+                step.last = ++within == owners[owner].commands.size();
+                if (step.last) {
+                    ++owner;
+                    within = 0;
+                }
+            } else {
+                // Never expected: the list is made of the same commands.
+                // Nothing is written back from here on rather than the
+                // wrong item.
+                YV_LOG(2, "command %d does not belong to the next changed item", int(plan.steps.size()));
+                mapped = false;
+            }
+        }
+        plan.steps.append(step);
+    }
+    return plan;
+}
+
+void writeBack(_sDeviceConfigItemInfo *item, int protocolKind)
+{
+    if (!item || !commandCarriesValue(protocolKind, *item))
+        return;
+    const ConfigItemValue &from = item->newValue;
+    ConfigItemValue &to = item->deviceValue;
+    switch (item->kind) {
+    case RADIO:
+        to.on = from.on;
+        break;
+    case SELT_TWO_CHAR:
+        to.charCode = from.charCode;
+        break;
+    case EDIT_NUM:
+        to.number = from.number;
+        break;
+    case EDIT_CHAR:
+        to.setText(from.textBytes());
+        break;
+    case SELT:
+        if (item->defaultValue.valueType == SELT_VALUE_TEXT)
+            to.selectedText = from.selectedText;
+        else
+            to.selected = from.selected;
+        break;
+    case CUSTOMONE:
+        // The device took the handed-over rule: the kept answer of all
+        // four rules is brought up to date (the changed flag goes with it).
+        dataedit::commitWrittenRule(item);
+        break;
+    case CUSTOMFOUR:
+        if (protocolKind == kProtocolBinary) {
+            to.bytes = from.bytes;
+            item->newValue.keyCommand.clear();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+QByteArray specialSetCommand(int protocolKind, int specialKind)
+{
+    if (specialKind < kRestoreFactory || specialKind > kRestoreUserDefault)
+        return QByteArray();
+    const int i = specialKind - 1;
+    static const char *const text[] = {"{YV:MNUFDL}", "{YV:MNUCDS}", "{YV:MNUCDL}"};
+    static const char *const stx[] = {"RBBBBBA", "RBBB237", "RBBB236"};
+    static const char *const frame[] = {"FTDF", "USSF", "USRF"};
+    switch (protocolKind) {
+    case kProtocolText:
+        return QByteArray(text[i]);
+    case kProtocolStx:
+        return QByteArray(1, char(kStx)) + stx[i] + QByteArray(1, char(kEtx));
+    case kProtocolBinary:
+        return yvCmd_buildBinaryFrame(kFrameWriteParameter, reinterpret_cast<const uint8_t *>(frame[i]), 4);
+    default:
+        return QByteArray();
+    }
+}
+
+SpecialTexts specialTexts(int specialKind)
+{
+    switch (specialKind) {
+    case kRestoreFactory:
+        return {"Confirm Restore Factory Configuration", "Are you sure you want to restore factory configuration?",
+                "RESTORE FACTORY CONFIGURATION",
+                "Factory configuration restoration has been successfully written! Reload device configuration!",
+                "Factory configuration restoration has been successfully written! The effect will take effect "
+                "either by disconnecting the configuration page or by disconnecting the device connection!",
+                "Failed to write restory factory configuration!"};
+    case kSaveUserDefault:
+        return {"Confirm Save Default Configuration",
+                "Are you sure you want to save current configuration as default?", "SAVE DEFAULT CONFIGURATION",
+                "User default configuration has been saved and written successfully!",
+                "User default configuration has been saved and written successfully! The configuration will take "
+                "effect either by disconnecting the configuration page or by disconnecting the device connection!",
+                "Failed to write save default configuration!"};
+    case kRestoreUserDefault:
+        return {"Confirm Restore Default Configuration", "Are you sure you want to restore default configuration?",
+                "RESTORE DEFAULT CONFIGURATION",
+                "User default configuration has been successfully written back! Reload device configuration!",
+                "User default configuration has been successfully written back! The effect will take effect "
+                "either by disconnecting the configuration page or by disconnecting the device connection!",
+                "Failed to write restory default configuration!"};
+    default:
+        return {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    }
+}
+
+} // namespace writeplan

@@ -1,0 +1,93 @@
+// What the changed-parameter pane decides without widgets: the changed items
+// of a write, its commands and what each command's acknowledgement
+// completes, the write-back of a written value, the special-set commands and
+// the texts of their boxes.
+//
+// A value counts as written only when the command that carries it was
+// acknowledged. Commands that carry no value are sent as the protocols want
+// them but write nothing back:
+//   text commands  SELT_ONE_CHAR and the custom kinds go as the code alone
+//   STX/ETX        SELT_TWO_CHAR, SELT_ONE_CHAR, EDIT_CHAR other than the
+//                  long texts "2572A"/"2672A", CUSTOMTHREE to CUSTOMFIVE go
+//                  as the code alone; a long text is written by one command
+//                  per character and counts once its last one is acknowledged
+//   0x7E frames    SELT_TWO_CHAR, SELT_ONE_CHAR and the custom kinds other
+//                  than CUSTOMFOUR go as the code alone
+// (the forms are those of device/generator/command_list.h).
+#pragma once
+
+#include "core/model/config_item.h"
+#include "device/generator/command_list.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+
+namespace writeplan {
+
+// One item set of a page: its protocol kind (0 = absent) and its tree.
+struct ItemSet
+{
+    int protocolKind = 0;
+    ConfigItemTree *tree = nullptr;
+};
+
+// The items whose changed flag is set, set by set, in tree order, each with
+// its set's protocol kind (value kind and visibility are not looked at).
+QVector<KindedConfigItem> changedItems(const QVector<ItemSet> &sets);
+
+// Whether the command of an item of this protocol kind carries its value.
+bool commandCarriesValue(int protocolKind, const _sDeviceConfigItemInfo &item);
+
+// One command of a write. For STX/ETX and frame commands, `item` is the item
+// the command writes and `last` whether it is that item's last command; text
+// commands carry several items, found in the answer by their codes.
+struct WriteStep
+{
+    GeneratedCommand command;
+    const _sDeviceConfigItemInfo *item = nullptr;
+    bool last = false;
+};
+
+struct WritePlan
+{
+    QVector<WriteStep> steps;                         // in sending order
+    QVector<const _sDeviceConfigItemInfo *> refused;  // items the builder could not turn into commands
+};
+
+// The commands of the items (generateCommandList, in its order) with what
+// each completes.
+WritePlan planWrite(const QVector<KindedConfigItem> &items);
+
+// Makes the new value the device value (the fields of the item's kind);
+// CUSTOMFOUR only for frames, where its key-command text is then cleared; a
+// data-editing rule (CUSTOMONE, STX/ETX) is committed into the item's kept
+// answer (dataedit::commitWrittenRule).
+// Nothing for kinds that carry no value.
+void writeBack(_sDeviceConfigItemInfo *item, int protocolKind);
+
+// Special sets: 1 restore factory, 2 save as user default, 3 restore user
+// default.
+enum SpecialKind
+{
+    kRestoreFactory = 1,
+    kSaveUserDefault = 2,
+    kRestoreUserDefault = 3,
+};
+// The command of a special set for a set of this protocol kind; empty for
+// any other kind (0 included) or special kind.
+QByteArray specialSetCommand(int protocolKind, int specialKind);
+
+struct SpecialTexts
+{
+    const char *confirmTitle;
+    const char *confirmText;
+    const char *resultTitle;
+    const char *okText;    // no STX/ETX set
+    const char *okStxText; // an STX/ETX set: takes effect after reopening
+    const char *failText;
+};
+// The (untranslated) texts of a special set; null fields for an unknown kind.
+SpecialTexts specialTexts(int specialKind);
+
+} // namespace writeplan

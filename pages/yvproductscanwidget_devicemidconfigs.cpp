@@ -1,0 +1,572 @@
+#include "pages/yvproductscanwidget_devicemidconfigs.h"
+
+#include "controls/control_style.h"
+#include "controls/scaling.h"
+#include "controls/table_rows.h"
+#include "controls/yvcontrol_itemconfiguration.h"
+#include "controls/yvproductscanwidget_composites.h"
+#include "core/logger.h"
+#include "core/model/analysis_json.h"
+#include "core/translations.h"
+#include "customize/customize_pages.h"
+#include "pages/page_message.h"
+#include "pages/page_resources.h"
+#include "pages/editor_plan.h"
+#include "platform/clock.h"
+
+#include <QEvent>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr char kTitleBarStyle[] = "QWidget {    background-color: #012B49;    border-radius: 5px;}";
+constexpr char kTitleStyle[] = "QLabel { color: white; font-weight: bold; border: none; }";
+constexpr char kIconButtonStyle[] = "QPushButton { border: 2px solid #EF8200; background-color: transparent; "
+                                    "border-radius: 5px; outline: none; }"
+                                    "QPushButton:hover { background-color: #EF8200; }";
+constexpr char kActionButtonStyle[] = "QPushButton { border: 2px solid #EF8200; border-radius: 5px; outline: none; }"
+                                      "QPushButton:hover { background-color: #EF8200; }";
+constexpr char kJsonFilter[] = "JSON Files (*.json)";
+
+QPushButton *iconButton(const QString &icon, QWidget *parent)
+{
+    auto *button = new QPushButton(parent);
+    button->setIcon(QIcon(icon));
+    button->setStyleSheet(QLatin1String(kIconButtonStyle));
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+QPushButton *actionButton(QWidget *parent)
+{
+    auto *button = new QPushButton(parent);
+    button->setStyleSheet(QLatin1String(kActionButtonStyle));
+    controlscale::setScaledFont(button, yvProductScanWidget_DeviceMidConfigs::kButtonFontSize, 1.0f);
+    button->setCursor(Qt::PointingHandCursor);
+    button->hide();
+    return button;
+}
+
+template <typename F> void forEachItem(const QVector<_sConfigSetInfo> &sets, F f)
+{
+    for (const _sConfigSetInfo &set : sets) {
+        if (!set.groups)
+            continue;
+        for (ConfigGroup *group : *set.groups)
+            for (ConfigSubGroup *sub : group->subgroups)
+                for (_sDeviceConfigItemInfo *item : sub->items)
+                    f(item);
+    }
+}
+
+// The new value of an ordinary item still differs from its device value:
+// the write did not carry it to the device. (The tables do not compare one
+// character codes; here they count like any value.)
+bool notWrittenBack(const _sDeviceConfigItemInfo *item)
+{
+    if (item->kind == SELT_ONE_CHAR)
+        return item->newValue.charCode != item->deviceValue.charCode;
+    return !tablerows::sameValue(*item, item->newValue, item->deviceValue);
+}
+
+} // namespace
+
+yvProductScanWidget_DeviceMidConfigs::yvProductScanWidget_DeviceMidConfigs(
+    const QString &firstPlatform, const QString &firstProduct, int firstKind, ConfigItemTree *firstTree,
+    const QString &secondPlatform, const QString &secondProduct, int secondKind, ConfigItemTree *secondTree,
+    yvSVC_protocolParser *engine, const CharNameTable *charNames, bool live, QWidget *parent)
+    : QWidget(parent), m_charNames(charNames), m_engine(engine), m_live(live)
+{
+    pageresources::init();
+    m_sets.resize(2);
+    m_sets[0].platform = firstPlatform;
+    m_sets[0].productName = firstProduct;
+    m_sets[0].protocolKind = firstKind;
+    m_sets[0].groups = firstTree;
+    m_sets[1].platform = secondPlatform;
+    m_sets[1].productName = secondProduct;
+    m_sets[1].protocolKind = secondKind;
+    m_sets[1].groups = secondTree;
+
+    m_resize = new yvCommon_ResizeCoalescer(this);
+    connect(m_resize, &yvCommon_ResizeCoalescer::settled, this,
+            &yvProductScanWidget_DeviceMidConfigs::slot_timeoutUpdate);
+
+    // Title bar: title, load and save buttons (and the hidden write button).
+    m_titleBar = new QWidget(this);
+    m_titleBar->setAttribute(Qt::WA_StyledBackground);
+    m_titleBar->setStyleSheet(QLatin1String(kTitleBarStyle));
+    auto *titleLayout = new QHBoxLayout(m_titleBar);
+    titleLayout->setContentsMargins(20, 0, 20, 0);
+    m_titleLabel = new QLabel(m_titleBar);
+    m_titleLabel->setStyleSheet(QLatin1String(kTitleStyle));
+    m_titleLabel->setIndent(20);
+    controlscale::setScaledFont(m_titleLabel, kTitleFontSize, m_zoom);
+    m_titleLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    titleLayout->addWidget(m_titleLabel);
+    titleLayout->addStretch();
+    m_loadButton = iconButton(QStringLiteral(":/fold"), m_titleBar);
+    titleLayout->addWidget(m_loadButton);
+    titleLayout->addSpacing(10);
+    m_saveButton = iconButton(QStringLiteral(":/saveconfig"), m_titleBar);
+    titleLayout->addWidget(m_saveButton);
+    if (m_live) {
+        titleLayout->addSpacing(10);
+        m_writeButton = iconButton(QStringLiteral(":/writeconfig"), m_titleBar);
+        titleLayout->addWidget(m_writeButton);
+        m_writeButton->hide();
+    }
+    connect(m_loadButton, &QPushButton::clicked, this, &yvProductScanWidget_DeviceMidConfigs::slot_loadJsonClicked);
+    connect(m_saveButton, &QPushButton::clicked, this, &yvProductScanWidget_DeviceMidConfigs::slot_saveJsonClicked);
+
+    m_content = new QWidget(this);
+    m_contentLayout = new QVBoxLayout(m_content);
+    m_contentLayout->setContentsMargins(1, 20, 1, 20);
+    m_contentLayout->setSpacing(30);
+    m_content->hide();
+    m_resetButton = actionButton(m_content);
+    m_completeButton = actionButton(m_content);
+    connect(m_resetButton, &QPushButton::clicked, this,
+            &yvProductScanWidget_DeviceMidConfigs::slot_resetConfigClicked);
+    connect(m_completeButton, &QPushButton::clicked, this,
+            &yvProductScanWidget_DeviceMidConfigs::slot_confirmConfigClicked);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    layout->addWidget(m_titleBar);
+    layout->addWidget(m_content);
+
+    _subRetranslate();
+    _subRelayout();
+
+    // Union descriptions of both sets.
+    for (_sConfigSetInfo &set : m_sets) {
+        if (&set != &m_sets[0] && set.protocolKind == 0)
+            continue;
+        ProductConfigInfo config;
+        yvSVC_analysisJson::instance()->findProductConfig(set.productName, set.platform, config);
+        yvSVC_analysisJson::yvSVC_analysisJsonUnionConfigs(config.tablePath, set.unions);
+    }
+}
+
+yvProductScanWidget_DeviceMidConfigs::~yvProductScanWidget_DeviceMidConfigs()
+{
+    // The controls borrow the union records; they go first.
+    _subClearControls();
+    for (_sConfigSetInfo &set : m_sets)
+        yvSVC_analysisJson::freeUnionConfigList(set.unions);
+}
+
+void yvProductScanWidget_DeviceMidConfigs::emitRestore()
+{
+    emit signal_Restore();
+}
+
+void yvProductScanWidget_DeviceMidConfigs::setWriteEnabled(bool enabled)
+{
+    if (m_writeButton)
+        m_writeButton->setEnabled(enabled);
+}
+
+void yvProductScanWidget_DeviceMidConfigs::slot_itemClicked(QString category, QString item)
+{
+    if (category == m_currentCategory && item == m_currentItem)
+        return;
+    _subBuildSubGroup(category, item, BuildReason::Picked);
+}
+
+void yvProductScanWidget_DeviceMidConfigs::_subRebuildShown(BuildReason reason)
+{
+    const QString category = m_currentCategory;
+    const QString item = m_currentItem;
+    m_currentCategory.clear();
+    m_currentItem.clear();
+    _subBuildSubGroup(category, item, reason);
+}
+
+void yvProductScanWidget_DeviceMidConfigs::_subBuildSubGroup(const QString &category, const QString &item,
+                                                            BuildReason reason)
+{
+    const QString previousCategory = m_currentCategory;
+    const QString previousItem = m_currentItem;
+    m_currentCategory = category;
+    m_currentItem = item;
+
+    const _sConfigSetInfo *set = nullptr;
+    const ConfigSubGroup *subgroup = nullptr;
+    for (const _sConfigSetInfo &candidate : m_sets) {
+        if (!candidate.groups)
+            continue;
+        for (const ConfigGroup *group : *candidate.groups) {
+            if (group->name != category)
+                continue;
+            for (const ConfigSubGroup *sub : group->subgroups) {
+                if (sub->name == item) {
+                    subgroup = sub;
+                    break;
+                }
+            }
+            break;
+        }
+        if (subgroup) {
+            set = &candidate;
+            break;
+        }
+    }
+    if (!subgroup) {
+        Logger::log(Logger::instance(), 4, __LINE__, "slot_itemClicked", "%s %s no found",
+                    category.toLatin1().constData(), item.toLatin1().constData());
+        return;
+    }
+
+    const UnionConfigSubGroup *unionSub = nullptr;
+    for (const UnionConfigGroup *group : set->unions) {
+        if (group->name != category)
+            continue;
+        for (const UnionConfigSubGroup *sub : group->subgroups)
+            if (sub->name == item) {
+                unionSub = sub;
+                break;
+            }
+        if (unionSub)
+            break;
+    }
+    const editorplan::Plan plan = editorplan::planSubGroup(*subgroup, unionSub);
+
+    // An OCR page starts from a clean slate: pending changes are cleared
+    // before it is built, after the user agreed to lose them. A sub-group
+    // shown again after a load or a write keeps what it holds.
+    bool opensOcrPage = false;
+    for (const editorplan::PlannedControl &control : plan.controls)
+        if (control.kind == editorplan::ControlKind::CustomPage && control.items.first()->kind == CUSTOMTWO)
+            opensOcrPage = true;
+    if (opensOcrPage && reason == BuildReason::Picked && _subAnyChanged(false)) {
+        const bool yes = pagemessage::showMessage(this, 
+            yvSVC_translate(QStringLiteral("CONFIRM")),
+            yvSVC_translate(QStringLiteral(
+                "To generate the setting code, you must first restore the parameters that have been modified in the software!")),
+            true);
+        if (!yes) {
+            m_currentCategory = previousCategory;
+            m_currentItem = previousItem;
+            return;
+        }
+    }
+
+    m_content->hide();
+    if (m_resetOnLeave && reason != BuildReason::Written)
+        emit signal_resetValue();
+    m_customPageShown = false;
+    m_resetOnLeave = false;
+    _subClearControls();
+
+    for (const QString &warning : plan.warnings)
+        Logger::log(Logger::instance(), 2, __LINE__, "slot_itemClicked", "%s", warning.toLatin1().constData());
+
+    for (const editorplan::PlannedControl &control : plan.controls) {
+        QWidget *widget = nullptr;
+        switch (control.kind) {
+        case editorplan::ControlKind::Row:
+            widget = new yvControl_ItemConfiguration(control.items.first(), m_charNames, m_content);
+            break;
+        case editorplan::ControlKind::MinMax:
+            widget = new yvProductScanWidget_MinMaxControl(control.items, m_charNames, m_content);
+            break;
+        case editorplan::ControlKind::ThreeInter:
+            widget = new yvProductScanWidget_ThreeInterControl(control.items, m_charNames, control.possibilities,
+                                                               m_content);
+            break;
+        case editorplan::ControlKind::TwoInter:
+            widget = new yvProductScanWidget_TwoInterControl(control.items, m_charNames, m_content);
+            break;
+        case editorplan::ControlKind::CustomPage: {
+            _sDeviceConfigItemInfo *custom = control.items.first();
+            if (custom->kind == CUSTOMTWO && reason == BuildReason::Picked) {
+                _subClearChanged();
+                emit signal_updateValue(true, QString());
+            }
+            customizepage::PageRequest request;
+            request.item = custom;
+            request.subgroup = subgroup;
+            request.platform = set->platform;
+            request.productName = set->productName;
+            request.charNames = m_charNames;
+            request.editor = this;
+            request.parent = m_content;
+            QWidget *page = customizepage::createPage(request);
+            if (!page)
+                break;
+            if (custom->kind == CUSTOMONE || custom->kind == CUSTOMTWO)
+                m_customPageShown = true;
+            if (custom->kind == CUSTOMTWO)
+                m_resetOnLeave = true;
+            m_contentLayout->addWidget(page);
+            m_controls.append(page);
+            break;
+        }
+        }
+        if (widget) {
+            _subWireComposite(widget);
+            _subAddControl(widget);
+        }
+    }
+
+    if (plan.complete)
+        _subShowButton(m_completeButton, m_resetButton);
+    else
+        _subShowButton(m_resetButton, m_completeButton);
+
+    emit signal_updateEvent(controlscale::kEventZoom, m_zoom);
+    m_content->show();
+}
+
+void yvProductScanWidget_DeviceMidConfigs::_subWireComposite(QWidget *control)
+{
+    // Rows and composites share the four connections of an item row.
+    connect(this, SIGNAL(signal_updateEvent(int, float)), control, SLOT(slot_updateEvent(int, float)));
+    connect(this, SIGNAL(signal_resetValue()), control, SLOT(slot_updateValue()));
+    connect(this, SIGNAL(signal_Restore()), control, SLOT(slot_Restore()));
+    connect(control, SIGNAL(signal_changeConfig()), this, SLOT(slot_changeConfig()));
+}
+
+void yvProductScanWidget_DeviceMidConfigs::_subAddControl(QWidget *control)
+{
+    m_contentLayout->addWidget(control);
+    m_controls.append(control);
+}
+
+void yvProductScanWidget_DeviceMidConfigs::_subShowButton(QPushButton *shown, QPushButton *hidden)
+{
+    hidden->hide();
+    shown->show();
+    m_contentLayout->addWidget(shown, 0, Qt::AlignHCenter);
+}
+
+void yvProductScanWidget_DeviceMidConfigs::_subClearControls()
+{
+    for (QWidget *control : m_controls) {
+        m_contentLayout->removeWidget(control);
+        delete control;
+    }
+    m_controls.clear();
+    m_contentLayout->removeWidget(m_resetButton);
+    m_contentLayout->removeWidget(m_completeButton);
+}
+
+bool yvProductScanWidget_DeviceMidConfigs::_subAnyChanged(bool skipCustomPages) const
+{
+    bool found = false;
+    forEachItem(m_sets, [&](const _sDeviceConfigItemInfo *item) {
+        if (item->changed && !(skipCustomPages && item->kind >= CUSTOMONE && item->kind <= CUSTOMFOUR))
+            found = true;
+    });
+    return found;
+}
+
+void yvProductScanWidget_DeviceMidConfigs::_subClearChanged()
+{
+    forEachItem(m_sets, [](_sDeviceConfigItemInfo *item) { item->changed = 0; });
+}
+
+void yvProductScanWidget_DeviceMidConfigs::slot_changeConfig()
+{
+    emit signal_updateValue(true, QString());
+}
+
+void yvProductScanWidget_DeviceMidConfigs::slot_custchangeConfig()
+{
+    emit signal_updateValue(true, QStringLiteral("CUSTOM"));
+}
+
+void yvProductScanWidget_DeviceMidConfigs::slot_cust4changeConfig()
+{
+    emit signal_updateValue(true, QString());
+}
+
+void yvProductScanWidget_DeviceMidConfigs::slot_resetConfigClicked()
+{
+    emit signal_resetValue();
+}
+
+void yvProductScanWidget_DeviceMidConfigs::slot_confirmConfigClicked()
+{
+    if (_subAnyChanged(true)) {
+        const bool yes = pagemessage::showMessage(this, 
+            yvSVC_translate(QStringLiteral("CONFIRM")),
+            yvSVC_translate(QStringLiteral(
+                "To generate the setting code, you must first restore the parameters that have been modified in the software!")),
+            true);
+        if (!yes)
+            return;
+        _subClearChanged();
+        emit signal_updateValue(true, QString());
+    }
+    if (m_customPageShown)
+        emit signal_createCustomCmd();
+    emit signal_updateValue(true, QStringLiteral("CUSTOM"));
+}
+
+void yvProductScanWidget_DeviceMidConfigs::slot_writeResult(bool ok)
+{
+    Q_UNUSED(ok);
+    _subSettleAfterWrite();
+    // The shown sub-group is built again from the records, so its controls
+    // show what the write left: values now on the device, and values it did
+    // not take still marked changed.
+    if (!m_currentCategory.isEmpty() || !m_currentItem.isEmpty())
+        _subRebuildShown(BuildReason::Written);
+    emit signal_updateValue(false, QString());
+}
+
+void yvProductScanWidget_DeviceMidConfigs::_subSettleAfterWrite()
+{
+    forEachItem(m_sets, [](_sDeviceConfigItemInfo *item) {
+        if (!item->changed)
+            return;
+        // An ordinary value the write did not carry to the device stays
+        // changed; a data-editing rule stays handed over until a write
+        // takes it (the write commits the rule it took).
+        if (item->kind >= RADIO && item->kind <= SELT) {
+            if (!notWrittenBack(item))
+                item->changed = 0;
+            return;
+        }
+        if (item->kind == CUSTOMONE)
+            return;
+        item->changed = 0;
+    });
+}
+
+void yvProductScanWidget_DeviceMidConfigs::slot_saveJsonClicked()
+{
+    const QString name = editorplan::defaultConfigFileName(m_sets[0].productName, m_sets[1].productName,
+                                                           platform::now());
+    const QString path = QFileDialog::getSaveFileName(this, tr("Save Configuration"), name,
+                                                      QLatin1String(kJsonFilter), nullptr,
+                                                      QFileDialog::DontUseNativeDialog);
+    if (path.isEmpty())
+        return;
+    QVector<ConfigItemTree> trees;
+    for (const _sConfigSetInfo &set : m_sets)
+        trees.append(set.groups ? *set.groups : ConfigItemTree());
+    if (!yvSVC_analysisJson::saveConfigmList(path, trees))
+        pagemessage::showMessage(this, yvSVC_translate(QStringLiteral("Save configuration to local")),
+                        path + QLatin1Char(',') + yvSVC_translate(QStringLiteral("Storage exception.")), false);
+}
+
+void yvProductScanWidget_DeviceMidConfigs::slot_loadJsonClicked()
+{
+    if (_subAnyChanged(false) &&
+        !pagemessage::showMessage(this, yvSVC_translate(QStringLiteral("Load local file configuration")),
+                         yvSVC_translate(QStringLiteral("Do you want to replace the modified configuration directly?")),
+                         true))
+        return;
+    const QString path = QFileDialog::getOpenFileName(this, tr("Load Configuration"), QString(),
+                                                      QLatin1String(kJsonFilter), nullptr,
+                                                      QFileDialog::DontUseNativeDialog);
+    if (path.isEmpty())
+        return;
+    bool ok = true;
+    for (const _sConfigSetInfo &set : m_sets) {
+        if (!ok)
+            break;
+        ConfigItemTree none;
+        ok = yvSVC_analysisJson::yvSVC_analysisJsonReloadConfigmList(path, set.groups ? *set.groups : none);
+    }
+    if (!ok) {
+        pagemessage::showMessage(this, yvSVC_translate(QStringLiteral("Load local file configuration")),
+                        path + QLatin1Char(',') + yvSVC_translate(QStringLiteral("File format error.")), false);
+        return;
+    }
+    emit signal_updateValue(true, QString());
+    if (!m_currentCategory.isEmpty() || !m_currentItem.isEmpty())
+        _subRebuildShown(BuildReason::Reloaded);
+}
+
+
+void yvProductScanWidget_DeviceMidConfigs::slot_updateEvent(int event, float value)
+{
+    if (controlscale::takeBroadcast(event, value, m_dpi, m_zoom)) {
+        _subRefont();
+        _subRelayout();
+    }
+    emit signal_updateEvent(event, value);
+}
+
+void yvProductScanWidget_DeviceMidConfigs::slot_deviceOffline(QString id)
+{
+    Q_UNUSED(id);
+    if (m_writeButton)
+        m_writeButton->hide();
+}
+
+void yvProductScanWidget_DeviceMidConfigs::slot_timeoutUpdate()
+{
+    m_resize->stop();
+    _subRelayout();
+}
+
+void yvProductScanWidget_DeviceMidConfigs::_subRetranslate()
+{
+    m_titleLabel->setText(yvSVC_translate(QStringLiteral("CONFIGURATION")));
+    m_resetButton->setText(yvSVC_translate(QStringLiteral("RESET")));
+    m_completeButton->setText(yvSVC_translate(QStringLiteral("COMPLETE")));
+    m_resetButton->setToolTip(controlscale::zoomedToolTip(
+        yvSVC_translate(QStringLiteral("Reset the items with modified on the current interface!")), m_zoom));
+    m_loadButton->setToolTip(
+        controlscale::zoomedToolTip(yvSVC_translate(QStringLiteral("Load Local Configuration File")), m_zoom));
+    m_saveButton->setToolTip(
+        controlscale::zoomedToolTip(yvSVC_translate(QStringLiteral("Save Configuration To Local File")), m_zoom));
+    m_completeButton->setToolTip(
+        controlscale::zoomedToolTip(yvSVC_translate(QStringLiteral("Confirm modification completed!")), m_zoom));
+    if (m_writeButton)
+        m_writeButton->setToolTip(controlscale::zoomedToolTip(
+            yvSVC_translate(QStringLiteral("Modify Configuration To Take Effect")), m_zoom));
+}
+
+void yvProductScanWidget_DeviceMidConfigs::_subRelayout()
+{
+    const QFontMetrics title(m_titleLabel->font());
+    m_titleLabel->setFixedHeight(title.height() + 20);
+    m_titleLabel->setFixedWidth(title.horizontalAdvance(m_titleLabel->text()) + 40);
+    const QSize icon(title.height(), title.height());
+    for (QPushButton *button : {m_loadButton, m_saveButton, m_writeButton})
+        if (button)
+            button->setIconSize(icon);
+    for (QPushButton *button : {m_resetButton, m_completeButton}) {
+        const QFontMetrics metrics(button->font());
+        button->setFixedHeight(metrics.height() + 10);
+        button->setFixedWidth(metrics.horizontalAdvance(button->text()) + 20);
+    }
+}
+
+void yvProductScanWidget_DeviceMidConfigs::_subRefont()
+{
+    // Both action buttons take RESET's base size.
+    const int base = controlscale::baseFontSize(m_resetButton);
+    controlscale::setScaledFont(m_resetButton, base, m_zoom);
+    controlscale::setScaledFont(m_completeButton, base, m_zoom);
+    controlscale::applyZoom(m_titleLabel, m_zoom);
+    _subRetranslate();
+}
+
+void yvProductScanWidget_DeviceMidConfigs::resizeEvent(QResizeEvent *event)
+{
+    m_resize->noteSize(size());
+    QWidget::resizeEvent(event);
+}
+
+void yvProductScanWidget_DeviceMidConfigs::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        _subRetranslate();
+        _subRelayout();
+    }
+    QWidget::changeEvent(event);
+}

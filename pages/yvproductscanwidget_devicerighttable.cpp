@@ -1,0 +1,567 @@
+#include "pages/yvproductscanwidget_devicerighttable.h"
+
+#include "controls/scaling.h"
+#include "controls/setcode_image.h"
+#include "controls/yvcontrol_wxpandtablewidget.h"
+#include "controls/yvcontrol_wxpandterminalwidget.h"
+#include "core/logger.h"
+#include "core/translations.h"
+#include "device/command_codes.h"
+#include "device/protocol_kind.h"
+#include "device/protocol_parser.h"
+#include "device/stx_reply.h"
+#include "pages/page_message.h"
+#include "pages/page_resources.h"
+#include "pages/page_timing.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const char *const kNotDefaultTitle = "NOT DEFAULT PARAMETERS";
+const char *const kModifiedTitle = "MODIFIED PARAMETERS";
+const char *const kTerminalTitle = "TERMINAL";
+const char *const kWriteText = "WRITE MODIFIED PARAMETES";
+const char *const kRestoreFactoryText = "RESTORE FACTORY CONFIGURATION";
+const char *const kSaveDefaultText = "SAVE DEFAULT CONFIGURATION";
+const char *const kRestoreDefaultText = "RESTORE DEFAULT CONFIGURATION";
+const char *const kWriteTitle = "Write device configuration";
+const char *const kNothingToWrite = "Parameter settings have not been modified, no write operation is required.";
+const char *const kWritten = "Successfully written device configuration.";
+const char *const kWrittenReopen = "The device configuration has been successfully written. Closing the software or "
+                                   "the device page will take effect.";
+const char *const kNotAllWritten = "These parameters were not written to the device and remain modified:";
+const char *const kWrittenTakeEffect = "The written parameters take effect after closing the software or the "
+                                       "device page.";
+const char *const kWriteTimeout = "Writing device configuration timeout.";
+const char *const kFontFamily = "Microsoft YaHei";
+// Names listed in the box when a write left parameters changed; the rest
+// are summed up.
+constexpr int kListedNames = 12;
+
+QString buttonStyle()
+{
+    return QString("QPushButton { color: white; font-weight: bold; border: none; background-color: #EF8200; "
+                   "border-radius: 5px; font-family: \"%1\"; text-align: center; outline: none; }"
+                   "QPushButton:hover { color: #626262; }"
+                   "QPushButton:disabled { background-color: #C9CACB; }")
+        .arg(QString::fromLatin1(kFontFamily));
+}
+
+QString tr_(const char *text)
+{
+    return yvSVC_translate(QString::fromLatin1(text));
+}
+
+} // namespace
+
+yvProductScanWidget_DeviceRightTable::yvProductScanWidget_DeviceRightTable(int protocolKind0, ConfigItemTree *tree0,
+                                                                           int protocolKind1, ConfigItemTree *tree1,
+                                                                           bool live, yvSVC_protocolParser *engine,
+                                                                           QWidget *parent)
+    : QWidget(parent), m_engine(engine), m_sets({{protocolKind0, tree0}, {protocolKind1, tree1}}),
+      m_live(live && engine)
+{
+    pageresources::init();
+    m_relayoutTimer = new QTimer(this);
+    m_relayoutTimer->setInterval(kRelayoutMs);
+    connect(m_relayoutTimer, &QTimer::timeout, this, &yvProductScanWidget_DeviceRightTable::slot_timeoutUpdateUI);
+    m_watchdog = new QTimer(this);
+    m_watchdog->setInterval(pagetiming::intervals().writeWatchdogMs);
+    connect(m_watchdog, &QTimer::timeout, this, &yvProductScanWidget_DeviceRightTable::slot_timeourWrite);
+
+    m_notDefaultTable = new yvControl_WxpandTableWidget(tree0, tree1, QString::fromLatin1(kNotDefaultTitle),
+                                                        QStringLiteral(":/set"), this);
+    m_modifiedTable = new yvControl_WxpandTableWidget(tree0, tree1, QString::fromLatin1(kModifiedTitle),
+                                                      QStringLiteral(":/change"), this);
+    m_codeImage = new yvControl_SetCodeImage(protocolKind0, tree0, protocolKind1, tree1, this);
+    connect(this, &yvProductScanWidget_DeviceRightTable::signal_updateEvent, m_codeImage,
+            &yvControl_SetCodeImage::slot_updateEvent);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    QVector<yvControl_WxpandSection *> sections{m_notDefaultTable, m_modifiedTable};
+    layout->addWidget(m_notDefaultTable);
+    layout->addWidget(m_modifiedTable);
+    if (m_live) {
+        m_terminal = new yvControl_WxpandTerminalWidget(QString::fromLatin1(kTerminalTitle),
+                                                        QStringLiteral(":/Terminal"), m_engine, this);
+        sections.append(m_terminal);
+        layout->addWidget(m_terminal);
+        m_writeButton = new QPushButton(this);
+        m_saveDefaultButton = new QPushButton(this);
+        m_restoreDefaultButton = new QPushButton(this);
+        m_restoreFactoryButton = new QPushButton(this);
+        for (QPushButton *button : _subButtons()) {
+            controlscale::setScaledFont(button, kButtonFontSize, m_zoom);
+            button->setCursor(Qt::PointingHandCursor);
+            layout->addWidget(button);
+        }
+        connect(m_writeButton, &QPushButton::clicked, this,
+                &yvProductScanWidget_DeviceRightTable::slot_WriteConfigClicked);
+        connect(m_restoreFactoryButton, &QPushButton::clicked, this,
+                &yvProductScanWidget_DeviceRightTable::slot_RestoreFactoryClicked);
+        connect(m_saveDefaultButton, &QPushButton::clicked, this,
+                &yvProductScanWidget_DeviceRightTable::slot_SaveAsUserDefaultClicked);
+        connect(m_restoreDefaultButton, &QPushButton::clicked, this,
+                &yvProductScanWidget_DeviceRightTable::slot_RestoreUserDefaultClicked);
+        connect(m_engine, &yvSVC_protocolParser::signal_SpecialSet, this,
+                &yvProductScanWidget_DeviceRightTable::slot_SpecialSet, Qt::QueuedConnection);
+        if (protocolKind0 != kProtocolText)
+            m_terminal->hide();
+    }
+    for (yvControl_WxpandSection *section : sections) {
+        connect(section, &yvControl_WxpandSection::signal_noityExpand, this,
+                &yvProductScanWidget_DeviceRightTable::slot_otherItemExpand);
+        connect(this, &yvProductScanWidget_DeviceRightTable::signal_otherItemExpand, section,
+                &yvControl_WxpandSection::slot_noityExpand);
+        connect(this, &yvProductScanWidget_DeviceRightTable::signal_updateEvent, section,
+                &yvControl_WxpandSection::slot_updateEvent);
+    }
+    layout->addWidget(m_codeImage);
+    layout->addStretch(1);
+
+    _subRelayout();
+    m_modifiedTable->clickTitleButton();
+    emit signal_updateEvent(controlscale::kEventZoom, m_zoom);
+}
+
+yvProductScanWidget_DeviceRightTable::~yvProductScanWidget_DeviceRightTable()
+{
+    m_watchdog->stop();
+    m_relayoutTimer->stop();
+}
+
+QVector<QPushButton *> yvProductScanWidget_DeviceRightTable::_subButtons() const
+{
+    if (!m_writeButton)
+        return {};
+    return {m_writeButton, m_saveDefaultButton, m_restoreDefaultButton, m_restoreFactoryButton};
+}
+
+QStringList yvProductScanWidget_DeviceRightTable::_subButtonTexts() const
+{
+    return {tr_(kWriteText), tr_(kSaveDefaultText), tr_(kRestoreDefaultText), tr_(kRestoreFactoryText)};
+}
+
+// ---------------------------------------------------------------------------
+// Buttons and state
+
+void yvProductScanWidget_DeviceRightTable::setButtonsEnabled(bool on)
+{
+    if (!m_live || !m_engine)
+        return;
+    m_buttonsAllowed = on;
+    if (!on && m_pendingSpecialAnswers > 0) {
+        // The answers will not come once the engine stops.
+        m_pendingSpecialAnswers = 0;
+        m_specialKind = 0;
+        m_busy = false;
+    }
+    m_terminal->setEnabled(on);
+    _subUpdateButtons();
+}
+
+void yvProductScanWidget_DeviceRightTable::_subUpdateButtons()
+{
+    const bool on = m_buttonsAllowed && !m_busy;
+    for (QPushButton *button : _subButtons())
+        button->setEnabled(on);
+}
+
+void yvProductScanWidget_DeviceRightTable::_subAbandon()
+{
+    m_watchdog->stop();
+    m_changedItems.clear();
+    m_commandQueue.clear();
+    m_steps.clear();
+    m_written.clear();
+    m_nextIndex = 0;
+    m_stepOutstanding = false;
+    m_pendingSpecialAnswers = 0;
+    m_specialKind = 0;
+}
+
+void yvProductScanWidget_DeviceRightTable::slot_deviceOffline(const QString &)
+{
+    if (m_live) {
+        m_terminal->hide();
+        for (QPushButton *button : _subButtons())
+            button->hide();
+        _subAbandon();
+    }
+    m_live = false;
+}
+
+bool yvProductScanWidget_DeviceRightTable::_subShowMessage(const QString &title, const QString &text, bool question)
+{
+    return pagemessage::showMessage(this, title, text, question);
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+void yvProductScanWidget_DeviceRightTable::slot_WriteConfigClicked()
+{
+    if (!m_live || !m_engine || m_busy)
+        return;
+    m_changedItems.clear();
+    m_nextIndex = 0;
+    m_changedItems = writeplan::changedItems(m_sets);
+    if (m_changedItems.isEmpty()) {
+        _subShowMessage(tr_(kWriteTitle), tr_(kNothingToWrite));
+        return;
+    }
+    m_reopenNotice = false;
+    m_written.clear();
+    const writeplan::WritePlan plan = writeplan::planWrite(m_changedItems);
+    m_steps = plan.steps;
+    m_commandQueue.clear();
+    for (const writeplan::WriteStep &step : plan.steps)
+        m_commandQueue.append(step.command);
+    m_busy = true;
+    _subUpdateButtons();
+    if (m_commandQueue.isEmpty()) {
+        _subFinishWrite();
+        return;
+    }
+    _subSendNextCmd();
+}
+
+void yvProductScanWidget_DeviceRightTable::_subSendNextCmd()
+{
+    if (m_commandQueue.isEmpty()) {
+        m_nextIndex = 0;
+        return;
+    }
+    if (m_nextIndex >= m_commandQueue.size()) {
+        m_commandQueue.clear();
+        m_steps.clear();
+        m_changedItems.clear();
+        m_nextIndex = 0;
+        return;
+    }
+    const GeneratedCommand &command = m_commandQueue.at(m_nextIndex);
+    RunModeRequest request;
+    request.protocolKind = int32_t(command.protocolKind);
+    request.command = command.bytes;
+    request.timeoutMs = kWriteReplyMs;
+    m_stepOutstanding = true;
+    m_engine->setRunMode(eRunMode_WriteConfig, &request);
+    m_watchdog->start();
+    ++m_nextIndex;
+}
+
+void yvProductScanWidget_DeviceRightTable::slot_noityReadORWirteResult()
+{
+    // Only the answer to a command of this pane's write counts; anything
+    // else (a read's late result, a second signal, one after the time-out)
+    // is not.
+    if (!m_engine || !m_stepOutstanding || m_nextIndex <= 0 || m_nextIndex > m_commandQueue.size())
+        return;
+    m_stepOutstanding = false;
+    m_watchdog->stop();
+    const writeplan::WriteStep &step = m_steps.at(m_nextIndex - 1);
+    switch (step.command.protocolKind) {
+    case kProtocolText: {
+        const yvList *reply = m_engine->getReplyList();
+        if (!reply) {
+            m_watchdog->start();
+            return;
+        }
+        _subApplyWrittenById(reply);
+        break;
+    }
+    case kProtocolStx: {
+        const StxReply *reply = m_engine->getStxReply();
+        if (!reply || reply->ok != 1) {
+            m_watchdog->start();
+            return;
+        }
+        if (step.item && step.last)
+            _subMarkWritten(const_cast<_sDeviceConfigItemInfo *>(step.item), kProtocolStx);
+        m_reopenNotice = true;
+        break;
+    }
+    case kProtocolBinary: {
+        const BinaryReply *reply = m_engine->getBinaryReply();
+        if (!reply || reply->ok != 1) {
+            m_watchdog->start();
+            return;
+        }
+        if (step.item && step.last && reply->codeText() == step.item->cmd.toLatin1().left(4))
+            _subMarkWritten(const_cast<_sDeviceConfigItemInfo *>(step.item), kProtocolBinary);
+        break;
+    }
+    default:
+        break;
+    }
+    if (m_nextIndex != m_commandQueue.size()) {
+        _subSendNextCmd();
+        return;
+    }
+    _subFinishWrite();
+}
+
+void yvProductScanWidget_DeviceRightTable::_subApplyWrittenById(const yvList *reply)
+{
+    const yvListNode *node = yvList_head(reply);
+    for (const KindedConfigItem &k : qAsConst(m_changedItems)) {
+        if (!node)
+            break;
+        if (k.protocolKind != kProtocolText)
+            continue;
+        const CommandNode *answer = static_cast<const CommandNode *>(node);
+        if (answer->codeValue != k.item->code)
+            continue;
+        // "CODE!" took the value; "CODE?" refused it.
+        if (answer->ackFlag == 1)
+            _subMarkWritten(const_cast<_sDeviceConfigItemInfo *>(k.item), kProtocolText);
+        node = yvList_next(node);
+    }
+}
+
+void yvProductScanWidget_DeviceRightTable::_subMarkWritten(_sDeviceConfigItemInfo *item, int protocolKind)
+{
+    if (!item || !item->changed || !writeplan::commandCarriesValue(protocolKind, *item))
+        return;
+    writeplan::writeBack(item, protocolKind);
+    m_written.insert(item);
+}
+
+void yvProductScanWidget_DeviceRightTable::_subFinishWrite()
+{
+    m_watchdog->stop();
+    RunModeRequest idle;
+    m_engine->setRunMode(eRunMode_Terminal, &idle);
+
+    QStringList unwritten;
+    for (const KindedConfigItem &k : qAsConst(m_changedItems)) {
+        auto *item = const_cast<_sDeviceConfigItemInfo *>(k.item);
+        if (m_written.contains(item))
+            item->changed = 0;
+        else
+            unwritten << yvSVC_translate(item->name);
+    }
+    m_changedItems.clear();
+    m_commandQueue.clear();
+    m_steps.clear();
+    m_written.clear();
+    m_nextIndex = 0;
+    m_stepOutstanding = false;
+
+    QString text;
+    if (unwritten.isEmpty()) {
+        text = tr_(m_reopenNotice ? kWrittenReopen : kWritten);
+    } else {
+        const int more = unwritten.size() - kListedNames;
+        if (more > 0) {
+            unwritten = unwritten.mid(0, kListedNames);
+            unwritten << QStringLiteral("(+%1)").arg(more);
+        }
+        text = tr_(kNotAllWritten) + QLatin1Char('\n') + unwritten.join(QLatin1Char('\n'));
+        if (m_reopenNotice)
+            text += QStringLiteral("\n\n") + tr_(kWrittenTakeEffect);
+    }
+    m_reopenNotice = false;
+    _subShowMessage(tr_(kWriteTitle), text);
+    m_busy = false;
+    _subUpdateButtons();
+    emit signal_writeResult(unwritten.isEmpty());
+}
+
+void yvProductScanWidget_DeviceRightTable::slot_timeourWrite()
+{
+    RunModeRequest idle;
+    if (m_engine)
+        m_engine->setRunMode(eRunMode_Terminal, &idle);
+    // Nothing of this write is sent again: a later entry into programming
+    // mode or a late step result finds an empty queue.
+    m_changedItems.clear();
+    m_commandQueue.clear();
+    m_steps.clear();
+    m_written.clear();
+    m_nextIndex = 0;
+    m_stepOutstanding = false;
+    m_watchdog->stop();
+    _subShowMessage(tr_(kWriteTitle), tr_(kWriteTimeout));
+    m_busy = false;
+    _subUpdateButtons();
+}
+
+void yvProductScanWidget_DeviceRightTable::slot_EntryProgram(bool ok)
+{
+    // Programming mode is entered again when the page resumes after the
+    // firmware or image window; a write never goes on from there.
+    if (!ok)
+        YV_LOG(2, "Entry program failed!");
+}
+
+// ---------------------------------------------------------------------------
+// Special sets
+
+void yvProductScanWidget_DeviceRightTable::slot_RestoreFactoryClicked()
+{
+    _subSpecialSet(writeplan::kRestoreFactory);
+}
+
+void yvProductScanWidget_DeviceRightTable::slot_SaveAsUserDefaultClicked()
+{
+    _subSpecialSet(writeplan::kSaveUserDefault);
+}
+
+void yvProductScanWidget_DeviceRightTable::slot_RestoreUserDefaultClicked()
+{
+    _subSpecialSet(writeplan::kRestoreUserDefault);
+}
+
+void yvProductScanWidget_DeviceRightTable::_subSpecialSet(int specialKind)
+{
+    if (!m_live || !m_engine || m_busy)
+        return;
+    const writeplan::SpecialTexts texts = writeplan::specialTexts(specialKind);
+    if (!texts.confirmTitle || !_subShowMessage(tr_(texts.confirmTitle), tr_(texts.confirmText), true))
+        return;
+    QVector<RunModeRequest> requests;
+    for (const writeplan::ItemSet &set : qAsConst(m_sets)) {
+        const QByteArray command = writeplan::specialSetCommand(set.protocolKind, specialKind);
+        if (command.isEmpty())
+            continue;
+        RunModeRequest request;
+        request.protocolKind = set.protocolKind;
+        request.specialCommand = command;
+        requests.append(request);
+    }
+    if (requests.isEmpty())
+        return;
+    m_specialKind = specialKind;
+    m_pendingSpecialAnswers = requests.size();
+    m_specialAllOk = true;
+    m_busy = true;
+    _subUpdateButtons();
+    for (const RunModeRequest &request : qAsConst(requests))
+        m_engine->setRunMode(eRunMode_SpecialSet, &request);
+}
+
+void yvProductScanWidget_DeviceRightTable::slot_SpecialSet(bool ok)
+{
+    // Answers nobody here waits for (another window's special set, or one
+    // given up) change nothing.
+    if (m_pendingSpecialAnswers <= 0)
+        return;
+    m_specialAllOk = m_specialAllOk && ok;
+    if (--m_pendingSpecialAnswers > 0)
+        return;
+    const int kind = m_specialKind;
+    const bool allOk = m_specialAllOk;
+    bool stxSet = false;
+    for (const writeplan::ItemSet &set : qAsConst(m_sets))
+        stxSet = stxSet || set.protocolKind == kProtocolStx;
+    const writeplan::SpecialTexts texts = writeplan::specialTexts(kind);
+    if (texts.resultTitle)
+        _subShowMessage(tr_(texts.resultTitle),
+                        tr_(!allOk ? texts.failText : stxSet ? texts.okStxText : texts.okText));
+    if (allOk && (kind == writeplan::kRestoreFactory || kind == writeplan::kRestoreUserDefault))
+        emit signal_noityRereadConfings();
+    m_specialKind = 0;
+    m_busy = false;
+    _subUpdateButtons();
+}
+
+// ---------------------------------------------------------------------------
+// Broadcasts and layout
+
+void yvProductScanWidget_DeviceRightTable::slot_otherItemExpand(const QString &title)
+{
+    emit signal_otherItemExpand(title);
+}
+
+void yvProductScanWidget_DeviceRightTable::slot_updateEvent(int code, float value)
+{
+    if (code == controlscale::kEventDpi) {
+        _subRelayout();
+    } else if (code == controlscale::kEventZoom) {
+        m_zoom = value;
+        _subRefont();
+        _subRelayout();
+    }
+    emit signal_updateEvent(code, value);
+}
+
+void yvProductScanWidget_DeviceRightTable::slot_timeoutUpdateUI()
+{
+    m_relayoutTimer->stop();
+    _subRelayout();
+}
+
+void yvProductScanWidget_DeviceRightTable::resizeEvent(QResizeEvent *event)
+{
+    if (size() != m_lastSize) {
+        m_lastSize = size();
+        if (m_relayoutTimer)
+            m_relayoutTimer->start();
+        else
+            _subRelayout();
+    }
+    QWidget::resizeEvent(event);
+}
+
+void yvProductScanWidget_DeviceRightTable::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        _subRelayout();
+    QWidget::changeEvent(event);
+}
+
+void yvProductScanWidget_DeviceRightTable::_subRefont()
+{
+    for (QPushButton *button : _subButtons())
+        controlscale::applyZoom(button, m_zoom);
+}
+
+void yvProductScanWidget_DeviceRightTable::_subRelayout()
+{
+    const QVector<QPushButton *> buttons = _subButtons();
+    if (!m_live || buttons.isEmpty())
+        return;
+    const QStringList texts = _subButtonTexts();
+    const QFont font = m_restoreFactoryButton->font();
+    const QFontMetrics metrics(font);
+    const int fontHeight = metrics.height();
+    int widest = 0;
+    for (const QString &text : texts)
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    if (widest + fontHeight + 20 > width()) {
+        // Every text wraps into the room beside the icon; all four get the
+        // height of the tallest, so that no text is cut in any language.
+        const int room = std::max(1, width() - fontHeight - 20);
+        int height = 0;
+        for (int i = 0; i < buttons.size(); ++i) {
+            const QString wrapped = wrapTextToWidth(texts.at(i), font, room);
+            buttons[i]->setText(wrapped);
+            height = std::max(height, controlscale::wrappedTextHeight(font, wrapped, room));
+        }
+        for (QPushButton *button : buttons)
+            button->setFixedHeight(height + 20);
+    } else {
+        for (int i = 0; i < buttons.size(); ++i) {
+            buttons[i]->setText(texts.at(i));
+            buttons[i]->setFixedHeight(fontHeight + 20);
+        }
+    }
+    const QString style = buttonStyle();
+    for (QPushButton *button : buttons) {
+        button->setIcon(QIcon(QStringLiteral(":/writeconfig")));
+        button->setIconSize(QSize(fontHeight, fontHeight));
+        button->setStyleSheet(style);
+    }
+}

@@ -1,0 +1,159 @@
+// The right-hand pane of a device page: the two collapsible parameter tables
+// (parameters that differ from their default, parameters changed in the
+// software) and the setting-code image for the page's two item sets; on a
+// page with a connected device also the terminal (shown when the first set
+// speaks text commands) and the four action buttons. It owns the two device
+// operations that change a scanner's stored configuration:
+//
+// Writing: every changed item of both sets is turned into commands
+// (generateCommandList) and the commands are posted one at a time (run mode
+// 8, 300 ms reply time-out, a 1000 ms watchdog per step). A value counts as
+// written when the command carrying it was acknowledged (text commands: its
+// code answered with "!"; STX/ETX: ACK; frames: a success status): its new
+// value becomes its device value and its changed flag is cleared. A step
+// without an acknowledgement (no answer, NAK, a failure status) stops the
+// write: nothing further is sent and the watchdog ends it with the time-out
+// box. Items whose command carries no value (write_plan.h), refusals of a
+// text command and items the command builder refused keep their changed
+// flag, and the finish box names them instead of reporting plain success.
+// signal_writeResult(true) follows a write that wrote everything, false one
+// that left items changed; the flags are already as described then.
+//
+// Special sets (restore factory, save or restore the user default): one
+// command per item set (run mode 9); the result box follows the last answer
+// and reports success only when every answer was positive; a successful
+// restore asks the page to read the whole configuration again.
+//
+// The write and special-set buttons stay disabled from the click until the
+// result box is closed. The engine and the item trees are borrowed.
+#pragma once
+
+#include "core/model/config_item.h"
+#include "device/generator/command_list.h"
+#include "pages/write_plan.h"
+
+#include <QSet>
+#include <QSize>
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+class QPushButton;
+class QTimer;
+class QVBoxLayout;
+class yvControl_SetCodeImage;
+class yvControl_WxpandTableWidget;
+class yvControl_WxpandTerminalWidget;
+class yvSVC_protocolParser;
+struct yvList;
+
+class yvProductScanWidget_DeviceRightTable : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kRelayoutMs = 30;
+    static constexpr uint32_t kWriteReplyMs = 300;
+    static constexpr int kButtonFontSize = 14;
+
+    // The page's two item sets (protocol kind and tree; kind 0 = absent),
+    // whether the page has a connected device, and its engine (may be null:
+    // the pane is then an offline pane whatever live says).
+    yvProductScanWidget_DeviceRightTable(int protocolKind0, ConfigItemTree *tree0, int protocolKind1,
+                                         ConfigItemTree *tree1, bool live, yvSVC_protocolParser *engine,
+                                         QWidget *parent = nullptr);
+    ~yvProductScanWidget_DeviceRightTable() override;
+
+    // Live pages only: enables or disables the terminal and the four buttons
+    // (the page's power button). Disabling gives up a special set still
+    // waiting for answers (the engine's thread is stopping).
+    void setButtonsEnabled(bool on);
+
+    // The pane's message box (also used by the editor pane): title and text
+    // already translated; a question has "Yes" and "No" and returns whether
+    // "Yes" was clicked, otherwise one "OK" and true. Modal.
+    bool _subShowMessage(const QString &title, const QString &text, bool question = false);
+
+    bool isLive() const { return m_live; }
+    // A write or special set runs, or its result box is open.
+    bool isBusy() const { return m_busy; }
+    yvControl_WxpandTableWidget *notDefaultTable() const { return m_notDefaultTable; }
+    yvControl_WxpandTableWidget *modifiedTable() const { return m_modifiedTable; }
+    yvControl_WxpandTerminalWidget *terminal() const { return m_terminal; }
+    yvControl_SetCodeImage *codeImage() const { return m_codeImage; }
+    QPushButton *writeButton() const { return m_writeButton; }
+    QPushButton *restoreFactoryButton() const { return m_restoreFactoryButton; }
+    QPushButton *saveDefaultButton() const { return m_saveDefaultButton; }
+    QPushButton *restoreDefaultButton() const { return m_restoreDefaultButton; }
+    QTimer *watchdog() const { return m_watchdog; }
+
+signals:
+    void signal_updateEvent(int code, float value);
+    void signal_otherItemExpand(QString title);
+    void signal_noityRereadConfings();
+    void signal_writeResult(bool allWritten);
+
+public slots:
+    void slot_WriteConfigClicked();
+    void slot_RestoreFactoryClicked();
+    void slot_SaveAsUserDefaultClicked();
+    void slot_RestoreUserDefaultClicked();
+    void slot_timeoutUpdateUI();
+    void slot_timeourWrite();
+    void slot_updateEvent(int code, float value);
+    void slot_otherItemExpand(const QString &title);
+    void slot_deviceOffline(const QString &id);
+    void slot_SpecialSet(bool ok);
+    void slot_noityReadORWirteResult();
+    void slot_EntryProgram(bool ok);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void _subSendNextCmd();
+    void _subFinishWrite();
+    // Text answers: an ordered merge of the answer's nodes with the changed
+    // text-command items.
+    void _subApplyWrittenById(const yvList *reply);
+    void _subMarkWritten(_sDeviceConfigItemInfo *item, int protocolKind);
+    void _subSpecialSet(int specialKind);
+    void _subAbandon();
+    void _subUpdateButtons();
+    void _subRelayout();
+    void _subRefont();
+    QStringList _subButtonTexts() const;
+    QVector<QPushButton *> _subButtons() const;
+
+    yvSVC_protocolParser *m_engine;
+    QVector<writeplan::ItemSet> m_sets;
+    bool m_live;
+    yvControl_WxpandTableWidget *m_notDefaultTable = nullptr;
+    yvControl_WxpandTableWidget *m_modifiedTable = nullptr;
+    yvControl_WxpandTerminalWidget *m_terminal = nullptr;
+    QPushButton *m_writeButton = nullptr;
+    QPushButton *m_restoreFactoryButton = nullptr;
+    QPushButton *m_saveDefaultButton = nullptr;
+    QPushButton *m_restoreDefaultButton = nullptr;
+    yvControl_SetCodeImage *m_codeImage = nullptr;
+    float m_zoom = 1.0f;
+    QTimer *m_relayoutTimer = nullptr;
+    QSize m_lastSize;
+
+    // The write in progress.
+    QVector<KindedConfigItem> m_changedItems;
+    QVector<GeneratedCommand> m_commandQueue;
+    QVector<writeplan::WriteStep> m_steps; // what each command of the queue completes
+    QSet<const _sDeviceConfigItemInfo *> m_written;
+    int m_nextIndex = 0;
+    bool m_stepOutstanding = false;
+    QTimer *m_watchdog = nullptr;
+    bool m_reopenNotice = false;
+
+    int m_specialKind = 0;
+    int m_pendingSpecialAnswers = 0;
+    bool m_specialAllOk = true;
+
+    bool m_busy = false;
+    bool m_buttonsAllowed = true;
+};

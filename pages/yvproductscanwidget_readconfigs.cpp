@@ -1,0 +1,396 @@
+#include "pages/yvproductscanwidget_readconfigs.h"
+
+#include "controls/scaling.h"
+#include "core/logger.h"
+#include "core/translations.h"
+#include "device/command_codes.h"
+#include "device/protocol_kind.h"
+#include "device/protocol_parser.h"
+#include "device/stx_reply.h"
+#include "pages/page_timing.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStringList>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kFontSize = 12;
+constexpr int kWidth = 250;
+constexpr int kRaiseMs = 20;
+constexpr uint32_t kTextReplyMs = 200;
+constexpr uint32_t kItemReplyMs = 500;
+const char *const kLoading = "loading";
+const char *const kProgressStyle = "QProgressBar { border: 1px solid #CCCCCC; border-radius: 0px; "
+                                   "background-color: #F0F0F0; text-align: center; }"
+                                   "QProgressBar::chunk { margin: 0px; }";
+
+} // namespace
+
+yvProductScanWidget_ReadWindow::yvProductScanWidget_ReadWindow(ConfigItemTree *tree, yvSVC_protocolParser *engine,
+                                                               int programmingKind, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint), m_tree(tree),
+      m_engine(engine), m_programmingKind(programmingKind)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::ApplicationModal);
+
+    m_total = readplan::countItems(*m_tree);
+    YV_LOG(4, "configs:%d", m_total);
+
+    if (m_engine) {
+        connect(m_engine, &yvSVC_protocolParser::signal_noityReadORWirteResult, this,
+                &yvProductScanWidget_ReadWindow::slot_noityReadORWirteResult, Qt::QueuedConnection);
+        if (m_programmingKind != 0)
+            connect(m_engine, &yvSVC_protocolParser::signal_EntryProgram, this,
+                    &yvProductScanWidget_ReadWindow::slot_EntryProgram, Qt::QueuedConnection);
+    }
+    setFixedWidth(kWidth);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setSpacing(5);
+    layout->setContentsMargins(10, 10, 10, 10);
+    m_label = new QLabel(this);
+    controlscale::setScaledFont(m_label, kFontSize, m_zoom);
+    m_label->setAlignment(Qt::AlignCenter);
+    m_label->setStyleSheet(QStringLiteral("border: none"));
+    m_label->setText(yvSVC_translate(QString::fromLatin1(kLoading)));
+    m_progress = new QProgressBar(this);
+    controlscale::setScaledFont(m_progress, kFontSize, m_zoom);
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    m_progress->setAlignment(Qt::AlignCenter);
+    m_progress->setStyleSheet(QString::fromLatin1(kProgressStyle));
+    layout->addWidget(m_label);
+    layout->addWidget(m_progress);
+    refreshNewLayout();
+
+    m_closeTimer = new QTimer(this);
+    m_closeTimer->setInterval(pagetiming::intervals().readCloseMs);
+    connect(m_closeTimer, &QTimer::timeout, this, &yvProductScanWidget_ReadWindow::slot_timeoutCloseWidget);
+    m_closeTimer->start();
+    m_raiseTimer = new QTimer(this);
+    m_raiseTimer->setInterval(kRaiseMs);
+    connect(m_raiseTimer, &QTimer::timeout, this, &yvProductScanWidget_ReadWindow::slot_activeTimeout);
+
+    // Closing here would announce it before the opener could connect.
+    if (!m_engine)
+        QTimer::singleShot(0, this, &yvProductScanWidget_ReadWindow::finish);
+}
+
+yvProductScanWidget_ReadWindow::~yvProductScanWidget_ReadWindow()
+{
+    if (m_engine)
+        disconnect(m_engine, nullptr, this, nullptr);
+}
+
+void yvProductScanWidget_ReadWindow::slot_readConfigStart()
+{
+    if (m_closing || !m_engine)
+        return;
+    m_closeTimer->start();
+    m_raiseTimer->start();
+    m_received = 0;
+    m_outstanding = false;
+    if (m_programmingKind == 0) {
+        _subCreateCmd();
+        return;
+    }
+    m_done = 0;
+    m_position = readplan::TreePosition();
+    RunModeRequest request;
+    request.protocolKind = m_programmingKind;
+    request.flag = 0;
+    m_awaitingProgram = true;
+    m_engine->setRunMode(eRunMode_EnterProgram, &request);
+}
+
+void yvProductScanWidget_ReadWindow::slot_EntryProgram(bool ok)
+{
+    if (m_closing || !m_awaitingProgram)
+        return;
+    m_awaitingProgram = false;
+    if (!ok) {
+        YV_LOG(2, "Entry program failed!");
+        finish();
+        return;
+    }
+    _subCreateCmd();
+}
+
+void yvProductScanWidget_ReadWindow::postRead(int protocolKind, const QByteArray &command, uint32_t timeoutMs)
+{
+    m_engine->clearReplies();
+    RunModeRequest request;
+    request.protocolKind = protocolKind;
+    request.command = command;
+    request.timeoutMs = timeoutMs;
+    m_outstanding = true;
+    m_engine->setRunMode(eRunMode_ReadConfig, &request);
+}
+
+void yvProductScanWidget_ReadWindow::slot_noityReadORWirteResult()
+{
+    // A result that belongs to no request of this window (posted before it
+    // opened, or after it gave up) is not its answer.
+    if (m_closing || !m_outstanding)
+        return;
+    m_outstanding = false;
+    m_closeTimer->stop();
+    if (!_subApplyReadResult() || m_done >= m_total) {
+        logCounts();
+        finish();
+        return;
+    }
+    m_closeTimer->start();
+    // QProgressBar repaints at once whenever its value changes visibly, which
+    // would hold up every request; the bar takes each value and is painted
+    // at the next raise tick (20 ms) instead.
+    m_progress->setUpdatesEnabled(false);
+    m_progress->setValue(m_total > 0 ? m_done * 100 / m_total : 0);
+    _subCreateCmd();
+}
+
+void yvProductScanWidget_ReadWindow::logCounts()
+{
+    YV_LOG(4, "send CMD cnt = %d; receive CMD cnt = %d", m_done, m_received);
+}
+
+void yvProductScanWidget_ReadWindow::finish()
+{
+    if (m_closing)
+        return;
+    m_closeTimer->stop();
+    m_raiseTimer->stop();
+    close();
+}
+
+void yvProductScanWidget_ReadWindow::slot_timeoutCloseWidget()
+{
+    finish();
+}
+
+void yvProductScanWidget_ReadWindow::slot_activeTimeout()
+{
+    if (!m_progress->updatesEnabled())
+        m_progress->setUpdatesEnabled(true);
+    raise();
+    activateWindow();
+}
+
+void yvProductScanWidget_ReadWindow::closeEvent(QCloseEvent *event)
+{
+    if (!m_closing) {
+        m_closing = true;
+        m_closeTimer->stop();
+        m_raiseTimer->stop();
+        emit signal_closeWidget();
+        deleteLater();
+    }
+    event->accept();
+}
+
+void yvProductScanWidget_ReadWindow::refreshNewLayout()
+{
+    const int height = QFontMetrics(m_label->font()).height() + 20;
+    m_label->setFixedHeight(height);
+    m_progress->setFixedHeight(height);
+    setFixedHeight(height * 2 + 30);
+}
+
+void yvProductScanWidget_ReadWindow::slot_updateEvent(int code, float value)
+{
+    if (controlscale::takeBroadcast(code, value, m_dpi, m_zoom)) {
+        controlscale::applyZoom(m_label, m_zoom);
+        refreshNewLayout();
+    }
+    emit signal_updateEvent(code, value);
+}
+
+void yvProductScanWidget_ReadWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        m_label->setText(yvSVC_translate(QString::fromLatin1(kLoading)));
+        refreshNewLayout();
+    }
+    QWidget::changeEvent(event);
+}
+
+void yvProductScanWidget_ReadWindow::resizeEvent(QResizeEvent *event)
+{
+    m_lastSize = size();
+    QWidget::resizeEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+// Text commands
+
+yvProductScanWidget_ReadConfigsWidget::yvProductScanWidget_ReadConfigsWidget(ConfigItemTree *tree,
+                                                                             yvSVC_protocolParser *engine,
+                                                                             QWidget *parent)
+    : yvProductScanWidget_ReadWindow(tree, engine, 0, parent)
+{
+}
+
+void yvProductScanWidget_ReadConfigsWidget::_subCreateCmd()
+{
+    m_batchStart = m_position;
+    const readplan::TextBatch batch = readplan::nextTextBatch(*m_tree, m_position);
+    m_done += batch.items.size();
+    if (batch.command.isEmpty()) {
+        m_engine->clearReplies();
+        YV_LOG(4, "cmd create failed!");
+        if (m_done >= m_total)
+            finish();
+        return;
+    }
+    postRead(kProtocolText, batch.command, kTextReplyMs);
+}
+
+bool yvProductScanWidget_ReadConfigsWidget::_subApplyReadResult()
+{
+    const yvList *reply = m_engine->getReplyList();
+    if (!reply)
+        return false;
+    // Nodes and items walked together from the batch's first item: a node
+    // is stored in the first item at or after the walk's place that carries
+    // its code; a node that matches no later item ends the storing.
+    readplan::TreePosition position = m_batchStart;
+    const yvListNode *node = yvList_head(reply);
+    while (node) {
+        _sDeviceConfigItemInfo *item = readplan::currentItem(*m_tree, position);
+        if (!item)
+            break;
+        const CommandNode *command = static_cast<const CommandNode *>(node);
+        if (command->codeValue == item->code) {
+            readplan::storeTextAnswer(item, command);
+            node = yvList_next(node);
+        }
+        readplan::advance(position);
+    }
+    m_received += reply->count;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// STX/ETX commands
+
+yvProductScanWidget_ReadJXConfigsWidget::yvProductScanWidget_ReadJXConfigsWidget(ConfigItemTree *tree,
+                                                                                 yvSVC_protocolParser *engine,
+                                                                                 QWidget *parent)
+    : yvProductScanWidget_ReadWindow(tree, engine, kProtocolStx, parent)
+{
+    YV_LOG(3, "%d", QFontMetrics(label()->font()).height());
+}
+
+void yvProductScanWidget_ReadJXConfigsWidget::_subCreateCmd()
+{
+    m_requested = nullptr;
+    QByteArray code;
+    while (_sDeviceConfigItemInfo *item = readplan::currentItem(*m_tree, m_position)) {
+        if (!item->read || item->cmd.isEmpty()) {
+            ++m_done;
+            readplan::advance(m_position);
+            continue;
+        }
+        m_requested = item;
+        if (const QStringList *ids = readplan::longTextIds(item->cmd)) {
+            if (m_textIds != ids) {
+                m_textIds = ids;
+                m_textIndex = 0;
+            }
+            code = ids->at(m_textIndex).toLatin1();
+        } else {
+            ++m_done;
+            readplan::advance(m_position);
+            code = item->cmd.toLatin1();
+        }
+        break;
+    }
+    postRead(kProtocolStx, readplan::stxQuery(code), kItemReplyMs);
+}
+
+bool yvProductScanWidget_ReadJXConfigsWidget::_subApplyReadResult()
+{
+    const StxReply *reply = m_engine->getStxReply();
+    if (!reply)
+        return false;
+    ++m_received;
+    // While a long text is read, the answer is its character, whichever
+    // item may also carry the id that was asked for.
+    if (m_textIds) {
+        _subLongTextAnswer(reply);
+        return true;
+    }
+    readplan::storeStxAnswer(readplan::itemWithCode(*m_tree, QString::fromLatin1(reply->code), m_requested),
+                             reply);
+    return true;
+}
+
+void yvProductScanWidget_ReadJXConfigsWidget::_subLongTextAnswer(const StxReply *reply)
+{
+    _sDeviceConfigItemInfo *item = m_requested;
+    const int character = readplan::longTextCharacter(reply);
+    bool finished = character < 0;
+    if (item && m_textIndex == 0) {
+        // The first id is the item's own code: its answer is the value.
+        if (reply->ok == 1) {
+            item->atDefault = 0;
+            item->changed = 0;
+            item->deviceValue.setText(character < 0 ? QByteArray() : QByteArray(1, char(character)),
+                                      item->deviceValue.maxLength);
+        }
+    } else if (item && character >= 0) {
+        item->deviceValue.setText(item->deviceValue.textBytes() + char(character), item->deviceValue.maxLength);
+    }
+    if (!finished && ++m_textIndex >= m_textIds->size())
+        finished = true;
+    if (finished) {
+        m_textIds = nullptr;
+        m_textIndex = 0;
+        ++m_done;
+        readplan::advance(m_position);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// 0x7E frames
+
+yvProductScanWidget_ReadWLConfigsWidget::yvProductScanWidget_ReadWLConfigsWidget(ConfigItemTree *tree,
+                                                                                 yvSVC_protocolParser *engine,
+                                                                                 QWidget *parent)
+    : yvProductScanWidget_ReadWindow(tree, engine, kProtocolBinary, parent)
+{
+}
+
+void yvProductScanWidget_ReadWLConfigsWidget::_subCreateCmd()
+{
+    m_requested = nullptr;
+    while (_sDeviceConfigItemInfo *item = readplan::currentItem(*m_tree, m_position)) {
+        ++m_done;
+        readplan::advance(m_position);
+        if (item->read) {
+            m_requested = item;
+            break;
+        }
+    }
+    postRead(kProtocolBinary,
+             m_requested ? readplan::frameQuery(m_requested->cmd.toLatin1()) : readplan::frameNothingLeft(),
+             kItemReplyMs);
+}
+
+bool yvProductScanWidget_ReadWLConfigsWidget::_subApplyReadResult()
+{
+    const BinaryReply *reply = m_engine->getBinaryReply();
+    if (!reply)
+        return false;
+    ++m_received;
+    readplan::storeBinaryAnswer(
+        readplan::itemWithCode(*m_tree, QString::fromLatin1(reply->codeText()), m_requested), reply);
+    return true;
+}

@@ -1,0 +1,25 @@
+# The device pages: the read windows and the changed-parameter pane, their
+# pure rules as tables and end to end against the scanner simulator (ptys and
+# the fake hidapi library first in LD_LIBRARY_PATH).
+add_library(tolvane_pagetest STATIC ${CMAKE_CURRENT_LIST_DIR}/pagetest.cpp ${CMAKE_CURRENT_LIST_DIR}/pagetest.h)
+target_link_libraries(tolvane_pagetest PUBLIC tolvane_pages tolvane_testsupport)
+target_include_directories(tolvane_pagetest PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_SOURCE_DIR}/tests/device)
+
+tolvane_add_test(pages_read_plan SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_read_plan.cpp
+  LIBS tolvane_pagetest LABELS sanitize)
+tolvane_add_test(pages_read SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_read.cpp
+  LIBS tolvane_pagetest LABELS sanitize ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN})
+tolvane_add_test(pages_faults SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_faults.cpp
+  LIBS tolvane_pagetest LABELS sanitize ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN})
+tolvane_add_test(pages_write SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_write.cpp
+  LIBS tolvane_pagetest LABELS sanitize ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN})
+tolvane_add_test(pages_pane SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_pane.cpp
+  LIBS tolvane_pagetest LABELS sanitize ENV ${TOLVANE_WIDGET_LSAN})
+
+# The wrapping of the pane's buttons on a real X server (Xvfb).
+add_executable(pages_pane_wrap ${CMAKE_CURRENT_LIST_DIR}/test_pane_wrap.cpp)
+set_target_properties(pages_pane_wrap PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+target_link_libraries(pages_pane_wrap PRIVATE tolvane_pagetest)
+add_test(NAME pages_pane_wrap COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:pages_pane_wrap>)
+set_tests_properties(pages_pane_wrap PROPERTIES LABELS sanitize TIMEOUT 120
+  ENVIRONMENT "QT_QPA_PLATFORM=xcb;TOLVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOLVANE_APP_DIR=${TOLVANE_APP_DIR};${TOLVANE_WIDGET_LSAN}")

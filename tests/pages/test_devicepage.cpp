@@ -1,0 +1,363 @@
+// The device page and its holder without a device: what a shipped product
+// loads (a dongle with a remote loses the groups the dongle keeps), the
+// header of offline and online pages (an engine that is never opened stands
+// for the device here: the page's requests go nowhere), the battery colours,
+// the sizes taken from the fonts, the panes' minimum widths, and the holder of
+// a product type that has no page.
+#include "../navigation/home_test_util.h"
+#include "controls/setcode_image.h"
+#include "controls/yvcontrol_questionbank.h"
+#include "controls/yvcontrol_wxpandtablewidget.h"
+#include "device/protocol_parser.h"
+#include "pages/yvmainwidget_productpage.h"
+#include "pages/yvproductscanwidget_devicelefttitle.h"
+#include "pages/yvproductscanwidget_devicemidconfigs.h"
+#include "pages/yvproductscanwidget_devicerighttable.h"
+#include "pages/yvproductwidget_productscandevice.h"
+#include "pagetest.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using namespace testsupport;
+
+namespace {
+
+_sProductPortAndConfigInfo request(const QString &name, const QString &platform, uint32_t productType,
+                                   uint32_t compoistType = 0)
+{
+    _sProductPortAndConfigInfo r;
+    r.id = QStringLiteral("{00000000-0000-0000-0000-%1}").arg(productType * 1000 + compoistType, 12, 10, QChar('0'));
+    r.productName = name;
+    r.platform = platform;
+    r.productType = productType;
+    r.compoistType = compoistType;
+    return r;
+}
+
+_sProductPortAndConfigInfo onlineRequest(const QString &name, const QString &platform, uint32_t productType,
+                                         uint32_t pid = 0x1a2b, uint32_t vid = 0x34eb)
+{
+    _sProductPortAndConfigInfo r = request(name, platform, productType);
+    r.online = 1;
+    r.PID = pid;
+    r.VID = vid;
+    commuSetHidPort(r.portInfo, kPortHidPos, "/dev/hidraw250");
+    return r;
+}
+
+QStringList groupNames(const ConfigItemTree &tree)
+{
+    QStringList names;
+    for (const ConfigGroup *g : tree)
+        names << g->name;
+    return names;
+}
+
+QStringList subGroupNames(const ConfigItemTree &tree, const QString &group)
+{
+    QStringList names;
+    for (const ConfigGroup *g : tree)
+        if (g->name == group)
+            for (const ConfigSubGroup *s : g->subgroups)
+                names << s->name;
+    return names;
+}
+
+// An online page on an engine that is never opened; the read window closes
+// by its timer.
+struct OnlinePage
+{
+    explicit OnlinePage(const _sProductPortAndConfigInfo &r) : engine(r.portInfo)
+    {
+        holder.reset(new yvMainWidget_ProductPage(r, &engine));
+        page = holder->devicePage();
+    }
+    ~OnlinePage() { holder.reset(); }
+    yvSVC_protocolParser engine;
+    std::unique_ptr<yvMainWidget_ProductPage> holder;
+    yvProductWidget_ProductScanDevice *page = nullptr;
+};
+
+} // namespace
+
+class TestDevicePage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void offlinePage();
+    void dongleWithRemoteLoadsBothSets();
+    void shortDongleNameGivesTheDefaults();
+    void unknownProductType();
+    void onlineHeader_data();
+    void onlineHeader();
+    void batteryStyle();
+    void headerSizesFromFonts();
+    void paneWidthsFollowTheZoom();
+    void panesAreWired();
+
+private:
+    std::unique_ptr<TempAppFolder> m_folder;
+    std::unique_ptr<pagetest::ScopedIntervals> m_intervals;
+};
+
+void TestDevicePage::initTestCase()
+{
+    pagetest::quietOffscreenNotes();
+    m_folder.reset(new TempAppFolder);
+    QVERIFY(hometest::installShippedCatalogue(*m_folder));
+    QVERIFY(yvSVC_analysisJson::instance());
+    // Read windows on an engine that is never opened close by their timer.
+    m_intervals.reset(new pagetest::ScopedIntervals(20));
+}
+
+void TestDevicePage::offlinePage()
+{
+    yvMainWidget_ProductPage holder(request("Heron H50", "HRN2", 2), nullptr);
+    yvProductWidget_ProductScanDevice *page = holder.devicePage();
+    QVERIFY(page);
+    QVERIFY(!holder.unknownLabel());
+    QCOMPARE(page->titleLabel()->text(), QString("Heron H50"));
+    QCOMPARE(page->statusLabel()->text(), QString("OFFLINE"));
+    QVERIFY(!page->powerButton());
+    QVERIFY(!page->upgradeButton());
+    QVERIFY(!page->imageButton());
+    QVERIFY(!page->batteryBar());
+    QVERIFY(!page->heartBeatTimer());
+    QVERIFY(!page->readWindow());
+    QVERIFY(page->isEnabled());
+    QCOMPARE(groupNames(page->mainTree()),
+             QStringList({"Read Settings", "Sound and Light", "Communication Settings", "System Settings",
+                          "Data Processing", "Symbologies", "Reference"}));
+    QVERIFY(page->remoteTree().isEmpty());
+    QVERIFY(!page->charNames().isEmpty());
+    QCOMPARE(page->navigationPane()->banks().size(), page->mainTree().size());
+    QVERIFY(!page->editorPane()->writeButton());
+    QVERIFY(!page->changesPane()->isLive());
+    QVERIFY(!page->changesPane()->writeButton());
+}
+
+void TestDevicePage::dongleWithRemoteLoadsBothSets()
+{
+    yvMainWidget_ProductPage holder(request("Wireless Heron H50", "WLS4", 4, 2), nullptr);
+    yvProductWidget_ProductScanDevice *page = holder.devicePage();
+    QVERIFY(page);
+    QCOMPARE(page->request().productName, QString("Wireless"));
+    QCOMPARE(page->request().subProductName, QString("Heron H50"));
+    QCOMPARE(page->titleLabel()->text(), QString("Wireless Heron H50"));
+    QVERIFY(!subGroupNames(page->mainTree(), "System Settings").isEmpty());
+    QVERIFY(!subGroupNames(page->mainTree(), "System Settings").contains("Data Editor"));
+    QCOMPARE(groupNames(page->remoteTree()),
+             QStringList({"Read Settings", "Sound and Light", "Data Processing", "Symbologies", "Reference"}));
+    // The remote's categories stand first in the navigation.
+    QStringList titles;
+    for (yvControl_QuestionBank *bank : page->navigationPane()->banks())
+        titles << bank->title();
+    QCOMPARE(titles, groupNames(page->remoteTree()) + groupNames(page->mainTree()));
+    const QVector<_sConfigSetInfo> &sets = page->editorPane()->sets();
+    QCOMPARE(sets[0].productName, QString("Wireless"));
+    QCOMPARE(sets[1].productName, QString("Heron H50"));
+    QCOMPARE(sets[1].protocolKind, 2);
+    QVERIFY(!sets[1].unions.isEmpty());
+}
+
+void TestDevicePage::shortDongleNameGivesTheDefaults()
+{
+    LogCapture log;
+    yvMainWidget_ProductPage holder(request("Wireless", "WLS4", 4, 2), nullptr);
+    yvProductWidget_ProductScanDevice *page = holder.devicePage();
+    QCOMPARE(page->request().subProductName, QString());
+    // The default description files stand in for the unknown remote.
+    ConfigItemTree defaults;
+    QVERIFY(yvSVC_analysisJson::yvSVC_analysisJsonGetitemList(m_folder->app() + "/json/scan/default/ItemData.json",
+                                                              defaults));
+    QStringList expected = groupNames(defaults);
+    expected.removeAll("Communication Settings");
+    expected.removeAll("System Settings");
+    yvSVC_analysisJson::freeConfigItemTree(defaults);
+    QCOMPARE(groupNames(page->remoteTree()), expected);
+}
+
+void TestDevicePage::unknownProductType()
+{
+    yvMainWidget_ProductPage holder(onlineRequest("Odd", "", 3), nullptr);
+    QVERIFY(!holder.devicePage());
+    QLabel *label = holder.unknownLabel();
+    QVERIFY(label);
+    QCOMPARE(label->text(), QString("Unknown device type!"));
+    QCOMPARE(label->font().pointSize(), 14);
+    QCOMPARE(label->palette().color(QPalette::Inactive, QPalette::WindowText), QColor(Qt::red));
+    const QFontMetrics metrics(label->font());
+    QCOMPARE(label->size(), QSize(metrics.horizontalAdvance("Unknown device type!("), metrics.height() + 20));
+    holder.slot_updateEvent(3, 1.5f);
+    QCOMPARE(label->font().pointSize(), 21);
+    QCOMPARE(label->width(), QFontMetrics(label->font()).horizontalAdvance("Unknown device type!("));
+
+    // Device loss: only its own id is passed on.
+    QSignalSpy lost(&holder, &yvMainWidget_ProductPage::signal_deviceOffline);
+    holder.slot_deviceOffline("{another}");
+    QCOMPARE(lost.count(), 0);
+    holder.slot_deviceOffline(holder.request().id);
+    QCOMPARE(lost.count(), 1);
+    holder.resumeDevice(); // nothing to resume
+}
+
+void TestDevicePage::onlineHeader_data()
+{
+    QTest::addColumn<uint>("productType");
+    QTest::addColumn<uint>("pid");
+    QTest::addColumn<uint>("vid");
+    QTest::addColumn<QString>("reported");
+    QTest::addColumn<QString>("present"); // P power, B battery, U upgrade, I image
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("version");
+    QTest::newRow("text") << 1u << 0x1a2bu << 0x34ebu << "" << "PUI" << "Larkspur L100[PID:1A2B VID:34EB]" << "";
+    QTest::newRow("stx, pid and vid 0") << 2u << 0u << 0u << "" << "PI" << "Heron H50[PID:0 VID:0]" << "V1.4.2";
+    QTest::newRow("dongle reporting 1") << 4u << 0x1a2bu << 0x34ebu << "1" << "PBU" << "Wireless[PID:1A2B VID:34EB]"
+                                        << "1.2.3.4";
+    QTest::newRow("dongle reporting 2") << 4u << 0x1a2bu << 0x34ebu << "2" << "P" << "Wireless[PID:1A2B VID:34EB]"
+                                        << "1.2.3.4";
+}
+
+void TestDevicePage::onlineHeader()
+{
+    QFETCH(uint, productType);
+    QFETCH(uint, pid);
+    QFETCH(uint, vid);
+    QFETCH(QString, reported);
+    QFETCH(QString, present);
+    QFETCH(QString, title);
+    QFETCH(QString, version);
+    const QString name = productType == 1 ? "Larkspur L100" : productType == 2 ? "Heron H50" : "Wireless";
+    _sProductPortAndConfigInfo r = onlineRequest(name, "", productType, pid, vid);
+    r.deviceInfo.insert("productType", reported);
+    r.deviceInfo.insert("productsfv", QString::number((1u << 24) + (2u << 16) + (3u << 8) + 4u));
+    r.deviceInfo.insert("productsfv1", "V1.4.2");
+    OnlinePage online(r);
+    yvProductWidget_ProductScanDevice *page = online.page;
+    QString got;
+    if (page->powerButton())
+        got += 'P';
+    if (page->batteryBar())
+        got += 'B';
+    if (page->upgradeButton())
+        got += 'U';
+    if (page->imageButton())
+        got += 'I';
+    QCOMPARE(got, present);
+    QCOMPARE(page->titleLabel()->text(), title);
+    QCOMPARE(page->versionLabel()->text(), version);
+    // Device texts are never read as markup.
+    QCOMPARE(page->titleLabel()->textFormat(), Qt::PlainText);
+    QCOMPARE(page->versionLabel()->textFormat(), Qt::PlainText);
+    QCOMPARE(page->heartBeatTimer() != nullptr, productType != 1);
+    if (page->heartBeatTimer())
+        QCOMPARE(page->heartBeatTimer()->interval(), 20000);
+    if (page->powerButton())
+        QCOMPARE(page->powerButton()->toolTip(), QString("<font size='5'>Open or close the current port</font>"));
+    // The read window opens at once and, with nothing answering, closes by
+    // its timer; the page then goes idle.
+    QVERIFY(page->readWindow());
+    QVERIFY(!page->isEnabled());
+    QTRY_VERIFY(!page->readWindow());
+    QVERIFY(page->isEnabled());
+}
+
+void TestDevicePage::batteryStyle()
+{
+    _sProductPortAndConfigInfo r = onlineRequest("Wireless", "", 4);
+    r.deviceInfo.insert("productType", "1");
+    OnlinePage online(r);
+    QProgressBar *bar = online.page->batteryBar();
+    QVERIFY(bar);
+    QCOMPARE(bar->value(), 100);
+    QVERIFY(bar->styleSheet().contains("#2ecc71"));
+    const QVector<QPair<int, QString>> levels{{29, "#e74c3c"}, {30, "#f1c40f"}, {59, "#f1c40f"}, {60, "#2ecc71"}};
+    for (const auto &level : levels) {
+        online.page->slot_changeBatterValue(level.first);
+        QCOMPARE(bar->value(), level.first);
+        QVERIFY2(bar->styleSheet().contains(level.second), qPrintable(bar->styleSheet()));
+    }
+    // The engine's answer reaches the bar.
+    emit online.engine.signal_changeBatterValue(42);
+    QCOMPARE(bar->value(), 42);
+}
+
+void TestDevicePage::headerSizesFromFonts()
+{
+    OnlinePage online(onlineRequest("Heron H50", "HRN2", 2));
+    yvProductWidget_ProductScanDevice *page = online.page;
+    const auto check = [page](float zoom) {
+        QLabel *title = page->titleLabel();
+        QLabel *status = page->statusLabel();
+        const QFontMetrics titleMetrics(title->font());
+        const QFontMetrics statusMetrics(status->font());
+        QCOMPARE(title->font().pointSize(), int(14 * zoom));
+        QCOMPARE(status->font().pointSize(), int(10 * zoom));
+        QCOMPARE(page->versionLabel()->font().pointSize(), 10);
+        QCOMPARE(title->width(), titleMetrics.horizontalAdvance(title->text()) + 30);
+        QCOMPARE(title->height(), titleMetrics.height() + 10);
+        QCOMPARE(status->height(), statusMetrics.height() + 10);
+        const int side = title->height() + status->height();
+        QCOMPARE(page->pictureLabel()->size(), QSize(side, side));
+        const QPixmap picture = page->pictureLabel()->pixmap(Qt::ReturnByValue);
+        QVERIFY(!picture.isNull());
+        QVERIFY(picture.width() <= side / 2 && picture.height() <= side / 2);
+        QVERIFY(picture.width() == side / 2 || picture.height() == side / 2);
+        QCOMPARE(page->titleBlock()->size(),
+                 QSize(side + qMax(title->width(), status->width()) + 30, side + 20));
+        QCOMPARE(page->batteryBlock()->height(), side + 20);
+        QCOMPARE(page->imageButton()->size(), QSize(2 * side, side));
+        QCOMPARE(page->imageButton()->iconSize(), QSize(side - 10, side - 10));
+        const int h = statusMetrics.height();
+        QCOMPARE(page->powerButton()->size(), QSize(h + 10, h + 10));
+    };
+    check(1.0f);
+    online.holder->slot_updateEvent(3, 1.5f);
+    check(1.5f);
+}
+
+void TestDevicePage::paneWidthsFollowTheZoom()
+{
+    yvMainWidget_ProductPage small(request("Heron H50", "HRN2", 2), nullptr);
+    small.slot_updateEvent(3, 0.8f);
+    yvProductWidget_ProductScanDevice *page = small.devicePage();
+    QCOMPARE(page->navigationPane()->minimumWidth(), 264);
+    QCOMPARE(page->editorPane()->minimumWidth(), 400);
+    QCOMPARE(page->changesPane()->minimumWidth(), 288);
+
+    yvMainWidget_ProductPage large(request("Heron H50", "HRN2", 2), nullptr);
+    large.slot_updateEvent(3, 1.5f);
+    page = large.devicePage();
+    QCOMPARE(page->navigationPane()->minimumWidth(), 330);
+    QCOMPARE(page->editorPane()->minimumWidth(), 500);
+    QCOMPARE(page->changesPane()->minimumWidth(), 360);
+    QCOMPARE(page->zoom(), 1.5f);
+    QCOMPARE(page->navigationPane()->zoom(), 1.5f);
+    QCOMPARE(page->editorPane()->zoom(), 1.5f);
+}
+
+void TestDevicePage::panesAreWired()
+{
+    // The right pane's two tables and setting-code image are the page's
+    // descendants the editor's changes go to; a pick in the navigation shows
+    // the sub-group in the editor.
+    yvMainWidget_ProductPage holder(request("Heron H50", "HRN2", 2), nullptr);
+    yvProductWidget_ProductScanDevice *page = holder.devicePage();
+    const QList<yvControl_WxpandTableWidget *> tables = page->findChildren<yvControl_WxpandTableWidget *>();
+    QCOMPARE(tables.size(), 2);
+    yvControl_SetCodeImage *image = page->findChild<yvControl_SetCodeImage *>();
+    QVERIFY(image);
+    emit page->navigationPane()->singal_itemClicked("Sound and Light", "Beeper");
+    QCOMPARE(page->editorPane()->currentItem(), QString("Beeper"));
+    QVERIFY(!page->editorPane()->controls().isEmpty());
+}
+
+QTEST_MAIN(TestDevicePage)
+#include "test_devicepage.moc"

@@ -1,0 +1,349 @@
+// Writing changed parameters and the special sets, end to end: the shipped
+// products of each protocol kind are read, given new values of every kind
+// 0-5 they have (as the parameter editor stores them), written with the
+// pane's button, and read again; the simulated device's value store is the
+// oracle. The special sets are checked by the bytes the device received
+// (frame CRCs from Python's binascii.crc_hqx), the result box per set kinds
+// and answers, the re-read request and the device's store.
+#include "pagetest.h"
+
+#include "dialoganswerer.h"
+#include "testsupport.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+using namespace pagetest;
+using namespace testsupport;
+using enginetest::stx;
+
+namespace {
+
+// Which values each protocol's write command carries (the rest are sent as
+// the code alone): text commands every kind 0-5 but SELT_ONE_CHAR; STX/ETX
+// RADIO, EDIT_NUM, SELT and the two long texts; frames RADIO, EDIT_NUM,
+// EDIT_CHAR and SELT.
+bool carried(int protocol, const _sDeviceConfigItemInfo &item)
+{
+    switch (protocol) {
+    case 1:
+        return item.kind <= SELT && item.kind != SELT_ONE_CHAR;
+    case 2:
+        return item.kind == RADIO || item.kind == EDIT_NUM || item.kind == SELT ||
+               (item.kind == EDIT_CHAR && (item.cmd == "2572A" || item.cmd == "2672A"));
+    default:
+        return item.kind == RADIO || item.kind == EDIT_NUM || item.kind == EDIT_CHAR || item.kind == SELT;
+    }
+}
+
+QVector<_sDeviceConfigItemInfo *> allItems(const ConfigItemTree &tree)
+{
+    QVector<_sDeviceConfigItemInfo *> out;
+    readplan::TreePosition p;
+    while (_sDeviceConfigItemInfo *item = readplan::currentItem(tree, p)) {
+        out << item;
+        readplan::advance(p);
+    }
+    return out;
+}
+
+const char *const kWriteTitle = "Write device configuration";
+
+} // namespace
+
+class TestWrite : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void writeShippedProducts_data();
+    void writeShippedProducts();
+    void nothingToWrite();
+    void specialSets_data();
+    void specialSets();
+
+private:
+    void read(int kind, ConfigItemTree *tree, yvSVC_protocolParser *engine);
+    ScannerSim m_sim;
+    int m_count = 0;
+};
+
+void TestWrite::initTestCase()
+{
+    quietOffscreenNotes();
+    QVERIFY2(ScannerSim::fakeHidLoaded(), "LD_LIBRARY_PATH does not lead to the fake hidapi library");
+    QVERIFY2(m_sim.start(), qPrintable(m_sim.error()));
+}
+
+void TestWrite::read(int kind, ConfigItemTree *tree, yvSVC_protocolParser *engine)
+{
+    QWidget page;
+    ReadRun run(kind, tree, engine, &page);
+    QVERIFY(run.waitClosed());
+    RunModeRequest idle;
+    engine->setRunMode(eRunMode_Terminal, &idle);
+}
+
+void TestWrite::writeShippedProducts_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("persona");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("remote");
+    QTest::newRow("Larkspur L100, pty") << "larkspur" << "pty" << "text" << 1 << false;
+    QTest::newRow("Heron H50, pty") << "heron" << "pty" << "stx" << 2 << false;
+    QTest::newRow("Heron H50, HID POS") << "heron" << "pos" << "stx" << 2 << false;
+    QTest::newRow("Wireless with a Heron, HID DEV") << "wireless" << "dev" << "dongle" << 4 << true;
+}
+
+void TestWrite::writeShippedProducts()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, port);
+    QFETCH(QString, persona);
+    QFETCH(int, kind);
+    QFETCH(bool, remote);
+
+    ProductTrees trees = productTrees(family, remote);
+    QJsonObject options{{"values", otherDeviceValues(trees.main->groups, 1)}};
+    if (remote) {
+        options.insert("remote", "stx");
+        options.insert("remote_options", QJsonObject{{"values", otherDeviceValues(trees.remote->groups, 1)}});
+    }
+    const QString id = QString("dev%1").arg(++m_count);
+    Device device = openDevice(m_sim, id, port, persona, options);
+    QVERIFY(device.engine);
+    read(kind, &trees.main->groups, device.engine.get());
+    if (remote)
+        read(kProtocolStx, &trees.remote->groups, device.engine.get());
+
+    // New values of every kind 0-5, as the editor stores them.
+    struct Set
+    {
+        int protocol;
+        ConfigItemTree *tree;
+        bool remote;
+    };
+    QVector<Set> sets{{kind, &trees.main->groups, false}};
+    if (remote)
+        sets.append({kProtocolStx, &trees.remote->groups, true});
+    QStringList notCarried;
+    int changed = 0;
+    for (const Set &set : sets) {
+        for (_sDeviceConfigItemInfo *item : allItems(*set.tree)) {
+            if (item->kind > SELT)
+                continue;
+            setNewValue(item, otherValue(*item, 2));
+            ++changed;
+            if (!carried(set.protocol, *item))
+                notCarried << item->name;
+        }
+    }
+    QVERIFY(changed > 5);
+
+    PaneRig rig(kind, &trees.main->groups, remote ? kProtocolStx : 0, remote ? &trees.remote->groups : nullptr,
+                device.engine.get());
+    DialogAnswerer answerer;
+    bool buttonsOffDuringBox = false;
+    answerer.setOnShown([&](const ShownDialog &) { buttonsOffDuringBox = !rig.pane->writeButton()->isEnabled(); });
+    answerer.answerMessage("OK");
+    rig.pane->writeButton()->click();
+    QVERIFY(waitFor([&] { return answerer.count() == 1 && !rig.pane->isBusy(); }, 30000));
+    QVERIFY(buttonsOffDuringBox);
+    QVERIFY(rig.pane->writeButton()->isEnabled());
+
+    // The box: plain success only when every value went to the device;
+    // otherwise the parameters that stay changed are named.
+    const ShownDialog box = answerer.last();
+    QCOMPARE(box.title, QString(kWriteTitle));
+    QCOMPARE(box.buttons, QStringList{"OK"});
+    const bool stxAcknowledged = kind == kProtocolStx || remote;
+    if (notCarried.isEmpty()) {
+        QCOMPARE(box.text, QString(stxAcknowledged ? "The device configuration has been successfully written. "
+                                                     "Closing the software or the device page will take effect."
+                                                   : "Successfully written device configuration."));
+    } else {
+        QVERIFY2(box.text.startsWith("These parameters were not written to the device and remain modified:"),
+                 qPrintable(box.text));
+        for (const QString &name : notCarried)
+            QVERIFY2(box.text.contains("\n" + name), qPrintable(name));
+    }
+    QCOMPARE(rig.writeResults, QList<bool>{notCarried.isEmpty()});
+
+    // Written values are device values now and no longer changed; the
+    // others keep their flag and the value the device had.
+    for (const Set &set : sets) {
+        const QJsonObject store = deviceStore(m_sim, id, set.remote);
+        const QStringList diff = differencesFromStore(*set.tree, store, set.protocol == kProtocolText);
+        QVERIFY2(diff.isEmpty(), qPrintable(diff.join("\n")));
+        for (_sDeviceConfigItemInfo *item : allItems(*set.tree)) {
+            if (item->kind > SELT)
+                continue;
+            const bool written = carried(set.protocol, *item);
+            QVERIFY2(bool(item->changed) == !written, qPrintable(item->name));
+            QVERIFY2(sameValue(*item, item->deviceValue, item->newValue) == written, qPrintable(item->name));
+        }
+    }
+
+    // A second read, into fresh trees, returns what was written.
+    ProductTrees again = productTrees(family, remote);
+    read(kind, &again.main->groups, device.engine.get());
+    if (remote)
+        read(kProtocolStx, &again.remote->groups, device.engine.get());
+    QVector<Set> readSets{{kind, &again.main->groups, false}};
+    if (remote)
+        readSets.append({kProtocolStx, &again.remote->groups, true});
+    for (int s = 0; s < sets.size(); ++s) {
+        for (_sDeviceConfigItemInfo *first : allItems(*sets[s].tree)) {
+            if (first->kind > SELT || (sets[s].protocol != kProtocolText && !first->read))
+                continue;
+            const _sDeviceConfigItemInfo *second = itemOf(*readSets[s].tree, first->cmd);
+            QVERIFY(second);
+            QVERIFY2(sameValue(*first, second->deviceValue, first->deviceValue), qPrintable(first->name));
+        }
+    }
+}
+
+void TestWrite::nothingToWrite()
+{
+    ProductTrees trees = productTrees("larkspur");
+    const QString id = QString("dev%1").arg(++m_count);
+    Device device = openDevice(m_sim, id, "pty", "text");
+    QVERIFY(device.engine);
+    PaneRig rig(kProtocolText, &trees.main->groups, 0, nullptr, device.engine.get());
+    DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    rig.pane->slot_WriteConfigClicked();
+    QCOMPARE(answerer.count(), 1);
+    QCOMPARE(answerer.last().title, QString(kWriteTitle));
+    QCOMPARE(answerer.last().text,
+             QString("Parameter settings have not been modified, no write operation is required."));
+    QTest::qWait(100);
+    QCOMPARE(m_sim.received(id), QByteArray());
+    QVERIFY(rig.writeResults.isEmpty());
+}
+
+void TestWrite::specialSets_data()
+{
+    QTest::addColumn<QString>("persona");
+    QTest::addColumn<QJsonObject>("options");
+    QTest::addColumn<int>("kind0");
+    QTest::addColumn<int>("kind1");
+    QTest::addColumn<int>("special"); // 1 restore factory, 2 save user default, 3 restore user default
+    QTest::addColumn<QJsonObject>("deviceFault");
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("reread");
+
+    const QJsonObject stxRemote{{"remote", "stx"}};
+    const QJsonObject textRemote{{"remote", "text"}};
+    const QByteArray ftdf = pythonFrame(2, "FTDF"), ussf = pythonFrame(2, "USSF"), usrf = pythonFrame(2, "USRF");
+    // The fixed frames as the program has them.
+    QCOMPARE(ftdf.toHex(), QByteArray("7e020400465444465e6a7f"));
+    QCOMPARE(ussf.toHex(), QByteArray("7e0204005553534651f57f"));
+    QCOMPARE(usrf.toHex(), QByteArray("7e0204005553524660c67f"));
+
+    const QString factory = "RESTORE FACTORY CONFIGURATION", save = "SAVE DEFAULT CONFIGURATION",
+                  restore = "RESTORE DEFAULT CONFIGURATION";
+    const QString reopen = "either by disconnecting the configuration page or by disconnecting the device connection!";
+    QTest::newRow("text, restore factory")
+        << "text" << QJsonObject() << 1 << 0 << 1 << QJsonObject() << QByteArray("{YV:MNUFDL}") << factory
+        << "Factory configuration restoration has been successfully written! Reload device configuration!" << true;
+    QTest::newRow("text, save user default")
+        << "text" << QJsonObject() << 1 << 0 << 2 << QJsonObject() << QByteArray("{YV:MNUCDS}") << save
+        << "User default configuration has been saved and written successfully!" << false;
+    QTest::newRow("text, restore user default refused")
+        << "text" << QJsonObject() << 1 << 0 << 3 << QJsonObject{{"kind", "nak"}} << QByteArray("{YV:MNUCDL}")
+        << restore << "Failed to write restory default configuration!" << false;
+    QTest::newRow("stx, restore factory")
+        << "stx" << QJsonObject() << 2 << 0 << 1 << QJsonObject() << stx("RBBBBBA") << factory
+        << "Factory configuration restoration has been successfully written! The effect will take effect " + reopen
+        << true;
+    QTest::newRow("stx, save user default")
+        << "stx" << QJsonObject() << 2 << 0 << 2 << QJsonObject() << stx("RBBB237") << save
+        << "User default configuration has been saved and written successfully! The configuration will take "
+           "effect " + reopen
+        << false;
+    QTest::newRow("frame, restore user default")
+        << "dongle" << QJsonObject() << 4 << 0 << 3 << QJsonObject() << usrf << restore
+        << "User default configuration has been successfully written back! Reload device configuration!" << true;
+    QTest::newRow("dongle and STX/ETX remote, restore factory")
+        << "dongle" << stxRemote << 4 << 2 << 1 << QJsonObject() << ftdf + stx("RBBBBBA") << factory
+        << "Factory configuration restoration has been successfully written! The effect will take effect " + reopen
+        << true;
+    // One answer per command, also for the user default; success only when
+    // both were positive.
+    QTest::newRow("dongle and STX/ETX remote, save user default, the remote refuses")
+        << "dongle" << stxRemote << 4 << 2 << 2 << QJsonObject{{"kind", "nak"}, {"phase", "remote:*"}}
+        << ussf + stx("RBBB237") << save << "Failed to write save default configuration!" << false;
+    QTest::newRow("dongle and text remote, restore user default, the dongle refuses")
+        << "dongle" << textRemote << 4 << 1 << 3 << QJsonObject{{"kind", "nak"}, {"phase", "bin:02:USRF"}}
+        << usrf + QByteArray("{YV:MNUCDL}") << restore << "Failed to write restory default configuration!"
+        << false;
+    QTest::newRow("dongle and text remote, restore factory")
+        << "dongle" << textRemote << 4 << 1 << 1 << QJsonObject() << ftdf + QByteArray("{YV:MNUFDL}") << factory
+        << "Factory configuration restoration has been successfully written! Reload device configuration!" << true;
+}
+
+void TestWrite::specialSets()
+{
+    QFETCH(QString, persona);
+    QFETCH(QJsonObject, options);
+    QFETCH(int, kind0);
+    QFETCH(int, kind1);
+    QFETCH(int, special);
+    QFETCH(QJsonObject, deviceFault);
+    QFETCH(QByteArray, sent);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(bool, reread);
+
+    const QString id = QString("dev%1").arg(++m_count);
+    // The device keeps a value other than the description's (its factory
+    // value) for one parameter.
+    const char *code = persona == "text" ? "SCNDUR" : persona == "stx" ? "30C2A" : "APOT";
+    const char *family = persona == "text" ? "larkspur" : persona == "stx" ? "heron" : "wireless";
+    const uint32_t factoryValue = CatalogueTree(family).item(code)->defaultValue.number;
+    options.insert("values", QJsonObject{{code, 77}});
+    Device device = openDevice(m_sim, id, "pty", persona, options);
+    QVERIFY(device.engine);
+    if (!deviceFault.isEmpty())
+        QVERIFY(m_sim.fault(id, deviceFault));
+
+    ConfigItemTree none;
+    PaneRig rig(kind0, &none, kind1, &none, device.engine.get());
+    DialogAnswerer answerer;
+    bool buttonsOffDuringResult = false;
+    answerer.setOnShown([&](const ShownDialog &shown) {
+        if (shown.title == title)
+            buttonsOffDuringResult = !rig.pane->restoreFactoryButton()->isEnabled() &&
+                                     !rig.pane->saveDefaultButton()->isEnabled() &&
+                                     !rig.pane->restoreDefaultButton()->isEnabled() &&
+                                     !rig.pane->writeButton()->isEnabled();
+    });
+    answerer.answerMessage("Yes");
+    answerer.answerMessage("OK");
+    QPushButton *button = special == 1   ? rig.pane->restoreFactoryButton()
+                          : special == 2 ? rig.pane->saveDefaultButton()
+                                         : rig.pane->restoreDefaultButton();
+    button->click();
+    QVERIFY(waitFor([&] { return answerer.count() == 2 && !rig.pane->isBusy(); }, 10000));
+    QCOMPARE(answerer.shown().at(0).buttons, QStringList({"Yes", "No"}));
+    QCOMPARE(answerer.last().title, title);
+    QCOMPARE(answerer.last().text, text);
+    QVERIFY(buttonsOffDuringResult);
+    QVERIFY(rig.pane->restoreFactoryButton()->isEnabled());
+    QCOMPARE(rig.rereads, reread ? 1 : 0);
+    QCOMPARE(m_sim.received(id), sent);
+
+    // The device's store: a successful restore brings back the factory
+    // value (the user default is the factory configuration until a save);
+    // a save or a refused set changes nothing.
+    const uint32_t now = uint32_t(enginetest::storedValue(m_sim, id, code).value("value").toDouble());
+    QCOMPARE(now, special != 2 && reread ? factoryValue : 77u);
+}
+
+QTEST_MAIN(TestWrite)
+#include "test_write.moc"

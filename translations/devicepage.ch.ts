@@ -1,0 +1,118 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>Common</name>
+    <message>
+        <source>ONLINE</source>
+        <translation>在线</translation>
+    </message>
+    <message>
+        <source>UNLINK</source>
+        <translation>已断开</translation>
+    </message>
+    <message>
+        <source>Open or close the current port</source>
+        <translation>打开或关闭当前端口</translation>
+    </message>
+    <message>
+        <source>Firmware Upgrade</source>
+        <translation>固件升级</translation>
+    </message>
+    <message>
+        <source>View Image</source>
+        <translation>查看图像</translation>
+    </message>
+    <message>
+        <source>Device failed to open</source>
+        <translation>设备打开失败</translation>
+    </message>
+    <message>
+        <source>The device port is occupied or does not exist!</source>
+        <translation>设备端口被占用或不存在！</translation>
+    </message>
+    <message>
+        <source>Unknown device type!</source>
+        <translation>未知的设备类型！</translation>
+    </message>
+    <message>
+        <source>PARAMTERS</source>
+        <translation>参数</translation>
+    </message>
+    <message>
+        <source>Search parameter...</source>
+        <translation>搜索参数...</translation>
+    </message>
+    <message>
+        <source>CONFIGURATION</source>
+        <translation>配置</translation>
+    </message>
+    <message>
+        <source>RESET</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>COMPLETE</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>Reset the items with modified on the current interface!</source>
+        <translation>重置当前界面上已修改的项！</translation>
+    </message>
+    <message>
+        <source>Load Local Configuration File</source>
+        <translation>加载本地配置文件</translation>
+    </message>
+    <message>
+        <source>Save Configuration To Local File</source>
+        <translation>保存配置到本地文件</translation>
+    </message>
+    <message>
+        <source>Confirm modification completed!</source>
+        <translation>确认修改完成！</translation>
+    </message>
+    <message>
+        <source>Modify Configuration To Take Effect</source>
+        <translation>修改配置使其生效</translation>
+    </message>
+    <message>
+        <source>CONFIRM</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>To generate the setting code, you must first restore the parameters that have been modified in the software!</source>
+        <translation>生成设置码前，必须先还原软件中已修改的参数！</translation>
+    </message>
+    <message>
+        <source>Save configuration to local</source>
+        <translation>保存配置到本地</translation>
+    </message>
+    <message>
+        <source>Storage exception.</source>
+        <translation>存储异常。</translation>
+    </message>
+    <message>
+        <source>Load local file configuration</source>
+        <translation>加载本地配置文件</translation>
+    </message>
+    <message>
+        <source>Do you want to replace the modified configuration directly?</source>
+        <translation>是否直接替换已修改的配置？</translation>
+    </message>
+    <message>
+        <source>File format error.</source>
+        <translation>文件格式错误。</translation>
+    </message>
+</context>
+<context>
+    <name>yvProductScanWidget_DeviceMidConfigs</name>
+    <message>
+        <source>Save Configuration</source>
+        <translation>保存配置</translation>
+    </message>
+    <message>
+        <source>Load Configuration</source>
+        <translation>加载配置</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,118 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>Common</name>
+    <message>
+        <source>ONLINE</source>
+        <translation>В СЕТИ</translation>
+    </message>
+    <message>
+        <source>UNLINK</source>
+        <translation>ОТКЛЮЧЕНО</translation>
+    </message>
+    <message>
+        <source>Open or close the current port</source>
+        <translation>Открыть или закрыть текущий порт</translation>
+    </message>
+    <message>
+        <source>Firmware Upgrade</source>
+        <translation>Обновление прошивки</translation>
+    </message>
+    <message>
+        <source>View Image</source>
+        <translation>Просмотр изображения</translation>
+    </message>
+    <message>
+        <source>Device failed to open</source>
+        <translation>Не удалось открыть устройство</translation>
+    </message>
+    <message>
+        <source>The device port is occupied or does not exist!</source>
+        <translation>Порт устройства занят или не существует!</translation>
+    </message>
+    <message>
+        <source>Unknown device type!</source>
+        <translation>Неизвестный тип устройства!</translation>
+    </message>
+    <message>
+        <source>PARAMTERS</source>
+        <translation>ПАРАМЕТРЫ</translation>
+    </message>
+    <message>
+        <source>Search parameter...</source>
+        <translation>Поиск параметра...</translation>
+    </message>
+    <message>
+        <source>CONFIGURATION</source>
+        <translation>КОНФИГУРАЦИЯ</translation>
+    </message>
+    <message>
+        <source>RESET</source>
+        <translation>СБРОС</translation>
+    </message>
+    <message>
+        <source>COMPLETE</source>
+        <translation>ГОТОВО</translation>
+    </message>
+    <message>
+        <source>Reset the items with modified on the current interface!</source>
+        <translation>Сбросить изменённые параметры на текущей странице!</translation>
+    </message>
+    <message>
+        <source>Load Local Configuration File</source>
+        <translation>Загрузить локальный файл конфигурации</translation>
+    </message>
+    <message>
+        <source>Save Configuration To Local File</source>
+        <translation>Сохранить конфигурацию в локальный файл</translation>
+    </message>
+    <message>
+        <source>Confirm modification completed!</source>
+        <translation>Подтвердить завершение изменений!</translation>
+    </message>
+    <message>
+        <source>Modify Configuration To Take Effect</source>
+        <translation>Применить изменённую конфигурацию</translation>
+    </message>
+    <message>
+        <source>CONFIRM</source>
+        <translation>ПОДТВЕРЖДЕНИЕ</translation>
+    </message>
+    <message>
+        <source>To generate the setting code, you must first restore the parameters that have been modified in the software!</source>
+        <translation>Чтобы создать код настройки, сначала верните параметры, изменённые в программе!</translation>
+    </message>
+    <message>
+        <source>Save configuration to local</source>
+        <translation>Сохранение конфигурации</translation>
+    </message>
+    <message>
+        <source>Storage exception.</source>
+        <translation>Ошибка сохранения.</translation>
+    </message>
+    <message>
+        <source>Load local file configuration</source>
+        <translation>Загрузка конфигурации из файла</translation>
+    </message>
+    <message>
+        <source>Do you want to replace the modified configuration directly?</source>
+        <translation>Заменить изменённую конфигурацию?</translation>
+    </message>
+    <message>
+        <source>File format error.</source>
+        <translation>Неверный формат файла.</translation>
+    </message>
+</context>
+<context>
+    <name>yvProductScanWidget_DeviceMidConfigs</name>
+    <message>
+        <source>Save Configuration</source>
+        <translation>Сохранить конфигурацию</translation>
+    </message>
+    <message>
+        <source>Load Configuration</source>
+        <translation>Загрузить конфигурацию</translation>
+    </message>
+</context>
+</TS>
