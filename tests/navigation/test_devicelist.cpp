@@ -67,10 +67,10 @@ void TestDeviceList::deviceAppearsIsOpenedAndGoes()
     QCOMPARE(request.online, u32_t(1));
     QCOMPARE(request.productName, device.deviceInfo.value("productName"));
     QVERIFY(!request.productName.isEmpty());
-    _commuPortInfo port;
-    QString id;
-    QCOMPARE(list->findDevicePortInfo(request.productName, path, port, id), 1);
-    QCOMPARE(id, device.id);
+    _sdevicePortInfo found;
+    QCOMPARE(list->findDevicePortInfo(request.productName, path, found), 1);
+    QCOMPARE(found.id, device.id);
+    QCOMPARE(found.deviceInfo, device.deviceInfo);
 
     // Found again on the same path: an open device keeps its entry; a closed
     // one is replaced by a fresh entry with a new id.
