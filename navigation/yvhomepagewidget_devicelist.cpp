@@ -373,7 +373,10 @@ QPixmap yvHomePageWidget_deviceList::_subPicture(const Entry *entry, int side) c
         entry->device.deviceInfo.value(QStringLiteral("productType")).toInt() == 2 &&
         !entry->config.productImage1.isEmpty())
         image = entry->config.productImage1;
-    return QPixmap(image).scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QPixmap picture(image);
+    if (picture.isNull())
+        return picture;
+    return picture.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 void yvHomePageWidget_deviceList::_subAnnounce(Entry *entry, std::unique_lock<std::mutex> &lock)

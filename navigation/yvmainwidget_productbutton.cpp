@@ -35,6 +35,9 @@ yvMainWidget_ProductButton::yvMainWidget_ProductButton(QWidget *parent) : QWidge
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setAlignment(Qt::AlignLeft);
+    // The bar's width comes from the page area; the tabs wrap into it rather
+    // than widening it.
+    m_layout->setSizeConstraint(QLayout::SetNoConstraint);
     m_grid = new QGridLayout;
     m_layout->addLayout(m_grid);
 }

@@ -14,3 +14,8 @@ tolvane_add_test(nav_historypanel SOURCES test_historypanel.cpp home_test_util.h
   ENV TZ=Asia/Shanghai ${_offscreen_lsan} LABELS sanitize TIMEOUT 120)
 tolvane_add_test(nav_productseries SOURCES test_productseries.cpp home_test_util.h LIBS tolvane_navigation
   ENV ${_offscreen_lsan} LABELS sanitize TIMEOUT 120)
+
+# The page area and the tab bar: decision tables, the bar, offline pages,
+# failed opens and the task-window slots with a stand-in window.
+tolvane_add_test(nav_pagearea SOURCES test_pagearea.cpp standin_window.h home_test_util.h LIBS tolvane_navigation
+  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${_offscreen_lsan} LABELS sanitize TIMEOUT 120)
