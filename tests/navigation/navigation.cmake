@@ -19,3 +19,9 @@ tolvane_add_test(nav_productseries SOURCES test_productseries.cpp home_test_util
 # failed opens and the task-window slots with a stand-in window.
 tolvane_add_test(nav_pagearea SOURCES test_pagearea.cpp standin_window.h home_test_util.h LIBS tolvane_navigation
   ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${_offscreen_lsan} LABELS sanitize TIMEOUT 120)
+
+# A plugged scanner opens as a page in the real main window, end to end
+# against the simulator: a text scanner on a linked pty (root only; that row
+# skips otherwise) and an STX/ETX scanner through the fake hidapi library.
+tolvane_add_test(nav_journey SOURCES test_journey.cpp standin_window.h home_test_util.h LIBS tolvane_app
+  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} TIMEOUT 240)
