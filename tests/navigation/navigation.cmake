@@ -25,3 +25,9 @@ tolvane_add_test(nav_pagearea SOURCES test_pagearea.cpp standin_window.h home_te
 # skips otherwise) and an STX/ETX scanner through the fake hidapi library.
 tolvane_add_test(nav_journey SOURCES test_journey.cpp standin_window.h home_test_util.h LIBS tolvane_app
   ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} TIMEOUT 240)
+
+# The screenshot driver of scripts/screenshots.sh (not a test of its own).
+add_executable(nav_screenshot_driver ${CMAKE_CURRENT_LIST_DIR}/screenshot_driver.cpp)
+set_target_properties(nav_screenshot_driver PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+target_link_libraries(nav_screenshot_driver PRIVATE tolvane_app tolvane_testsupport)
+target_include_directories(nav_screenshot_driver PRIVATE ${CMAKE_CURRENT_LIST_DIR})
