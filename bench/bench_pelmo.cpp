@@ -3,55 +3,22 @@
 // output for the Quorl decoder and encoder, the pool-backed zlib
 // uncompress and zlib's own uncompress, and the ratio of Quorl decoding to
 // zlib inflating.
+#include "camera_frame.h"
 #include "pelmo/pelmo.h"
 
 #include <zlib.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <vector>
 
 namespace {
 
-const int kWidth = 1280;
-const int kHeight = 800;
-
-std::vector<uint8_t> makeFrame()
-{
-    std::vector<uint8_t> frame(size_t(kWidth) * kHeight);
-    uint32_t state = 12345;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            state = state * 1103515245u + 12345u;
-            const int noise = int((state >> 16) % 7) - 3;
-            int v = 30 + x * 150 / kWidth + y * 60 / kHeight + noise;
-            frame[size_t(y) * kWidth + x] = uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
-        }
-    return frame;
-}
-
-// Best time of several rounds, each long enough to be measured well.
-double secondsPerCall(const std::function<void()> &call)
-{
-    using clock = std::chrono::steady_clock;
-    call(); // warm up
-    double best = 1e9;
-    for (int round = 0; round < 5; ++round) {
-        int calls = 0;
-        const auto start = clock::now();
-        double elapsed = 0;
-        do {
-            call();
-            ++calls;
-            elapsed = std::chrono::duration<double>(clock::now() - start).count();
-        } while (elapsed < 0.2);
-        best = std::min(best, elapsed / calls);
-    }
-    return best;
-}
+using benchframe::kHeight;
+using benchframe::kWidth;
+using benchframe::makeFrame;
+using benchframe::secondsPerCall;
 
 double report(const char *name, size_t in, size_t out, double seconds)
 {

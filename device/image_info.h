@@ -2,12 +2,14 @@
 // image window. The window allocates the record zero-filled, hands its
 // address to the engine with the capture or preview request and owns it and
 // every block the engine puts into it: it frees data and extra once it has
-// shown or saved the image. The engine never frees a block it stored here.
+// shown or saved the image (yvImage_freeBlocks). The engine never frees a
+// block it stored here. Both blocks come from malloc.
 #pragma once
 
 #include <QMetaType>
 
 #include <cstdint>
+#include <cstdlib>
 
 struct _simageInfo
 {
@@ -36,5 +38,19 @@ struct _simageInfo
     uint32_t textLength;  // preview container: the extra text length again
     Point points[5];      // preview container: the points of its extra block
 };
+
+// Frees the record's data and extra blocks and clears their fields (the rest
+// of the record stays).
+inline void yvImage_freeBlocks(_simageInfo *info)
+{
+    if (!info)
+        return;
+    std::free(info->data);
+    std::free(info->extra);
+    info->data = nullptr;
+    info->size = 0;
+    info->extra = nullptr;
+    info->extraLength = 0;
+}
 
 Q_DECLARE_METATYPE(_simageInfo)

@@ -7,3 +7,9 @@ if(TARGET tolvane_device)
   target_sources(tolvane_device PRIVATE ${_pelmo_base64})
   set_source_files_properties(${_pelmo_base64} PROPERTIES COMPILE_OPTIONS "-fvisibility=hidden")
 endif()
+# The image packet decoder calls three of Pelmo's functions (the pool, the
+# Quorl decoder and zlib's uncompress), bound by name from libpelmo.so when
+# the program is loaded.
+if(TARGET tolvane_device AND TARGET pelmo)
+  target_link_libraries(tolvane_device PUBLIC pelmo)
+endif()

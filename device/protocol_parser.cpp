@@ -424,11 +424,19 @@ void yvSVC_protocolParser::run()
             _sub_RunMode_Terminal();
             break;
         case eRunMode_UpgradeIap:
+            _sub_RunMode_Upgrade_IAP();
+            break;
         case eRunMode_UpgradeText:
+            _sub_RunMode_Upgrade_JX();
+            break;
         case eRunMode_UpgradeWireless:
-        case eRunMode_CaptureImage:
+            _sub_RunMode_Upgrade_WL();
+            break;
         case eRunMode_Preview:
             _sub_RunMode_NotAvailable(mode);
+            break;
+        case eRunMode_CaptureImage:
+            _sub_RunMode_CaptureImage();
             break;
         case eRunMode_ReadConfig:
         case eRunMode_WriteConfig:
@@ -557,6 +565,11 @@ bool yvSVC_protocolParser::dropStaleByte(uint32_t lastDelivery)
 void yvSVC_protocolParser::dropFront(uint32_t count)
 {
     std::lock_guard<std::mutex> lock(m_bufferMutex);
+    dropHeld(count);
+}
+
+void yvSVC_protocolParser::dropHeld(uint32_t count)
+{
     count = std::min(count, m_bufferLength);
     std::memmove(m_buffer.data(), m_buffer.data() + count, m_bufferLength - count);
     m_bufferLength -= count;
@@ -643,7 +656,7 @@ void yvSVC_protocolParser::_sub_RunMode_Terminal()
     }
 }
 
-// Modes 2 to 6 have no routine in this build: each posting is refused.
+// Mode 6 has no routine in this build: each posting is refused.
 void yvSVC_protocolParser::_sub_RunMode_NotAvailable(uint32_t mode)
 {
     uint64_t seen;
@@ -654,10 +667,7 @@ void yvSVC_protocolParser::_sub_RunMode_NotAvailable(uint32_t mode)
         path = m_imagePath;
     }
     YV_LOG(2, "run mode %u is not available in this build; the request is refused", mode);
-    if (mode == eRunMode_CaptureImage || mode == eRunMode_Preview)
-        emit signal_noityImageResult(1, path);
-    else
-        emit signal_noityUpdateProessBar(20001, QStringLiteral("Upgrade failed:Unknown error!"));
+    emit signal_noityImageResult(1, path);
     std::unique_lock<std::mutex> lock(m_modeMutex);
     while (!stopping() && isMode(mode) && m_postings == seen)
         m_wake.wait_for(lock, std::chrono::milliseconds(kIdleWaitMs));

@@ -13,9 +13,14 @@
 // (signal_SpecialSet), 10 and 11 enter and leave programming mode
 // (signal_EntryProgram), 12 queries the battery (signal_changeBatterValue).
 // Mode 1 is the terminal: it sends the request's text and collects what
-// arrives (signal_dataReady). Modes 2 to 6 (firmware upgrades, image capture
-// and preview) are refused in this build: each posting is logged at level 2
-// and answered with the mode's failure signal.
+// arrives (signal_dataReady). Modes 2 to 4 upgrade the device's firmware
+// (2 through its IAP loader, 3 in the text mode of an STX/ETX device with
+// XMODEM-1K, 4 a wireless device) and report through
+// signal_noityUpdateProessBar: progress 0 to 10000, then one result of 20000
+// and above (device/upgrade_result.h). Mode 5 captures one camera image into
+// the requester's record (signal_noityImageResult). Mode 6 (picture preview)
+// is refused in this build: each posting is logged at level 2 and answered
+// with the mode's failure signal.
 //
 // A device that goes away (the transport reports a link error) ends the
 // command in progress and every queued one with its mode's failure signal,
@@ -213,6 +218,8 @@ private:
     int receiveStep();
     bool dropStaleByte(uint32_t lastDelivery);
     void dropFront(uint32_t count);
+    // dropFront with the buffer mutex already held.
+    void dropHeld(uint32_t count);
     void emptyBuffer();
     void collectAtOnce();
     void pauseMs(uint32_t ms);
@@ -281,4 +288,138 @@ private:
     std::atomic<bool> m_linkReported{false};
     // Set last thing by run(), read after waiting for the thread.
     std::atomic<bool> m_runDone{true};
+
+    // ---- firmware upgrades (device/upgrade_*.cpp) ----
+public:
+    // 1 when the file opens, holds 1 to 524,288 bytes and is a wireless
+    // firmware for the family and the product id (-1: any), else 0. Stores
+    // the family in the engine, as a mode-4 posting does; call it only while
+    // the engine is not in mode 4.
+    int checkWirelessFirmware(const QString &path, int32_t family, int32_t productId);
+    // The text of an upgrade failure code (4097 reads the step of the
+    // engine's upgrade); any thread.
+    QString upgradeResultText(uint32_t code) const;
+
+    // The text-mode exchange of STX/ETX devices: DC3 enters the command mode,
+    // which the device confirms with its prompt; DC2 leaves it.
+    static const QByteArray kCommandPrompt; // CR LF "KLORMAV>"
+    static constexpr uint8_t kEnterCommandMode = 0x13;
+    static constexpr uint8_t kLeaveCommandMode = 0x12;
+    static constexpr uint32_t kCommandModeWaitMs = 3000;
+    static constexpr uint32_t kLeaveCommandModePauseMs = 1000;
+
+private:
+    void _sub_RunMode_Upgrade_IAP();
+    void _sub_RunMode_Upgrade_JX();
+    void _sub_RunMode_Upgrade_WL();
+
+    // Command mode, entered and left under run mode m (every wait ends when
+    // the mode is no longer m, the engine stops or the device goes away).
+    // Entering: 1 when the prompt came within 3000 ms. Leaving: 1 when DC2
+    // was written; a pause of 1000 ms follows.
+    int _sub_JX_EnterCommandMode(uint32_t mode);
+    int _sub_JX_ExitCommandMode(uint32_t mode);
+    // The steps of the text-mode upgrade (1 or a result code, see the .cpp).
+    int _sub_JXUpgrade_SendFileName(const QString &name, uint32_t size, uint32_t mode);
+    int _sub_JXUpgrade_SendFirmwareData(const uint8_t *image, uint32_t size, uint32_t mode);
+    int _sub_JXUpgrade_SendFirmwareDataWL(const uint8_t *image, uint32_t size, uint32_t mode);
+    int _sub_JXUpgrade_FinishTransfer(uint32_t mode);
+    int _sub_JXUpgrade_FinishTransferWL(uint32_t mode);
+    int _sub_JXUpgrade_WaitResult(uint32_t mode);
+    int _sub_JXUpgrade_WaitPrompt(uint32_t mode);
+    // The wireless path of mode 4.
+    int _subCheckFirmware(const uint8_t *data, uint32_t size, int32_t productId);
+    int _subUpgradeSendData();
+
+    // Helpers of the upgrade modes (engine thread).
+    struct UpgradePosting
+    {
+        uint64_t posting = 0; // m_postings when the mode started
+        QString path;
+        uint32_t iapOnly = 0;
+        uint32_t family = 0;
+        int32_t productId = -1;
+    };
+    UpgradePosting takeUpgradePosting();
+    // Reads the firmware file whole into the upgrade context (a heap block
+    // of its size plus 4096 bytes); false, with nothing kept, when it cannot
+    // be opened or read or its size lies outside minSize .. maxSize.
+    bool loadFirmware(const QString &path, uint32_t minSize, uint32_t maxSize);
+    void releaseFirmware();
+    // The mode's end: the firmware path cleared (unless posted anew), the
+    // image freed, then idle until another posting, the buffer emptied.
+    void endUpgrade(uint32_t mode, const UpgradePosting &posting);
+    // A file the mode cannot use: back to mode 1 unless posted anew.
+    void returnToTerminal(uint32_t mode, const UpgradePosting &posting);
+    void emitProgress(int value);
+    void emitFailure(uint32_t code);
+    // 20000 for code 0, else the failure.
+    void emitResult(uint32_t code);
+    // The wait of mode m goes on: the mode is still m, the engine is not
+    // stopping and the device is there.
+    bool modeGoesOn(uint32_t mode);
+    // Pauses up to ms while the wait of mode m goes on.
+    void pauseInMode(uint32_t mode, uint32_t ms);
+    // The text-mode exchange of modes 3 and 4 with the loaded image, from
+    // entering the command mode to leaving it: 0 or the failure code.
+    uint32_t textModeUpgrade(uint32_t mode, bool throughDongle);
+    // Progress of the transfer, sent of size bytes, on 0 .. 5000.
+    void transferProgress(uint32_t sent, uint32_t size);
+    // Waits up to ms for a received byte and takes the first one out of the
+    // receive buffer (later ones stay for the next wait); false on time-out
+    // or when the wait of mode m ends.
+    bool takeByte(uint32_t mode, uint32_t ms, uint8_t *byte);
+    // After a block went out: waits up to ms for its ACK (other bytes are
+    // passed over); a NAK sends the block again, in pieces of `piece` bytes
+    // when not 0, up to kXmodemBlockTries sends in all. 1 on ACK.
+    int awaitBlockAck(uint32_t mode, uint32_t ms, const uint8_t *block, uint32_t length, uint32_t piece,
+                      int *sends);
+    bool writeBlock(const uint8_t *block, uint32_t length, uint32_t piece);
+    // Up to 500 ms for the device's start request 'C' as its first byte.
+    bool awaitStartRequest(uint32_t mode);
+    // XMODEM-1K blocks of the image, each acknowledged but the last (whose
+    // ACK the finish awaits); progress 0 to 5000.
+    int sendXmodem(const uint8_t *image, uint32_t size, uint32_t mode, uint32_t ackMs, uint32_t piece);
+    int finishXmodem(uint32_t mode, uint32_t ackMs, uint32_t piece);
+    // The IAP reply collection: 0 with a valid frame at *offset of the
+    // receive buffer, else the failure code (4097) or -1 when the engine
+    // stops or the device went away.
+    int collectIapReply(uint32_t waitLimit, uint32_t *offset);
+    // The exchange of mode 2 from the request pattern to its result signal.
+    void runIapExchange(uint8_t *frameArea);
+    // Waits up to ms in mode 4 for a whole 0x7E frame (of frameType when not
+    // 0; others are dropped): true, with the buffer emptied, and its status
+    // byte in *status when asked for.
+    bool awaitWirelessFrame(uint32_t ms, uint8_t frameType, uint8_t *status = nullptr);
+
+    // Last progress value emitted in the running upgrade.
+    int m_lastProgress = 0;
+    // The last XMODEM block sent, while a NAK may ask for it again, and how
+    // often it went out.
+    std::vector<uint8_t> m_block;
+    int m_blockSends = 0;
+
+    // ---- image capture and preview (device/image_capture.cpp) ----
+public:
+    // Mode 5: the time until the first answer bytes of "IMGCAT03" and of
+    // "IMGCAT02", then the longest gap between two chunks of the packet.
+    static constexpr uint32_t kCaptureFirstWaitMs = 2000;
+    static constexpr uint32_t kCaptureLongWaitMs = 20000;
+    static constexpr uint32_t kCaptureGapMs = 2000;
+
+private:
+    // What an image task works with, taken under the mode mutex when it
+    // starts (a later posting cannot change them underneath it).
+    struct ImagePosting
+    {
+        uint64_t posting = 0; // m_postings when the task started
+        uint32_t getMode = 0;
+        QString path;
+        _simageInfo *record = nullptr;
+    };
+    ImagePosting takeImagePosting();
+    // The end of an image task: normal reading, then idle until another
+    // posting, the buffer emptied.
+    void endImageTask(uint32_t mode, uint64_t posting);
+    void _sub_RunMode_CaptureImage();
 };

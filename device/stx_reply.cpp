@@ -184,6 +184,36 @@ void yvCmd_freeStxReply(StxReply *reply)
     delete reply;
 }
 
+bool yvCmd_isBinaryFrame(const uint8_t *frame, int32_t length)
+{
+    if (!frame || length < kFrameOverhead || frame[0] != kFrameStart || frame[length - 1] != kFrameEnd)
+        return false;
+    // The length field must describe exactly the bytes given.
+    if (int64_t(frame[2] | frame[3] << 8) + kFrameOverhead != length)
+        return false;
+    const uint16_t stored = uint16_t(frame[length - 3] | frame[length - 2] << 8);
+    return yvCheck_crc16Xmodem(frame, uint32_t(length - 3)) == stored;
+}
+
+bool yvCmd_findBinaryFrame(const uint8_t *bytes, int32_t length, int32_t *offset, int32_t *frameLength)
+{
+    if (!bytes || length < kFrameOverhead)
+        return false;
+    for (int32_t i = 0; i + kFrameOverhead <= length; ++i) {
+        if (bytes[i] != kFrameStart)
+            continue;
+        const int32_t n = int32_t(bytes[i + 2] | bytes[i + 3] << 8) + kFrameOverhead;
+        if (n <= length - i && yvCmd_isBinaryFrame(bytes + i, n)) {
+            if (offset)
+                *offset = i;
+            if (frameLength)
+                *frameLength = n;
+            return true;
+        }
+    }
+    return false;
+}
+
 BinaryReply *yvCmd_parseBinaryFrame(uint8_t expectedType, const uint8_t *frame, int32_t length,
                                     uint32_t *consumed)
 {
@@ -191,15 +221,9 @@ BinaryReply *yvCmd_parseBinaryFrame(uint8_t expectedType, const uint8_t *frame, 
         *consumed = 0;
     if (!frame || expectedType == 0 || length <= 2)
         return nullptr;
-    if (length < kFrameOverhead || frame[0] != kFrameStart || frame[length - 1] != kFrameEnd)
+    if (!yvCmd_isBinaryFrame(frame, length))
         return nullptr;
-    const uint16_t stored = uint16_t(frame[length - 3] | frame[length - 2] << 8);
-    if (yvCheck_crc16Xmodem(frame, uint32_t(length - 3)) != stored)
-        return nullptr;
-    // The length field must describe exactly the bytes given.
     const int64_t n = int64_t(frame[2] | frame[3] << 8);
-    if (n + kFrameOverhead != length)
-        return nullptr;
     const uint8_t *payload = frame + 4;
     const uint8_t type = frame[1] & 0x7F;
 

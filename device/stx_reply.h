@@ -79,6 +79,15 @@ StxReply *yvCmd_parseStxReply(const uint8_t *command, int32_t commandLength, con
                               int32_t replyLength, uint32_t *consumed = nullptr);
 void yvCmd_freeStxReply(StxReply *reply);
 
+// True when the length bytes at frame are exactly one binary frame: 0x7E
+// first, 0x7F last, the length field n with n + 7 = length and the CRC right.
+bool yvCmd_isBinaryFrame(const uint8_t *frame, int32_t length);
+// Finds the first whole binary frame in bytes (a 0x7E whose length field,
+// end byte and CRC agree; a 0x7E inside noise or another frame that does not
+// is passed over): true with its offset and length, false when none is
+// complete yet.
+bool yvCmd_findBinaryFrame(const uint8_t *bytes, int32_t length, int32_t *offset, int32_t *frameLength);
+
 // Parses frame, which must be exactly one binary frame, as the answer to a
 // request of type expectedType. Null when no frame is recognised; ok 0 when
 // the device refused. consumed is the frame's length for an accepted

@@ -27,6 +27,5 @@ struct TaskWindowMakers
     std::function<QWidget *(const _sdevicePortInfo &device, const _sImageWindowsMode &mode)> image;
 };
 
-// The device pages' own windows; a maker is empty while its window is not
-// part of the build.
+// The device pages' own windows (tests put stand-ins in their place).
 TaskWindowMakers defaultTaskWindowMakers();

@@ -329,12 +329,8 @@ void yvWidget_Main::_subFirmwareUpgrade(const QString &pageId, const QString &po
             _subNoDevice();
             return;
         }
-        if (!m_makers.firmwareSingle) {
-            YV_LOG(2, "no firmware window in this build!");
-            return;
-        }
         m_pausedId = record->request.id;
-        window = m_makers.firmwareSingle(device);
+        window = m_makers.firmwareSingle ? m_makers.firmwareSingle(device) : nullptr;
     } else {
         QVector<pagearea::OpenPage> open;
         for (const _sOpenProductPageInfo *record : m_pages)
@@ -344,11 +340,7 @@ void yvWidget_Main::_subFirmwareUpgrade(const QString &pageId, const QString &po
             _subNoDevice();
             return;
         }
-        if (!m_makers.firmwareList) {
-            YV_LOG(2, "no firmware window in this build!");
-            return;
-        }
-        window = m_makers.firmwareList(offer);
+        window = m_makers.firmwareList ? m_makers.firmwareList(offer) : nullptr;
     }
     if (!window) {
         m_pausedId.clear();
@@ -407,13 +399,9 @@ void yvWidget_Main::_subViewImage(const QString &pageId, const QString &portName
         device = _sdevicePortInfo();
         device.parser = record->parser;
     }
-    if (!m_makers.image) {
-        YV_LOG(2, "no image window in this build!");
-        return;
-    }
     delete m_imageWindow.data();
     m_pausedId = record->request.id;
-    QWidget *window = m_makers.image(device, mode);
+    QWidget *window = m_makers.image ? m_makers.image(device, mode) : nullptr;
     if (!window) {
         m_pausedId.clear();
         return;

@@ -1,5 +1,6 @@
 // The compiled-in resources of the device pages: the icons ":/writeconfig",
-// ":/power", ":/firmwareDownload", ":/pic", ":/fold" and ":/saveconfig".
+// ":/power", ":/firmwareDownload", ":/pic", ":/fold", ":/saveconfig", ":/picload" (save a captured image) and
+// ":/close" (delete a thumbnail).
 #pragma once
 
 namespace pageresources {

@@ -11,6 +11,8 @@ firmwareDownload.png  a chip with an arrow into it (firmware upgrade)
 pic.png               a framed picture with a mountain and a sun (image window)
 fold.png              an open folder (load a configuration file)
 saveconfig.png        a floppy disk (save a configuration file)
+picload.png           a framed picture with an arrow down (save a captured
+                      image)
 
 All are white: they stand on orange buttons or on the dark title bars.
 """
@@ -79,6 +81,15 @@ def floppy():
     return shapes.minus(body, shapes.minus(label, slot), window)
 
 
+def picture_save():
+    frame = shapes.minus(shapes.rect(3, 4, 23, 20), shapes.rect(6, 7, 20, 17))
+    mountain = shapes.polygon([(7, 16), (12, 10), (15, 13), (17, 11.5), (19, 16)])
+    arrow = shapes.union(shapes.segment(25, 12, 25, 26, 3.0),
+                         shapes.segment(25, 27, 20.5, 22.5, 3.0),
+                         shapes.segment(25, 27, 29.5, 22.5, 3.0))
+    return shapes.union(frame, mountain, arrow, shapes.rect(3, 27.5, 22, 30))
+
+
 ICONS = {
     "writeconfig.png": (write_symbol(), WHITE),
     "power.png": (power(), WHITE),
@@ -86,6 +97,7 @@ ICONS = {
     "pic.png": (picture(), WHITE),
     "fold.png": (folder(), WHITE),
     "saveconfig.png": (floppy(), WHITE),
+    "picload.png": (picture_save(), WHITE),
 }
 
 

@@ -19,7 +19,9 @@
 #include <QThread>
 #include <QVariant>
 
+#include <atomic>
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -115,6 +117,29 @@ public:
 
 private:
     uint32_t m_factor;
+};
+
+// The real tick clock, moved forward by hand: waits of seconds end at once
+// when the test jumps over them, while everything else keeps real time.
+class JumpClock
+{
+public:
+    JumpClock()
+    {
+        platform::setTickClock([this] {
+            timespec ts;
+            clock_gettime(CLOCK_MONOTONIC, &ts);
+            const uint64_t ms = uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u;
+            return uint32_t(ms + m_offset.load());
+        });
+    }
+    ~JumpClock() { platform::setTickClock({}); }
+    JumpClock(const JumpClock &) = delete;
+    JumpClock &operator=(const JumpClock &) = delete;
+    void jump(uint32_t ms) { m_offset += ms; }
+
+private:
+    std::atomic<uint32_t> m_offset{0};
 };
 
 // Records the engine's signals as they arrive, queued, in the test thread.
@@ -234,6 +259,98 @@ inline void postMode(yvSVC_protocolParser &engine, uint32_t mode, int32_t kind =
     r.text = text;
     r.imagePath = text;
     engine.setRunMode(mode, &r);
+}
+
+// An engine opened on a simulated device: port "pty" (a serial device at
+// baud), "dev" or "pos" (HID layouts), with its signal recorder. The engine
+// is null when it did not open.
+struct EngineRig
+{
+    QString id;
+    std::unique_ptr<yvSVC_protocolParser> engine;
+    std::unique_ptr<Recorder> rec;
+};
+
+inline EngineRig openEngine(testsupport::ScannerSim &sim, const QString &id, const QString &port,
+                            const QString &persona, const QJsonObject &options = {}, uint32_t baud = 115200)
+{
+    EngineRig rig;
+    rig.id = id;
+    _commuPortInfo info;
+    if (port == "pty") {
+        info = serialPort(sim.addSerial(id, persona, options), baud);
+    } else {
+        const QString path = sim.addHid(id, persona, port, options);
+        info = hidPort(port == "dev" ? kPortHidDev : kPortHidPos, path);
+    }
+    rig.engine.reset(new yvSVC_protocolParser(info));
+    rig.rec.reset(new Recorder(rig.engine.get()));
+    if (rig.engine->yvSVC_openDevice() != 1)
+        rig.engine.reset();
+    return rig;
+}
+
+// Posts an upgrade as the firmware window does.
+inline void postUpgrade(yvSVC_protocolParser &engine, uint32_t mode, const QString &path, uint32_t iapOnly = 1,
+                        uint32_t family = 0, int32_t productId = -1)
+{
+    RunModeRequest r;
+    r.text = path;
+    r.iapOnly = iapOnly;
+    r.family = family;
+    r.productId = productId;
+    engine.setRunMode(mode, &r);
+}
+
+// Processes events until the condition holds or ms passed; its last value.
+inline bool waitUntil(const std::function<bool()> &condition, int ms = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::usleep(500);
+    }
+    return true;
+}
+
+// Waits up to ms for the upgrade's result (a code of 20000 and above) and
+// returns it; -1 when none came.
+inline int upgradeResult(Recorder &rec, int ms = 20000)
+{
+    int code = -1;
+    waitUntil(
+        [&] {
+            for (const Recorder::Event &e : rec.events) {
+                if (e.name == "upgrade" && e.value.toInt() >= 20000) {
+                    code = e.value.toInt();
+                    return true;
+                }
+            }
+            return false;
+        },
+        ms);
+    return code;
+}
+
+// The codes of the upgrade signal so far, and the text of the result.
+inline QList<int> upgradeCodes(const Recorder &rec)
+{
+    QList<int> codes;
+    for (const Recorder::Event &e : rec.events)
+        if (e.name == "upgrade")
+            codes.append(e.value.toInt());
+    return codes;
+}
+
+inline QString upgradeText(const Recorder &rec)
+{
+    for (const Recorder::Event &e : rec.events)
+        if (e.name == "upgrade" && e.value.toInt() >= 20000)
+            return e.text;
+    return QString();
 }
 
 // The value a simulated device keeps for a code ({"kind", "value"}; byte

@@ -1,7 +1,7 @@
 // The protocol engine end to end against the scanner simulator, over a
 // pseudo-terminal and over the fake hidapi library: the configuration queue
 // (modes 7 and 8), special settings (9), programming mode (10, 11), the
-// battery query (12), the terminal (1), the refused modes (2 to 6), stopping
+// battery query (12), the terminal (1), the refused mode (6), stopping
 // (13) and hang-ups at each mode. Requests are checked byte for byte in the
 // simulator's log; replies through the engine's signals and kept records.
 #include "device/command_codes.h"
@@ -121,12 +121,7 @@ private slots:
     void hangUp();
 
 private:
-    struct Rig
-    {
-        QString id;
-        std::unique_ptr<yvSVC_protocolParser> engine;
-        std::unique_ptr<Recorder> rec;
-    };
+    using Rig = EngineRig;
     // A simulated device on port "pty", "dev" or "pos" with an open engine.
     Rig open(const QString &port, const QString &persona, const QJsonObject &options = {});
 
@@ -136,20 +131,7 @@ private:
 
 TestEngine::Rig TestEngine::open(const QString &port, const QString &persona, const QJsonObject &options)
 {
-    Rig rig;
-    rig.id = QString("dev%1").arg(++m_count);
-    _commuPortInfo info;
-    if (port == "pty") {
-        info = serialPort(m_sim.addSerial(rig.id, persona, options));
-    } else {
-        const QString path = m_sim.addHid(rig.id, persona, port, options);
-        info = hidPort(port == "dev" ? kPortHidDev : kPortHidPos, path);
-    }
-    rig.engine.reset(new yvSVC_protocolParser(info));
-    rig.rec.reset(new Recorder(rig.engine.get()));
-    if (rig.engine->yvSVC_openDevice() != 1)
-        rig.engine.reset();
-    return rig;
+    return openEngine(m_sim, QString("dev%1").arg(++m_count), port, persona, options);
 }
 
 void TestEngine::initTestCase()
@@ -983,27 +965,17 @@ void TestEngine::unavailableModesAreRefused()
     QVERIFY(rig.engine);
     auto &e = *rig.engine;
     testsupport::LogCapture log;
-    postMode(e, eRunMode_UpgradeIap, 0, "/tmp/firmware.bin");
-    QVERIFY(rig.rec->wait("upgrade"));
-    QCOMPARE(rig.rec->at("upgrade").value.toInt(), 20001);
-    QVERIFY(!rig.rec->at("upgrade").text.isEmpty());
-    QVERIFY(log.contains("WARNING"));
-    QVERIFY(log.contains("run mode 2 is not available"));
-    postMode(e, eRunMode_UpgradeWireless, 0, "/tmp/firmware.bin");
-    QVERIFY(rig.rec->wait("upgrade", 2));
-    QCOMPARE(rig.rec->at("upgrade", 1).value.toInt(), 20001);
-    postMode(e, eRunMode_CaptureImage, 0, "shot.bmp");
+    postMode(e, eRunMode_Preview, 0, "live");
     QVERIFY(rig.rec->wait("image"));
     QCOMPARE(rig.rec->at("image").value.toUInt(), 1u);
-    QCOMPARE(rig.rec->at("image").text, QString("shot.bmp"));
-    postMode(e, eRunMode_CaptureImage, 0, "again.bmp"); // each posting is answered
+    QCOMPARE(rig.rec->at("image").text, QString("live"));
+    QVERIFY(log.contains("WARNING"));
+    QVERIFY(log.contains("run mode 6 is not available"));
+    postMode(e, eRunMode_Preview, 0, "again"); // each posting is answered
     QVERIFY(rig.rec->wait("image", 2));
-    QCOMPARE(rig.rec->at("image", 1).text, QString("again.bmp"));
-    postMode(e, eRunMode_Preview, 0, "live");
-    QVERIFY(rig.rec->wait("image", 3));
+    QCOMPARE(rig.rec->at("image", 1).text, QString("again"));
     rig.rec->settle(50);
-    QCOMPARE(rig.rec->count("upgrade"), 2);
-    QCOMPARE(rig.rec->count("image"), 3);
+    QCOMPARE(rig.rec->count("image"), 2);
     QCOMPARE(m_sim.receivedCount(rig.id), 0); // nothing went to the device
     // The engine still serves what it can.
     post(e, eRunMode_ReadConfig, kProtocolText, "{YV:BEPENA?}", 1000);

@@ -15,7 +15,9 @@
 #include "navigation/yvmainwidget_homepage.h"
 #include "navigation/yvwidget_main.h"
 #include "navigation/yvwidget_menu.h"
+#include "pages/yvmainwidget_productpage.h"
 #include "pages/yvproductscanwidget_readconfigs.h"
+#include "pages/yvproductwidget_productscandevice.h"
 #include "platform/serial.h"
 #include "scannersim.h"
 
@@ -133,6 +135,23 @@ int main(int argc, char **argv)
         settle(1000);
         waitFor([] { return !readWindowOpen(); }, 60000);
         ok = shoot("devicepage") && ok;
+        // The firmware-upgrade and image windows of that page.
+        if (yvProductWidget_ProductScanDevice *scan = area->pageOf(device.id)->devicePage()) {
+            if (scan->upgradeButton()) {
+                QTest::mouseClick(scan->upgradeButton(), Qt::LeftButton);
+                ok = shoot("firmware") && ok;
+                if (QWidget *w = area->firmwareWindow())
+                    w->close();
+                waitFor([area] { return !area->firmwareWindow(); }, 5000);
+            }
+            if (scan->imageButton()) {
+                QTest::mouseClick(scan->imageButton(), Qt::LeftButton);
+                ok = shoot("image") && ok;
+                if (QWidget *w = area->imageWindow())
+                    w->close();
+                waitFor([area] { return !area->imageWindow(); }, 5000);
+            }
+        }
     } else {
         std::fprintf(stderr, "no tile for %s\n", qPrintable(ports.first()));
         ok = false;
@@ -173,8 +192,6 @@ int main(int argc, char **argv)
     menu->slot_moreButtonClick();
     ok = shoot("menu_narrow") && ok;
 
-    std::printf("firmware and image windows: %s\n",
-                "not part of this build yet; no pictures taken");
     delete window;
     QFile::remove(link);
     return ok ? 0 : 1;

@@ -19,3 +19,16 @@ tolvane_add_test(pages_editor_pane SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_editor
   LIBS tolvane_pagetest LABELS sanitize ENV ${TOLVANE_WIDGET_LSAN})
 tolvane_add_test(pages_devicepage SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_devicepage.cpp
   LIBS tolvane_pagetest LABELS sanitize ENV ${TOLVANE_WIDGET_LSAN})
+# Through the page area, on simulated devices (ptys, and HID through the
+# fake hidapi library first in LD_LIBRARY_PATH).
+tolvane_add_test(pages_devicepage_sim SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_devicepage_sim.cpp
+  LIBS tolvane_pagetest tolvane_navigation LABELS sanitize
+  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN} TIMEOUT 240)
+# The pane arrangement and the picture's side in a real window (Xvfb).
+add_executable(pages_devicepage_window ${CMAKE_CURRENT_LIST_DIR}/test_devicepage_window.cpp)
+set_target_properties(pages_devicepage_window PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+target_link_libraries(pages_devicepage_window PRIVATE tolvane_pagetest)
+add_test(NAME pages_devicepage_window
+  COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:pages_devicepage_window>)
+set_tests_properties(pages_devicepage_window PROPERTIES LABELS sanitize TIMEOUT 120
+  ENVIRONMENT "QT_QPA_PLATFORM=xcb;TOLVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOLVANE_APP_DIR=${TOLVANE_APP_DIR};${TOLVANE_WIDGET_LSAN}")

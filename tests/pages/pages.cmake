@@ -23,3 +23,10 @@ target_link_libraries(pages_pane_wrap PRIVATE tolvane_pagetest)
 add_test(NAME pages_pane_wrap COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:pages_pane_wrap>)
 set_tests_properties(pages_pane_wrap PROPERTIES LABELS sanitize TIMEOUT 120
   ENVIRONMENT "QT_QPA_PLATFORM=xcb;TOLVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOLVANE_APP_DIR=${TOLVANE_APP_DIR};${TOLVANE_WIDGET_LSAN}")
+
+# The image window: its rules as tables; the window against an engine that
+# is never opened (requests seen at its seam) and end to end against the
+# simulated camera of a text-command scanner on the fake hidapi library.
+tolvane_add_test(pages_image_rules SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_image_rules.cpp LIBS tolvane_pages LABELS sanitize)
+tolvane_add_test(pages_imageview SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_imageview.cpp
+  LIBS tolvane_pagetest LABELS sanitize ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN})

@@ -321,3 +321,126 @@ BIN_SPECIAL_SETS = {
 # are the data of a command-0 frame. The program holds the same bytes
 # (kIapRequestPattern); its tests compare the two.
 IAP_REQUEST_PATTERN = bytes([0xA5, 0x5A, 0x49, 0x41, 0x50, 0x01])
+
+# The loader's identity, compared by the program with the image's
+# information block: the model name (the decoded name of the block must be
+# exactly this), the address value (24 bits), the device byte and the two
+# identifiers (the block's W3, high and low half).
+IAP_MODEL = "NX-5800"
+IAP_ADDRESS = 0x0800C0
+IAP_DEVICE_BYTE = 0xA7
+IAP_IDS = (0x1234, 0x5678)
+
+# Frame lengths (request, reply) of the loader by port: HID with report ID 0
+# (63, 63), a COM port (64, 64), HID with report IDs 2 and 4 (62, 56).
+IAP_LENGTHS = {"dev": (63, 63), "serial": (64, 64), "pos": (62, 56)}
+
+# A reply to a data batch carries the status 0 and the numbers of the
+# packets it acknowledges, two bytes each, big-endian, in order. The loader
+# acknowledges a batch when it holds the packets per batch of the
+# description, or when a packet with flag 0 (the last) arrived.
+# Status the loader answers a request with when a test asks for a refusal
+# ("nak" fault) without naming one: 3, an invalid data frame.
+IAP_REFUSED_STATUS = 3
+
+# After the end of the data (command 5) the loader writes the image: it
+# reports its programming progress in replies to command 6 and then its
+# verification progress in replies to command 7, unasked, this many
+# milliseconds apart, with these values (options "program" and "verify"
+# replace them; 10001 to 19999 are the device's error codes, above 19999
+# "verification done").
+IAP_PROGRESS_PAUSE_MS = 5
+IAP_PROGRAM_VALUES = (0, 5000, 10000)
+IAP_VERIFY_VALUES = (0, 5000, 10000)
+
+# At the end of the data the loader compares the rebuilt image with the
+# description (size, CRC-32, packet count, payload size); a difference is
+# answered with status 9 (firmware data verification) instead of 0.
+IAP_IMAGE_MISMATCH_STATUS = 9
+
+# ---------------------------------------------------------------------------
+# Text-mode loader of the STX/ETX scanner ("newapp" in its command mode)
+
+# The announcement "newapp <name> <size>" + LF is echoed, followed by this
+# byte; the start request 'C' follows after XMODEM_START_DELAY_MS (as a
+# separate write).
+TEXTMODE_ECHO_END = b"\r"
+XMODEM_START_DELAY_MS = 20
+XMODEM_START = 0x43
+
+# On a COM port (and behind a dongle) the image comes in XMODEM-1K blocks:
+# a good block is acknowledged (ACK), a block with a wrong number, complement
+# or CRC refused (NAK); a repeat of the last block is acknowledged again and
+# not stored; EOT is acknowledged. On a wired HID port the image comes as
+# plain bytes in chunks of 60: each full chunk is acknowledged, and when the
+# announced size has arrived the loader ends the transfer with its own EOT.
+XMODEM_ACK = 0x06
+XMODEM_NAK = 0x15
+XMODEM_EOT = 0x04
+TEXTMODE_HID_CHUNK = 60
+
+# After the transfer the loader checks the image (as many bytes as
+# announced, the rest of the last block being zero fill) and answers one
+# result byte after LOADER_RESULT_DELAY_MS: 0x06 accepted, 0x12 when fewer
+# bytes than announced arrived; then it restarts and prints its prompt
+# after LOADER_RESTART_MS.
+LOADER_RESULT_DELAY_MS = 10
+LOADER_RESTART_MS = 30
+LOADER_ACCEPTED = 0x06
+LOADER_SHORT_IMAGE = 0x12
+
+# ---------------------------------------------------------------------------
+# Wireless loader (0x7E frames 0x24 and 0x51)
+
+# The start frame's first two bytes (little-endian); the program holds the
+# same value (kWirelessStartMarker).
+WL_START_MARKER = 0x3C5A
+WL_PACKET_BYTES = 52
+
+# Answers carry the request's type with bit 7 set and the status in payload
+# byte 0 (0 accepted, WL_REFUSED_STATUS refused); a data packet's answer
+# adds its index (u16 LE). A start frame with another marker, a packet out
+# of order and a finish whose image does not match the start frame's size
+# and CRC are refused.
+WL_REFUSED_STATUS = 1
+
+# After it answered the switch frame (0x51, payload 00) the device leaves
+# the USB bus and comes back after WL_SWITCH_DELAY_MS as its loader: a HID
+# device of its own with this vendor and product ID and the dongle's serial
+# number (the identity's) as serial-number string.
+WL_SWITCH_DELAY_MS = 50
+WL_LOADER_VID = 0xFACE
+WL_LOADER_PID = 0x4D85
+
+# ---------------------------------------------------------------------------
+# Camera (camera.py)
+
+# Bytes of an image packet that the host does not read (offsets 8 and 12,
+# 16-bit): a device fills them with something other than zero, so a reader
+# that took the wrong field would notice.
+CAMERA_PACKET_FILLER = 0xA55A
+
+# Bytes 4 to 11 of a preview container (not interpreted by the host).
+CAMERA_CONTAINER_FILLER = b"PVW1\x00\x01\x02\x03"
+
+# Bytes 1 to 4 of a live-frame announcement (not interpreted by the host).
+CAMERA_ANNOUNCE_PREFIX = b"IMG:"
+
+# Size reply of the text mode's "bmp\n": the echo, CR, STX, the width in
+# four digits, this separator, the height in four digits, ETX.
+CAMERA_SIZE_SEPARATOR = b"x"
+
+# On HID the picture follows the size reply as a plain stream of its raw
+# pixels, after this pause (the host first finishes reading the reply).
+CAMERA_HID_STREAM_DELAY_MS = 100
+
+# Live preview: after the host leaves the text mode with debug mode on, the
+# first frame is announced after this pause and again every
+# CAMERA_REANNOUNCE_MS until the host fetches it; every further frame once,
+# as soon as the host has confirmed the previous container with ETX.
+CAMERA_ANNOUNCE_DELAY_MS = 50
+CAMERA_REANNOUNCE_MS = 100
+
+# A damaged XMODEM block gets no answer from the host; the camera sends it
+# again after this time.
+CAMERA_XMODEM_RESEND_MS = 100

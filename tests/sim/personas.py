@@ -8,6 +8,7 @@ store per device (value_store.py), filled from the product description files
 with TEXT_VALUES, STX_VALUES and DONGLE_VALUES laid over them.
 """
 
+import camera
 import device_contract as dc
 import frames
 import value_store
@@ -20,12 +21,28 @@ class Request:
     device does when it carries the request out; it is skipped when the
     device refuses it or hangs up at it."""
 
-    def __init__(self, phase, data, reply=b"", refusal=None, effect=None):
+    def __init__(self, phase, data, reply=b"", refusal=None, effect=None, variants=None):
         self.phase = phase
         self.data = bytes(data)
         self.reply = bytes(reply)
         self.refusal = refusal
         self.effect = effect
+        # Other answers a test may choose with the fault {"kind": "variant",
+        # "variant": name} (device-specific; "name:arg" passes arg to a
+        # callable variant), and the bytes the device decided to send.
+        self.variants = dict(variants or {})
+        self.sent = None
+
+    def variant(self, name):
+        """The answer of a variant: a named one, "byte:HH" (that one byte),
+        or None when the request has no such variant."""
+        key, _, arg = name.partition(":")
+        if key == "byte":
+            return bytes.fromhex(arg)
+        value = self.variants.get(key if arg else name)
+        if callable(value):
+            return value(arg)
+        return value
 
     def __repr__(self):
         return "Request(%s, %r -> %r)" % (self.phase, self.data, self.reply)
@@ -37,6 +54,22 @@ class Persona:
     def __init__(self, options=None):
         self.options = dict(options or {})
         self.buf = bytearray()
+        self.host = None
+        self.port = None
+
+    def attach(self, host):
+        """The device this persona acts for: answers it gives unasked go
+        through host.answer(request), timers through host.later(ms, fn)."""
+        self.host = host
+
+    def set_port(self, port):
+        """How the host reaches the device: "serial", "dev" or "pos" (HID
+        layouts), or "dongle" for a scanner behind a dongle."""
+        self.port = port
+
+    def state(self):
+        """What the device's loader rebuilt and noticed (control "state")."""
+        return {}
 
     def feed(self, data):
         """Takes received bytes; returns the list of complete requests."""
@@ -60,13 +93,29 @@ class TextScanner(Persona):
         self.store = value_store.Store(self.options.get("family", dc.TEXT_FAMILY), self.options.get("values"),
                                        dc.TEXT_VALUES)
 
+    def set_options(self, options):
+        if "camera" in options:
+            self.options["camera"] = options["camera"]
+
     def feed(self, data):
         self.buf += data
         out = []
         while self.buf:
             start = self.buf.find(b"{")
+            capture = self.buf.find(camera.CAPTURE_PREFIX)
+            if capture >= 0 and (start < 0 or capture < start):
+                del self.buf[:capture]
+                if len(self.buf) < camera.CAPTURE_COMMAND_LENGTH:
+                    break
+                command = bytes(self.buf[:camera.CAPTURE_COMMAND_LENGTH])
+                del self.buf[:camera.CAPTURE_COMMAND_LENGTH]
+                out.append(self._capture(command))
+                continue
             if start < 0:
-                self.buf.clear()
+                # The start of a capture command may still be arriving.
+                keep = next((n for n in range(len(camera.CAPTURE_PREFIX) - 1, 0, -1)
+                             if self.buf.endswith(camera.CAPTURE_PREFIX[:n])), 0)
+                del self.buf[:len(self.buf) - keep]
                 break
             del self.buf[:start]
             if self.buf.startswith(dc.TEXT_HELLO):
@@ -86,6 +135,14 @@ class TextScanner(Persona):
                 break  # the start of a request; wait for the rest
             del self.buf[:1]
         return out
+
+    def _capture(self, command):
+        """"IMGCAT03" / "IMGCAT02": the camera's image packet (option
+        "camera", see camera.capture_answer); without a camera, silence."""
+        phase = "camera:" + command.decode("latin-1")
+        if command not in camera.CAPTURE_COMMANDS:
+            return Request(phase, command)
+        return Request(phase, command, camera.capture_answer(self.options.get("camera")))
 
     def _command(self, command):
         items = frames.split_text_items(command[4:-1])
@@ -133,6 +190,16 @@ class StxScanner(Persona):
         self.text_mode = False
         self.store = value_store.Store(self.options.get("family", dc.STX_FAMILY), self.options.get("values"),
                                        dc.STX_VALUES)
+        self.loader = None
+        self.loaders = 0
+
+    def transparent(self):
+        """True while the text mode runs: a dongle in front passes every
+        byte through (a transfer may hold any byte)."""
+        return self.text_mode
+
+    def state(self):
+        return self.loader.state() if self.loader else {}
 
     def feed(self, data):
         self.buf += data
@@ -144,7 +211,9 @@ class StxScanner(Persona):
                 request = self._frame_step()
             if request is False:
                 break
-            if request is not None:
+            if isinstance(request, _Many):
+                out.extend(request.requests)
+            elif request is not None:
                 out.append(request)
         return out
 
@@ -201,6 +270,16 @@ class StxScanner(Persona):
         return Request(phase, command, reply, nak(reply))
 
     def _text_mode_step(self):
+        if self.loader and not self.loader.ended:
+            data = bytes(self.buf)
+            self.buf.clear()
+            requests = self.loader.feed(data)
+            # Bytes after the end of the transfer are commands again.
+            rest = self.loader.buf if self.loader.ended else b""
+            if rest:
+                self.buf += rest
+                self.loader.buf.clear()
+            return _Many(requests)
         first = self.buf[0]
         if first == dc.STX_LEAVE_TEXT_MODE:
             del self.buf[:1]
@@ -219,7 +298,34 @@ class StxScanner(Persona):
         if word == b"info":
             reply = "x".join(self.info_fields).encode("latin-1")
             return Request("textmode:info", line, reply, dc.STX_TEXT_MODE_UNKNOWN)
+        if word.startswith(b"newapp "):
+            return self._newapp(line, word)
         return Request("textmode:" + word.decode("latin-1"), line, dc.STX_TEXT_MODE_UNKNOWN)
+
+    def _newapp(self, line, word):
+        """"newapp <name> <size>": echo it and take the image. Variants of
+        the echo: "joined" (the start request in the same write), "bare"
+        (without the byte that ends the echo), "partial" (without the
+        size)."""
+        parts = word.split(b" ")
+        if len(parts) != 3 or not parts[2].isdigit():
+            return Request("textmode:newapp", line, dc.STX_TEXT_MODE_UNKNOWN)
+        kind = "chunks" if self.port in ("dev", "pos") else "xmodem"
+        self.loader = loaders.TextModeLoader(parts[1].decode("latin-1"), int(parts[2]), kind, self.host)
+        self.loaders += 1
+        echo = line + dc.TEXTMODE_ECHO_END
+        start = bytes([dc.XMODEM_START])
+        partial = b" ".join(parts[:2]) + b"\n"
+        request = Request("textmode:newapp", line, echo, None,
+                          {"joined": echo + start, "bare": line, "partial": partial + dc.TEXTMODE_ECHO_END})
+
+        def ready():
+            if request.sent and not request.sent.endswith(start):
+                self.host.answer(Request("xmodem:start", b"", start))
+
+        if self.host:
+            self.host.later(dc.XMODEM_START_DELAY_MS, ready)
+        return request
 
 
 class Dongle(Persona):
@@ -237,10 +343,36 @@ class Dongle(Persona):
         self.remote = make_persona(remote, self.options.get("remote_options")) if remote else None
         self.store = value_store.Store(self.options.get("family", dc.DONGLE_FAMILY), self.options.get("values"),
                                        dc.DONGLE_VALUES)
+        self.loader = None
+
+    def attach(self, host):
+        super().attach(host)
+        self.loader = loaders.WirelessLoader(host)
+        if self.remote:
+            self.remote.attach(host)
+
+    def set_port(self, port):
+        super().set_port(port)
+        if self.remote:
+            self.remote.set_port("dongle")
+
+    def state(self):
+        state = {"wireless": self.loader.state() if self.loader else {}}
+        if self.remote:
+            state["remote"] = self.remote.state()
+        return state
 
     def feed(self, data):
         self.buf += data
         out = []
+        if self.remote and getattr(self.remote, "transparent", lambda: False)():
+            # The scanner behind is in its text mode: everything is its.
+            chunk = bytes(self.buf)
+            self.buf.clear()
+            for r in self.remote.feed(chunk):
+                r.phase = "remote:" + r.phase
+                out.append(r)
+            return out
         while self.buf:
             if self.buf[0] != 0x7E:
                 cut = self.buf.find(b"\x7e")
@@ -282,6 +414,8 @@ class Dongle(Persona):
             return Request(phase, frame, frames.build_frame(answer_type), refusal)
         if frame_type in (0x01, 0x02) and len(_payload) >= 4:
             return self._parameter(frame, frame_type, _payload, refusal)
+        if frame_type in (0x24, 0x51) and self.loader:
+            return self.loader.frame(frame, frame_type, _payload)
         return Request(phase, frame, b"", refusal)
 
     def _parameter(self, frame, frame_type, payload, refusal):
@@ -307,6 +441,33 @@ class Dongle(Persona):
         return Request(phase, frame, frames.build_frame(answer_type, b"\x00" + code), refusal)
 
 
+class Iap(Persona):
+    """A device in its IAP loader (loaders.IapLoader; options there)."""
+
+    name = "iap"
+
+    def __init__(self, options=None):
+        super().__init__(options)
+        self.loader = None
+
+    def set_port(self, port):
+        super().set_port(port)
+        self.loader = loaders.IapLoader(port, self.options, self.host)
+
+    def state(self):
+        return self.loader.state() if self.loader else {}
+
+    def feed(self, data):
+        return self.loader.feed(data) if self.loader else []
+
+
+class _Many:
+    """Several requests from one step of a persona."""
+
+    def __init__(self, requests):
+        self.requests = requests
+
+
 class Echo(Persona):
     """Sends back every byte it receives."""
 
@@ -316,7 +477,11 @@ class Echo(Persona):
         return [Request("echo", data, data)] if data else []
 
 
-PERSONAS = {p.name: p for p in (TextScanner, StxScanner, Dongle, Echo)}
+# The loaders and the bridge build on Request and Persona above.
+import loaders  # noqa: E402
+import xmodem_bridge  # noqa: E402
+
+PERSONAS = {p.name: p for p in (TextScanner, StxScanner, Dongle, Iap, Echo, xmodem_bridge.RxBridge)}
 
 
 def make_persona(name, options=None):

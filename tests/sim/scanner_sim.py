@@ -45,7 +45,8 @@ LOG_BYTES_MAX = 64 * 1024 * 1024
 LOG_ENTRIES_MAX = 4096
 
 # Faults that act on the answer to one request, and faults of the HID layer.
-REQUEST_FAULTS = {"silence", "garbage", "split", "nak", "bad_crc", "bad_sum", "hangup", "delay", "reply"}
+REQUEST_FAULTS = {"silence", "garbage", "split", "nak", "bad_crc", "bad_sum", "hangup", "delay", "reply",
+                  "variant"}
 REPORT_FAULTS = {"write_result"}
 
 
@@ -125,6 +126,7 @@ class Device:
         # How long the device thinks before it answers (option
         # "reply_delay_ms"; faults may change it for one answer).
         self.reply_delay_ms = float(options.get("reply_delay_ms", dc.REPLY_DELAY_MS))
+        self.persona.attach(self)
 
     # -- faults --
 
@@ -148,6 +150,26 @@ class Device:
         return None
 
     # -- traffic --
+
+    def later(self, ms, fn):
+        """Runs fn on the loop after ms milliseconds (the personas' timers)."""
+        self.sim.loop.call_at(self.sim.loop.now() + ms / 1000.0, fn)
+
+    def reappear_as_loader(self):
+        """The wireless device leaves the bus and comes back as its loader:
+        a HID device of its own (device_contract.WL_LOADER_*) with the
+        dongle's serial number, reached under this id + ":loader"."""
+        adapter = self.adapter
+        if not isinstance(adapter, HidAdapter) or not self.alive:
+            return
+        identity = dict(getattr(self.persona, "identity", {}))
+        serial = bytes(identity.get("serial", b"")).decode("latin-1")
+        identity["serial"] = serial
+        identity["section"] = 1
+        self.hang_up()
+        options = {"vid": dc.WL_LOADER_VID, "pid": dc.WL_LOADER_PID, "serial": serial, "identity": identity,
+                   "checksum": adapter.checksum}
+        self.sim.add_device(self.id + ":loader", "dongle", "hid", adapter.layout, options)
 
     def received(self, data, at=None):
         """Bytes from the host; at: the moment their last byte arrived (a
@@ -188,6 +210,10 @@ class Device:
                 reply = request.refusal or b""
             elif kind == "bad_crc":
                 reply = frames.corrupt_crc(reply)
+            elif kind == "variant":
+                # Another answer the persona offers for this request.
+                other = request.variant(str(fault.get("variant", "")))
+                reply = reply if other is None else other
             elif kind == "reply":
                 # The device answers with these bytes instead: "data" (hex)
                 # as they stand, or a 0x7E "frame" {type, payload hex}.
@@ -205,6 +231,7 @@ class Device:
                 chunk = int(fault.get("chunk", dc.SPLIT_CHUNK)) or max(1, (len(reply) + 1) // 2)
                 pieces = [reply[i:i + chunk] for i in range(0, len(reply), chunk)]
                 pause = fault.get("pause_ms", dc.SPLIT_PAUSE_MS)
+        request.sent = reply or None
         if not reply:
             return
         when = max(self.arrived + delay / 1000.0, self.next_send)
@@ -634,12 +661,17 @@ class Control:
     hid_enum_fail {times}                 the next HID listings fail (the
                                           library gets no answer)
     counts {id}                           -> rx, tx lengths, request count
+    state {id}                            -> {state}: what the device's loader
+                                             rebuilt and noticed, or the rx
+                                             bridge's timing (Persona.state)
     values {id, remote}                   -> the value store (value_store.py)
     clear_log {id}
     list                                  -> devices
     quit
 
-    Persona options: "values" {code: value} (text, stx), "info_fields" (stx:
+    Persona options: "camera" (text: the image packet of a capture, see
+    camera.capture_answer; also changeable with set), "values" {code:
+    value} (text, stx), "info_fields" (stx:
     the fields of the text-mode "info" answer), "identity" (dongle),
     "remote" persona name and "remote_options" (dongle). Serial options:
     "baud" (answer only while the pty is set to this rate), "line" (answer
@@ -654,7 +686,9 @@ class Control:
     "times" (default 1, 0 = always), ...}. Kinds: silence, garbage [garbage
     hex], split [chunk, pause_ms], nak, bad_crc, bad_sum (POS byte-sum
     layout), hangup [delay_ms], delay [delay_ms], reply [data hex, or frame
-    {type, payload hex}] (answered with these bytes instead), write_result
+    {type, payload hex}] (answered with these bytes instead), variant
+    [variant] (another answer the persona offers for the request,
+    Request.variant), write_result
     [value] (what hid_write returns for the next matching report; phase
     "report")."""
 
@@ -721,17 +755,8 @@ class Control:
             return {"devices": [dict(id=d.id, persona=d.persona_name, alive=d.alive, **d.adapter.describe())
                                 for d in sim.devices.values()]}
         if cmd in ("add_serial", "add_hid"):
-            dev_id = str(r["id"])
-            if dev_id in sim.devices:
-                raise ValueError("device %s exists" % dev_id)
-            options = r.get("options", {})
-            device = Device(sim, dev_id, r["persona"], options)
-            if cmd == "add_serial":
-                device.adapter = PtyAdapter(sim, device, options)
-            else:
-                device.adapter = HidAdapter(sim, device, r.get("layout", "dev"), options, sim.next_hid)
-                sim.next_hid += 1
-            sim.devices[dev_id] = device
+            kind = "serial" if cmd == "add_serial" else "hid"
+            device = sim.add_device(str(r["id"]), r["persona"], kind, r.get("layout", "dev"), r.get("options", {}))
             return device.adapter.describe()
         device = sim.devices[str(r["id"])]
         if cmd == "remove":
@@ -752,6 +777,8 @@ class Control:
         if cmd == "set":
             if hasattr(device.adapter, "set_options"):
                 device.adapter.set_options(r.get("options", {}))
+            if hasattr(device.persona, "set_options"):
+                device.persona.set_options(r.get("options", {}))
             return {}
         if cmd == "log":
             return device.log()
@@ -765,6 +792,10 @@ class Control:
             device.requests.clear()
             device.reports.clear()
             return {}
+        if cmd == "state":
+            # What the device's loader rebuilt and noticed, or the bridge's
+            # timing (personas.Persona.state).
+            return {"state": device.persona.state()}
         if cmd == "values":
             # The value store of the device (or of the scanner behind a
             # dongle with "remote": true): {code: {kind, value}}, byte
@@ -812,6 +843,20 @@ class Simulator:
             self.loop.running = False
             self.loop.unregister(0)
 
+    def add_device(self, dev_id, persona, kind, layout, options):
+        if dev_id in self.devices:
+            raise ValueError("device %s exists" % dev_id)
+        device = Device(self, dev_id, persona, options)
+        if kind == "serial":
+            device.adapter = PtyAdapter(self, device, options)
+            device.persona.set_port("serial")
+        else:
+            device.adapter = HidAdapter(self, device, layout, options, self.next_hid)
+            self.next_hid += 1
+            device.persona.set_port(layout)
+        self.devices[dev_id] = device
+        return device
+
     def hid_adapters(self):
         return [d.adapter for d in self.devices.values() if isinstance(d.adapter, HidAdapter)]
 
@@ -825,6 +870,8 @@ class Simulator:
     def close(self):
         for device in self.devices.values():
             device.hang_up()
+            if hasattr(device.persona, "close"):
+                device.persona.close()
         for path in (self.control_path, self.hid_path):
             try:
                 os.unlink(path)

@@ -558,6 +558,81 @@ class Faults(SimTestCase):
                          [(9600, 8, "N", 0), (9600, 7, "E", 2), (9600, 7, "E", 0)])
 
 
+class Loaders(SimTestCase):
+    """The firmware loaders refuse what a real loader refuses; frames built
+    here with struct and binascii."""
+
+    def test_text_mode_loader_checks_every_block(self):
+        dev_id, port = self.serial("stx")
+        self.assertEqual(port.ask(b"\x13"), dc.STX_PROMPT)
+        image = bytes(range(256)) * 5  # 1280 bytes, two blocks
+        line = b"newapp fw.bin %d\n" % len(image)
+        self.assertEqual(port.ask(line, want=len(line) + 2), line + dc.TEXTMODE_ECHO_END + b"C")
+
+        def block(n, data):
+            data = data.ljust(1024, b"\0")
+            return bytes([2, n & 0xFF, 255 - (n & 0xFF)]) + data + struct.pack(">H", xmodem(data))
+
+        first = block(1, image[:1024])
+        broken = first[:-1] + bytes([first[-1] ^ 1])
+        self.answers(port, broken, NAK)
+        self.answers(port, first, ACK)
+        self.answers(port, first, ACK)  # a repeat is acknowledged, not kept
+        self.answers(port, block(3, image[1024:]), NAK)  # out of order
+        self.answers(port, block(2, image[1024:]), ACK)
+        self.assertEqual(port.ask(b"\x04", want=12), ACK + bytes([dc.LOADER_ACCEPTED]) + dc.STX_PROMPT)
+        state = self.sim.call("state", id=dev_id)["state"]
+        self.assertEqual(bytes.fromhex(state["image"]), image)
+        self.assertEqual((state["naks"], state["duplicates"]), (2, 1))
+
+    def test_wireless_loader_refuses_gaps_and_a_wrong_image(self):
+        dev_id, port = self.serial("dongle")
+
+        def frame(kind, payload):
+            head = bytes([0x7E, kind]) + struct.pack("<H", len(payload)) + payload
+            return head + struct.pack("<H", xmodem(head)) + b"\x7f"
+
+        image = bytes(range(100))
+        start = struct.pack("<HHIIHIHB", dc.WL_START_MARKER, 1, 2, len(image), 2, 3, xmodem(image) ^ 1, 2)
+        self.assertEqual(check_frame(self, port.ask(frame(0x24, start))), (0xA4, b"\x00"))
+        packet = lambda i, data: frame(0x24, struct.pack("<HBB", i, len(data), 0) + data)
+        self.assertEqual(check_frame(self, port.ask(packet(1, image[52:]))),
+                         (0xA4, bytes([dc.WL_REFUSED_STATUS])))
+        self.assertEqual(check_frame(self, port.ask(packet(0, image[:52]))), (0xA4, b"\x00\x00\x00"))
+        self.assertEqual(check_frame(self, port.ask(packet(1, image[52:]))), (0xA4, b"\x00\x01\x00"))
+        # The start frame announced another CRC: the finish is refused.
+        self.assertEqual(check_frame(self, port.ask(frame(0x51, b"\x01"))), (0xD1, bytes([dc.WL_REFUSED_STATUS])))
+
+    def test_iap_loader_compares_the_image_with_its_description(self):
+        dev_id, port = self.serial("iap")
+        n = dc.IAP_LENGTHS["serial"][0]
+
+        def frame(command, data=b"", flag=0):
+            f = bytearray(n)
+            f[0:3] = bytes([0x71, command, len(data)])
+            f[3:3 + len(data)] = data
+            f[n - 4] = flag
+            f[n - 3:n - 1] = struct.pack("<H", xmodem(f[1:n - 3]))
+            f[n - 1] = 0x88
+            return bytes(f)
+
+        def status(answer):
+            self.assertEqual(len(answer), n)
+            self.assertEqual(struct.unpack("<H", answer[n - 3:n - 1])[0], xmodem(answer[1:n - 3]))
+            return answer[1], answer[3]
+
+        image = bytes(range(110))  # two packets of 55
+        self.assertEqual(status(port.ask(dc.IAP_REQUEST_PATTERN, want=n)), (0x80, 0))
+        description = struct.pack(">IIHHBB", len(image), binascii.crc32(image), 2, 55, 0xA7, 16) + b"\x08\x00\xc0"
+        self.assertEqual(status(port.ask(frame(2, description), want=n)), (0x82, 0))
+        self.assertEqual(status(port.ask(frame(3), want=n)), (0x83, 0))
+        # The last packet alone (flag 0): acknowledged, but the first is missing.
+        answer = port.ask(frame(4, b"\x00\x01" + image[55:], 0), want=n)
+        self.assertEqual(status(answer), (0x84, 0))
+        self.assertEqual(answer[2:6], b"\x03\x00\x00\x01")
+        self.assertEqual(status(port.ask(frame(5), want=n)), (0x85, dc.IAP_IMAGE_MISMATCH_STATUS))
+
+
 class HidLayouts(SimTestCase):
     def test_enumeration_and_open(self):
         dev_id = self.new_id()

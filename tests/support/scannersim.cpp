@@ -233,6 +233,11 @@ QStringList ScannerSim::phases(const QString &id)
     return list;
 }
 
+QJsonObject ScannerSim::state(const QString &id)
+{
+    return request({{"cmd", "state"}, {"id", id}}).value("state").toObject();
+}
+
 QStringList ScannerSim::lineSettings(const QString &id)
 {
     QStringList list;

@@ -52,6 +52,9 @@ public:
     QList<QByteArray> reports(const QString &id);
     QStringList phases(const QString &id);
     int receivedCount(const QString &id);
+    // What the device's loader rebuilt and noticed, or an rx bridge's timing
+    // (tests/sim: the persona's state()).
+    QJsonObject state(const QString &id);
     int connectionCount(const QString &id);
     bool clearLog(const QString &id);
     // The line settings the program applied to a serial device's pty, in

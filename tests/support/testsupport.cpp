@@ -126,7 +126,10 @@ uint32_t FakeClock::ticks() const
 
 QString sourceDir()
 {
-    return QString::fromLocal8Bit(qgetenv("TOLVANE_SOURCE_DIR"));
+    // CTest names it; a program started by hand (a benchmark) falls back to
+    // the tree it was built from.
+    const QByteArray dir = qgetenv("TOLVANE_SOURCE_DIR");
+    return dir.isEmpty() ? QStringLiteral(TOLVANE_SUPPORT_SOURCE_DIR) : QString::fromLocal8Bit(dir);
 }
 
 QString buildAppDir()

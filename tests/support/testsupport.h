@@ -71,7 +71,8 @@ private:
 };
 
 // The source tree and the application folder of the build, from the test's
-// environment.
+// environment (the source tree of the build when the environment names
+// none).
 QString sourceDir();
 QString buildAppDir();
 

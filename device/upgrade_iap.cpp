@@ -1,0 +1,316 @@
+// Run mode 2: a firmware upgrade through the device's IAP loader, in the
+// 0x71 ... 0x88 frames of device/iap_frame.h, over HID or a COM port.
+//
+// The exchange moves through the steps as the loader answers: request
+// pattern, query (the device must be the image's model with the image's
+// identifiers), description, prepare, batches of 16 data packets (each batch
+// acknowledged packet by packet), end of data, then the device's programming
+// and verification progress, finish. Every failure sends the abort request
+// (while the device can be reached) before it is reported; a stop of the
+// engine or a device that goes away is never reported as success.
+#include "core/logger.h"
+#include "device/iap_frame.h"
+#include "device/protocol_parser.h"
+#include "device/upgrade_result.h"
+#include "device/yvcommuclass.h"
+#include "platform/clock.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kIapMaxImage = 8388608;   // 8 MiB
+constexpr uint32_t kStepWaitMs = 3000;       // a reply to a request
+constexpr uint32_t kDeviceBusyWaitMs = 10000; // while the device writes and verifies
+constexpr uint32_t kHeldBytesMs = 200;       // held bytes without news are dropped
+constexpr uint32_t kStartByteMs = 100;       // a start byte without its frame is dropped
+constexpr uint32_t kProgressStep = 100;      // data progress is reported in larger steps
+constexpr uint32_t kRequestReplyPauseMs = 500; // after a reply whose command byte is 0
+constexpr uint32_t kQueryPauseMs = 5;
+constexpr int32_t kDeviceErrorFirst = 10001;
+constexpr int32_t kDeviceErrorLast = 19999;
+
+// The command whose reply a step waits for.
+uint8_t stepCommand(int32_t step)
+{
+    switch (step) {
+    case kIapStepAbort:
+        return kIapAbort;
+    case kIapStepFinish:
+        return kIapFinish;
+    case kIapStepOverride:
+        return kIapOverride;
+    default:
+        return uint8_t(step);
+    }
+}
+
+// A reply the exchange takes in the step: the answer to the step's own
+// request (programming and verification progress may follow each other),
+// or the loader's abort. Replies to other commands (late repeats) are passed
+// over: handled, they would move the exchange on without its own answer.
+bool replyExpected(int32_t step, uint8_t byte1)
+{
+    const uint8_t command = byte1 & 0x7F;
+    if (command == kIapAbort || command == stepCommand(step))
+        return true;
+    const bool progressStep = step == kIapStepProgramming || step == kIapStepVerify;
+    return progressStep && (command == kIapProgramming || command == kIapVerify);
+}
+
+// A reply to a data batch must acknowledge exactly the batch's packets, by
+// their numbers (big-endian, in order): anything else would let the next
+// batch go out under numbers the device does not expect.
+bool acknowledgesBatch(const yvIapContext &c, const uint8_t *frame)
+{
+    const uint32_t length = frame[2];
+    if (length < 1 || (length - 1) % 2 != 0 || (length - 1) / 2 != c.batchPackets)
+        return false;
+    for (uint32_t i = 0; i < c.batchPackets; ++i) {
+        const uint16_t number = uint16_t(frame[4 + 2 * i] << 8 | frame[5 + 2 * i]);
+        if (number != uint16_t(c.sequenceBase + i))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int yvSVC_protocolParser::collectIapReply(uint32_t waitLimit, uint32_t *offset)
+{
+    const uint32_t n = m_iap.replyLength;
+    const uint32_t waitStart = platform::tickCount();
+    uint32_t lastRead = waitStart;
+    bool startHeld = false;
+    uint32_t startFound = 0;
+    for (;;) {
+        if (stopping() || linkLost())
+            return -1;
+        if (platform::ticksSince(waitStart) > waitLimit)
+            return int(kUpgradeReplyTimeout);
+        if (receiveStep() > 0)
+            lastRead = platform::tickCount();
+
+        std::lock_guard<std::mutex> lock(m_bufferMutex);
+        if (m_bufferLength > 0 && platform::ticksSince(lastRead) > kHeldBytesMs) {
+            m_bufferLength = 0;
+            startHeld = false;
+        }
+        // Bytes before a start byte are no frame; the start byte is kept at
+        // the front of the buffer until its frame is whole.
+        while (m_bufferLength > 0) {
+            uint8_t *b = m_buffer.data();
+            if (!startHeld) {
+                const void *p = std::memchr(b, kIapFrameStart, m_bufferLength);
+                if (!p) {
+                    m_bufferLength = 0;
+                    break;
+                }
+                const uint32_t at = uint32_t(static_cast<const uint8_t *>(p) - b);
+                std::memmove(b, b + at, m_bufferLength - at);
+                m_bufferLength -= at;
+                startHeld = true;
+                startFound = platform::tickCount();
+            }
+            bool dropStart = false;
+            if (m_bufferLength >= n) {
+                if (yvIap_checkFrame(b, n)) {
+                    if (yvIap_findReplyHandler(b[1]) && replyExpected(m_iap.step, b[1])) {
+                        *offset = 0;
+                        m_buffer[m_bufferLength] = 0;
+                        return 0;
+                    }
+                    // A whole frame the exchange does not take.
+                    std::memmove(b, b + n, m_bufferLength - n);
+                    m_bufferLength -= n;
+                    startHeld = false;
+                    continue;
+                }
+                dropStart = true;
+            } else if (platform::ticksSince(startFound) > kStartByteMs) {
+                dropStart = true;
+            }
+            if (!dropStart)
+                break;
+            std::memmove(b, b + 1, m_bufferLength - 1);
+            --m_bufferLength;
+            startHeld = false;
+        }
+        m_buffer[m_bufferLength] = 0;
+    }
+}
+
+void yvSVC_protocolParser::_sub_RunMode_Upgrade_IAP()
+{
+    const UpgradePosting posting = takeUpgradePosting();
+    m_cancel = 0;
+    m_lastProgress = 0;
+    uint8_t frameArea[kIapFrameBufferSize] = {};
+
+    yvUpgradeInfo info{};
+    if (!loadFirmware(posting.path, 1, kIapMaxImage) ||
+        !yvUpgrade_CheckFileData(m_iap.firmware, m_iap.firmwareSize, &info)) {
+        releaseFirmware();
+        emit signal_noityUpdateProessBar(kUpgradeFileOpenFailed, QString::fromUtf8(kUpgradeTextFileOpenFailed));
+        endUpgrade(eRunMode_UpgradeIap, posting);
+        return;
+    }
+    m_transport->setFastRead();
+    emptyBuffer();
+    if (!yvIap_beginUpgrade(&m_iap, m_iap.firmware, m_iap.firmwareSize, info, m_port.portType, frameArea,
+                            sizeof frameArea)) {
+        emit signal_noityUpdateProessBar(kUpgradeUnknownPort, QString::fromUtf8(kUpgradeTextUnknownPort));
+    } else if (isMode(eRunMode_UpgradeIap)) {
+        runIapExchange(frameArea);
+    }
+    m_transport->setNormalRead();
+    endUpgrade(eRunMode_UpgradeIap, posting);
+}
+
+void yvSVC_protocolParser::runIapExchange(uint8_t *frameArea)
+{
+    uint32_t waitLimit = kStepWaitMs;
+    uint32_t stepStart = platform::tickCount();
+    int32_t lastReported = 0;
+    uint32_t failure = 0;
+    // The step a cancel interrupted: an abort that goes unanswered is the
+    // failure of that step (the text of 4097 tells by the step whether the
+    // device had all data).
+    int32_t cancelledStep = -1;
+    for (;;) {
+        if (stopping() || linkLost()) {
+            failure = 0; // the upgrade did not finish: never a success
+            break;
+        }
+        if (platform::ticksSince(stepStart) > waitLimit) {
+            failure = 8;
+            break;
+        }
+        if (m_cancel && m_iap.step != kIapStepAbort) {
+            cancelledStep = m_iap.step;
+            m_iap.step = kIapStepAbort;
+        }
+        if (!yvIap_buildRequest(&m_iap)) {
+            YV_LOG(2, "no request for step %d", int(m_iap.step));
+            failure = 0;
+            break;
+        }
+        if (m_iap.frameBytes) {
+            const uint32_t length = m_iap.frameBytes;
+            m_iap.frameBytes = 0;
+            const int written = m_transport->write(frameArea, length);
+            if (written != int(length)) {
+                YV_LOG(2, "step %d: %d of %u bytes written", int(m_iap.step), written, length);
+                failure = 0;
+                break;
+            }
+        }
+        uint32_t offset = 0;
+        const int got = collectIapReply(waitLimit, &offset);
+        if (got != 0) {
+            failure = got < 0 ? 0 : uint32_t(got);
+            break;
+        }
+
+        uint8_t byte1;
+        int r = 0;
+        bool partial = false;
+        {
+            std::lock_guard<std::mutex> lock(m_bufferMutex);
+            const uint8_t *frame = m_buffer.data() + offset;
+            byte1 = frame[1];
+            if ((byte1 & 0x7F) == kIapData && frame[3] == 0 && !acknowledgesBatch(m_iap, frame))
+                partial = true;
+            else
+                r = yvIap_handleReply(&m_iap, m_buffer.data(), m_bufferLength, offset);
+        }
+        dropFront(offset + m_iap.replyLength);
+        if (partial) {
+            YV_LOG(2, "the device acknowledged other packets than the %u of the batch from %u", m_iap.batchPackets,
+                   m_iap.sequenceBase);
+            failure = 8;
+            break;
+        }
+        if (r != 0) {
+            failure = uint32_t(r);
+            break;
+        }
+        if (byte1 == 0)
+            pauseMs(kRequestReplyPauseMs);
+        const int32_t progress = m_iap.progress;
+        bool bad = false;
+        switch (byte1 & 0x7F) {
+        case kIapQuery:
+            if (m_iap.deviceIds[0] != m_iap.fileIds[0] || m_iap.deviceIds[1] != m_iap.fileIds[1]) {
+                failure = kIapForeignModel;
+                bad = true;
+            } else {
+                pauseMs(kQueryPauseMs);
+            }
+            break;
+        case kIapPrepare:
+            emitProgress(0);
+            m_iap.progress = 0;
+            break;
+        case kIapData:
+            if (progress > lastReported + int32_t(kProgressStep)) {
+                emitProgress(progress);
+                lastReported = progress;
+            }
+            break;
+        case kIapDataEnd:
+            emitProgress(kUpgradeProgressDone);
+            emitProgress(kUpgradeWriting);
+            waitLimit = kDeviceBusyWaitMs;
+            m_iap.progress = 0;
+            break;
+        case kIapProgramming:
+            // The bar's scale ends at 10000, whatever the device counts.
+            emitProgress(std::min(progress, int32_t(kUpgradeProgressDone)));
+            waitLimit = progress == kUpgradeProgressDone ? kStepWaitMs : kDeviceBusyWaitMs;
+            break;
+        case kIapVerify:
+            if (progress >= kDeviceErrorFirst && progress <= kDeviceErrorLast) {
+                failure = uint32_t(progress);
+                bad = true;
+                break;
+            }
+            // Above 19999 the device reports its verification as done.
+            emitProgress(std::min(progress, int32_t(kUpgradeProgressDone)));
+            if (progress <= kUpgradeProgressDone - 1) {
+                waitLimit = kDeviceBusyWaitMs;
+            } else {
+                m_iap.progress = 0;
+                waitLimit = kStepWaitMs;
+            }
+            break;
+        case kIapAbort:
+            emit signal_noityUpdateProessBar(kUpgradeCancelled, QString::fromUtf8(kUpgradeTextCancelled));
+            return;
+        default:
+            break;
+        }
+        if (bad)
+            break;
+        stepStart = platform::tickCount();
+        if (m_iap.step > kIapStepOverride) {
+            emitResult(0);
+            return;
+        }
+    }
+
+    if (cancelledStep >= 0 && m_iap.step == kIapStepAbort)
+        m_iap.step = cancelledStep;
+    // The loader leaves the transfer on the abort request; a device that has
+    // gone cannot be told.
+    if (!linkLost()) {
+        // Built by the abort step's own request, leaving the step where the
+        // failure found it (the text of 4097 depends on it).
+        const bool built = yvIap_requestTable[kIapStepAbort].request(&m_iap) == 1;
+        if (built && m_iap.frameBytes)
+            m_transport->write(frameArea, m_iap.frameBytes);
+        m_iap.frameBytes = 0;
+    }
+    emitFailure(failure);
+}

@@ -1,0 +1,368 @@
+// Run mode 3, the text-mode firmware upgrade of STX/ETX devices, end to end:
+// with lrzsz's rx as the XMODEM-1K receiver behind the simulator's bridge,
+// and against the STX/ETX scanner's own loader (its XMODEM-1K receiver on a
+// COM port and through a dongle, 60-byte chunks on a wired HID port).
+// Also mode 4 with family 3, the same exchange through a dongle.
+//
+// Every upgrade ends with the second the engine leaves the command mode, so
+// independent cases run side by side, each on a device of its own; the 3,
+// 12 and 60 s waits are jumped over on the tick clock.
+#include "device/protocol_parser.h"
+#include "upgradetest.h"
+
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+using namespace enginetest;
+using namespace upgradetest;
+
+namespace {
+
+// One upgrade of a case table: its device, the image and what is expected.
+struct Run
+{
+    QString name;
+    QByteArray image;
+    QString text;        // of the result; empty for success
+    bool prompt = true;  // the restart prompt came
+    QString out;         // rx's file
+    EngineRig rig;
+    int result = -1;
+};
+
+} // namespace
+
+class TestUpgradeTextMode : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void rxReceivesTheImage();
+    void exchange();
+    void longWaits_data();
+    void longWaits();
+    void blockRefusedTooOften();
+    void hidAndDongle();
+    void unusableFile();
+
+private:
+    QString file(const QByteArray &bytes) { return m_fx.file(bytes); }
+    // Opens a device with an engine and posts the upgrade of the run.
+    bool start(Run &run, const QString &port, const QString &persona, const QJsonObject &options,
+               const QList<QJsonObject> &faults = {}, uint32_t baud = 115200,
+               uint32_t mode = eRunMode_UpgradeText, uint32_t family = 0);
+    // Waits for every run's result.
+    static void finish(std::vector<Run> &runs, int ms = 60000);
+    // Codes below the result: transfer progress up to 5000, then the waits'.
+    static QString checkProgress(const QList<int> &codes, bool prompt);
+
+    Fixture m_fx;
+    testsupport::ScannerSim &m_sim = m_fx.sim;
+};
+
+void TestUpgradeTextMode::initTestCase()
+{
+    QVERIFY2(m_fx.start(), qPrintable(m_fx.error()));
+}
+
+bool TestUpgradeTextMode::start(Run &run, const QString &port, const QString &persona, const QJsonObject &options,
+                                const QList<QJsonObject> &faults, uint32_t baud, uint32_t mode, uint32_t family)
+{
+    run.rig = m_fx.open(port, persona, options, baud);
+    if (!run.rig.engine)
+        return false;
+    for (const QJsonObject &f : faults)
+        if (!m_sim.fault(run.rig.id, f))
+            return false;
+    postUpgrade(*run.rig.engine, mode, file(run.image), 1, family);
+    return true;
+}
+
+void TestUpgradeTextMode::finish(std::vector<Run> &runs, int ms)
+{
+    for (Run &run : runs)
+        run.result = upgradeResult(*run.rig.rec, ms);
+}
+
+QString TestUpgradeTextMode::checkProgress(const QList<int> &codes, bool prompt)
+{
+    const int transferEnd = codes.indexOf(5000);
+    if (transferEnd < 0)
+        return "the transfer did not reach 5000";
+    for (int i = 1; i <= transferEnd; ++i)
+        if (codes[i] <= codes[i - 1])
+            return "the transfer progress does not grow";
+    // The result wait counts up from 5100 in steps of 100 and falls back to
+    // 8000 when the device accepts; the restart prompt brings 10000.
+    const int accepted = codes.lastIndexOf(8000);
+    if (accepted <= transferEnd)
+        return "no 8000 after the transfer";
+    for (int i = transferEnd + 1; i < accepted; ++i)
+        if (codes[i] != 5000 + 100 * (i - transferEnd))
+            return QString("%1 while waiting for the result").arg(codes[i]);
+    for (int c : codes.mid(0, codes.size() - 1))
+        if (c < 0 || c > 10000)
+            return QString("progress %1").arg(c);
+    if ((codes.at(codes.size() - 2) == 10000) != prompt)
+        return "10000 before the result is not as expected";
+    return QString();
+}
+
+void TestUpgradeTextMode::rxReceivesTheImage()
+{
+    // rx keeps whole blocks: it must hold the image, then zeros. The largest
+    // image makes the block number wrap (block 256 is number 0). The last
+    // case: rx corrupts blocks on purpose and answers each with a NAK about
+    // a second later; at 9600 baud a block may take 2071 ms, so each NAK is
+    // in time and the block goes again.
+    struct Case
+    {
+        const char *name;
+        int size;
+        int cDelayMs;
+        int errors;
+        uint32_t baud;
+    };
+    const Case cases[] = {
+        {"1 byte", 1, 20, 0, 115200},
+        {"1024 bytes, 'C' late", 1024, 400, 0, 115200},
+        {"1025 bytes", 1025, 20, 0, 115200},
+        {"262,145 bytes", 262145, 20, 0, 115200},
+        {"8 KiB, NAKs at 9600 baud", 8192, 20, 3687, 9600},
+    };
+    std::vector<Run> runs(std::size(cases));
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const Case &c = cases[i];
+        Run &run = runs[i];
+        run.name = c.name;
+        run.image = pattern(c.size, int(i));
+        run.out = m_fx.dir.filePath(QString("rx%1.bin").arg(i));
+        QJsonObject options{{"out", run.out}, {"c_delay_ms", c.cDelayMs}};
+        if (c.errors)
+            options.insert("errors", c.errors);
+        QVERIFY(start(run, "pty", "rx_bridge", options, {}, c.baud));
+    }
+    finish(runs);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        Run &run = runs[i];
+        const char *name = cases[i].name;
+        QVERIFY2(run.result == 20000, qPrintable(QString("%1: %2 %3").arg(name).arg(run.result)
+                                                     .arg(upgradeText(*run.rig.rec))));
+        const QString progress = checkProgress(upgradeCodes(*run.rig.rec), true);
+        QVERIFY2(progress.isEmpty(), qPrintable(QString("%1: %2").arg(name, progress)));
+        const int size = run.image.size();
+        const int blocks = (size + 1023) / 1024;
+        QVERIFY2(testsupport::readFile(run.out) == run.image + QByteArray(blocks * 1024 - size, '\0'), name);
+        const QJsonObject state = m_sim.state(run.rig.id);
+        QCOMPARE(state.value("rx_exit").toInt(), 0);
+        QCOMPARE(state.value("blocks").toInt(), blocks);
+        QCOMPARE(state.value("eots").toInt(), 1);
+        const QByteArray sent = m_sim.received(run.rig.id);
+        QVERIFY(sent.startsWith("\x13newapp pelmo.tar.gz " + QByteArray::number(size) + "\n\x02\x01\xFE"));
+        QVERIFY(sent.endsWith("\x04\x12"));
+        const int once = 1 + 21 + QByteArray::number(size).size() + blocks * 1029 + 2;
+        if (cases[i].errors) // refused blocks went out again
+            QVERIFY2(sent.size() >= once + 2 * 1029, name);
+        else
+            QCOMPARE(sent.size(), once);
+    }
+}
+
+void TestUpgradeTextMode::exchange()
+{
+    // The scanner's own loader, each case on a device of its own.
+    struct Case
+    {
+        const char *name;
+        QJsonObject fault;
+        const char *text;
+        bool prompt;
+        uint32_t baud;
+    };
+    const QJsonObject none;
+    const Case cases[] = {
+        {"accepted", none, "", true, 115200},
+        {"transfer error 12", variant("byte:12", "loader:result"), "xmodem transmission error!", false, 115200},
+        {"write failed 14", variant("byte:14", "loader:result"), "Upgrade failed:Write failed!", false, 115200},
+        {"version refused 15", variant("byte:15", "loader:result"),
+         "Upgrade failed:Abnormal firmware version number!", false, 115200},
+        {"other result byte", variant("byte:41", "loader:result"), "The waiting for the result timed out!", false,
+         115200},
+        {"restart prompt behind other bytes", fault("garbage", "loader:prompt"), "", true, 115200},
+        {"result behind the EOT's ACK", variant("with_result", "xmodem:eot"), "", true, 115200},
+        {"'C' behind the echo", variant("joined", "textmode:newapp"), "", true, 115200},
+        {"echo without its end byte", variant("bare", "textmode:newapp"), "Failed to send firmware data!", false,
+         115200},
+        {"echo without the size", variant("partial", "textmode:newapp"), "Failed to send file name information!",
+         false, 115200},
+        {"no echo", fault("silence", "textmode:newapp"), "Failed to send file name information!", false, 115200},
+        {"first byte not 'C'", variant("byte:58", "xmodem:start"), "Failed to send firmware data!", false, 115200},
+        {"a NAK sends the block again", fault("nak", "xmodem:block:2"), "", true, 115200},
+        {"last ACK 1.5 s late at 9600 baud",
+         QJsonObject{{"kind", "delay"}, {"phase", "xmodem:block:3"}, {"delay_ms", 1500}}, "", true, 9600},
+    };
+    std::vector<Run> runs(std::size(cases));
+    for (size_t i = 0; i < runs.size(); ++i) {
+        Run &run = runs[i];
+        run.name = cases[i].name;
+        run.image = pattern(2500, int(i)); // three blocks
+        run.text = QString::fromUtf8(cases[i].text);
+        run.prompt = cases[i].prompt;
+        QList<QJsonObject> faults;
+        if (!cases[i].fault.isEmpty())
+            faults << cases[i].fault;
+        QVERIFY(start(run, "pty", "stx", {}, faults, cases[i].baud));
+    }
+    finish(runs);
+    for (Run &run : runs) {
+        const QByteArray name = run.name.toUtf8();
+        QVERIFY2(run.result == (run.text.isEmpty() ? 20000 : 20001), name);
+        if (!run.text.isEmpty()) {
+            QVERIFY2(upgradeText(*run.rig.rec) == run.text, name + ": " + upgradeText(*run.rig.rec).toUtf8());
+        } else {
+            const QString progress = checkProgress(upgradeCodes(*run.rig.rec), run.prompt);
+            QVERIFY2(progress.isEmpty(), name + ": " + progress.toUtf8());
+            const QJsonObject state = m_sim.state(run.rig.id);
+            QVERIFY2(QByteArray::fromHex(state.value("image").toString().toLatin1()) == run.image, name);
+        }
+        // Every path after the prompt leaves the command mode.
+        QVERIFY2(m_sim.phases(run.rig.id).last() == "textmode:leave", name);
+    }
+}
+
+void TestUpgradeTextMode::longWaits_data()
+{
+    QTest::addColumn<QJsonObject>("fault");
+    QTest::addColumn<int>("inWait"); // the first code of the wait (0: the device's phase tells)
+    QTest::addColumn<int>("jumpMs");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("lastPhase");
+    QTest::newRow("no result in 60 s") << fault("silence", "loader:*", 0) << 5100 << 60000
+                                       << "The waiting for the result timed out!"
+                                       << "textmode:leave";
+    QTest::newRow("no restart prompt in 12 s: still done")
+        << fault("silence", "loader:prompt") << 8100 << 12000 << "" << "textmode:leave";
+    QTest::newRow("prompt behind other bytes: no command mode")
+        << fault("garbage", "textmode:enter") << 0 << 3000 << "Upgrade failed:Unknown error!"
+        << "textmode:enter";
+}
+
+void TestUpgradeTextMode::longWaits()
+{
+    QFETCH(QJsonObject, fault);
+    QFETCH(int, inWait);
+    QFETCH(int, jumpMs);
+    QFETCH(QString, text);
+    QFETCH(QString, lastPhase);
+    JumpClock clock;
+    Run run;
+    run.image = pattern(2500, 5);
+    QVERIFY(start(run, "pty", "stx", {}, {fault}));
+    // Once the engine is inside the wait, the clock jumps over it.
+    if (inWait)
+        QVERIFY(waitUntil([&] { return upgradeCodes(*run.rig.rec).contains(inWait); }));
+    else
+        QVERIFY(waitUntil([&] { return m_sim.phases(run.rig.id).contains("textmode:enter"); }));
+    clock.jump(uint32_t(jumpMs));
+    // And over the second after leaving the command mode.
+    if (lastPhase == "textmode:leave") {
+        QVERIFY(waitUntil([&] { return m_sim.phases(run.rig.id).contains(lastPhase); }));
+        clock.jump(1000);
+    }
+    QCOMPARE(upgradeResult(*run.rig.rec), text.isEmpty() ? 20000 : 20001);
+    const QList<int> codes = upgradeCodes(*run.rig.rec);
+    if (text.isEmpty()) {
+        // The restart prompt did not come: the bar stops short of 10000.
+        QVERIFY(codes.at(codes.size() - 2) >= 8100);
+        QVERIFY(!codes.contains(10000));
+    } else {
+        QCOMPARE(upgradeText(*run.rig.rec), text);
+    }
+    QCOMPARE(m_sim.phases(run.rig.id).last(), lastPhase);
+}
+
+void TestUpgradeTextMode::blockRefusedTooOften()
+{
+    // Ten sends of one block, all refused: the transfer fails.
+    Run run;
+    run.image = pattern(5000, 4);
+    QVERIFY(start(run, "pty", "stx", {}, {fault("nak", "xmodem:block:2"), fault("nak", "xmodem:repeat", 0)}));
+    QCOMPARE(upgradeResult(*run.rig.rec), 20001);
+    QCOMPARE(upgradeText(*run.rig.rec), QString("Failed to send firmware data!"));
+    QCOMPARE(m_sim.phases(run.rig.id).count("xmodem:repeat"), 9);
+}
+
+void TestUpgradeTextMode::hidAndDongle()
+{
+    // Wired HID devices take plain 60-byte chunks and end the transfer with
+    // their own EOT (POS in the byte-sum layout, which mode 3 writes); a
+    // dongle passes XMODEM-1K blocks to its scanner on every port type
+    // (mode 4, family 3).
+    struct Case
+    {
+        const char *name;
+        const char *port;
+        int size;
+        bool dongle;
+    };
+    const Case cases[] = {
+        {"dev, 1000 bytes", "dev", 1000, false}, {"dev, 60 bytes", "dev", 60, false},
+        {"pos, 1200 bytes", "pos", 1200, false}, {"pos, 7 bytes", "pos", 7, false},
+        {"dongle on COM", "pty", 3000, true},    {"dongle on DEV", "dev", 3000, true},
+        {"dongle on POS", "pos", 3000, true},
+    };
+    std::vector<Run> runs(std::size(cases));
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const Case &c = cases[i];
+        Run &run = runs[i];
+        run.name = c.name;
+        run.image = pattern(c.size, int(i) + 40);
+        if (c.dongle)
+            QVERIFY(start(run, c.port, "dongle", QJsonObject{{"remote", "stx"}}, {}, 115200,
+                          eRunMode_UpgradeWireless, 3));
+        else
+            QVERIFY(start(run, c.port, "stx", QJsonObject{{"checksum", QString(c.port) == "pos"}}));
+    }
+    finish(runs);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        Run &run = runs[i];
+        const QByteArray name = run.name.toUtf8();
+        QVERIFY2(run.result == 20000, name + ": " + upgradeText(*run.rig.rec).toUtf8());
+        const QString progress = checkProgress(upgradeCodes(*run.rig.rec), true);
+        QVERIFY2(progress.isEmpty(), name + ": " + progress.toUtf8());
+        QJsonObject state = m_sim.state(run.rig.id);
+        const QStringList phases = m_sim.phases(run.rig.id);
+        if (cases[i].dongle) {
+            state = state.value("remote").toObject();
+            QCOMPARE(state.value("blocks").toInt(), 3);
+            QCOMPARE(phases.last(), QString("remote:textmode:leave"));
+        } else {
+            QCOMPARE(state.value("chunks").toInt(), (cases[i].size + 59) / 60);
+            QCOMPARE(phases.count("hid:eot"), 1);
+        }
+        QVERIFY2(QByteArray::fromHex(state.value("image").toString().toLatin1()) == run.image, name);
+    }
+}
+
+void TestUpgradeTextMode::unusableFile()
+{
+    // A file of 0 bytes or none: nothing is sent, the engine is back in
+    // mode 1.
+    EngineRig rig = m_fx.open("pty", "stx");
+    QVERIFY(rig.engine);
+    for (const QString &path : {file(QByteArray()), m_fx.dir.filePath("missing.bin")}) {
+        rig.rec->restart();
+        postUpgrade(*rig.engine, eRunMode_UpgradeText, path);
+        QCOMPARE(upgradeResult(*rig.rec), 20001);
+        QCOMPARE(upgradeText(*rig.rec), QString("Firmware file exception!"));
+        QTRY_COMPARE(rig.engine->runMode(), uint32_t(eRunMode_Terminal));
+    }
+    QCOMPARE(m_sim.receivedCount(rig.id), 0);
+}
+
+QTEST_GUILESS_MAIN(TestUpgradeTextMode)
+#include "test_upgrade_textmode.moc"

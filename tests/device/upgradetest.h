@@ -1,0 +1,128 @@
+// What the firmware-upgrade tests share: the simulator with a folder for
+// firmware files, and the firmware files themselves, built here from their
+// layouts (with the tests' own CRC-16 and Qt's Base64, not the program's
+// code).
+#pragma once
+
+#include "enginetest.h"
+#include "testsupport.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace upgradetest {
+
+// The simulator and a folder for the files of one test program.
+class Fixture
+{
+public:
+    bool start()
+    {
+        if (!testsupport::ScannerSim::fakeHidLoaded()) {
+            m_error = "LD_LIBRARY_PATH does not lead to the fake hidapi library";
+            return false;
+        }
+        if (!sim.start()) {
+            m_error = sim.error();
+            return false;
+        }
+        return dir.isValid();
+    }
+    QString error() const { return m_error; }
+    // A new file in the folder with these bytes; empty when it cannot be written.
+    QString file(const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(QString("fw%1.bin").arg(++count));
+        return testsupport::writeFile(path, bytes) ? path : QString();
+    }
+    // A device with an open engine (enginetest::openEngine) under a new id.
+    enginetest::EngineRig open(const QString &port, const QString &persona, const QJsonObject &options = {},
+                               uint32_t baud = 115200)
+    {
+        return enginetest::openEngine(sim, QString("up%1").arg(++count), port, persona, options, baud);
+    }
+
+    testsupport::ScannerSim sim;
+    QTemporaryDir dir;
+    int count = 0;
+
+private:
+    QString m_error;
+};
+
+// An IAP firmware image of size bytes (at least 128): a body, then the
+// information block with the Base64 of the model name, the sixteen words
+// big-endian (W2 the loader byte, W3 the identifiers, W4 the address) and
+// the CRC-16/XMODEM of bytes 0 to 125 in bytes 126 and 127. nameField
+// replaces the 64 name bytes when given.
+inline QByteArray iapImage(int size, const QByteArray &model = "NX-5800", uint32_t ids = 0x12345678,
+                           const QByteArray &nameField = QByteArray())
+{
+    QByteArray image;
+    for (int i = 0; i < size - 128; ++i)
+        image.append(char((i * 7 + 3) & 0xFF));
+    QByteArray block = (nameField.isNull() ? model.toBase64() : nameField).leftJustified(64, '\0', true);
+    const uint32_t words[16] = {0x01020304, 0x0A0B0C0D, 0xA7, ids, 0xFF0800C0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (uint32_t w : words)
+        for (int shift = 24; shift >= 0; shift -= 8)
+            block.append(char(w >> shift));
+    const uint16_t crc = enginetest::crc16(block.left(126));
+    block[126] = char(crc >> 8);
+    block[127] = char(crc);
+    return image + block;
+}
+
+// The simulated dongle's product id and product type (family).
+constexpr int kDongleProduct = 0x2301;
+constexpr int kDongleFamily = 2;
+
+// A wireless firmware file of size bytes: the header with the product id,
+// family, values A and B and both CRC-16/XMODEM fields (header bytes 0 to
+// 39 with its own field as 0; bytes 128 to the end), then a body. Broken
+// fields on request.
+inline QByteArray wirelessFile(int size, int product = kDongleProduct, int family = kDongleFamily,
+                               bool badHeaderCrc = false, bool badBodyCrc = false)
+{
+    QByteArray f(size, '\0');
+    for (int i = 0; i < size; ++i)
+        f[i] = char((i * 13 + 5) & 0xFF);
+    auto put = [&](int at, uint32_t v, int n) {
+        for (int i = 0; i < n && at + i < size; ++i)
+            f[at + i] = char(v >> (8 * i));
+    };
+    put(8, 0, 2);
+    put(10, uint32_t(product), 2);
+    put(12, uint32_t(family), 1);
+    put(14, 0x11223344, 4);
+    put(22, 0x55667788, 4);
+    const uint16_t body = size > 128 ? enginetest::crc16(f.mid(128)) : 0;
+    put(34, badBodyCrc ? body ^ 0x0101u : body, 2);
+    const uint16_t header = enginetest::crc16(f.left(40));
+    put(8, badHeaderCrc ? header ^ 0x8000u : header, 2);
+    return f;
+}
+
+// Bytes of no particular structure for the text-mode upgrade.
+inline QByteArray pattern(int size, int seed)
+{
+    QByteArray bytes(size, '\0');
+    uint32_t x = uint32_t(seed) * 2654435761u + 1;
+    for (int i = 0; i < size; ++i) {
+        x = x * 1103515245u + 12345u;
+        bytes[i] = char(x >> 16);
+    }
+    return bytes;
+}
+
+// Faults of the simulator.
+inline QJsonObject fault(const QString &kind, const QString &phase, int times = 1)
+{
+    return {{"kind", kind}, {"phase", phase}, {"times", times}};
+}
+
+inline QJsonObject variant(const QString &name, const QString &phase)
+{
+    return {{"kind", "variant"}, {"variant", name}, {"phase", phase}};
+}
+
+} // namespace upgradetest

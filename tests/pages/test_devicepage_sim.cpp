@@ -1,0 +1,630 @@
+// The device page end to end: the page area opens it from the detected-device
+// list's request, with an engine on a simulated device (ptys, and HID through
+// the fake hidapi library), and every byte the page makes the engine send is
+// checked in the simulator's log, occasion by occasion: the reads, the
+// heart-beat, the firmware and image buttons and the resume after them, the
+// power button, device loss and destruction. Also the user's road: pick a
+// sub-group, type a number, write, and find it in the device.
+#include "../navigation/home_test_util.h"
+#include "controls/yvcontrol_itemconfiguration.h"
+#include "controls/yvcontrol_questionbank.h"
+#include "core/runconfig.h"
+#include "device/serialmonitorthread.h"
+#include "dialoganswerer.h"
+#include "navigation/yvhomepagewidget_devicelist.h"
+#include "navigation/yvmainwidget_homepage.h"
+#include "navigation/yvwidget_main.h"
+#include "pages/yvmainwidget_productpage.h"
+#include "pages/yvproductscanwidget_devicelefttitle.h"
+#include "pages/yvproductscanwidget_devicemidconfigs.h"
+#include "pages/yvproductscanwidget_devicerighttable.h"
+#include "pages/yvproductwidget_productscandevice.h"
+#include "pagetest.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using namespace testsupport;
+
+namespace {
+
+constexpr int kHeartBeatMs = 250;
+
+QByteArray stx(const char *body)
+{
+    return enginetest::stx(body);
+}
+
+// The engine's programming-mode exchange with an STX/ETX device: the query
+// alone enters when the device acknowledges it, leaving then toggles with
+// "RBBBBBB"; and its battery query.
+const QByteArray kStxEnter = stx("72243?");
+const QByteArray kStxLeave = stx("72243?") + stx("RBBBBBB");
+const QByteArray kStxBattery = stx("7522A?");
+
+// Whether the chunks appear in the bytes in this order.
+bool inOrder(const QByteArray &bytes, const QList<QByteArray> &chunks)
+{
+    int from = 0;
+    for (const QByteArray &chunk : chunks) {
+        const int at = bytes.indexOf(chunk, from);
+        if (at < 0)
+            return false;
+        from = at + chunk.size();
+    }
+    return true;
+}
+
+// A dongle's heart-beat: the engine enters programming mode again, then
+// asks for the battery.
+const QByteArray kFrameHeartBeat = enginetest::enterFrame() + enginetest::batteryFrame();
+
+QString hex(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.left(400).toHex(' '));
+}
+
+// One page opened through the page area, on a simulated device.
+struct Rig
+{
+    Rig()
+    {
+        main.reset(new yvWidget_Main);
+        // The machine's own serial ports are left alone.
+        list()->serialMonitor()->setPortFilter([](const platform::SerialPortEntry &) { return false; });
+        main->resize(1400, 900);
+        main->show();
+    }
+    ~Rig() { main.reset(); }
+
+    yvHomePageWidget_deviceList *list() const { return main->homePage()->deviceList(); }
+    // The page opened last, and its engine.
+    yvMainWidget_ProductPage *holder() const { return main->pages().isEmpty() ? nullptr : main->pages().last()->page; }
+    yvSVC_protocolParser *engine() const { return main->pages().isEmpty() ? nullptr : main->pages().last()->parser; }
+    yvProductWidget_ProductScanDevice *page() const { return holder() ? holder()->devicePage() : nullptr; }
+
+    // Opens the page as a tile click on the device list asks for it.
+    void open(const _sProductPortAndConfigInfo &request)
+    {
+        emit list()->signal_openProductPage(request);
+        watch();
+    }
+    // Listens to the page just opened: editor restores, and whether the page
+    // was enabled whenever a read window starts.
+    void watch()
+    {
+        if (page()) {
+            restores.reset(new QSignalSpy(page()->editorPane(), &yvProductScanWidget_DeviceMidConfigs::signal_Restore));
+            QObject::connect(page(), &yvProductWidget_ProductScanDevice::signal_readConfigStart, page(),
+                             [this] { startsWhileEnabled << page()->isEnabled(); });
+        }
+    }
+    // The page is idle: no read window, enabled.
+    bool waitIdle(int ms = 20000)
+    {
+        return pagetest::waitFor([this] { return page() && !page()->readWindow() && page()->isEnabled(); }, ms);
+    }
+
+    std::unique_ptr<yvWidget_Main> main;
+    std::unique_ptr<QSignalSpy> restores;
+    QList<bool> startsWhileEnabled;
+};
+
+_sProductPortAndConfigInfo ptyRequest(const QString &path, const QString &name, const QString &platform,
+                                      uint32_t productType)
+{
+    _sProductPortAndConfigInfo r;
+    r.id = QStringLiteral("{%1}").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    r.productName = name;
+    r.platform = platform;
+    r.online = 1;
+    r.productType = productType;
+    r.PID = 0x2300; // a USB serial adapter's identity
+    r.VID = 0x34EB;
+    r.portInfo = enginetest::serialPort(path);
+    r.deviceInfo.insert("productName", name);
+    r.deviceInfo.insert("productsfv1", "V1.4.2");
+    return r;
+}
+
+} // namespace
+
+class TestDevicePageSim : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void textDevice();
+    void stxDevice();
+    void dongle();
+    void dongleWithRemoteFromTheList();
+    void imageWindowFromDeviceValues_data();
+    void imageWindowFromDeviceValues();
+    void reopenFails();
+    void lostDuringARead();
+    void lostAfterARead();
+    void unknownProductType();
+    void usersRoad();
+
+private:
+    // Waits until the device got at least one more byte and then stays
+    // quiet for a moment, and returns what it got since the log was cleared.
+    QByteArray settled(const QString &id, int quietMs = 300);
+
+    std::unique_ptr<TempAppFolder> m_folder;
+    ScannerSim m_sim;
+    pagetiming::Intervals m_oldIntervals;
+};
+
+void TestDevicePageSim::initTestCase()
+{
+    qRegisterMetaType<_sProductPortAndConfigInfo>("_sProductPortAndConfigInfo");
+    qRegisterMetaType<_sdevicePortInfo>("_sdevicePortInfo");
+    qRegisterMetaType<_HIDDeviceInformation>("_HIDDeviceInformation");
+    qRegisterMetaType<_serialInformation>("_serialInformation");
+    pagetest::quietOffscreenNotes();
+    QVERIFY2(ScannerSim::fakeHidLoaded(), "LD_LIBRARY_PATH does not lead to the fake hidapi library");
+    m_folder.reset(new TempAppFolder);
+    QVERIFY(hometest::installShippedCatalogue(*m_folder));
+    m_folder->writeFile("config/config.ini", "[HIDVID]:[0x34EB]\n");
+    RunConfig config;
+    QVERIFY(yvSVC_readConfig(config));
+    QVERIFY2(m_sim.start(), qPrintable(m_sim.error()));
+    m_oldIntervals = pagetiming::intervals();
+    pagetiming::Intervals intervals = m_oldIntervals;
+    intervals.heartBeatMs = kHeartBeatMs;
+    pagetiming::setIntervals(intervals);
+}
+
+void TestDevicePageSim::cleanupTestCase()
+{
+    pagetiming::setIntervals(m_oldIntervals);
+}
+
+QByteArray TestDevicePageSim::settled(const QString &id, int quietMs)
+{
+    QByteArray got;
+    pagetest::waitFor([&] { return !m_sim.received(id).isEmpty(); }, 5000);
+    for (;;) {
+        got = m_sim.received(id);
+        QTest::qWait(quietMs);
+        if (m_sim.received(id) == got)
+            return got;
+    }
+}
+
+void TestDevicePageSim::textDevice()
+{
+    const QString path = m_sim.addSerial("text", "text");
+    QVERIFY(!path.isEmpty());
+    Rig rig;
+    rig.open(ptyRequest(path, "Larkspur L100", "LKA1", 1));
+    QVERIFY(rig.page());
+    QSignalSpy firmware(rig.page(), &yvProductWidget_ProductScanDevice::signal_firmewareUpgrade);
+    QSignalSpy image(rig.page(), &yvProductWidget_ProductScanDevice::signal_viewImage);
+    QVERIFY(rig.waitIdle());
+    // Open: "SETENTER" before the first read.
+    QVERIFY2(m_sim.received("text").startsWith("SETENTER{YV:"), qPrintable(m_sim.received("text").left(80)));
+    QCOMPARE(rig.restores->count(), 0);
+    QVERIFY(!rig.page()->heartBeatTimer());
+
+    // No heart-beat, nothing for the firmware and image buttons or a resume.
+    m_sim.clearLog("text");
+    rig.page()->upgradeButton()->click();
+    rig.page()->imageButton()->click();
+    rig.holder()->resumeDevice();
+    QTest::qWait(3 * kHeartBeatMs);
+    QCOMPARE(m_sim.received("text"), QByteArray());
+    QCOMPARE(firmware.count(), 1);
+    QCOMPARE(firmware.last().first().toString(), QString::fromLatin1(commuPortName(rig.page()->request().portInfo)));
+    QCOMPARE(image.count(), 1);
+    const auto mode = image.last().at(1).value<_sImageWindowsMode>();
+    QCOMPARE(QVector<uint>({mode.enable, mode.left, mode.right, mode.top, mode.bottom}), QVector<uint>(5, 0));
+
+    // Power: close sends "SETEXIT0"; reopening reads again after "SETENTER".
+    rig.page()->powerButton()->click();
+    QCOMPARE(settled("text"), QByteArray("SETEXIT0"));
+    QCOMPARE(rig.page()->statusLabel()->text(), QString("UNLINK"));
+    QVERIFY(!rig.page()->engine()->isOpen());
+    QVERIFY(!rig.page()->imageButton()->isEnabled());
+    QVERIFY(!rig.page()->changesPane()->writeButton()->isEnabled());
+    m_sim.clearLog("text");
+    rig.page()->powerButton()->click();
+    QCOMPARE(rig.page()->statusLabel()->text(), QString("ONLINE"));
+    QVERIFY(rig.waitIdle());
+    QVERIFY(m_sim.received("text").startsWith("SETENTER{YV:"));
+    QCOMPARE(rig.restores->count(), 1);
+    QVERIFY(rig.page()->changesPane()->writeButton()->isEnabled());
+
+    // Destruction: "SETEXIT0" once more.
+    m_sim.clearLog("text");
+    rig.main.reset();
+    QCOMPARE(settled("text"), QByteArray("SETEXIT0"));
+    QVERIFY(m_sim.remove("text"));
+}
+
+void TestDevicePageSim::stxDevice()
+{
+    const QString path = m_sim.addSerial("stx", "stx");
+    Rig rig;
+    rig.open(ptyRequest(path, "Heron H50", "HRN2", 2));
+    QVERIFY(rig.page());
+    QSignalSpy firmware(rig.page(), &yvProductWidget_ProductScanDevice::signal_firmewareUpgrade);
+    QVERIFY(rig.waitIdle());
+    // Open: the read window enters programming mode; after the read the
+    // heart-beat runs at once.
+    QByteArray got = m_sim.received("stx");
+    QVERIFY2(got.startsWith(kStxEnter), qPrintable(hex(got)));
+    QTRY_VERIFY(m_sim.received("stx").endsWith(kStxBattery));
+    QCOMPARE(rig.restores->count(), 0);
+    QVERIFY(rig.page()->heartBeatTimer()->isActive());
+    QCOMPARE(rig.page()->heartBeatTimer()->interval(), kHeartBeatMs);
+
+    // The heart-beat timer asks for the battery.
+    m_sim.clearLog("stx");
+    QTRY_COMPARE(m_sim.received("stx"), kStxBattery);
+
+    // Upgrade: programming mode is left and the heart-beat stops.
+    m_sim.clearLog("stx");
+    rig.page()->upgradeButton()->click();
+    QCOMPARE(firmware.count(), 1);
+    QVERIFY(!rig.page()->heartBeatTimer()->isActive());
+    QTest::qWait(3 * kHeartBeatMs);
+    QCOMPARE(m_sim.received("stx"), kStxLeave);
+
+    // Resume: programming mode again, a heart-beat at once and the timer.
+    m_sim.clearLog("stx");
+    rig.holder()->resumeDevice();
+    QTRY_COMPARE(m_sim.received("stx"), kStxEnter + kStxBattery);
+    QVERIFY(rig.page()->heartBeatTimer()->isActive());
+
+    // Power: leaving programming mode, then the port closes; reopening reads
+    // again (programming mode first) and restores the editor once.
+    rig.page()->heartBeatTimer()->stop();
+    QTest::qWait(kHeartBeatMs);
+    m_sim.clearLog("stx");
+    rig.page()->powerButton()->click();
+    QCOMPARE(settled("stx"), kStxLeave);
+    QVERIFY(!rig.page()->heartBeatTimer()->isActive());
+    m_sim.clearLog("stx");
+    rig.page()->powerButton()->click();
+    QVERIFY(rig.waitIdle());
+    got = m_sim.received("stx");
+    QVERIFY2(got.startsWith(kStxEnter), qPrintable(hex(got)));
+    QCOMPARE(rig.restores->count(), 1);
+    QVERIFY(rig.page()->heartBeatTimer()->isActive());
+
+    // Destruction leaves programming mode.
+    rig.page()->heartBeatTimer()->stop();
+    QTest::qWait(kHeartBeatMs);
+    m_sim.clearLog("stx");
+    rig.main.reset();
+    QCOMPARE(settled("stx"), kStxLeave);
+    QVERIFY(m_sim.remove("stx"));
+}
+
+void TestDevicePageSim::dongle()
+{
+    // A VID the device list does not watch, so only the page talks to it.
+    const QString path = m_sim.addHid("dongle", "dongle", "pos", {{"vid", 0x1A2B}});
+    QVERIFY(!path.isEmpty());
+    Rig rig;
+    _sProductPortAndConfigInfo r;
+    r.id = "{dongle}";
+    r.productName = "Wireless";
+    r.online = 1;
+    r.productType = 4;
+    r.PID = 0x1203;
+    r.VID = 0x34EB;
+    commuSetHidPort(r.portInfo, kPortHidPos, path.toLatin1());
+    r.deviceInfo.insert("productType", "1");
+    r.deviceInfo.insert("productsfv", QString::number(0x00010402));
+    rig.open(r);
+    QVERIFY(rig.page());
+    QVERIFY(rig.waitIdle());
+    QByteArray got = m_sim.received("dongle");
+    QVERIFY2(got.startsWith(enginetest::enterFrame()), qPrintable(hex(got)));
+    QTRY_VERIFY(m_sim.received("dongle").endsWith(enginetest::batteryFrame()));
+    QCOMPARE(rig.page()->versionLabel()->text(), QString("0.1.4.2"));
+    QVERIFY(rig.page()->batteryBar());
+    QVERIFY(!rig.page()->imageButton());
+
+    // The heart-beat: the engine keeps the dongle in programming mode and
+    // asks for the battery.
+    m_sim.clearLog("dongle");
+    QTRY_COMPARE(m_sim.received("dongle"), kFrameHeartBeat);
+
+    // Resume: the frame that enters programming mode, then a heart-beat.
+    rig.page()->heartBeatTimer()->stop();
+    QTest::qWait(kHeartBeatMs);
+    m_sim.clearLog("dongle");
+    rig.holder()->resumeDevice();
+    QTRY_COMPARE(m_sim.received("dongle"), enginetest::enterFrame() + kFrameHeartBeat);
+
+    // Power: the frame that leaves programming mode.
+    rig.page()->heartBeatTimer()->stop();
+    QTest::qWait(kHeartBeatMs);
+    m_sim.clearLog("dongle");
+    LogCapture log;
+    rig.page()->powerButton()->click();
+    QCOMPARE(settled("dongle"), enginetest::leaveFrame());
+    QCOMPARE(rig.page()->statusLabel()->text(), QString("UNLINK"));
+
+    // Destroyed with the port closed: the engine takes nothing.
+    m_sim.clearLog("dongle");
+    rig.main.reset();
+    QTest::qWait(200);
+    QCOMPARE(m_sim.received("dongle"), QByteArray());
+    QVERIFY(m_sim.remove("dongle"));
+}
+
+void TestDevicePageSim::dongleWithRemoteFromTheList()
+{
+    // The real road: the device list's monitor finds the dongle and its
+    // STX/ETX remote, a click on its tile opens the page.
+    QJsonArray info;
+    for (const char *field : {"\r\nSN:S5000001", "HW:V1.1", "BOOT:V1.0", "Firmware: V1.4.2\r\n", "Heron H50",
+                                 "\r\nKLORMAV>"})
+        info.append(field);
+    const QString path = m_sim.addHid("set", "dongle", "dev",
+                                      {{"remote", "stx"}, {"remote_options", QJsonObject{{"info_fields", info}}}});
+    QVERIFY(!path.isEmpty());
+    Rig rig;
+    QSignalSpy added(rig.list(), &yvHomePageWidget_deviceList::signal_addDevicePort);
+    QTRY_COMPARE_WITH_TIMEOUT(added.count(), 1, 30000);
+    const _sdevicePortInfo device = added[0][0].value<_sdevicePortInfo>();
+    QCOMPARE(device.productType, u32_t(4));
+    QCOMPARE(device.compoistType, u32_t(2));
+    m_sim.clearLog("set");
+    rig.list()->tileOf(device.id)->click();
+    QVERIFY(rig.page());
+    rig.watch();
+    QVERIFY(rig.page()->request().productName.startsWith("Wireless"));
+    QVERIFY(rig.waitIdle(30000));
+    // Two reads, the dongle's then the remote's: the page stayed disabled
+    // when the second started (the first starts within the page's
+    // construction, before the rig listens) and became enabled after it.
+    QCOMPARE(rig.startsWhileEnabled, QList<bool>({false}));
+    QByteArray got = m_sim.received("set");
+    QVERIFY2(inOrder(got, {enginetest::enterFrame(), kStxEnter}), qPrintable(hex(got)));
+    QTRY_VERIFY(inOrder(m_sim.received("set"), {kStxEnter, enginetest::batteryFrame(), kStxBattery}));
+    QCOMPARE(rig.restores->count(), 0);
+    QVERIFY(!rig.page()->remoteTree().isEmpty());
+
+    // The heart-beat asks both, the dongle first.
+    m_sim.clearLog("set");
+    QTRY_VERIFY(m_sim.received("set").startsWith(kFrameHeartBeat + kStxBattery));
+
+    // Upgrade: the remote leaves programming mode in STX/ETX terms.
+    rig.page()->heartBeatTimer()->stop();
+    QTest::qWait(kHeartBeatMs);
+    m_sim.clearLog("set");
+    rig.page()->slot_upgradeButtonClick();
+    QCOMPARE(settled("set"), kStxLeave);
+    m_sim.clearLog("set");
+    rig.holder()->resumeDevice();
+    QTRY_VERIFY(m_sim.received("set").startsWith(enginetest::enterFrame() + kStxEnter + kFrameHeartBeat + kStxBattery));
+
+    // Power: the remote leaves, then the dongle.
+    rig.page()->heartBeatTimer()->stop();
+    QTest::qWait(kHeartBeatMs);
+    m_sim.clearLog("set");
+    rig.page()->powerButton()->click();
+    QCOMPARE(settled("set"), kStxLeave + enginetest::leaveFrame());
+    m_sim.clearLog("set");
+    rig.page()->powerButton()->click();
+    QVERIFY(rig.waitIdle(30000));
+    QCOMPARE(rig.startsWhileEnabled, QList<bool>({false, false, false}));
+    QCOMPARE(rig.restores->count(), 1);
+
+    // Unplugged: the list reports it, the page turns offline.
+    QVERIFY(m_sim.remove("set"));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.page()->statusLabel()->text(), QString("OFFLINE"), 15000);
+    QVERIFY(!rig.page()->engine());
+    QVERIFY(!rig.engine()->isOpen());
+}
+
+void TestDevicePageSim::imageWindowFromDeviceValues_data()
+{
+    QTest::addColumn<bool>("windowOn");
+    QTest::newRow("window on") << true;
+    QTest::newRow("window off (33623)") << false;
+}
+
+void TestDevicePageSim::imageWindowFromDeviceValues()
+{
+    QFETCH(bool, windowOn);
+    const QJsonObject values{{"33623", windowOn ? 1 : 0}, {"32B2A", 10}, {"3322A", 90}, {"3332A", 20}, {"3342A", 80}};
+    const QString id = windowOn ? "image-on" : "image-off";
+    const QString path = m_sim.addSerial(id, "stx", {{"values", values}});
+    Rig rig;
+    rig.open(ptyRequest(path, "Heron H50", "HRN2", 2));
+    QSignalSpy image(rig.page(), &yvProductWidget_ProductScanDevice::signal_viewImage);
+    QVERIFY(rig.waitIdle());
+    // The page reads what the device keeps.
+    const QJsonObject store = pagetest::deviceStore(m_sim, id);
+    QCOMPARE(store.value("3322A").toObject().value("value").toInt(), 90);
+    rig.page()->heartBeatTimer()->stop();
+    QTest::qWait(kHeartBeatMs);
+    m_sim.clearLog(id);
+    rig.page()->imageButton()->click();
+    QCOMPARE(image.count(), 1);
+    QCOMPARE(image.last().first().toString(), QString::fromLatin1(commuPortName(rig.page()->request().portInfo)));
+    const auto mode = image.last().at(1).value<_sImageWindowsMode>();
+    // "33623" stands first in the tree: when it is off nothing else is read.
+    const QVector<uint> expected = windowOn ? QVector<uint>{1, 10, 90, 20, 80} : QVector<uint>(5, 0);
+    QCOMPARE(QVector<uint>({mode.enable, mode.left, mode.right, mode.top, mode.bottom}), expected);
+    QCOMPARE(settled(id), kStxLeave);
+    QVERIFY(!rig.page()->heartBeatTimer()->isActive());
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageSim::reopenFails()
+{
+    const QString path = m_sim.addSerial("gone", "text");
+    Rig rig;
+    rig.open(ptyRequest(path, "Larkspur L100", "LKA1", 1));
+    QVERIFY(rig.waitIdle());
+    rig.page()->powerButton()->click();
+    QTRY_VERIFY(!rig.page()->engine()->isOpen());
+    QVERIFY(m_sim.remove("gone"));
+    DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    rig.page()->powerButton()->click();
+    QCOMPARE(answerer.count(), 1);
+    QCOMPARE(answerer.last().title, QString("Device failed to open"));
+    QCOMPARE(answerer.last().text, QString("The device port is occupied or does not exist!"));
+    QCOMPARE(answerer.last().buttons, QStringList({"OK"}));
+    QCOMPARE(rig.page()->statusLabel()->text(), QString("UNLINK"));
+    QVERIFY(!rig.page()->readWindow());
+    QCOMPARE(rig.restores->count(), 0);
+}
+
+void TestDevicePageSim::lostDuringARead()
+{
+    // The read window gives up one second after the last answer (the
+    // product waits two), so the lost device's read ends soon.
+    pagetest::ScopedIntervals quick(1000);
+    pagetiming::Intervals intervals = pagetiming::intervals();
+    intervals.heartBeatMs = kHeartBeatMs;
+    pagetiming::setIntervals(intervals);
+    // The device answers slowly, so the read is still going when it is lost.
+    const QString path = m_sim.addSerial("slow", "stx");
+    QVERIFY(m_sim.fault("slow", {{"kind", "delay"}, {"delay_ms", 60}, {"times", 0}}));
+    Rig rig;
+    const _sProductPortAndConfigInfo request = ptyRequest(path, "Heron H50", "HRN2", 2);
+    rig.open(request);
+    QVERIFY(rig.page()->readWindow());
+    // Lost after a few items were asked.
+    QTRY_VERIFY(m_sim.received("slow").count('\x02') >= 4);
+    QVERIFY(rig.page()->readWindow());
+    emit rig.list()->signal_deviceOffline(request.id);
+    QCOMPARE(rig.page()->statusLabel()->text(), QString("OFFLINE"));
+    QVERIFY(!rig.page()->engine());
+    QVERIFY(!rig.engine()->isOpen());
+    // The read window closes by its timer; the page goes on offline.
+    QVERIFY(rig.waitIdle(5000));
+    QVERIFY(!rig.page()->powerButton()->isVisible());
+    QVERIFY(!rig.page()->imageButton()->isVisible());
+    QVERIFY(!rig.page()->upgradeButton()->isVisible());
+    QVERIFY(!rig.page()->heartBeatTimer()->isActive());
+    QVERIFY(!rig.page()->changesPane()->isLive());
+    QCOMPARE(rig.restores->count(), 0);
+    rig.main.reset();
+    QVERIFY(m_sim.remove("slow"));
+}
+
+void TestDevicePageSim::lostAfterARead()
+{
+    const QString path = m_sim.addSerial("lost", "stx");
+    Rig rig;
+    const _sProductPortAndConfigInfo request = ptyRequest(path, "Heron H50", "HRN2", 2);
+    rig.open(request);
+    QVERIFY(rig.waitIdle());
+    // Another device's loss changes nothing.
+    emit rig.list()->signal_deviceOffline("{another}");
+    QCOMPARE(rig.page()->statusLabel()->text(), QString("ONLINE"));
+    QVERIFY(rig.page()->engine());
+
+    emit rig.list()->signal_deviceOffline(request.id);
+    QCOMPARE(rig.page()->statusLabel()->text(), QString("OFFLINE"));
+    QVERIFY(!rig.page()->engine());
+    QVERIFY(!rig.page()->heartBeatTimer()->isActive());
+    QVERIFY(!rig.page()->powerButton()->isVisible());
+    QVERIFY(!rig.page()->changesPane()->writeButton()->isVisible());
+    m_sim.clearLog("lost");
+    // The heart-beat, resume and re-read do nothing any more.
+    rig.page()->slot_heartActiveTimeout();
+    rig.holder()->resumeDevice();
+    rig.page()->slot_noityRereadConfings();
+    QTest::qWait(3 * kHeartBeatMs);
+    QCOMPARE(m_sim.received("lost"), QByteArray());
+    QVERIFY(!rig.page()->readWindow());
+    // Nothing is left behind when the page goes.
+    rig.main.reset();
+    QTest::qWait(100);
+    QCOMPARE(m_sim.received("lost"), QByteArray());
+    QVERIFY(m_sim.remove("lost"));
+}
+
+void TestDevicePageSim::unknownProductType()
+{
+    const QString path = m_sim.addSerial("odd", "text");
+    Rig rig;
+    rig.open(ptyRequest(path, "Odd", "", 3));
+    QVERIFY(rig.holder());
+    QVERIFY(!rig.page());
+    QVERIFY(rig.holder()->unknownLabel());
+    QTest::qWait(300);
+    QCOMPARE(m_sim.received("odd"), QByteArray());
+    rig.main.reset();
+    QTest::qWait(100);
+    QCOMPARE(m_sim.received("odd"), QByteArray());
+    QVERIFY(m_sim.remove("odd"));
+}
+
+void TestDevicePageSim::usersRoad()
+{
+    const QString path = m_sim.addSerial("road", "stx");
+    Rig rig;
+    rig.open(ptyRequest(path, "Heron H50", "HRN2", 2));
+    QVERIFY(rig.waitIdle());
+    rig.page()->heartBeatTimer()->stop();
+
+    // "Read Settings" opens on its first sub-group, "Scan Mode".
+    yvControl_QuestionBank *bank = nullptr;
+    for (yvControl_QuestionBank *b : rig.page()->navigationPane()->banks())
+        if (b->title() == "Read Settings")
+            bank = b;
+    QVERIFY(bank);
+    QTest::mouseClick(bank->headerButton(), Qt::LeftButton);
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    QCOMPARE(editor->currentItem(), QString("Scan Mode"));
+    yvControl_ItemConfiguration *row = nullptr;
+    for (QWidget *w : editor->controls())
+        if (auto *r = qobject_cast<yvControl_ItemConfiguration *>(w))
+            if (r->item()->cmd == "30B2A")
+                row = r;
+    QVERIFY(row);
+    _sDeviceConfigItemInfo *timeout = row->item();
+    QVERIFY(timeout->deviceValue.number != 42);
+
+    // Typing a number: stored after the pause, marked changed.
+    row->lineEdit()->setFocus();
+    row->lineEdit()->selectAll();
+    QTest::keyClicks(row->lineEdit(), "42");
+    QTRY_COMPARE(timeout->changed, uint8_t(1));
+    QCOMPARE(timeout->newValue.number, 42u);
+
+    // Write: the device keeps it, the row is no longer changed.
+    DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    rig.page()->changesPane()->writeButton()->click();
+    QTRY_COMPARE(answerer.count(), 1);
+    QCOMPARE(answerer.last().title, QString("Write device configuration"));
+    QTRY_COMPARE(pagetest::deviceStore(m_sim, "road").value("30B2A").toObject().value("value").toInt(), 42);
+    QTRY_COMPARE(timeout->changed, uint8_t(0));
+    QCOMPARE(timeout->deviceValue.number, 42u);
+    row = nullptr;
+    for (QWidget *w : editor->controls())
+        if (auto *r = qobject_cast<yvControl_ItemConfiguration *>(w))
+            if (r->item() == timeout)
+                row = r;
+    QVERIFY(row);
+    QVERIFY(!row->isItemModified());
+    QCOMPARE(row->lineEdit()->text(), QString("42"));
+    rig.main.reset();
+    QVERIFY(m_sim.remove("road"));
+}
+
+QTEST_MAIN(TestDevicePageSim)
+#include "test_devicepage_sim.moc"
