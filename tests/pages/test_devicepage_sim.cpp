@@ -217,9 +217,15 @@ void TestDevicePageSim::textDevice()
     QVERIFY(!rig.page()->heartBeatTimer());
 
     // No heart-beat, nothing for the firmware and image buttons or a resume.
+    // The device was never listed, so the page area has no device to offer
+    // either window and says so.
     m_sim.clearLog("text");
+    DialogAnswerer boxes;
+    boxes.setAnswerAllMessages(true);
     rig.page()->upgradeButton()->click();
     rig.page()->imageButton()->click();
+    QCOMPARE(boxes.count(), 2);
+    QCOMPARE(boxes.last().title, QString("No equipment available"));
     rig.holder()->resumeDevice();
     QTest::qWait(3 * kHeartBeatMs);
     QCOMPARE(m_sim.received("text"), QByteArray());
@@ -274,7 +280,10 @@ void TestDevicePageSim::stxDevice()
 
     // Upgrade: programming mode is left and the heart-beat stops.
     m_sim.clearLog("stx");
+    DialogAnswerer boxes; // the unlisted device: "No equipment available"
+    boxes.setAnswerAllMessages(true);
     rig.page()->upgradeButton()->click();
+    QCOMPARE(boxes.count(), 1);
     QCOMPARE(firmware.count(), 1);
     QVERIFY(!rig.page()->heartBeatTimer()->isActive());
     QTest::qWait(3 * kHeartBeatMs);
@@ -455,7 +464,10 @@ void TestDevicePageSim::imageWindowFromDeviceValues()
     rig.page()->heartBeatTimer()->stop();
     QTest::qWait(kHeartBeatMs);
     m_sim.clearLog(id);
+    DialogAnswerer boxes; // the unlisted device: "No equipment available"
+    boxes.setAnswerAllMessages(true);
     rig.page()->imageButton()->click();
+    QCOMPARE(boxes.count(), 1);
     QCOMPARE(image.count(), 1);
     QCOMPARE(image.last().first().toString(), QString::fromLatin1(commuPortName(rig.page()->request().portInfo)));
     const auto mode = image.last().at(1).value<_sImageWindowsMode>();
