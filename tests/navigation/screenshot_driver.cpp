@@ -127,6 +127,7 @@ int main(int argc, char **argv)
     }, 30000);
     bool ok = shoot("home");
 
+    bool firmwareTaken = false;
     // A device page after its read.
     const _sdevicePortInfo device = listed(ports.first());
     if (QPushButton *tile = list->tileOf(device.id)) {
@@ -140,6 +141,7 @@ int main(int argc, char **argv)
             if (scan->upgradeButton()) {
                 QTest::mouseClick(scan->upgradeButton(), Qt::LeftButton);
                 ok = shoot("firmware") && ok;
+                firmwareTaken = true;
                 if (QWidget *w = area->firmwareWindow())
                     w->close();
                 waitFor([area] { return !area->firmwareWindow(); }, 5000);
@@ -155,6 +157,17 @@ int main(int argc, char **argv)
     } else {
         std::fprintf(stderr, "no tile for %s\n", qPrintable(ports.first()));
         ok = false;
+    }
+
+    // The firmware-upgrade window for the listed devices, when no page
+    // offered one.
+    area->slot_triggerHomePage();
+    if (!firmwareTaken) {
+        QTest::mouseClick(list->upgradeButton(), Qt::LeftButton);
+        ok = shoot("firmware") && ok;
+        if (QWidget *w = area->firmwareWindow())
+            w->close();
+        waitFor([area] { return !area->firmwareWindow(); }, 5000);
     }
 
     // A product series of the offline catalogue.
