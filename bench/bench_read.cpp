@@ -49,6 +49,20 @@ void settle(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// What the page posts before a text-command device's read: "SETENTER", send
+// only. The engine pauses after a command it sends without waiting for an
+// answer; the pause is over before the clock starts.
+void enterTextMode(yvSVC_protocolParser &engine, int kind)
+{
+    if (kind != kProtocolText)
+        return;
+    RunModeRequest enter;
+    enter.protocolKind = kProtocolText;
+    enter.command = "SETENTER";
+    engine.setRunMode(eRunMode_WriteConfig, &enter);
+    settle(100);
+}
+
 // The page's part: a text-command device gets "SETENTER" first (send only;
 // the engine pauses after it, so it is given time before the clock starts),
 // then the window is made, its closing connected, shown and started. Ms from
@@ -57,13 +71,7 @@ void settle(int ms)
 // first paint falls into the read).
 double windowMs(yvSVC_protocolParser &engine, ConfigItemTree *tree, int kind, int *items, bool paintFirst)
 {
-    if (kind == kProtocolText) {
-        RunModeRequest enter;
-        enter.protocolKind = kProtocolText;
-        enter.command = "SETENTER";
-        engine.setRunMode(eRunMode_WriteConfig, &enter);
-        settle(100);
-    }
+    enterTextMode(engine, kind);
     QWidget page;
     yvProductScanWidget_ReadWindow *window = nullptr;
     if (kind == kProtocolText)
@@ -154,14 +162,7 @@ double engineMs(yvSVC_protocolParser &engine, int kind, const QList<QByteArray> 
     QObject::connect(
         &engine, &yvSVC_protocolParser::signal_EntryProgram, &receiver, [&](bool) { postNext(); },
         Qt::QueuedConnection);
-    if (kind == kProtocolText) {
-        // As before the window's read.
-        RunModeRequest enter;
-        enter.protocolKind = kProtocolText;
-        enter.command = "SETENTER";
-        engine.setRunMode(eRunMode_WriteConfig, &enter);
-        settle(100);
-    }
+    enterTextMode(engine, kind); // as before the window's read
     QTimer::singleShot(30000, &loop, &QEventLoop::quit);
     QElapsedTimer timer;
     timer.start();

@@ -44,6 +44,20 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// True when rx's file is the image; otherwise says how it differs.
+bool sameFile(const char *who, const QString &id, const QString &path, const QByteArray &expected)
+{
+    const QByteArray got = readAll(path);
+    if (got == expected)
+        return true;
+    int at = 0;
+    while (at < got.size() && at < expected.size() && got[at] == expected[at])
+        ++at;
+    std::fprintf(stderr, "%s run %s: rx's file differs (%d bytes, %d expected; first difference at %d)\n", who,
+                 qPrintable(id), int(got.size()), int(expected.size()), at);
+    return false;
+}
+
 // The program: the engine on the bridge's pty, mode 3. The data phase in
 // milliseconds, or a negative value on failure.
 Phase programRun(testsupport::ScannerSim &sim, const QString &id, const QString &image, const QString &out,
@@ -59,10 +73,8 @@ Phase programRun(testsupport::ScannerSim &sim, const QString &id, const QString 
         std::fprintf(stderr, "program run %s: result %d\n", qPrintable(id), result);
         return Phase();
     }
-    if (readAll(out) != expected) {
-        std::fprintf(stderr, "program run %s: rx's file differs\n", qPrintable(id));
+    if (!sameFile("program", id, out, expected))
         return Phase();
-    }
     return phaseOf(sim, id);
 }
 
@@ -79,10 +91,8 @@ Phase sxRun(testsupport::ScannerSim &sim, const QString &id, const QString &imag
         std::fprintf(stderr, "sx run %s did not end\n", qPrintable(id));
         return Phase();
     }
-    if (readAll(out) != expected) {
-        std::fprintf(stderr, "sx run %s: rx's file differs\n", qPrintable(id));
+    if (!sameFile("sx", id, out, expected))
         return Phase();
-    }
     return phaseOf(sim, id);
 }
 

@@ -231,8 +231,22 @@ void yvSVC_protocolParser::setRunMode(uint32_t mode, const RunModeRequest *reque
             m_productId = request->productId;
             m_firmwarePath = request->text;
             break;
-        case eRunMode_CaptureImage:
         case eRunMode_Preview:
+            if (request->subMode == kSubModeStop) {
+                // A stop changes nothing but the preview's control: the
+                // frame in progress keeps its record and path. With no
+                // preview running there is nothing to stop.
+                if (m_mode.load() != eRunMode_Preview)
+                    return;
+                m_subMode = kSubModeStop;
+                break;
+            }
+            m_getMode = request->getMode;
+            m_subMode = request->subMode;
+            m_imagePath = request->imagePath;
+            m_imageInfo = request->imageInfo;
+            break;
+        case eRunMode_CaptureImage:
             m_getMode = request->getMode;
             m_subMode = request->subMode;
             m_imagePath = request->imagePath;
@@ -433,7 +447,7 @@ void yvSVC_protocolParser::run()
             _sub_RunMode_Upgrade_WL();
             break;
         case eRunMode_Preview:
-            _sub_RunMode_NotAvailable(mode);
+            _sub_JXPicture_RunPreview();
             break;
         case eRunMode_CaptureImage:
             _sub_RunMode_CaptureImage();
@@ -654,23 +668,6 @@ void yvSVC_protocolParser::_sub_RunMode_Terminal()
         if (receiveStep() > 0)
             emit signal_dataReady();
     }
-}
-
-// Mode 6 has no routine in this build: each posting is refused.
-void yvSVC_protocolParser::_sub_RunMode_NotAvailable(uint32_t mode)
-{
-    uint64_t seen;
-    QString path;
-    {
-        std::lock_guard<std::mutex> lock(m_modeMutex);
-        seen = m_postings;
-        path = m_imagePath;
-    }
-    YV_LOG(2, "run mode %u is not available in this build; the request is refused", mode);
-    emit signal_noityImageResult(1, path);
-    std::unique_lock<std::mutex> lock(m_modeMutex);
-    while (!stopping() && isMode(mode) && m_postings == seen)
-        m_wake.wait_for(lock, std::chrono::milliseconds(kIdleWaitMs));
 }
 
 // Modes 7 and 8: one queued command at a time, each answered by its signal.

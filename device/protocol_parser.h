@@ -18,9 +18,10 @@
 // XMODEM-1K, 4 a wireless device) and report through
 // signal_noityUpdateProessBar: progress 0 to 10000, then one result of 20000
 // and above (device/upgrade_result.h). Mode 5 captures one camera image into
-// the requester's record (signal_noityImageResult). Mode 6 (picture preview)
-// is refused in this build: each posting is logged at level 2 and answered
-// with the mode's failure signal.
+// the requester's record (signal_noityImageResult). Mode 6 fetches a single
+// picture from an STX/ETX device through its command mode, or runs the live
+// preview, one signal_noityImageResult per frame and signal_exitPreview at
+// its end.
 //
 // A device that goes away (the transport reports a link error) ends the
 // command in progress and every queued one with its mode's failure signal,
@@ -41,6 +42,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -186,7 +188,6 @@ private:
     void _sub__eRunMode_SpecialSet();
     void _sub_RunMode_SwitchProgram();
     void _sub_RunMode_Battery();
-    void _sub_RunMode_NotAvailable(uint32_t mode);
     void idle(uint32_t mode, uint32_t ms);
 
     // Engine-thread helpers.
@@ -353,10 +354,17 @@ private:
     void returnToTerminal(uint32_t mode, const UpgradePosting &posting);
     void emitProgress(int value);
     void emitFailure(uint32_t code);
+    // Every byte to the device: a write cut short goes on with the rest,
+    // and three tries that move nothing (10 ms apart) fail.
+    bool sendAll(const uint8_t *bytes, uint32_t length);
+    bool sendAll(const QByteArray &bytes);
     // 20000 for code 0, else the failure.
     void emitResult(uint32_t code);
-    // The wait of mode m goes on: the mode is still m, the engine is not
-    // stopping and the device is there.
+    // The wait of mode m goes on: the mode is still m (any mode for
+    // kAnyMode: an exchange that must end what a mode began), the engine is
+    // not stopping and the device is there.
+    static constexpr uint32_t kAnyMode = 0;
+    bool inMode(uint32_t mode) const { return mode == kAnyMode || isMode(mode); }
     bool modeGoesOn(uint32_t mode);
     // Pauses up to ms while the wait of mode m goes on.
     void pauseInMode(uint32_t mode, uint32_t ms);
@@ -407,6 +415,28 @@ public:
     static constexpr uint32_t kCaptureLongWaitMs = 20000;
     static constexpr uint32_t kCaptureGapMs = 2000;
 
+    // Mode 6: the waits of the command-mode items, the pause after each
+    // acknowledged picture block and after a cancel, the idle limit of a
+    // HID picture stream and the least it takes in one read, and the
+    // longest announcement of a live frame.
+    static constexpr uint32_t kPictureReplyWaitMs = 300;
+    static constexpr uint32_t kPictureAckPauseMs = 100;
+    static constexpr uint32_t kPictureCancelPauseMs = 300;
+    static constexpr uint32_t kPictureHidIdleMs = 2000;
+    static constexpr uint32_t kPictureHidChunk = 60;
+    static constexpr uint32_t kPictureQuietMs = 50;
+    static constexpr uint32_t kAnnouncementMax = 64;
+    // subMode of mode 6: 1 start the live preview, 2 stop it, 3 the next
+    // frame, 4 set by the engine while it waits for 2 or 3.
+    static constexpr uint32_t kSubModeStart = 1;
+    static constexpr uint32_t kSubModeStop = 2;
+    static constexpr uint32_t kSubModeNext = 3;
+    static constexpr uint32_t kSubModeWaiting = 4;
+
+    // Tests: the pause after each acknowledged picture block (default
+    // kPictureAckPauseMs); set before the mode is posted.
+    void setPictureAckPause(uint32_t ms) { m_pictureAckPauseMs = ms; }
+
 private:
     // What an image task works with, taken under the mode mutex when it
     // starts (a later posting cannot change them underneath it).
@@ -422,4 +452,29 @@ private:
     // posting, the buffer emptied.
     void endImageTask(uint32_t mode, uint64_t posting);
     void _sub_RunMode_CaptureImage();
+
+    // Mode 6 (device/image_preview.cpp). Each routine works under run mode
+    // m; its waits end when the mode is no longer m (kAnyMode: only a stop
+    // or a lost device ends them).
+    void _sub_JXPicture_RunPreview();
+    void runLivePreview();
+    // Finds a complete live-frame announcement at the front of the held
+    // bytes (dropping what cannot be one): its image length, else -1.
+    int64_t takeAnnouncement();
+    int _sub_JXPicture_GetImageSize(uint32_t mode, _simageInfo *record);
+    int _sub_JX_DebugOn(uint32_t mode);
+    int _sub_JX_DebugOff(uint32_t mode);
+    int _sub_JXPicture_SendGetImageCommod(uint32_t mode, uint32_t length, _simageInfo *record);
+    int receivePictureXmodem(uint32_t mode, uint32_t length);
+    int receivePictureHid(uint32_t mode, uint32_t length);
+    int finishPicture(uint32_t length, _simageInfo *record);
+    int _sub_JXPicture_AnalysisPreviewData(_simageInfo *record);
+    // Writes the text and waits up to kPictureReplyWaitMs for `done` to hold
+    // for the held bytes (checked after each chunk); false on a short write
+    // or time-out.
+    bool pictureExchange(uint32_t mode, const QByteArray &text, const std::function<bool()> &done);
+    void cancelPicture(uint32_t mode);
+    bool isComPort() const;
+
+    std::atomic<uint32_t> m_pictureAckPauseMs{kPictureAckPauseMs};
 };

@@ -187,9 +187,32 @@ void yvSVC_protocolParser::emitResult(uint32_t code)
         emitFailure(code);
 }
 
+bool yvSVC_protocolParser::sendAll(const uint8_t *bytes, uint32_t length)
+{
+    const QByteArray view = QByteArray::fromRawData(reinterpret_cast<const char *>(bytes), int(length));
+    SendProgress progress;
+    for (;;) {
+        switch (tryWrite(view, progress)) {
+        case WriteTry::Written:
+            return true;
+        case WriteTry::GiveUp:
+            return false;
+        case WriteTry::Again:
+            if (stopping())
+                return false;
+            break;
+        }
+    }
+}
+
+bool yvSVC_protocolParser::sendAll(const QByteArray &bytes)
+{
+    return sendAll(reinterpret_cast<const uint8_t *>(bytes.constData()), uint32_t(bytes.size()));
+}
+
 bool yvSVC_protocolParser::modeGoesOn(uint32_t mode)
 {
-    return !stopping() && isMode(mode) && !linkLost();
+    return !stopping() && inMode(mode) && !linkLost();
 }
 
 bool yvSVC_protocolParser::takeByte(uint32_t mode, uint32_t ms, uint8_t *byte)

@@ -199,9 +199,8 @@ void yvSVC_protocolParser::runIapExchange(uint8_t *frameArea)
         if (m_iap.frameBytes) {
             const uint32_t length = m_iap.frameBytes;
             m_iap.frameBytes = 0;
-            const int written = m_transport->write(frameArea, length);
-            if (written != int(length)) {
-                YV_LOG(2, "step %d: %d of %u bytes written", int(m_iap.step), written, length);
+            if (!sendAll(frameArea, length)) {
+                YV_LOG(2, "the request of step %d could not be written", int(m_iap.step));
                 failure = 0;
                 break;
             }
@@ -309,7 +308,7 @@ void yvSVC_protocolParser::runIapExchange(uint8_t *frameArea)
         // failure found it (the text of 4097 depends on it).
         const bool built = yvIap_requestTable[kIapStepAbort].request(&m_iap) == 1;
         if (built && m_iap.frameBytes)
-            m_transport->write(frameArea, m_iap.frameBytes);
+            sendAll(frameArea, m_iap.frameBytes);
         m_iap.frameBytes = 0;
     }
     emitFailure(failure);

@@ -77,7 +77,7 @@ void yvSVC_protocolParser::pauseInMode(uint32_t mode, uint32_t ms)
             break;
         std::unique_lock<std::mutex> lock(m_modeMutex);
         m_wake.wait_for(lock, std::chrono::milliseconds(std::min(ms - spent, kPauseSliceMs)),
-                        [&] { return stopping() || !isMode(mode); });
+                        [&] { return stopping() || !inMode(mode); });
     }
 }
 
@@ -85,7 +85,7 @@ int yvSVC_protocolParser::_sub_JX_EnterCommandMode(uint32_t mode)
 {
     emptyBuffer();
     const uint8_t enter = kEnterCommandMode;
-    if (m_transport->write(&enter, 1) != 1)
+    if (!sendAll(&enter, 1))
         return 0;
     const uint32_t start = platform::tickCount();
     int entered = 0;
@@ -107,7 +107,7 @@ int yvSVC_protocolParser::_sub_JX_ExitCommandMode(uint32_t mode)
 {
     emptyBuffer();
     const uint8_t leave = kLeaveCommandMode;
-    const bool written = m_transport->write(&leave, 1) == 1;
+    const bool written = sendAll(&leave, 1);
     pauseInMode(mode, kLeaveCommandModePauseMs);
     std::lock_guard<std::mutex> lock(m_bufferMutex);
     m_bufferLength = 0;
@@ -121,7 +121,7 @@ int yvSVC_protocolParser::_sub_JXUpgrade_SendFileName(const QString &name, uint3
 {
     const QByteArray text = QStringLiteral("newapp %1 %2\n").arg(name).arg(size).toLatin1();
     emptyBuffer();
-    if (!writeAll(text))
+    if (!sendAll(text))
         return 0;
     const uint32_t start = platform::tickCount();
     while (modeGoesOn(mode) && platform::ticksSince(start) < kEchoWaitMs) {
@@ -156,14 +156,9 @@ void yvSVC_protocolParser::transferProgress(uint32_t sent, uint32_t size)
 bool yvSVC_protocolParser::writeBlock(const uint8_t *block, uint32_t length, uint32_t piece)
 {
     const uint32_t step = piece ? piece : length;
-    for (uint32_t at = 0; at < length; at += step) {
-        const uint32_t n = std::min(step, length - at);
-        const int written = m_transport->write(block + at, n);
-        if (written != int(n)) {
-            YV_LOG(2, "%d of %u bytes of a block written", written, n);
+    for (uint32_t at = 0; at < length; at += step)
+        if (!sendAll(block + at, std::min(step, length - at)))
             return false;
-        }
-    }
     return true;
 }
 
@@ -244,7 +239,7 @@ int yvSVC_protocolParser::finishXmodem(uint32_t mode, uint32_t ackMs, uint32_t p
     emptyBuffer();
     const uint8_t eot = kXmodemEot;
     for (int sends = 0; sends < kXmodemBlockTries; ++sends) {
-        if (m_transport->write(&eot, 1) != 1)
+        if (!sendAll(&eot, 1))
             return 0;
         uint8_t b = 0;
         if (!takeByte(mode, kEotAckWaitMs, &b))
@@ -283,7 +278,7 @@ int yvSVC_protocolParser::_sub_JXUpgrade_SendFirmwareData(const uint8_t *image, 
     // but the last.
     for (uint32_t at = 0; at < size; at += kHidChunk) {
         const uint32_t n = std::min(kHidChunk, size - at);
-        if (m_transport->write(image + at, n) != int(n))
+        if (!sendAll(image + at, n))
             return 0;
         int sends = 1;
         if (at + n < size && !awaitBlockAck(mode, kHidAckWaitMs, image + at, n, 0, &sends))

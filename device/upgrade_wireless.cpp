@@ -78,7 +78,7 @@ int yvSVC_protocolParser::_subUpgradeSendData()
     if (!yvWireless_readHeader(image, size, &header) ||
         !yvWireless_buildStartFrame(image, size, header, frame, &length))
         return 0;
-    if (m_transport->write(frame, length) != int(length))
+    if (!sendAll(frame, length))
         return 0;
     uint8_t status = 0xFF;
     if (!awaitWirelessFrame(kStartWaitMs, kWirelessUpgradeType, &status) || status != 0)
@@ -89,7 +89,7 @@ int yvSVC_protocolParser::_subUpgradeSendData()
             YV_LOG(4, "pack data frame failed\n");
             return 0;
         }
-        if (m_transport->write(frame, length) != int(length))
+        if (!sendAll(frame, length))
             return 0;
         if (!awaitWirelessFrame(kAnswerWaitMs, kWirelessUpgradeType, &status) || status != 0)
             return 0;
@@ -132,7 +132,7 @@ void yvSVC_protocolParser::_sub_RunMode_Upgrade_WL()
     }
     emptyBuffer();
     if (posting.iapOnly == kSwitchOnly) {
-        const bool answered = writeAll(kWirelessSwitchFrame) && awaitWirelessFrame(kAnswerWaitMs, 0);
+        const bool answered = sendAll(kWirelessSwitchFrame) && awaitWirelessFrame(kAnswerWaitMs, 0);
         if (answered)
             emit signal_noityUpdateProessBar(kUpgradeLoaderStarted, QString());
         else
@@ -142,11 +142,11 @@ void yvSVC_protocolParser::_sub_RunMode_Upgrade_WL()
     }
     m_transport->setFastRead();
     // Whether the device answers the identification decides nothing.
-    if (writeAll(kWirelessIdentifyFrame))
+    if (sendAll(kWirelessIdentifyFrame))
         awaitWirelessFrame(kAnswerWaitMs, 0);
     const bool sent = _subUpgradeSendData();
     // Whether the loader answers the finish decides nothing either.
-    if (sent && writeAll(kWirelessFinishFrame))
+    if (sent && sendAll(kWirelessFinishFrame))
         awaitWirelessFrame(kAnswerWaitMs, kWirelessLoaderType);
     m_transport->setNormalRead();
     emitResult(sent ? 0 : kUpgradeReplyTimeout);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+constexpr uint8_t kXmodemSoh = 0x01; // a block of 128 data bytes
 constexpr uint8_t kXmodemStx = 0x02;
 constexpr uint8_t kXmodemEot = 0x04;
 constexpr uint8_t kXmodemAck = 0x06;
@@ -18,6 +19,7 @@ constexpr uint8_t kXmodemCrcRequest = 0x43; // 'C': the receiver is ready (CRC m
 
 constexpr uint32_t kXmodemDataSize = 1024;
 constexpr uint32_t kXmodemBlockSize = 1029;
+constexpr uint32_t kXmodemShortBlockSize = 133; // SOH, number, complement, 128 bytes, CRC
 // Sends of one block in all (the first and the repeats after a NAK).
 constexpr int kXmodemBlockTries = 10;
 

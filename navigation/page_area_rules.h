@@ -4,6 +4,7 @@
 #pragma once
 
 #include "pages/device_records.h"
+#include "pages/firmware_rules.h"
 
 #include <QPoint>
 #include <QRect>
@@ -22,7 +23,7 @@ QString portString(const _commuPortInfo &port);
 bool isDevicePortType(u32_t portType);
 constexpr u32_t kOfflinePortType = 100;
 // The only dongle vendor whose wireless sets the list window offers.
-constexpr u32_t kListedDongleVid = 0x0461;
+using firmwarerules::kListedDongleVid;
 
 // Where a task window goes after it is shown: centred on the top-level
 // window (edges inclusive, integer division), then pulled inside the

@@ -6,21 +6,6 @@ namespace editorplan {
 
 namespace {
 
-const QStringList &codesOf(const UnionConfigInfo &entry)
-{
-    static const QStringList none;
-    switch (entry.type) {
-    case MAXMINVALUE:
-        return entry.minMaxCodes;
-    case THREEINTER:
-        return entry.threeInterCodes;
-    case TWOINTER_R:
-        return entry.twoInterCodes;
-    default:
-        return none;
-    }
-}
-
 bool allVisible(const QVector<_sDeviceConfigItemInfo *> &items)
 {
     for (const _sDeviceConfigItemInfo *item : items)
@@ -48,7 +33,7 @@ QVector<UnionGroup> groupUnionConfigs(const ConfigSubGroup &subgroup, const Unio
     for (const UnionConfigInfo *entry : unions.entries) {
         if (!entry)
             continue;
-        for (const QString &code : codesOf(*entry))
+        for (const QString &code : entry->codes())
             entryOf.insert(code, entry); // a later entry takes the name over
     }
     QVector<UnionGroup> groups;

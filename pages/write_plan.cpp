@@ -142,14 +142,17 @@ void writeBack(_sDeviceConfigItemInfo *item, int protocolKind)
         dataedit::commitWrittenRule(item);
         break;
     case CUSTOMFOUR:
-        if (protocolKind == kProtocolBinary) {
-            to.bytes = from.bytes;
-            item->newValue.keyCommand.clear();
-        }
+        if (protocolKind != kProtocolBinary)
+            return;
+        to.bytes = from.bytes;
+        item->newValue.keyCommand.clear();
         break;
     default:
-        break;
+        return;
     }
+    // The device block now holds what the device keeps, also for an item
+    // the read did not ask for: change tests compare with it from here on.
+    item->atDefault = 0;
 }
 
 QByteArray specialSetCommand(int protocolKind, int specialKind)

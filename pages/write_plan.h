@@ -59,11 +59,11 @@ struct WritePlan
 // each completes.
 WritePlan planWrite(const QVector<KindedConfigItem> &items);
 
-// Makes the new value the device value (the fields of the item's kind);
-// CUSTOMFOUR only for frames, where its key-command text is then cleared; a
-// data-editing rule (CUSTOMONE, STX/ETX) is committed into the item's kept
-// answer (dataedit::commitWrittenRule).
-// Nothing for kinds that carry no value.
+// Makes the new value the device value (the fields of the item's kind) and
+// the device value the item's reference; CUSTOMFOUR only for frames, where
+// its key-command text is then cleared; a data-editing rule (CUSTOMONE,
+// STX/ETX) is committed into the item's kept answer
+// (dataedit::commitWrittenRule). Nothing for kinds that carry no value.
 void writeBack(_sDeviceConfigItemInfo *item, int protocolKind);
 
 // Special sets: 1 restore factory, 2 save as user default, 3 restore user

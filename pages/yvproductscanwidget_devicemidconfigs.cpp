@@ -139,8 +139,13 @@ yvProductScanWidget_DeviceMidConfigs::yvProductScanWidget_DeviceMidConfigs(
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
+    // The title bar and the controls keep their own heights at the top of
+    // the pane; the room left over stays empty below them rather than
+    // stretching the bar or pulling the rows apart.
+    m_titleBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     layout->addWidget(m_titleBar);
     layout->addWidget(m_content);
+    layout->addStretch(1);
 
     _subRetranslate();
     _subRelayout();

@@ -56,6 +56,13 @@ QString buttonStyle()
         .arg(QString::fromLatin1(kFontFamily));
 }
 
+// The changed items of a write are the page's own records, listed as
+// read-only for the command builder; the pane writes the written values back.
+_sDeviceConfigItemInfo *mutableItem(const _sDeviceConfigItemInfo *item)
+{
+    return const_cast<_sDeviceConfigItemInfo *>(item);
+}
+
 QString tr_(const char *text)
 {
     return yvSVC_translate(QString::fromLatin1(text));
@@ -180,15 +187,19 @@ void yvProductScanWidget_DeviceRightTable::_subUpdateButtons()
 
 void yvProductScanWidget_DeviceRightTable::_subAbandon()
 {
+    _subEndWrite();
+    m_pendingSpecialAnswers = 0;
+    m_specialKind = 0;
+}
+
+void yvProductScanWidget_DeviceRightTable::_subEndWrite()
+{
     m_watchdog->stop();
     m_changedItems.clear();
     m_commandQueue.clear();
-    m_steps.clear();
     m_written.clear();
     m_nextIndex = 0;
     m_stepOutstanding = false;
-    m_pendingSpecialAnswers = 0;
-    m_specialKind = 0;
 }
 
 void yvProductScanWidget_DeviceRightTable::slot_deviceOffline(const QString &)
@@ -214,20 +225,15 @@ void yvProductScanWidget_DeviceRightTable::slot_WriteConfigClicked()
 {
     if (!m_live || !m_engine || m_busy)
         return;
-    m_changedItems.clear();
-    m_nextIndex = 0;
+    _subEndWrite();
     m_changedItems = writeplan::changedItems(m_sets);
     if (m_changedItems.isEmpty()) {
         _subShowMessage(tr_(kWriteTitle), tr_(kNothingToWrite));
         return;
     }
     m_reopenNotice = false;
-    m_written.clear();
     const writeplan::WritePlan plan = writeplan::planWrite(m_changedItems);
-    m_steps = plan.steps;
-    m_commandQueue.clear();
-    for (const writeplan::WriteStep &step : plan.steps)
-        m_commandQueue.append(step.command);
+    m_commandQueue = plan.steps;
     m_busy = true;
     _subUpdateButtons();
     if (m_commandQueue.isEmpty()) {
@@ -244,13 +250,10 @@ void yvProductScanWidget_DeviceRightTable::_subSendNextCmd()
         return;
     }
     if (m_nextIndex >= m_commandQueue.size()) {
-        m_commandQueue.clear();
-        m_steps.clear();
-        m_changedItems.clear();
-        m_nextIndex = 0;
+        _subEndWrite();
         return;
     }
-    const GeneratedCommand &command = m_commandQueue.at(m_nextIndex);
+    const GeneratedCommand &command = m_commandQueue.at(m_nextIndex).command;
     RunModeRequest request;
     request.protocolKind = int32_t(command.protocolKind);
     request.command = command.bytes;
@@ -270,41 +273,31 @@ void yvProductScanWidget_DeviceRightTable::slot_noityReadORWirteResult()
         return;
     m_stepOutstanding = false;
     m_watchdog->stop();
-    const writeplan::WriteStep &step = m_steps.at(m_nextIndex - 1);
-    switch (step.command.protocolKind) {
-    case kProtocolText: {
+    const writeplan::WriteStep &step = m_commandQueue.at(m_nextIndex - 1);
+    const int kind = int(step.command.protocolKind);
+    bool acknowledged = true;
+    if (kind == kProtocolText) {
+        // Any answer ends the step; its nodes say which values were taken.
         const yvList *reply = m_engine->getReplyList();
-        if (!reply) {
-            m_watchdog->start();
-            return;
-        }
-        _subApplyWrittenById(reply);
-        break;
-    }
-    case kProtocolStx: {
+        acknowledged = reply != nullptr;
+        if (reply)
+            _subApplyWrittenById(reply);
+    } else if (kind == kProtocolStx) {
         const StxReply *reply = m_engine->getStxReply();
-        if (!reply || reply->ok != 1) {
-            m_watchdog->start();
-            return;
-        }
-        if (step.item && step.last)
-            _subMarkWritten(const_cast<_sDeviceConfigItemInfo *>(step.item), kProtocolStx);
-        m_reopenNotice = true;
-        break;
-    }
-    case kProtocolBinary: {
+        acknowledged = reply && reply->ok == 1;
+        m_reopenNotice = m_reopenNotice || acknowledged;
+    } else if (kind == kProtocolBinary) {
         const BinaryReply *reply = m_engine->getBinaryReply();
-        if (!reply || reply->ok != 1) {
-            m_watchdog->start();
-            return;
-        }
-        if (step.item && step.last && reply->codeText() == step.item->cmd.toLatin1().left(4))
-            _subMarkWritten(const_cast<_sDeviceConfigItemInfo *>(step.item), kProtocolBinary);
-        break;
+        acknowledged = reply && reply->ok == 1 &&
+                       (!step.item || reply->codeText() == step.item->cmd.toLatin1().left(4));
     }
-    default:
-        break;
+    if (!acknowledged) {
+        // The write stops here; the watchdog ends it with the time-out box.
+        m_watchdog->start();
+        return;
     }
+    if (kind != kProtocolText && step.item && step.last)
+        _subMarkWritten(mutableItem(step.item), kind);
     if (m_nextIndex != m_commandQueue.size()) {
         _subSendNextCmd();
         return;
@@ -325,7 +318,7 @@ void yvProductScanWidget_DeviceRightTable::_subApplyWrittenById(const yvList *re
             continue;
         // "CODE!" took the value; "CODE?" refused it.
         if (answer->ackFlag == 1)
-            _subMarkWritten(const_cast<_sDeviceConfigItemInfo *>(k.item), kProtocolText);
+            _subMarkWritten(mutableItem(k.item), kProtocolText);
         node = yvList_next(node);
     }
 }
@@ -346,18 +339,13 @@ void yvProductScanWidget_DeviceRightTable::_subFinishWrite()
 
     QStringList unwritten;
     for (const KindedConfigItem &k : qAsConst(m_changedItems)) {
-        auto *item = const_cast<_sDeviceConfigItemInfo *>(k.item);
+        _sDeviceConfigItemInfo *item = mutableItem(k.item);
         if (m_written.contains(item))
             item->changed = 0;
         else
             unwritten << yvSVC_translate(item->name);
     }
-    m_changedItems.clear();
-    m_commandQueue.clear();
-    m_steps.clear();
-    m_written.clear();
-    m_nextIndex = 0;
-    m_stepOutstanding = false;
+    _subEndWrite();
 
     QString text;
     if (unwritten.isEmpty()) {
@@ -386,13 +374,7 @@ void yvProductScanWidget_DeviceRightTable::slot_timeourWrite()
         m_engine->setRunMode(eRunMode_Terminal, &idle);
     // Nothing of this write is sent again: a later entry into programming
     // mode or a late step result finds an empty queue.
-    m_changedItems.clear();
-    m_commandQueue.clear();
-    m_steps.clear();
-    m_written.clear();
-    m_nextIndex = 0;
-    m_stepOutstanding = false;
-    m_watchdog->stop();
+    _subEndWrite();
     _subShowMessage(tr_(kWriteTitle), tr_(kWriteTimeout));
     m_busy = false;
     _subUpdateButtons();

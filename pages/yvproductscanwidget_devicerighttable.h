@@ -119,6 +119,8 @@ private:
     void _subMarkWritten(_sDeviceConfigItemInfo *item, int protocolKind);
     void _subSpecialSet(int specialKind);
     void _subAbandon();
+    // Forgets the write in progress (queue, items, steps; watchdog stopped).
+    void _subEndWrite();
     void _subUpdateButtons();
     void _subRelayout();
     void _subRefont();
@@ -142,8 +144,7 @@ private:
 
     // The write in progress.
     QVector<KindedConfigItem> m_changedItems;
-    QVector<GeneratedCommand> m_commandQueue;
-    QVector<writeplan::WriteStep> m_steps; // what each command of the queue completes
+    QVector<writeplan::WriteStep> m_commandQueue; // the commands and what each completes
     QSet<const _sDeviceConfigItemInfo *> m_written;
     int m_nextIndex = 0;
     bool m_stepOutstanding = false;

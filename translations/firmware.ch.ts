@@ -56,5 +56,13 @@
         <source>Upgrade completed:Update successful!</source>
         <translation>升级完成：更新成功！</translation>
     </message>
+    <message>
+        <source>No equipment available</source>
+        <translation>没有可用设备</translation>
+    </message>
+    <message>
+        <source>No devices available for upgrade!</source>
+        <translation>没有可升级的设备！</translation>
+    </message>
 </context>
 </TS>

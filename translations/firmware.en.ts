@@ -56,5 +56,13 @@
         <source>Upgrade completed:Update successful!</source>
         <translation>Upgrade completed: update successful!</translation>
     </message>
+    <message>
+        <source>No equipment available</source>
+        <translation>No equipment available</translation>
+    </message>
+    <message>
+        <source>No devices available for upgrade!</source>
+        <translation>No devices available for upgrade!</translation>
+    </message>
 </context>
 </TS>

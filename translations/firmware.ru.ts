@@ -56,5 +56,13 @@
         <source>Upgrade completed:Update successful!</source>
         <translation>Обновление завершено: успешно!</translation>
     </message>
+    <message>
+        <source>No equipment available</source>
+        <translation>Нет доступных устройств</translation>
+    </message>
+    <message>
+        <source>No devices available for upgrade!</source>
+        <translation>Нет устройств для обновления!</translation>
+    </message>
 </context>
 </TS>

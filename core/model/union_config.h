@@ -33,6 +33,22 @@ struct UnionConfigInfo
     QStringList threeInterCodes;             // THREEINTER: three item names
     QVector<UnionPossibility> possibilities; // THREEINTER: record n applies to selector value n
     QStringList twoInterCodes;               // TWOINTER_R: two item names
+
+    // The item names of the list its type fills (empty for an unknown type).
+    const QStringList &codes() const
+    {
+        static const QStringList none;
+        switch (type) {
+        case MAXMINVALUE:
+            return minMaxCodes;
+        case THREEINTER:
+            return threeInterCodes;
+        case TWOINTER_R:
+            return twoInterCodes;
+        default:
+            return none;
+        }
+    }
 };
 
 struct UnionConfigSubGroup

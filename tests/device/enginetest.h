@@ -180,6 +180,8 @@ public:
         connect(
             engine, &yvSVC_protocolParser::signal_noityImageResult, this,
             [this](u32_t code, const QString &path) { add("image", uint(code), path); }, q);
+        connect(
+            engine, &yvSVC_protocolParser::signal_exitPreview, this, [this] { add("exitPreview"); }, q);
     }
 
     void restart()

@@ -11,3 +11,8 @@ tolvane_add_test(device_image_capture SOURCES test_image_capture.cpp enginetest.
 # The simulator's camera encodes Quorl payloads with the build's encoder.
 add_dependencies(device_image_codec quorl_encode)
 add_dependencies(device_image_capture quorl_encode)
+# Run mode 6 against the simulated STX/ETX scanner's camera (XMODEM-1K on a
+# pseudo-terminal, the raw stream on HID, live frames in preview containers)
+# and against lrzsz's sx as the sender.
+tolvane_add_test(device_image_preview SOURCES test_image_preview.cpp enginetest.h imagetest.h LIBS tolvane_device
+  LABELS sanitize ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR})

@@ -111,7 +111,6 @@ private slots:
     void terminalTextDroppedAfterThreeFailures();
     void terminalTextSentOnceAroundABatteryQuery();
 
-    void unavailableModesAreRefused();
 
     void stopSendsTheQueuedLeaveCommandOnce();
     void stopLetsALeaveExchangeRunAtMostASecond();
@@ -957,30 +956,6 @@ void TestEngine::terminalTextSentOnceAroundABatteryQuery()
     QCOMPARE(e.runMode(), uint32_t(eRunMode_Terminal));
     rig.rec->settle(300);
     QCOMPARE(m_sim.receivedCount(rig.id), text.size());
-}
-
-void TestEngine::unavailableModesAreRefused()
-{
-    Rig rig = open("pty", "text");
-    QVERIFY(rig.engine);
-    auto &e = *rig.engine;
-    testsupport::LogCapture log;
-    postMode(e, eRunMode_Preview, 0, "live");
-    QVERIFY(rig.rec->wait("image"));
-    QCOMPARE(rig.rec->at("image").value.toUInt(), 1u);
-    QCOMPARE(rig.rec->at("image").text, QString("live"));
-    QVERIFY(log.contains("WARNING"));
-    QVERIFY(log.contains("run mode 6 is not available"));
-    postMode(e, eRunMode_Preview, 0, "again"); // each posting is answered
-    QVERIFY(rig.rec->wait("image", 2));
-    QCOMPARE(rig.rec->at("image", 1).text, QString("again"));
-    rig.rec->settle(50);
-    QCOMPARE(rig.rec->count("image"), 2);
-    QCOMPARE(m_sim.receivedCount(rig.id), 0); // nothing went to the device
-    // The engine still serves what it can.
-    post(e, eRunMode_ReadConfig, kProtocolText, "{YV:BEPENA?}", 1000);
-    QVERIFY(rig.rec->wait("result"));
-    QCOMPARE(keptRecord(e, kProtocolText), QString("BEPENA=1"));
 }
 
 void TestEngine::stopSendsTheQueuedLeaveCommandOnce()

@@ -137,6 +137,9 @@ void TestUpgradeIap::failures_data()
         << "pty" << none << variant("partial", "iap:data:1") << false << 20001
         << "Upgrade failed:File data download exception!"
         << "iap:abort";
+    QTest::newRow("a refused report is written again")
+        << "dev" << none << QJsonObject{{"kind", "write_result"}, {"phase", "report"}, {"value", -1}} << false
+        << 20000 << "" << "iap:finish";
     QTest::newRow("noise before a reply") << "pty" << none << fault("garbage", "iap:query") << false << 20000
                                           << "" << "iap:finish";
     QTest::newRow("a reply with a bad CRC first")

@@ -301,19 +301,27 @@ void TestUpgradeTextMode::hidAndDongle()
     // Wired HID devices take plain 60-byte chunks and end the transfer with
     // their own EOT (POS in the byte-sum layout, which mode 3 writes); a
     // dongle passes XMODEM-1K blocks to its scanner on every port type
-    // (mode 4, family 3).
+    // (mode 4, family 3). hidapi may refuse a report now and then (DEV
+    // only): the write goes on from that report, so the device still gets
+    // every byte once, in order.
     struct Case
     {
         const char *name;
         const char *port;
         int size;
         bool dongle;
+        int refusedReport; // 1-based; 0: none
     };
     const Case cases[] = {
-        {"dev, 1000 bytes", "dev", 1000, false}, {"dev, 60 bytes", "dev", 60, false},
-        {"pos, 1200 bytes", "pos", 1200, false}, {"pos, 7 bytes", "pos", 7, false},
-        {"dongle on COM", "pty", 3000, true},    {"dongle on DEV", "dev", 3000, true},
-        {"dongle on POS", "pos", 3000, true},
+        {"dev, 1000 bytes", "dev", 1000, false, 0},
+        {"dev, 60 bytes", "dev", 60, false, 0},
+        {"pos, 1200 bytes", "pos", 1200, false, 0},
+        {"pos, 7 bytes", "pos", 7, false, 0},
+        {"dongle on COM", "pty", 3000, true, 0},
+        {"dongle on DEV", "dev", 3000, true, 0},
+        {"dongle on POS", "pos", 3000, true, 0},
+        {"dev, a chunk's report refused", "dev", 1000, false, 5},
+        {"dongle on DEV, a report inside a block refused", "dev", 3000, true, 4},
     };
     std::vector<Run> runs(std::size(cases));
     for (size_t i = 0; i < runs.size(); ++i) {
@@ -321,11 +329,14 @@ void TestUpgradeTextMode::hidAndDongle()
         Run &run = runs[i];
         run.name = c.name;
         run.image = pattern(c.size, int(i) + 40);
+        QList<QJsonObject> faults;
+        for (int r = 1; r <= c.refusedReport; ++r)
+            faults << QJsonObject{{"kind", "write_result"}, {"phase", "report"}, {"value", r < c.refusedReport ? 65 : -1}};
         if (c.dongle)
-            QVERIFY(start(run, c.port, "dongle", QJsonObject{{"remote", "stx"}}, {}, 115200,
+            QVERIFY(start(run, c.port, "dongle", QJsonObject{{"remote", "stx"}}, faults, 115200,
                           eRunMode_UpgradeWireless, 3));
         else
-            QVERIFY(start(run, c.port, "stx", QJsonObject{{"checksum", QString(c.port) == "pos"}}));
+            QVERIFY(start(run, c.port, "stx", QJsonObject{{"checksum", QString(c.port) == "pos"}}, faults));
     }
     finish(runs);
     for (size_t i = 0; i < runs.size(); ++i) {

@@ -31,3 +31,7 @@ add_executable(nav_screenshot_driver ${CMAKE_CURRENT_LIST_DIR}/screenshot_driver
 set_target_properties(nav_screenshot_driver PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 target_link_libraries(nav_screenshot_driver PRIVATE tolvane_app tolvane_testsupport)
 target_include_directories(nav_screenshot_driver PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+
+# The page area opening the firmware window for the detected devices.
+tolvane_add_test(nav_pagearea_firmware SOURCES test_pagearea_firmware.cpp home_test_util.h LIBS tolvane_navigation
+  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${_offscreen_lsan} LABELS sanitize TIMEOUT 120)

@@ -15,14 +15,19 @@ tolvane_add_test(pages_write SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_write.cpp
   LIBS tolvane_pagetest LABELS sanitize ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN})
 tolvane_add_test(pages_pane SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_pane.cpp
   LIBS tolvane_pagetest LABELS sanitize ENV ${TOLVANE_WIDGET_LSAN})
+add_dependencies(pages_pane tolvane_translations tolvane_appfolder)
 
-# The wrapping of the pane's buttons on a real X server (Xvfb).
+# The wrapping of the pane's buttons on a real X server (Xvfb). The program
+# gets no session bus: it has no business with the desktop's, and Qt's
+# D-Bus thread would otherwise keep a read buffer past the end.
 add_executable(pages_pane_wrap ${CMAKE_CURRENT_LIST_DIR}/test_pane_wrap.cpp)
 set_target_properties(pages_pane_wrap PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 target_link_libraries(pages_pane_wrap PRIVATE tolvane_pagetest)
 add_test(NAME pages_pane_wrap COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:pages_pane_wrap>)
 set_tests_properties(pages_pane_wrap PROPERTIES LABELS sanitize TIMEOUT 120
-  ENVIRONMENT "QT_QPA_PLATFORM=xcb;TOLVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOLVANE_APP_DIR=${TOLVANE_APP_DIR};${TOLVANE_WIDGET_LSAN}")
+  ENVIRONMENT "QT_QPA_PLATFORM=xcb;DBUS_SESSION_BUS_ADDRESS=disabled:;TOLVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOLVANE_APP_DIR=${TOLVANE_APP_DIR};${TOLVANE_WIDGET_LSAN}")
+tolvane_add_test(pages_write_plan SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_write_plan.cpp
+  LIBS tolvane_pagetest LABELS sanitize)
 
 # The image window: its rules as tables; the window against an engine that
 # is never opened (requests seen at its seam) and end to end against the

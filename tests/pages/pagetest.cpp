@@ -4,6 +4,7 @@
 #include "testsupport.h"
 
 #include <QJsonValue>
+#include <QTest>
 
 #include <cstdio>
 
@@ -175,6 +176,33 @@ QByteArray pythonFrame(int type, const QByteArray &payload)
                                 &out) != 0)
         return QByteArray();
     return QByteArray::fromHex(out);
+}
+
+void shippedProductRows()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("persona");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("remote");
+    QTest::newRow("Larkspur L100, pty") << "larkspur" << "pty" << "text" << 1 << false;
+    QTest::newRow("Heron H50, pty") << "heron" << "pty" << "stx" << 2 << false;
+    QTest::newRow("Heron H50, HID POS") << "heron" << "pos" << "stx" << 2 << false;
+    QTest::newRow("Wireless with a Heron, HID DEV") << "wireless" << "dev" << "dongle" << 4 << true;
+}
+
+ShippedProduct openShippedProduct(testsupport::ScannerSim &sim, const QString &id, const QString &family,
+                                  const QString &port, const QString &persona, bool remote)
+{
+    ShippedProduct p;
+    p.trees = productTrees(family, remote);
+    QJsonObject options{{"values", otherDeviceValues(p.trees.main->groups, 1)}};
+    if (remote) {
+        options.insert("remote", "stx");
+        options.insert("remote_options", QJsonObject{{"values", otherDeviceValues(p.trees.remote->groups, 1)}});
+    }
+    p.device = openDevice(sim, id, port, persona, options);
+    return p;
 }
 
 QByteArray storedLongText(const QJsonObject &store, const QStringList &ids)

@@ -108,6 +108,23 @@ inline ProductTrees productTrees(const QString &family, bool withRemote = false)
 // boxes); other messages pass on.
 void quietOffscreenNotes();
 
+// The shipped products each protocol kind is tested on, as test data
+// columns family, port, persona, kind (of the product) and remote (a Heron
+// behind the dongle): Larkspur L100 on a pty, Heron H50 on a pty and on HID
+// POS, a Wireless dongle with a Heron over HID DEV.
+void shippedProductRows();
+
+// A simulated shipped product whose device keeps values other than the
+// descriptions' defaults (otherValue variant 1), with its open engine and
+// the trees a device page loads for it.
+struct ShippedProduct
+{
+    ProductTrees trees;
+    Device device;
+};
+ShippedProduct openShippedProduct(testsupport::ScannerSim &sim, const QString &id, const QString &family,
+                                  const QString &port, const QString &persona, bool remote);
+
 // Sets the watch timers' intervals while it exists.
 class ScopedIntervals
 {

@@ -1,7 +1,8 @@
 // Run under Xvfb (a real X server, its fonts and window sizes): the device
 // page arranges its three panes in one, two or three rows by its width and
-// zoom, checked by where the panes really stand; and the product picture's
-// side is the title's height plus the status line's.
+// zoom, checked by where the panes really stand; the product picture's side
+// is the title's height plus the status line's; the editor's title bar keeps
+// to the top of its pane.
 #include "../navigation/home_test_util.h"
 #include "pages/yvmainwidget_productpage.h"
 #include "pages/yvproductscanwidget_devicelefttitle.h"
@@ -44,8 +45,8 @@ private slots:
     void initTestCase();
     void panesInRows_data();
     void panesInRows();
-    void pictureSide_data();
-    void pictureSide();
+    void placesInTheHeader_data();
+    void placesInTheHeader();
 
 private:
     std::unique_ptr<TempAppFolder> m_folder;
@@ -119,14 +120,14 @@ void TestDevicePageWindow::panesInRows()
     QVERIFY(page->changesPane()->width() >= page->changesPane()->minimumWidth());
 }
 
-void TestDevicePageWindow::pictureSide_data()
+void TestDevicePageWindow::placesInTheHeader_data()
 {
     QTest::addColumn<float>("zoom");
     QTest::newRow("zoom 1") << 1.0f;
     QTest::newRow("zoom 1.5") << 1.5f;
 }
 
-void TestDevicePageWindow::pictureSide()
+void TestDevicePageWindow::placesInTheHeader()
 {
     QFETCH(float, zoom);
     yvMainWidget_ProductPage holder(offlineHeron(), nullptr);
@@ -143,6 +144,13 @@ void TestDevicePageWindow::pictureSide()
     const QRect status = placeOf(page->statusLabel(), page);
     QVERIFY(title.left() > picture.right());
     QVERIFY(status.top() > title.top());
+
+    // Before a sub-group is picked the editor's title bar stands at the top
+    // of its pane at its own height, not stretched over the empty pane.
+    yvProductScanWidget_DeviceMidConfigs *editor = page->editorPane();
+    QLabel *editorTitle = editor->titleLabel();
+    QVERIFY(editor->height() > 4 * editorTitle->height());
+    QVERIFY(editorTitle->mapTo(editor, QPoint(0, 0)).y() < editorTitle->height());
 }
 
 QTEST_MAIN(TestDevicePageWindow)

@@ -73,6 +73,25 @@ QStringList classesOf(const yvProductScanWidget_DeviceMidConfigs &pane)
     return out;
 }
 
+// Shows a sub-group and waits until every number row has stored what it
+// shows: a row handed its value stores it once more after the typing pause,
+// and on a slow machine that store would otherwise land inside a later
+// message box or file dialog (announced like an edit, and clearing a change
+// the test made to the record).
+bool showSettled(yvProductScanWidget_DeviceMidConfigs &pane, const QString &subgroup)
+{
+    pane.slot_itemClicked("Fixture", subgroup);
+    return pagetest::waitFor(
+        [&] {
+            for (QWidget *w : pane.controls())
+                if (auto *row = qobject_cast<yvControl_ItemConfiguration *>(w))
+                    if (row->isEditPending())
+                        return false;
+            return true;
+        },
+        5000);
+}
+
 QString buttonShown(const yvProductScanWidget_DeviceMidConfigs &pane)
 {
     const bool reset = !pane.resetButton()->isHidden();
@@ -277,7 +296,7 @@ void TestEditorPane::completeAsksFirst()
 void TestEditorPane::ocrPageAsksFirst()
 {
     auto pane = makePane();
-    pane->slot_itemClicked("Fixture", "Ordinary");
+    QVERIFY(showSettled(*pane, "Ordinary"));
     const QVector<QWidget *> shown = pane->controls();
     _sDeviceConfigItemInfo *timeout = item("Ordinary", "Timeout");
     timeout->newValue.number = 10;
@@ -378,7 +397,7 @@ void TestEditorPane::saveAndReadBack()
     QVERIFY(!lines.join('\n').contains("Data Editing Rules"));
 
     // Loading it back changes nothing.
-    pane->slot_itemClicked("Fixture", "Ordinary");
+    QVERIFY(showSettled(*pane, "Ordinary"));
     QSignalSpy values(pane.get(), &yvProductScanWidget_DeviceMidConfigs::signal_updateValue);
     answerer.answerFile(path);
     pane->loadButton()->click();
@@ -392,7 +411,7 @@ void TestEditorPane::saveAndReadBack()
 void TestEditorPane::loadAsksAndRebuilds()
 {
     auto pane = makePane();
-    pane->slot_itemClicked("Fixture", "Ordinary");
+    QVERIFY(showSettled(*pane, "Ordinary"));
     const QString path = m_folder->root() + "/load.json";
     DialogAnswerer answerer;
     answerer.answerFile(path);

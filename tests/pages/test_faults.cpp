@@ -221,6 +221,22 @@ void TestFaults::faults_data()
                        {"phases", QJsonArray{"stx:30B2A9"}}, {"box", timeout},
                        {"changed", QJsonArray{"30B2A", "30C2A"}}, {"unread", QJsonArray{"30B2A", "30C2A"}},
                        {"stored", QJsonObject{{"30C2A", 1000}}}};
+    // A long text goes one character per command and counts as written only
+    // once its last command is acknowledged.
+    QTest::newRow("write, long text refused at its second character")
+        << "pty" << "stx" << "longtext" << noFamily
+        << QJsonArray{QJsonObject{{"kind", "nak"}, {"phase", "stx:2582A*"}}}
+        << QJsonObject{{"change", QJsonObject{{"2572A", "abc"}}},
+                       {"phases", QJsonArray{"stx:2572A097", "stx:2582A098"}}, {"box", timeout},
+                       {"changed", QJsonArray{"2572A"}}, {"unread", QJsonArray{"2572A"}}};
+    QTest::newRow("write, long text acknowledged to its end")
+        << "pty" << "stx" << "longtext" << noFamily << QJsonArray()
+        << QJsonObject{{"change", QJsonObject{{"2572A", "abc"}}},
+                       {"phases", QJsonArray{"stx:2572A097", "stx:2582A098", "stx:2592A099", "stx:25A2A255"}},
+                       {"box", "The device configuration has been successfully written. Closing the software or "
+                               "the device page will take effect."},
+                       {"unchanged", QJsonArray{"2572A"}}, {"read", QJsonArray{"2572A"}},
+                       {"texts", QJsonObject{{"2572A", "616263"}}}};
     // After a time-out the write is over: entering programming mode again
     // (the page resuming) sends nothing of it, nor does a late step result.
     QTest::newRow("write, time-out, then programming mode entered")

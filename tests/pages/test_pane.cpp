@@ -7,10 +7,12 @@
 #include "controls/setcode_image.h"
 #include "controls/yvcontrol_wxpandtablewidget.h"
 #include "controls/yvcontrol_wxpandterminalwidget.h"
+#include "core/translations.h"
 #include "dialoganswerer.h"
 #include "itembuilders.h"
 #include "testsupport.h"
 
+#include <QLabel>
 #include <QLayout>
 #include <QPushButton>
 #include <QtTest>
@@ -27,6 +29,20 @@ std::unique_ptr<yvSVC_protocolParser> closedEngine()
     return std::unique_ptr<yvSVC_protocolParser>(
         new yvSVC_protocolParser(enginetest::hidPort(kPortHidDev, "/dev/hidraw9999")));
 }
+
+// A live pane of a text-command page with one switch, on a closed engine.
+struct LivePane
+{
+    explicit LivePane(int kind0 = kProtocolText) : engine(closedEngine())
+    {
+        tree.add("G", "S", items::radio("r", true));
+        pane = new yvProductScanWidget_DeviceRightTable(kind0, tree.tree(), 0, nullptr, true, engine.get(), &page);
+    }
+    std::unique_ptr<yvSVC_protocolParser> engine;
+    ItemTree tree;
+    QWidget page;
+    yvProductScanWidget_DeviceRightTable *pane = nullptr;
+};
 
 // The widgets of the pane's layout, top to bottom.
 QList<QWidget *> layoutOrder(QWidget *pane)
@@ -52,6 +68,7 @@ private slots:
     void messageBox();
     void answersNobodyWaitsFor();
     void zoomAndAccordion();
+    void languages();
 };
 
 void TestPane::offlinePane()
@@ -123,12 +140,9 @@ void TestPane::livePane()
 
 void TestPane::enablingAndDeviceLoss()
 {
-    auto engine = closedEngine();
-    ItemTree tree;
-    tree.add("G", "S", items::radio("r", true));
-    QWidget page;
-    auto *pane = new yvProductScanWidget_DeviceRightTable(kProtocolText, tree.tree(), 0, nullptr, true,
-                                                          engine.get(), &page);
+    LivePane live;
+    QWidget &page = live.page;
+    yvProductScanWidget_DeviceRightTable *pane = live.pane;
     page.show();
     const QList<QWidget *> controls{pane->terminal(), pane->writeButton(), pane->saveDefaultButton(),
                                     pane->restoreDefaultButton(), pane->restoreFactoryButton()};
@@ -175,12 +189,10 @@ void TestPane::answersNobodyWaitsFor()
 {
     // A special-set answer, a write step and a programming answer while the
     // pane waits for none: no box, no change, no read outside the queue.
-    auto engine = closedEngine();
-    ItemTree tree;
-    tree.add("G", "S", items::radio("r", true))->changed = 1;
-    QWidget page;
-    auto *pane = new yvProductScanWidget_DeviceRightTable(kProtocolStx, tree.tree(), 0, nullptr, true, engine.get(),
-                                                          &page);
+    LivePane live(kProtocolStx);
+    ItemTree &tree = live.tree;
+    tree.items().first()->changed = 1;
+    yvProductScanWidget_DeviceRightTable *pane = live.pane;
     DialogAnswerer answerer;
     answerer.setAnswerAllMessages(true);
     LogCapture log;
@@ -199,12 +211,9 @@ void TestPane::answersNobodyWaitsFor()
 
 void TestPane::zoomAndAccordion()
 {
-    auto engine = closedEngine();
-    ItemTree tree;
-    tree.add("G", "S", items::radio("r", true));
-    QWidget page;
-    auto *pane = new yvProductScanWidget_DeviceRightTable(kProtocolText, tree.tree(), 0, nullptr, true,
-                                                          engine.get(), &page);
+    LivePane live;
+    QWidget &page = live.page;
+    yvProductScanWidget_DeviceRightTable *pane = live.pane;
     page.resize(1400, 900);
     pane->resize(1200, 900);
     pane->slot_updateEvent(3, 1.5f);
@@ -218,6 +227,43 @@ void TestPane::zoomAndAccordion()
     pane->notDefaultTable()->clickTitleButton();
     QVERIFY(pane->notDefaultTable()->isOpen());
     QVERIFY(!pane->modifiedTable()->isOpen());
+}
+
+void TestPane::languages()
+{
+    // The shipped translations: the buttons, the read window's label and
+    // the boxes follow the language.
+    TempAppFolder app;
+    copyApplicationFolder(buildAppDir(), app.app());
+    LivePane live;
+    QWidget &page = live.page;
+    yvProductScanWidget_DeviceRightTable *pane = live.pane;
+    page.resize(1400, 900);
+    pane->resize(1200, 900);
+    auto *window = new yvProductScanWidget_ReadWLConfigsWidget(live.tree.tree(), live.engine.get(), &page);
+    struct Row
+    {
+        int language;
+        const char *button;
+        const char *loading;
+        const char *question;
+    };
+    const Row rows[] = {
+        {1, "写入已修改参数", "加载中", "确定要恢复出厂配置吗？"},
+        {3, "ЗАПИСАТЬ ИЗМЕНЁННЫЕ ПАРАМЕТРЫ", "Загрузка", "Вы действительно хотите восстановить заводские настройки?"},
+        {2, "WRITE MODIFIED PARAMETERS", "loading", "Are you sure you want to restore factory configuration?"},
+    };
+    DialogAnswerer answerer;
+    for (const Row &row : rows) {
+        yvSVC_loadTranslations(row.language);
+        QTRY_COMPARE(pane->writeButton()->text(), QString::fromUtf8(row.button));
+        QTRY_COMPARE(window->label()->text(), QString::fromUtf8(row.loading));
+        answerer.answerMessage(QString::fromUtf8(row.language == 1 ? "否" : row.language == 3 ? "Нет" : "No"));
+        pane->slot_RestoreFactoryClicked();
+        QCOMPARE(answerer.last().text, QString::fromUtf8(row.question));
+        QVERIFY(!pane->isBusy()); // "No": nothing was sent
+    }
+    delete window;
 }
 
 QTEST_MAIN(TestPane)

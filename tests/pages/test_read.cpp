@@ -45,15 +45,7 @@ void TestRead::initTestCase()
 
 void TestRead::shippedProducts_data()
 {
-    QTest::addColumn<QString>("family");
-    QTest::addColumn<QString>("port");
-    QTest::addColumn<QString>("persona");
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<bool>("remote");
-    QTest::newRow("Larkspur L100, pty") << "larkspur" << "pty" << "text" << 1 << false;
-    QTest::newRow("Heron H50, pty") << "heron" << "pty" << "stx" << 2 << false;
-    QTest::newRow("Heron H50, HID POS") << "heron" << "pos" << "stx" << 2 << false;
-    QTest::newRow("Wireless with a Heron, HID DEV") << "wireless" << "dev" << "dongle" << 4 << true;
+    shippedProductRows();
 }
 
 void TestRead::shippedProducts()
@@ -64,16 +56,12 @@ void TestRead::shippedProducts()
     QFETCH(int, kind);
     QFETCH(bool, remote);
 
-    ProductTrees trees = productTrees(family, remote);
     // The device keeps values other than the descriptions' defaults, so a
     // value that was not read shows.
-    QJsonObject options{{"values", otherDeviceValues(trees.main->groups, 1)}};
-    if (remote) {
-        options.insert("remote", "stx");
-        options.insert("remote_options", QJsonObject{{"values", otherDeviceValues(trees.remote->groups, 1)}});
-    }
     const QString id = nextId();
-    Device device = openDevice(m_sim, id, port, persona, options);
+    ShippedProduct product = openShippedProduct(m_sim, id, family, port, persona, remote);
+    ProductTrees &trees = product.trees;
+    Device &device = product.device;
     QVERIFY(device.engine);
 
     QWidget page;

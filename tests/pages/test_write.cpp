@@ -59,6 +59,7 @@ private slots:
     void writeShippedProducts_data();
     void writeShippedProducts();
     void nothingToWrite();
+    void reopenNoteBelongsToOneWrite();
     void specialSets_data();
     void specialSets();
 
@@ -86,15 +87,7 @@ void TestWrite::read(int kind, ConfigItemTree *tree, yvSVC_protocolParser *engin
 
 void TestWrite::writeShippedProducts_data()
 {
-    QTest::addColumn<QString>("family");
-    QTest::addColumn<QString>("port");
-    QTest::addColumn<QString>("persona");
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<bool>("remote");
-    QTest::newRow("Larkspur L100, pty") << "larkspur" << "pty" << "text" << 1 << false;
-    QTest::newRow("Heron H50, pty") << "heron" << "pty" << "stx" << 2 << false;
-    QTest::newRow("Heron H50, HID POS") << "heron" << "pos" << "stx" << 2 << false;
-    QTest::newRow("Wireless with a Heron, HID DEV") << "wireless" << "dev" << "dongle" << 4 << true;
+    shippedProductRows();
 }
 
 void TestWrite::writeShippedProducts()
@@ -105,14 +98,10 @@ void TestWrite::writeShippedProducts()
     QFETCH(int, kind);
     QFETCH(bool, remote);
 
-    ProductTrees trees = productTrees(family, remote);
-    QJsonObject options{{"values", otherDeviceValues(trees.main->groups, 1)}};
-    if (remote) {
-        options.insert("remote", "stx");
-        options.insert("remote_options", QJsonObject{{"values", otherDeviceValues(trees.remote->groups, 1)}});
-    }
     const QString id = QString("dev%1").arg(++m_count);
-    Device device = openDevice(m_sim, id, port, persona, options);
+    ShippedProduct product = openShippedProduct(m_sim, id, family, port, persona, remote);
+    ProductTrees &trees = product.trees;
+    Device &device = product.device;
     QVERIFY(device.engine);
     read(kind, &trees.main->groups, device.engine.get());
     if (remote)
@@ -142,7 +131,7 @@ void TestWrite::writeShippedProducts()
     }
     QVERIFY(changed > 5);
 
-    PaneRig rig(kind, &trees.main->groups, remote ? kProtocolStx : 0, remote ? &trees.remote->groups : nullptr,
+    PaneRig rig(kind, &trees.main->groups, remote ? int(kProtocolStx) : 0, remote ? &trees.remote->groups : nullptr,
                 device.engine.get());
     DialogAnswerer answerer;
     bool buttonsOffDuringBox = false;
@@ -222,6 +211,53 @@ void TestWrite::nothingToWrite()
     QTest::qWait(100);
     QCOMPARE(m_sim.received(id), QByteArray());
     QVERIFY(rig.writeResults.isEmpty());
+}
+
+void TestWrite::reopenNoteBelongsToOneWrite()
+{
+    // A write that times out after an STX/ETX step was acknowledged does not
+    // hand its "takes effect after closing" note to the next write, which
+    // sends frames only.
+    const QString id = QString("dev%1").arg(++m_count);
+    ShippedProduct product = openShippedProduct(m_sim, id, "wireless", "dev", "dongle", true);
+    QVERIFY(product.device.engine);
+    ConfigItemTree &dongle = product.trees.main->groups;
+    ConfigItemTree &remote = product.trees.remote->groups;
+    auto pick = [](const ConfigItemTree &tree, int count) {
+        QVector<_sDeviceConfigItemInfo *> out;
+        for (_sDeviceConfigItemInfo *item : allItems(tree))
+            if ((item->kind == RADIO || item->kind == EDIT_NUM) && out.size() < count)
+                out << item;
+        return out;
+    };
+    const QVector<_sDeviceConfigItemInfo *> stxItems = pick(remote, 2);
+    const QVector<_sDeviceConfigItemInfo *> frameItems = pick(dongle, 1);
+    QCOMPARE(stxItems.size(), 2);
+    QCOMPARE(frameItems.size(), 1);
+    for (_sDeviceConfigItemInfo *item : stxItems)
+        setNewValue(item, otherValue(*item, 2));
+    QVERIFY(m_sim.fault(id, {{"kind", "nak"}, {"phase", "remote:stx:" + stxItems[1]->cmd + "*"}}));
+
+    ScopedIntervals intervals(pagetiming::kReadCloseMs, 500);
+    PaneRig rig(kProtocolBinary, &dongle, kProtocolStx, &remote, product.device.engine.get());
+    DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    rig.pane->writeButton()->click();
+    QVERIFY(waitFor([&] { return answerer.count() == 1 && !rig.pane->isBusy(); }));
+    QCOMPARE(answerer.last().text, QString("Writing device configuration timeout."));
+    QVERIFY(sameValue(*stxItems[0], stxItems[0]->deviceValue, stxItems[0]->newValue));
+    QVERIFY(!sameValue(*stxItems[1], stxItems[1]->deviceValue, stxItems[1]->newValue));
+
+    // The user takes the remote's changes back and changes a dongle setting.
+    for (_sDeviceConfigItemInfo *item : stxItems)
+        item->changed = 0;
+    setNewValue(frameItems[0], otherValue(*frameItems[0], 2));
+    answerer.answerMessage("OK");
+    rig.pane->writeButton()->click();
+    QVERIFY(waitFor([&] { return answerer.count() == 2 && !rig.pane->isBusy(); }));
+    QCOMPARE(answerer.last().text, QString("Successfully written device configuration."));
+    QCOMPARE(rig.writeResults, QList<bool>{true});
+    QVERIFY(!frameItems[0]->changed);
 }
 
 void TestWrite::specialSets_data()

@@ -139,9 +139,10 @@ DONGLE_IDENTITY = {
     "serial": b"D23010000001",
 }
 
-# Types answered with an empty payload (enter and leave programming mode and
-# the third command of that form); other types are not answered yet.
-BIN_EMPTY_ANSWER_TYPES = (0x04, 0x05, 0x06)
+# Types answered with an empty payload (enter and leave programming mode, and
+# the radio module entering and leaving its special set around an upgrade of
+# the remote); other types are not answered yet.
+BIN_EMPTY_ANSWER_TYPES = (0x04, 0x05, 0x06, 0x07)
 
 # A refusal ("nak" fault) of a binary request: the answer frame carries only
 # the status byte 1.

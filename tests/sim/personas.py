@@ -21,17 +21,17 @@ class Request:
     device does when it carries the request out; it is skipped when the
     device refuses it or hangs up at it."""
 
-    def __init__(self, phase, data, reply=b"", refusal=None, effect=None, variants=None):
+    def __init__(self, phase, data, reply=b"", refusal=None, variants=None, effect=None):
         self.phase = phase
         self.data = bytes(data)
         self.reply = bytes(reply)
         self.refusal = refusal
-        self.effect = effect
         # Other answers a test may choose with the fault {"kind": "variant",
         # "variant": name} (device-specific; "name:arg" passes arg to a
         # callable variant), and the bytes the device decided to send.
         self.variants = dict(variants or {})
         self.sent = None
+        self.effect = effect
 
     def variant(self, name):
         """The answer of a variant: a named one, "byte:HH" (that one byte),
@@ -174,7 +174,7 @@ class TextScanner(Persona):
         reply = dc.TEXT_ANSWER_START + b";".join(parts) + dc.TEXT_ANSWER_END
         refusal = dc.TEXT_ANSWER_START + b";".join(refused) + dc.TEXT_ANSWER_END
         effect = (lambda: [e() for e in effects]) if effects else None
-        return Request(phase, command, reply, refusal, effect)
+        return Request(phase, command, reply, refusal, effect=effect)
 
 
 class StxScanner(Persona):
@@ -192,6 +192,16 @@ class StxScanner(Persona):
                                        dc.STX_VALUES)
         self.loader = None
         self.loaders = 0
+        self._camera = None
+
+    @property
+    def camera(self):
+        """The camera (option "camera", see camera.StxCamera), or None."""
+        if self._camera is None and "camera" in self.options and self.host is not None:
+            self._camera = camera.StxCamera(
+                self.options["camera"], self.port,
+                lambda phase, data: self.host.answer(Request(phase, b"", data)), self.host.later)
+        return self._camera
 
     def transparent(self):
         """True while the text mode runs: a dongle in front passes every
@@ -202,6 +212,8 @@ class StxScanner(Persona):
         return self.loader.state() if self.loader else {}
 
     def feed(self, data):
+        if self.camera is not None:
+            data = self.camera.take(data)
         self.buf += data
         out = []
         while self.buf:
@@ -222,6 +234,8 @@ class StxScanner(Persona):
         if first == dc.STX_ENTER_TEXT_MODE:
             del self.buf[:1]
             self.text_mode = True
+            if self.camera is not None:
+                self.camera.entered_text_mode()
             return Request("textmode:enter", bytes([first]), dc.STX_PROMPT)
         if first != dc.STX:
             del self.buf[:1]
@@ -248,7 +262,7 @@ class StxScanner(Persona):
             return Request(phase, command, reply, nak(reply))
         if text in dc.STX_SPECIAL_SETS:
             reply = frames.stx_frame(body)
-            return Request(phase, command, reply, nak(reply), lambda: self.store.special_set(dc.STX_SPECIAL_SETS[text]))
+            return Request(phase, command, reply, nak(reply), effect=lambda: self.store.special_set(dc.STX_SPECIAL_SETS[text]))
         if len(body) >= 6 and body[5:6] in (b"&", b"?", b"^"):
             code = text[:5]
             refused = frames.stx_frame(code, dc.NAK)
@@ -284,6 +298,8 @@ class StxScanner(Persona):
         if first == dc.STX_LEAVE_TEXT_MODE:
             del self.buf[:1]
             self.text_mode = False
+            if self.camera is not None:
+                self.camera.left_text_mode()
             return Request("textmode:leave", bytes([first]), dc.STX_LEAVE_REPLY)
         if first == dc.STX_ENTER_TEXT_MODE:
             del self.buf[:1]
@@ -295,6 +311,9 @@ class StxScanner(Persona):
         line = bytes(self.buf[:end + 1])
         del self.buf[:end + 1]
         word = line.strip(b"\r\n")
+        answer = self.camera.text_line(word, line) if self.camera is not None else None
+        if answer is not None:
+            return Request(answer[0], line, answer[1])
         if word == b"info":
             reply = "x".join(self.info_fields).encode("latin-1")
             return Request("textmode:info", line, reply, dc.STX_TEXT_MODE_UNKNOWN)
@@ -427,7 +446,7 @@ class Dongle(Persona):
         special = dc.BIN_SPECIAL_SETS.get(key) if frame_type == 0x02 and len(payload) == 4 else None
         if special:
             reply = frames.build_frame(answer_type, b"\x00" + code)
-            return Request(phase, frame, reply, refusal, lambda: self.store.special_set(special))
+            return Request(phase, frame, reply, refusal, effect=lambda: self.store.special_set(special))
         entry = self.store.get(key)
         if entry is None:
             return Request(phase, frame, refusal, refusal)
@@ -481,7 +500,8 @@ class Echo(Persona):
 import loaders  # noqa: E402
 import xmodem_bridge  # noqa: E402
 
-PERSONAS = {p.name: p for p in (TextScanner, StxScanner, Dongle, Iap, Echo, xmodem_bridge.RxBridge)}
+PERSONAS = {p.name: p for p in (TextScanner, StxScanner, Dongle, Iap, Echo, xmodem_bridge.RxBridge,
+                                     xmodem_bridge.SxBridge)}
 
 
 def make_persona(name, options=None):

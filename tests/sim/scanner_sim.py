@@ -38,6 +38,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import device_contract as dc  # noqa: E402
 import frames  # noqa: E402
+from fdio import FdOutput, read_some  # noqa: E402
 from personas import make_persona  # noqa: E402
 
 # How much of each log a device keeps (oldest entries go first).
@@ -283,7 +284,7 @@ class PtyAdapter:
         tty.setraw(self.slave)
         os.set_blocking(self.master, False)
         self.path = os.ttyname(self.slave)
-        self.out = bytearray()
+        self.output = FdOutput(sim.loop, self.master, self.on_event)
         self.closed = False
         self.baud = options.get("baud")
         # The frame the device listens with ({"baud", "data_bits", "stop",
@@ -292,7 +293,6 @@ class PtyAdapter:
         self.line = dict(options.get("line") or {})
         self.host_line = None
         self.lines = []
-        self.writing = False
         # Option "pace_baud": bytes take their time on the line both ways (10
         # bits a byte), as on a real serial link: the device answers as from
         # the moment the request's last byte would have arrived, and its
@@ -335,12 +335,8 @@ class PtyAdapter:
         if self.closed:
             return
         if mask & selectors.EVENT_READ:
-            try:
-                data = os.read(self.master, 65536)
-            except BlockingIOError:
-                data = None
-            except OSError:
-                data = None
+            # Nothing to read, or no one holds the port: the device waits.
+            data = read_some(self.master)
             if data:
                 if not self.line_matches():
                     self.device.line_noise(data)
@@ -352,15 +348,14 @@ class PtyAdapter:
                 else:
                     self.device.received(data)
         if mask & selectors.EVENT_WRITE:
-            self.flush()
+            self.output.flush()
 
     def wire_time(self, count):
         return count * 10.0 / self.pace_baud
 
     def send(self, data, bad_sum=False, at=None):
         if not self.pace_baud:
-            self.out += data
-            self.flush()
+            self.output.write(data)
             return
         when = max(self.sim.loop.now() if at is None else at, self.tx_free)
         piece = dc.PACE_PIECE_BYTES
@@ -371,31 +366,13 @@ class PtyAdapter:
         self.tx_free = when
 
     def write_out(self, data):
-        self.out += data
-        self.flush()
-
-    def flush(self):
-        while self.out and not self.closed:
-            try:
-                n = os.write(self.master, self.out[:65536])
-            except BlockingIOError:
-                break
-            except OSError:
-                self.out.clear()
-                break
-            del self.out[:n]
-        if self.closed:
-            return
-        want = bool(self.out)
-        if want != self.writing:
-            self.writing = want
-            events = selectors.EVENT_READ | (selectors.EVENT_WRITE if want else 0)
-            self.sim.loop.modify(self.master, events, self.on_event)
+        self.output.write(data)
 
     def hang_up(self):
         if self.closed:
             return
         self.closed = True
+        self.output.closed = True
         self.sim.loop.unregister(self.master)
         os.close(self.master)
         os.close(self.slave)

@@ -105,13 +105,21 @@ class Pty:
             except BlockingIOError:
                 pass
 
-    def read(self, quiet_ms=80, limit_ms=2000, want=None):
+    def read(self, quiet_ms=80, limit_ms=2000, want=None, answer=None):
         """Everything that arrives until the line is quiet for quiet_ms (once
-        want bytes are in, a short quiet suffices to see extra bytes)."""
+        want bytes are in, a short quiet suffices to see extra bytes). When
+        an answer is due (want given, or answer true), its first byte is
+        waited for up to limit_ms, so that a busy machine's slow answer does
+        not read as silence."""
+        if answer is None:
+            answer = want is not None
         out = bytearray()
         end = time.monotonic() + limit_ms / 1000.0
         while time.monotonic() < end:
-            quiet = 20 if want is not None and len(out) >= want else quiet_ms
+            if answer and not out:
+                quiet = max(0.0, end - time.monotonic()) * 1000.0
+            else:
+                quiet = 20 if want is not None and len(out) >= want else quiet_ms
             ready, _, _ = select.select([self.fd], [], [], quiet / 1000.0)
             if not ready:
                 break
@@ -122,8 +130,10 @@ class Pty:
             out += chunk
         return bytes(out)
 
-    def ask(self, data, **kw):
+    def ask(self, data, silent=False, **kw):
+        """Writes data and reads the answer; silent: none is expected."""
         self.write(data)
+        kw.setdefault("answer", not silent)
         return self.read(**kw)
 
     def close(self):
@@ -221,7 +231,7 @@ class SimTestCase(unittest.TestCase):
 
     def answers(self, port, request, expected):
         """The device answers request with exactly expected."""
-        self.assertEqual(port.ask(request, want=len(expected) or None), expected, request)
+        self.assertEqual(port.ask(request, silent=not expected, want=len(expected) or None), expected, request)
 
     def new_id(self):
         type(self).count += 1
@@ -249,7 +259,7 @@ class PersonaProbes(SimTestCase):
 
     def foreign_probes_are_silent(self, port, probes):
         for probe in probes:
-            self.assertEqual(port.ask(probe), b"", probe)
+            self.assertEqual(port.ask(probe, silent=True), b"", probe)
 
     def test_text_scanner(self):
         dev_id, port = self.serial("text")
@@ -295,7 +305,7 @@ class PersonaProbes(SimTestCase):
         self.assertEqual(fields[4], b"NX-2300")
         self.assertEqual(fields[3][10:-2], b"V1.4.2")
         self.answers(port, b"\x12", b"\r\n")
-        self.assertEqual(port.ask(b"info\n"), b"")  # not in text mode any more
+        self.assertEqual(port.ask(b"info\n", silent=True), b"")  # not in text mode any more
         self.foreign_probes_are_silent(port, [IDENTIFY] + TEXT_PROBES)
 
     def test_dongle_alone(self):
@@ -338,7 +348,7 @@ class PersonaProbes(SimTestCase):
         _, port = self.serial("echo")
         data = bytes(range(256)) * 64
         port.write(data)
-        self.assertEqual(port.read(), data)
+        self.assertEqual(port.read(answer=True), data)
 
 
 class ValueStore(SimTestCase):
@@ -420,7 +430,7 @@ class ValueStore(SimTestCase):
             with self.subTest(persona=persona):
                 dev_id, port = self.serial(persona)
                 port.write(write)
-                port.read()
+                port.read(answer=True)
                 self.answers(port, read, written)
                 self.answers(port, *save)
                 self.answers(port, *factory)
@@ -434,13 +444,14 @@ class ValueStore(SimTestCase):
 
         dev_id, port = self.serial("dongle")
         read = self.frame(0x01, b"APOT?")
-        self.assertEqual(check_frame(self, port.ask(read))[1], b"\x00APOT30")
-        self.assertEqual(check_frame(self, port.ask(self.frame(0x02, b"APOT7")))[0], 0x82)
+        ask = lambda request: check_frame(self, port.ask(request, want=7))
+        self.assertEqual(ask(read)[1], b"\x00APOT30")
+        self.assertEqual(ask(self.frame(0x02, b"APOT7"))[0], 0x82)
         for code in (b"USSF", b"FTDF"):
-            self.assertEqual(check_frame(self, port.ask(frame(code))), (0x82, b"\x00" + code))
-        self.assertEqual(check_frame(self, port.ask(read))[1], b"\x00APOT30")
-        self.assertEqual(check_frame(self, port.ask(frame(b"USRF"))), (0x82, b"\x00USRF"))
-        self.assertEqual(check_frame(self, port.ask(read))[1], b"\x00APOT7")
+            self.assertEqual(ask(frame(code)), (0x82, b"\x00" + code))
+        self.assertEqual(ask(read)[1], b"\x00APOT30")
+        self.assertEqual(ask(frame(b"USRF")), (0x82, b"\x00USRF"))
+        self.assertEqual(ask(read)[1], b"\x00APOT7")
         phases = [r["phase"] for r in self.sim.call("log", id=dev_id)["requests"]]
         self.assertEqual(phases[-4:], ["bin:02:FTDF", "bin:01:APOT", "bin:02:USRF", "bin:01:APOT"])
 
@@ -533,7 +544,7 @@ class Faults(SimTestCase):
         attrs = termios.tcgetattr(port.fd)
         attrs[4] = attrs[5] = termios.B115200
         termios.tcsetattr(port.fd, termios.TCSANOW, attrs)
-        self.assertEqual(port.ask(b"{H}"), b"")
+        self.assertEqual(port.ask(b"{H}", silent=True), b"")
         attrs[4] = attrs[5] = termios.B9600
         termios.tcsetattr(port.fd, termios.TCSANOW, attrs)
         self.answers(port, b"{H}", b"{!}")
@@ -545,13 +556,13 @@ class Faults(SimTestCase):
         # shows no frame format, so without a report the device hears 8N1.
         dev_id, port = self.serial("text", line={"baud": 9600, "data_bits": 7, "parity": "E", "stop": 0})
         path = os.ttyname(port.fd)
-        self.assertEqual(port.ask(b"{H}"), b"")
+        self.assertEqual(port.ask(b"{H}", silent=True), b"")
         for line, answer in (({"baud": 9600, "data_bits": 8, "parity": "N", "stop": 0}, b""),
                              ({"baud": 9600, "data_bits": 7, "parity": "E", "stop": 2}, b""),
                              ({"baud": 9600, "data_bits": 7, "parity": "E", "stop": 0}, b"{!}")):
             with self.subTest(line=line):
                 self.sim.call("line", path=path, **line)
-                self.assertEqual(port.ask(b"{H}", want=len(answer) or None), answer)
+                self.assertEqual(port.ask(b"{H}", silent=not answer, want=len(answer) or None), answer)
         log = self.sim.call("log", id=dev_id)
         self.assertEqual(bytes.fromhex(log["noise"]), b"{H}" * 3)
         self.assertEqual([(l["baud"], l["data_bits"], l["parity"], l["stop"]) for l in log["lines"]],

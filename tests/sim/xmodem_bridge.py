@@ -35,6 +35,7 @@ import time
 import tty
 
 import device_contract as dc
+from fdio import FdOutput, read_some
 from personas import Persona, Request
 
 DC2 = 0x12
@@ -52,6 +53,25 @@ RX_POLL_S = 0.00002
 RX_READY_FALLBACK_S = 0.005
 
 
+def wait_in_read(process):
+    """Waits (briefly, on this thread) until the program on its pty sits in
+    read() on its terminal (lrzsz empties its input before it reads)."""
+    if process.ended():
+        return
+    deadline = time.monotonic() + RX_READY_WAIT_S
+    path = "/proc/%d/syscall" % process.proc.pid
+    while time.monotonic() < deadline:
+        try:
+            with open(path) as f:
+                fields = f.read().split()
+        except OSError:
+            time.sleep(RX_READY_FALLBACK_S)  # not to be seen: a pause instead
+            return
+        if len(fields) > 1 and fields[0] == "0" and int(fields[1], 16) == 0:
+            return
+        time.sleep(RX_POLL_S)
+
+
 class PtyProcess:
     """A program on a pseudo-terminal of its own, joined to the
     simulator's loop: reads go to on_data, writes are buffered."""
@@ -66,8 +86,7 @@ class PtyProcess:
                                          start_new_session=True, close_fds=True)
         os.close(slave)
         os.set_blocking(self.master, False)
-        self.out = bytearray()
-        self.writing = False
+        self.output = FdOutput(loop, self.master, self.on_event)
         self.open = True
         loop.register(self.master, selectors.EVENT_READ, self.on_event)
 
@@ -75,47 +94,22 @@ class PtyProcess:
         if not self.open:
             return
         if mask & selectors.EVENT_READ:
-            try:
-                data = os.read(self.master, 65536)
-            except BlockingIOError:
-                data = None
-            except OSError:
-                data = b""
+            data = read_some(self.master)
             if data == b"":
                 self.close()
                 return
             if data:
                 self.on_data(data)
         if mask & selectors.EVENT_WRITE:
-            self.flush()
+            self.output.flush()
 
     def write(self, data):
-        if not self.open:
-            return
-        self.out += data
-        self.flush()
-
-    def flush(self):
-        while self.out and self.open:
-            try:
-                n = os.write(self.master, self.out)
-            except BlockingIOError:
-                break
-            except OSError:
-                self.out.clear()
-                break
-            del self.out[:n]
-        if not self.open:
-            return
-        want = bool(self.out)
-        if want != self.writing:
-            self.writing = want
-            self.loop.modify(self.master, selectors.EVENT_READ | (selectors.EVENT_WRITE if want else 0),
-                             self.on_event)
+        self.output.write(data)
 
     def close(self):
         if self.open:
             self.open = False
+            self.output.closed = True
             self.loop.unregister(self.master)
             os.close(self.master)
 
@@ -308,20 +302,8 @@ class RxBridge(Persona):
         """Waits (briefly, on this thread) until rx sits in read() on its
         terminal, so that the input flush that follows each of its answers
         is done before the next block arrives."""
-        if not self.rx or self.rx.ended():
-            return
-        deadline = time.monotonic() + RX_READY_WAIT_S
-        path = "/proc/%d/syscall" % self.rx.proc.pid
-        while time.monotonic() < deadline:
-            try:
-                with open(path) as f:
-                    fields = f.read().split()
-            except OSError:
-                time.sleep(RX_READY_FALLBACK_S)  # not to be seen: a pause instead
-                return
-            if len(fields) > 1 and fields[0] == "0" and int(fields[1], 16) == 0:
-                return
-            time.sleep(RX_POLL_S)
+        if self.rx:
+            wait_in_read(self.rx)
 
     # -- from rx --
 
@@ -352,3 +334,84 @@ class RxBridge(Persona):
         for p in (self.rx, self.sender):
             if p:
                 p.stop()
+
+
+class SxBridge(Persona):
+    """An STX/ETX camera whose XMODEM-1K sender is lrzsz's sx: the bridge
+    answers DC3 with the prompt, DC2 with CR LF and "bmp\n" with the size
+    reply (options "width", "height"), and starts "sx -k -X <frame>" (option
+    "frame", the raw grey pixels) on a pty of its own. The program's 'C' and
+    everything after it go to sx unchanged, and sx's bytes back, until sx
+    ends; then the bridge is in the command mode again."""
+
+    name = "sx_bridge"
+
+    def __init__(self, options=None):
+        super().__init__(options)
+        self.frame = os.path.abspath(self.options.get("frame", "frame.raw"))
+        self.sx = None
+        self.sx_exit = None
+        self.command = False
+
+    def state(self):
+        return {"sx_exit": self.sx_exit, "running": bool(self.sx and not self.sx.ended())}
+
+    def feed(self, data):
+        out = []
+        self.buf += data
+        while self.buf:
+            if self.sx:
+                wait_in_read(self.sx)
+                self.sx.write(bytes(self.buf))
+                self.buf.clear()
+                break
+            first = self.buf[0]
+            if first == DC3:
+                del self.buf[:1]
+                self.command = True
+                out.append(Request("bridge:enter", b"\x13", dc.STX_PROMPT))
+                continue
+            if first == DC2:
+                del self.buf[:1]
+                self.command = False
+                out.append(Request("bridge:leave", b"\x12", dc.STX_LEAVE_REPLY))
+                continue
+            if first == 0x43 and self.command:
+                self.start_sx()
+                continue
+            if not self.command:
+                del self.buf[:1]
+                continue
+            end = self.buf.find(b"\n")
+            if end < 0:
+                break
+            line = bytes(self.buf[:end + 1])
+            del self.buf[:end + 1]
+            if line == b"bmp\n":
+                size = b"%04d" % int(self.options.get("width", 0)) + dc.CAMERA_SIZE_SEPARATOR + \
+                    b"%04d" % int(self.options.get("height", 0))
+                reply = line + dc.TEXTMODE_ECHO_END + bytes([STX]) + size + bytes([0x03])
+                out.append(Request("bridge:bmp", line, reply))
+            else:
+                out.append(Request("bridge:line", line, dc.STX_TEXT_MODE_UNKNOWN))
+        return out
+
+    def start_sx(self):
+        folder = os.path.dirname(self.frame)
+        self.sx = PtyProcess(self.host.sim.loop, ["sx", "-k", "-X", self.frame], folder, self.host.send,
+                             os.path.join(folder, "sx.log"))
+        self.host.later(POLL_S * 1000, self.watch_sx)
+
+    def watch_sx(self):
+        if self.sx is None:
+            return
+        if not self.sx.ended():
+            self.host.later(POLL_S * 1000, self.watch_sx)
+            return
+        self.sx_exit = self.sx.proc.returncode
+        self.sx.stop()
+        self.sx = None
+
+    def close(self):
+        if self.sx:
+            self.sx.stop()

@@ -26,20 +26,6 @@ QVector<const UnionConfigInfo *> unionsOf(const DemoProduct &product, const QStr
     return out;
 }
 
-QStringList namesOf(const UnionConfigInfo &entry)
-{
-    switch (entry.type) {
-    case MAXMINVALUE:
-        return entry.minMaxCodes;
-    case THREEINTER:
-        return entry.threeInterCodes;
-    case TWOINTER_R:
-        return entry.twoInterCodes;
-    default:
-        return {};
-    }
-}
-
 // The records a union names, in the union's order; empty when one is
 // missing from the subgroup.
 QVector<_sDeviceConfigItemInfo *> itemsOf(const ConfigSubGroup &subgroup, const QStringList &names)
@@ -90,7 +76,7 @@ QWidget *buildParameterEditor(const DemoContext &context, QWidget *parent)
     QHash<const _sDeviceConfigItemInfo *, const UnionConfigInfo *> unionOfItem;
     QHash<const UnionConfigInfo *, QVector<_sDeviceConfigItemInfo *>> itemsOfUnion;
     for (const UnionConfigInfo *entry : unionsOf(*context.product, context.groupName, context.subgroup->name)) {
-        const QVector<_sDeviceConfigItemInfo *> items = itemsOf(*context.subgroup, namesOf(*entry));
+        const QVector<_sDeviceConfigItemInfo *> items = itemsOf(*context.subgroup, entry->codes());
         if (items.isEmpty())
             continue;
         itemsOfUnion.insert(entry, items);

@@ -1,0 +1,521 @@
+// Run mode 6: pictures of an STX/ETX scanner's camera.
+//
+// Single picture (getMode 1): in the device's command mode the size query
+// "bmp\n" tells width and height, then the picture comes as raw grey pixels,
+// by XMODEM-1K on a COM port (the engine asks with 'C') or as a plain stream
+// on HID; the record receives it as a BMP file.
+//
+// Live preview (getMode 3, subMode 1; COM ports only): "DebugOn\n" in the
+// command mode, then outside it the device announces each frame (STX, four
+// bytes, the length in nine digits, the XOR of bytes 1 to 13, ..., ETX); the
+// engine fetches it by XMODEM-1K, raw or as a preview container
+// (device/preview_container.h, confirmed with ETX), reports it and waits for
+// the window's subMode 3 (next frame) or 2 (stop). At the end "DebugOff\n"
+// takes the device out of debug mode, signal_exitPreview follows and the
+// engine returns to mode 1.
+#include "core/logger.h"
+#include "device/bmp_operation.h"
+#include "device/checksum.h"
+#include "device/preview_container.h"
+#include "device/protocol_parser.h"
+#include "device/xmodem.h"
+#include "device/yvcommuclass.h"
+#include "platform/clock.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kGetModePicture = 1;
+constexpr uint32_t kGetModeLive = 3;
+constexpr uint8_t kStx = 0x02;
+constexpr uint8_t kEtx = 0x03;
+constexpr uint8_t kCr = 0x0D;
+constexpr uint32_t kAnnouncementBytes = 16;
+const QByteArray kSizeQuery("bmp\n");
+const QByteArray kDebugOn("DebugOn\n");
+const QByteArray kDebugOff("DebugOff\n");
+const QByteArray kPromptWord("KLORMAV>");
+
+// The decimal number at text (at most nine digits, up to the first
+// non-digit).
+uint32_t decimalAt(const uint8_t *text, uint32_t available)
+{
+    uint32_t value = 0;
+    for (uint32_t i = 0; i < std::min<uint32_t>(available, 9) && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = value * 10 + uint32_t(text[i] - '0');
+    return value;
+}
+
+int indexIn(const uint8_t *bytes, uint32_t length, const QByteArray &what, int from = 0)
+{
+    return QByteArray::fromRawData(reinterpret_cast<const char *>(bytes), int(length)).indexOf(what, from);
+}
+
+} // namespace
+
+bool yvSVC_protocolParser::isComPort() const
+{
+    return m_port.portType == kPortSerial;
+}
+
+void yvSVC_protocolParser::_sub_JXPicture_RunPreview()
+{
+    const ImagePosting posting = takeImagePosting();
+    emptyBuffer();
+    m_transport->setFastRead();
+    m_transport->setChecksumMode(1);
+
+    if (posting.getMode == kGetModePicture) {
+        int ok = 0;
+        if (!posting.record) {
+            YV_LOG(2, "a picture without an image record is refused");
+        } else if (_sub_JX_EnterCommandMode(eRunMode_Preview)) {
+            ok = _sub_JXPicture_GetImageSize(eRunMode_Preview, posting.record) &&
+                 _sub_JXPicture_SendGetImageCommod(eRunMode_Preview, 0, posting.record);
+            _sub_JX_ExitCommandMode(eRunMode_Preview);
+        }
+        if (!stopping())
+            emit signal_noityImageResult(ok ? 0 : 1, posting.path);
+    } else if (posting.getMode == kGetModeLive) {
+        runLivePreview();
+    } else {
+        YV_LOG(2, "picture mode %u is unknown; nothing is exchanged", posting.getMode);
+    }
+
+    m_transport->setChecksumMode(0);
+    endImageTask(eRunMode_Preview, posting.posting);
+}
+
+void yvSVC_protocolParser::runLivePreview()
+{
+    bool debugOn = false;
+    if (_sub_JX_EnterCommandMode(eRunMode_Preview)) {
+        debugOn = _sub_JX_DebugOn(eRunMode_Preview);
+        _sub_JX_ExitCommandMode(eRunMode_Preview);
+        emptyBuffer();
+    }
+
+    while (debugOn && modeGoesOn(eRunMode_Preview) && m_subMode.load() != kSubModeStop) {
+        receiveStep();
+        const int64_t length = takeAnnouncement();
+        if (length < 0)
+            continue;
+        if (m_subMode.load() == kSubModeStop)
+            break;
+
+        // The frame goes to the record and path of the latest posting.
+        const ImagePosting frame = takeImagePosting();
+        int ok = 0;
+        if (!frame.record)
+            YV_LOG(2, "a preview frame without an image record is not fetched");
+        else
+            ok = _sub_JXPicture_SendGetImageCommod(eRunMode_Preview, uint32_t(length), frame.record);
+
+        // Waiting from here on; a stop posted meanwhile stays a stop.
+        uint32_t seen = m_subMode.load();
+        while (seen != kSubModeStop && !m_subMode.compare_exchange_weak(seen, kSubModeWaiting)) {
+        }
+        if (!stopping())
+            emit signal_noityImageResult(ok ? 0 : 1, frame.path);
+        if (seen == kSubModeStop)
+            break;
+        std::unique_lock<std::mutex> lock(m_modeMutex);
+        while (!stopping() && isMode(eRunMode_Preview)) {
+            const uint32_t sub = m_subMode.load();
+            if (sub == kSubModeStop || sub == kSubModeNext)
+                break;
+            m_wake.wait_for(lock, std::chrono::milliseconds(10));
+        }
+    }
+
+    // Debug mode ends even when another mode was posted meanwhile; only a
+    // stop of the engine or a lost device skips it.
+    // An announcement may cross the request for the command mode and stand
+    // before the prompt: the line is let settle first, and a second DC3 is
+    // answered by the prompt alone.
+    if (debugOn && !stopping()) {
+        pauseInMode(kAnyMode, kPictureQuietMs);
+        bool entered = false;
+        for (int i = 0; i < 2 && !entered && modeGoesOn(kAnyMode); ++i)
+            entered = _sub_JX_EnterCommandMode(kAnyMode);
+        if (entered) {
+            _sub_JX_DebugOff(kAnyMode);
+            _sub_JX_ExitCommandMode(kAnyMode);
+        }
+    }
+    if (stopping())
+        return;
+    emit signal_exitPreview();
+    {
+        std::lock_guard<std::mutex> lock(m_modeMutex);
+        if (isMode(eRunMode_Preview))
+            m_mode = eRunMode_Terminal;
+    }
+    m_wake.notify_all();
+}
+
+int64_t yvSVC_protocolParser::takeAnnouncement()
+{
+    std::lock_guard<std::mutex> lock(m_bufferMutex);
+    for (;;) {
+        if (m_bufferLength == 0)
+            return -1;
+        uint8_t *b = m_buffer.data();
+        // A prompt in front (the device's answer to leaving the command
+        // mode) goes.
+        const int prompt = indexIn(b, m_bufferLength, kPromptWord);
+        if (prompt >= 0) {
+            dropHeld(uint32_t(prompt + kPromptWord.size()));
+            continue;
+        }
+        if (b[0] != kStx) {
+            const int next = indexIn(b, m_bufferLength, QByteArray(1, char(kStx)));
+            dropHeld(next < 0 ? m_bufferLength : uint32_t(next));
+            continue;
+        }
+        // The announcement still arriving; one that grew past any real
+        // announcement is noise.
+        if (m_bufferLength < kAnnouncementBytes || b[m_bufferLength - 1] != kEtx) {
+            if (m_bufferLength > kAnnouncementMax)
+                dropHeld(m_bufferLength);
+            return -1;
+        }
+        uint8_t x = 0;
+        for (int i = 1; i <= 13; ++i)
+            x ^= b[i];
+        bool digits = true;
+        for (int i = 5; i <= 13; ++i)
+            digits = digits && b[i] >= '0' && b[i] <= '9';
+        if (x == b[14] && digits) {
+            const uint32_t length = decimalAt(b + 5, 9);
+            m_bufferLength = 0;
+            m_buffer[0] = 0;
+            return length;
+        }
+        // A damaged announcement: a later one behind it is taken, else the
+        // bytes wait for more.
+        const int next = indexIn(b, m_bufferLength, QByteArray(1, char(kStx)), 1);
+        if (next < 0) {
+            if (m_bufferLength > kAnnouncementMax)
+                dropHeld(m_bufferLength);
+            return -1;
+        }
+        dropHeld(uint32_t(next));
+    }
+}
+
+bool yvSVC_protocolParser::pictureExchange(uint32_t mode, const QByteArray &text, const std::function<bool()> &done)
+{
+    if (!writeAll(text))
+        return false;
+    const uint32_t start = platform::tickCount();
+    while (modeGoesOn(mode) && platform::ticksSince(start) < kPictureReplyWaitMs) {
+        if (receiveStep() <= 0)
+            continue;
+        std::lock_guard<std::mutex> lock(m_bufferMutex);
+        if (done())
+            return true;
+    }
+    return false;
+}
+
+int yvSVC_protocolParser::_sub_JXPicture_GetImageSize(uint32_t mode, _simageInfo *record)
+{
+    record->format = 1;
+    emptyBuffer();
+    uint32_t width = 0, height = 0;
+    // The echo, CR, STX, the width from +6, the height from +11, ETX at +15.
+    const QByteArray echo = kSizeQuery + char(kCr);
+    const bool answered = pictureExchange(mode, kSizeQuery, [&] {
+        const uint8_t *b = m_buffer.data();
+        const int at = indexIn(b, m_bufferLength, echo);
+        if (at < 0) {
+            // Only the last bytes may begin the echo.
+            if (m_bufferLength > uint32_t(echo.size()))
+                dropHeld(m_bufferLength - uint32_t(echo.size()));
+            return false;
+        }
+        const uint32_t s = uint32_t(at);
+        if (m_bufferLength < s + 16)
+            return false; // the reply is still arriving
+        if (b[s + 5] != kStx || b[s + 15] != kEtx) {
+            dropHeld(s + 1);
+            return false;
+        }
+        width = decimalAt(b + s + 6, 4);
+        height = decimalAt(b + s + 11, 4);
+        return true;
+    });
+    emptyBuffer();
+    if (!answered) {
+        YV_LOG(2, "the device did not tell the picture size");
+        return 0;
+    }
+    record->width = width;
+    record->height = height;
+    return 1;
+}
+
+int yvSVC_protocolParser::_sub_JX_DebugOn(uint32_t mode)
+{
+    if (!isComPort())
+        return 0;
+    emptyBuffer();
+    const bool on = pictureExchange(mode, kDebugOn, [&] {
+        return m_bufferLength > uint32_t(kDebugOn.size()) && indexIn(m_buffer.data(), m_bufferLength, kDebugOn) >= 0;
+    });
+    emptyBuffer();
+    return on ? 1 : 0;
+}
+
+int yvSVC_protocolParser::_sub_JX_DebugOff(uint32_t mode)
+{
+    if (!isComPort())
+        return 0;
+    emptyBuffer();
+    bool echoed = false;
+    const bool prompt = pictureExchange(mode, kDebugOff, [&] {
+        if (!echoed) {
+            const int at = indexIn(m_buffer.data(), m_bufferLength, kDebugOff);
+            if (at < 0)
+                return false;
+            echoed = true;
+            dropHeld(uint32_t(at + kDebugOff.size()));
+        }
+        return indexIn(m_buffer.data(), m_bufferLength, kPromptWord) >= 0;
+    });
+    emptyBuffer();
+    return (prompt || echoed) ? 1 : 0;
+}
+
+void yvSVC_protocolParser::cancelPicture(uint32_t mode)
+{
+    const uint8_t can = kXmodemCan;
+    m_transport->write(&can, 1);
+    pauseInMode(mode, kPictureCancelPauseMs);
+}
+
+int yvSVC_protocolParser::_sub_JXPicture_SendGetImageCommod(uint32_t mode, uint32_t length, _simageInfo *record)
+{
+    if (length > kReceiveBufferSize) {
+        YV_LOG(1, "Image data exceeds the buffer!");
+        return 0;
+    }
+    if (record->transferKind > 1) {
+        YV_LOG(3, "Unknow get Mode %d!", int(record->transferKind));
+        return 0;
+    }
+    if (length == 0) {
+        // A raw picture of the record's size.
+        const uint64_t pixels = uint64_t(record->width) * record->height;
+        if (pixels == 0 || pixels > kReceiveBufferSize) {
+            YV_LOG(2, "a picture of %u x %u pixels is refused", record->width, record->height);
+            return 0;
+        }
+        length = uint32_t(pixels);
+    }
+    emptyBuffer();
+    const int received = isComPort() ? receivePictureXmodem(mode, length) : receivePictureHid(mode, length);
+    const int ok = received ? finishPicture(length, record) : 0;
+    std::lock_guard<std::mutex> lock(m_bufferMutex);
+    m_bufferLength = 0;
+    m_buffer[0] = 0;
+    return ok;
+}
+
+int yvSVC_protocolParser::receivePictureXmodem(uint32_t mode, uint32_t length)
+{
+    const uint8_t start = kXmodemCrcRequest;
+    if (m_transport->write(&start, 1) != 1)
+        return 0;
+    const uint32_t blockWait = yvXmodem_blockTimeoutMs(m_port.serial.baudRate);
+    uint32_t deadline = platform::tickCount() + blockWait;
+    uint8_t area[kXmodemBlockSize + 1];
+    uint32_t have = 0;
+    uint32_t grew = platform::tickCount();
+    uint8_t expected = 1;
+    uint32_t held = 0;
+    while (modeGoesOn(mode)) {
+        if (int32_t(platform::tickCount() - deadline) >= 0) {
+            YV_LOG(3, "receive data failed!");
+            return 0;
+        }
+        const int pending = m_transport->waitData();
+        if (pending > 0 && have < sizeof area) {
+            const int got = m_transport->read(area + have, std::min<uint32_t>(uint32_t(pending), sizeof area - have));
+            if (got > 0) {
+                have += uint32_t(got);
+                grew = platform::tickCount();
+            }
+        }
+        if (have == 0)
+            continue;
+        if (area[0] == kXmodemEot) {
+            const uint8_t ack = kXmodemAck;
+            m_transport->write(&ack, 1);
+            if (held < length) {
+                YV_LOG(3, "the device ended the picture after %u of %u bytes", held, length);
+                return 0;
+            }
+            return 1;
+        }
+        const bool quiet = platform::ticksSince(grew) >= kPictureQuietMs;
+        const uint32_t blockBytes = area[0] == kXmodemSoh ? kXmodemShortBlockSize : kXmodemBlockSize;
+        if (area[0] != kXmodemSoh && area[0] != kXmodemStx) {
+            have = 0; // not a block: ignored
+            continue;
+        }
+        if (have < blockBytes) {
+            if (quiet)
+                have = 0; // a block cut short: ignored, the device sends it again
+            continue;
+        }
+        const uint32_t dataBytes = blockBytes - 5;
+        const uint16_t crc = uint16_t(area[blockBytes - 2] << 8 | area[blockBytes - 1]);
+        const bool sound = uint8_t(area[1] ^ area[2]) == 0xFF && yvCheck_crc16Xmodem(area + 3, dataBytes) == crc;
+        const uint8_t number = area[1];
+        std::memmove(area, area + blockBytes, have - blockBytes);
+        have -= blockBytes;
+        if (!sound)
+            continue; // a damaged block gets no answer
+        const uint8_t ack = kXmodemAck;
+        if (held > 0 && number == uint8_t(expected - 1)) {
+            // The device missed our ACK and sent the block again.
+            m_transport->write(&ack, 1);
+            deadline = platform::tickCount() + blockWait;
+            continue;
+        }
+        if (number != expected) {
+            YV_LOG(3, "picture block %u came where %u was due", number, expected);
+            cancelPicture(mode);
+            return 0;
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_bufferMutex);
+            if (dataBytes > kReceiveBufferSize - m_bufferLength) {
+                YV_LOG(1, "Image data exceeds the buffer!");
+                cancelPicture(mode);
+                return 0;
+            }
+            std::memcpy(m_buffer.data() + m_bufferLength, area + 3, dataBytes);
+            m_bufferLength += dataBytes;
+            m_buffer[m_bufferLength] = 0;
+            held = m_bufferLength;
+        }
+        ++expected;
+        m_transport->write(&ack, 1);
+        deadline = platform::tickCount() + blockWait;
+        pauseInMode(mode, m_pictureAckPauseMs.load());
+    }
+    if (stopping())
+        cancelPicture(kAnyMode);
+    return 0;
+}
+
+int yvSVC_protocolParser::receivePictureHid(uint32_t mode, uint32_t length)
+{
+    uint32_t deadline = platform::tickCount() + kPictureHidIdleMs;
+    while (modeGoesOn(mode)) {
+        if (int32_t(platform::tickCount() - deadline) >= 0) {
+            YV_LOG(2, "the picture stream stopped");
+            return 0;
+        }
+        const int pending = m_transport->waitData();
+        if (pending <= 0)
+            continue;
+        std::lock_guard<std::mutex> lock(m_bufferMutex);
+        // Whole reports' worth at a time; the last bytes of the picture
+        // also when fewer.
+        if (uint32_t(pending) < kPictureHidChunk && m_bufferLength + uint32_t(pending) < length)
+            continue;
+        const uint32_t want = std::min(uint32_t(pending), length - m_bufferLength);
+        const int got = m_transport->read(m_buffer.data() + m_bufferLength, want);
+        if (got <= 0)
+            continue;
+        m_bufferLength += uint32_t(got);
+        m_buffer[m_bufferLength] = 0;
+        deadline = platform::tickCount() + kPictureHidIdleMs;
+        if (m_bufferLength >= length)
+            return 1;
+    }
+    if (stopping())
+        cancelPicture(kAnyMode);
+    return 0;
+}
+
+int yvSVC_protocolParser::finishPicture(uint32_t length, _simageInfo *record)
+{
+    if (record->transferKind == 1) {
+        if (!isComPort()) {
+            YV_LOG(2, "preview containers come only over a COM port");
+            return 0;
+        }
+        const int ok = _sub_JXPicture_AnalysisPreviewData(record);
+        if (!ok)
+            YV_LOG(1, "Failed to parse the preview image data!");
+        const uint8_t etx = kEtx;
+        m_transport->write(&etx, 1);
+        return ok;
+    }
+    const uint64_t pixels = uint64_t(record->width) * record->height;
+    if (pixels == 0 || pixels > length) {
+        YV_LOG(2, "%u bytes do not fill a picture of %u x %u", length, record->width, record->height);
+        return 0;
+    }
+    uint32_t size = 0;
+    uint8_t *file = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_bufferMutex);
+        file = yvBmp_buildFile(m_buffer.data(), length, record->width, record->height, &size);
+    }
+    if (!file) {
+        YV_LOG(1, "the picture could not be made into a BMP file");
+        return 0;
+    }
+    record->data = file;
+    record->size = size;
+    record->format = 1;
+    return 1;
+}
+
+int yvSVC_protocolParser::_sub_JXPicture_AnalysisPreviewData(_simageInfo *record)
+{
+    PreviewOutcome o;
+    {
+        std::lock_guard<std::mutex> lock(m_bufferMutex);
+        o = yvPreview_read(m_buffer.data(), m_bufferLength, record);
+    }
+    switch (o.check) {
+    case PreviewCheck::Ok:
+        return 1;
+    case PreviewCheck::HeadMagic:
+        YV_LOG(3, "Head magic[0x%x] error!", o.found);
+        break;
+    case PreviewCheck::TailMagic:
+        YV_LOG(3, "Tail magic[0x%x] error!", o.found);
+        break;
+    case PreviewCheck::HeaderSum:
+    case PreviewCheck::BodySum:
+        YV_LOG(3, "0x%x 0x%x", o.computed, o.found);
+        break;
+    case PreviewCheck::ImageType:
+        YV_LOG(3, "Unknow image Type!");
+        break;
+    case PreviewCheck::NoMemory:
+        YV_LOG(3, "malloc decode buffer failed!");
+        break;
+    case PreviewCheck::Short:
+        YV_LOG(3, "the preview container is longer than the %u bytes received", m_bufferLength);
+        break;
+    case PreviewCheck::TextLength:
+        YV_LOG(3, "the preview container's text of %u bytes is refused", o.found);
+        break;
+    case PreviewCheck::ImageSize:
+        YV_LOG(3, "the preview frame's size is refused");
+        break;
+    }
+    return 0;
+}

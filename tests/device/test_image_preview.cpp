@@ -1,0 +1,479 @@
+// Run mode 6 end to end: a simulated STX/ETX scanner (tests/sim) with its
+// camera answers the size query, sends the picture by XMODEM-1K over a
+// pseudo-terminal or as a raw stream through the fake hidapi library, and in
+// debug mode announces live frames in preview containers built with
+// Python's struct. lrzsz's sx is a second, independent XMODEM-1K sender. The
+// records are compared with the BMP files Python's struct writes, and
+// zbarimg must read the QR Code back.
+#include "device/protocol_kind.h"
+#include "device/protocol_parser.h"
+#include "enginetest.h"
+#include "imagetest.h"
+#include "testsupport.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace enginetest;
+using imagetest::Record;
+
+namespace {
+
+// Posts mode 6 as the image window does.
+void postPicture(yvSVC_protocolParser &engine, uint32_t getMode, uint32_t subMode, const QString &path,
+                 _simageInfo *record)
+{
+    RunModeRequest r;
+    r.getMode = getMode;
+    r.subMode = subMode;
+    r.imagePath = path;
+    r.imageInfo = record;
+    engine.setRunMode(eRunMode_Preview, &r);
+}
+
+const QByteArray kEnter("\x13");
+const QByteArray kLeave("\x12");
+
+} // namespace
+
+class TestImagePreview : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void singlePicture_data();
+    void singlePicture();
+    void pictureFromLrzszSender_data();
+    void pictureFromLrzszSender();
+    void senderFaults_data();
+    void senderFaults();
+    void sizeReply_data();
+    void sizeReply();
+    void ackPauseFollowsEachBlock();
+    void livePreview();
+    void stopPostedMidFrame();
+    void announcedLengthIsFetched();
+    void refusedContainerStillConfirmed();
+    void hidPreviewEndsAtOnce();
+    void refusedRequests();
+
+private:
+    EngineRig open(const QString &port, const QJsonObject &camera, const QString &persona = "stx");
+    QString file(const QString &name, const QByteArray &bytes);
+
+    testsupport::ScannerSim m_sim;
+    QTemporaryDir m_dir;
+    int m_count = 0;
+};
+
+void TestImagePreview::initTestCase()
+{
+    QVERIFY2(testsupport::ScannerSim::fakeHidLoaded(),
+             "LD_LIBRARY_PATH does not lead to the fake hidapi library");
+    QVERIFY(m_dir.isValid());
+    QVERIFY2(m_sim.start(), qPrintable(m_sim.error()));
+}
+
+EngineRig TestImagePreview::open(const QString &port, const QJsonObject &camera, const QString &persona)
+{
+    QJsonObject options = persona == "stx" ? QJsonObject{{"camera", camera}} : camera;
+    // Pictures run with the byte-sum of the POS layout on.
+    if (port == "pos")
+        options["checksum"] = true;
+    EngineRig rig = openEngine(m_sim, QString("pic%1").arg(++m_count), port, persona, options);
+    // 300 blocks with the device's 100 ms pause each would take half a
+    // minute; one test keeps the pause.
+    if (rig.engine)
+        rig.engine->setPictureAckPause(1);
+    return rig;
+}
+
+QString TestImagePreview::file(const QString &name, const QByteArray &bytes)
+{
+    const QString path = m_dir.filePath(name);
+    testsupport::writeFile(path, bytes);
+    return path;
+}
+
+void TestImagePreview::singlePicture_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("qr");
+    QTest::newRow("COM 640x480 QR (300 blocks)") << "pty" << 640 << 480 << true;
+    QTest::newRow("COM 9x400 (row padding)") << "pty" << 9 << 400 << false;
+    QTest::newRow("DEV 640x480 QR") << "dev" << 640 << 480 << true;
+    QTest::newRow("POS 9x400") << "pos" << 9 << 400 << false;
+}
+
+void TestImagePreview::singlePicture()
+{
+    QFETCH(QString, port);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(bool, qr);
+    const QString text = QString("Tolvane picture %1 %2x%3").arg(port).arg(width).arg(height);
+    const QByteArray frame = qr ? imagetest::qrFrame(text, width, height, m_dir.filePath("qr.raw"))
+                                : imagetest::pattern(width, height);
+    QCOMPARE(frame.size(), width * height);
+    const QByteArray expected = imagetest::oracleBmp(m_dir.path(), frame, width, height);
+    QVERIFY(!expected.isEmpty());
+
+    EngineRig rig = open(port, {{"frame", file("frame.raw", frame)}, {"width", width}, {"height", height}});
+    QVERIFY(rig.engine);
+    Record record;
+    postPicture(*rig.engine, 1, 0, "{picture}", &record.info);
+    QVERIFY(rig.rec->wait("image", 1, 20000));
+    QCOMPARE(rig.rec->at("image").value.toUInt(), 0u);
+    QCOMPARE(rig.rec->at("image").text, QString("{picture}"));
+    QCOMPARE(record.info.width, uint32_t(width));
+    QCOMPARE(record.info.height, uint32_t(height));
+    QCOMPARE(record.info.format, uint8_t(1));
+    QVERIFY(record.data() == expected);
+    if (qr) {
+        const QString saved = file("picture.bmp", record.data());
+        QCOMPARE(imagetest::zbar(saved), text);
+    }
+    // Command mode entered, the size asked, left again.
+    const QByteArray sent = m_sim.received(rig.id);
+    QVERIFY(sent.startsWith(kEnter + "bmp\n"));
+    QVERIFY(sent.endsWith(kLeave));
+    if (port == "pty") {
+        const int blocks = (width * height + 1023) / 1024;
+        // 'C', an ACK per block and one for EOT.
+        QCOMPARE(sent.mid(5, sent.size() - 6), QByteArray("C") + QByteArray(blocks + 1, '\x06'));
+    }
+    QCOMPARE(rig.engine->runMode(), uint32_t(eRunMode_Preview));
+    QCOMPARE(rig.rec->count("exitPreview"), 0);
+}
+
+void TestImagePreview::pictureFromLrzszSender_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("640x480 QR, 300 blocks") << 640 << 480;
+    QTest::newRow("9x400, 1200 padding bytes") << 9 << 400;
+}
+
+void TestImagePreview::pictureFromLrzszSender()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    const bool qr = width >= 100;
+    const QString text = QString("sx %1x%2").arg(width).arg(height);
+    const QString framePath = m_dir.filePath(QString("sx%1.raw").arg(width));
+    const QByteArray frame = qr ? imagetest::qrFrame(text, width, height, framePath)
+                                : imagetest::pattern(width, height, 777);
+    if (!qr)
+        file(QString("sx%1.raw").arg(width), frame);
+    const QByteArray expected = imagetest::oracleBmp(m_dir.path(), frame, width, height);
+    QVERIFY(!expected.isEmpty());
+
+    EngineRig rig = open("pty", {{"frame", framePath}, {"width", width}, {"height", height}}, "sx_bridge");
+    QVERIFY(rig.engine);
+    Record record;
+    postPicture(*rig.engine, 1, 0, "sx", &record.info);
+    QVERIFY(rig.rec->wait("image", 1, 30000));
+    QCOMPARE(rig.rec->at("image").value.toUInt(), 0u);
+    QVERIFY(record.data() == expected);
+    if (qr)
+        QCOMPARE(imagetest::zbar(file("sx.bmp", record.data())), text);
+    QTRY_COMPARE_WITH_TIMEOUT(m_sim.state(rig.id).value("sx_exit").toInt(-1), 0, 5000);
+}
+
+void TestImagePreview::senderFaults_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<uint>("result");
+    QTest::addColumn<bool>("cancelled");
+    // A repeat of the block just acknowledged is dropped; a damaged block is
+    // ignored and its repetition taken; a block out of order cancels.
+    QTest::newRow("repeated block") << "repeat" << 0u << false;
+    QTest::newRow("bad CRC") << "bad_crc" << 0u << false;
+    QTest::newRow("reordered block") << "reorder" << 1u << true;
+}
+
+void TestImagePreview::senderFaults()
+{
+    QFETCH(QString, fault);
+    QFETCH(uint, result);
+    QFETCH(bool, cancelled);
+    const int width = 64, height = 48; // 3 blocks
+    const QByteArray frame = imagetest::pattern(width, height, 99);
+    EngineRig rig = open("pty", {{"frame", file("faults.raw", frame)},
+                                 {"width", width},
+                                 {"height", height},
+                                 {"xmodem", QJsonObject{{fault, 2}}}});
+    QVERIFY(rig.engine);
+    Record record;
+    postPicture(*rig.engine, 1, 0, fault, &record.info);
+    QVERIFY(rig.rec->wait("image", 1, 10000));
+    QCOMPARE(rig.rec->at("image").value.toUInt(), result);
+    const QByteArray sent = m_sim.received(rig.id);
+    QCOMPARE(sent.contains('\x18'), cancelled);
+    if (result == 0)
+        QVERIFY(record.data() == imagetest::oracleBmp(m_dir.path(), frame, width, height));
+    else
+        QVERIFY(!record.info.data);
+    QVERIFY(sent.endsWith(kLeave)); // the command mode is left either way
+}
+
+void TestImagePreview::sizeReply_data()
+{
+    QTest::addColumn<QJsonObject>("fault");
+    QTest::addColumn<uint>("result");
+    const QByteArray good = QByteArray("bmp\n\r\x02") + "0032x0016\x03";
+    auto reply = [](const QByteArray &bytes) {
+        return QJsonObject{{"kind", "reply"}, {"phase", "camera:bmp"}, {"data", QString(bytes.toHex())}};
+    };
+    QTest::newRow("arriving in pieces") << QJsonObject{{"kind", "split"},
+                                                        {"phase", "camera:bmp"},
+                                                        {"chunk", 7},
+                                                        {"pause_ms", 40}}
+                                        << 0u;
+    QTest::newRow("behind noise") << reply("\r\n>" + good) << 0u;
+    QTest::newRow("no STX") << reply(QByteArray(good).replace('\x02', 'S')) << 1u;
+    QTest::newRow("no ETX") << reply(QByteArray(good).replace('\x03', 'E')) << 1u;
+    QTest::newRow("zero height") << reply(QByteArray(good).replace("0016", "0000")) << 1u;
+}
+
+void TestImagePreview::sizeReply()
+{
+    QFETCH(QJsonObject, fault);
+    QFETCH(uint, result);
+    const QByteArray frame = imagetest::pattern(32, 16, 5);
+    EngineRig rig = open("pty", {{"frame", file("size.raw", frame)}, {"width", 32}, {"height", 16}});
+    QVERIFY(rig.engine);
+    QVERIFY(m_sim.fault(rig.id, fault));
+    Record record;
+    postPicture(*rig.engine, 1, 0, "size", &record.info);
+    QVERIFY(rig.rec->wait("image", 1, 10000));
+    QCOMPARE(rig.rec->at("image").value.toUInt(), result);
+    if (result == 0) {
+        QCOMPARE(record.info.width, 32u);
+        QCOMPARE(record.info.height, 16u);
+        QVERIFY(record.data() == imagetest::oracleBmp(m_dir.path(), frame, 32, 16));
+    } else {
+        QVERIFY(!record.info.data);
+        QVERIFY(!m_sim.received(rig.id).contains('C')); // no transfer was asked for
+    }
+}
+
+void TestImagePreview::ackPauseFollowsEachBlock()
+{
+    // Five blocks with the device's pause of 100 ms after each ACK.
+    const QByteArray frame = imagetest::pattern(100, 50, 3);
+    EngineRig rig = open("pty", {{"frame", file("pause.raw", frame)}, {"width", 100}, {"height", 50}});
+    QVERIFY(rig.engine);
+    rig.engine->setPictureAckPause(yvSVC_protocolParser::kPictureAckPauseMs);
+    Record record;
+    postPicture(*rig.engine, 1, 0, "pause", &record.info);
+    QVERIFY(m_sim.waitReceived(rig.id, 6)); // DC3 "bmp\n" 'C'
+    const qint64 start = rig.rec->now();
+    QVERIFY(rig.rec->wait("image", 1, 10000));
+    QCOMPARE(rig.rec->at("image").value.toUInt(), 0u);
+    // The leave pause of 1000 ms follows as well.
+    // Without the pause the picture and the leave pause take about 1000 ms.
+    const qint64 took = rig.rec->at("image").ms - start;
+    QVERIFY2(took >= 1000 + 4 * 100, qPrintable(QString::number(took)));
+}
+
+void TestImagePreview::livePreview()
+{
+    // Two frames in turn: a raw one without the extra block and one with it;
+    // the first announcement comes behind a prompt with a wrong XOR.
+    const QByteArray raw = imagetest::pattern(40, 30, 11);
+    const QByteArray raw2 = imagetest::pattern(21, 10, 12);
+    const QByteArray text("scanner note");
+    QJsonArray points;
+    for (int i = 0; i < 5; ++i)
+        points.append(QJsonArray{10 * i + 1, 20 * i + 2});
+    const QJsonObject extra{{"value", 4660}, {"text", QString(text.toHex())}, {"points", points}};
+    const QJsonArray frames{
+        QJsonObject{{"data", file("live1.raw", raw)}, {"width", 40}, {"height", 30}, {"header_value", 7}},
+        QJsonObject{{"data", file("live2.raw", raw2)}, {"width", 21}, {"height", 10}, {"extra", extra}}};
+    EngineRig rig = open("pty", {{"preview", frames}, {"prompt_first", true}, {"bad_xor_first", true}});
+    QVERIFY(rig.engine);
+    auto &e = *rig.engine;
+
+    Record first;
+    first.info.transferKind = 1;
+    postPicture(e, 3, 1, "live", &first.info);
+    QVERIFY(rig.rec->wait("image", 1, 10000));
+    QCOMPARE(rig.rec->at("image").value.toUInt(), 0u);
+    QCOMPARE(rig.rec->at("image").text, QString("live"));
+    QCOMPARE(first.info.width, 40u);
+    QCOMPARE(first.info.height, 30u);
+    QCOMPARE(first.info.format, uint8_t(1));
+    QCOMPARE(first.info.headerValue, 7u);
+    QCOMPARE(first.info.extraFlag, 0u);
+    QVERIFY(!first.info.extra);
+    QVERIFY(first.data() == imagetest::oracleBmp(m_dir.path(), raw, 40, 30));
+    // The engine waits for the window.
+    rig.rec->settle(300);
+    QCOMPARE(rig.rec->count("image"), 1);
+
+    Record second;
+    second.info.transferKind = 1;
+    postPicture(e, 3, 3, "next", &second.info);
+    QVERIFY(rig.rec->wait("image", 2, 10000));
+    QCOMPARE(rig.rec->at("image", 1).value.toUInt(), 0u);
+    QCOMPARE(rig.rec->at("image", 1).text, QString("next"));
+    QVERIFY(second.data() == imagetest::oracleBmp(m_dir.path(), raw2, 21, 10));
+    QCOMPARE(second.info.extraFlag, 1u);
+    QCOMPARE(second.info.extraValue, 4660u);
+    QCOMPARE(second.info.textLength, uint32_t(text.size()));
+    QCOMPARE(QByteArray(second.info.extra), text);
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(second.info.points[i].x, uint32_t(10 * i + 1));
+        QCOMPARE(second.info.points[i].y, uint32_t(20 * i + 2));
+    }
+
+    // Stop: debug mode off, the preview ends and the engine is back in mode 1.
+    postPicture(e, 3, 2, "stop", nullptr);
+    QVERIFY(rig.rec->wait("exitPreview", 1, 10000));
+    QCOMPARE(rig.rec->count("image"), 2);
+    QTRY_COMPARE(e.runMode(), uint32_t(eRunMode_Terminal));
+    const QByteArray sent = m_sim.received(rig.id);
+    QVERIFY(sent.startsWith(kEnter + "DebugOn\n" + kLeave));
+    QVERIFY(sent.endsWith(kEnter + "DebugOff\n" + kLeave));
+    // Each container was confirmed with ETX.
+    QCOMPARE(sent.count('\x03'), 2);
+}
+
+void TestImagePreview::stopPostedMidFrame()
+{
+    // A frame of 5 blocks with the device's pause after each: the stop (with
+    // a null record, as the window posts it) arrives while it is fetched.
+    const QByteArray raw = imagetest::pattern(80, 60, 21);
+    const QJsonArray frames{QJsonObject{{"data", file("mid.raw", raw)}, {"width", 80}, {"height", 60}}};
+    EngineRig rig = open("pty", {{"preview", frames}});
+    QVERIFY(rig.engine);
+    auto &e = *rig.engine;
+    e.setPictureAckPause(yvSVC_protocolParser::kPictureAckPauseMs);
+    Record record;
+    record.info.transferKind = 1;
+    postPicture(e, 3, 1, "frame", &record.info);
+    // DC3 DebugOn DC2, then the request for the frame.
+    QVERIFY(m_sim.waitReceived(rig.id, 1 + 8 + 1 + 1, 10000));
+    QTRY_VERIFY_WITH_TIMEOUT(m_sim.received(rig.id).endsWith("C\x06"), 5000);
+    postPicture(e, 3, 2, "stop", nullptr);
+    QVERIFY(rig.rec->wait("exitPreview", 1, 10000));
+    QCOMPARE(rig.rec->count("image"), 1);
+    QCOMPARE(rig.rec->at("image").value.toUInt(), 0u);
+    QCOMPARE(rig.rec->at("image").text, QString("frame"));
+    QVERIFY(record.data() == imagetest::oracleBmp(m_dir.path(), raw, 80, 60));
+    QTRY_COMPARE(e.runMode(), uint32_t(eRunMode_Terminal));
+    QVERIFY(m_sim.received(rig.id).endsWith(kEnter + "DebugOff\n" + kLeave));
+}
+
+void TestImagePreview::announcedLengthIsFetched()
+{
+    // An image file whose container is 12,345 bytes: announced 000012345.
+    QByteArray jpeg(12345 - 104 - 24, '\0');
+    for (int i = 0; i < jpeg.size(); ++i)
+        jpeg[i] = char(i * 7 + 3);
+    const QJsonArray frames{QJsonObject{{"data", file("file.jpg", jpeg)}, {"width", 9}, {"height", 9}, {"type", 1}}};
+    EngineRig rig = open("pty", {{"preview", frames}});
+    QVERIFY(rig.engine);
+    Record record;
+    record.info.transferKind = 1;
+    postPicture(*rig.engine, 3, 1, "file", &record.info);
+    QVERIFY(rig.rec->wait("image", 1, 10000));
+    QCOMPARE(rig.rec->at("image").value.toUInt(), 0u);
+    QCOMPARE(record.info.format, uint8_t(2));
+    QVERIFY(record.data() == jpeg);
+    postPicture(*rig.engine, 3, 2, "stop", nullptr);
+    QVERIFY(rig.rec->wait("exitPreview", 1, 10000));
+}
+
+void TestImagePreview::refusedContainerStillConfirmed()
+{
+    // A body sum that does not match: result 1, the record untouched, and
+    // ETX still tells the device the container arrived (it announces the
+    // next frame).
+    const QByteArray raw = imagetest::pattern(16, 16, 31);
+    const QJsonArray frames{QJsonObject{{"data", file("badsum.raw", raw)},
+                                        {"width", 16},
+                                        {"height", 16},
+                                        {"fields", QJsonObject{{"body_sum", 12345}}}}};
+    EngineRig rig = open("pty", {{"preview", frames}});
+    QVERIFY(rig.engine);
+    testsupport::LogCapture log;
+    Record record;
+    record.info.transferKind = 1;
+    postPicture(*rig.engine, 3, 1, "bad", &record.info);
+    QVERIFY(rig.rec->wait("image", 1, 10000));
+    QCOMPARE(rig.rec->at("image").value.toUInt(), 1u);
+    QVERIFY(!record.info.data);
+    QVERIFY(m_sim.received(rig.id).endsWith('\x03'));
+    QVERIFY(log.contains("Failed to parse the preview image data!"));
+    // The preview goes on.
+    postPicture(*rig.engine, 3, 3, "again", &record.info);
+    QVERIFY(rig.rec->wait("image", 2, 10000));
+    QCOMPARE(rig.rec->at("image", 1).value.toUInt(), 1u);
+    postPicture(*rig.engine, 3, 2, "stop", nullptr);
+    QVERIFY(rig.rec->wait("exitPreview", 1, 10000));
+}
+
+void TestImagePreview::hidPreviewEndsAtOnce()
+{
+    const QJsonArray frames{QJsonObject{{"data", file("hid.raw", QByteArray(64, 'x'))}, {"width", 8}, {"height", 8}}};
+    EngineRig rig = open("dev", {{"preview", frames}});
+    QVERIFY(rig.engine);
+    Record record;
+    record.info.transferKind = 1;
+    postPicture(*rig.engine, 3, 1, "hid", &record.info);
+    QVERIFY(rig.rec->wait("exitPreview", 1, 10000));
+    QCOMPARE(rig.rec->count("image"), 0);
+    QTRY_COMPARE(rig.engine->runMode(), uint32_t(eRunMode_Terminal));
+    QCOMPARE(m_sim.received(rig.id), kEnter + kLeave); // no debug mode on HID
+}
+
+void TestImagePreview::refusedRequests()
+{
+    const QByteArray frame = imagetest::pattern(8, 8, 1);
+    const QJsonObject camera{{"frame", file("ref.raw", frame)}, {"width", 8}, {"height", 8}};
+    {
+        // Another picture mode exchanges nothing; the engine serves on.
+        EngineRig rig = open("pty", camera);
+        QVERIFY(rig.engine);
+        Record record;
+        postPicture(*rig.engine, 0, 0, "none", &record.info);
+        rig.rec->settle(200);
+        QCOMPARE(rig.rec->count("image"), 0);
+        QCOMPARE(m_sim.receivedCount(rig.id), 0);
+        post(*rig.engine, eRunMode_ReadConfig, kProtocolStx, stx("RBBBB26"), 1000);
+        QVERIFY(rig.rec->wait("result"));
+        // A stop with no preview running changes nothing.
+        postPicture(*rig.engine, 3, 2, "stop", nullptr);
+        rig.rec->settle(100);
+        QCOMPARE(rig.engine->runMode(), uint32_t(eRunMode_ReadConfig));
+    }
+    {
+        // No record: result 1, nothing sent.
+        EngineRig rig = open("pty", camera);
+        QVERIFY(rig.engine);
+        postPicture(*rig.engine, 1, 0, "null", nullptr);
+        QVERIFY(rig.rec->wait("image"));
+        QCOMPARE(rig.rec->at("image").value.toUInt(), 1u);
+        QCOMPARE(m_sim.receivedCount(rig.id), 0);
+    }
+    {
+        // A container asked for on HID: result 1, the record untouched.
+        EngineRig rig = open("dev", camera);
+        QVERIFY(rig.engine);
+        Record record;
+        record.info.transferKind = 1;
+        postPicture(*rig.engine, 1, 0, "kind", &record.info);
+        QVERIFY(rig.rec->wait("image", 1, 10000));
+        QCOMPARE(rig.rec->at("image").value.toUInt(), 1u);
+        QVERIFY(!record.info.data);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestImagePreview)
+#include "test_image_preview.moc"

@@ -1,0 +1,163 @@
+// The pane's write decisions as tables: which command completes which item,
+// what a written value leaves in the device block, and the special-set
+// commands (frame CRCs from Python's binascii.crc_hqx).
+#include "pagetest.h"
+
+#include "device/command_codes.h"
+#include "itembuilders.h"
+#include "pages/write_plan.h"
+
+#include <QtTest>
+
+using namespace testsupport;
+using enginetest::stx;
+
+namespace {
+
+ItemPtr coded(ItemPtr item, const QString &cmd)
+{
+    item->cmd = cmd;
+    if (cmd.size() == 6)
+        yvCmd_codeFromText(cmd.toLatin1().constData(), 6, &item->code);
+    item->newValue = item->defaultValue;
+    item->changed = 1;
+    return item;
+}
+
+} // namespace
+
+class TestWritePlan : public QObject
+{
+    Q_OBJECT
+private slots:
+    void specialCommands_data();
+    void specialCommands();
+    void planMapsCommandsToItems();
+    void writeBack_data();
+    void writeBack();
+};
+
+void TestWritePlan::specialCommands_data()
+{
+    QTest::addColumn<int>("protocol");
+    QTest::addColumn<int>("special");
+    QTest::addColumn<QByteArray>("command");
+    QTest::newRow("text factory") << 1 << 1 << QByteArray("{YV:MNUFDL}");
+    QTest::newRow("text save") << 1 << 2 << QByteArray("{YV:MNUCDS}");
+    QTest::newRow("text restore") << 1 << 3 << QByteArray("{YV:MNUCDL}");
+    QTest::newRow("stx factory") << 2 << 1 << stx("RBBBBBA");
+    QTest::newRow("stx save") << 2 << 2 << stx("RBBB237");
+    QTest::newRow("stx restore") << 2 << 3 << stx("RBBB236");
+    QTest::newRow("frame factory") << 4 << 1 << pagetest::pythonFrame(2, "FTDF");
+    QTest::newRow("frame save") << 4 << 2 << pagetest::pythonFrame(2, "USSF");
+    QTest::newRow("frame restore") << 4 << 3 << pagetest::pythonFrame(2, "USRF");
+    QTest::newRow("no set") << 0 << 1 << QByteArray();
+    QTest::newRow("unknown protocol") << 3 << 1 << QByteArray();
+    QTest::newRow("unknown special set") << 1 << 4 << QByteArray();
+}
+
+void TestWritePlan::specialCommands()
+{
+    QFETCH(int, protocol);
+    QFETCH(int, special);
+    QFETCH(QByteArray, command);
+    QCOMPARE(writeplan::specialSetCommand(protocol, special), command);
+}
+
+void TestWritePlan::planMapsCommandsToItems()
+{
+    // STX/ETX commands and frames are made when their item is met, the text
+    // frame after them; a long text's commands complete it only with the
+    // last; a refused item gets none.
+    ItemSet set;
+    auto *stxSwitch = set.add(coded(items::radio("switch", true), "30A2A"));
+    auto *textSwitch = set.add(coded(items::radio("beeper", false), "BEPENA"));
+    ItemPtr longText = coded(items::text("prefix", "", 10), "2572A");
+    longText->newValue.setText("ab");
+    auto *prefix = set.add(std::move(longText));
+    auto *frameNumber = set.add(coded(items::number("power off", 30, 1, 240), "APOT"));
+    ItemPtr bad = coded(items::textList("layout", "US", {{"US", "US"}}), "20D2A");
+    bad->newValue.selectedText = "U;S";
+    auto *refused = set.add(std::move(bad));
+    const QVector<KindedConfigItem> changed{{2, stxSwitch}, {1, textSwitch}, {2, prefix}, {4, frameNumber},
+                                            {2, refused}};
+    const writeplan::WritePlan plan = writeplan::planWrite(changed);
+    QCOMPARE(plan.refused, (QVector<const _sDeviceConfigItemInfo *>{refused}));
+    struct Step
+    {
+        QByteArray bytes;
+        const _sDeviceConfigItemInfo *item;
+        bool last;
+    };
+    const QVector<Step> expected{
+        {stx("30A2A1"), stxSwitch, true},
+        {stx("2572A097"), prefix, false},
+        {stx("2582A098"), prefix, false},
+        {stx("2592A255"), prefix, true},
+        {enginetest::writeFrame("APOT", "30"), frameNumber, true},
+        {"{YV:BEPENA0,}", nullptr, false},
+    };
+    QCOMPARE(plan.steps.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        QCOMPARE(plan.steps[i].command.bytes, expected[i].bytes);
+        QCOMPARE(plan.steps[i].item, expected[i].item);
+        QCOMPARE(plan.steps[i].last, expected[i].last);
+    }
+    QVERIFY(writeplan::changedItems({{2, nullptr}}).isEmpty());
+}
+
+void TestWritePlan::writeBack_data()
+{
+    QTest::addColumn<int>("protocol");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("cmd");
+    QTest::addColumn<bool>("written");
+    for (int protocol : {1, 2, 4}) {
+        for (int kind = RADIO; kind <= CUSTOMFIVE; ++kind) {
+            bool carried = false;
+            if (protocol == 1)
+                carried = kind <= SELT && kind != SELT_ONE_CHAR;
+            else if (protocol == 2)
+                carried = kind == RADIO || kind == EDIT_NUM || kind == SELT || kind == CUSTOMONE || kind == CUSTOMTWO;
+            else
+                carried = kind == RADIO || kind == EDIT_NUM || kind == EDIT_CHAR || kind == SELT || kind == CUSTOMFOUR;
+            QTest::addRow("protocol %d kind %d", protocol, kind) << protocol << kind << "CODE1" << carried;
+        }
+    }
+    QTest::newRow("stx long text") << 2 << int(EDIT_CHAR) << "2672A" << true;
+}
+
+void TestWritePlan::writeBack()
+{
+    QFETCH(int, protocol);
+    QFETCH(int, kind);
+    QFETCH(QString, cmd);
+    QFETCH(bool, written);
+    ItemPtr item = items::ofKind(kind, "item");
+    item->cmd = cmd;
+    item->newValue = pagetest::otherValue(*item, 1);
+    item->newValue.bytes = "rule";
+    item->newValue.keyCommand = "KEYCMDvalueX";
+    const ConfigItemValue before = item->deviceValue;
+    QCOMPARE(writeplan::commandCarriesValue(protocol, *item), written);
+    QVERIFY(item->atDefault);
+    writeplan::writeBack(item.get(), protocol);
+    // Only custom keys of a frame device keep their bytes, and their key
+    // command is used up.
+    const bool keys = kind == CUSTOMFOUR && protocol == 4;
+    if (kind <= SELT) {
+        QCOMPARE(pagetest::sameValue(*item, item->deviceValue, item->newValue), written);
+        if (!written)
+            QVERIFY(pagetest::sameValue(*item, item->deviceValue, before));
+    }
+    // An item the read never asked for compares with the written value from
+    // now on; one whose value was not kept still compares with its default.
+    // A written data-editing rule is committed into the item's kept answer.
+    const bool kept = written && (kind <= SELT ? kind != SELT_ONE_CHAR : keys || kind == CUSTOMONE);
+    QCOMPARE(bool(item->atDefault), !kept);
+    QCOMPARE(item->deviceValue.bytes, keys ? QByteArray("rule") : before.bytes);
+    QCOMPARE(item->newValue.keyCommand.isEmpty(), keys);
+}
+
+QTEST_GUILESS_MAIN(TestWritePlan)
+#include "test_write_plan.moc"

@@ -1,0 +1,115 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>Common</name>
+    <message>
+        <source>loading</source>
+        <translation>加载中</translation>
+    </message>
+    <message>
+        <source>WRITE MODIFIED PARAMETES</source>
+        <translation>写入已修改参数</translation>
+    </message>
+    <message>
+        <source>RESTORE FACTORY CONFIGURATION</source>
+        <translation>恢复出厂配置</translation>
+    </message>
+    <message>
+        <source>SAVE DEFAULT CONFIGURATION</source>
+        <translation>保存为默认配置</translation>
+    </message>
+    <message>
+        <source>RESTORE DEFAULT CONFIGURATION</source>
+        <translation>恢复默认配置</translation>
+    </message>
+    <message>
+        <source>Write device configuration</source>
+        <translation>写入设备配置</translation>
+    </message>
+    <message>
+        <source>Parameter settings have not been modified, no write operation is required.</source>
+        <translation>参数设置未修改，无需写入。</translation>
+    </message>
+    <message>
+        <source>Successfully written device configuration.</source>
+        <translation>设备配置写入成功。</translation>
+    </message>
+    <message>
+        <source>The device configuration has been successfully written. Closing the software or the device page will take effect.</source>
+        <translation>设备配置已写入成功，关闭软件或设备页面后生效。</translation>
+    </message>
+    <message>
+        <source>These parameters were not written to the device and remain modified:</source>
+        <translation>以下参数未写入设备，仍为已修改状态：</translation>
+    </message>
+    <message>
+        <source>The written parameters take effect after closing the software or the device page.</source>
+        <translation>已写入的参数在关闭软件或设备页面后生效。</translation>
+    </message>
+    <message>
+        <source>Writing device configuration timeout.</source>
+        <translation>写入设备配置超时。</translation>
+    </message>
+    <message>
+        <source>Confirm Restore Factory Configuration</source>
+        <translation>确认恢复出厂配置</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to restore factory configuration?</source>
+        <translation>确定要恢复出厂配置吗？</translation>
+    </message>
+    <message>
+        <source>Confirm Save Default Configuration</source>
+        <translation>确认保存默认配置</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to save current configuration as default?</source>
+        <translation>确定要将当前配置保存为默认配置吗？</translation>
+    </message>
+    <message>
+        <source>Confirm Restore Default Configuration</source>
+        <translation>确认恢复默认配置</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to restore default configuration?</source>
+        <translation>确定要恢复默认配置吗？</translation>
+    </message>
+    <message>
+        <source>Factory configuration restoration has been successfully written! Reload device configuration!</source>
+        <translation>恢复出厂配置已写入成功！重新读取设备配置！</translation>
+    </message>
+    <message>
+        <source>Factory configuration restoration has been successfully written! The effect will take effect either by disconnecting the configuration page or by disconnecting the device connection!</source>
+        <translation>恢复出厂配置已写入成功！关闭配置页面或断开设备连接后生效！</translation>
+    </message>
+    <message>
+        <source>Failed to write restory factory configuration!</source>
+        <translation>恢复出厂配置写入失败！</translation>
+    </message>
+    <message>
+        <source>User default configuration has been saved and written successfully!</source>
+        <translation>用户默认配置已保存并写入成功！</translation>
+    </message>
+    <message>
+        <source>User default configuration has been saved and written successfully! The configuration will take effect either by disconnecting the configuration page or by disconnecting the device connection!</source>
+        <translation>用户默认配置已保存并写入成功！关闭配置页面或断开设备连接后生效！</translation>
+    </message>
+    <message>
+        <source>Failed to write save default configuration!</source>
+        <translation>保存默认配置写入失败！</translation>
+    </message>
+    <message>
+        <source>User default configuration has been successfully written back! Reload device configuration!</source>
+        <translation>用户默认配置已恢复成功！重新读取设备配置！</translation>
+    </message>
+    <message>
+        <source>User default configuration has been successfully written back! The effect will take effect either by disconnecting the configuration page or by disconnecting the device connection!</source>
+        <translation>用户默认配置已恢复成功！关闭配置页面或断开设备连接后生效！</translation>
+    </message>
+    <message>
+        <source>Failed to write restory default configuration!</source>
+        <translation>恢复默认配置写入失败！</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,115 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>Common</name>
+    <message>
+        <source>loading</source>
+        <translation>loading</translation>
+    </message>
+    <message>
+        <source>WRITE MODIFIED PARAMETES</source>
+        <translation>WRITE MODIFIED PARAMETERS</translation>
+    </message>
+    <message>
+        <source>RESTORE FACTORY CONFIGURATION</source>
+        <translation>RESTORE FACTORY CONFIGURATION</translation>
+    </message>
+    <message>
+        <source>SAVE DEFAULT CONFIGURATION</source>
+        <translation>SAVE DEFAULT CONFIGURATION</translation>
+    </message>
+    <message>
+        <source>RESTORE DEFAULT CONFIGURATION</source>
+        <translation>RESTORE DEFAULT CONFIGURATION</translation>
+    </message>
+    <message>
+        <source>Write device configuration</source>
+        <translation>Write device configuration</translation>
+    </message>
+    <message>
+        <source>Parameter settings have not been modified, no write operation is required.</source>
+        <translation>Parameter settings have not been modified, no write operation is required.</translation>
+    </message>
+    <message>
+        <source>Successfully written device configuration.</source>
+        <translation>Successfully written device configuration.</translation>
+    </message>
+    <message>
+        <source>The device configuration has been successfully written. Closing the software or the device page will take effect.</source>
+        <translation>The device configuration has been successfully written. Closing the software or the device page will take effect.</translation>
+    </message>
+    <message>
+        <source>These parameters were not written to the device and remain modified:</source>
+        <translation>These parameters were not written to the device and remain modified:</translation>
+    </message>
+    <message>
+        <source>The written parameters take effect after closing the software or the device page.</source>
+        <translation>The written parameters take effect after closing the software or the device page.</translation>
+    </message>
+    <message>
+        <source>Writing device configuration timeout.</source>
+        <translation>Writing device configuration timeout.</translation>
+    </message>
+    <message>
+        <source>Confirm Restore Factory Configuration</source>
+        <translation>Confirm Restore Factory Configuration</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to restore factory configuration?</source>
+        <translation>Are you sure you want to restore factory configuration?</translation>
+    </message>
+    <message>
+        <source>Confirm Save Default Configuration</source>
+        <translation>Confirm Save Default Configuration</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to save current configuration as default?</source>
+        <translation>Are you sure you want to save current configuration as default?</translation>
+    </message>
+    <message>
+        <source>Confirm Restore Default Configuration</source>
+        <translation>Confirm Restore Default Configuration</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to restore default configuration?</source>
+        <translation>Are you sure you want to restore default configuration?</translation>
+    </message>
+    <message>
+        <source>Factory configuration restoration has been successfully written! Reload device configuration!</source>
+        <translation>Factory configuration restoration has been successfully written! Reload device configuration!</translation>
+    </message>
+    <message>
+        <source>Factory configuration restoration has been successfully written! The effect will take effect either by disconnecting the configuration page or by disconnecting the device connection!</source>
+        <translation>Factory configuration restoration has been successfully written! It takes effect once the configuration page is closed or the device is disconnected!</translation>
+    </message>
+    <message>
+        <source>Failed to write restory factory configuration!</source>
+        <translation>Failed to write restore factory configuration!</translation>
+    </message>
+    <message>
+        <source>User default configuration has been saved and written successfully!</source>
+        <translation>User default configuration has been saved and written successfully!</translation>
+    </message>
+    <message>
+        <source>User default configuration has been saved and written successfully! The configuration will take effect either by disconnecting the configuration page or by disconnecting the device connection!</source>
+        <translation>User default configuration has been saved and written successfully! It takes effect once the configuration page is closed or the device is disconnected!</translation>
+    </message>
+    <message>
+        <source>Failed to write save default configuration!</source>
+        <translation>Failed to save the default configuration!</translation>
+    </message>
+    <message>
+        <source>User default configuration has been successfully written back! Reload device configuration!</source>
+        <translation>User default configuration has been successfully written back! Reload device configuration!</translation>
+    </message>
+    <message>
+        <source>User default configuration has been successfully written back! The effect will take effect either by disconnecting the configuration page or by disconnecting the device connection!</source>
+        <translation>User default configuration has been successfully written back! It takes effect once the configuration page is closed or the device is disconnected!</translation>
+    </message>
+    <message>
+        <source>Failed to write restory default configuration!</source>
+        <translation>Failed to write restore default configuration!</translation>
+    </message>
+</context>
+</TS>

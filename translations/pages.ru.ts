@@ -1,0 +1,115 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>Common</name>
+    <message>
+        <source>loading</source>
+        <translation>Загрузка</translation>
+    </message>
+    <message>
+        <source>WRITE MODIFIED PARAMETES</source>
+        <translation>ЗАПИСАТЬ ИЗМЕНЁННЫЕ ПАРАМЕТРЫ</translation>
+    </message>
+    <message>
+        <source>RESTORE FACTORY CONFIGURATION</source>
+        <translation>ВОССТАНОВИТЬ ЗАВОДСКИЕ НАСТРОЙКИ</translation>
+    </message>
+    <message>
+        <source>SAVE DEFAULT CONFIGURATION</source>
+        <translation>СОХРАНИТЬ КАК НАСТРОЙКИ ПО УМОЛЧАНИЮ</translation>
+    </message>
+    <message>
+        <source>RESTORE DEFAULT CONFIGURATION</source>
+        <translation>ВОССТАНОВИТЬ НАСТРОЙКИ ПО УМОЛЧАНИЮ</translation>
+    </message>
+    <message>
+        <source>Write device configuration</source>
+        <translation>Запись настроек устройства</translation>
+    </message>
+    <message>
+        <source>Parameter settings have not been modified, no write operation is required.</source>
+        <translation>Параметры не изменены, запись не требуется.</translation>
+    </message>
+    <message>
+        <source>Successfully written device configuration.</source>
+        <translation>Настройки устройства успешно записаны.</translation>
+    </message>
+    <message>
+        <source>The device configuration has been successfully written. Closing the software or the device page will take effect.</source>
+        <translation>Настройки устройства успешно записаны. Они вступят в силу после закрытия программы или страницы устройства.</translation>
+    </message>
+    <message>
+        <source>These parameters were not written to the device and remain modified:</source>
+        <translation>Эти параметры не записаны в устройство и остаются изменёнными:</translation>
+    </message>
+    <message>
+        <source>The written parameters take effect after closing the software or the device page.</source>
+        <translation>Записанные параметры вступят в силу после закрытия программы или страницы устройства.</translation>
+    </message>
+    <message>
+        <source>Writing device configuration timeout.</source>
+        <translation>Время ожидания записи настроек устройства истекло.</translation>
+    </message>
+    <message>
+        <source>Confirm Restore Factory Configuration</source>
+        <translation>Подтверждение восстановления заводских настроек</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to restore factory configuration?</source>
+        <translation>Вы действительно хотите восстановить заводские настройки?</translation>
+    </message>
+    <message>
+        <source>Confirm Save Default Configuration</source>
+        <translation>Подтверждение сохранения настроек по умолчанию</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to save current configuration as default?</source>
+        <translation>Вы действительно хотите сохранить текущие настройки как настройки по умолчанию?</translation>
+    </message>
+    <message>
+        <source>Confirm Restore Default Configuration</source>
+        <translation>Подтверждение восстановления настроек по умолчанию</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to restore default configuration?</source>
+        <translation>Вы действительно хотите восстановить настройки по умолчанию?</translation>
+    </message>
+    <message>
+        <source>Factory configuration restoration has been successfully written! Reload device configuration!</source>
+        <translation>Восстановление заводских настроек успешно записано! Настройки устройства будут прочитаны заново!</translation>
+    </message>
+    <message>
+        <source>Factory configuration restoration has been successfully written! The effect will take effect either by disconnecting the configuration page or by disconnecting the device connection!</source>
+        <translation>Восстановление заводских настроек успешно записано! Оно вступит в силу после закрытия страницы настроек или отключения устройства!</translation>
+    </message>
+    <message>
+        <source>Failed to write restory factory configuration!</source>
+        <translation>Не удалось записать восстановление заводских настроек!</translation>
+    </message>
+    <message>
+        <source>User default configuration has been saved and written successfully!</source>
+        <translation>Пользовательские настройки по умолчанию успешно сохранены!</translation>
+    </message>
+    <message>
+        <source>User default configuration has been saved and written successfully! The configuration will take effect either by disconnecting the configuration page or by disconnecting the device connection!</source>
+        <translation>Пользовательские настройки по умолчанию успешно сохранены! Они вступят в силу после закрытия страницы настроек или отключения устройства!</translation>
+    </message>
+    <message>
+        <source>Failed to write save default configuration!</source>
+        <translation>Не удалось сохранить настройки по умолчанию!</translation>
+    </message>
+    <message>
+        <source>User default configuration has been successfully written back! Reload device configuration!</source>
+        <translation>Пользовательские настройки по умолчанию успешно восстановлены! Настройки устройства будут прочитаны заново!</translation>
+    </message>
+    <message>
+        <source>User default configuration has been successfully written back! The effect will take effect either by disconnecting the configuration page or by disconnecting the device connection!</source>
+        <translation>Пользовательские настройки по умолчанию успешно восстановлены! Они вступят в силу после закрытия страницы настроек или отключения устройства!</translation>
+    </message>
+    <message>
+        <source>Failed to write restory default configuration!</source>
+        <translation>Не удалось восстановить настройки по умолчанию!</translation>
+    </message>
+</context>
+</TS>
