@@ -4,7 +4,9 @@
 // stops the engine, closing the tab shows the home page. Rows: a text
 // scanner on a pseudo-terminal linked in /dev/serial/by-id (root only) and
 // an STX/ETX scanner on a POS port through the fake hidapi library.
-// Then, on HID: unplug, re-plug and upgrade from the new page (a stand-in
+// On HID, the real firmware window opened from a Heron H50's page: the page
+// leaves programming mode and goes quiet, and the window's close makes it
+// enter again and ask for the battery. Then: unplug, re-plug and upgrade from the new page (a stand-in
 // firmware window gets the new page's own running engine, and its close
 // resumes that page), and an image window that a loss of another device
 // leaves alone.
@@ -20,6 +22,8 @@
 #include "navigation/yvmainwidget_homepage.h"
 #include "navigation/yvmainwidget_productbutton.h"
 #include "navigation/yvwidget_main.h"
+#include "pages/page_timing.h"
+#include "pages/yvchildrenwidget_firmewareupdate.h"
 #include "pages/yvmainwidget_productpage.h"
 #include "pages/yvproductscanwidget_readconfigs.h"
 #include "pages/yvproductwidget_productscandevice.h"
@@ -43,6 +47,19 @@ QString linkFor(const QString &id)
     return kByIdFolder + QStringLiteral("/tolvane-journey-%1-%2").arg(QCoreApplication::applicationPid()).arg(id);
 }
 
+// Whether the bodies appear in the bytes in this order.
+bool inOrder(const QByteArray &bytes, const QList<QByteArray> &chunks)
+{
+    int from = 0;
+    for (const QByteArray &chunk : chunks) {
+        const int at = bytes.indexOf(chunk, from);
+        if (at < 0)
+            return false;
+        from = at + chunk.size();
+    }
+    return true;
+}
+
 bool readWindowOpen()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -59,6 +76,7 @@ private slots:
     void initTestCase();
     void journey_data();
     void journey();
+    void upgradePausesAndResumesThePage();
     void upgradeFromReplugged();
     void cleanupTestCase();
 
@@ -217,6 +235,69 @@ void TestJourney::journey()
     const QStringList history = hometest::pythonHistory(yvSVC_basePath() + "/config/history.json");
     QVERIFY2(!history.isEmpty() && history[0].startsWith(QStringLiteral("%1|%2|%3|").arg(name, portName).arg(portType)),
              qPrintable(history.join('\n')));
+}
+
+void TestJourney::upgradePausesAndResumesThePage()
+{
+    // The real firmware window, opened from a Heron H50's page by its
+    // upgrade button.
+    yvWidget_Main *area = m_window->pageArea();
+    area->setTaskWindowMakers(defaultTaskWindowMakers());
+    // A short heart-beat, so that a paused page's silence shows.
+    const pagetiming::Intervals oldIntervals = pagetiming::intervals();
+    pagetiming::Intervals intervals = oldIntervals;
+    intervals.heartBeatMs = 250;
+    pagetiming::setIntervals(intervals);
+    struct Restore {
+        pagetiming::Intervals old;
+        ~Restore() { pagetiming::setIntervals(old); }
+    } restore{oldIntervals};
+    yvHomePageWidget_deviceList *list = area->homePage()->deviceList();
+    // The device names itself in field 5 of its info answer.
+    const QJsonArray info{"\r\nSN:H5000001", "HW:V1.1", "BOOT:V1.0", "Firmware: V1.4.2\r\n", "Heron H50", "\r\nKLORMAV>"};
+    const QString path = m_sim.addHid("heron", "stx", "pos", {{"checksum", "mixed"}, {"info_fields", info}});
+    const _sdevicePortInfo device = waitListed(path);
+    QVERIFY(!device.id.isEmpty());
+    QCOMPARE(device.deviceInfo.value("productName"), QString("Heron H50"));
+    QTest::mouseClick(list->tileOf(device.id), Qt::LeftButton);
+    QTRY_VERIFY(area->pageOf(device.id));
+    QTRY_VERIFY_WITH_TIMEOUT(!readWindowOpen(), 60000);
+    yvProductWidget_ProductScanDevice *scan = area->pageOf(device.id)->devicePage();
+    QTRY_VERIFY(scan->heartBeatTimer()->isActive());
+    m_sim.clearLog("heron");
+    QTRY_VERIFY(m_sim.received("heron").count("7522A?") >= 2); // the heart-beat runs
+
+    // Open: the page leaves programming mode and its heart-beat stops; the
+    // window works with the page's own engine.
+    m_sim.clearLog("heron");
+    QTest::mouseClick(scan->upgradeButton(), Qt::LeftButton);
+    QPointer<yvChildrenWidget_FirmewareUpdate> window =
+        qobject_cast<yvChildrenWidget_FirmewareUpdate *>(area->firmwareWindow());
+    QVERIFY(window);
+    QVERIFY(window->isSingleForm());
+    QCOMPARE(window->entries().size(), 1);
+    QCOMPARE(window->entries()[0].parser, area->engineOf(device.id));
+    QCOMPARE(area->pausedPageId(), device.id);
+    QVERIFY(!scan->heartBeatTimer()->isActive());
+    QTRY_VERIFY2(m_sim.received("heron").contains("RBBBBBB"), m_sim.received("heron").toHex(' ').constData());
+    QTest::qWait(600); // more than two heart-beats: the paused page stays quiet
+    QVERIFY2(!m_sim.received("heron").contains("7522A?"), m_sim.received("heron").toHex(' ').constData());
+
+    // Close: programming mode again, then the battery query; the heart-beat
+    // runs again.
+    m_sim.clearLog("heron");
+    QVERIFY(window->close());
+    QTRY_VERIFY(window.isNull());
+    QVERIFY(!area->firmwareWindow());
+    QTRY_VERIFY2(inOrder(m_sim.received("heron"), {"72243?", "7522A?"}),
+                 m_sim.received("heron").toHex(' ').constData());
+    QVERIFY(area->pausedPageId().isEmpty());
+    QVERIFY(scan->heartBeatTimer()->isActive());
+    QVERIFY(area->engineOf(device.id)->isOpen());
+
+    area->slot_closeProductPage(device.id);
+    unplug("heron");
+    QTRY_VERIFY_WITH_TIMEOUT(!list->tileOf(device.id), 10000);
 }
 
 void TestJourney::upgradeFromReplugged()
