@@ -1,6 +1,8 @@
 // A plugged scanner opens as a page, in the real main window with the
 // shipped catalogue: the tile appears, a click opens and selects the page,
-// the device's configuration is read, an unplug turns the tab offline and
+// the device's configuration is read (on the STX/ETX row a scan timeout row
+// shows the device's value, and a typed value written is kept by the
+// device), an unplug turns the tab offline and
 // stops the engine, closing the tab shows the home page. Rows: a text
 // scanner on a pseudo-terminal linked in /dev/serial/by-id (root only) and
 // an STX/ETX scanner on a POS port through the fake hidapi library.
@@ -10,12 +12,15 @@
 // firmware window gets the new page's own running engine, and its close
 // resumes that page), and an image window that a loss of another device
 // leaves alone.
+#include "controls/yvcontrol_itemconfiguration.h"
+#include "controls/yvcontrol_questionbank.h"
 #include "core/app/tolvane.h"
 #include "core/paths.h"
 #include "core/runconfig.h"
 #include "core/translations.h"
 #include "device/protocol_parser.h"
 #include "device/serialmonitorthread.h"
+#include "dialoganswerer.h"
 #include "home_test_util.h"
 #include "navigation/page_area_rules.h"
 #include "navigation/yvhomepagewidget_devicelist.h"
@@ -25,14 +30,19 @@
 #include "pages/page_timing.h"
 #include "pages/yvchildrenwidget_firmewareupdate.h"
 #include "pages/yvmainwidget_productpage.h"
+#include "pages/yvproductscanwidget_devicemidconfigs.h"
+#include "pages/yvproductscanwidget_devicerighttable.h"
 #include "pages/yvproductscanwidget_readconfigs.h"
+#include "pages/yvproductscanwidget_devicelefttitle.h"
 #include "pages/yvproductwidget_productscandevice.h"
 #include "platform/serial.h"
 #include "scannersim.h"
 #include "standin_window.h"
 
 #include <QApplication>
+#include <QJsonArray>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
@@ -131,7 +141,10 @@ QString TestJourney::plug(const QString &id, const QString &port, const QString 
             return QString();
         return platform::serialNameForDevice(pty);
     }
-    QJsonObject options{{"checksum", "mixed"}};
+    // A Heron H50 (it names itself in field 5 of its info answer), whose
+    // scan timeout is the value an editor row shows.
+    const QJsonArray info{"\r\nSN:H5000001", "HW:V1.1", "BOOT:V1.0", "Firmware: V1.4.2\r\n", "Heron H50", "\r\nKLORMAV>"};
+    QJsonObject options{{"checksum", "mixed"}, {"info_fields", info}, {"values", QJsonObject{{"30B2A", 17}}}};
     if (!hidPath.isEmpty())
         options.insert("path", hidPath);
     return m_sim.addHid(id, "stx", "pos", options);
@@ -207,6 +220,43 @@ void TestJourney::journey()
     else
         QVERIFY2(received.contains('\x02') && received.contains('\x03'), received.left(200).toHex().constData());
 
+    if (port == "pos") {
+        // 2. The read shows the device's scan timeout in its row of "Scan
+        // Mode", the first sub-group of "Read Settings".
+        yvControl_QuestionBank *bank = nullptr;
+        for (yvControl_QuestionBank *b : page->devicePage()->navigationPane()->banks())
+            if (b->title() == yvSVC_translate("Read Settings"))
+                bank = b;
+        QVERIFY(bank);
+        QTest::mouseClick(bank->headerButton(), Qt::LeftButton);
+        yvProductScanWidget_DeviceMidConfigs *editor = page->devicePage()->editorPane();
+        QCOMPARE(editor->currentItem(), yvSVC_translate("Scan Mode"));
+        yvControl_ItemConfiguration *row = nullptr;
+        for (QWidget *w : editor->controls())
+            if (auto *r = qobject_cast<yvControl_ItemConfiguration *>(w))
+                if (r->item()->cmd == "30B2A")
+                    row = r;
+        QVERIFY(row && row->lineEdit());
+        QCOMPARE(row->lineEdit()->text(), QString("17"));
+
+        // 3. Typed and written: the device keeps the new value.
+        _sDeviceConfigItemInfo *timeout = row->item();
+        row->lineEdit()->setFocus();
+        row->lineEdit()->selectAll();
+        QTest::keyClicks(row->lineEdit(), "42");
+        QTRY_COMPARE(timeout->changed, uint8_t(1));
+        testsupport::DialogAnswerer answerer;
+        answerer.answerMessage("OK");
+        QTest::mouseClick(page->devicePage()->changesPane()->writeButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(answerer.count(), 1, 10000);
+        QCOMPARE(answerer.last().title, yvSVC_translate("Write device configuration"));
+        const auto kept = [this, &simId] {
+            return m_sim.request({{"cmd", "values"}, {"id", simId}}).value("values").toObject().value("30B2A");
+        };
+        QTRY_COMPARE(kept().toObject().value("value").toInt(), 42);
+        QTRY_COMPARE(timeout->changed, uint8_t(0));
+    }
+
     // 4. Unplugged: the tab turns offline, the page stays, the engine stops,
     // the tile goes.
     unplug(simId);
@@ -253,9 +303,7 @@ void TestJourney::upgradePausesAndResumesThePage()
         ~Restore() { pagetiming::setIntervals(old); }
     } restore{oldIntervals};
     yvHomePageWidget_deviceList *list = area->homePage()->deviceList();
-    // The device names itself in field 5 of its info answer.
-    const QJsonArray info{"\r\nSN:H5000001", "HW:V1.1", "BOOT:V1.0", "Firmware: V1.4.2\r\n", "Heron H50", "\r\nKLORMAV>"};
-    const QString path = m_sim.addHid("heron", "stx", "pos", {{"checksum", "mixed"}, {"info_fields", info}});
+    const QString path = plug("heron", "pos");
     const _sdevicePortInfo device = waitListed(path);
     QVERIFY(!device.id.isEmpty());
     QCOMPARE(device.deviceInfo.value("productName"), QString("Heron H50"));
