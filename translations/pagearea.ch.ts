@@ -28,13 +28,5 @@
         <source>Device does not exist!</source>
         <translation>设备不存在！</translation>
     </message>
-    <message>
-        <source>No equipment available</source>
-        <translation>没有可用设备</translation>
-    </message>
-    <message>
-        <source>No devices available for upgrade!</source>
-        <translation>没有可升级的设备！</translation>
-    </message>
 </context>
 </TS>

@@ -28,13 +28,5 @@
         <source>Device does not exist!</source>
         <translation>Device does not exist!</translation>
     </message>
-    <message>
-        <source>No equipment available</source>
-        <translation>No equipment available</translation>
-    </message>
-    <message>
-        <source>No devices available for upgrade!</source>
-        <translation>No devices available for upgrade!</translation>
-    </message>
 </context>
 </TS>

@@ -28,13 +28,5 @@
         <source>Device does not exist!</source>
         <translation>Устройство не существует!</translation>
     </message>
-    <message>
-        <source>No equipment available</source>
-        <translation>Нет доступного оборудования</translation>
-    </message>
-    <message>
-        <source>No devices available for upgrade!</source>
-        <translation>Нет устройств для обновления!</translation>
-    </message>
 </context>
 </TS>

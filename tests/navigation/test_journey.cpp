@@ -57,19 +57,6 @@ QString linkFor(const QString &id)
     return kByIdFolder + QStringLiteral("/tolvane-journey-%1-%2").arg(QCoreApplication::applicationPid()).arg(id);
 }
 
-// Whether the bodies appear in the bytes in this order.
-bool inOrder(const QByteArray &bytes, const QList<QByteArray> &chunks)
-{
-    int from = 0;
-    for (const QByteArray &chunk : chunks) {
-        const int at = bytes.indexOf(chunk, from);
-        if (at < 0)
-            return false;
-        from = at + chunk.size();
-    }
-    return true;
-}
-
 bool readWindowOpen()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -337,7 +324,7 @@ void TestJourney::upgradePausesAndResumesThePage()
     QVERIFY(window->close());
     QTRY_VERIFY(window.isNull());
     QVERIFY(!area->firmwareWindow());
-    QTRY_VERIFY2(inOrder(m_sim.received("heron"), {"72243?", "7522A?"}),
+    QTRY_VERIFY2(testsupport::bytesInOrder(m_sim.received("heron"), {"72243?", "7522A?"}),
                  m_sim.received("heron").toHex(' ').constData());
     QVERIFY(area->pausedPageId().isEmpty());
     QVERIFY(scan->heartBeatTimer()->isActive());

@@ -49,19 +49,6 @@ const QByteArray kStxEnter = stx("72243?");
 const QByteArray kStxLeave = stx("72243?") + stx("RBBBBBB");
 const QByteArray kStxBattery = stx("7522A?");
 
-// Whether the chunks appear in the bytes in this order.
-bool inOrder(const QByteArray &bytes, const QList<QByteArray> &chunks)
-{
-    int from = 0;
-    for (const QByteArray &chunk : chunks) {
-        const int at = bytes.indexOf(chunk, from);
-        if (at < 0)
-            return false;
-        from = at + chunk.size();
-    }
-    return true;
-}
-
 // A dongle's heart-beat: the engine enters programming mode again, then
 // asks for the battery.
 const QByteArray kFrameHeartBeat = enginetest::enterFrame() + enginetest::batteryFrame();
@@ -403,8 +390,8 @@ void TestDevicePageSim::dongleWithRemoteFromTheList()
     // construction, before the rig listens) and became enabled after it.
     QCOMPARE(rig.startsWhileEnabled, QList<bool>({false}));
     QByteArray got = m_sim.received("set");
-    QVERIFY2(inOrder(got, {enginetest::enterFrame(), kStxEnter}), qPrintable(hex(got)));
-    QTRY_VERIFY(inOrder(m_sim.received("set"), {kStxEnter, enginetest::batteryFrame(), kStxBattery}));
+    QVERIFY2(testsupport::bytesInOrder(got, {enginetest::enterFrame(), kStxEnter}), qPrintable(hex(got)));
+    QTRY_VERIFY(testsupport::bytesInOrder(m_sim.received("set"), {kStxEnter, enginetest::batteryFrame(), kStxBattery}));
     QCOMPARE(rig.restores->count(), 0);
     QVERIFY(!rig.page()->remoteTree().isEmpty());
 
