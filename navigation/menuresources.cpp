@@ -12,6 +12,17 @@ static void registerMenus()
     Q_INIT_RESOURCE(menus);
 }
 
+static void registerNavigation()
+{
+    Q_INIT_RESOURCE(navigation);
+}
+
+void initNavigationResources()
+{
+    static std::once_flag once;
+    std::call_once(once, registerNavigation);
+}
+
 void initMenuResources()
 {
     static std::once_flag once;

@@ -1,26 +1,37 @@
 #include "navigation/yvhomepagewidget_devicelist.h"
 
+#include "controls/scaling.h"
 #include "core/logger.h"
 #include "core/model/analysis_json.h"
 #include "core/translations.h"
 #include "device/hiddevicemonitorthread.h"
 #include "device/serialmonitorthread.h"
+#include "navigation/menuresources.h"
+#include "navigation/page_area_rules.h"
 #include "platform/clock.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QTimer>
+#include <QToolButton>
+#include <QVariantAnimation>
 #include <QUuid>
 #include <QVBoxLayout>
 #include <QVariant>
 
 namespace {
-QString portString(const _commuPortInfo &port)
-{
-    return QString::fromLatin1(commuPortName(port));
-}
+using pagearea::portString;
+
+const char *const kFamily = "Microsoft YaHei";
+const char *const kPictureStyle = "QLabel {    border-radius: %1px;    border: 2px solid #5A5B5E;    "
+                                  "background-color: white;}";
+const char *const kLabelStyle = "QLabel {    color: %2;    font-family: \"%1\";    font-weight: bold;    border: none;}";
 
 QByteArray latin(const QString &s)
 {
@@ -49,28 +60,83 @@ yvHomePageWidget_deviceList::yvHomePageWidget_deviceList(QWidget *parent) : QWid
     setMinimumWidth(300);
     setMaximumWidth(460);
 
-    m_title = new QLabel(this);
-    m_title->setProperty("fontSize", 16);
-    m_title->setStyleSheet(
-        QStringLiteral("QLabel { color: white; background-color: #012B49; padding-left: 5px; "
-                       "font-weight: bold; }"));
+    initNavigationResources();
+    const float scale = m_dpi / 96 * m_zoom;
+    m_header = new QWidget(this);
+    m_header->setStyleSheet(QStringLiteral("QWidget {    background-color: #012B49;    border-radius: 5px;}"));
+    auto *headerLayout = new QHBoxLayout(m_header);
+    headerLayout->setContentsMargins(0, 0, 0, 0);
+    m_title = new QLabel(m_header);
+    m_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_title->setFixedHeight(40);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_title);
+    m_title->setStyleSheet(QStringLiteral("QLabel { color: white; border: none; background-color: #012B49; "
+                                          "padding-left: 5px; font-family: \"%1\"; font-weight: bold; }")
+                               .arg(QLatin1String(kFamily)));
+    controlscale::setScaledFont(m_title, 16, m_zoom);
+    m_refresh = new QToolButton(m_header);
+    m_refresh->setObjectName(QStringLiteral("refreshButton"));
+    m_refresh->setIcon(QIcon(QStringLiteral(":/refresh")));
+    m_refresh->setIconSize(QSize(int(scale * 40), int(scale * 40)));
+    m_refresh->setStyleSheet(QStringLiteral("QToolButton {    background-color: #012B49;    border: none;}"));
+    m_refresh->setCursor(Qt::PointingHandCursor);
+    connect(m_refresh, &QToolButton::clicked, this, &yvHomePageWidget_deviceList::slot_haldleRefreshButton);
+    headerLayout->addWidget(m_title);
+    headerLayout->addStretch(1);
+    headerLayout->addWidget(m_refresh);
+
     m_tiles = new QVBoxLayout;
     m_tiles->setContentsMargins(20, 20, 20, 100);
     m_tiles->setSpacing(10);
+
+    m_upgrade = new QPushButton(this);
+    m_upgrade->setObjectName(QStringLiteral("upgradeButton"));
+    m_upgrade->setFixedSize(300, 40);
+    m_upgrade->setStyleSheet(
+        QStringLiteral("QPushButton {   color: #626262;   background-color: white;   border: 1px solid #EF8200;   "
+                       "border-radius: 5px;   font-family: \"%1\";   font-weight: bold;   outline: none;}"
+                       "QPushButton:hover {   background-color: #EF8200;}")
+            .arg(QLatin1String(kFamily)));
+    m_upgrade->setCursor(Qt::PointingHandCursor);
+    controlscale::setScaledFont(m_upgrade, 14, m_zoom);
+    connect(m_upgrade, &QPushButton::clicked, this, &yvHomePageWidget_deviceList::slot_haldleUpgradeButton);
+    auto *buttons = new QVBoxLayout;
+    buttons->setContentsMargins(20, 0, 20, 0);
+    buttons->setSpacing(30);
+    buttons->addWidget(m_upgrade, 0, Qt::AlignHCenter);
+    buttons->addStretch(1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_header);
     layout->addLayout(m_tiles);
-    layout->addStretch(1);
+    layout->addLayout(buttons);
+    layout->addStretch(0);
     _subRetranslate();
+
+    m_stopTimer = new QTimer(this);
+    m_stopTimer->setSingleShot(true);
+    connect(m_stopTimer, &QTimer::timeout, this, &yvHomePageWidget_deviceList::slot_handleAnimationTimeout);
+    m_relayoutTimer = new QTimer(this);
+    m_relayoutTimer->setInterval(20);
+    connect(m_relayoutTimer, &QTimer::timeout, this, &yvHomePageWidget_deviceList::slot_updateInterface);
+    m_animation = new QVariantAnimation(this);
+    m_animation->setDuration(kRefreshTurnMs);
+    m_animation->setStartValue(0);
+    m_animation->setEndValue(360);
+    m_animation->setLoopCount(-1);
+    connect(m_animation, &QVariantAnimation::valueChanged, this,
+            &yvHomePageWidget_deviceList::slot_handleAnimationValChange);
+    connect(m_animation, &QVariantAnimation::finished, this,
+            &yvHomePageWidget_deviceList::slot_handleAnimationFinished);
 
     // The serial monitor first, then the HID monitor; both parentless, owned
     // here and stopped in the destructor.
     m_serialMonitor = new SerialMonitorThread;
     connect(this, &yvHomePageWidget_deviceList::signal_refreshPort, m_serialMonitor,
             &SerialMonitorThread::slot_refreshPort);
+    connect(m_serialMonitor, &SerialMonitorThread::signal_refreshICO, this, &yvHomePageWidget_deviceList::slot_refreshICO);
     connect(m_serialMonitor, &SerialMonitorThread::signal_findNewSerialDevice, this,
             &yvHomePageWidget_deviceList::slot_findNewSerialDevice);
     connect(m_serialMonitor, &SerialMonitorThread::signal_serialDeviceLoss, this,
@@ -80,6 +146,7 @@ yvHomePageWidget_deviceList::yvHomePageWidget_deviceList(QWidget *parent) : QWid
     m_hidMonitor = new HIDDeviceMonitorThread;
     connect(this, &yvHomePageWidget_deviceList::signal_refreshPort, m_hidMonitor,
             &HIDDeviceMonitorThread::slot_refreshPort);
+    connect(m_hidMonitor, &HIDDeviceMonitorThread::signal_refreshICO, this, &yvHomePageWidget_deviceList::slot_refreshICO);
     connect(m_hidMonitor, &HIDDeviceMonitorThread::signal_findNewHIDDevice, this,
             &yvHomePageWidget_deviceList::slot_findNewHIDDevice);
     connect(m_hidMonitor, &HIDDeviceMonitorThread::signal_hidDeviceDeviceLoss, this,
@@ -116,14 +183,13 @@ int yvHomePageWidget_deviceList::getDevicePortInfoList(QVector<_sdevicePortInfo>
 }
 
 int yvHomePageWidget_deviceList::findDevicePortInfo(const QString &productName, const QString &portName,
-                                                    _commuPortInfo &port, QString &id) const
+                                                    _sdevicePortInfo &device) const
 {
     std::lock_guard<std::mutex> lock(m_entryMutex);
     for (const Entry *entry : m_entries) {
         if (entry->device.deviceInfo.value(QStringLiteral("productName")) == productName &&
             portString(entry->device.portInfo) == portName) {
-            port = entry->device.portInfo;
-            id = entry->device.id;
+            device = entry->device;
             return 1;
         }
     }
@@ -137,6 +203,20 @@ QPushButton *yvHomePageWidget_deviceList::tileOf(const QString &id) const
         if (entry->device.id == id)
             return entry->tile;
     return nullptr;
+}
+
+QLabel *yvHomePageWidget_deviceList::pictureOf(const QString &id) const
+{
+    std::lock_guard<std::mutex> lock(m_entryMutex);
+    for (const Entry *entry : m_entries)
+        if (entry->device.id == id)
+            return entry->picture;
+    return nullptr;
+}
+
+bool yvHomePageWidget_deviceList::refreshTurning() const
+{
+    return m_animation->state() == QAbstractAnimation::Running;
 }
 
 QString yvHomePageWidget_deviceList::_subRemoveEntry(int index)
@@ -236,52 +316,67 @@ void yvHomePageWidget_deviceList::slot_findNewSerialDevice(_serialInformation de
 
 void yvHomePageWidget_deviceList::_subCreateProduct(Entry *entry, const QString &caption)
 {
+    const float scale = m_dpi / 96 * m_zoom;
     auto *tile = new QPushButton(this);
-    tile->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: #F8F9FA; border: none; outline: none; }"));
-    tile->setCursor(Qt::PointingHandCursor);
-    tile->setFixedHeight(int(m_dpi / 96 * m_zoom * 80));
+    tile->setStyleSheet(QStringLiteral("QPushButton { outline: none; }"));
+    tile->setFixedHeight(int(scale * 80));
     connect(tile, &QPushButton::clicked, this, &yvHomePageWidget_deviceList::slot_handleProductButtonClicked);
     auto *tileLayout = new QHBoxLayout(tile);
+    tileLayout->setAlignment(Qt::AlignLeft);
     tileLayout->setContentsMargins(10, 10, 10, 10);
     tileLayout->setSpacing(10);
-    tileLayout->setAlignment(Qt::AlignLeft);
 
     auto *picture = new QLabel(tile);
-    const int side = int(m_dpi / 96 * m_zoom * 60);
+    const int side = int(scale * 60);
     picture->setFixedSize(side, side);
+    picture->setStyleSheet(QString::fromLatin1(kPictureStyle).arg(30));
     QString name = entry->device.deviceInfo.value(QStringLiteral("productName"));
     QString platformName = entry->device.deviceInfo.value(QStringLiteral("platform"));
     if (entry->device.productType == 4)
         name = QStringLiteral("Wireless");
-    ProductConfigInfo config;
-    yvSVC_analysisJson::instance()->findProductConfig(name, platformName, config);
+    YV_LOG(3, "%s %s", latin(platformName).constData(), latin(name).constData());
+    yvSVC_analysisJson::instance()->findProductConfig(name, platformName, entry->config);
     if (!platformName.isEmpty())
         entry->device.deviceInfo.insert(QStringLiteral("platform"), platformName);
-    QString image = config.productImage;
-    if (entry->device.productType == 4 &&
-        entry->device.deviceInfo.value(QStringLiteral("productType")).toInt() == 2 &&
-        !config.productImage1.isEmpty())
-        image = config.productImage1;
-    picture->setPixmap(QPixmap(image).scaled(46, 46, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    entry->picture = picture;
+    picture->setPixmap(_subPicture(entry, 46));
     picture->setAlignment(Qt::AlignCenter);
 
     auto *text = new QVBoxLayout;
     text->setSpacing(5);
     entry->nameLabel = new QLabel(entry->device.deviceInfo.value(QStringLiteral("productName")), tile);
-    entry->nameLabel->setProperty("fontSize", 14);
-    entry->nameLabel->setStyleSheet(
-        QStringLiteral("QLabel { color: #5A5B5E; font-weight: bold; border: none; }"));
+    entry->nameLabel->setStyleSheet(QString::fromLatin1(kLabelStyle).arg(QLatin1String(kFamily), "#5A5B5E"));
+    controlscale::setScaledFont(entry->nameLabel, 14, m_zoom);
     entry->captionLabel = new QLabel(caption, tile);
-    entry->captionLabel->setProperty("fontSize", 10);
-    entry->captionLabel->setStyleSheet(
-        QStringLiteral("QLabel { color: #939496; font-weight: bold; border: none; }"));
+    entry->captionLabel->setStyleSheet(QString::fromLatin1(kLabelStyle).arg(QLatin1String(kFamily), "#939496"));
+    controlscale::setScaledFont(entry->captionLabel, 10, m_zoom);
+    for (QLabel *label : {entry->nameLabel, entry->captionLabel})
+        label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     text->addWidget(entry->nameLabel);
     text->addWidget(entry->captionLabel);
     tileLayout->addWidget(picture, 1);
     tileLayout->addLayout(text, 2);
+    tile->setStyleSheet(
+        QStringLiteral("QPushButton {    background-color: #F8F9FA;    border: none;    outline: none;}"));
+    tile->setCursor(Qt::PointingHandCursor);
+    tile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     entry->tile = tile;
     m_tiles->addWidget(tile);
+}
+
+QPixmap yvHomePageWidget_deviceList::_subPicture(const Entry *entry, int side) const
+{
+    QString image = entry->config.productImage;
+    // A wireless set whose dongle reports product type 2 shows the second
+    // picture.
+    if (entry->device.productType == 4 &&
+        entry->device.deviceInfo.value(QStringLiteral("productType")).toInt() == 2 &&
+        !entry->config.productImage1.isEmpty())
+        image = entry->config.productImage1;
+    const QPixmap picture(image);
+    if (picture.isNull())
+        return picture;
+    return picture.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 void yvHomePageWidget_deviceList::_subAnnounce(Entry *entry, std::unique_lock<std::mutex> &lock)
@@ -293,6 +388,7 @@ void yvHomePageWidget_deviceList::_subAnnounce(Entry *entry, std::unique_lock<st
     emit signal_addDevicePort(copy);
     lock.lock();
     _subApplyFonts();
+    _subRelayout();
 }
 
 void yvHomePageWidget_deviceList::_subDeviceLoss(const QString &port, const char *message)
@@ -338,27 +434,93 @@ void yvHomePageWidget_deviceList::slot_handleProductButtonClicked()
         std::lock_guard<std::mutex> lock(m_entryMutex);
         Entry *found = nullptr;
         for (Entry *entry : m_entries)
-            if (entry->tile == tile)
+            if (tile && entry->tile == tile)
                 found = entry;
         if (!found)
             return;
+        // An unsigned difference: right across the wrap of the tick count.
         const quint32 now = platform::tickCount();
-        if (quint32(now - found->lastClick) < 50)
+        if (quint32(now - found->lastClick) < kClickDebounceMs)
             return;
         found->lastClick = now;
-        info.id = found->device.id;
-        info.productName = found->device.deviceInfo.value(QStringLiteral("productName"));
-        info.platform = found->device.deviceInfo.value(QStringLiteral("platform"));
-        info.deviceID = QString(QLatin1String(""));
-        info.PID = found->device.PID;
-        info.VID = found->device.VID;
-        info.online = 1;
-        info.productType = found->device.productType;
-        info.compoistType = found->device.compoistType;
-        info.portInfo = found->device.portInfo;
-        info.deviceInfo = found->device.deviceInfo;
+        info = pagearea::deviceRequest(found->device);
     }
     emit signal_openProductPage(info);
+}
+
+void yvHomePageWidget_deviceList::slot_haldleRefreshButton()
+{
+    QStringList openPorts;
+    {
+        std::lock_guard<std::mutex> lock(m_entryMutex);
+        for (int i = m_entries.size() - 1; i >= 0; --i) {
+            if (m_entries[i]->open)
+                openPorts.prepend(portString(m_entries[i]->device.portInfo));
+            else
+                _subRemoveEntry(i);
+        }
+    }
+    if (!refreshTurning()) {
+        m_animation->start();
+        m_stopTimer->start(kRefreshTurnMs);
+    }
+    // The monitors forget every other port, so the devices present come
+    // back with new ids.
+    emit signal_refreshPort(openPorts);
+}
+
+void yvHomePageWidget_deviceList::slot_haldleUpgradeButton()
+{
+    emit signal_firmewareUpgrade(QString());
+}
+
+void yvHomePageWidget_deviceList::slot_refreshICO()
+{
+    std::lock_guard<std::mutex> lock(m_animationMutex);
+    if (!refreshTurning())
+        m_animation->start();
+    m_stopTimer->stop();
+    m_stopTimer->start(kRefreshTurnMs);
+}
+
+void yvHomePageWidget_deviceList::slot_handleAnimationValChange(QVariant value)
+{
+    _subSetRefreshIcon(value.toInt());
+}
+
+void yvHomePageWidget_deviceList::slot_handleAnimationTimeout()
+{
+    if (!refreshTurning())
+        return;
+    m_animation->stop();
+    _subSetRefreshIcon(0);
+}
+
+void yvHomePageWidget_deviceList::slot_handleAnimationFinished()
+{
+    _subSetRefreshIcon(0);
+}
+
+void yvHomePageWidget_deviceList::_subSetRefreshIcon(int angle)
+{
+    const int side = qMax(1, m_refresh->height());
+    const QPixmap image =
+        QPixmap(QStringLiteral(":/refresh")).scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (angle == 0) {
+        m_refresh->setIcon(QIcon(image));
+        return;
+    }
+    QPixmap turned(side, side);
+    turned.fill(Qt::transparent);
+    QPainter painter(&turned);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(side / 2, side / 2);
+    painter.rotate(angle);
+    painter.translate(-(side / 2), -(side / 2));
+    painter.drawPixmap(0, 0, image);
+    painter.end();
+    m_refresh->setIcon(QIcon(turned));
 }
 
 void yvHomePageWidget_deviceList::slot_updateEvent(int event, float value)
@@ -370,32 +532,85 @@ void yvHomePageWidget_deviceList::slot_updateEvent(int event, float value)
     if (event == 1 || event == 3) {
         std::lock_guard<std::mutex> lock(m_entryMutex);
         _subApplyFonts();
+        _subRelayout();
     }
     emit signal_updateEvent(event, value);
 }
 
 void yvHomePageWidget_deviceList::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         _subRetranslate();
+        std::lock_guard<std::mutex> lock(m_entryMutex);
+        _subRelayout();
+    }
     QWidget::changeEvent(event);
+}
+
+void yvHomePageWidget_deviceList::resizeEvent(QResizeEvent *event)
+{
+    if (event->size() != m_lastSize) {
+        m_lastSize = event->size();
+        m_relayoutTimer->start();
+    }
+    QWidget::resizeEvent(event);
+}
+
+void yvHomePageWidget_deviceList::slot_updateInterface()
+{
+    m_relayoutTimer->stop();
+    std::lock_guard<std::mutex> lock(m_entryMutex);
+    _subRelayout();
 }
 
 void yvHomePageWidget_deviceList::_subRetranslate()
 {
     m_title->setText(yvSVC_translate(QStringLiteral("DETECTED DEVICES")));
+    m_upgrade->setText(yvSVC_translate(QStringLiteral("FIRMWARE UPGRADE")));
+    m_refresh->setToolTip(controlscale::zoomedToolTip(yvSVC_translate(QStringLiteral("Refresh")), m_zoom));
+    m_upgrade->setToolTip(controlscale::zoomedToolTip(
+        yvSVC_translate(QStringLiteral("Update the firmware of the list devices.")), m_zoom));
 }
 
 void yvHomePageWidget_deviceList::_subApplyFonts()
 {
-    QVector<QLabel *> labels{m_title};
-    for (const Entry *entry : m_entries)
-        labels << entry->nameLabel << entry->captionLabel;
-    for (QLabel *label : labels) {
-        if (!label)
-            continue;
-        QFont f = label->font();
-        f.setPointSize(qMax(1, int(label->property("fontSize").toInt() * m_zoom)));
-        label->setFont(f);
+    for (const Entry *entry : m_entries) {
+        controlscale::applyZoom(entry->nameLabel, m_zoom);
+        controlscale::applyZoom(entry->captionLabel, m_zoom);
     }
+    controlscale::applyZoom(m_title, m_zoom);
+    controlscale::applyZoom(m_upgrade, m_zoom);
+    _subRetranslate();
+}
+
+void yvHomePageWidget_deviceList::_subRelayout()
+{
+    const float scale = m_dpi / 96 * m_zoom;
+    const QFontMetrics title(m_title->font());
+    const int advance = title.horizontalAdvance(m_title->text());
+    m_title->setFixedSize(advance + 20, title.height() + 10);
+    m_refresh->setIconSize(QSize(title.height(), title.height()));
+    if (!refreshTurning())
+        m_refresh->setIcon(QIcon(QStringLiteral(":/refresh")));
+    if (advance + 20 + title.height() > scale * 300)
+        setMinimumWidth(advance + title.height() + 30);
+    else
+        setMinimumWidth(int(scale * 300));
+    for (const Entry *entry : m_entries) {
+        int labels = 0;
+        for (QLabel *label : {entry->nameLabel, entry->captionLabel}) {
+            const QFontMetrics fm(label->font());
+            label->setFixedSize(fm.horizontalAdvance(label->text()) + 20, fm.height() + 10);
+            labels += fm.height() + 10;
+        }
+        const int tileHeight = labels + 20;
+        entry->tile->setFixedHeight(tileHeight);
+        // A square whose border radius is half its side: a circle.
+        const int side = qMax(1, tileHeight - 20);
+        entry->picture->setFixedSize(side, side);
+        entry->picture->setStyleSheet(QString::fromLatin1(kPictureStyle).arg(side / 2));
+        entry->picture->setPixmap(_subPicture(entry, int(side / 1.3)));
+    }
+    const QFontMetrics button(m_upgrade->font());
+    m_upgrade->setFixedSize(button.horizontalAdvance(m_upgrade->text()) + 10, button.height() + 10);
 }

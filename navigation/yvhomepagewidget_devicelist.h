@@ -7,6 +7,7 @@
 #include "device/monitor_types.h"
 #include "pages/device_records.h"
 
+#include <QVariant>
 #include <QVector>
 #include <QWidget>
 
@@ -14,6 +15,9 @@
 
 class QLabel;
 class QPushButton;
+class QTimer;
+class QToolButton;
+class QVariantAnimation;
 class QVBoxLayout;
 class HIDDeviceMonitorThread;
 class SerialMonitorThread;
@@ -27,13 +31,28 @@ public:
 
     int getDeviceCount() const;
     int getDevicePortInfoList(QVector<_sdevicePortInfo> &out) const;
-    int findDevicePortInfo(const QString &productName, const QString &portName, _commuPortInfo &port,
-                           QString &id) const;
+    // The first listed device whose reported "productName" and port string
+    // equal the given ones (both case-sensitive): its whole record goes to
+    // device and 1 is returned; else 0 and device is left alone.
+    int findDevicePortInfo(const QString &productName, const QString &portName, _sdevicePortInfo &device) const;
 
     HIDDeviceMonitorThread *hidMonitor() const { return m_hidMonitor; }
     SerialMonitorThread *serialMonitor() const { return m_serialMonitor; }
     // The tile of a listed device (null when the id is not listed).
     QPushButton *tileOf(const QString &id) const;
+    // The round product picture of a listed device's tile.
+    QLabel *pictureOf(const QString &id) const;
+    QToolButton *refreshButton() const { return m_refresh; }
+    QPushButton *upgradeButton() const { return m_upgrade; }
+    QLabel *titleLabel() const { return m_title; }
+    // True while the refresh icon turns.
+    bool refreshTurning() const;
+
+    // How long the refresh icon goes on turning after the monitors' last
+    // report.
+    static constexpr int kRefreshTurnMs = 2000;
+    // Clicks on one tile closer together than this count once.
+    static constexpr quint32 kClickDebounceMs = 50;
 
 signals:
     void signal_refreshPort(QStringList ports);
@@ -41,28 +60,39 @@ signals:
     void signal_openProductPage(_sProductPortAndConfigInfo info);
     void signal_updateEvent(int event, float value);
     void signal_addDevicePort(_sdevicePortInfo devicePortList);
+    void signal_firmewareUpgrade(QString protName);
 
 public slots:
+    void slot_handleAnimationTimeout();
+    void slot_haldleRefreshButton();
+    void slot_haldleUpgradeButton();
+    void slot_handleAnimationValChange(QVariant value);
+    void slot_handleAnimationFinished();
     void slot_handleProductButtonClicked();
+    void slot_updateInterface();
     void slot_updateEvent(int event, float value);
     void slot_findNewHIDDevice(_HIDDeviceInformation deviceInfo);
     void slot_findNewSerialDevice(_serialInformation deviceInfo);
     void slot_hidDeviceLoss(QString hidPath);
     void slot_serialDeviceLoss(QString serialName);
     void slot_noityDeviceOpenStatus(QString id, bool open);
+    void slot_refreshICO();
 
 protected:
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     struct Entry
     {
         QPushButton *tile = nullptr;
+        QLabel *picture = nullptr;
         QLabel *nameLabel = nullptr;
         QLabel *captionLabel = nullptr;
         quint32 lastClick = 0;
         _sdevicePortInfo device;
         bool open = false;
+        ProductConfigInfo config; // only the two product pictures are used
     };
 
     // Takes the entry at index out of the list and deletes its tile; the
@@ -75,6 +105,11 @@ private:
     void _subAnnounce(Entry *entry, std::unique_lock<std::mutex> &lock);
     void _subRetranslate();
     void _subApplyFonts();
+    void _subRelayout();
+    // The product picture of an entry scaled to a square of side pixels.
+    QPixmap _subPicture(const Entry *entry, int side) const;
+    // ":/refresh" at the refresh button's height, turned by angle degrees.
+    void _subSetRefreshIcon(int angle);
 
     mutable std::mutex m_entryMutex;
     QVector<Entry *> m_entries;
@@ -82,6 +117,14 @@ private:
     HIDDeviceMonitorThread *m_hidMonitor = nullptr;
     float m_dpi = 96.0f;
     float m_zoom = 1.0f;
+    QWidget *m_header = nullptr;
     QLabel *m_title = nullptr;
+    QToolButton *m_refresh = nullptr;
+    QPushButton *m_upgrade = nullptr;
     QVBoxLayout *m_tiles = nullptr;
+    QVariantAnimation *m_animation = nullptr;
+    QTimer *m_stopTimer = nullptr;
+    QTimer *m_relayoutTimer = nullptr;
+    std::mutex m_animationMutex;
+    QSize m_lastSize{-1, -1};
 };

@@ -3,6 +3,7 @@
 #include "core/logger.h"
 #include "core/model/analysis_json.h"
 #include "core/translations.h"
+#include "navigation/menuresources.h"
 #include "navigation/yvmainwidget_productbutton.h"
 #include "platform/clock.h"
 
@@ -21,12 +22,6 @@
 #include <QVariant>
 
 #include <algorithm>
-
-// The close icon lives in the navigation library's own resources.
-static void initNavigationResources()
-{
-    Q_INIT_RESOURCE(navigation);
-}
 
 namespace {
 

@@ -35,9 +35,9 @@ int yvMainWidget_HomePage::getDevicePortInfoList(QVector<_sdevicePortInfo> &out)
 }
 
 int yvMainWidget_HomePage::findDevicePortInfo(const QString &productName, const QString &portName,
-                                              _commuPortInfo &port, QString &id) const
+                                              _sdevicePortInfo &device) const
 {
-    return m_deviceList->findDevicePortInfo(productName, portName, port, id);
+    return m_deviceList->findDevicePortInfo(productName, portName, device);
 }
 
 void yvMainWidget_HomePage::slot_updateEvent(int event, float value)

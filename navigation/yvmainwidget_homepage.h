@@ -31,8 +31,7 @@ public:
     // Answered by the device list.
     int getDeviceCount() const;
     int getDevicePortInfoList(QVector<_sdevicePortInfo> &out) const;
-    int findDevicePortInfo(const QString &productName, const QString &portName, _commuPortInfo &port,
-                           QString &id) const;
+    int findDevicePortInfo(const QString &productName, const QString &portName, _sdevicePortInfo &device) const;
 
 signals:
     void signal_updateEvent(int event, float dpi);

@@ -1,7 +1,7 @@
 #include "navigation/yvmenu_about.h"
 
 #include "core/translations.h"
-#include "navigation/fontscale.h"
+#include "controls/scaling.h"
 #include "core/version.h"
 
 #include <QFontMetrics>
@@ -83,7 +83,7 @@ void yvMenu_About::retranslate()
 void yvMenu_About::refreshFonts()
 {
     for (QLabel *l : findChildren<QLabel *>())
-        applyZoomedFont(l, m_zoom);
+        controlscale::applyZoom(l, m_zoom);
 }
 
 void yvMenu_About::refreshSize()

@@ -1,7 +1,7 @@
 #include "navigation/yvmenu_popup.h"
 
 #include "core/translations.h"
-#include "navigation/fontscale.h"
+#include "controls/scaling.h"
 
 #include <QApplication>
 #include <QEasingCurve>

@@ -2,7 +2,7 @@
 
 #include "core/logger.h"
 #include "core/translations.h"
-#include "navigation/fontscale.h"
+#include "controls/scaling.h"
 #include "navigation/menuresources.h"
 #include "platform/clock.h"
 
@@ -118,9 +118,9 @@ void yvMenu_Setting::retranslate()
 void yvMenu_Setting::refreshFonts()
 {
     for (QLabel *l : findChildren<QLabel *>())
-        applyZoomedFont(l, m_zoom);
+        controlscale::applyZoom(l, m_zoom);
     for (QComboBox *c : findChildren<QComboBox *>())
-        applyZoomedFont(c, m_zoom);
+        controlscale::applyZoom(c, m_zoom);
 }
 
 void yvMenu_Setting::refreshSize()

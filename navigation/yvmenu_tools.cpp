@@ -3,7 +3,7 @@
 #include "core/logger.h"
 #include "core/runconfig.h"
 #include "core/translations.h"
-#include "navigation/fontscale.h"
+#include "controls/scaling.h"
 #include "platform/folders.h"
 #include "platform/process.h"
 
@@ -63,7 +63,7 @@ void yvMenu_Tools::retranslate()
 void yvMenu_Tools::refreshFonts()
 {
     for (const _sToolButtonInfo &tool : m_tools)
-        applyZoomedFont(tool.button, m_zoom);
+        controlscale::applyZoom(tool.button, m_zoom);
 }
 
 void yvMenu_Tools::refreshSize()

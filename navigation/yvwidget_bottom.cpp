@@ -3,7 +3,7 @@
 #include "core/logger.h"
 #include "core/runconfig.h"
 #include "core/translations.h"
-#include "navigation/fontscale.h"
+#include "controls/scaling.h"
 #include "platform/desktop.h"
 #include "platform/folders.h"
 
@@ -174,5 +174,5 @@ void yvWidget_Bottom::_subRetranslate()
 void yvWidget_Bottom::_subApplyFonts()
 {
     for (QPushButton *button : {m_update, m_help})
-        applyZoomedFont(button, m_zoom);
+        controlscale::applyZoom(button, m_zoom);
 }

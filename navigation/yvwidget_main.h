@@ -1,14 +1,18 @@
 // The page area: the tab bar of open pages above a content area that shows
-// the home page or one product page; it opens the firmware-upgrade and image
-// windows.
+// the home page or one product page. It opens, selects and closes product
+// pages and owns the protocol engine of every open device page; it opens the
+// firmware-upgrade and image windows for a page or the device list and
+// resumes the paused page when such a window closes.
 #pragma once
 
+#include "navigation/task_windows.h"
 #include "pages/device_records.h"
 #include "pages/image_windows_mode.h"
-#include "pages/yvchildrenwidget_firmewareupdate.h"
-#include "pages/yvchildrenwidget_imageview.h"
 
+#include <QMutex>
 #include <QPointer>
+#include <QString>
+#include <QVector>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -17,6 +21,14 @@ class yvMainWidget_HomePage;
 class yvMainWidget_ProductButton;
 class yvMainWidget_ProductPage;
 class yvSVC_protocolParser;
+
+// One open page.
+struct _sOpenProductPageInfo
+{
+    _sProductPortAndConfigInfo request; // its id identifies the page
+    yvMainWidget_ProductPage *page = nullptr;
+    yvSVC_protocolParser *parser = nullptr; // null for an offline page
+};
 
 class yvWidget_Main : public QWidget
 {
@@ -28,65 +40,79 @@ public:
     float dpi() const { return m_dpi; }
     float zoom() const { return m_zoom; }
     yvMainWidget_HomePage *homePage() const { return m_homePage; }
-    // The open product page and its engine (null when none is open).
-    yvMainWidget_ProductPage *productPage() const { return m_page; }
-    yvSVC_protocolParser *productEngine() const { return m_engine; }
-    // The open firmware-upgrade window, or null.
-    yvChildrenWidget_FirmewareUpdate *firmwareWindow() const { return m_firmwareWindow; }
-    // The open image window, or null.
-    yvChildrenWidget_ImageView *imageWindow() const { return m_imageWindow; }
+    yvMainWidget_ProductButton *tabBar() const { return m_tabBar; }
+    QWidget *contentArea() const { return m_content; }
+    // The open pages in opening order (read in the GUI thread).
+    const QVector<_sOpenProductPageInfo *> &pages() const { return m_pages; }
+    // The page and engine of an id (null when no page has it).
+    yvMainWidget_ProductPage *pageOf(const QString &id) const;
+    yvSVC_protocolParser *engineOf(const QString &id) const;
+    QWidget *firmwareWindow() const { return m_firmwareWindow; }
+    QWidget *imageWindow() const { return m_imageWindow; }
+    QString pausedPageId() const { return m_pausedId; }
+
+    // Replaces how the firmware and image windows are made.
+    void setTaskWindowMakers(const TaskWindowMakers &makers) { m_makers = makers; }
 
 signals:
-    void signal_updateEvent(int event, float value);
-    void signal_ScrolltoTop();
+    void signal_updateEvent(int event, float dpi);
     void signal_showHomePage();
-    void signal_switchHomePage();
-    // The device with this id has (true) or no longer has (false) an open
-    // page or an engine of a task window.
     void signal_noityDeviceOpenStatus(QString id, bool open);
-    // A detected device went away: to the open pages.
     void signal_deviceOffline(QString id);
-    // A detected device went away: to the open firmware or image window.
+    void signal_OpenProductPage(QString id, QString name, u32_t portTyp, QString portName);
+    void signal_switchHomePage();
+    void signal_createHistroyItem(QString productName, QString portName, u32_t productType, u32_t compisteType,
+                                  QString platform, u32_t portType, u32_t portPID, u32_t portVID,
+                                  QString deviceID);
     void signal_noityFirmwareUpgrade(QString id);
+    void signal_ScrolltoTop();
 
 public slots:
+    void slot_showMainPage();
     void slot_updateEvent(int event, float value);
     void slot_triggerHomePage();
-    // Opens the page of a detected device in place of the home page (the
-    // page of the same id is only shown again): its engine is opened on
-    // the device's port first; when that fails, nothing opens.
     void slot_openProductPage(_sProductPortAndConfigInfo info);
-    // A detected device went away: its page turns offline and its engine
-    // stops, then an open task window hears of it.
+    void slot_openHistroyProductPage(_sProductPortAndConfigInfo info, QString portName);
     void slot_deviceOffline(QString id);
-    // Opens the firmware-upgrade window: for the device page on this port,
-    // or for every detected device when the name is empty or no page has
-    // that port.
+    void slot_closeProductPage(QString ids);
+    void slot_showProductPage(QString ids);
+    // From the device list (empty port name: every listed device) or from a
+    // caller that knows only a port name.
     void slot_firmewareUpgrade(QString portName);
     void slot_firmwareClose();
-    // The device page asks for the image window of the device on a port:
-    // its page is paused until the window reports its closing.
     void slot_viewImage(QString portName, _sImageWindowsMode windowMode);
     void slot_viewImageClose();
 
 private:
-    // Deletes the open page, then its engine.
-    void _subCloseProductPage();
-    void _subNoDevicesWarning();
-    void _subPlaceWindow(QWidget *window);
+    int _subIndexById(const QString &id) const;
+    // The page of a port: a page whose device is still listed before an
+    // older page of a lost device on the same port.
+    int _subIndexByPort(const QString &portName) const;
+    void _subWarn(const char *title, const char *text);
+    void _subNoDevice();
+    // The firmware window for the page of pageId (empty: the listed devices).
+    void _subFirmwareUpgrade(const QString &pageId, const QString &portName);
+    void _subViewImage(const QString &pageId, const QString &portName, const _sImageWindowsMode &mode);
+    void _subPlaceWindow(QWidget *window, bool logWithoutScreen);
+    void _subWindowClosed(bool firmware);
 
     float m_dpi = 96.0f;
     float m_zoom = 1.0f;
-    yvMainWidget_ProductButton *m_tabBar = nullptr;
     QWidget *m_content = nullptr;
     QVBoxLayout *m_contentLayout = nullptr;
     yvMainWidget_HomePage *m_homePage = nullptr;
-    yvHomePageWidget_deviceList *m_deviceList = nullptr;
-    yvMainWidget_ProductPage *m_page = nullptr;
-    yvSVC_protocolParser *m_engine = nullptr;
-    QPointer<yvChildrenWidget_FirmewareUpdate> m_firmwareWindow;
-    QString m_keptPortName;
-    QPointer<yvChildrenWidget_ImageView> m_imageWindow;
-    // The page paused for the image window (null when none).
-    QPointer<yvMainWidget_ProductPage> m_pausedPage;
+    yvMainWidget_ProductButton *m_tabBar = nullptr;
+    QPointer<yvHomePageWidget_deviceList> m_deviceList;
+
+    QMutex m_pageMutex; // the page list; plain, taken only in the GUI thread
+    QVector<_sOpenProductPageInfo *> m_pages;
+
+    TaskWindowMakers m_makers;
+    QPointer<QWidget> m_firmwareWindow;
+    QPointer<QWidget> m_imageWindow;
+    bool m_firmwareOpen = false;
+    bool m_imageOpen = false;
+    QString m_pausedId;   // the page that waits for the window, empty when none
+    QString m_keptPort;   // the port name the open window was asked for
+    QString m_imageDeviceId; // the device the image window shows
 };

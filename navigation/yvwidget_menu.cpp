@@ -2,7 +2,7 @@
 
 #include "core/logger.h"
 #include "core/translations.h"
-#include "navigation/fontscale.h"
+#include "controls/scaling.h"
 #include "navigation/menuresources.h"
 #include "navigation/yvmenu_about.h"
 #include "navigation/yvmenu_setting.h"
@@ -145,19 +145,18 @@ void yvWidget_Menu::retranslateMenu()
 
 void yvWidget_Menu::_subSetToolTips()
 {
-    const QString head = QStringLiteral("<font size='%1'>").arg(int(m_zoom * 5));
-    const QString tail = QStringLiteral("</font>");
-    m_home->setToolTip(head + yvSVC_translate(QStringLiteral("Go to homepage")) + tail);
-    m_about->setToolTip(head + yvSVC_translate(QStringLiteral("About")) + tail);
-    m_settings->setToolTip(head + yvSVC_translate(QStringLiteral("Software configuration")) + tail);
-    m_tools->setToolTip(head + yvSVC_translate(QStringLiteral("Debug Tools")) + tail);
+    m_home->setToolTip(controlscale::zoomedToolTip(yvSVC_translate(QStringLiteral("Go to homepage")), m_zoom));
+    m_about->setToolTip(controlscale::zoomedToolTip(yvSVC_translate(QStringLiteral("About")), m_zoom));
+    m_settings->setToolTip(
+        controlscale::zoomedToolTip(yvSVC_translate(QStringLiteral("Software configuration")), m_zoom));
+    m_tools->setToolTip(controlscale::zoomedToolTip(yvSVC_translate(QStringLiteral("Debug Tools")), m_zoom));
 }
 
 void yvWidget_Menu::refreshMenuFont()
 {
     // The popups are the bar's children, so their buttons follow too.
     for (QPushButton *button : findChildren<QPushButton *>())
-        applyZoomedFont(button, m_zoom);
+        controlscale::applyZoom(button, m_zoom);
     _subSetToolTips();
 }
 

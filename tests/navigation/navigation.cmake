@@ -14,6 +14,24 @@ tolvane_add_test(nav_historypanel SOURCES test_historypanel.cpp home_test_util.h
   ENV TZ=Asia/Shanghai ${_offscreen_lsan} LABELS sanitize TIMEOUT 120)
 tolvane_add_test(nav_productseries SOURCES test_productseries.cpp home_test_util.h LIBS tolvane_navigation
   ENV ${_offscreen_lsan} LABELS sanitize TIMEOUT 120)
+
+# The page area and the tab bar: decision tables, the bar, offline pages,
+# failed opens and the task-window slots with a stand-in window.
+tolvane_add_test(nav_pagearea SOURCES test_pagearea.cpp standin_window.h home_test_util.h LIBS tolvane_navigation
+  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${_offscreen_lsan} LABELS sanitize TIMEOUT 120)
+
+# A plugged scanner opens as a page in the real main window, end to end
+# against the simulator: a text scanner on a linked pty (root only; that row
+# skips otherwise) and an STX/ETX scanner through the fake hidapi library.
+tolvane_add_test(nav_journey SOURCES test_journey.cpp standin_window.h home_test_util.h LIBS tolvane_app
+  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} TIMEOUT 240)
+
+# The screenshot driver of scripts/screenshots.sh (not a test of its own).
+add_executable(nav_screenshot_driver ${CMAKE_CURRENT_LIST_DIR}/screenshot_driver.cpp)
+set_target_properties(nav_screenshot_driver PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+target_link_libraries(nav_screenshot_driver PRIVATE tolvane_app tolvane_testsupport)
+target_include_directories(nav_screenshot_driver PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+
 # The page area opening the firmware window for the detected devices.
 tolvane_add_test(nav_pagearea_firmware SOURCES test_pagearea_firmware.cpp home_test_util.h LIBS tolvane_navigation
   ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${_offscreen_lsan} LABELS sanitize TIMEOUT 120)

@@ -1,7 +1,9 @@
 // The detected-device list end to end: its own monitors find simulated HID
 // scanners, each becomes a tile with a new id; a click asks for a device
 // page; an unplugged device leaves the list and is reported offline by id;
-// a device with an open page is kept when it is found again.
+// a device with an open page is kept when it is found again. The refresh
+// button keeps the open devices and lets the monitors find the rest again;
+// a tile's clicks are debounced on the tick count, right across its wrap.
 #include "core/runconfig.h"
 #include "device/serialmonitorthread.h"
 #include "navigation/yvhomepagewidget_devicelist.h"
@@ -11,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QtTest>
 
 class TestDeviceList : public QObject
@@ -19,6 +22,10 @@ class TestDeviceList : public QObject
 private slots:
     void initTestCase();
     void deviceAppearsIsOpenedAndGoes();
+    void refreshKeepsOpenAndReprobes_data();
+    void refreshKeepsOpenAndReprobes();
+    void clickDebounceAcrossTheWrap_data();
+    void clickDebounceAcrossTheWrap();
 
 private:
     testsupport::TempAppFolder m_folder;
@@ -67,10 +74,10 @@ void TestDeviceList::deviceAppearsIsOpenedAndGoes()
     QCOMPARE(request.online, u32_t(1));
     QCOMPARE(request.productName, device.deviceInfo.value("productName"));
     QVERIFY(!request.productName.isEmpty());
-    _commuPortInfo port;
-    QString id;
-    QCOMPARE(list->findDevicePortInfo(request.productName, path, port, id), 1);
-    QCOMPARE(id, device.id);
+    _sdevicePortInfo found;
+    QCOMPARE(list->findDevicePortInfo(request.productName, path, found), 1);
+    QCOMPARE(found.id, device.id);
+    QCOMPARE(found.deviceInfo, device.deviceInfo);
 
     // Found again on the same path: an open device keeps its entry; a closed
     // one is replaced by a fresh entry with a new id.
@@ -102,6 +109,126 @@ void TestDeviceList::deviceAppearsIsOpenedAndGoes()
     timer.start();
     delete list;
     QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+}
+
+void TestDeviceList::refreshKeepsOpenAndReprobes_data()
+{
+    QTest::addColumn<QVector<bool>>("open"); // per device, whether its page is open
+    QTest::newRow("none open") << QVector<bool>{false, false};
+    QTest::newRow("one of three open") << QVector<bool>{false, true, false};
+    QTest::newRow("all open") << QVector<bool>{true, true};
+}
+
+void TestDeviceList::refreshKeepsOpenAndReprobes()
+{
+    QFETCH(QVector<bool>, open);
+    auto *list = new yvHomePageWidget_deviceList;
+    list->serialMonitor()->setPortFilter([](const platform::SerialPortEntry &) { return false; });
+    QSignalSpy added(list, &yvHomePageWidget_deviceList::signal_addDevicePort);
+    QSignalSpy offline(list, &yvHomePageWidget_deviceList::signal_deviceOffline);
+    QSignalSpy refreshed(list, &yvHomePageWidget_deviceList::signal_refreshPort);
+    QStringList simIds;
+    QHash<QString, QString> idOfPath;
+    static int round = 0; // each row plugs devices of its own
+    ++round;
+    for (int i = 0; i < open.size(); ++i) {
+        simIds << QStringLiteral("r%1-%2").arg(round).arg(i);
+        QVERIFY(!m_sim.addHid(simIds.last(), "text", "dev", {{"serial", QStringLiteral("R-%1-%2").arg(round).arg(i)}}).isEmpty());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(added.count(), open.size(), 15000);
+    QStringList openPorts;
+    for (const QList<QVariant> &args : qAsConst(added)) {
+        const _sdevicePortInfo d = args[0].value<_sdevicePortInfo>();
+        idOfPath.insert(QString::fromLatin1(commuPortName(d.portInfo)), d.id);
+    }
+    const QStringList paths = idOfPath.keys();
+    QStringList keptIds;
+    for (int i = 0; i < paths.size(); ++i) {
+        if (!open[i])
+            continue;
+        list->slot_noityDeviceOpenStatus(idOfPath[paths[i]], true);
+        keptIds << idOfPath[paths[i]];
+        openPorts << paths[i];
+    }
+    added.clear();
+
+    QTest::mouseClick(list->refreshButton(), Qt::LeftButton);
+    QVERIFY(list->refreshTurning());
+    QCOMPARE(refreshed.count(), 1);
+    QStringList told = refreshed[0][0].toStringList();
+    told.sort();
+    openPorts.sort();
+    QCOMPARE(told, openPorts);
+    // The open devices keep their tiles and ids; the others leave at once,
+    // without being reported offline, and come back with new ids.
+    QCOMPARE(list->getDeviceCount(), keptIds.size());
+    for (const QString &id : qAsConst(keptIds))
+        QVERIFY(list->tileOf(id));
+    QCOMPARE(offline.count(), 0);
+    const int others = open.size() - keptIds.size();
+    QTRY_COMPARE_WITH_TIMEOUT(list->getDeviceCount(), open.size(), 15000);
+    QCOMPARE(added.count(), others);
+    for (const QList<QVariant> &args : qAsConst(added)) {
+        const _sdevicePortInfo d = args[0].value<_sdevicePortInfo>();
+        const QString path = QString::fromLatin1(commuPortName(d.portInfo));
+        QVERIFY(!openPorts.contains(path));
+        QVERIFY(d.id != idOfPath[path]);
+    }
+    for (const QString &id : qAsConst(keptIds))
+        QVERIFY(list->tileOf(id));
+    QCOMPARE(offline.count(), 0);
+
+    for (const QString &id : qAsConst(simIds))
+        QVERIFY(m_sim.remove(id));
+    QTRY_COMPARE_WITH_TIMEOUT(list->getDeviceCount(), 0, 15000);
+    delete list;
+}
+
+void TestDeviceList::clickDebounceAcrossTheWrap_data()
+{
+    // The tick count of the first click, then the gaps before the next
+    // clicks; which clicks ask for a page.
+    QTest::addColumn<quint32>("first");
+    QTest::addColumn<QVector<quint32>>("gaps");
+    QTest::addColumn<QVector<bool>>("asks");
+    QTest::newRow("far from the wrap") << 100000u << QVector<quint32>{49, 1, 10, 60} << QVector<bool>{true, false, true, false, true};
+    QTest::newRow("across the wrap, too soon") << 0xFFFFFFF0u << QVector<quint32>{30} << QVector<bool>{true, false};
+    QTest::newRow("across the wrap, late enough") << 0xFFFFFFF0u << QVector<quint32>{50} << QVector<bool>{true, true};
+    QTest::newRow("at the wrap") << 0xFFFFFFFFu << QVector<quint32>{1, 48, 1} << QVector<bool>{true, false, false, true};
+}
+
+void TestDeviceList::clickDebounceAcrossTheWrap()
+{
+    QFETCH(quint32, first);
+    QFETCH(QVector<quint32>, gaps);
+    QFETCH(QVector<bool>, asks);
+    testsupport::FakeClock clock;
+    auto *list = new yvHomePageWidget_deviceList;
+    list->serialMonitor()->setPortFilter([](const platform::SerialPortEntry &) { return false; });
+    QSignalSpy added(list, &yvHomePageWidget_deviceList::signal_addDevicePort);
+    QSignalSpy open(list, &yvHomePageWidget_deviceList::signal_openProductPage);
+    _HIDDeviceInformation d;
+    d.path = "/dev/hidraw97";
+    d.portType = 1;
+    d.productType = 1;
+    d.deviceInfo = {{"productName", "Debounced"}};
+    list->slot_findNewHIDDevice(d);
+    QCOMPARE(added.count(), 1);
+    QPushButton *tile = list->tileOf(added[0][0].value<_sdevicePortInfo>().id);
+    QVERIFY(tile);
+
+    clock.advance(qint64(first) - qint64(clock.ticks()));
+    QCOMPARE(clock.ticks(), first);
+    QVector<bool> got;
+    for (int i = 0; i <= gaps.size(); ++i) {
+        if (i > 0)
+            clock.advance(gaps[i - 1]);
+        const int before = open.count();
+        QTest::mouseClick(tile, Qt::LeftButton);
+        got << (open.count() > before);
+    }
+    QCOMPARE(got, asks);
+    delete list;
 }
 
 QTEST_MAIN(TestDeviceList)

@@ -96,7 +96,7 @@ void TestPageAreaFirmware::listFormOfTheDetectedDevices()
     QCOMPARE(m_main->homePage()->getDeviceCount(), 3);
 
     m_main->slot_firmewareUpgrade(QString());
-    QPointer<yvChildrenWidget_FirmewareUpdate> window = m_main->firmwareWindow();
+    QPointer<yvChildrenWidget_FirmewareUpdate> window = qobject_cast<yvChildrenWidget_FirmewareUpdate *>(m_main->firmwareWindow());
     QVERIFY(window);
     QVERIFY(!window->isSingleForm());
     QVERIFY(window->isVisible());

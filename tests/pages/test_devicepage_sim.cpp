@@ -49,19 +49,6 @@ const QByteArray kStxEnter = stx("72243?");
 const QByteArray kStxLeave = stx("72243?") + stx("RBBBBBB");
 const QByteArray kStxBattery = stx("7522A?");
 
-// Whether the chunks appear in the bytes in this order.
-bool inOrder(const QByteArray &bytes, const QList<QByteArray> &chunks)
-{
-    int from = 0;
-    for (const QByteArray &chunk : chunks) {
-        const int at = bytes.indexOf(chunk, from);
-        if (at < 0)
-            return false;
-        from = at + chunk.size();
-    }
-    return true;
-}
-
 // A dongle's heart-beat: the engine enters programming mode again, then
 // asks for the battery.
 const QByteArray kFrameHeartBeat = enginetest::enterFrame() + enginetest::batteryFrame();
@@ -85,7 +72,9 @@ struct Rig
     ~Rig() { main.reset(); }
 
     yvHomePageWidget_deviceList *list() const { return main->homePage()->deviceList(); }
-    yvMainWidget_ProductPage *holder() const { return main->productPage(); }
+    // The page opened last, and its engine.
+    yvMainWidget_ProductPage *holder() const { return main->pages().isEmpty() ? nullptr : main->pages().last()->page; }
+    yvSVC_protocolParser *engine() const { return main->pages().isEmpty() ? nullptr : main->pages().last()->parser; }
     yvProductWidget_ProductScanDevice *page() const { return holder() ? holder()->devicePage() : nullptr; }
 
     // Opens the page as a tile click on the device list asks for it.
@@ -118,15 +107,6 @@ struct Rig
 // Clicks the page's image button. The device was opened without the device
 // list, so the page area finds no detected device for the image window and
 // says so.
-void clickImageButton(Rig &rig)
-{
-    DialogAnswerer boxes;
-    boxes.answerMessage("OK");
-    rig.page()->imageButton()->click();
-    QCOMPARE(boxes.count(), 1);
-    QCOMPARE(boxes.last().title, QString("No equipment available"));
-}
-
 _sProductPortAndConfigInfo ptyRequest(const QString &path, const QString &name, const QString &platform,
                                       uint32_t productType)
 {
@@ -227,9 +207,15 @@ void TestDevicePageSim::textDevice()
     QVERIFY(!rig.page()->heartBeatTimer());
 
     // No heart-beat, nothing for the firmware and image buttons or a resume.
+    // The device was never listed, so the page area has no device to offer
+    // either window and says so.
     m_sim.clearLog("text");
+    DialogAnswerer boxes;
+    boxes.setAnswerAllMessages(true);
     rig.page()->upgradeButton()->click();
-    clickImageButton(rig);
+    rig.page()->imageButton()->click();
+    QCOMPARE(boxes.count(), 2);
+    QCOMPARE(boxes.last().title, QString("No equipment available"));
     rig.holder()->resumeDevice();
     QTest::qWait(3 * kHeartBeatMs);
     QCOMPARE(m_sim.received("text"), QByteArray());
@@ -284,7 +270,10 @@ void TestDevicePageSim::stxDevice()
 
     // Upgrade: programming mode is left and the heart-beat stops.
     m_sim.clearLog("stx");
+    DialogAnswerer boxes; // the unlisted device: "No equipment available"
+    boxes.setAnswerAllMessages(true);
     rig.page()->upgradeButton()->click();
+    QCOMPARE(boxes.count(), 1);
     QCOMPARE(firmware.count(), 1);
     QVERIFY(!rig.page()->heartBeatTimer()->isActive());
     QTest::qWait(3 * kHeartBeatMs);
@@ -404,8 +393,8 @@ void TestDevicePageSim::dongleWithRemoteFromTheList()
     // construction, before the rig listens) and became enabled after it.
     QCOMPARE(rig.startsWhileEnabled, QList<bool>({false}));
     QByteArray got = m_sim.received("set");
-    QVERIFY2(inOrder(got, {enginetest::enterFrame(), kStxEnter}), qPrintable(hex(got)));
-    QTRY_VERIFY(inOrder(m_sim.received("set"), {kStxEnter, enginetest::batteryFrame(), kStxBattery}));
+    QVERIFY2(testsupport::bytesInOrder(got, {enginetest::enterFrame(), kStxEnter}), qPrintable(hex(got)));
+    QTRY_VERIFY(testsupport::bytesInOrder(m_sim.received("set"), {kStxEnter, enginetest::batteryFrame(), kStxBattery}));
     QCOMPARE(rig.restores->count(), 0);
     QVERIFY(!rig.page()->remoteTree().isEmpty());
 
@@ -439,7 +428,7 @@ void TestDevicePageSim::dongleWithRemoteFromTheList()
     QVERIFY(m_sim.remove("set"));
     QTRY_COMPARE_WITH_TIMEOUT(rig.page()->statusLabel()->text(), QString("OFFLINE"), 15000);
     QVERIFY(!rig.page()->engine());
-    QVERIFY(!rig.main->productEngine()->isOpen());
+    QVERIFY(!rig.engine()->isOpen());
 }
 
 void TestDevicePageSim::imageWindowFromDeviceValues_data()
@@ -465,7 +454,10 @@ void TestDevicePageSim::imageWindowFromDeviceValues()
     rig.page()->heartBeatTimer()->stop();
     QTest::qWait(kHeartBeatMs);
     m_sim.clearLog(id);
-    clickImageButton(rig);
+    DialogAnswerer boxes; // the unlisted device: "No equipment available"
+    boxes.setAnswerAllMessages(true);
+    rig.page()->imageButton()->click();
+    QCOMPARE(boxes.count(), 1);
     QCOMPARE(image.count(), 1);
     QCOMPARE(image.last().first().toString(), QString::fromLatin1(commuPortName(rig.page()->request().portInfo)));
     const auto mode = image.last().at(1).value<_sImageWindowsMode>();
@@ -520,7 +512,7 @@ void TestDevicePageSim::lostDuringARead()
     emit rig.list()->signal_deviceOffline(request.id);
     QCOMPARE(rig.page()->statusLabel()->text(), QString("OFFLINE"));
     QVERIFY(!rig.page()->engine());
-    QVERIFY(!rig.main->productEngine()->isOpen());
+    QVERIFY(!rig.engine()->isOpen());
     // The read window closes by its timer; the page goes on offline.
     QVERIFY(rig.waitIdle(5000));
     QVERIFY(!rig.page()->powerButton()->isVisible());

@@ -77,4 +77,18 @@ private:
     QString m_error;
 };
 
+// Whether the chunks appear in the bytes in this order (a device's byte
+// log holding these requests one after another, anything between them).
+inline bool bytesInOrder(const QByteArray &bytes, const QList<QByteArray> &chunks)
+{
+    int from = 0;
+    for (const QByteArray &chunk : chunks) {
+        const int at = bytes.indexOf(chunk, from);
+        if (at < 0)
+            return false;
+        from = at + chunk.size();
+    }
+    return true;
+}
+
 } // namespace testsupport

@@ -1,0 +1,97 @@
+#include "navigation/page_area_rules.h"
+
+#include <algorithm>
+
+namespace pagearea {
+
+QString portString(const _commuPortInfo &port)
+{
+    return QString::fromLatin1(commuPortName(port));
+}
+
+bool isDevicePortType(u32_t portType)
+{
+    return portType == 1 || portType == 2 || portType == 3;
+}
+
+QPoint placeWindow(const QRect &topLevel, const QSize &window, const QRect &screen)
+{
+    const int w = window.width();
+    const int h = window.height();
+    int x = (topLevel.left() + topLevel.right()) / 2 - w / 2;
+    int y = (topLevel.top() + topLevel.bottom()) / 2 - h / 2;
+    x = std::min(x, screen.right() - w + 1);
+    x = std::max(x, screen.left());
+    y = std::min(y, screen.bottom() - h + 1);
+    y = std::max(y, screen.top());
+    return QPoint(x, y);
+}
+
+QVector<_sdevicePortInfo> firmwareListOffer(const QVector<_sdevicePortInfo> &devices,
+                                            const QVector<OpenPage> &pages)
+{
+    QVector<_sdevicePortInfo> offer;
+    for (_sdevicePortInfo record : devices) {
+        record.parser = nullptr;
+        bool drop = false;
+        for (const OpenPage &page : pages) {
+            if (page.id != record.id)
+                continue;
+            // A wireless set with an open page is upgraded from that page.
+            if (record.productType == 4)
+                drop = true;
+            else
+                record.parser = page.engine;
+            break;
+        }
+        if (record.productType == 4 && record.VID != kListedDongleVid)
+            drop = true;
+        if (!drop)
+            offer.append(record);
+    }
+    return offer;
+}
+
+bool ownDeviceRecord(const QVector<_sdevicePortInfo> &devices, const OpenPage &page, _sdevicePortInfo &out)
+{
+    for (const _sdevicePortInfo &record : devices) {
+        if (record.id == page.id && isDevicePortType(record.portInfo.portType)) {
+            out = record;
+            out.parser = page.engine;
+            return true;
+        }
+    }
+    return false;
+}
+
+_sProductPortAndConfigInfo deviceRequest(const _sdevicePortInfo &device)
+{
+    _sProductPortAndConfigInfo info;
+    info.id = device.id;
+    info.productName = device.deviceInfo.value(QStringLiteral("productName"));
+    info.platform = device.deviceInfo.value(QStringLiteral("platform"));
+    info.deviceID = QString(QLatin1String(""));
+    info.PID = device.PID;
+    info.VID = device.VID;
+    info.online = 1;
+    info.productType = device.productType;
+    info.compoistType = device.compoistType;
+    info.portInfo = device.portInfo;
+    info.deviceInfo = device.deviceInfo;
+    return info;
+}
+
+TabGrid tabGrid(int barWidth, int widestCaption, int tabHeight, int tabs)
+{
+    TabGrid grid;
+    if (tabs <= 0)
+        return grid;
+    grid.tabWidth = widestCaption + tabHeight;
+    grid.columns = std::max(1, (barWidth - 10) / (grid.tabWidth + kTabSpacing));
+    grid.rows = (tabs + grid.columns - 1) / grid.columns;
+    // The rows stand kTabSpacing apart; the bar must hold the gaps too.
+    grid.height = grid.rows * tabHeight + kTabSpacing * (grid.rows - 1);
+    return grid;
+}
+
+} // namespace pagearea

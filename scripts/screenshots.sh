@@ -1,0 +1,78 @@
+#!/bin/sh
+# Takes the pictures of docs/screenshots/ that the README shows, on a private
+# X server (Xvfb, 1600x1000x24) with a private HOME and a copy of the build's
+# application folder:
+#   home.png, devicepage.png, series.png, about.png, settings.png, tools.png,
+#   menu_narrow.png  - Tolvane's main window, driven by a test-built driver
+#                      against the scanner simulator (a text scanner on a pty
+#                      linked in /dev/serial/by-id when run as root, and a
+#                      wireless dongle through the fake hidapi library)
+#   brantel.png, coroway.png - the two tools' main windows
+# Needs a build (./scripts/build.sh). Every process it starts is ended by pid.
+set -eu
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+BUILD_DIR=${BUILD_DIR:-build}
+OUT=${OUT:-$ROOT/docs/screenshots}
+DRIVER=$BUILD_DIR/tests/navigation/nav_screenshot_driver
+FAKEHID=$(sed -n 's/^TOLVANE_FAKEHID_DIR:[A-Z]*=//p' "$BUILD_DIR/CMakeCache.txt")
+for f in "$DRIVER" "$BUILD_DIR/app/Tolvane" "$FAKEHID/libhidapi-hidraw.so.0"; do
+  [ -e "$f" ] || { echo "missing $f: build first (./scripts/build.sh)" >&2; exit 1; }
+done
+for p in Xvfb import xdotool; do
+  command -v "$p" >/dev/null 2>&1 || { echo "missing $p: run ./scripts/install-deps.sh" >&2; exit 1; }
+done
+
+WORK=$(mktemp -d)
+XPID=""
+TOOLPID=""
+cleanup() {
+  [ -n "$TOOLPID" ] && kill "$TOOLPID" 2>/dev/null || true
+  [ -n "$XPID" ] && kill "$XPID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT INT TERM
+
+mkdir -p "$WORK/home" "$WORK/app" "$OUT"
+cp -a "$BUILD_DIR/app/." "$WORK/app/"
+rm -rf "$WORK/app/config" "$WORK/app/logs" "$WORK/app/tempImage"
+export HOME="$WORK/home" XDG_CACHE_HOME="$WORK/home/.cache"
+
+# A display number no other X server holds.
+n=90
+while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+XPID=$!
+export DISPLAY=":$n" QT_QPA_PLATFORM=xcb
+i=0
+until xdpyinfo >/dev/null 2>&1; do
+  i=$((i + 1)); [ $i -lt 100 ] || { echo "Xvfb did not start" >&2; exit 1; }
+  sleep 0.1
+done
+
+# Tolvane's pages, popups and menu.
+TOLVANE_SOURCE_DIR="$ROOT" TOLVANE_APP_DIR="$WORK/app" LD_LIBRARY_PATH="$FAKEHID" "$DRIVER" "$OUT"
+
+# A tool's main window: started from the program folder copy, pictured once
+# its window is mapped, then ended.
+tool() {
+  name=$1 title=$2
+  (cd "$WORK/app/program" && exec "./$name") >"$WORK/$name.log" 2>&1 &
+  TOOLPID=$!
+  i=0
+  until xdotool search --onlyvisible --pid "$TOOLPID" >/dev/null 2>&1; do
+    i=$((i + 1)); [ $i -lt 100 ] || { echo "$name showed no window" >&2; break; }
+    sleep 0.1
+  done
+  sleep 1.5
+  import -window root "$OUT/$title.png"
+  echo "wrote $OUT/$title.png"
+  kill "$TOOLPID" 2>/dev/null || true
+  wait "$TOOLPID" 2>/dev/null || true
+  TOOLPID=""
+}
+# The tools read Tolvane's config.ini: English, as the pictures above.
+mkdir -p "$WORK/app/config"
+printf '[Language]:[2]\n' >"$WORK/app/config/config.ini"
+tool Brantel brantel
+tool Coroway coroway

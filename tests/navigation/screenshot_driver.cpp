@@ -1,0 +1,211 @@
+// Drives the real main window for scripts/screenshots.sh under an X server:
+// simulated scanners (a text scanner on a linked pty when root, a wireless
+// dongle with an STX/ETX remote through the fake hidapi library), then the
+// home page with its tiles, a device page after its read, a product series
+// page, the About, Settings and Tools popups and the narrow menu. Each
+// picture is taken as X draws it, with ImageMagick's import of the root
+// window, into the folder given as the only argument.
+#include "core/app/tolvane.h"
+#include "core/runconfig.h"
+#include "core/translations.h"
+#include "device/serialmonitorthread.h"
+#include "home_test_util.h"
+#include "navigation/page_area_rules.h"
+#include "navigation/yvhomepagewidget_devicelist.h"
+#include "navigation/yvmainwidget_homepage.h"
+#include "navigation/yvwidget_main.h"
+#include "navigation/yvwidget_menu.h"
+#include "pages/yvmainwidget_productpage.h"
+#include "pages/yvproductscanwidget_readconfigs.h"
+#include "pages/yvproductwidget_productscandevice.h"
+#include "platform/serial.h"
+#include "scannersim.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QtTest>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+QString g_out;
+
+void settle(int ms = 600)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool shoot(const QString &name)
+{
+    settle();
+    const QString file = g_out + "/" + name + ".png";
+    const int rc = testsupport::runProgram("import", {"-window", "root", file}, nullptr, 30000);
+    std::printf("%s %s\n", rc == 0 ? "wrote" : "FAILED", qPrintable(file));
+    return rc == 0;
+}
+
+bool waitFor(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (done())
+            return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return done();
+}
+
+bool readWindowOpen()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && qobject_cast<yvProductScanWidget_ReadWindow *>(w))
+            return true;
+    return false;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+        return 2;
+    }
+    g_out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    QDir().mkpath(g_out);
+
+    testsupport::TempAppFolder folder;
+    testsupport::ScannerSim sim;
+    if (!testsupport::ScannerSim::fakeHidLoaded() || !sim.start() || !hometest::installShippedCatalogue(folder)) {
+        std::fprintf(stderr, "no simulator, fake hidapi library or catalogue: %s\n", qPrintable(sim.error()));
+        return 1;
+    }
+    folder.writeFile("config/config.ini", "[HIDVID]:[0x34EB]\n[Language]:[2]\n");
+    RunConfig config;
+    yvSVC_readConfig(config);
+    yvSVC_setLanguage(2);
+
+    const QString link = QStringLiteral("/dev/serial/by-id/tolvane-screens-%1").arg(QCoreApplication::applicationPid());
+    QString textPort;
+    if (geteuid() == 0) {
+        const QString pty = sim.addSerial("text", "text");
+        QDir().mkpath("/dev/serial/by-id");
+        if (!pty.isEmpty() && QFile::link(pty, link))
+            textPort = platform::serialNameForDevice(pty);
+    }
+    const QString donglePath = sim.addHid("dongle", "dongle", "dev", {{"remote", "stx"}});
+
+    auto *window = new Tolvane;
+    yvWidget_Main *area = window->pageArea();
+    yvHomePageWidget_deviceList *list = area->homePage()->deviceList();
+    list->serialMonitor()->setPortFilter(
+        [link](const platform::SerialPortEntry &e) { return e.byIdLink == link; });
+    window->setGeometry(40, 30, 1500, 920);
+    window->show();
+
+    auto listed = [&](const QString &port) {
+        QVector<_sdevicePortInfo> devices;
+        list->getDevicePortInfoList(devices);
+        for (const _sdevicePortInfo &d : devices)
+            if (pagearea::portString(d.portInfo) == port)
+                return d;
+        return _sdevicePortInfo();
+    };
+    const QStringList ports = textPort.isEmpty() ? QStringList{donglePath} : QStringList{textPort, donglePath};
+    waitFor([&] {
+        for (const QString &p : ports)
+            if (listed(p).id.isEmpty())
+                return false;
+        return true;
+    }, 30000);
+    bool ok = shoot("home");
+
+    bool firmwareTaken = false;
+    // A device page after its read.
+    const _sdevicePortInfo device = listed(ports.first());
+    if (QPushButton *tile = list->tileOf(device.id)) {
+        QTest::mouseClick(tile, Qt::LeftButton);
+        waitFor([&] { return area->pageOf(device.id) != nullptr; }, 10000);
+        settle(1000);
+        waitFor([] { return !readWindowOpen(); }, 60000);
+        ok = shoot("devicepage") && ok;
+        // The firmware-upgrade and image windows of that page.
+        if (yvProductWidget_ProductScanDevice *scan = area->pageOf(device.id)->devicePage()) {
+            if (scan->upgradeButton()) {
+                QTest::mouseClick(scan->upgradeButton(), Qt::LeftButton);
+                ok = shoot("firmware") && ok;
+                firmwareTaken = true;
+                if (QWidget *w = area->firmwareWindow())
+                    w->close();
+                waitFor([area] { return !area->firmwareWindow(); }, 5000);
+            }
+            if (scan->imageButton()) {
+                QTest::mouseClick(scan->imageButton(), Qt::LeftButton);
+                ok = shoot("image") && ok;
+                if (QWidget *w = area->imageWindow())
+                    w->close();
+                waitFor([area] { return !area->imageWindow(); }, 5000);
+            }
+        }
+    } else {
+        std::fprintf(stderr, "no tile for %s\n", qPrintable(ports.first()));
+        ok = false;
+    }
+
+    // The firmware-upgrade window for the listed devices, when no page
+    // offered one.
+    area->slot_triggerHomePage();
+    if (!firmwareTaken) {
+        QTest::mouseClick(list->upgradeButton(), Qt::LeftButton);
+        ok = shoot("firmware") && ok;
+        if (QWidget *w = area->firmwareWindow())
+            w->close();
+        waitFor([area] { return !area->firmwareWindow(); }, 5000);
+    }
+
+    // A product series of the offline catalogue.
+    area->slot_triggerHomePage();
+    area->homePage()->slot_openProductSeries(QStringLiteral("Handheld Scanners"));
+    ok = shoot("series") && ok;
+    area->slot_triggerHomePage();
+
+    // The three popups, each closed with Escape.
+    yvWidget_Menu *menu = window->menuBar();
+    struct Popup
+    {
+        const char *name;
+        std::function<void()> open;
+        std::function<QWidget *()> popup;
+    };
+    const QVector<Popup> popups{
+        {"about", [menu] { menu->slot_helpSignal(); }, [menu] { return (QWidget *)menu->aboutPopup(); }},
+        {"settings", [menu] { menu->slot_setPageSignal(); }, [menu] { return (QWidget *)menu->settingPopup(); }},
+        {"tools", [menu] { menu->slot_toolSignal(); }, [menu] { return (QWidget *)menu->toolsPopup(); }},
+    };
+    for (const Popup &p : popups) {
+        p.open();
+        settle(800);
+        ok = shoot(p.name) && ok;
+        if (QWidget *w = p.popup())
+            QTest::keyClick(w, Qt::Key_Escape);
+        settle(800);
+    }
+
+    // The narrow menu, opened under its "more" button.
+    window->setGeometry(40, 30, 620, 700);
+    waitFor([menu] { return menu->isNarrow(); }, 5000);
+    settle(300);
+    menu->slot_moreButtonClick();
+    ok = shoot("menu_narrow") && ok;
+
+    delete window;
+    QFile::remove(link);
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,421 @@
+// A plugged scanner opens as a page, in the real main window with the
+// shipped catalogue: the tile appears, a click opens and selects the page,
+// the device's configuration is read (on the STX/ETX row a scan timeout row
+// shows the device's value, and a typed value written is kept by the
+// device), an unplug turns the tab offline and
+// stops the engine, closing the tab shows the home page. Rows: a text
+// scanner on a pseudo-terminal linked in /dev/serial/by-id (root only) and
+// an STX/ETX scanner on a POS port through the fake hidapi library.
+// On HID, the real firmware window opened from a Heron H50's page: the page
+// leaves programming mode and goes quiet, and the window's close makes it
+// enter again and ask for the battery. Then: unplug, re-plug and upgrade from the new page (a stand-in
+// firmware window gets the new page's own running engine, and its close
+// resumes that page), and an image window that a loss of another device
+// leaves alone.
+#include "controls/yvcontrol_itemconfiguration.h"
+#include "controls/yvcontrol_questionbank.h"
+#include "core/app/tolvane.h"
+#include "core/paths.h"
+#include "core/runconfig.h"
+#include "core/translations.h"
+#include "device/protocol_parser.h"
+#include "device/serialmonitorthread.h"
+#include "dialoganswerer.h"
+#include "home_test_util.h"
+#include "navigation/page_area_rules.h"
+#include "navigation/yvhomepagewidget_devicelist.h"
+#include "navigation/yvmainwidget_homepage.h"
+#include "navigation/yvmainwidget_productbutton.h"
+#include "navigation/yvwidget_main.h"
+#include "pages/page_timing.h"
+#include "pages/yvchildrenwidget_firmewareupdate.h"
+#include "pages/yvmainwidget_productpage.h"
+#include "pages/yvproductscanwidget_devicemidconfigs.h"
+#include "pages/yvproductscanwidget_devicerighttable.h"
+#include "pages/yvproductscanwidget_readconfigs.h"
+#include "pages/yvproductscanwidget_devicelefttitle.h"
+#include "pages/yvproductwidget_productscandevice.h"
+#include "platform/serial.h"
+#include "scannersim.h"
+#include "standin_window.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+const QString kByIdFolder = QStringLiteral("/dev/serial/by-id");
+
+QString linkFor(const QString &id)
+{
+    return kByIdFolder + QStringLiteral("/tolvane-journey-%1-%2").arg(QCoreApplication::applicationPid()).arg(id);
+}
+
+bool readWindowOpen()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && qobject_cast<yvProductScanWidget_ReadWindow *>(w))
+            return true;
+    return false;
+}
+} // namespace
+
+class TestJourney : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void journey_data();
+    void journey();
+    void upgradePausesAndResumesThePage();
+    void upgradeFromReplugged();
+    void cleanupTestCase();
+
+private:
+    // Plugs a simulated device in; returns its port string. A HID device
+    // may be given the path of an unplugged one (plugged in again).
+    QString plug(const QString &id, const QString &port, const QString &hidPath = QString());
+    void unplug(const QString &id);
+    // Waits for the tile of the device on this port; its listed record.
+    _sdevicePortInfo waitListed(const QString &port);
+
+    testsupport::TempAppFolder m_folder;
+    testsupport::ScannerSim m_sim;
+    Tolvane *m_window = nullptr;
+    QStringList m_links;
+    QSet<QString> m_ours; // port names of this test's serial devices
+};
+
+void TestJourney::initTestCase()
+{
+    QVERIFY2(testsupport::ScannerSim::fakeHidLoaded(), "LD_LIBRARY_PATH does not lead to the fake hidapi library");
+    QVERIFY2(m_sim.start(), qPrintable(m_sim.error()));
+    QVERIFY(hometest::installShippedCatalogue(m_folder));
+    m_folder.writeFile("config/config.ini", "[HIDVID]:[0x34EB]\n[Language]:[2]\n");
+    RunConfig config;
+    QVERIFY(yvSVC_readConfig(config));
+    yvSVC_setLanguage(2);
+    m_window = new Tolvane;
+    // Only this test's serial devices: other programs' ptys are not ours.
+    m_window->pageArea()->homePage()->deviceList()->serialMonitor()->setPortFilter(
+        [this](const platform::SerialPortEntry &e) { return e.byIdLink.startsWith(linkFor("")); });
+    m_window->resize(1500, 950);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+}
+
+void TestJourney::cleanupTestCase()
+{
+    delete m_window;
+    for (const QString &link : qAsConst(m_links))
+        QFile::remove(link);
+}
+
+QString TestJourney::plug(const QString &id, const QString &port, const QString &hidPath)
+{
+    if (port == "pty") {
+        const QString pty = m_sim.addSerial(id, "text");
+        const QString link = linkFor(id);
+        m_links << link;
+        QDir().mkpath(kByIdFolder);
+        if (pty.isEmpty() || !QFile::link(pty, link))
+            return QString();
+        return platform::serialNameForDevice(pty);
+    }
+    // A Heron H50 (it names itself in field 5 of its info answer), whose
+    // scan timeout is the value an editor row shows.
+    const QJsonArray info{"\r\nSN:H5000001", "HW:V1.1", "BOOT:V1.0", "Firmware: V1.4.2\r\n", "Heron H50", "\r\nKLORMAV>"};
+    QJsonObject options{{"checksum", "mixed"}, {"info_fields", info}, {"values", QJsonObject{{"30B2A", 17}}}};
+    if (!hidPath.isEmpty())
+        options.insert("path", hidPath);
+    return m_sim.addHid(id, "stx", "pos", options);
+}
+
+void TestJourney::unplug(const QString &id)
+{
+    QFile::remove(linkFor(id));
+    m_sim.remove(id);
+}
+
+_sdevicePortInfo TestJourney::waitListed(const QString &port)
+{
+    yvHomePageWidget_deviceList *list = m_window->pageArea()->homePage()->deviceList();
+    _sdevicePortInfo found;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 20000) {
+        QVector<_sdevicePortInfo> devices;
+        list->getDevicePortInfoList(devices);
+        for (const _sdevicePortInfo &d : devices)
+            if (pagearea::portString(d.portInfo) == port)
+                return d;
+        QTest::qWait(50);
+    }
+    return found;
+}
+
+void TestJourney::journey_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<int>("portType");
+    QTest::newRow("text scanner on a serial port") << "pty" << 2;
+    QTest::newRow("STX/ETX scanner on a POS port") << "pos" << 3;
+}
+
+void TestJourney::journey()
+{
+    QFETCH(QString, port);
+    QFETCH(int, portType);
+    if (port == "pty" && geteuid() != 0)
+        QSKIP("links in /dev/serial/by-id need root");
+    yvWidget_Main *area = m_window->pageArea();
+    yvHomePageWidget_deviceList *list = area->homePage()->deviceList();
+    const QString simId = "j" + port;
+    const QString portName = plug(simId, port);
+    QVERIFY(!portName.isEmpty());
+
+    // 1. The tile appears; a click selects the tab and shows the page.
+    const _sdevicePortInfo device = waitListed(portName);
+    QVERIFY2(!device.id.isEmpty(), qPrintable(portName));
+    const QString name = device.deviceInfo.value("productName");
+    QVERIFY(!name.isEmpty());
+    QPushButton *tile = list->tileOf(device.id);
+    QVERIFY(tile);
+    QTest::mouseClick(tile, Qt::LeftButton);
+    QTRY_VERIFY(area->pageOf(device.id));
+    yvMainWidget_ProductPage *page = area->pageOf(device.id);
+    QCOMPARE(area->tabBar()->activeId(), device.id);
+    QVERIFY(page->isVisible());
+    QVERIFY(!area->homePage()->isVisible());
+    QCOMPARE(area->tabBar()->tabs().last()->button->text(),
+             yvMainWidget_ProductButton::tabText(name, u32_t(portType), portName));
+    yvSVC_protocolParser *engine = area->engineOf(device.id);
+    QVERIFY(engine && engine->isOpen());
+
+    // 2. The read runs to its end: the device received the page's queries.
+    QTRY_VERIFY_WITH_TIMEOUT(m_sim.receivedCount(simId) > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!readWindowOpen(), 60000);
+    const QByteArray received = m_sim.received(simId);
+    if (port == "pty")
+        QVERIFY2(received.contains("{YV:"), received.left(200).constData());
+    else
+        QVERIFY2(received.contains('\x02') && received.contains('\x03'), received.left(200).toHex().constData());
+
+    if (port == "pos") {
+        // 2. The read shows the device's scan timeout in its row of "Scan
+        // Mode", the first sub-group of "Read Settings".
+        yvControl_QuestionBank *bank = nullptr;
+        for (yvControl_QuestionBank *b : page->devicePage()->navigationPane()->banks())
+            if (b->title() == yvSVC_translate("Read Settings"))
+                bank = b;
+        QVERIFY(bank);
+        QTest::mouseClick(bank->headerButton(), Qt::LeftButton);
+        yvProductScanWidget_DeviceMidConfigs *editor = page->devicePage()->editorPane();
+        QCOMPARE(editor->currentItem(), yvSVC_translate("Scan Mode"));
+        yvControl_ItemConfiguration *row = nullptr;
+        for (QWidget *w : editor->controls())
+            if (auto *r = qobject_cast<yvControl_ItemConfiguration *>(w))
+                if (r->item()->cmd == "30B2A")
+                    row = r;
+        QVERIFY(row && row->lineEdit());
+        QCOMPARE(row->lineEdit()->text(), QString("17"));
+
+        // 3. Typed and written: the device keeps the new value.
+        _sDeviceConfigItemInfo *timeout = row->item();
+        row->lineEdit()->setFocus();
+        row->lineEdit()->selectAll();
+        QTest::keyClicks(row->lineEdit(), "42");
+        QTRY_COMPARE(timeout->changed, uint8_t(1));
+        testsupport::DialogAnswerer answerer;
+        answerer.answerMessage("OK");
+        QTest::mouseClick(page->devicePage()->changesPane()->writeButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(answerer.count(), 1, 10000);
+        QCOMPARE(answerer.last().title, yvSVC_translate("Write device configuration"));
+        const auto kept = [this, &simId] {
+            return m_sim.request({{"cmd", "values"}, {"id", simId}}).value("values").toObject().value("30B2A");
+        };
+        QTRY_COMPARE(kept().toObject().value("value").toInt(), 42);
+        QTRY_COMPARE(timeout->changed, uint8_t(0));
+    }
+
+    // 4. Unplugged: the tab turns offline, the page stays, the engine stops,
+    // the tile goes.
+    unplug(simId);
+    QTRY_VERIFY_WITH_TIMEOUT(!list->tileOf(device.id), 10000);
+    QTRY_VERIFY(area->tabBar()->tabs().last()->button->text().endsWith("[OFFLINE]"));
+    QCOMPARE(area->pageOf(device.id), page);
+    QVERIFY(!engine->isOpen());
+    QCOMPARE(page->devicePage()->statusLabel()->text(), yvSVC_translate("OFFLINE"));
+
+    // 5. Closing the tab shows the home page.
+    QTest::mouseClick(area->tabBar()->tabs().last()->closeButton, Qt::LeftButton);
+    QTRY_VERIFY(!area->pageOf(device.id));
+    QVERIFY(area->homePage()->isVisible());
+    QCOMPARE(area->tabBar()->height(), 1);
+
+    // The usage record and the history, read by programs of their own.
+    const QString db = yvSVC_tempPath() + "/Tolvane.db";
+    const QString query =
+        QStringLiteral("SELECT productName, productPort, status FROM userOpenDevice WHERE productName = '%1' "
+                       "AND productPort = %2")
+            .arg(QString(name).replace("'", "''"))
+            .arg(portType);
+    QByteArray out;
+    QTRY_VERIFY_WITH_TIMEOUT(testsupport::runProgram("sqlite3", {db, query}, &out) == 0 && !out.isEmpty(), 10000);
+    QCOMPARE(QString::fromUtf8(out).trimmed(), QStringLiteral("%1|%2|1").arg(name).arg(portType));
+    const QStringList history = hometest::pythonHistory(yvSVC_basePath() + "/config/history.json");
+    QVERIFY2(!history.isEmpty() && history[0].startsWith(QStringLiteral("%1|%2|%3|").arg(name, portName).arg(portType)),
+             qPrintable(history.join('\n')));
+}
+
+void TestJourney::upgradePausesAndResumesThePage()
+{
+    // The real firmware window, opened from a Heron H50's page by its
+    // upgrade button.
+    yvWidget_Main *area = m_window->pageArea();
+    area->setTaskWindowMakers(defaultTaskWindowMakers());
+    // A short heart-beat, so that a paused page's silence shows.
+    const pagetiming::Intervals oldIntervals = pagetiming::intervals();
+    pagetiming::Intervals intervals = oldIntervals;
+    intervals.heartBeatMs = 250;
+    pagetiming::setIntervals(intervals);
+    struct Restore {
+        pagetiming::Intervals old;
+        ~Restore() { pagetiming::setIntervals(old); }
+    } restore{oldIntervals};
+    yvHomePageWidget_deviceList *list = area->homePage()->deviceList();
+    const QString path = plug("heron", "pos");
+    const _sdevicePortInfo device = waitListed(path);
+    QVERIFY(!device.id.isEmpty());
+    QCOMPARE(device.deviceInfo.value("productName"), QString("Heron H50"));
+    QTest::mouseClick(list->tileOf(device.id), Qt::LeftButton);
+    QTRY_VERIFY(area->pageOf(device.id));
+    QTRY_VERIFY_WITH_TIMEOUT(!readWindowOpen(), 60000);
+    yvProductWidget_ProductScanDevice *scan = area->pageOf(device.id)->devicePage();
+    QTRY_VERIFY(scan->heartBeatTimer()->isActive());
+    m_sim.clearLog("heron");
+    QTRY_VERIFY(m_sim.received("heron").count("7522A?") >= 2); // the heart-beat runs
+
+    // Open: the page leaves programming mode and its heart-beat stops; the
+    // window works with the page's own engine.
+    m_sim.clearLog("heron");
+    QTest::mouseClick(scan->upgradeButton(), Qt::LeftButton);
+    QPointer<yvChildrenWidget_FirmewareUpdate> window =
+        qobject_cast<yvChildrenWidget_FirmewareUpdate *>(area->firmwareWindow());
+    QVERIFY(window);
+    QVERIFY(window->isSingleForm());
+    QCOMPARE(window->entries().size(), 1);
+    QCOMPARE(window->entries()[0].parser, area->engineOf(device.id));
+    QCOMPARE(area->pausedPageId(), device.id);
+    QVERIFY(!scan->heartBeatTimer()->isActive());
+    QTRY_VERIFY2(m_sim.received("heron").contains("RBBBBBB"), m_sim.received("heron").toHex(' ').constData());
+    QTest::qWait(600); // more than two heart-beats: the paused page stays quiet
+    QVERIFY2(!m_sim.received("heron").contains("7522A?"), m_sim.received("heron").toHex(' ').constData());
+
+    // Close: programming mode again, then the battery query; the heart-beat
+    // runs again.
+    m_sim.clearLog("heron");
+    QVERIFY(window->close());
+    QTRY_VERIFY(window.isNull());
+    QVERIFY(!area->firmwareWindow());
+    QTRY_VERIFY2(testsupport::bytesInOrder(m_sim.received("heron"), {"72243?", "7522A?"}),
+                 m_sim.received("heron").toHex(' ').constData());
+    QVERIFY(area->pausedPageId().isEmpty());
+    QVERIFY(scan->heartBeatTimer()->isActive());
+    QVERIFY(area->engineOf(device.id)->isOpen());
+
+    area->slot_closeProductPage(device.id);
+    unplug("heron");
+    QTRY_VERIFY_WITH_TIMEOUT(!list->tileOf(device.id), 10000);
+}
+
+void TestJourney::upgradeFromReplugged()
+{
+    yvWidget_Main *area = m_window->pageArea();
+    yvHomePageWidget_deviceList *list = area->homePage()->deviceList();
+    QPointer<StandInWindow> firmware;
+    QPointer<StandInWindow> image;
+    TaskWindowMakers makers;
+    makers.firmwareSingle = [&](const _sdevicePortInfo &d) {
+        firmware = new StandInWindow({d});
+        return firmware.data();
+    };
+    makers.image = [&](const _sdevicePortInfo &d, const _sImageWindowsMode &mode) {
+        image = new StandInWindow({d}, mode);
+        return image.data();
+    };
+    area->setTaskWindowMakers(makers);
+
+    // A page whose device goes away, then the same device on the same port.
+    const QString path = plug("up", "pos");
+    const _sdevicePortInfo first = waitListed(path);
+    QTest::mouseClick(list->tileOf(first.id), Qt::LeftButton);
+    QTRY_VERIFY(area->pageOf(first.id));
+    QTRY_VERIFY_WITH_TIMEOUT(!readWindowOpen(), 60000);
+    m_sim.remove("up");
+    QTRY_VERIFY_WITH_TIMEOUT(!list->tileOf(first.id), 10000);
+    QCOMPARE(plug("up2", "pos", path), path);
+    const _sdevicePortInfo second = waitListed(path);
+    QVERIFY(!second.id.isEmpty() && second.id != first.id);
+    QTest::mouseClick(list->tileOf(second.id), Qt::LeftButton);
+    QTRY_VERIFY(area->pageOf(second.id));
+    QCOMPARE(area->pages().size(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!readWindowOpen(), 60000);
+
+    // The upgrade button of the new page: the window gets the new page's
+    // own device and running engine, not the older page of the same port.
+    yvProductWidget_ProductScanDevice *scan = area->pageOf(second.id)->devicePage();
+    QVERIFY(scan && scan->upgradeButton());
+    QTest::mouseClick(scan->upgradeButton(), Qt::LeftButton);
+    QVERIFY(firmware);
+    QCOMPARE(firmware->devices.size(), 1);
+    QCOMPARE(firmware->devices[0].id, second.id);
+    QCOMPARE(firmware->devices[0].parser, area->engineOf(second.id));
+    QVERIFY(area->engineOf(second.id)->isOpen());
+    QCOMPARE(area->pausedPageId(), second.id);
+
+    // Closing it resumes that page: the device hears from it again.
+    m_sim.clearLog("up2");
+    firmware->closeFirmware();
+    QTRY_VERIFY(!firmware);
+    QTRY_VERIFY_WITH_TIMEOUT(m_sim.receivedCount("up2") > 0, 10000);
+    QVERIFY(area->pausedPageId().isEmpty());
+
+    // An image window of this device stays open while another device goes;
+    // its own device's loss reaches it.
+    const QString otherPath = plug("other", "pos");
+    const _sdevicePortInfo other = waitListed(otherPath);
+    QVERIFY(!other.id.isEmpty());
+    QVERIFY(scan->imageButton());
+    QTest::mouseClick(scan->imageButton(), Qt::LeftButton);
+    QVERIFY(image);
+    QCOMPARE(image->devices[0].id, second.id);
+    m_sim.remove("other");
+    QTRY_VERIFY_WITH_TIMEOUT(!list->tileOf(other.id), 10000);
+    QVERIFY(image && image->isVisible());
+    QVERIFY(image->losses.isEmpty());
+    m_sim.remove("up2");
+    QTRY_COMPARE_WITH_TIMEOUT(image->losses, QStringList{second.id}, 10000);
+    image->closeImage();
+    QTRY_VERIFY(!image);
+
+    for (const QString &id : {second.id, first.id})
+        area->slot_closeProductPage(id);
+    QVERIFY(area->pages().isEmpty());
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    TestJourney test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_journey.moc"

@@ -1,0 +1,474 @@
+// The page area and its tab bar: the decisions as tables (window placement,
+// the firmware offer, the tile's request, the tab grid and captions), the
+// tab bar's selection, loss and close, and the page area's offline pages,
+// failed opens, and its task windows through a stand-in with the windows'
+// signatures.
+#include "core/runconfig.h"
+#include "core/translations.h"
+#include "device/serialmonitorthread.h"
+#include "dialoganswerer.h"
+#include "home_test_util.h"
+#include "navigation/page_area_rules.h"
+#include "navigation/yvhomepagewidget_devicelist.h"
+#include "navigation/yvhomepagewidget_offlinedevice.h"
+#include "navigation/yvmainwidget_homepage.h"
+#include "navigation/yvmainwidget_productbutton.h"
+#include "navigation/yvwidget_main.h"
+#include "pages/yvmainwidget_productpage.h"
+#include "standin_window.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(QVector<_sdevicePortInfo>)
+
+namespace {
+_sdevicePortInfo device(const QString &id, u32_t productType, u32_t vid, const QByteArray &path = "/dev/hidraw9")
+{
+    _sdevicePortInfo d;
+    commuSetHidPort(d.portInfo, 1, path);
+    d.id = id;
+    d.productType = productType;
+    d.VID = vid;
+    d.PID = 0xA1;
+    return d;
+}
+
+_sProductPortAndConfigInfo offlineRequest(const QString &name)
+{
+    _sProductPortAndConfigInfo r;
+    r.id = QUuid::createUuid().toString();
+    r.productName = name;
+    r.productType = 1;
+    r.online = 0;
+    return r;
+}
+
+yvSVC_protocolParser *engine(int n)
+{
+    return reinterpret_cast<yvSVC_protocolParser *>(quintptr(0x1000 * n));
+}
+} // namespace
+
+class TestPageArea : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void placement_data();
+    void placement();
+    void firmwareOffer_data();
+    void firmwareOffer();
+    void ownRecordIsFoundById();
+    void tileRequestFieldByField();
+    void tabGrid_data();
+    void tabGrid();
+    void tabCaptions_data();
+    void tabCaptions();
+    void tabBarSelectsLosesAndCloses();
+    void offlinePagesOpenSelectAndClose();
+    void failedOpenLeavesNothing();
+    void listUpgradeOffersFilteredDevices();
+    void historyReopenOfMissingDeviceWarns();
+
+private:
+    testsupport::TempAppFolder m_folder;
+};
+
+void TestPageArea::initTestCase()
+{
+    qRegisterMetaType<_sdevicePortInfo>("_sdevicePortInfo");
+    qRegisterMetaType<_sProductPortAndConfigInfo>("_sProductPortAndConfigInfo");
+    qRegisterMetaType<_HIDDeviceInformation>("_HIDDeviceInformation");
+    qRegisterMetaType<u32_t>("u32_t");
+    QVERIFY(hometest::installShippedCatalogue(m_folder));
+    m_folder.writeFile("config/config.ini", "[HIDVID]:[0x34EB]\n");
+    RunConfig config;
+    QVERIFY(yvSVC_readConfig(config));
+    yvSVC_setLanguage(2);
+}
+
+void TestPageArea::placement_data()
+{
+    QTest::addColumn<QRect>("top");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QPoint>("expected");
+    const QRect screen(0, 0, 1600, 1000);
+    // Centre of (100..899, 50..649) is (499, 349).
+    QTest::newRow("centred") << QRect(100, 50, 800, 600) << QSize(400, 300) << screen << QPoint(299, 199);
+    QTest::newRow("odd size") << QRect(100, 50, 800, 600) << QSize(401, 301) << screen << QPoint(299, 199);
+    QTest::newRow("pushed left of the right edge")
+        << QRect(1300, 100, 600, 400) << QSize(500, 200) << screen << QPoint(1100, 199);
+    QTest::newRow("pulled below the top") << QRect(0, -300, 800, 400) << QSize(200, 300) << screen
+                                          << QPoint(299, 0);
+    QTest::newRow("larger than the screen sits at its corner")
+        << QRect(0, 0, 800, 600) << QSize(2000, 1200) << screen << QPoint(0, 0);
+    QTest::newRow("second screen") << QRect(1700, 100, 800, 600) << QSize(300, 200)
+                                   << QRect(1600, 0, 1280, 1024) << QPoint(1949, 299);
+}
+
+void TestPageArea::placement()
+{
+    QFETCH(QRect, top);
+    QFETCH(QSize, window);
+    QFETCH(QRect, screen);
+    QFETCH(QPoint, expected);
+    QCOMPARE(pagearea::placeWindow(top, window, screen), expected);
+}
+
+void TestPageArea::firmwareOffer_data()
+{
+    QTest::addColumn<QVector<_sdevicePortInfo>>("devices");
+    QTest::addColumn<QVector<int>>("openPages"); // indexes of devices with a page
+    QTest::addColumn<QStringList>("offered");
+    QTest::addColumn<QVector<int>>("engines"); // page number of each offered engine, 0 none
+
+    const QVector<_sdevicePortInfo> mixed{device("a", 1, 0x34EB), device("b", 4, 0x0461), device("c", 4, 0x1234),
+                                          device("d", 2, 0x34EB)};
+    QTest::newRow("no pages: wireless only of the listed vendor")
+        << mixed << QVector<int>{} << QStringList{"a", "b", "d"} << QVector<int>{0, 0, 0};
+    QTest::newRow("pages lend their engines")
+        << mixed << QVector<int>{0, 3} << QStringList{"a", "b", "d"} << QVector<int>{1, 0, 4};
+    QTest::newRow("a wireless set with a page is upgraded from its page")
+        << mixed << QVector<int>{1} << QStringList{"a", "d"} << QVector<int>{0, 0};
+    QTest::newRow("only foreign wireless sets: nothing")
+        << QVector<_sdevicePortInfo>{device("c", 4, 0x1234)} << QVector<int>{} << QStringList{} << QVector<int>{};
+}
+
+void TestPageArea::firmwareOffer()
+{
+    QFETCH(QVector<_sdevicePortInfo>, devices);
+    QFETCH(QVector<int>, openPages);
+    QFETCH(QStringList, offered);
+    QFETCH(QVector<int>, engines);
+    QVector<pagearea::OpenPage> pages;
+    for (int i : openPages)
+        pages.append({devices[i].id, devices[i].productType, engine(i + 1)});
+    // A page of a device no longer listed changes nothing.
+    pages.append({"gone", 1, engine(99)});
+    const QVector<_sdevicePortInfo> offer = pagearea::firmwareListOffer(devices, pages);
+    QStringList ids;
+    for (const _sdevicePortInfo &d : offer)
+        ids << d.id;
+    QCOMPARE(ids, offered);
+    for (int i = 0; i < offer.size(); ++i)
+        QCOMPARE(offer[i].parser, engines[i] ? engine(engines[i]) : nullptr);
+}
+
+void TestPageArea::ownRecordIsFoundById()
+{
+    // The device was re-plugged on the same port: the list holds only the
+    // new entry; the old page must not get it, the new page must.
+    const QVector<_sdevicePortInfo> listed{device("new", 2, 0x34EB, "/dev/hidraw3")};
+    _sdevicePortInfo out;
+    QVERIFY(!pagearea::ownDeviceRecord(listed, {"old", 2, engine(1)}, out));
+    QVERIFY(pagearea::ownDeviceRecord(listed, {"new", 2, engine(2)}, out));
+    QCOMPARE(out.id, QString("new"));
+    QCOMPARE(out.parser, engine(2));
+}
+
+void TestPageArea::tileRequestFieldByField()
+{
+    _sdevicePortInfo d = device("{id}", 4, 0x0461, "/dev/hidraw5");
+    d.compoistType = 2;
+    d.deviceInfo = {{"productName", "Wren W3"}, {"platform", "P7"}, {"serialID", "123"}};
+    const _sProductPortAndConfigInfo r = pagearea::deviceRequest(d);
+    QCOMPARE(r.id, QString("{id}"));
+    QCOMPARE(r.productName, QString("Wren W3"));
+    QCOMPARE(r.platform, QString("P7"));
+    QVERIFY(r.subProductName.isEmpty() && r.subPlatform.isEmpty());
+    QVERIFY(!r.deviceID.isNull() && r.deviceID.isEmpty());
+    QCOMPARE(r.PID, u32_t(0xA1));
+    QCOMPARE(r.VID, u32_t(0x0461));
+    QCOMPARE(r.online, u32_t(1));
+    QCOMPARE(r.productType, u32_t(4));
+    QCOMPARE(r.compoistType, u32_t(2));
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(&r.portInfo), sizeof r.portInfo),
+             QByteArray(reinterpret_cast<const char *>(&d.portInfo), sizeof d.portInfo));
+    QCOMPARE(r.deviceInfo, d.deviceInfo);
+}
+
+void TestPageArea::tabGrid_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("tabs");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("height");
+    // Caption 180 + height 40: tabs 220 wide, 225 with the gap.
+    QTest::newRow("no tab") << 1000 << 0 << 1 << 1;
+    QTest::newRow("one row") << 1000 << 3 << 4 << 40;
+    QTest::newRow("two rows hold the gap") << 1000 << 5 << 4 << 85;
+    QTest::newRow("three rows") << 470 << 5 << 2 << 130;
+    QTest::newRow("narrower than a tab") << 100 << 2 << 1 << 85;
+}
+
+void TestPageArea::tabGrid()
+{
+    QFETCH(int, width);
+    QFETCH(int, tabs);
+    QFETCH(int, columns);
+    QFETCH(int, height);
+    const pagearea::TabGrid g = pagearea::tabGrid(width, 180, 40, tabs);
+    QCOMPARE(g.columns, columns);
+    QCOMPARE(g.height, height);
+    if (tabs > 0)
+        QCOMPARE(g.tabWidth, 220);
+}
+
+void TestPageArea::tabCaptions_data()
+{
+    QTest::addColumn<uint>("portType");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("HID DEV") << 1u << "Heron H2[HIDDEV]";
+    QTest::newRow("serial") << 2u << "Heron H2[pts/7]";
+    QTest::newRow("HID POS") << 3u << "Heron H2[HIDPOS]";
+    QTest::newRow("offline") << 100u << "Heron H2[OFFLINE]";
+    QTest::newRow("other") << 7u << "Heron H2[" + yvSVC_translate("UNKNOW") + "]";
+}
+
+void TestPageArea::tabCaptions()
+{
+    QFETCH(uint, portType);
+    QFETCH(QString, caption);
+    yvMainWidget_ProductButton bar;
+    bar.resize(1000, 50);
+    bar.slot_OpenProductPage("{1}", "Heron H2", portType, "pts/7");
+    QCOMPARE(bar.tabs().size(), 1);
+    QCOMPARE(bar.tabs()[0]->button->text(), caption);
+}
+
+void TestPageArea::tabBarSelectsLosesAndCloses()
+{
+    yvMainWidget_ProductButton bar;
+    bar.resize(2000, 50);
+    bar.show();
+    QSignalSpy shown(&bar, &yvMainWidget_ProductButton::signal_showProductPage);
+    QSignalSpy closed(&bar, &yvMainWidget_ProductButton::signal_closeProductPage);
+    QSignalSpy home(&bar, &yvMainWidget_ProductButton::signal_showMainPage);
+
+    bar.slot_OpenProductPage("{a}", "Heron H2", 2, "pts/3");
+    bar.slot_OpenProductPage("{b}", "Larkspur L100", 100, "");
+    QCOMPARE(bar.tabs().size(), 2);
+    QCOMPARE(bar.activeId(), QString("{b}"));
+    QCOMPARE(shown.takeLast()[0].toString(), QString("{b}"));
+    const int h = bar.height();
+    QVERIFY(h > 1);
+
+    // Opening an open id, or an offline product with an offline tab, selects.
+    bar.slot_OpenProductPage("{a}", "Heron H2", 2, "pts/3");
+    QCOMPARE(bar.activeId(), QString("{a}"));
+    bar.slot_OpenProductPage("{new}", "Larkspur L100", 100, "");
+    QCOMPARE(bar.tabs().size(), 2);
+    QCOMPARE(shown.takeLast()[0].toString(), QString("{b}"));
+    // A device page of that product is a tab of its own.
+    bar.slot_OpenProductPage("{c}", "Larkspur L100", 3, "/dev/hidraw1");
+    QCOMPARE(bar.tabs().size(), 3);
+
+    // Loss of a tab not selected: only the caption.
+    bar.slot_deviceOffline("{a}");
+    QCOMPARE(bar.tabs()[0]->button->text(), QString("Heron H2[OFFLINE]"));
+    QCOMPARE(home.count(), 0);
+    // The lost device's tab is an offline tab from now on.
+    bar.slot_OpenProductPage("{x}", "Heron H2", 100, "");
+    QCOMPARE(bar.activeId(), QString("{a}"));
+    QCOMPARE(bar.tabs().size(), 3);
+    // Loss of the selected tab asks for the home page.
+    bar.slot_deviceOffline("{a}");
+    QCOMPARE(home.count(), 1);
+    bar.slot_switchHomePage();
+    QVERIFY(bar.activeId().isEmpty());
+    bar.slot_deviceOffline("{nobody}");
+    QCOMPARE(home.count(), 1);
+
+    // Narrow: one column, rows stand 5 pixels apart and are not clipped.
+    bar.resize(100, bar.height());
+    QTRY_COMPARE(bar.columns(), 1);
+    QCOMPARE(bar.height(), 3 * h + 2 * 5);
+    for (const auto *tab : bar.tabs())
+        QVERIFY(tab->container->geometry().bottom() < bar.height());
+
+    // Closing: the signal comes before the tab goes; the last close leaves
+    // a bar of one pixel.
+    while (!bar.tabs().isEmpty()) {
+        const QString id = bar.tabs()[0]->id;
+        bar.tabs()[0]->closeButton->click();
+        QCOMPARE(closed.takeLast()[0].toString(), id);
+    }
+    QCOMPARE(bar.height(), 1);
+    QCOMPARE(shown.count() >= 3, true);
+}
+
+void TestPageArea::offlinePagesOpenSelectAndClose()
+{
+    yvWidget_Main area;
+    area.homePage()->deviceList()->serialMonitor()->setPortFilter([](const platform::SerialPortEntry &) { return false; });
+    area.resize(1400, 900);
+    area.show();
+    QSignalSpy history(&area, &yvWidget_Main::signal_createHistroyItem);
+    QSignalSpy top(&area, &yvWidget_Main::signal_ScrolltoTop);
+    const int historyBefore = area.homePage()->offlinePanel()->histroyItems().size();
+
+    const _sProductPortAndConfigInfo first = offlineRequest("Larkspur L100");
+    area.slot_openProductPage(first);
+    QCOMPARE(area.pages().size(), 1);
+    QVERIFY(area.pageOf(first.id)->isVisible());
+    QVERIFY(!area.homePage()->isVisible());
+    QVERIFY(!area.engineOf(first.id));
+    QCOMPARE(area.tabBar()->activeId(), first.id);
+    QCOMPARE(history.count(), 1);
+    QCOMPARE(history[0][5].toUInt(), 100u);
+    QCOMPARE(area.homePage()->offlinePanel()->histroyItems().size(), qMin(4, historyBefore + 1));
+    QVERIFY(top.count() >= 1);
+
+    // The same offline product again (a new id, as every offline click
+    // carries): the open page is selected, nothing new is made.
+    area.slot_triggerHomePage();
+    QVERIFY(area.homePage()->isVisible());
+    QVERIFY(area.tabBar()->activeId().isEmpty());
+    area.slot_openProductPage(offlineRequest("Larkspur L100"));
+    QCOMPARE(area.pages().size(), 1);
+    QCOMPARE(history.count(), 1);
+    QVERIFY(area.pageOf(first.id)->isVisible());
+    QCOMPARE(area.tabBar()->activeId(), first.id);
+
+    // Another product: a second page; the tabs select the pages.
+    const _sProductPortAndConfigInfo second = offlineRequest("Heron H2");
+    area.slot_openProductPage(second);
+    QCOMPARE(area.pages().size(), 2);
+    QVERIFY(area.pageOf(second.id)->isVisible() && !area.pageOf(first.id)->isVisible());
+    QTest::mouseClick(area.tabBar()->tabs()[0]->button, Qt::LeftButton);
+    QVERIFY(area.pageOf(first.id)->isVisible() && !area.pageOf(second.id)->isVisible());
+
+    // Closing a tab: page gone, home page shown, no tab selected.
+    QSignalSpy openStatus(&area, &yvWidget_Main::signal_noityDeviceOpenStatus);
+    QPointer<yvMainWidget_ProductPage> page = area.pageOf(first.id);
+    area.tabBar()->tabs()[0]->closeButton->click();
+    QVERIFY(!page);
+    QCOMPARE(area.pages().size(), 1);
+    QVERIFY(area.homePage()->isVisible());
+    QVERIFY(area.tabBar()->activeId().isEmpty());
+    QCOMPARE(openStatus.last()[0].toString(), first.id);
+    QCOMPARE(openStatus.last()[1].toBool(), false);
+    // An id no page has still reports closed and shows home.
+    area.slot_closeProductPage("{none}");
+    QCOMPARE(openStatus.last()[0].toString(), QString("{none}"));
+    QCOMPARE(area.pages().size(), 1);
+}
+
+void TestPageArea::failedOpenLeavesNothing()
+{
+    yvWidget_Main area;
+    area.homePage()->deviceList()->serialMonitor()->setPortFilter([](const platform::SerialPortEntry &) { return false; });
+    area.show();
+    QSignalSpy history(&area, &yvWidget_Main::signal_createHistroyItem);
+    QSignalSpy openStatus(&area, &yvWidget_Main::signal_noityDeviceOpenStatus);
+    _sProductPortAndConfigInfo r;
+    r.id = QUuid::createUuid().toString();
+    r.productName = "Heron H2";
+    r.online = 1;
+    r.productType = 2;
+    QVERIFY(commuSetSerialPort(r.portInfo, "pts/999", 9600, 8, 0, 0));
+    testsupport::DialogAnswerer answerer;
+    // While the box is open, the page list is free: another request is
+    // handled (a held list lock would hang here).
+    bool reentered = false;
+    answerer.setOnShown([&](const testsupport::ShownDialog &) {
+        area.slot_openProductPage(offlineRequest("Larkspur L100"));
+        reentered = true;
+    });
+    answerer.answerMessage("OK");
+    area.slot_openProductPage(r);
+    QCOMPARE(answerer.count(), 1);
+    QCOMPARE(answerer.last().title, QString("Device failed to open"));
+    QCOMPARE(answerer.last().text, QString("The device port is occupied or does not exist!"));
+    QVERIFY(reentered);
+    QVERIFY(!area.pageOf(r.id));
+    QCOMPARE(area.tabBar()->tabs().size(), 1); // only the offline page
+    QCOMPARE(history.count(), 1);
+    for (const QList<QVariant> &s : openStatus)
+        QVERIFY(s[0].toString() != r.id);
+}
+
+void TestPageArea::listUpgradeOffersFilteredDevices()
+{
+    yvWidget_Main area;
+    yvHomePageWidget_deviceList *list = area.homePage()->deviceList();
+    list->serialMonitor()->setPortFilter([](const platform::SerialPortEntry &) { return false; });
+    area.resize(1200, 800);
+    area.show();
+    QVector<StandInWindow *> made;
+    TaskWindowMakers makers;
+    makers.firmwareList = [&](const QVector<_sdevicePortInfo> &devices) {
+        made.append(new StandInWindow(devices));
+        return made.last();
+    };
+    area.setTaskWindowMakers(makers);
+
+    // No device: the warning, no window.
+    testsupport::DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    QTest::mouseClick(list->upgradeButton(), Qt::LeftButton);
+    QCOMPARE(answerer.last().title, QString("No equipment available"));
+    QCOMPARE(answerer.last().text, QString("No devices available for upgrade!"));
+    QVERIFY(made.isEmpty());
+
+    auto plug = [&](const QByteArray &path, u32_t type, u32_t vid) {
+        _HIDDeviceInformation info;
+        info.path = QString::fromLatin1(path);
+        info.portType = 1;
+        info.productType = type;
+        info.VID = vid;
+        info.deviceInfo = {{"productName", "Heron H2"}, {"serialID", QString::fromLatin1(path)}};
+        list->slot_findNewHIDDevice(info);
+    };
+    plug("/dev/hidraw1", 2, 0x34EB);
+    plug("/dev/hidraw2", 4, 0x1234);
+    QCOMPARE(list->getDeviceCount(), 2);
+
+    QTest::mouseClick(list->upgradeButton(), Qt::LeftButton);
+    QCOMPARE(made.size(), 1);
+    QPointer<StandInWindow> window = made[0];
+    QCOMPARE(area.firmwareWindow(), window.data());
+    QCOMPARE(window->devices.size(), 1);
+    QCOMPARE(pagearea::portString(window->devices[0].portInfo), QString("/dev/hidraw1"));
+    QVERIFY(!(window->windowFlags() & Qt::WindowCloseButtonHint));
+    QVERIFY(window->isVisible());
+    // DPI, then zoom, after showing.
+    QCOMPARE(window->updates.size(), 2);
+    QCOMPARE(window->updates[0].first, 1);
+    QCOMPARE(window->updates[1].first, 3);
+
+    // A loss of any device reaches the firmware window; a new device too.
+    plug("/dev/hidraw3", 1, 0x34EB);
+    QCOMPARE(window->added.size(), 1);
+    const QString lost = list->getDeviceCount() ? window->added[0].id : QString();
+    list->slot_hidDeviceLoss("/dev/hidraw3");
+    QCOMPARE(window->losses, QStringList{lost});
+
+    // Closing: pointer forgotten, no page to resume.
+    window->closeFirmware();
+    QTRY_VERIFY(!window);
+    QVERIFY(!area.firmwareWindow());
+    QVERIFY(area.pausedPageId().isEmpty());
+}
+
+void TestPageArea::historyReopenOfMissingDeviceWarns()
+{
+    yvWidget_Main area;
+    area.homePage()->deviceList()->serialMonitor()->setPortFilter([](const platform::SerialPortEntry &) { return false; });
+    testsupport::DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    _sProductPortAndConfigInfo r;
+    r.productName = "Heron H2";
+    r.online = 1;
+    area.slot_openHistroyProductPage(r, "pts/4");
+    QCOMPARE(answerer.last().title, QString("Device not found"));
+    QCOMPARE(answerer.last().text, QString("Device does not exist!"));
+    QVERIFY(area.pages().isEmpty());
+}
+
+QTEST_MAIN(TestPageArea)
+#include "test_pagearea.moc"
