@@ -594,10 +594,35 @@ void yvProductWidget_ProductScanDevice::resumeHeartActive()
 {
     if (!m_engine || !devicepage::hasHeartBeat(m_request.productType))
         return;
-    _subPost(devicepage::Occasion::Resume);
-    slot_heartActiveTimeout();
+    // The engine takes a battery query only while it is idle, not while it
+    // enters programming mode: the first heart-beat waits for the entry's
+    // end, else it would be dropped and the battery shown a whole heart-beat
+    // period late.
+    bool entering = false;
+    for (const devicepage::PostedRequest &posted :
+         devicepage::requestsFor(devicepage::Occasion::Resume, m_request.productType, m_request.compoistType)) {
+        m_engine->setRunMode(posted.mode, &posted.request);
+        entering = entering || posted.mode == eRunMode_EnterProgram;
+    }
+    if (entering) {
+        m_batteryAfterEntry = true;
+        connect(m_engine, &yvSVC_protocolParser::signal_EntryProgram, this,
+                &yvProductWidget_ProductScanDevice::_subBatteryAfterEntry, Qt::UniqueConnection);
+    } else {
+        slot_heartActiveTimeout();
+    }
     if (m_heartTimer)
         m_heartTimer->start();
+}
+
+void yvProductWidget_ProductScanDevice::_subBatteryAfterEntry(bool entered)
+{
+    if (!m_batteryAfterEntry)
+        return;
+    m_batteryAfterEntry = false;
+    // A pause since the resume stopped the heart-beat: no query then.
+    if (entered && m_heartTimer && m_heartTimer->isActive())
+        slot_heartActiveTimeout();
 }
 
 void yvProductWidget_ProductScanDevice::slot_stattuButtonClick()

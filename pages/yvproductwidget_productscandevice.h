@@ -169,8 +169,11 @@ private:
 
     QPointer<yvProductScanWidget_ReadWindow> m_readWindow;
     QTimer *m_heartTimer = nullptr;
+    void _subBatteryAfterEntry(bool entered);
     float m_dpi = 96.0f;
     float m_zoom = 1.0f;
     bool m_rereadPending = false;
+    // A resume asks for the battery once programming mode is entered again.
+    bool m_batteryAfterEntry = false;
     bool m_remoteReadPending = false;
 };

@@ -280,10 +280,14 @@ void TestDevicePageSim::stxDevice()
     QCOMPARE(m_sim.received("stx"), kStxLeave);
 
     // Resume: programming mode again, a heart-beat at once and the timer.
+    // The timer's period is made long here: the battery query must follow
+    // the entry by itself, not wait for the next period.
     m_sim.clearLog("stx");
+    rig.page()->heartBeatTimer()->setInterval(60000);
     rig.holder()->resumeDevice();
     QTRY_COMPARE(m_sim.received("stx"), kStxEnter + kStxBattery);
     QVERIFY(rig.page()->heartBeatTimer()->isActive());
+    rig.page()->heartBeatTimer()->setInterval(kHeartBeatMs);
 
     // Power: leaving programming mode, then the port closes; reopening reads
     // again (programming mode first) and restores the editor once.
