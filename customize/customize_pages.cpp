@@ -119,13 +119,13 @@ QWidget *createPage(const PageRequest &request)
         return nullptr;
     QWidget *page = entry->build(request);
     if (request.editor) {
-        for (const LinkSpec &spec : kLinks) {
-            if (!(entry->links & spec.link))
+        for (const LinkSpec &wire : kLinks) {
+            if (!(entry->links & wire.link))
                 continue;
-            if (spec.fromEditor)
-                QObject::connect(request.editor, spec.signal, page, spec.slot);
+            if (wire.fromEditor)
+                QObject::connect(request.editor, wire.signal, page, wire.slot);
             else
-                QObject::connect(page, spec.signal, request.editor, spec.slot);
+                QObject::connect(page, wire.signal, request.editor, wire.slot);
         }
     }
     return page;

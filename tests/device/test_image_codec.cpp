@@ -268,12 +268,12 @@ void TestImageCodec::decodesPackets_data()
 void TestImageCodec::decodesPackets()
 {
     QFETCH(int, row);
-    const PacketSpec &spec = kDecoded[row];
-    const int width = spec.width, height = spec.height;
-    const QString compression = spec.compression;
-    const QByteArray extra = spec.extra, noise = spec.noise;
+    const PacketSpec &fixture = kDecoded[row];
+    const int width = fixture.width, height = fixture.height;
+    const QString compression = fixture.compression;
+    const QByteArray extra = fixture.extra, noise = fixture.noise;
     const QByteArray frame = pattern(width, height);
-    const QByteArray bytes = file(spec.name);
+    const QByteArray bytes = file(fixture.name);
 
     const int32_t head = yv_picture_findHead(u8(bytes), uint32_t(bytes.size()));
     QCOMPARE(head, int32_t(noise.size()));

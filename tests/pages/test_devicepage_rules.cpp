@@ -350,10 +350,10 @@ struct SubGroupFixture
 {
     ItemSet set;
     ConfigSubGroup sub;
-    explicit SubGroupFixture(const QStringList &spec)
+    explicit SubGroupFixture(const QStringList &rows)
     {
         sub.name = QStringLiteral("Fixture");
-        for (const QString &entry : spec) {
+        for (const QString &entry : rows) {
             const QStringList parts = entry.split(':');
             _sDeviceConfigItemInfo *item = set.add(items::ofKind(parts[0].toInt(), parts[1]));
             item->visible = parts.size() > 2 && parts[2] == "hidden" ? 0 : 1;
