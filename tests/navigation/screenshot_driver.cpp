@@ -1,7 +1,6 @@
 // Drives the real main window for scripts/screenshots.sh under an X server:
-// simulated scanners (a text scanner on a linked pty when root, a wireless
-// dongle with an STX/ETX remote through the fake hidapi library, and a text
-// scanner with a camera on the fake hidapi library that answers "IMGCAT03"
+// simulated scanners (a wireless dongle with an STX/ETX remote through the
+// fake hidapi library, and a text scanner with a camera on the fake hidapi library that answers "IMGCAT03"
 // with a QR Code drawn by zint), then the home page with its tiles, a device
 // page after its read, its firmware window, the image window after one
 // AUTO PHOTO capture, a product series page, the About, Settings and Tools
@@ -98,18 +97,11 @@ int main(int argc, char **argv)
     yvSVC_readConfig(config);
     yvSVC_setLanguage(2);
 
+    // No serial port of the machine is probed.
     const QString link = QStringLiteral("/dev/serial/by-id/tolvane-screens-%1").arg(QCoreApplication::applicationPid());
-    QString textPort;
-    // The pty text scanner and the camera's text scanner below answer with the
-    // same identity, and the device list shows one of the two (whichever is
-    // probed first); the pictures need both pages, so the camera scanner
-    // stands in for the serial one.
-    if (false && geteuid() == 0) {
-        const QString pty = sim.addSerial("text", "text");
-        QDir().mkpath("/dev/serial/by-id");
-        if (!pty.isEmpty() && QFile::link(pty, link))
-            textPort = platform::serialNameForDevice(pty);
-    }
+    // Only HID devices are pictured: a text scanner on a pty would answer
+    // with the camera scanner's identity, and the device list rightly shows
+    // one device seen on two ports as one tile.
     const QString donglePath = sim.addHid("dongle", "dongle", "dev", {{"remote", "stx"}});
     // The camera's picture: a QR Code as zint draws it, as a raw grey frame.
     const int camWidth = 320, camHeight = 240;
@@ -139,8 +131,7 @@ int main(int argc, char **argv)
                 return d;
         return _sdevicePortInfo();
     };
-    const QStringList ports =
-        textPort.isEmpty() ? QStringList{donglePath, camPath} : QStringList{textPort, donglePath, camPath};
+    const QStringList ports{donglePath, camPath};
     waitFor([&] {
         for (const QString &p : ports)
             if (listed(p).id.isEmpty())
