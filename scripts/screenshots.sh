@@ -2,11 +2,14 @@
 # Takes the pictures of docs/screenshots/ that the README shows, on a private
 # X server (Xvfb, 1600x1000x24) with a private HOME and a copy of the build's
 # application folder:
-#   home.png, devicepage.png, series.png, about.png, settings.png, tools.png,
-#   menu_narrow.png  - Tolvane's main window, driven by a test-built driver
-#                      against the scanner simulator (a text scanner on a pty
-#                      linked in /dev/serial/by-id when run as root, and a
-#                      wireless dongle through the fake hidapi library)
+#   home.png, devicepage.png, firmware.png, image.png, series.png, about.png,
+#   settings.png, tools.png, menu_narrow.png
+#                    - Tolvane's main window, driven by a test-built driver
+#                      against the scanner simulator (a wireless dongle and
+#                      a text scanner with a camera through the fake hidapi
+#                      library); image.png shows the
+#                      image window after one AUTO PHOTO capture of a QR Code
+#                      (drawn by zint through python3)
 #   brantel.png, coroway.png - the two tools' main windows
 # Needs a build (./scripts/build.sh). Every process it starts is ended by pid.
 set -eu

@@ -1,10 +1,13 @@
 // Drives the real main window for scripts/screenshots.sh under an X server:
-// simulated scanners (a text scanner on a linked pty when root, a wireless
-// dongle with an STX/ETX remote through the fake hidapi library), then the
-// home page with its tiles, a device page after its read, a product series
-// page, the About, Settings and Tools popups and the narrow menu. Each
+// simulated scanners (a wireless dongle with an STX/ETX remote through the
+// fake hidapi library, and a text scanner with a camera on the fake hidapi library that answers "IMGCAT03"
+// with a QR Code drawn by zint), then the home page with its tiles, a device
+// page after its read, its firmware window, the image window after one
+// AUTO PHOTO capture, a product series page, the About, Settings and Tools
+// popups and the narrow menu. Each
 // picture is taken as X draws it, with ImageMagick's import of the root
 // window, into the folder given as the only argument.
+#include "../device/imagetest.h"
 #include "core/app/tolvane.h"
 #include "core/runconfig.h"
 #include "core/translations.h"
@@ -15,6 +18,7 @@
 #include "navigation/yvmainwidget_homepage.h"
 #include "navigation/yvwidget_main.h"
 #include "navigation/yvwidget_menu.h"
+#include "pages/yvchildrenwidget_imageview.h"
 #include "pages/yvmainwidget_productpage.h"
 #include "pages/yvproductscanwidget_readconfigs.h"
 #include "pages/yvproductwidget_productscandevice.h"
@@ -23,6 +27,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QtTest>
@@ -92,15 +97,23 @@ int main(int argc, char **argv)
     yvSVC_readConfig(config);
     yvSVC_setLanguage(2);
 
+    // No serial port of the machine is probed.
     const QString link = QStringLiteral("/dev/serial/by-id/tolvane-screens-%1").arg(QCoreApplication::applicationPid());
-    QString textPort;
-    if (geteuid() == 0) {
-        const QString pty = sim.addSerial("text", "text");
-        QDir().mkpath("/dev/serial/by-id");
-        if (!pty.isEmpty() && QFile::link(pty, link))
-            textPort = platform::serialNameForDevice(pty);
-    }
+    // Only HID devices are pictured: a text scanner on a pty would answer
+    // with the camera scanner's identity, and the device list rightly shows
+    // one device seen on two ports as one tile.
     const QString donglePath = sim.addHid("dongle", "dongle", "dev", {{"remote", "stx"}});
+    // The camera's picture: a QR Code as zint draws it, as a raw grey frame.
+    const int camWidth = 320, camHeight = 240;
+    const QString framePath = folder.root() + "/camera-frame.raw";
+    if (imagetest::qrFrame(QStringLiteral("Tolvane image window"), camWidth, camHeight, framePath).size() !=
+        camWidth * camHeight) {
+        std::fprintf(stderr, "no camera frame (python3 and zint needed)\n");
+        return 1;
+    }
+    const QString camPath = sim.addHid(
+        "cam", "text", "dev",
+        {{"camera", QJsonObject{{"frame", framePath}, {"width", camWidth}, {"height", camHeight}, {"compression", "zlib"}}}});
 
     auto *window = new Tolvane;
     yvWidget_Main *area = window->pageArea();
@@ -118,13 +131,16 @@ int main(int argc, char **argv)
                 return d;
         return _sdevicePortInfo();
     };
-    const QStringList ports = textPort.isEmpty() ? QStringList{donglePath} : QStringList{textPort, donglePath};
+    const QStringList ports{donglePath, camPath};
     waitFor([&] {
         for (const QString &p : ports)
             if (listed(p).id.isEmpty())
                 return false;
         return true;
     }, 30000);
+    for (const QString &p : ports)
+        if (listed(p).id.isEmpty())
+            std::fprintf(stderr, "%s is not listed\n", qPrintable(p));
     bool ok = shoot("home");
 
     bool firmwareTaken = false;
@@ -146,16 +162,50 @@ int main(int argc, char **argv)
                     w->close();
                 waitFor([area] { return !area->firmwareWindow(); }, 5000);
             }
-            if (scan->imageButton()) {
-                QTest::mouseClick(scan->imageButton(), Qt::LeftButton);
-                ok = shoot("image") && ok;
-                if (QWidget *w = area->imageWindow())
-                    w->close();
-                waitFor([area] { return !area->imageWindow(); }, 5000);
-            }
         }
     } else {
         std::fprintf(stderr, "no tile for %s\n", qPrintable(ports.first()));
+        ok = false;
+    }
+
+    // The image window of the camera scanner's page, after one AUTO PHOTO
+    // capture has brought its thumbnail.
+    bool imageTaken = false;
+    const _sdevicePortInfo cam = listed(camPath);
+    if (QPushButton *tile = list->tileOf(cam.id)) {
+        area->slot_triggerHomePage();
+        settle(300);
+        QTest::mouseClick(tile, Qt::LeftButton);
+        waitFor([&] { return area->pageOf(cam.id) != nullptr; }, 10000);
+        settle(1000);
+        waitFor([] { return !readWindowOpen(); }, 60000);
+        yvMainWidget_ProductPage *page = area->pageOf(cam.id);
+        yvProductWidget_ProductScanDevice *scan = page ? page->devicePage() : nullptr;
+        if (scan && scan->imageButton()) {
+            QTest::mouseClick(scan->imageButton(), Qt::LeftButton);
+            auto *view = qobject_cast<yvChildrenWidget_ImageView *>(area->imageWindow());
+            if (view) {
+                settle(300);
+                QTest::mouseClick(view->autoButton(), Qt::LeftButton);
+                if (waitFor([view] { return view->entryCount() == 1 && !view->isBusy(); }, 20000)) {
+                    ok = shoot("image") && ok;
+                    imageTaken = true;
+                } else {
+                    std::fprintf(stderr, "capture: %d pictures, busy %d, camera saw \"%s\"\n", view->entryCount(),
+                                 int(view->isBusy()), sim.received("cam").constData());
+                }
+            } else {
+                std::fprintf(stderr, "no image window\n");
+            }
+        } else {
+            std::fprintf(stderr, "no page or no image button for %s\n", qPrintable(camPath));
+            if (QWidget *w = area->imageWindow())
+                w->close();
+            waitFor([area] { return !area->imageWindow(); }, 5000);
+        }
+    }
+    if (!imageTaken) {
+        std::fprintf(stderr, "no image window with a captured picture for %s\n", qPrintable(camPath));
         ok = false;
     }
 
