@@ -1,7 +1,7 @@
 // Drives the real main window for scripts/screenshots.sh under an X server:
 // simulated scanners (a wireless dongle with an STX/ETX remote through the
-// fake hidapi library, and a text scanner with a camera on the fake hidapi library that answers "IMGCAT03"
-// with a QR Code drawn by zint), then the home page with its tiles, a device
+// fake hidapi library, and a text scanner with a camera on the fake hidapi
+// library that answers "IMGCAT03" with a QR Code drawn by zint), then the home page with its tiles, a device
 // page after its read, its firmware window, the image window after one
 // AUTO PHOTO capture, a product series page, the About, Settings and Tools
 // popups and the narrow menu. Each
