@@ -29,6 +29,7 @@
 #include "navigation/yvwidget_main.h"
 #include "pages/page_timing.h"
 #include "pages/yvchildrenwidget_firmewareupdate.h"
+#include "pages/yvchildrenwidget_imageview.h"
 #include "pages/yvmainwidget_productpage.h"
 #include "pages/yvproductscanwidget_devicemidconfigs.h"
 #include "pages/yvproductscanwidget_devicerighttable.h"
@@ -73,7 +74,8 @@ private slots:
     void initTestCase();
     void journey_data();
     void journey();
-    void upgradePausesAndResumesThePage();
+    void windowPausesAndResumesThePage_data();
+    void windowPausesAndResumesThePage();
     void upgradeFromReplugged();
     void cleanupTestCase();
 
@@ -274,10 +276,19 @@ void TestJourney::journey()
              qPrintable(history.join('\n')));
 }
 
-void TestJourney::upgradePausesAndResumesThePage()
+void TestJourney::windowPausesAndResumesThePage_data()
 {
-    // The real firmware window, opened from a Heron H50's page by its
-    // upgrade button.
+    QTest::addColumn<bool>("firmware"); // else the image window
+    QTest::newRow("firmware window") << true;
+    QTest::newRow("image window") << false;
+}
+
+void TestJourney::windowPausesAndResumesThePage()
+{
+    // The real firmware or image window, opened from a Heron H50's page by
+    // its button.
+    QFETCH(bool, firmware);
+    const QString sim = firmware ? QStringLiteral("heron") : QStringLiteral("heronCam");
     yvWidget_Main *area = m_window->pageArea();
     area->setTaskWindowMakers(defaultTaskWindowMakers());
     // A short heart-beat, so that a paused page's silence shows.
@@ -290,7 +301,7 @@ void TestJourney::upgradePausesAndResumesThePage()
         ~Restore() { pagetiming::setIntervals(old); }
     } restore{oldIntervals};
     yvHomePageWidget_deviceList *list = area->homePage()->deviceList();
-    const QString path = plug("heron", "pos");
+    const QString path = plug(sim, "pos");
     const _sdevicePortInfo device = waitListed(path);
     QVERIFY(!device.id.isEmpty());
     QCOMPARE(device.deviceInfo.value("productName"), QString("Heron H50"));
@@ -299,39 +310,44 @@ void TestJourney::upgradePausesAndResumesThePage()
     QTRY_VERIFY_WITH_TIMEOUT(!readWindowOpen(), 60000);
     yvProductWidget_ProductScanDevice *scan = area->pageOf(device.id)->devicePage();
     QTRY_VERIFY(scan->heartBeatTimer()->isActive());
-    m_sim.clearLog("heron");
-    QTRY_VERIFY(m_sim.received("heron").count("7522A?") >= 2); // the heart-beat runs
+    m_sim.clearLog(sim);
+    QTRY_VERIFY(m_sim.received(sim).count("7522A?") >= 2); // the heart-beat runs
 
     // Open: the page leaves programming mode and its heart-beat stops; the
     // window works with the page's own engine.
-    m_sim.clearLog("heron");
-    QTest::mouseClick(scan->upgradeButton(), Qt::LeftButton);
-    QPointer<yvChildrenWidget_FirmewareUpdate> window =
-        qobject_cast<yvChildrenWidget_FirmewareUpdate *>(area->firmwareWindow());
+    m_sim.clearLog(sim);
+    QTest::mouseClick(firmware ? scan->upgradeButton() : scan->imageButton(), Qt::LeftButton);
+    QPointer<QWidget> window = firmware ? area->firmwareWindow() : area->imageWindow();
     QVERIFY(window);
-    QVERIFY(window->isSingleForm());
-    QCOMPARE(window->entries().size(), 1);
-    QCOMPARE(window->entries()[0].parser, area->engineOf(device.id));
+    if (firmware) {
+        auto *upgrade = qobject_cast<yvChildrenWidget_FirmewareUpdate *>(window.data());
+        QVERIFY(upgrade);
+        QVERIFY(upgrade->isSingleForm());
+        QCOMPARE(upgrade->entries().size(), 1);
+        QCOMPARE(upgrade->entries()[0].parser, area->engineOf(device.id));
+    } else {
+        QVERIFY(qobject_cast<yvChildrenWidget_ImageView *>(window.data()));
+    }
     QCOMPARE(area->pausedPageId(), device.id);
     QVERIFY(!scan->heartBeatTimer()->isActive());
-    QTRY_VERIFY2(m_sim.received("heron").contains("RBBBBBB"), m_sim.received("heron").toHex(' ').constData());
+    QTRY_VERIFY2(m_sim.received(sim).contains("RBBBBBB"), m_sim.received(sim).toHex(' ').constData());
     QTest::qWait(600); // more than two heart-beats: the paused page stays quiet
-    QVERIFY2(!m_sim.received("heron").contains("7522A?"), m_sim.received("heron").toHex(' ').constData());
+    QVERIFY2(!m_sim.received(sim).contains("7522A?"), m_sim.received(sim).toHex(' ').constData());
 
     // Close: programming mode again, then the battery query; the heart-beat
     // runs again.
-    m_sim.clearLog("heron");
+    m_sim.clearLog(sim);
     QVERIFY(window->close());
     QTRY_VERIFY(window.isNull());
-    QVERIFY(!area->firmwareWindow());
-    QTRY_VERIFY2(testsupport::bytesInOrder(m_sim.received("heron"), {"72243?", "7522A?"}),
-                 m_sim.received("heron").toHex(' ').constData());
+    QVERIFY(!area->firmwareWindow() && !area->imageWindow());
+    QTRY_VERIFY2(testsupport::bytesInOrder(m_sim.received(sim), {"72243?", "7522A?"}),
+                 m_sim.received(sim).toHex(' ').constData());
     QVERIFY(area->pausedPageId().isEmpty());
     QVERIFY(scan->heartBeatTimer()->isActive());
     QVERIFY(area->engineOf(device.id)->isOpen());
 
     area->slot_closeProductPage(device.id);
-    unplug("heron");
+    unplug(sim);
     QTRY_VERIFY_WITH_TIMEOUT(!list->tileOf(device.id), 10000);
 }
 
