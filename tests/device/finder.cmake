@@ -38,5 +38,8 @@ foreach(suffix "" "_tsan")
   endif()
   # Root only (links in /dev/serial/by-id); exits 77 otherwise.
   tolvane_add_test(device_monitor_serial${suffix} SOURCES test_monitor_serial.cpp findertest.h monitortest.h
-    LIBS tolvane_device tolvane_ptyline ${_labels} ENV ${_env} TIMEOUT 120)
+    LIBS tolvane_device tolvane_ptyline ${_labels} ENV ${_env} TIMEOUT 180)
+  # Four ports probed through every line setting with the real 300 ms reply
+  # limit: alone, so that other tests' load cannot make the simulator miss it.
+  set_tests_properties(device_monitor_serial${suffix} PROPERTIES RUN_SERIAL TRUE)
 endforeach()

@@ -129,7 +129,7 @@ void TestMonitorSerial::announcedRefreshedAndLost()
     monitor->start(QThread::InheritPriority);
 
     // The stx device answers only at the last combination of the lists.
-    QTRY_COMPARE_WITH_TIMEOUT(seen.announced.size(), 3, 25000);
+    QTRY_COMPARE_WITH_TIMEOUT(seen.announced.size(), 3, 60000);
     struct Expect
     {
         QString name;
