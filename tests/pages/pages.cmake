@@ -50,3 +50,6 @@ set_tests_properties(pages_imageview_xvfb PROPERTIES LABELS sanitize TIMEOUT 120
 # with JPEG frames, at the engine's real transfer pace.
 tolvane_add_test(pages_imageview_camera SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_imageview_camera.cpp
   LIBS tolvane_pagetest LABELS sanitize ENV ${TOLVANE_WIDGET_LSAN})
+# The transfer runs at the device's real pace against lrzsz's sx with the
+# engine's time limits: alone, so that other tests' load cannot stall it.
+set_tests_properties(pages_imageview_camera PROPERTIES RUN_SERIAL TRUE)
