@@ -219,8 +219,8 @@ class Device:
                 # The device answers with these bytes instead: "data" (hex)
                 # as they stand, or a 0x7E "frame" {type, payload hex}.
                 if "frame" in fault:
-                    spec = fault["frame"]
-                    reply = frames.build_frame(int(spec["type"]), bytes.fromhex(spec.get("payload", "")))
+                    wanted = fault["frame"]
+                    reply = frames.build_frame(int(wanted["type"]), bytes.fromhex(wanted.get("payload", "")))
                 else:
                     reply = bytes.fromhex(fault.get("data", ""))
             elif kind == "bad_sum":
