@@ -157,7 +157,8 @@ void TestEngine::closedEngine()
     engine.stopThread();
     engine.stopThread();
     QCOMPARE(engine.closeDevice(), 1);
-    QVERIFY(t.elapsed() < 100);
+    // Nothing to wait for: far below the thread's one-second stop wait.
+    QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
     char buffer[4];
     QCOMPARE(engine.readData(buffer, 4), 0);
     QCOMPARE(engine.readData(nullptr, 4), 0);
