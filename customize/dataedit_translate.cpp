@@ -94,8 +94,8 @@ QString fill(const char *pattern, const QStringList &args)
     return itemrules::fillTemplate(yvSVC_translate(QString::fromLatin1(pattern)), args);
 }
 
-// The operations that work without a place: replace and the output
-// conditions. Empty (and false) for any other.
+// The sentence of an operation that works without a place (replace and the
+// output conditions); false for any other operation.
 bool placeless(const Operation &op, QString *sentence)
 {
     if (op.is('E', '4')) {

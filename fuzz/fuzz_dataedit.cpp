@@ -34,20 +34,9 @@ public:
             b += char(next());
         return b;
     }
-    RowInput on(uint32_t number)
-    {
-        RowInput r;
-        r.modified = true;
-        r.number = number;
-        return r;
-    }
-    RowInput on(const QByteArray &bytes)
-    {
-        RowInput r;
-        r.modified = true;
-        r.bytes = bytes;
-        return r;
-    }
+    // Modified rows.
+    static RowInput on(uint32_t number) { return {true, number, QByteArray()}; }
+    static RowInput on(const QByteArray &bytes) { return {true, 0, bytes}; }
 
 private:
     const uint8_t *m_data;
