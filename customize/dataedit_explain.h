@@ -63,7 +63,8 @@ struct Operation
 // "A" to "F") is an operation of its own with letter 0; a code without a
 // sentence takes its two characters only. "E4" reads its pair-length field
 // in hexadecimal (as the builders write it). The work is linear in the
-// length of ops: a field cut short at the end adds at most 99 zero bytes.
+// length of ops: fields cut short at the end add at most 99 zero bytes of a
+// string or 127 zero pairs of "E4".
 QVector<Operation> readOperations(const QString &ops);
 
 // The sentence(s) of one operation, each ending in ";"; empty for an

@@ -70,7 +70,7 @@ void rebuildsBuilderSentences(const uint8_t *data, size_t size)
             for (int i = 1 + in.next() % kPrefixRows; i > 0; --i)
                 g.rows << in.on(in.content());
         }
-        g.code = QStringLiteral("X");
+        g.code = QStringLiteral("E"); // the replace item's code; the other groups write their table's codes
         g.hasValue = true;
         const BuildResult r = buildGroup(kind, true, g);
         if (r.outcome != BuildOutcome::Append)
@@ -96,10 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
     const QString text = QString::fromLatin1(bytes);
 
-    // A field cut short at the end adds at most 99 zero bytes, each shown
-    // as three characters; every other sentence is a bounded multiple of the
-    // characters it explains.
-    const int bound = 100 * int(size) + 1000;
+    // Fields cut short at the end add at most 127 pairs of "E4" or 99
+    // string bytes, zero bytes each shown as three characters; every other
+    // sentence is a bounded multiple of the characters it explains.
+    const int bound = 100 * int(size) + 4096;
     if (dataedit::translateOperations(text).size() > bound)
         abort();
     if (dataedit::explainOperations(text, dataedit::Rendering::Quoted).size() > bound)
