@@ -295,7 +295,8 @@ QString explainOperation(const Operation &op, Rendering rendering)
     case Args::Pairs: {
         QString out;
         for (int i = 0; i < op.first.size(); ++i)
-            out += fill(pattern, {rendered(op.first.mid(i, 1), rendering), rendered(op.second.mid(i, 1), rendering)});
+            out += fill(pattern,
+                        {rendered(op.first.mid(i, 1), rendering), rendered(op.second.mid(i, 1), rendering)});
         return out;
     }
     case Args::Prefixes: {

@@ -45,15 +45,15 @@ QByteArray _subHexToBytes(const QString &text, int count);
 // of its base.
 struct Operation
 {
-    char letter = 0;       // "A" to "F"; 0 for a character that starts no operation
-    char digit = 0;        // the code's digit; 0 when the text ends after the letter
-    int start = 0;         // where it starts in the text
-    int end = 0;           // behind its last field, at most the text's length
-    bool known = false;    // the code has a sentence
-    bool complete = false; // known, and its fields were read without help
-    uint32_t number = 0;   // NN of "A3", "A4", "C1", "D1", "D2", "F2"; the prefix count of "F9"
-    QByteArray first;      // the HH or STR; "E1": the first string; "E4": the old bytes
-    QByteArray second;     // "E1": the second string; "E4": the new bytes
+    char letter = 0;             // "A" to "F"; 0 for a character that starts no operation
+    char digit = 0;              // the code's digit; 0 when the text ends after the letter
+    int start = 0;               // where it starts in the text
+    int end = 0;                 // behind its last field, at most the text's length
+    bool known = false;          // the code has a sentence
+    bool complete = false;       // known, and its fields were read without help
+    uint32_t number = 0;         // NN of "A3", "A4", "C1", "D1", "D2", "F2"; the prefix count of "F9"
+    QByteArray first;            // the HH or STR; "E1": the first string; "E4": the old bytes
+    QByteArray second;           // "E1": the second string; "E4": the new bytes
     QVector<QByteArray> strings; // "F9": the prefixes
 
     bool is(char l, char d) const { return letter == l && digit == d; }

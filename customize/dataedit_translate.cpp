@@ -216,9 +216,10 @@ QString translateOperations(const QString &ops)
         if (group.taken > 0) {
             const int end = operations.at(at + group.taken - 1).end;
             if (group.letter == 'D')
-                Logger::log(Logger::instance(), 3, __LINE__, kFunction, "%s %s",
-                            ops.mid(operations.at(at).start, end - operations.at(at).start).toLatin1().constData(),
-                            group.sentence.toUtf8().constData());
+                Logger::log(
+                    Logger::instance(), 3, __LINE__, kFunction, "%s %s",
+                    ops.mid(operations.at(at).start, end - operations.at(at).start).toLatin1().constData(),
+                    group.sentence.toUtf8().constData());
             out += group.sentence + QLatin1Char(';');
             at += group.taken;
             continue;

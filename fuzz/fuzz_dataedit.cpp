@@ -53,7 +53,8 @@ void rebuildsBuilderSentences(const uint8_t *data, size_t size)
     QString codes;
     QString expected;
     while (!in.atEnd()) {
-        const GroupKind kinds[] = {GroupKind::Insert, GroupKind::Delete, GroupKind::Replace, GroupKind::Output};
+        const GroupKind kinds[] = {GroupKind::Insert, GroupKind::Delete, GroupKind::Replace,
+                                   GroupKind::Output};
         const GroupKind kind = kinds[in.next() % 4];
         GroupInput g;
         if (kind == GroupKind::Replace) {

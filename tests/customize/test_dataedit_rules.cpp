@@ -645,22 +645,28 @@ void TestDataEditRules::translator_data()
     QTest::addColumn<int>("warnings");
     QTest::newRow("insert at the end") << "A2C20141A1" << "Insert \"A\" at the end;" << 0;
     QTest::newRow("delete before position") << "A305D203A1" << "Delete 3 characters before position 5;" << 0;
-    QTest::newRow("argument digit D") << "A2C2010DA1" << "Insert \"\\0D\" at the end;" << 0;
+    QTest::newRow("argument digit D") << "A2C2010DA1"
+                                      << "Insert \"\\0D\" at the end;" << 0;
     // Distances over 99 are written as several moves; they add up.
-    QTest::newRow("delete at 150") << "A399A351D203A1" << "Delete 3 characters before position 150;" << 0;
-    QTest::newRow("identical characters at 120")
-        << "A399A321C1022DA1" << "Insert 2 identical \"-\" at position 120;" << 0;
-    QTest::newRow("insert at 150") << "A399A351C2024142A1" << "Insert \"AB\" at position 150;" << 0;
-    QTest::newRow("output at 198") << "A399A399F203" << "Output 3 bytes after position 198;" << 0;
+    QTest::newRow("delete at 150") << "A399A351D203A1"
+                                   << "Delete 3 characters before position 150;" << 0;
+    QTest::newRow("identical characters at 120") << "A399A321C1022DA1"
+                                                 << "Insert 2 identical \"-\" at position 120;" << 0;
+    QTest::newRow("insert at 150") << "A399A351C2024142A1"
+                                   << "Insert \"AB\" at position 150;" << 0;
+    QTest::newRow("output at 198") << "A399A399F203"
+                                   << "Output 3 bytes after position 198;" << 0;
     // Argument digits C to F are read as the fields they stand in.
-    QTest::newRow("search string holding F and D")
-        << "B3035F4662D183A1" << "Delete the last 83 characters before \"_Fb\";" << 0;
-    QTest::newRow("search string holding D and C")
-        << "B30461303D49C20465527647A1" << "Insert \"eRvG\" before \"a0=I\";" << 0;
+    QTest::newRow("search string holding F and D") << "B3035F4662D183A1"
+                                                   << "Delete the last 83 characters before \"_Fb\";" << 0;
+    QTest::newRow("search string holding D and C") << "B30461303D49C20465527647A1"
+                                                   << "Insert \"eRvG\" before \"a0=I\";" << 0;
     // Position 0: the editing operation alone, without moves or "A1".
-    QTest::newRow("insert at position 0") << "C2024142" << "Insert \"AB\" at position 0;" << 0;
+    QTest::newRow("insert at position 0") << "C2024142"
+                                          << "Insert \"AB\" at position 0;" << 0;
     QTest::newRow("output at position 0, then insert at 0")
-        << "F203C10141" << "Output 3 bytes after position 0;Insert 1 identical \"A\" at position 0;" << 0;
+        << "F203C10141"
+        << "Output 3 bytes after position 0;Insert 1 identical \"A\" at position 0;" << 0;
     QTest::newRow("replace pairs") << "E40441424344" << "Replace \"A\" with \"B\";Replace \"C\" with \"D\";" << 0;
     QTest::newRow("replace five pairs, hexadecimal length")
         << "E40A3031323334353637383" + QStringLiteral("9")
@@ -672,8 +678,8 @@ void TestDataEditRules::translator_data()
     QTest::newRow("prefixes") << "F9020141024243"
                               << "Only output 2 with the following prefixes:\"A\"\"BC\"barcode data;" << 0;
     QTest::newRow("no editing letter") << "A1" << "Move the cursor to the front;" << 1;
-    QTest::newRow("two insert groups")
-        << "B141C20142A1A2C20143A1" << "Insert \"B\" before \"A\";Insert \"C\" at the end;" << 0;
+    QTest::newRow("two insert groups") << "B141C20142A1A2C20143A1"
+                                       << "Insert \"B\" before \"A\";Insert \"C\" at the end;" << 0;
     QTest::newRow("B3 and D2") << "B3024142D203A1" << "Delete the first 3 characters before \"AB\";" << 0;
     QTest::newRow("B3 and D3") << "B3024142D343A1"
                                << "Delete the content from the position before \"AB\" to \"C\";" << 0;
@@ -687,27 +693,32 @@ void TestDataEditRules::translator_data()
                                                    << 0;
     // What starts no group is explained operation by operation, quoted;
     // the groups around it keep their sentences.
-    QTest::newRow("left over operation")
-        << "A2C20141A1A1" << "Insert \"A\" at the end;Move the cursor to the front;" << 1;
+    QTest::newRow("left over operation") << "A2C20141A1A1"
+                                         << "Insert \"A\" at the end;Move the cursor to the front;" << 1;
     QTest::newRow("basic operation between groups")
         << "F5014AA403C20141A2D202A1"
         << "Only output barcode data that starts with \"J\";Move the cursor forward 3 characters;"
            "Insert \"A\" after the cursor;Delete the first 2 characters from the end;"
         << 1;
     QTest::newRow("moves without an editing operation")
-        << "A399A351A1" << "Move the cursor backward 99 characters;Move the cursor backward 51 characters;"
-                           "Move the cursor to the front;"
+        << "A399A351A1"
+        << "Move the cursor backward 99 characters;Move the cursor backward 51 characters;"
+           "Move the cursor to the front;"
         << 1;
     QTest::newRow("insert without its closing A1")
-        << "A305C20141" << "Move the cursor backward 5 characters;Insert \"A\" after the cursor;" << 1;
-    QTest::newRow("distance not a number") << "A3x5D203A1"
-                                           << "Move the cursor backward 0 characters;Delete the first 3 characters "
-                                              "before the cursor;Move the cursor to the front;"
-                                           << 1;
-    QTest::newRow("string cut short") << "A2C2034142"
-                                      << "Move the cursor to the end;Insert \"AB\\00\" after the cursor;" << 1;
+        << "A305C20141"
+        << "Move the cursor backward 5 characters;Insert \"A\" after the cursor;" << 1;
+    QTest::newRow("distance not a number")
+        << "A3x5D203A1"
+        << "Move the cursor backward 0 characters;Delete the first 3 characters "
+           "before the cursor;Move the cursor to the front;"
+        << 1;
+    QTest::newRow("string cut short")
+        << "A2C2034142"
+        << "Move the cursor to the end;Insert \"AB\\00\" after the cursor;" << 1;
     QTest::newRow("character that starts no operation")
-        << "A2C20141A1xA2D201A1" << "Insert \"A\" at the end;Delete the first 1 characters from the end;" << 1;
+        << "A2C20141A1xA2D201A1"
+        << "Insert \"A\" at the end;Delete the first 1 characters from the end;" << 1;
     QTest::newRow("empty") << "" << "" << 0;
 }
 
@@ -736,8 +747,10 @@ void TestDataEditRules::deleteGroupsAreLogged()
     // One line per delete group: its operations and its sentence.
     const QStringList info = log.lines().filter(QStringLiteral("[INFO]:"));
     QCOMPARE(info.size(), 2);
-    QVERIFY(info.at(0).trimmed().endsWith(QStringLiteral("]:A399A351D203A1 Delete 3 characters before position 150")));
-    QVERIFY(info.at(1).trimmed().endsWith(QStringLiteral("]:B141D101A1 Delete the last 1 characters before \"A\"")));
+    QVERIFY(info.at(0).trimmed().endsWith(
+        QStringLiteral("]:A399A351D203A1 Delete 3 characters before position 150")));
+    QVERIFY(info.at(1).trimmed().endsWith(
+        QStringLiteral("]:B141D101A1 Delete the last 1 characters before \"A\"")));
 }
 
 void TestDataEditRules::hexToBytes()
@@ -834,9 +847,11 @@ void TestDataEditRules::translatorRebuildsBuilderSentences()
             if (r.outcome != BuildOutcome::Append) {
                 // The one refusal these ranges allow: identical characters of
                 // an empty content.
-                const bool identical = kind == GroupKind::Insert && QVector<uint32_t>{2, 5, 6, 8}.contains(input.value);
+                const bool identical =
+                    kind == GroupKind::Insert && QVector<uint32_t>{2, 5, 6, 8}.contains(input.value);
                 QVERIFY2(identical && input.rows.at(kNewContent).bytes.isEmpty(),
-                         qPrintable(context + QStringLiteral(": group %1, mode %2").arg(int(kind)).arg(input.value)));
+                         qPrintable(context +
+                                    QStringLiteral(": group %1, mode %2").arg(int(kind)).arg(input.value)));
                 continue;
             }
             ++appended;

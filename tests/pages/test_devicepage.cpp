@@ -9,8 +9,8 @@
 #include "controls/yvcontrol_itemconfiguration.h"
 #include "controls/yvcontrol_questionbank.h"
 #include "controls/yvcontrol_switchbutton.h"
-#include "customize/yvproductscanwidget_customizetwo.h"
 #include "controls/yvcontrol_wxpandtablewidget.h"
+#include "customize/yvproductscanwidget_customizetwo.h"
 #include "device/protocol_parser.h"
 #include "pages/yvmainwidget_productpage.h"
 #include "pages/yvproductscanwidget_devicelefttitle.h"
@@ -388,7 +388,8 @@ void TestDevicePage::ocrShowsOneSwitch()
     auto *ocr = qobject_cast<yvProductScanWidget_CustomizeTwo *>(controls.first());
     QVERIFY(ocr && ocr->isBuilt());
     int switches = 0;
-    for (const yvControl_ItemConfiguration *row : page->editorPane()->findChildren<yvControl_ItemConfiguration *>())
+    for (const yvControl_ItemConfiguration *row :
+         page->editorPane()->findChildren<yvControl_ItemConfiguration *>())
         switches += row->item() && row->item()->name == "OCR Enable/Disable";
     QCOMPARE(switches, 1);
     QCOMPARE(ocr->ocrEnable(), uint8_t(1));
