@@ -109,6 +109,9 @@ private:
     // The explanation of a stored rule's operations.
     void _subCommandTranslate(const QString &ops, QString &out) const;
     void _subParseStoredRules();
+    // Puts a handed-over rule that was not written yet in its slot and
+    // chooses its Format ID.
+    void _subShowHandedOverRule();
     void _subShowCommand();
     void _subAdjustButtonLayout();
     yvControl_ItemConfiguration *_subRow(int group, int row) const;
