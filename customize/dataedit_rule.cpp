@@ -76,7 +76,7 @@ void commitWrittenRule(_sDeviceConfigItemInfo *record)
         return;
     record->changed = 0;
     const QString rule = QString::fromLatin1(record->newValue.bytes);
-    if (!record->rawReply || !canHandOver(rule))
+    if (!canHandOver(rule))
         return;
     // The rule names its Format ID in the digit behind the tag; a part of
     // the stored text must not hold the separator.
@@ -84,7 +84,13 @@ void commitWrittenRule(_sDeviceConfigItemInfo *record)
     if (formatIndex < 0 || formatIndex >= kRuleSlots || rule.indexOf(QLatin1Char('|')) >= 0 ||
         rule.indexOf(QChar(0)) >= 0)
         return;
-    const QByteArray rewritten = rewriteStoredRules(storedRulesText(*record), formatIndex, rule);
+    // Without a kept answer the page reads (none, or not four parts) the
+    // written rule starts a text of its own: the other Format IDs are shown
+    // without a rule, as they were before.
+    QByteArray stored = storedRulesText(*record);
+    if (parseStoredRules(stored).size() != kRuleSlots)
+        stored = QByteArray(kRuleTag) + "0|0|0|0";
+    const QByteArray rewritten = rewriteStoredRules(stored, formatIndex, rule);
     if (rewritten.isEmpty())
         return;
     if (rewritten.size() > kMaxStoredText) {

@@ -1,5 +1,7 @@
 #include "customize/ocr_template.h"
 
+#include "core/logger.h"
+
 namespace ocrtemplate {
 
 namespace {
@@ -69,6 +71,34 @@ QByteArray storedCommand(const QString &enableCode, uint32_t on, const QString &
     if (on != 0 && templateText.size() > kHeadLength)
         text += templateText.toUtf8();
     return text;
+}
+
+QByteArray commandTemplate(const QByteArray &command)
+{
+    if (!command.startsWith(kCommandTag))
+        return QByteArray();
+    const int at = command.indexOf(kTemplateTag);
+    if (at < 0 || command.size() - at <= kHeadLength)
+        return QByteArray();
+    return command.mid(at);
+}
+
+void commitWrittenTemplate(_sDeviceConfigItemInfo *record)
+{
+    if (!record || !record->changed)
+        return;
+    record->changed = 0;
+    const QByteArray written = commandTemplate(record->newValue.bytes);
+    if (written.isEmpty() || written.contains('\0'))
+        return;
+    constexpr int kMaxKept = int(_sDeviceConfigItemInfo::kRawReplyCapacity) - 1;
+    if (written.size() > kMaxKept) {
+        Logger::log(Logger::instance(), 2, __LINE__, "commitWrittenTemplate",
+                    "written template of %d bytes is longer than %d: the kept one stays", int(written.size()),
+                    kMaxKept);
+        return;
+    }
+    record->storeRawReply(written.constData(), uint32_t(written.size()));
 }
 
 } // namespace ocrtemplate

@@ -11,6 +11,8 @@
 // the setting-code panel split it before "^3^3999995".
 #pragma once
 
+#include "core/model/config_item.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVector>
@@ -64,5 +66,18 @@ Parsed parseTemplate(const QString &text);
 
 // The command text stored in the OCR item record.
 QByteArray storedCommand(const QString &enableCode, uint32_t on, const QString &templateText);
+
+// The template a stored command text carries (from its "^3^3999995" on);
+// empty when it carries none (OCR switched off, or no data row).
+QByteArray commandTemplate(const QByteArray &command);
+
+// After the record's command text (its new block's `bytes`) was written to
+// the device: the template it carried becomes the record's kept answer, the
+// text the OCR page reads its rows from, and `changed` is cleared. A command
+// without a template leaves the kept answer as it was (the device keeps its
+// template), and so does a template longer than the record's buffer holds
+// (logged at level 2). Does nothing to a record that holds no handed-over
+// command (`changed` clear).
+void commitWrittenTemplate(_sDeviceConfigItemInfo *record);
 
 } // namespace ocrtemplate

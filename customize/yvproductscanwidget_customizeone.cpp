@@ -154,6 +154,7 @@ void yvProductScanWidget_CustomizeOne::_subInitRuleUI()
     _subShowAllGroupItems();
     if (!m_item->atDefault)
         _subParseStoredRules();
+    _subShowHandedOverRule();
     _subUpdateTexts();
 
     // Every rule begins with a head, so Append never extends a rule without
@@ -319,6 +320,30 @@ void yvProductScanWidget_CustomizeOne::_subSyncHeadRows()
     length->slot_Restore();
 }
 
+void yvProductScanWidget_CustomizeOne::_subShowHandedOverRule()
+{
+    // A rule handed over and not yet written lives only in the record: the
+    // page opens on it, in its Format ID's slot, so that what the next
+    // write or COMPLETE sends is what the page shows.
+    if (!m_item->changed)
+        return;
+    const QString rule = QString::fromLatin1(m_item->newValue.bytes);
+    if (!canHandOver(rule))
+        return;
+    const int slot = rule.at(kTagLength).digitValue();
+    if (slot < 0 || slot >= kRuleSlots)
+        return;
+    m_ruleTexts[slot] = rule;
+    m_ruleExplanations[slot].clear();
+    if (m_newLayout)
+        _subCommandTranslate(ruleOperations(rule), m_ruleExplanations[slot]);
+    m_lastFormatIndex = slot;
+    yvControl_ItemConfiguration *format = _subRow(formatGroupIndex(m_newLayout), kFormatIdRow);
+    ConfigItemValue &formats = format->item()->defaultValue;
+    formats.selected = int32_t(listValue(formats, slot));
+    format->slot_Restore();
+}
+
 void yvProductScanWidget_CustomizeOne::_subCreateFormatHead()
 {
     if (!isBuilt())
@@ -332,13 +357,17 @@ void yvProductScanWidget_CustomizeOne::_subCreateFormatHead()
     while (m_headDirty) {
         m_headDirty = false;
         const int i = formatIndex();
-        const QString ops = ruleOperations(m_ruleTexts.at(i));
+        const QString rule = m_ruleTexts.at(i);
+        const QString ops = ruleOperations(rule);
         uint32_t length = 0;
         _subRow(g, kLengthRow)->getEditNumber(length);
-        const QString head = ruleHead(listValue(_subRow(g, kFormatIdRow)->item()->defaultValue, i),
-                                      listValue(_subRow(g, kCodeIdRow)->item()->defaultValue,
-                                                _subComboIndex(g, kCodeIdRow)),
-                                      length);
+        // A rule keeps its own Code ID until the user picks one: a stored
+        // Code ID the list does not hold has no entry the row could show.
+        yvControl_ItemConfiguration *codeRow = _subRow(g, kCodeIdRow);
+        const uint32_t codeId = rule.size() >= kHeadLength && !codeRow->isItemModified()
+                                    ? fieldNumber(rule, kTagAndFormatLength, 2, 16)
+                                    : listValue(codeRow->item()->defaultValue, _subComboIndex(g, kCodeIdRow));
+        const QString head = ruleHead(listValue(_subRow(g, kFormatIdRow)->item()->defaultValue, i), codeId, length);
         _subCommitHeadRows();
         m_ruleTexts[i] = head + ops;
     }
@@ -454,7 +483,9 @@ void yvProductScanWidget_CustomizeOne::slot_resetButtonClick()
     if (!isBuilt())
         return;
     const int i = formatIndex();
-    m_ruleTexts[i].clear();
+    // The rule becomes its head alone (rebuilt below from the head rows).
+    m_ruleTexts[i] = m_ruleTexts.at(i).startsWith(QLatin1String(kRuleTag)) ? m_ruleTexts.at(i).left(kHeadLength)
+                                                                           : QString();
     m_ruleExplanations[i].clear();
     m_headDirty = true;
     _subCreateFormatHead();

@@ -21,7 +21,9 @@
 //   rule and `changed` is cleared;
 // - signal_resetValue() (slot_updateValue) only withdraws a handed-over rule
 //   (clears `changed`); the editor sends it on its RESET button, never
-//   before replacing the page, so that a handed-over rule stays queued.
+//   before replacing the page, so that a handed-over rule stays queued;
+// - a page opened on a record that still holds a handed-over rule shows it
+//   in its Format ID's slot, with that Format ID chosen.
 #pragma once
 
 #include "customize/customize_frame.h"
@@ -109,6 +111,9 @@ private:
     // The explanation of a stored rule's operations.
     void _subCommandTranslate(const QString &ops, QString &out) const;
     void _subParseStoredRules();
+    // Puts a handed-over rule that was not written yet in its slot and
+    // chooses its Format ID.
+    void _subShowHandedOverRule();
     void _subShowCommand();
     void _subAdjustButtonLayout();
     yvControl_ItemConfiguration *_subRow(int group, int row) const;

@@ -88,7 +88,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
 
     ConfigItemTree loaded = makeTree();
-    yvSVC_analysisJson::reloadConfigmListFromBytes(bytes, "fuzz", loaded);
+    loadreport::Report report;
+    yvSVC_analysisJson::reloadConfigmListFromBytes(bytes, "fuzz", loaded, &report);
+    // What a page would show of the skipped entries stays short.
+    for (const loadreport::Entry &entry : loadreport::skippedEntries({report}))
+        if (entry.name.size() > loadreport::kShownName || entry.value.size() > loadreport::kShownValue)
+            abort();
     forEachItem(loaded, [](const _sDeviceConfigItemInfo *i) {
         if (i->changed)
             checkPending(i);

@@ -24,4 +24,12 @@ bool showMessage(QWidget *parent, const QString &title, const QString &text, boo
     return !question || box.clickedButton() == yes;
 }
 
+QString listedLines(const QStringList &lines, int most)
+{
+    const int more = lines.size() - most;
+    if (more <= 0)
+        return lines.join(QLatin1Char('\n'));
+    return (lines.mid(0, most) << QStringLiteral("(+%1)").arg(more)).join(QLatin1Char('\n'));
+}
+
 } // namespace pagemessage

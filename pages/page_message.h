@@ -6,11 +6,18 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
 namespace pagemessage {
 
 bool showMessage(QWidget *parent, const QString &title, const QString &text, bool question = false);
+
+// Most lines a box lists.
+constexpr int kListedLines = 12;
+// The lines of a box's list, one a line: at most `most`, then "(+N)" for
+// the N left out.
+QString listedLines(const QStringList &lines, int most = kListedLines);
 
 } // namespace pagemessage

@@ -2,6 +2,7 @@
 
 #include "core/logger.h"
 #include "customize/dataedit_rule.h"
+#include "customize/ocr_template.h"
 #include "device/checksum.h"
 #include "device/protocol_kind.h"
 #include "device/stx_reply.h"
@@ -140,6 +141,14 @@ void writeBack(_sDeviceConfigItemInfo *item, int protocolKind)
         // The device took the handed-over rule: the kept answer of all
         // four rules is brought up to date (the changed flag goes with it).
         dataedit::commitWrittenRule(item);
+        break;
+    case CUSTOMTWO:
+        // The template the device took becomes the item's kept answer, from
+        // which the OCR page shows its rows; without one (OCR switched off,
+        // no data row) the device keeps the template it had.
+        ocrtemplate::commitWrittenTemplate(item);
+        if (!item->rawReply)
+            return;
         break;
     case CUSTOMFOUR:
         if (protocolKind != kProtocolBinary)

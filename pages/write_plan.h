@@ -63,7 +63,9 @@ WritePlan planWrite(const QVector<KindedConfigItem> &items);
 // the device value the item's reference; CUSTOMFOUR only for frames, where
 // its key-command text is then cleared; a data-editing rule (CUSTOMONE,
 // STX/ETX) is committed into the item's kept answer
-// (dataedit::commitWrittenRule). Nothing for kinds that carry no value.
+// (dataedit::commitWrittenRule), and so is the template of an OCR command
+// (CUSTOMTWO, STX/ETX; ocrtemplate::commitWrittenTemplate). Nothing for
+// kinds that carry no value.
 void writeBack(_sDeviceConfigItemInfo *item, int protocolKind);
 
 // Special sets: 1 restore factory, 2 save as user default, 3 restore user

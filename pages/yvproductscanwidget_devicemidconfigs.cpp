@@ -452,9 +452,16 @@ void yvProductScanWidget_DeviceMidConfigs::slot_saveJsonClicked()
 {
     const QString name = editorplan::defaultConfigFileName(m_sets[0].productName, m_sets[1].productName,
                                                            platform::now());
-    const QString path = QFileDialog::getSaveFileName(this, tr("Save Configuration"), name,
-                                                      QLatin1String(kJsonFilter), nullptr,
-                                                      QFileDialog::DontUseNativeDialog);
+    // A name typed without a suffix gets ".json": the load dialog offers
+    // only such files.
+    QFileDialog dialog(this, tr("Save Configuration"), QString(), QLatin1String(kJsonFilter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDefaultSuffix(QStringLiteral("json"));
+    dialog.selectFile(name);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().first();
     if (path.isEmpty())
         return;
     QVector<ConfigItemTree> trees;
@@ -478,11 +485,15 @@ void yvProductScanWidget_DeviceMidConfigs::slot_loadJsonClicked()
     if (path.isEmpty())
         return;
     bool ok = true;
+    QVector<loadreport::Report> reports;
     for (const _sConfigSetInfo &set : m_sets) {
         if (!ok)
             break;
         ConfigItemTree none;
-        ok = yvSVC_analysisJson::yvSVC_analysisJsonReloadConfigmList(path, set.groups ? *set.groups : none);
+        loadreport::Report report;
+        ok = yvSVC_analysisJson::yvSVC_analysisJsonReloadConfigmList(path, set.groups ? *set.groups : none,
+                                                                    &report);
+        reports.append(report);
     }
     if (!ok) {
         pagemessage::showMessage(this, yvSVC_translate(QStringLiteral("Load local file configuration")),
@@ -492,6 +503,26 @@ void yvProductScanWidget_DeviceMidConfigs::slot_loadJsonClicked()
     emit signal_updateValue(true, QString());
     if (!m_currentCategory.isEmpty() || !m_currentItem.isEmpty())
         _subRebuildShown(BuildReason::Reloaded);
+    _subShowSkippedEntries(loadreport::skippedEntries(reports));
+}
+
+void yvProductScanWidget_DeviceMidConfigs::_subShowSkippedEntries(const loadreport::Report &skipped)
+{
+    // The entries the page did not take, like the write's list of the
+    // parameters it did not write: name, value in the file, why.
+    if (skipped.isEmpty())
+        return;
+    QStringList lines;
+    for (const loadreport::Entry &entry : skipped) {
+        const QString why = yvSVC_translate(QString::fromLatin1(loadreport::skipText(entry.skip)));
+        const QString what = entry.name.isEmpty() ? entry.value
+                                                  : yvSVC_translate(entry.name) + QLatin1String(" = ") + entry.value;
+        lines << what + QLatin1String(": ") + why;
+    }
+    pagemessage::showMessage(this, yvSVC_translate(QStringLiteral("Load local file configuration")),
+                             yvSVC_translate(QStringLiteral("These entries of the file were not loaded:")) +
+                                 QLatin1Char('\n') + pagemessage::listedLines(lines),
+                             false);
 }
 
 

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "core/model/config_item.h"
+#include "core/model/load_report.h"
 #include "core/model/union_config.h"
 
 #include <QString>
@@ -108,6 +109,9 @@ private:
 
     void _subBuildSubGroup(const QString &category, const QString &item, BuildReason reason);
     void _subRebuildShown(BuildReason reason);
+    // Tells which entries of a loaded file were not taken (nothing when
+    // every entry was).
+    void _subShowSkippedEntries(const loadreport::Report &skipped);
     void _subClearControls();
     void _subAddControl(QWidget *control);
     void _subWireComposite(QWidget *control);

@@ -8,6 +8,38 @@
         <translation>加载中</translation>
     </message>
     <message>
+        <source>These entries of the file were not loaded:</source>
+        <translation>文件中的以下条目未被加载：</translation>
+    </message>
+    <message>
+        <source>not a configuration entry</source>
+        <translation>不是配置条目</translation>
+    </message>
+    <message>
+        <source>unknown item</source>
+        <translation>未知参数</translation>
+    </message>
+    <message>
+        <source>kind or command of another item</source>
+        <translation>类型或命令属于其他参数</translation>
+    </message>
+    <message>
+        <source>not a valid value</source>
+        <translation>不是有效值</translation>
+    </message>
+    <message>
+        <source>out of range</source>
+        <translation>超出范围</translation>
+    </message>
+    <message>
+        <source>not in the list</source>
+        <translation>不在列表中</translation>
+    </message>
+    <message>
+        <source>too long</source>
+        <translation>过长</translation>
+    </message>
+    <message>
         <source>WRITE MODIFIED PARAMETES</source>
         <translation>写入已修改参数</translation>
     </message>

@@ -8,6 +8,38 @@
         <translation>loading</translation>
     </message>
     <message>
+        <source>These entries of the file were not loaded:</source>
+        <translation>These entries of the file were not loaded:</translation>
+    </message>
+    <message>
+        <source>not a configuration entry</source>
+        <translation>not a configuration entry</translation>
+    </message>
+    <message>
+        <source>unknown item</source>
+        <translation>unknown item</translation>
+    </message>
+    <message>
+        <source>kind or command of another item</source>
+        <translation>kind or command of another item</translation>
+    </message>
+    <message>
+        <source>not a valid value</source>
+        <translation>not a valid value</translation>
+    </message>
+    <message>
+        <source>out of range</source>
+        <translation>out of range</translation>
+    </message>
+    <message>
+        <source>not in the list</source>
+        <translation>not in the list</translation>
+    </message>
+    <message>
+        <source>too long</source>
+        <translation>too long</translation>
+    </message>
+    <message>
         <source>WRITE MODIFIED PARAMETES</source>
         <translation>WRITE MODIFIED PARAMETERS</translation>
     </message>

@@ -8,6 +8,38 @@
         <translation>Загрузка</translation>
     </message>
     <message>
+        <source>These entries of the file were not loaded:</source>
+        <translation>Эти записи файла не были загружены:</translation>
+    </message>
+    <message>
+        <source>not a configuration entry</source>
+        <translation>не запись конфигурации</translation>
+    </message>
+    <message>
+        <source>unknown item</source>
+        <translation>неизвестный параметр</translation>
+    </message>
+    <message>
+        <source>kind or command of another item</source>
+        <translation>тип или команда другого параметра</translation>
+    </message>
+    <message>
+        <source>not a valid value</source>
+        <translation>недопустимое значение</translation>
+    </message>
+    <message>
+        <source>out of range</source>
+        <translation>вне диапазона</translation>
+    </message>
+    <message>
+        <source>not in the list</source>
+        <translation>нет в списке</translation>
+    </message>
+    <message>
+        <source>too long</source>
+        <translation>слишком длинное значение</translation>
+    </message>
+    <message>
         <source>WRITE MODIFIED PARAMETES</source>
         <translation>ЗАПИСАТЬ ИЗМЕНЁННЫЕ ПАРАМЕТРЫ</translation>
     </message>

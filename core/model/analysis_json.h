@@ -12,6 +12,7 @@
 
 #include "core/model/catalogue.h"
 #include "core/model/config_item.h"
+#include "core/model/load_report.h"
 #include "core/model/union_config.h"
 
 #include <QByteArray>
@@ -83,9 +84,13 @@ public:
     // Saved configurations: the device values of one or two item trees.
     static bool saveConfigmList(const QString &path, const QVector<ConfigItemTree> &trees);
     static QByteArray configmListToBytes(const QVector<ConfigItemTree> &trees);
-    static bool yvSVC_analysisJsonReloadConfigmList(const QString &path, ConfigItemTree &tree);
+    // Loading takes the file's values into the tree as pending changes; the
+    // report, when given, gets one entry per entry of the file with what
+    // became of it.
+    static bool yvSVC_analysisJsonReloadConfigmList(const QString &path, ConfigItemTree &tree,
+                                                    loadreport::Report *report = nullptr);
     static bool reloadConfigmListFromBytes(const QByteArray &bytes, const QString &source,
-                                           ConfigItemTree &tree);
+                                           ConfigItemTree &tree, loadreport::Report *report = nullptr);
 
 private:
     bool _subanalysisJsonPlatformList();

@@ -4,6 +4,7 @@
 #include "core/model/analysis_json.h"
 #include "core/model/item_values.h"
 #include "core/model/json_values.h"
+#include "core/model/load_report.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -53,75 +54,123 @@ struct FileValue
     bool noValue = false; // a SELT entry that stands for "no value"
 };
 
-bool parseFileValue(const _sDeviceConfigItemInfo *item, const QJsonValue &value, FileValue &out)
+using loadreport::Skip;
+
+Skip parseFileValue(const _sDeviceConfigItemInfo *item, const QJsonValue &value, FileValue &out)
 {
     const ConfigItemValue &limits = item->defaultValue;
     switch (item->kind) {
     case RADIO: {
         qint64 n = 0;
         if (!yvjson::integral(value, n))
-            return false;
+            return Skip::NotAValue;
         out.on = n != 0 ? 1 : 0;
-        return true;
+        return Skip::Taken;
     }
     case SELT_TWO_CHAR: {
         uint32_t code = 0;
-        if (!value.isString() || !yvjson::hexText(value.toString(), code) || code > 0xFFFF)
-            return false;
+        if (!value.isString() || !yvjson::hexText(value.toString(), code))
+            return Skip::NotAValue;
+        if (code > 0xFFFF)
+            return Skip::OutOfRange;
         out.charCode = uint16_t(code);
-        return true;
+        return Skip::Taken;
     }
     case EDIT_NUM: {
+        qint64 n = 0;
+        if (!yvjson::integral(value, n))
+            return Skip::NotAValue;
         if (!yvjson::u32Strict(value, out.number))
-            return false;
-        return out.number >= limits.min && (limits.max == 0 || out.number <= limits.max);
+            return Skip::OutOfRange;
+        return out.number >= limits.min && (limits.max == 0 || out.number <= limits.max) ? Skip::Taken
+                                                                                        : Skip::OutOfRange;
     }
     case EDIT_CHAR: {
         if (!value.isString())
-            return false;
+            return Skip::NotAValue;
         const QString text = value.toString();
         for (const QChar c : text)
             if (c.unicode() > 0xFF)
-                return false;
+                return Skip::NotAValue;
         bool valid = true;
         out.bytes = yvitem::unescapeText(text.toLatin1(), &valid);
         if (!valid)
-            return false;
+            return Skip::NotAValue;
         const uint32_t limit = std::min(limits.maxLength, ConfigItemValue::kTextCapacity);
         if (uint32_t(out.bytes.size()) > limit)
-            return false;
+            return Skip::TooLong;
         // The editor keeps no empty text unless the item allows one; an empty
         // reference is the one empty value it shows as unchanged.
         if (out.bytes.isEmpty() && !limits.allowEmpty && item->reference().textLength != 0)
-            return false;
-        return true;
+            return Skip::NotAValue;
+        return Skip::Taken;
     }
     case SELT: {
         if (limits.valueType == SELT_VALUE_TEXT) {
             if (!value.isString())
-                return false;
+                return Skip::NotAValue;
             out.text = value.toString();
             for (const _sDeviceConfigItemChildInfo &child : limits.textList) {
                 if (child.textValue == out.text) {
                     out.noValue = out.text == QLatin1String(kSeltNoValueText);
-                    return true;
+                    return Skip::Taken;
                 }
             }
-            return false;
+            return Skip::NotInList;
         }
+        qint64 n = 0;
+        if (!yvjson::integral(value, n))
+            return Skip::NotAValue;
         if (!yvjson::u32Strict(value, out.number))
-            return false;
+            return Skip::NotInList;
         for (const _sDeviceConfigItemChildInfo &child : limits.numberList) {
             if (child.value == out.number) {
                 out.noValue = out.number == kSeltNoValueNumber;
-                return true;
+                return Skip::Taken;
             }
         }
-        return false;
+        return Skip::NotInList;
     }
     default:
-        return false;
+        return Skip::NotAValue;
     }
+}
+
+// The value of an entry as the user would recognise it in the file.
+QString valueText(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Double: {
+        qint64 n = 0;
+        return yvjson::integral(value, n) ? QString::number(n) : QString::number(value.toDouble());
+    }
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Array:
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Object:
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    default:
+        return QStringLiteral("null");
+    }
+}
+
+// Notes one entry of the file in the report, when there is one.
+void note(loadreport::Report *report, const QString &group, const QString &subgroup, int index,
+          const QString &name, const QJsonValue &value, Skip skip)
+{
+    if (!report)
+        return;
+    loadreport::Entry entry;
+    entry.group = group;
+    entry.subgroup = subgroup;
+    entry.index = index;
+    entry.name = loadreport::shownText(name, loadreport::kShownName);
+    entry.value = loadreport::shownText(valueText(value), loadreport::kShownValue);
+    entry.skip = skip;
+    report->append(entry);
 }
 
 // Compares the value with the reference block and queues it when it differs.
@@ -222,16 +271,17 @@ bool yvSVC_analysisJson::saveConfigmList(const QString &path, const QVector<Conf
     return file.commit();
 }
 
-bool yvSVC_analysisJson::yvSVC_analysisJsonReloadConfigmList(const QString &path, ConfigItemTree &tree)
+bool yvSVC_analysisJson::yvSVC_analysisJsonReloadConfigmList(const QString &path, ConfigItemTree &tree,
+                                                              loadreport::Report *report)
 {
     QByteArray bytes;
     if (yvjson::readBounded(path, kMaxJsonFileBytes, bytes, kReloader) != yvjson::ReadResult::Ok)
         return false;
-    return reloadConfigmListFromBytes(bytes, path, tree);
+    return reloadConfigmListFromBytes(bytes, path, tree, report);
 }
 
 bool yvSVC_analysisJson::reloadConfigmListFromBytes(const QByteArray &bytes, const QString &source,
-                                                    ConfigItemTree &tree)
+                                                    ConfigItemTree &tree, loadreport::Report *report)
 {
     const QJsonDocument document = yvjson::parseDocument(bytes);
     if (document.isNull()) {
@@ -244,6 +294,7 @@ bool yvSVC_analysisJson::reloadConfigmListFromBytes(const QByteArray &bytes, con
         const QJsonValue groupValue = root.value(groupKey);
         if (!groupValue.isObject()) {
             YV_MODEL_LOG(kReloader, 2, "%s is not object!", g.constData());
+            note(report, groupKey, QString(), -1, groupKey, groupValue, Skip::NotAnEntry);
             continue;
         }
         const QJsonObject groupObject = groupValue.toObject();
@@ -252,43 +303,50 @@ bool yvSVC_analysisJson::reloadConfigmListFromBytes(const QByteArray &bytes, con
             const QJsonValue subValue = groupObject.value(subKey);
             if (!subValue.isArray()) {
                 YV_MODEL_LOG(kReloader, 2, "%s:%s is not array!", g.constData(), s.constData());
+                note(report, groupKey, subKey, -1, subKey, subValue, Skip::NotAnEntry);
                 continue;
             }
             ConfigSubGroup *subgroup = yvitem::findSubgroup(tree, subKey);
-            if (!subgroup)
-                continue;
             const QJsonArray elements = subValue.toArray();
             for (int j = 0; j < elements.size(); ++j) {
                 const QJsonValue element = elements.at(j);
                 if (!element.isObject()) {
                     YV_MODEL_LOG(kReloader, 2, "%s:%s:%d is not object!", g.constData(), s.constData(), j);
+                    note(report, groupKey, subKey, j, QString(), element, Skip::NotAnEntry);
                     continue;
                 }
                 const QJsonObject wrapper = element.toObject();
                 const QString name = yvjson::firstKey(wrapper);
                 const QByteArray n = name.toUtf8();
                 const QJsonValue body = wrapper.value(name);
+                const QJsonValue fileValue = body.toObject().value(QLatin1String("value"));
                 if (!body.isObject()) {
                     YV_MODEL_LOG(kReloader, 2, "%s:%s:%s is not object!", g.constData(), s.constData(),
                                  n.constData());
+                    note(report, groupKey, subKey, j, name, body, Skip::NotAnEntry);
                     continue;
                 }
                 const QJsonObject entry = body.toObject();
                 if (!entry.contains(QLatin1String("type")) || !entry.contains(QLatin1String("cmd"))) {
                     YV_MODEL_LOG(kReloader, 2, "%s:%s:%s loss type/cmd!", g.constData(), s.constData(),
                                  n.constData());
+                    note(report, groupKey, subKey, j, name, fileValue, Skip::NotAnEntry);
                     continue;
                 }
                 _sDeviceConfigItemInfo *item = nullptr;
-                for (_sDeviceConfigItemInfo *candidate : subgroup->items) {
+                for (_sDeviceConfigItemInfo *candidate : subgroup ? subgroup->items : ConfigItemList()) {
                     if (candidate->name == name) {
                         item = candidate;
                         break;
                     }
                 }
                 if (!item) {
-                    YV_MODEL_LOG(kReloader, 2, "%s:%s:%s is not an item of this product!", g.constData(),
-                                 s.constData(), n.constData());
+                    // A sub-group of the other item set is not this tree's:
+                    // logged only when the tree has the sub-group.
+                    if (subgroup)
+                        YV_MODEL_LOG(kReloader, 2, "%s:%s:%s is not an item of this product!", g.constData(),
+                                     s.constData(), n.constData());
+                    note(report, groupKey, subKey, j, name, fileValue, Skip::NotInProduct);
                     continue;
                 }
                 // The item's own kind decides how the value is read; an entry
@@ -297,12 +355,14 @@ bool yvSVC_analysisJson::reloadConfigmListFromBytes(const QByteArray &bytes, con
                 const int fileKind = configValueKindFromName(type, false);
                 if (fileKind < 0 || !isWrittenKind(fileKind)) {
                     YV_MODEL_LOG(kReloader, 2, "%s:unknow value type!", n.constData());
+                    note(report, groupKey, subKey, j, name, fileValue, Skip::OtherItem);
                     continue;
                 }
                 if (fileKind != item->kind) {
                     YV_MODEL_LOG(kReloader, 2, "%s:%s:%s type %s does not match the item's %s!",
                                  g.constData(), s.constData(), n.constData(), type.toUtf8().constData(),
                                  configValueKindName(item->kind).toUtf8().constData());
+                    note(report, groupKey, subKey, j, name, fileValue, Skip::OtherItem);
                     continue;
                 }
                 const QString cmd = yvjson::text(entry.value(QLatin1String("cmd")));
@@ -310,10 +370,13 @@ bool yvSVC_analysisJson::reloadConfigmListFromBytes(const QByteArray &bytes, con
                     YV_MODEL_LOG(kReloader, 2, "%s:%s:%s cmd %s does not match the item's %s!", g.constData(),
                                  s.constData(), n.constData(), cmd.toUtf8().constData(),
                                  item->cmd.toUtf8().constData());
+                    note(report, groupKey, subKey, j, name, fileValue, Skip::OtherItem);
                     continue;
                 }
                 FileValue value;
-                if (!parseFileValue(item, entry.value(QLatin1String("value")), value)) {
+                const Skip skip = parseFileValue(item, fileValue, value);
+                note(report, groupKey, subKey, j, name, fileValue, skip);
+                if (skip != Skip::Taken) {
                     YV_MODEL_LOG(kReloader, 2, "%s:%s:%s value is not valid for the item!", g.constData(),
                                  s.constData(), n.constData());
                     continue;

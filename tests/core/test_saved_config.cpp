@@ -130,6 +130,7 @@ private slots:
     void entries();
     void malformedFiles();
     void twoItemSetsShareGroups();
+    void skippedEntriesOfTwoSets();
     void fileFailures();
 };
 
@@ -202,15 +203,18 @@ void TestSavedConfig::entries_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("result");  // the pending state after loading
     QTest::addColumn<QString>("warning"); // end of the warning for a refused entry
+    QTest::addColumn<QString>("why");     // what the load report says of the entry
 
     // Every item starts with a pending change: Beeper 1:1, Terminator 1:0x4142,
     // Timeout and Volume 1:77, Baud 1:9600, Tone 1:MID, Prefix and Name 1:7a, Key 1:0x41.
     auto accept = [](const char *tag, const char *item, const char *body, const char *result) {
-        QTest::newRow(tag) << QByteArray(item) << QByteArray(body) << QString(result) << QString();
+        QTest::newRow(tag) << QByteArray(item) << QByteArray(body) << QString(result) << QString()
+                           << QString("taken");
     };
     auto refuse = [](const char *tag, const char *item, const char *body, const char *before,
-                     const char *warning) {
-        QTest::newRow(tag) << QByteArray(item) << QByteArray(body) << QString(before) << QString(warning);
+                     const char *warning, const char *why) {
+        QTest::newRow(tag) << QByteArray(item) << QByteArray(body) << QString(before) << QString(warning)
+                           << QString(why);
     };
     accept("radio on", "Beeper", R"({"cmd": "BEPENA", "type": "RADIO", "value": 0})", "1:0");
     accept("radio equal clears", "Beeper", R"({"cmd": "BEPENA", "type": "RADIO", "value": 7})", "0:1");
@@ -235,51 +239,72 @@ void TestSavedConfig::entries_data()
            "1:e9");
 
     refuse("kind of another item", "Beeper", R"({"cmd": "BEPENA", "type": "EDIT_NUM", "value": 7})", "1:1",
-           "Beeper type EDIT_NUM does not match the item's RADIO!");
+           "Beeper type EDIT_NUM does not match the item's RADIO!",
+           "kind or command of another item");
     refuse("command of another item", "Beeper", R"({"cmd": "BEPENX", "type": "RADIO", "value": 0})", "1:1",
-           "Beeper cmd BEPENX does not match the item's BEPENA!");
+           "Beeper cmd BEPENX does not match the item's BEPENA!",
+           "kind or command of another item");
     refuse("unknown type", "Beeper", R"({"cmd": "BEPENA", "type": "radio", "value": 0})", "1:1",
-           "Beeper:unknow value type!");
+           "Beeper:unknow value type!",
+           "kind or command of another item");
     refuse("never written kind", "Key", R"({"cmd": "CK1K", "type": "SELT_ONE_CHAR", "value": "0x41"})",
-           "1:0x41", "Key:unknow value type!");
+           "1:0x41", "Key:unknow value type!",
+           "kind or command of another item");
     refuse("radio as text", "Beeper", R"({"cmd": "BEPENA", "type": "RADIO", "value": "0"})", "1:1",
-           "Beeper value is not valid for the item!");
+           "Beeper value is not valid for the item!",
+           "not a valid value");
     refuse("two chars above 16 bits", "Terminator",
            R"({"cmd": "TRMCHR", "type": "SELT_TWO_CHAR", "value": "0x10000"})", "1:0x4142",
-           "Terminator value is not valid for the item!");
+           "Terminator value is not valid for the item!",
+           "out of range");
     refuse("two chars not hex", "Terminator",
            R"({"cmd": "TRMCHR", "type": "SELT_TWO_CHAR", "value": "CRLF"})", "1:0x4142",
-           "Terminator value is not valid for the item!");
+           "Terminator value is not valid for the item!",
+           "not a valid value");
     refuse("two chars as number", "Terminator", R"({"cmd": "TRMCHR", "type": "SELT_TWO_CHAR", "value": 13})",
-           "1:0x4142", "Terminator value is not valid for the item!");
+           "1:0x4142", "Terminator value is not valid for the item!",
+           "not a valid value");
     refuse("number below range", "Volume", R"({"cmd": "VOLUME", "type": "EDIT_NUM", "value": 9})", "1:77",
-           "Volume value is not valid for the item!");
+           "Volume value is not valid for the item!",
+           "out of range");
     refuse("number above range", "Volume", R"({"cmd": "VOLUME", "type": "EDIT_NUM", "value": 101})", "1:77",
-           "Volume value is not valid for the item!");
+           "Volume value is not valid for the item!",
+           "out of range");
     refuse("negative number with a range", "Volume", R"({"cmd": "VOLUME", "type": "EDIT_NUM", "value": -1})",
-           "1:77", "Volume value is not valid for the item!");
+           "1:77", "Volume value is not valid for the item!",
+           "out of range");
     refuse("fraction", "Timeout", R"({"cmd": "TIMOUT", "type": "EDIT_NUM", "value": 1.5})", "1:77",
-           "Timeout value is not valid for the item!");
+           "Timeout value is not valid for the item!",
+           "not a valid value");
     refuse("beyond 32 bits", "Timeout", R"({"cmd": "TIMOUT", "type": "EDIT_NUM", "value": 4294967296})",
-           "1:77", "Timeout value is not valid for the item!");
+           "1:77", "Timeout value is not valid for the item!",
+           "out of range");
     refuse("selection not listed", "Baud", R"({"cmd": "UARBAU", "type": "SELT", "value": 4800})", "1:9600",
-           "Baud value is not valid for the item!");
+           "Baud value is not valid for the item!",
+           "not in the list");
     refuse("text selection not listed", "Tone", R"({"cmd": "BEPTON", "type": "SELT", "value": "HIGH"})",
-           "1:MID", "Tone value is not valid for the item!");
+           "1:MID", "Tone value is not valid for the item!",
+           "not in the list");
     refuse("text selection as number", "Tone", R"({"cmd": "BEPTON", "type": "SELT", "value": 1})", "1:MID",
-           "Tone value is not valid for the item!");
+           "Tone value is not valid for the item!",
+           "not a valid value");
     refuse("invalid escape", "Prefix", R"({"cmd": "PRFTXT", "type": "EDIT_CHAR", "value": "ab\\4"})", "1:7a",
-           "Prefix value is not valid for the item!");
+           "Prefix value is not valid for the item!",
+           "not a valid value");
     refuse("longer than the item takes", "Prefix",
            R"({"cmd": "PRFTXT", "type": "EDIT_CHAR", "value": "ab\\0Dcd"})", "1:7a",
-           "Prefix value is not valid for the item!");
+           "Prefix value is not valid for the item!",
+           "too long");
     refuse("empty not allowed", "Name", R"({"cmd": "DEVNAM", "type": "EDIT_CHAR", "value": ""})", "1:7a",
-           "Name value is not valid for the item!");
+           "Name value is not valid for the item!",
+           "not a valid value");
     refuse("beyond latin-1", "Name",
            "{\"cmd\": \"DEVNAM\", \"type\": \"EDIT_CHAR\", \"value\": \"\xce\xa9\"}", "1:7a",
-           "Name value is not valid for the item!");
+           "Name value is not valid for the item!",
+           "not a valid value");
     refuse("missing value", "Name", R"({"cmd": "DEVNAM", "type": "EDIT_CHAR"})", "1:7a",
-           "Name value is not valid for the item!");
+           "Name value is not valid for the item!",
+           "not a valid value");
 }
 
 void TestSavedConfig::entries()
@@ -288,6 +313,7 @@ void TestSavedConfig::entries()
     QFETCH(QByteArray, body);
     QFETCH(QString, result);
     QFETCH(QString, warning);
+    QFETCH(QString, why);
     Fixture tree;
     for (ConfigGroup *g : tree.groups) {
         for (ConfigSubGroup *s : g->subgroups) {
@@ -304,9 +330,13 @@ void TestSavedConfig::entries()
     }
     const QByteArray subgroup = item == "Prefix" || item == "Name" || item == "Key" ? "Text" : "Settings";
     testsupport::LogCapture log;
+    loadreport::Report report;
     QVERIFY(yvSVC_analysisJson::reloadConfigmListFromBytes(
-        savedEntry("Device", subgroup, "{\"" + item + "\": " + body + "}"), "saved.json", tree.groups));
+        savedEntry("Device", subgroup, "{\"" + item + "\": " + body + "}"), "saved.json", tree.groups, &report));
     QCOMPARE(pending(tree.item(QString::fromLatin1(item))), result);
+    QCOMPARE(report.size(), 1);
+    QCOMPARE(report[0].name, QString::fromLatin1(item));
+    QCOMPARE(QString(loadreport::skipText(report[0].skip)), why);
     const QStringList warnings = linesAt(log, "WARNING");
     if (warning.isEmpty()) {
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join("\n")));
@@ -385,6 +415,52 @@ void TestSavedConfig::twoItemSetsShareGroups()
     QCOMPARE(pending(secondAgain.item("Vibration")), QStringLiteral("0:0"));
     QCOMPARE(problems(log).size(), 1 + 7);
     QVERIFY(problems(log)[0].endsWith("Device:Settings:Vibration is not an item of this product!"));
+}
+
+void TestSavedConfig::skippedEntriesOfTwoSets()
+{
+    // A file for a dongle (first set) and its remote (second set): an entry
+    // is skipped when neither set takes it, with the reason of the set that
+    // knows the item.
+    const QByteArray remoteItems = R"({"Device": ["Remote", "Settings"]})";
+    const QByteArray remoteDescription = R"J({"R": {
+      "Remote": [{"Channel": {"type": "EDIT_NUM", "cmd": "RFCH", "value": 1, "range": [1, 4]}}],
+      "Settings": [{"Vibration": {"type": "RADIO", "cmd": "VIBR", "value": 0}}]}})J";
+    const QByteArray file = R"J({
+      "A": [1],
+      "B": {"Settings": {"x": 1}},
+      "Device": {
+        "Remote": [{"Channel": {"cmd": "RFCH", "type": "EDIT_NUM", "value": 9}}],
+        "Settings": [
+          7,
+          {"Volume": {"cmd": "VOLUME", "type": "EDIT_NUM", "value": 500}},
+          {"Vibration": {"cmd": "VIBR", "type": "RADIO", "value": 1}},
+          {"Ghost": {"cmd": "GHOSTS", "type": "RADIO", "value": "two\nlines and far more than forty characters"}},
+          {"Baud": {"cmd": "UARBAU", "type": "SELT", "value": 4800}},
+          {"Beeper": {"cmd": "BEPENA", "type": "RADIO", "value": 0}}
+        ]
+      }
+    })J";
+    Fixture first;
+    Tree second(remoteItems, remoteDescription);
+    QVector<loadreport::Report> reports(2);
+    QVERIFY(yvSVC_analysisJson::reloadConfigmListFromBytes(file, "two.json", first.groups, &reports[0]));
+    QVERIFY(yvSVC_analysisJson::reloadConfigmListFromBytes(file, "two.json", second.groups, &reports[1]));
+    QStringList lines;
+    for (const loadreport::Entry &e : loadreport::skippedEntries(reports))
+        lines << QStringLiteral("%1 = %2: %3").arg(e.name, e.value, loadreport::skipText(e.skip));
+    QCOMPARE(lines, QStringList({
+                        "A = [1]: not a configuration entry",
+                        "Settings = {\"x\":1}: not a configuration entry",
+                        "Channel = 9: out of range",
+                        " = 7: not a configuration entry",
+                        "Volume = 500: out of range",
+                        "Ghost = two\\x0Alines and far more than forty ...: unknown item",
+                        "Baud = 4800: not in the list",
+                    }));
+    QCOMPARE(pending(second.item("Vibration")), QStringLiteral("1:1"));
+    QCOMPARE(pending(first.item("Beeper")), QStringLiteral("1:0"));
+    QCOMPARE(loadreport::skippedEntries({}).size(), 0);
 }
 
 void TestSavedConfig::fileFailures()

@@ -157,6 +157,8 @@ private slots:
     void appendWithinNinetySixCharacters();
     void clearAndViewButton();
     void handOverAndCommit();
+    void handedOverRuleShownOnReopening_data();
+    void handedOverRuleShownOnReopening();
     void storedRulesAreRead();
     void storedRulesAreReadInTheNewLayout();
     void buttonsOnOneOrTwoRows();
@@ -560,6 +562,52 @@ void TestDataEditPage::handOverAndCommit()
     QCOMPARE(QByteArray(page.record->rawReply), (kTag + "0|990000D102|0|0").toLatin1());
 }
 
+void TestDataEditPage::handedOverRuleShownOnReopening_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::newRow("kept answer") << (kTag + "990000A1|0|0|0").toLatin1();
+    QTest::newRow("no kept answer") << QByteArray();
+}
+
+void TestDataEditPage::handedOverRuleShownOnReopening()
+{
+    QFETCH(QByteArray, stored);
+    Page page = basicPage(stored);
+    page.choose(BFormat, 0, 2);
+    page.choose(BDelete, 0, 1);
+    page.row(BDelete, 1)->setEditNumber(2);
+    page->slot_appendButtonClick();
+    page->slot_createCustomCmd();
+    const QString rule = kTag + "2990000D102";
+    QCOMPARE(page.record->newValue.bytes, rule.toLatin1());
+    page.page.reset();
+
+    // Opened again before a write: the page shows the rule it handed over,
+    // in its slot and with its Format ID chosen; the other rules are read
+    // as before.
+    yvProductScanWidget_CustomizeOne again("RBAS", "Rule Basic", page.record.get(),
+                                           &testsupport::sharedAsciiCharNames());
+    QCOMPARE(again.ruleTexts().at(2), rule);
+    QCOMPARE(again.ruleTexts().at(0), stored.isNull() ? QString() : kTag + "0990000A1");
+    QCOMPARE(again.formatIndex(), 2);
+    QCOMPARE(again.lastFormatIndex(), 2);
+    QCOMPARE(again.commandView()->toPlainText(), QStringLiteral("2990000D102"));
+    QCOMPARE(page.record->changed, uint8_t(1));
+    // Appended to and handed over again: one rule, grown.
+    again.itemGroups().at(BMove).at(0)->comboBox()->setCurrentIndex(1);
+    again.slot_appendButtonClick();
+    again.slot_createCustomCmd();
+    QCOMPARE(page.record->newValue.bytes, (rule + "A1").toLatin1());
+
+    // Once written, the page reads it from the kept answer.
+    dataedit::commitWrittenRule(page.record.get());
+    page.record->atDefault = 0;
+    yvProductScanWidget_CustomizeOne written("RBAS", "Rule Basic", page.record.get(),
+                                             &testsupport::sharedAsciiCharNames());
+    QCOMPARE(written.ruleTexts().at(2), rule + "A1");
+    QCOMPARE(written.formatIndex(), 0);
+}
+
 void TestDataEditPage::storedRulesAreRead()
 {
     testsupport::LogCapture log;
@@ -583,14 +631,20 @@ void TestDataEditPage::storedRulesAreRead()
     QCOMPARE(page.rule(2), kTag + "2990005D203");
     QCOMPARE(page.row(BFormat, 2)->lineEdit()->text(), QStringLiteral("5"));
 
-    // A Code ID the list does not hold stays in the head until the user
-    // changes a head row.
+    // A Code ID the list does not hold stays in the head, also when the
+    // length or Clear rebuilds it, until the user picks a Code ID.
     Page unlisted = basicPage((kTag + "420013A1|0|0|0").toLatin1());
     QCOMPARE(unlisted.row(BFormat, 1)->comboBox()->currentIndex(), 0);
     QVERIFY(storedAgain(unlisted.row(BFormat, 2)));
     QCOMPARE(unlisted.rule(0), kTag + "0420013A1");
     unlisted.row(BFormat, 2)->setEditNumber(14);
-    QCOMPARE(unlisted.rule(0), kTag + "0990014A1");
+    QCOMPARE(unlisted.rule(0), kTag + "0420014A1");
+    unlisted->slot_resetButtonClick();
+    QCOMPARE(unlisted.rule(0), kTag + "0420014");
+    unlisted.choose(BFormat, 1, 1);
+    QCOMPARE(unlisted.rule(0), kTag + "06A0014");
+    unlisted.row(BFormat, 2)->setEditNumber(15);
+    QCOMPARE(unlisted.rule(0), kTag + "06A0015");
 
     // Not read while the record has no device value.
     testsupport::ItemPtr record = testsupport::items::custom(kItemName, CUSTOMONE);

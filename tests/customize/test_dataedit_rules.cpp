@@ -497,13 +497,21 @@ void TestDataEditRules::commitWrittenRule()
     QCOMPARE(record.rawReplyLength, uint32_t(qstrlen(record.rawReply)));
     QCOMPARE(parseStoredRules(storedRulesText(record)).at(1), kTag + "1990002D201A1");
 
-    // Without a stored text only the flag is cleared.
-    _sDeviceConfigItemInfo fresh;
-    fresh.changed = 1;
-    fresh.newValue.bytes = record.newValue.bytes;
-    dataedit::commitWrittenRule(&fresh);
-    QCOMPARE(fresh.changed, uint8_t(0));
-    QVERIFY(!fresh.rawReply);
+    // Without a stored text, or with one the page cannot read, the written
+    // rule starts a text of its own: it is not lost.
+    for (const QByteArray &kept : {QByteArray(), QByteArray("^3^3999992") + "0A0013A1|0"}) {
+        _sDeviceConfigItemInfo fresh;
+        if (!kept.isNull())
+            fresh.storeRawReply(kept.constData(), uint32_t(kept.size()));
+        fresh.changed = 1;
+        fresh.newValue.bytes = record.newValue.bytes;
+        dataedit::commitWrittenRule(&fresh);
+        QCOMPARE(fresh.changed, uint8_t(0));
+        QVERIFY(fresh.rawReply);
+        QCOMPARE(QByteArray(fresh.rawReply), QByteArray("^3^39999920|990002D201A1|0|0"));
+        QCOMPARE(parseStoredRules(storedRulesText(fresh)),
+                 QStringList({QString(), kTag + "1990002D201A1", QString(), QString()}));
+    }
 
     // A rule that is not well formed leaves the stored text alone.
     const QByteArray before(record.rawReply);

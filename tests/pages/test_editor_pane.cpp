@@ -5,17 +5,25 @@
 // files (read back by Python's json module).
 #include "controls/yvcontrol_itemconfiguration.h"
 #include "core/model/analysis_json.h"
+#include "customize/yvproductscanwidget_customizetwo.h"
+#include "device/protocol_kind.h"
 #include "dialoganswerer.h"
 #include "itembuilders.h"
+#include "pages/write_plan.h"
 #include "pages/yvproductscanwidget_devicemidconfigs.h"
 #include "pagetest.h"
 #include "testsupport.h"
 
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTextEdit>
 #include <QtTest>
 
 #include <memory>
@@ -141,9 +149,11 @@ private slots:
     void completeAsksFirst();
     void ocrPageAsksFirst();
     void writeResultLeavesUnwrittenChanged();
+    void ocrPageShowsTheWrittenTemplate();
     void saveAndReadBack();
     void loadAsksAndRebuilds();
     void loadAndSaveFailures();
+    void savedWithoutSuffixAndSkippedEntriesNamed();
     void zoomAndTexts();
 
 private:
@@ -371,6 +381,58 @@ void TestEditorPane::writeResultLeavesUnwrittenChanged()
     QVERIFY(row->isItemModified());
 }
 
+namespace {
+
+// The OCR page of the shown sub-group, once its rows have stored what they
+// show.
+yvProductScanWidget_CustomizeTwo *settledOcrPage(const yvProductScanWidget_DeviceMidConfigs &pane)
+{
+    auto *page = qobject_cast<yvProductScanWidget_CustomizeTwo *>(pane.controls().value(1));
+    if (!page)
+        return nullptr;
+    const bool settled = pagetest::waitFor(
+        [&] {
+            for (yvControl_ItemConfiguration *row : page->rows())
+                if (row->isEditPending())
+                    return false;
+            return true;
+        },
+        5000);
+    return settled ? page : nullptr;
+}
+
+} // namespace
+
+void TestEditorPane::ocrPageShowsTheWrittenTemplate()
+{
+    auto pane = makePane();
+    // The scanner answered a template: OCR type 3, first row digits, 10 long.
+    _sDeviceConfigItemInfo *ocr = item("OCR", "OCR Template");
+    const QByteArray answered = "^3^399999503011410";
+    ocr->storeRawReply(answered.constData(), uint32_t(answered.size()));
+    ocr->atDefault = 0;
+    pane->slot_itemClicked("Fixture", "OCR");
+    yvProductScanWidget_CustomizeTwo *page = settledOcrPage(*pane);
+    QVERIFY(page);
+    QCOMPARE(page->templateView()->toPlainText(), QString("03011410"));
+
+    // The first row becomes 12 long, COMPLETE hands the command over.
+    page->rows().at(3)->setEditNumber(12);
+    pane->completeButton()->click();
+    QCOMPARE(ocr->changed, uint8_t(1));
+    QVERIFY2(ocr->newValue.bytes.endsWith(";^3^399999503011412"), ocr->newValue.bytes.constData());
+
+    // The scanner took it: the rebuilt page shows the written template, and
+    // the next COMPLETE sends it, not the one read before.
+    writeplan::writeBack(ocr, kProtocolStx);
+    pane->slot_writeResult(true);
+    page = settledOcrPage(*pane);
+    QVERIFY(page);
+    QCOMPARE(page->templateView()->toPlainText(), QString("03011412"));
+    pane->completeButton()->click();
+    QVERIFY2(ocr->newValue.bytes.endsWith(";^3^399999503011412"), ocr->newValue.bytes.constData());
+}
+
 void TestEditorPane::saveAndReadBack()
 {
     auto pane = makePane();
@@ -480,6 +542,78 @@ void TestEditorPane::loadAndSaveFailures()
     pane->loadButton()->click();
     QCOMPARE(answerer.count(), 6);
     QCOMPARE(values.count(), 0);
+}
+
+void TestEditorPane::savedWithoutSuffixAndSkippedEntriesNamed()
+{
+    auto pane = makePane();
+    QVERIFY(showSettled(*pane, "Ordinary"));
+    // A name typed without a suffix is saved as a ".json" file, which the
+    // load dialog offers.
+    DialogAnswerer answerer;
+    const QString typed = m_folder->root() + "/typed";
+    answerer.answerFile(typed);
+    pane->saveButton()->click();
+    QCOMPARE(answerer.count(), 1);
+    QVERIFY(!QFileInfo::exists(typed));
+    const QString path = typed + ".json";
+    QVERIFY(QFileInfo::exists(path));
+
+    // The file edited by hand: values the items do not take, and entries of
+    // items the product does not have.
+    QJsonObject root = QJsonDocument::fromJson(readFile(path)).object();
+    QJsonObject fixture = root.value("Fixture").toObject();
+    auto setValue = [&](const QString &sub, const QString &name, const QJsonValue &value) {
+        QJsonArray entries = fixture.value(sub).toArray();
+        for (int i = 0; i < entries.size(); ++i) {
+            QJsonObject element = entries.at(i).toObject();
+            if (!element.contains(name))
+                continue;
+            QJsonObject body = element.value(name).toObject();
+            body.insert("value", value);
+            element.insert(name, body);
+            entries.replace(i, element);
+        }
+        fixture.insert(sub, entries);
+    };
+    setValue("Ordinary", "Timeout", 4500);
+    setValue("Ordinary", "Prefix", "ABCDEFGHIJKL");
+    setValue("Ordinary", "Baud", 7);
+    setValue("Ranges", "Min Length", 300);
+    QJsonArray ghosts;
+    for (int i = 1; i <= 10; ++i)
+        ghosts.append(QJsonObject{{QString("Ghost %1").arg(i), QJsonObject{{"cmd", "GHOST1"}, {"type", "RADIO"},
+                                                                            {"value", 1}}}});
+    fixture.insert("Zzz", ghosts);
+    root.insert("Fixture", fixture);
+    QVERIFY(writeFile(path, QJsonDocument(root).toJson()));
+
+    answerer.answerFile(path);
+    answerer.answerMessage("OK");
+    pane->loadButton()->click();
+    QCOMPARE(answerer.count(), 3);
+    QCOMPARE(item("Ordinary", "Timeout")->newValue.number, 4500u);
+    QCOMPARE(item("Ordinary", "Timeout")->changed, uint8_t(1));
+    QCOMPARE(item("Ordinary", "Prefix")->changed, uint8_t(0));
+    // After the load, like the write's list of what it did not write: the
+    // skipped entries in file order, each with its value and why, at most
+    // twelve.
+    QCOMPARE(answerer.last().title, QString("Load local file configuration"));
+    QStringList expected{"These entries of the file were not loaded:", "Prefix = ABCDEFGHIJKL: too long",
+                         "Baud = 7: not in the list", "Min Length = 300: out of range"};
+    for (int i = 1; i <= 9; ++i)
+        expected << QString("Ghost %1 = 1: unknown item").arg(i);
+    expected << "(+1)";
+    QCOMPARE(answerer.last().text.split('\n'), expected);
+
+    // A file every entry of which is taken: no box.
+    answerer.answerFile(typed + "2");
+    pane->saveButton()->click();
+    answerer.answerMessage("Yes");
+    answerer.answerFile(typed + "2.json");
+    pane->loadButton()->click();
+    QCOMPARE(answerer.count(), 6);
+    QCOMPARE(answerer.last().kind, QString("file"));
 }
 
 void TestEditorPane::zoomAndTexts()

@@ -59,6 +59,7 @@ private slots:
     void writeShippedProducts_data();
     void writeShippedProducts();
     void nothingToWrite();
+    void writtenRuleAndTemplateAreKept();
     void reopenNoteBelongsToOneWrite();
     void specialSets_data();
     void specialSets();
@@ -211,6 +212,49 @@ void TestWrite::nothingToWrite()
     QTest::qWait(100);
     QCOMPARE(m_sim.received(id), QByteArray());
     QVERIFY(rig.writeResults.isEmpty());
+}
+
+void TestWrite::writtenRuleAndTemplateAreKept()
+{
+    // A Heron's data-editing rule and OCR template, handed over by their
+    // pages and written: the device never answered them (the simulator
+    // keeps no custom values), yet each stays as the item's kept answer, the
+    // text its page opens with.
+    const QString id = QString("dev%1").arg(++m_count);
+    ShippedProduct product = openShippedProduct(m_sim, id, "heron", "pos", "stx", false);
+    QVERIFY(product.device.engine);
+    ConfigItemTree &tree = product.trees.main->groups;
+    read(kProtocolStx, &tree, product.device.engine.get());
+    _sDeviceConfigItemInfo *rule = nullptr;
+    _sDeviceConfigItemInfo *ocr = nullptr;
+    for (_sDeviceConfigItemInfo *item : allItems(tree)) {
+        if (item->kind == CUSTOMONE && !rule)
+            rule = item;
+        if (item->kind == CUSTOMTWO && !ocr)
+            ocr = item;
+    }
+    QVERIFY(rule && ocr);
+    QVERIFY(!rule->rawReply && !ocr->rawReply);
+    rule->newValue.bytes = "^3^39999921990002D201A1";
+    rule->changed = 1;
+    ocr->newValue.bytes = "^3^3999991OCRENA1;^3^399999503011412";
+    ocr->changed = 1;
+
+    PaneRig rig(kProtocolStx, &tree, 0, nullptr, product.device.engine.get());
+    DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    rig.pane->writeButton()->click();
+    QVERIFY(waitFor([&] { return answerer.count() == 1 && !rig.pane->isBusy(); }, 30000));
+    QCOMPARE(answerer.last().text, QString("The device configuration has been successfully written. "
+                                           "Closing the software or the device page will take effect."));
+    const QByteArray sent = m_sim.received(id);
+    QVERIFY(sent.contains(stx("^3^39999921990002D201A1")));
+    QVERIFY(sent.contains(stx("^3^3999991OCRENA1;") + stx("^3^399999503011412")));
+    QVERIFY(!rule->changed && !ocr->changed);
+    QVERIFY(rule->rawReply && ocr->rawReply);
+    QCOMPARE(QByteArray(rule->rawReply), QByteArray("^3^39999920|990002D201A1|0|0"));
+    QCOMPARE(QByteArray(ocr->rawReply), QByteArray("^3^399999503011412"));
+    QVERIFY(!rule->atDefault && !ocr->atDefault);
 }
 
 void TestWrite::reopenNoteBelongsToOneWrite()

@@ -35,6 +35,8 @@ private slots:
     void planMapsCommandsToItems();
     void writeBack_data();
     void writeBack();
+    void writeBackKeepsWrittenTexts_data();
+    void writeBackKeepsWrittenTexts();
 };
 
 void TestWritePlan::specialCommands_data()
@@ -157,6 +159,54 @@ void TestWritePlan::writeBack()
     QCOMPARE(bool(item->atDefault), !kept);
     QCOMPARE(item->deviceValue.bytes, keys ? QByteArray("rule") : before.bytes);
     QCOMPARE(item->newValue.keyCommand.isEmpty(), keys);
+}
+
+void TestWritePlan::writeBackKeepsWrittenTexts_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("kept");    // the item's kept answer before the write; null: none
+    QTest::addColumn<QByteArray>("written"); // the handed-over text
+    QTest::addColumn<QByteArray>("after");   // the kept answer after it; null: none
+    const QByteArray rule = "^3^39999921990002D201A1";
+    QTest::newRow("rule, no kept answer")
+        << int(CUSTOMONE) << QByteArray() << rule << QByteArray("^3^39999920|990002D201A1|0|0");
+    QTest::newRow("rule over a kept answer") << int(CUSTOMONE) << QByteArray("^3^39999920A0013A1|0|0|0") << rule
+                                             << QByteArray("^3^39999920A0013A1|990002D201A1|0|0");
+    const QByteArray ocr = "^3^3999991OCRENA1;^3^399999503011412";
+    QTest::newRow("ocr template, no kept answer")
+        << int(CUSTOMTWO) << QByteArray() << ocr << QByteArray("^3^399999503011412");
+    QTest::newRow("ocr template over the old one")
+        << int(CUSTOMTWO) << QByteArray("^3^399999503011410") << ocr << QByteArray("^3^399999503011412");
+    // OCR switched off, or on without a data row: the device keeps its template.
+    QTest::newRow("ocr off") << int(CUSTOMTWO) << QByteArray("^3^399999503011410")
+                             << QByteArray("^3^3999991OCRENA0;") << QByteArray("^3^399999503011410");
+    QTest::newRow("ocr off, no kept answer")
+        << int(CUSTOMTWO) << QByteArray() << QByteArray("^3^3999991OCRENA1;") << QByteArray();
+    QTest::newRow("ocr template longer than the buffer")
+        << int(CUSTOMTWO) << QByteArray("^3^399999503011410")
+        << QByteArray("^3^3999991OCRENA1;^3^399999503") + QByteArray(500, '1') << QByteArray("^3^399999503011410");
+}
+
+void TestWritePlan::writeBackKeepsWrittenTexts()
+{
+    QFETCH(int, kind);
+    QFETCH(QByteArray, kept);
+    QFETCH(QByteArray, written);
+    QFETCH(QByteArray, after);
+    ItemPtr item = items::custom("item", kind);
+    if (!kept.isNull()) {
+        item->storeRawReply(kept.constData(), uint32_t(kept.size()));
+        item->atDefault = 0;
+    }
+    item->newValue.bytes = written;
+    item->changed = 1;
+    writeplan::writeBack(item.get(), 2);
+    QCOMPARE(item->changed, uint8_t(0));
+    QCOMPARE(item->rawReply ? QByteArray(item->rawReply) : QByteArray(), after);
+    if (item->rawReply)
+        QCOMPARE(item->rawReplyLength, uint32_t(after.size()));
+    // The page reads its value from the kept answer once there is one.
+    QCOMPARE(bool(item->atDefault), after.isNull());
 }
 
 QTEST_GUILESS_MAIN(TestWritePlan)
