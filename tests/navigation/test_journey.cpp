@@ -124,9 +124,10 @@ void TestJourney::cleanupTestCase()
 QString TestJourney::plug(const QString &id, const QString &port, const QString &hidPath)
 {
     if (port == "pty") {
-        // A Larkspur L100 whose beep duration is the value an editor row
-        // shows.
-        const QString pty = m_sim.addSerial(id, "text", {{"values", QJsonObject{{"BEPDUR", 170}}}});
+        // A Larkspur L100 (its platform names its description) whose beep
+        // duration is the value an editor row shows.
+        const QJsonObject values{{"INF_HW", "Larkspur L100"}, {"INFPLT", "LKA1"}, {"BEPDUR", 170}};
+        const QString pty = m_sim.addSerial(id, "text", {{"values", values}});
         const QString link = linkFor(id);
         m_links << link;
         QDir().mkpath(kByIdFolder);
