@@ -387,9 +387,11 @@ void yvProductScanWidget_DeviceRightTable::_subCloseWrite(WriteEnd end, const _s
         else
             unwritten << item;
     }
-    const QVector<const _sDeviceConfigItemInfo *> notSent =
+    QVector<const _sDeviceConfigItemInfo *> notSent =
         end == WriteEnd::Finished ? QVector<const _sDeviceConfigItemInfo *>()
                                   : writeplan::itemsOfSteps(m_commandQueue, m_nextIndex, m_changedItems);
+    // A long text refused at one of its characters is named as refused.
+    notSent.removeAll(refused);
     _subEndWrite();
 
     QStringList parts;

@@ -604,13 +604,18 @@ void TestDevicePageSim::usersRoad_data()
     QTest::addColumn<QString>("bank");
     QTest::addColumn<QString>("subgroup"); // the bank's first
     QTest::addColumn<QString>("code");
+    QTest::addColumn<uint>("typed");
     QTest::addColumn<bool>("refused");
     QTest::newRow("STX/ETX scanner") << "stx" << "Heron H50" << "HRN2" << 2 << "Read Settings" << "Scan Mode"
-                                     << "30B2A" << false;
+                                     << "30B2A" << 42u << false;
     QTest::newRow("text scanner") << "text" << "Larkspur L100" << "LKA1" << 1 << "Beeper and Indicator"
-                                  << "Beeper" << "BEPDUR" << false;
+                                  << "Beeper" << "BEPDUR" << 42u << false;
     QTest::newRow("text scanner, refused") << "text" << "Larkspur L100" << "LKA1" << 1 << "Beeper and Indicator"
-                                           << "Beeper" << "BEPDUR" << true;
+                                           << "Beeper" << "BEPDUR" << 42u << true;
+    // The scan duration is the first dependent row of the scan-mode
+    // selector's three-item control.
+    QTest::newRow("text scanner, refused, in a composite control")
+        << "text" << "Larkspur L100" << "LKA1" << 1 << "Scan Mode" << "Trigger Mode" << "SCNDUR" << 4200u << true;
 }
 
 void TestDevicePageSim::usersRoad()
@@ -622,7 +627,9 @@ void TestDevicePageSim::usersRoad()
     QFETCH(QString, bank);
     QFETCH(QString, subgroup);
     QFETCH(QString, code);
+    QFETCH(uint, typed);
     QFETCH(bool, refused);
+    const QString typedText = QString::number(typed);
     static int rows = 0;
     const QString id = QString("road%1").arg(++rows);
     const QString path = m_sim.addSerial(id, persona);
@@ -641,25 +648,30 @@ void TestDevicePageSim::usersRoad()
     QTest::mouseClick(picked->headerButton(), Qt::LeftButton);
     yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
     QCOMPARE(editor->currentItem(), subgroup);
+    // The row of the item, alone or in a composite control.
     auto rowOf = [editor](const QString &cmd) -> yvControl_ItemConfiguration * {
-        for (QWidget *w : editor->controls())
+        for (QWidget *w : editor->controls()) {
+            QList<yvControl_ItemConfiguration *> rows = w->findChildren<yvControl_ItemConfiguration *>();
             if (auto *r = qobject_cast<yvControl_ItemConfiguration *>(w))
+                rows.prepend(r);
+            for (yvControl_ItemConfiguration *r : rows)
                 if (r->item()->cmd == cmd)
                     return r;
+        }
         return nullptr;
     };
     yvControl_ItemConfiguration *row = rowOf(code);
     QVERIFY(row);
     _sDeviceConfigItemInfo *timeout = row->item();
     const uint32_t before = timeout->deviceValue.number;
-    QVERIFY(before != 42);
+    QVERIFY(before != typed);
 
     // Typing a number: stored after the pause, marked changed.
     row->lineEdit()->setFocus();
     row->lineEdit()->selectAll();
-    QTest::keyClicks(row->lineEdit(), "42");
+    QTest::keyClicks(row->lineEdit(), typedText);
     QTRY_COMPARE(timeout->changed, uint8_t(1));
-    QCOMPARE(timeout->newValue.number, 42u);
+    QCOMPARE(timeout->newValue.number, typed);
 
     // Write: the device keeps it, the row is no longer changed. A value the
     // device refuses is named in the box and stays changed: the row shows
@@ -675,19 +687,19 @@ void TestDevicePageSim::usersRoad()
         QCOMPARE(answerer.last().text,
                  QString("These parameters were not written to the device and remain modified:\n") + timeout->name);
     } else {
-        QTRY_COMPARE(pagetest::deviceStore(m_sim, id).value(code).toObject().value("value").toInt(), 42);
+        QTRY_COMPARE(pagetest::deviceStore(m_sim, id).value(code).toObject().value("value").toInt(), int(typed));
     }
     QTRY_COMPARE(timeout->changed, uint8_t(refused ? 1 : 0));
-    QCOMPARE(timeout->deviceValue.number, refused ? before : 42u);
+    QCOMPARE(timeout->deviceValue.number, refused ? before : typed);
     row = rowOf(code);
     QVERIFY(row);
     QCOMPARE(row->isItemModified(), refused);
-    QCOMPARE(row->lineEdit()->text(), QString("42"));
+    QCOMPARE(row->lineEdit()->text(), typedText);
     // Past the row's typing pause: the rebuilt row stored nothing else.
     QTest::qWait(1500);
     QCOMPARE(timeout->changed, uint8_t(refused ? 1 : 0));
-    QCOMPARE(timeout->newValue.number, 42u);
-    QCOMPARE(row->lineEdit()->text(), QString("42"));
+    QCOMPARE(timeout->newValue.number, typed);
+    QCOMPARE(row->lineEdit()->text(), typedText);
     QTableWidget *modified = rig.page()->changesPane()->modifiedTable()->table();
     QTRY_COMPARE(modified->rowCount(), refused ? 1 : 0);
     if (refused)
