@@ -111,7 +111,7 @@ void yvProductScanWidget_ThreeInterControl::initInterface()
         _subGetItemValue(2, m_savedThird);
         int n = -1;
         _subGetItemIntValue(0, n);
-        _subShowItemUI(n);
+        _subShowItemUI(n, true);
         return;
     }
     YV_LOG(2, "Three Inter item configs is not enough!");
@@ -212,7 +212,7 @@ void yvProductScanWidget_ThreeInterControl::_subSetItemValue(int index, const In
     }
 }
 
-void yvProductScanWidget_ThreeInterControl::_subShowItemUI(int n)
+void yvProductScanWidget_ThreeInterControl::_subShowItemUI(int n, bool initial)
 {
     if (n < 0 || !hasRows(3))
         return;
@@ -232,6 +232,8 @@ void yvProductScanWidget_ThreeInterControl::_subShowItemUI(int n)
     second->setTitleText(p.secondText);
     third->setVisible(p.showThird != 0);
     third->setTitleText(p.thirdText);
+    if (initial)
+        return;
     switch (n) {
     case 0:
         second->slot_updateValue();

@@ -117,8 +117,13 @@ public:
     void _subGetItemIntValue(int index, int &value) const;
     // Writes a value back into a row of the same kind.
     void _subSetItemValue(int index, const InterItemValue &value);
-    // Applies possibility n to the dependent rows.
-    void _subShowItemUI(int n);
+    // Applies possibility n to the dependent rows: shows, hides and
+    // re-titles them and, when the selector changed to n, keeps or resets
+    // their values. Built (initial) with the selector's value, the rows
+    // only take the possibility's look: the values they show are the
+    // records' own, pending changes included (a page rebuilt after a write
+    // or a load, or picked again, keeps what was not written).
+    void _subShowItemUI(int n, bool initial = false);
 
 public slots:
     void slot_changeConfig() override;

@@ -1,5 +1,6 @@
 #include "pages/read_plan.h"
 
+#include "controls/table_rows.h"
 #include "device/checksum.h"
 #include "device/command_codes.h"
 #include "device/generator/command_list.h"
@@ -126,10 +127,33 @@ QByteArray frameNothingLeft()
     return QByteArray(1, char(kFrameStart)) + QByteArray(1, char(kFrameEnd));
 }
 
+// The device block of the item takes the value of its kind.
+static void storeDecodedValue(_sDeviceConfigItemInfo *item, const ItemReplyValue &value, int protocolKind);
+
+bool newValueDiffers(const _sDeviceConfigItemInfo &item)
+{
+    if (item.kind == SELT_ONE_CHAR)
+        return item.newValue.charCode != item.deviceValue.charCode;
+    if (item.kind > SELT)
+        return true;
+    return !tablerows::sameValue(item, item.newValue, item.deviceValue);
+}
+
+void settleChangedAfterRead(_sDeviceConfigItemInfo *item)
+{
+    if (item->changed && !newValueDiffers(*item))
+        item->changed = 0;
+}
+
 void storeDecoded(_sDeviceConfigItemInfo *item, const ItemReplyValue &value, int protocolKind)
 {
+    storeDecodedValue(item, value, protocolKind);
+    settleChangedAfterRead(item);
+}
+
+static void storeDecodedValue(_sDeviceConfigItemInfo *item, const ItemReplyValue &value, int protocolKind)
+{
     item->atDefault = 0;
-    item->changed = 0;
     ConfigItemValue &device = item->deviceValue;
     switch (item->kind) {
     case RADIO:

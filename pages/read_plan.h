@@ -27,8 +27,11 @@
 //   custom kinds   STX/ETX answers: CUSTOMONE, CUSTOMTWO, CUSTOMTHREE and
 //                  CUSTOMFIVE keep the value bytes as the item's raw reply;
 //                  frame answers: CUSTOMFOUR does; text answers: nothing
-// and the item's at-default and changed flags are cleared. An answer without
-// a value (a refusal, a bare acknowledgement) leaves the item as it was.
+// and the item's at-default flag is cleared. A change the user made and has
+// not written stays changed while its new value still differs from the value
+// read (a re-read after reopening the port or a restore keeps pending edits);
+// otherwise the changed flag is cleared. An answer without a value (a
+// refusal, a bare acknowledgement) leaves the item as it was.
 #pragma once
 
 #include "core/model/config_item.h"
@@ -97,6 +100,14 @@ bool storeBinaryAnswer(_sDeviceConfigItemInfo *item, const BinaryReply *reply);
 // The common part: value decoded for the item, protocol kind of the answer
 // (1, 2 or 4: which custom kinds keep their bytes).
 void storeDecoded(_sDeviceConfigItemInfo *item, const ItemReplyValue &value, int protocolKind);
+
+// Whether the item's new value differs from its device value: kinds 0-5 by
+// the value of their kind (SELT_ONE_CHAR by its code), custom kinds always
+// (their new value is not a device value to compare with).
+bool newValueDiffers(const _sDeviceConfigItemInfo &item);
+// After a device value was stored: the changed flag stays only on an item
+// whose new value still differs from it.
+void settleChangedAfterRead(_sDeviceConfigItemInfo *item);
 
 // STX/ETX long texts: "2572A" and "2672A" are read one character per id.
 // The ids of the item's long text, or null when the item is no long text.

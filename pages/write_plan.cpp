@@ -7,7 +7,10 @@
 #include "device/protocol_kind.h"
 #include "device/stx_reply.h"
 
+#include <QSet>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace writeplan {
 
@@ -112,6 +115,37 @@ WritePlan planWrite(const QVector<KindedConfigItem> &items)
     return plan;
 }
 
+QVector<const _sDeviceConfigItemInfo *> itemsOfSteps(const QVector<WriteStep> &steps, int from,
+                                                     const QVector<KindedConfigItem> &items)
+{
+    QSet<const _sDeviceConfigItemInfo *> carried;
+    QSet<uint32_t> textCodes;
+    for (int i = std::max(0, from); i < steps.size(); ++i) {
+        const WriteStep &step = steps.at(i);
+        if (step.item) {
+            carried.insert(step.item);
+        } else if (step.command.protocolKind == kProtocolText) {
+            const QByteArray &bytes = step.command.bytes;
+            yvList *codes = yvCmd_parseReply(reinterpret_cast<const uint8_t *>(bytes.constData()),
+                                             int32_t(bytes.size()));
+            for (const yvListNode *node = codes ? yvList_head(codes) : nullptr; node; node = yvList_next(node))
+                textCodes.insert(static_cast<const CommandNode *>(node)->codeValue);
+            yvCmd_freeList(&codes);
+        }
+    }
+    QVector<const _sDeviceConfigItemInfo *> out;
+    for (const KindedConfigItem &k : items) {
+        if (carried.contains(k.item) || (k.protocolKind == kProtocolText && textCodes.contains(k.item->code)))
+            out.append(k.item);
+    }
+    return out;
+}
+
+bool textNodeRefuses(const CommandNode &node)
+{
+    return (node.status == kCmdReplyAck && node.ackFlag == 0) || node.status == kCmdQuery;
+}
+
 void writeBack(_sDeviceConfigItemInfo *item, int protocolKind)
 {
     if (!item || !commandCarriesValue(protocolKind, *item))
@@ -182,6 +216,14 @@ QByteArray specialSetCommand(int protocolKind, int specialKind)
     default:
         return QByteArray();
     }
+}
+
+const char *partlyRefusedText(const QVector<bool> &answers)
+{
+    if (answers.size() != 2 || answers[0] == answers[1])
+        return nullptr;
+    return answers[0] ? "The scanner behind the dongle refused it; the dongle took it."
+                      : "The dongle refused it; the scanner behind it took it.";
 }
 
 SpecialTexts specialTexts(int specialKind)

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "core/model/config_item.h"
+#include "device/command_codes.h"
 #include "device/generator/command_list.h"
 
 #include <QByteArray>
@@ -59,6 +60,19 @@ struct WritePlan
 // each completes.
 WritePlan planWrite(const QVector<KindedConfigItem> &items);
 
+// The items of `items` that the steps from index `from` on carry, in item
+// order: the item of each STX/ETX and frame step, and the text-command
+// items whose codes a text step holds. What a write that stops early
+// leaves unsent.
+QVector<const _sDeviceConfigItemInfo *> itemsOfSteps(const QVector<WriteStep> &steps, int from,
+                                                     const QVector<KindedConfigItem> &items);
+
+// Whether a node of a text command's answer refuses its code: "CODE?" (the
+// refusal of the "!{A|" form, or a question mark after a code in the "{YV:"
+// form). Any other node that carries the code confirms it: "CODE!", or, in
+// the "{YV:" form, the code with the value the device now keeps.
+bool textNodeRefuses(const CommandNode &node);
+
 // Makes the new value the device value (the fields of the item's kind) and
 // the device value the item's reference; CUSTOMFOUR only for frames, where
 // its key-command text is then cleared; a data-editing rule (CUSTOMONE,
@@ -91,5 +105,10 @@ struct SpecialTexts
 };
 // The (untranslated) texts of a special set; null fields for an unknown kind.
 SpecialTexts specialTexts(int specialKind);
+
+// The (untranslated) sentence that says which of a page's two sets refused
+// a special set the other one took: the first set is the dongle, the second
+// the scanner behind it. Null unless exactly one of the two refused.
+const char *partlyRefusedText(const QVector<bool> &answers);
 
 } // namespace writeplan

@@ -2,7 +2,6 @@
 
 #include "controls/control_style.h"
 #include "controls/scaling.h"
-#include "controls/table_rows.h"
 #include "controls/yvcontrol_itemconfiguration.h"
 #include "controls/yvproductscanwidget_composites.h"
 #include "core/logger.h"
@@ -12,6 +11,7 @@
 #include "pages/page_message.h"
 #include "pages/page_resources.h"
 #include "pages/editor_plan.h"
+#include "pages/read_plan.h"
 #include "platform/clock.h"
 
 #include <QEvent>
@@ -64,15 +64,6 @@ template <typename F> void forEachItem(const QVector<_sConfigSetInfo> &sets, F f
     }
 }
 
-// The new value of an ordinary item still differs from its device value:
-// the write did not carry it to the device. (The tables do not compare one
-// character codes; here they count like any value.)
-bool notWrittenBack(const _sDeviceConfigItemInfo *item)
-{
-    if (item->kind == SELT_ONE_CHAR)
-        return item->newValue.charCode != item->deviceValue.charCode;
-    return !tablerows::sameValue(*item, item->newValue, item->deviceValue);
-}
 
 } // namespace
 
@@ -431,20 +422,14 @@ void yvProductScanWidget_DeviceMidConfigs::slot_writeResult(bool ok)
 
 void yvProductScanWidget_DeviceMidConfigs::_subSettleAfterWrite()
 {
+    // The write cleared the flags of what the device took. An ordinary
+    // value that is the device's own now is no longer a change; every other
+    // item still flagged -- an ordinary value the write did not carry, a
+    // custom item it did not write (the box lists both as remaining), a
+    // data-editing rule still handed over -- stays changed.
     forEachItem(m_sets, [](_sDeviceConfigItemInfo *item) {
-        if (!item->changed)
-            return;
-        // An ordinary value the write did not carry to the device stays
-        // changed; a data-editing rule stays handed over until a write
-        // takes it (the write commits the rule it took).
-        if (item->kind >= RADIO && item->kind <= SELT) {
-            if (!notWrittenBack(item))
-                item->changed = 0;
-            return;
-        }
-        if (item->kind == CUSTOMONE)
-            return;
-        item->changed = 0;
+        if (item->changed && item->kind >= RADIO && item->kind <= SELT && !readplan::newValueDiffers(*item))
+            item->changed = 0;
     });
 }
 

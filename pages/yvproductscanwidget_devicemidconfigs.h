@@ -118,7 +118,10 @@ private:
     void _subShowButton(QPushButton *shown, QPushButton *hidden);
     bool _subAnyChanged(bool skipCustomPages) const;
     void _subClearChanged();
-    // After a write: the changed flags of what the write left as it was.
+    // After a write (the changed-parameter pane has cleared the flags of
+    // what the device took): an ordinary item whose new value is the
+    // device's own is no longer changed; everything else the box lists as
+    // remaining, custom items included, stays changed.
     void _subSettleAfterWrite();
     void _subRetranslate();
     void _subRelayout();

@@ -42,6 +42,10 @@ const char *const kNotAllWritten = "These parameters were not written to the dev
 const char *const kWrittenTakeEffect = "The written parameters take effect after closing the software or the "
                                        "device page.";
 const char *const kWriteTimeout = "Writing device configuration timeout.";
+const char *const kWriteRefused = "The device refused this parameter and the write stopped:";
+const char *const kWriteInterrupted = "The device was disconnected and the write was interrupted.";
+const char *const kNotSent = "These parameters were not sent:";
+const char *const kReloadDevice = "Reload device configuration!";
 const char *const kFontFamily = "Microsoft YaHei";
 // Names listed in the box when a write left parameters changed; the rest
 // are summed up.
@@ -66,6 +70,21 @@ _sDeviceConfigItemInfo *mutableItem(const _sDeviceConfigItemInfo *item)
 QString tr_(const char *text)
 {
     return yvSVC_translate(QString::fromLatin1(text));
+}
+
+// A heading and the translated names of the items under it, at most
+// kListedNames of them and the number of the rest.
+QString nameList(const char *heading, const QVector<const _sDeviceConfigItemInfo *> &items)
+{
+    QStringList names;
+    for (const _sDeviceConfigItemInfo *item : items)
+        names << yvSVC_translate(item->name);
+    const int more = names.size() - kListedNames;
+    if (more > 0) {
+        names = names.mid(0, kListedNames);
+        names << QStringLiteral("(+%1)").arg(more);
+    }
+    return tr_(heading) + QLatin1Char('\n') + names.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -208,6 +227,10 @@ void yvProductScanWidget_DeviceRightTable::slot_deviceOffline(const QString &)
         m_terminal->hide();
         for (QPushButton *button : _subButtons())
             button->hide();
+        // A write in progress ends here: the box (once the loss has been
+        // dealt with everywhere) says so and names what stays changed.
+        if (!m_commandQueue.isEmpty())
+            _subCloseWrite(WriteEnd::Interrupted);
         _subAbandon();
     }
     m_live = false;
@@ -275,24 +298,33 @@ void yvProductScanWidget_DeviceRightTable::slot_noityReadORWirteResult()
     m_watchdog->stop();
     const writeplan::WriteStep &step = m_commandQueue.at(m_nextIndex - 1);
     const int kind = int(step.command.protocolKind);
-    bool acknowledged = true;
+    // An answer that takes the command, one that refuses it (NAK, a failure
+    // status), or none of this command (the watchdog ends the write).
+    bool answered = true;
+    bool refused = false;
     if (kind == kProtocolText) {
         // Any answer ends the step; its nodes say which values were taken.
         const yvList *reply = m_engine->getReplyList();
-        acknowledged = reply != nullptr;
+        answered = reply != nullptr;
         if (reply)
             _subApplyWrittenById(reply);
     } else if (kind == kProtocolStx) {
         const StxReply *reply = m_engine->getStxReply();
-        acknowledged = reply && reply->ok == 1;
-        m_reopenNotice = m_reopenNotice || acknowledged;
+        answered = reply != nullptr;
+        refused = reply && reply->ok != 1;
+        m_reopenNotice = m_reopenNotice || (reply && reply->ok == 1);
     } else if (kind == kProtocolBinary) {
         const BinaryReply *reply = m_engine->getBinaryReply();
-        acknowledged = reply && reply->ok == 1 &&
-                       (!step.item || reply->codeText() == step.item->cmd.toLatin1().left(4));
+        answered = reply && (reply->ok != 1 || !step.item || reply->codeText() == step.item->cmd.toLatin1().left(4));
+        refused = reply && reply->ok != 1;
     }
-    if (!acknowledged) {
-        // The write stops here; the watchdog ends it with the time-out box.
+    if (refused) {
+        // Nothing further is sent; the box says what was refused and what
+        // was not sent.
+        _subCloseWrite(WriteEnd::Refused, step.item);
+        return;
+    }
+    if (!answered) {
         m_watchdog->start();
         return;
     }
@@ -316,8 +348,9 @@ void yvProductScanWidget_DeviceRightTable::_subApplyWrittenById(const yvList *re
         const CommandNode *answer = static_cast<const CommandNode *>(node);
         if (answer->codeValue != k.item->code)
             continue;
-        // "CODE!" took the value; "CODE?" refused it.
-        if (answer->ackFlag == 1)
+        // A node that carries the code takes the value ("CODE!", or the
+        // code with the value now kept); "CODE?" refuses it.
+        if (!writeplan::textNodeRefuses(*answer))
             _subMarkWritten(mutableItem(k.item), kProtocolText);
         node = yvList_next(node);
     }
@@ -333,38 +366,62 @@ void yvProductScanWidget_DeviceRightTable::_subMarkWritten(_sDeviceConfigItemInf
 
 void yvProductScanWidget_DeviceRightTable::_subFinishWrite()
 {
-    m_watchdog->stop();
-    RunModeRequest idle;
-    m_engine->setRunMode(eRunMode_Terminal, &idle);
+    _subCloseWrite(WriteEnd::Finished);
+}
 
-    QStringList unwritten;
+void yvProductScanWidget_DeviceRightTable::_subCloseWrite(WriteEnd end, const _sDeviceConfigItemInfo *refused)
+{
+    m_watchdog->stop();
+    if (end != WriteEnd::Interrupted && m_engine) {
+        RunModeRequest idle;
+        m_engine->setRunMode(eRunMode_Terminal, &idle);
+    }
+
+    // Written items are no longer changed; the others keep their flag and
+    // their new value.
+    QVector<const _sDeviceConfigItemInfo *> unwritten;
     for (const KindedConfigItem &k : qAsConst(m_changedItems)) {
         _sDeviceConfigItemInfo *item = mutableItem(k.item);
         if (m_written.contains(item))
             item->changed = 0;
         else
-            unwritten << yvSVC_translate(item->name);
+            unwritten << item;
     }
+    QVector<const _sDeviceConfigItemInfo *> notSent =
+        end == WriteEnd::Finished ? QVector<const _sDeviceConfigItemInfo *>()
+                                  : writeplan::itemsOfSteps(m_commandQueue, m_nextIndex, m_changedItems);
+    // A long text refused at one of its characters is named as refused.
+    notSent.removeAll(refused);
     _subEndWrite();
 
-    QString text;
-    if (unwritten.isEmpty()) {
-        text = tr_(m_reopenNotice ? kWrittenReopen : kWritten);
+    QStringList parts;
+    if (end == WriteEnd::Refused)
+        parts << tr_(kWriteRefused) + (refused ? QLatin1Char('\n') + yvSVC_translate(refused->name) : QString());
+    else if (end == WriteEnd::Interrupted)
+        parts << tr_(kWriteInterrupted);
+    if (!notSent.isEmpty())
+        parts << nameList(kNotSent, notSent);
+    if (unwritten.isEmpty() && parts.isEmpty()) {
+        parts << tr_(m_reopenNotice ? kWrittenReopen : kWritten);
     } else {
-        const int more = unwritten.size() - kListedNames;
-        if (more > 0) {
-            unwritten = unwritten.mid(0, kListedNames);
-            unwritten << QStringLiteral("(+%1)").arg(more);
-        }
-        text = tr_(kNotAllWritten) + QLatin1Char('\n') + unwritten.join(QLatin1Char('\n'));
+        if (!unwritten.isEmpty())
+            parts << nameList(kNotAllWritten, unwritten);
         if (m_reopenNotice)
-            text += QStringLiteral("\n\n") + tr_(kWrittenTakeEffect);
+            parts << tr_(kWrittenTakeEffect);
     }
     m_reopenNotice = false;
-    _subShowMessage(tr_(kWriteTitle), text);
-    m_busy = false;
-    _subUpdateButtons();
-    emit signal_writeResult(unwritten.isEmpty());
+    const bool allWritten = unwritten.isEmpty();
+    const QString text = parts.join(QStringLiteral("\n\n"));
+    auto report = [this, text, allWritten] {
+        _subShowMessage(tr_(kWriteTitle), text);
+        m_busy = false;
+        _subUpdateButtons();
+        emit signal_writeResult(allWritten);
+    };
+    if (end == WriteEnd::Interrupted)
+        QTimer::singleShot(0, this, report);
+    else
+        report();
 }
 
 void yvProductScanWidget_DeviceRightTable::slot_timeourWrite()
@@ -427,7 +484,7 @@ void yvProductScanWidget_DeviceRightTable::_subSpecialSet(int specialKind)
         return;
     m_specialKind = specialKind;
     m_pendingSpecialAnswers = requests.size();
-    m_specialAllOk = true;
+    m_specialAnswers.clear();
     m_busy = true;
     _subUpdateButtons();
     for (const RunModeRequest &request : qAsConst(requests))
@@ -440,19 +497,31 @@ void yvProductScanWidget_DeviceRightTable::slot_SpecialSet(bool ok)
     // given up) change nothing.
     if (m_pendingSpecialAnswers <= 0)
         return;
-    m_specialAllOk = m_specialAllOk && ok;
+    m_specialAnswers << ok;
     if (--m_pendingSpecialAnswers > 0)
         return;
     const int kind = m_specialKind;
-    const bool allOk = m_specialAllOk;
+    // The answers come in the order of the commands, one per set that got
+    // one.
+    const bool allOk = !m_specialAnswers.contains(false);
+    const bool anyOk = m_specialAnswers.contains(true);
     bool stxSet = false;
     for (const writeplan::ItemSet &set : qAsConst(m_sets))
         stxSet = stxSet || set.protocolKind == kProtocolStx;
+    const bool restore = kind == writeplan::kRestoreFactory || kind == writeplan::kRestoreUserDefault;
     const writeplan::SpecialTexts texts = writeplan::specialTexts(kind);
-    if (texts.resultTitle)
-        _subShowMessage(tr_(texts.resultTitle),
-                        tr_(!allOk ? texts.failText : stxSet ? texts.okStxText : texts.okText));
-    if (allOk && (kind == writeplan::kRestoreFactory || kind == writeplan::kRestoreUserDefault))
+    if (texts.resultTitle) {
+        QString text = tr_(!allOk ? texts.failText : stxSet ? texts.okStxText : texts.okText);
+        // One set took it and the other refused: say which, and read again
+        // what the set that took a restore now holds.
+        if (const char *which = allOk ? nullptr : writeplan::partlyRefusedText(m_specialAnswers)) {
+            text += QLatin1Char('\n') + tr_(which);
+            if (restore)
+                text += QLatin1Char('\n') + tr_(kReloadDevice);
+        }
+        _subShowMessage(tr_(texts.resultTitle), text);
+    }
+    if (anyOk && restore)
         emit signal_noityRereadConfings();
     m_specialKind = 0;
     m_busy = false;

@@ -8,21 +8,26 @@
 // Writing: every changed item of both sets is turned into commands
 // (generateCommandList) and the commands are posted one at a time (run mode
 // 8, 300 ms reply time-out, a 1000 ms watchdog per step). A value counts as
-// written when the command carrying it was acknowledged (text commands: its
-// code answered with "!"; STX/ETX: ACK; frames: a success status): its new
-// value becomes its device value and its changed flag is cleared. A step
-// without an acknowledgement (no answer, NAK, a failure status) stops the
-// write: nothing further is sent and the watchdog ends it with the time-out
-// box. Items whose command carries no value (write_plan.h), refusals of a
-// text command and items the command builder refused keep their changed
-// flag, and the finish box names them instead of reporting plain success.
+// written when the command carrying it was taken (text commands: a node of
+// the answer carries its code and is not the refusal "CODE?" -- "CODE!" in
+// the "!{A|" form, the code with the value now kept in the "{YV:" form;
+// STX/ETX: ACK; frames: a success status): its new value becomes its device
+// value and its changed flag is cleared. A refused step (NAK, a failure
+// status) stops the write at once: nothing further is sent and the box names
+// the refused item and those not sent. A step without an answer stops it
+// too; the watchdog then ends it with the time-out box. A device lost during
+// a write ends it with a box that says so. Items whose command carries no
+// value (write_plan.h), text items the answer did not confirm and items the
+// command builder refused keep their changed flag and their new value, and
+// the finish box names them instead of reporting plain success.
 // signal_writeResult(true) follows a write that wrote everything, false one
 // that left items changed; the flags are already as described then.
 //
 // Special sets (restore factory, save or restore the user default): one
 // command per item set (run mode 9); the result box follows the last answer
-// and reports success only when every answer was positive; a successful
-// restore asks the page to read the whole configuration again.
+// and reports success only when every answer was positive, and names the
+// set that refused when the other took it; a restore that any set took asks
+// the page to read the whole configuration again.
 //
 // The write and special-set buttons stay disabled from the click until the
 // result box is closed. The engine and the item trees are borrowed.
@@ -111,8 +116,21 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // How a write ends: every command answered, one refused (nothing more
+    // is sent), or the device gone.
+    enum class WriteEnd
+    {
+        Finished,
+        Refused,
+        Interrupted,
+    };
     void _subSendNextCmd();
     void _subFinishWrite();
+    // Ends the write: clears the changed flags of the written items, shows
+    // the box that names what stays changed (and, for a refusal, the
+    // refused item and the unsent ones) and then emits signal_writeResult.
+    // For a lost device the box comes after the loss has been handled.
+    void _subCloseWrite(WriteEnd end, const _sDeviceConfigItemInfo *refused = nullptr);
     // Text answers: an ordered merge of the answer's nodes with the changed
     // text-command items.
     void _subApplyWrittenById(const yvList *reply);
@@ -153,7 +171,7 @@ private:
 
     int m_specialKind = 0;
     int m_pendingSpecialAnswers = 0;
-    bool m_specialAllOk = true;
+    QVector<bool> m_specialAnswers; // in the order of the commands
 
     bool m_busy = false;
     bool m_buttonsAllowed = true;

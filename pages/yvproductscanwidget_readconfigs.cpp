@@ -341,7 +341,6 @@ void yvProductScanWidget_ReadJXConfigsWidget::_subLongTextAnswer(const StxReply 
         // The first id is the item's own code: its answer is the value.
         if (reply->ok == 1) {
             item->atDefault = 0;
-            item->changed = 0;
             item->deviceValue.setText(character < 0 ? QByteArray() : QByteArray(1, char(character)),
                                       item->deviceValue.maxLength);
         }
@@ -351,6 +350,10 @@ void yvProductScanWidget_ReadJXConfigsWidget::_subLongTextAnswer(const StxReply 
     if (!finished && ++m_textIndex >= m_textIds->size())
         finished = true;
     if (finished) {
+        // The whole text is known now: a pending edit that differs from it
+        // stays changed.
+        if (item)
+            readplan::settleChangedAfterRead(item);
         m_textIds = nullptr;
         m_textIndex = 0;
         ++m_done;

@@ -8,7 +8,9 @@
 // offline without one. Online, it reads the whole configuration through a
 // read window at once (and a second time for a dongle's STX/ETX remote),
 // keeps a heart-beat (battery query every 20000 ms) with STX/ETX devices and
-// dongles, closes and reopens the port on the power button, pauses itself
+// dongles, closes and reopens the port on the power button (reopened, it
+// reads again; edits not yet written stay changed while they differ from
+// what is read), pauses itself
 // for the firmware and image windows and resumes when the page area calls
 // resumeHeartActive, turns offline when its device is lost, and leaves
 // programming mode when it is destroyed. Every request goes to the engine

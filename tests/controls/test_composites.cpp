@@ -66,6 +66,8 @@ private slots:
     void minMaxNeedsTwoRows();
     void threeInterAppliesPossibilities();
     void threeInterSameValueOnlyRefreshesSaved();
+    void threeInterBuiltKeepsPendingChanges_data();
+    void threeInterBuiltKeepsPendingChanges();
     void threeInterIndexBeyondPossibilities();
     void threeInterEmptyTitleGivesItemName();
     void threeInterNeedsThreeRows();
@@ -181,6 +183,42 @@ void TestComposites::threeInterSameValueOnlyRefreshesSaved()
     QCOMPARE(rig.items.at(1)->changed, uint8_t(1)); // not dropped
     QCOMPARE(second->lineEdit()->text(), QString("11"));
     QCOMPARE(control.selectorValue(), 2);
+}
+
+void TestComposites::threeInterBuiltKeepsPendingChanges_data()
+{
+    QTest::addColumn<int>("selector"); // the entry the selector's record holds
+    QTest::newRow("entry 0 (drops both when chosen)") << 0;
+    QTest::newRow("entry 1 (drops row 2 when chosen)") << 1;
+    QTest::newRow("entry 2 (drops row 1 when chosen)") << 2;
+}
+
+void TestComposites::threeInterBuiltKeepsPendingChanges()
+{
+    // The editor builds the control again after a write (or a load) from
+    // the records: changes the device did not take are still pending in
+    // both dependent rows. Building applies the possibility's look only;
+    // the rows show and keep the pending values.
+    QFETCH(int, selector);
+    ThreeRig rig(4);
+    if (selector != 0) {
+        rig.items.at(0)->newValue.selected = 10 + selector;
+        rig.items.at(0)->changed = 1;
+    }
+    rig.items.at(1)->newValue.number = 7;
+    rig.items.at(1)->changed = 1;
+    rig.items.at(2)->newValue.number = 9;
+    rig.items.at(2)->changed = 1;
+    yvProductScanWidget_ThreeInterControl control(rig.items.list(), &sharedAsciiCharNames(), &rig.possibilities);
+    QCOMPARE(control.selectorValue(), selector);
+    QCOMPARE(control.rows()[1]->isHidden(), selector == 1);
+    QCOMPARE(control.rows()[2]->isHidden(), selector == 0);
+    QCOMPARE(rig.items.at(1)->changed, uint8_t(1));
+    QCOMPARE(rig.items.at(1)->newValue.number, 7u);
+    QCOMPARE(control.rows()[1]->lineEdit()->text(), QString("7"));
+    QCOMPARE(rig.items.at(2)->changed, uint8_t(1));
+    QCOMPARE(rig.items.at(2)->newValue.number, 9u);
+    QCOMPARE(control.rows()[2]->lineEdit()->text(), QString("9"));
 }
 
 void TestComposites::threeInterIndexBeyondPossibilities()

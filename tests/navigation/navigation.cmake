@@ -25,6 +25,7 @@ tolvane_add_test(nav_pagearea SOURCES test_pagearea.cpp standin_window.h home_te
 # skips otherwise) and an STX/ETX scanner through the fake hidapi library.
 tolvane_add_test(nav_journey SOURCES test_journey.cpp standin_window.h home_test_util.h LIBS tolvane_app
   ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} TIMEOUT 240)
+tolvane_also_in_yv_text_form(nav_journey)
 
 # The screenshot driver of scripts/screenshots.sh (not a test of its own).
 add_executable(nav_screenshot_driver ${CMAKE_CURRENT_LIST_DIR}/screenshot_driver.cpp)

@@ -1,8 +1,8 @@
 // A plugged scanner opens as a page, in the real main window with the
 // shipped catalogue: the tile appears, a click opens and selects the page,
-// the device's configuration is read (on the STX/ETX row a scan timeout row
-// shows the device's value, and a typed value written is kept by the
-// device), an unplug turns the tab offline and
+// the device's configuration is read (a timeout row shows the device's
+// value; a typed value is written, and after the box the editor, both
+// tables and the device agree), an unplug turns the tab offline and
 // stops the engine, closing the tab shows the home page. Rows: a text
 // scanner on a pseudo-terminal linked into the test's own serial-link folder and
 // an STX/ETX scanner on a POS port through the fake hidapi library.
@@ -14,6 +14,7 @@
 // leaves alone.
 #include "controls/yvcontrol_itemconfiguration.h"
 #include "controls/yvcontrol_questionbank.h"
+#include "controls/yvcontrol_wxpandtablewidget.h"
 #include "core/app/tolvane.h"
 #include "core/paths.h"
 #include "core/runconfig.h"
@@ -45,6 +46,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QtTest>
 
@@ -114,7 +116,10 @@ void TestJourney::cleanupTestCase()
 QString TestJourney::plug(const QString &id, const QString &port, const QString &hidPath)
 {
     if (port == "pty") {
-        const QString link = m_folder.linkSerial(id, m_sim.addSerial(id, "text"));
+        // A Larkspur L100 (its platform names its description) whose beep
+        // duration is the value an editor row shows.
+        const QJsonObject values{{"INF_HW", "Larkspur L100"}, {"INFPLT", "LKA1"}, {"BEPDUR", 170}};
+        const QString link = m_folder.linkSerial(id, m_sim.addSerial(id, "text", {{"values", values}}));
         if (link.isEmpty())
             return QString();
         m_links << link;
@@ -157,14 +162,23 @@ void TestJourney::journey_data()
 {
     QTest::addColumn<QString>("port");
     QTest::addColumn<int>("portType");
-    QTest::newRow("text scanner on a serial port") << "pty" << 2;
-    QTest::newRow("STX/ETX scanner on a POS port") << "pos" << 3;
+    QTest::addColumn<QString>("bank");     // opens on its first sub-group,
+    QTest::addColumn<QString>("subgroup"); // which holds
+    QTest::addColumn<QString>("code");     // a number the device keeps as
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("text scanner on a serial port")
+        << "pty" << 2 << "Beeper and Indicator" << "Beeper" << "BEPDUR" << "170";
+    QTest::newRow("STX/ETX scanner on a POS port") << "pos" << 3 << "Read Settings" << "Scan Mode" << "30B2A" << "17";
 }
 
 void TestJourney::journey()
 {
     QFETCH(QString, port);
     QFETCH(int, portType);
+    QFETCH(QString, bank);
+    QFETCH(QString, subgroup);
+    QFETCH(QString, code);
+    QFETCH(QString, kept);
     yvWidget_Main *area = m_window->pageArea();
     yvHomePageWidget_deviceList *list = area->homePage()->deviceList();
     const QString simId = "j" + port;
@@ -198,42 +212,65 @@ void TestJourney::journey()
     else
         QVERIFY2(received.contains('\x02') && received.contains('\x03'), received.left(200).toHex().constData());
 
-    if (port == "pos") {
-        // 2. The read shows the device's scan timeout in its row of "Scan
-        // Mode", the first sub-group of "Read Settings".
-        yvControl_QuestionBank *bank = nullptr;
-        for (yvControl_QuestionBank *b : page->devicePage()->navigationPane()->banks())
-            if (b->title() == yvSVC_translate("Read Settings"))
-                bank = b;
-        QVERIFY(bank);
-        QTest::mouseClick(bank->headerButton(), Qt::LeftButton);
-        yvProductScanWidget_DeviceMidConfigs *editor = page->devicePage()->editorPane();
-        QCOMPARE(editor->currentItem(), yvSVC_translate("Scan Mode"));
-        yvControl_ItemConfiguration *row = nullptr;
+    // 2. The read shows the device's value in its row of the bank's first
+    // sub-group.
+    yvControl_QuestionBank *picked = nullptr;
+    for (yvControl_QuestionBank *b : page->devicePage()->navigationPane()->banks())
+        if (b->title() == yvSVC_translate(bank))
+            picked = b;
+    QVERIFY(picked);
+    QTest::mouseClick(picked->headerButton(), Qt::LeftButton);
+    yvProductScanWidget_DeviceMidConfigs *editor = page->devicePage()->editorPane();
+    QCOMPARE(editor->currentItem(), yvSVC_translate(subgroup));
+    auto rowOf = [editor, &code]() -> yvControl_ItemConfiguration * {
         for (QWidget *w : editor->controls())
             if (auto *r = qobject_cast<yvControl_ItemConfiguration *>(w))
-                if (r->item()->cmd == "30B2A")
-                    row = r;
-        QVERIFY(row && row->lineEdit());
-        QCOMPARE(row->lineEdit()->text(), QString("17"));
+                if (r->item()->cmd == code)
+                    return r;
+        return nullptr;
+    };
+    yvControl_ItemConfiguration *row = rowOf();
+    QVERIFY(row && row->lineEdit());
+    QCOMPARE(row->lineEdit()->text(), kept);
 
-        // 3. Typed and written: the device keeps the new value.
-        _sDeviceConfigItemInfo *timeout = row->item();
-        row->lineEdit()->setFocus();
-        row->lineEdit()->selectAll();
-        QTest::keyClicks(row->lineEdit(), "42");
-        QTRY_COMPARE(timeout->changed, uint8_t(1));
-        testsupport::DialogAnswerer answerer;
-        answerer.answerMessage("OK");
-        QTest::mouseClick(page->devicePage()->changesPane()->writeButton(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(answerer.count(), 1, 10000);
-        QCOMPARE(answerer.last().title, yvSVC_translate("Write device configuration"));
-        const auto kept = [this, &simId] {
-            return m_sim.request({{"cmd", "values"}, {"id", simId}}).value("values").toObject().value("30B2A");
-        };
-        QTRY_COMPARE(kept().toObject().value("value").toInt(), 42);
-        QTRY_COMPARE(timeout->changed, uint8_t(0));
-    }
+    // 3. Typed and written: after the box, the device keeps the new value,
+    // and the editor's record and row, both tables and the device agree.
+    _sDeviceConfigItemInfo *timeout = row->item();
+    row->lineEdit()->setFocus();
+    row->lineEdit()->selectAll();
+    QTest::keyClicks(row->lineEdit(), "42");
+    QTRY_COMPARE(timeout->changed, uint8_t(1));
+    yvProductScanWidget_DeviceRightTable *changes = page->devicePage()->changesPane();
+    QTRY_COMPARE(changes->modifiedTable()->table()->rowCount(), 1);
+    testsupport::DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    QTest::mouseClick(changes->writeButton(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.count(), 1, 10000);
+    QCOMPARE(answerer.last().title, yvSVC_translate("Write device configuration"));
+    QVERIFY2(!answerer.last().text.contains(yvSVC_translate(
+                 "These parameters were not written to the device and remain modified:")),
+             qPrintable(answerer.last().text));
+    const auto stored = [this, &simId, &code] {
+        return m_sim.request({{"cmd", "values"}, {"id", simId}}).value("values").toObject().value(code);
+    };
+    QCOMPARE(stored().toObject().value("value").toInt(), 42);
+    QCOMPARE(timeout->changed, uint8_t(0));
+    QCOMPARE(timeout->deviceValue.number, 42u);
+    row = rowOf();
+    QVERIFY(row);
+    QVERIFY(!row->isItemModified());
+    QCOMPARE(row->lineEdit()->text(), QString("42"));
+    QTRY_COMPARE(changes->modifiedTable()->table()->rowCount(), 0);
+    // The "not default" row: current and device value.
+    const auto notDefaultRow = [changes, &code] {
+        QTableWidget *table = changes->notDefaultTable()->table();
+        QStringList cells;
+        for (int r = 0; r < table->rowCount(); ++r)
+            if (table->item(r, 4) && table->item(r, 4)->text() == code)
+                cells << table->item(r, 1)->text() << table->item(r, 2)->text();
+        return cells;
+    };
+    QTRY_COMPARE(notDefaultRow(), QStringList({"42", "42"}));
 
     // 4. Unplugged: the tab turns offline, the page stays, the engine stops,
     // the tile goes.

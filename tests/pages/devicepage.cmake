@@ -24,6 +24,7 @@ tolvane_add_test(pages_devicepage SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_devicep
 tolvane_add_test(pages_devicepage_sim SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_devicepage_sim.cpp
   LIBS tolvane_pagetest tolvane_navigation LABELS sanitize
   ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN} TIMEOUT 240)
+tolvane_also_in_yv_text_form(pages_devicepage_sim)
 # The pane arrangement and the picture's side in a real window (Xvfb).
 add_executable(pages_devicepage_window ${CMAKE_CURRENT_LIST_DIR}/test_devicepage_window.cpp)
 set_target_properties(pages_devicepage_window PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

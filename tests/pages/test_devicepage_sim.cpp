@@ -8,6 +8,7 @@
 #include "../navigation/home_test_util.h"
 #include "controls/yvcontrol_itemconfiguration.h"
 #include "controls/yvcontrol_questionbank.h"
+#include "controls/yvcontrol_wxpandtablewidget.h"
 #include "core/runconfig.h"
 #include "device/serialmonitorthread.h"
 #include "dialoganswerer.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
 
@@ -142,6 +144,7 @@ private slots:
     void lostDuringARead();
     void lostAfterARead();
     void unknownProductType();
+    void usersRoad_data();
     void usersRoad();
 
 private:
@@ -226,6 +229,16 @@ void TestDevicePageSim::textDevice()
     QCOMPARE(QVector<uint>({mode.enable, mode.left, mode.right, mode.top, mode.bottom}), QVector<uint>(5, 0));
 
     // Power: close sends "SETEXIT0"; reopening reads again after "SETENTER".
+    // An edit not yet written survives the re-read.
+    _sDeviceConfigItemInfo *pending = pagetest::itemOf(rig.page()->mainTree(), "SCNDUR");
+    QVERIFY(pending && pending->deviceValue.number != 42);
+    pagetest::setNewValue(pending, [&] {
+        ConfigItemValue v = pending->deviceValue;
+        v.number = 42;
+        return v;
+    }());
+    emit rig.page()->editorPane()->signal_updateValue(true, QString());
+    QTRY_COMPARE(rig.page()->changesPane()->modifiedTable()->table()->rowCount(), 1);
     rig.page()->powerButton()->click();
     QCOMPARE(settled("text"), QByteArray("SETEXIT0"));
     QCOMPARE(rig.page()->statusLabel()->text(), QString("UNLINK"));
@@ -239,6 +252,10 @@ void TestDevicePageSim::textDevice()
     QVERIFY(m_sim.received("text").startsWith("SETENTER{YV:"));
     QCOMPARE(rig.restores->count(), 1);
     QVERIFY(rig.page()->changesPane()->writeButton()->isEnabled());
+    QCOMPARE(pending->changed, uint8_t(1));
+    QCOMPARE(pending->newValue.number, 42u);
+    QVERIFY(!pending->atDefault && pending->deviceValue.number != 42);
+    QTRY_COMPARE(rig.page()->changesPane()->modifiedTable()->table()->rowCount(), 1);
 
     // Destruction: "SETEXIT0" once more.
     m_sim.clearLog("text");
@@ -580,58 +597,117 @@ void TestDevicePageSim::unknownProductType()
     QVERIFY(m_sim.remove("odd"));
 }
 
+void TestDevicePageSim::usersRoad_data()
+{
+    QTest::addColumn<QString>("persona");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<int>("productType");
+    QTest::addColumn<QString>("bank");
+    QTest::addColumn<QString>("subgroup"); // the bank's first
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<uint>("typed");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("STX/ETX scanner") << "stx" << "Heron H50" << "HRN2" << 2 << "Read Settings" << "Scan Mode"
+                                     << "30B2A" << 42u << false;
+    QTest::newRow("text scanner") << "text" << "Larkspur L100" << "LKA1" << 1 << "Beeper and Indicator"
+                                  << "Beeper" << "BEPDUR" << 42u << false;
+    QTest::newRow("text scanner, refused") << "text" << "Larkspur L100" << "LKA1" << 1 << "Beeper and Indicator"
+                                           << "Beeper" << "BEPDUR" << 42u << true;
+    // The scan duration is the first dependent row of the scan-mode
+    // selector's three-item control.
+    QTest::newRow("text scanner, refused, in a composite control")
+        << "text" << "Larkspur L100" << "LKA1" << 1 << "Scan Mode" << "Trigger Mode" << "SCNDUR" << 4200u << true;
+}
+
 void TestDevicePageSim::usersRoad()
 {
-    const QString path = m_sim.addSerial("road", "stx");
+    QFETCH(QString, persona);
+    QFETCH(QString, name);
+    QFETCH(QString, platform);
+    QFETCH(int, productType);
+    QFETCH(QString, bank);
+    QFETCH(QString, subgroup);
+    QFETCH(QString, code);
+    QFETCH(uint, typed);
+    QFETCH(bool, refused);
+    const QString typedText = QString::number(typed);
+    static int rows = 0;
+    const QString id = QString("road%1").arg(++rows);
+    const QString path = m_sim.addSerial(id, persona);
     Rig rig;
-    rig.open(ptyRequest(path, "Heron H50", "HRN2", 2));
+    rig.open(ptyRequest(path, name, platform, uint32_t(productType)));
     QVERIFY(rig.waitIdle());
-    rig.page()->heartBeatTimer()->stop();
+    if (rig.page()->heartBeatTimer())
+        rig.page()->heartBeatTimer()->stop();
 
-    // "Read Settings" opens on its first sub-group, "Scan Mode".
-    yvControl_QuestionBank *bank = nullptr;
+    // The bank opens on its first sub-group.
+    yvControl_QuestionBank *picked = nullptr;
     for (yvControl_QuestionBank *b : rig.page()->navigationPane()->banks())
-        if (b->title() == "Read Settings")
-            bank = b;
-    QVERIFY(bank);
-    QTest::mouseClick(bank->headerButton(), Qt::LeftButton);
+        if (b->title() == bank)
+            picked = b;
+    QVERIFY(picked);
+    QTest::mouseClick(picked->headerButton(), Qt::LeftButton);
     yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
-    QCOMPARE(editor->currentItem(), QString("Scan Mode"));
-    yvControl_ItemConfiguration *row = nullptr;
-    for (QWidget *w : editor->controls())
-        if (auto *r = qobject_cast<yvControl_ItemConfiguration *>(w))
-            if (r->item()->cmd == "30B2A")
-                row = r;
+    QCOMPARE(editor->currentItem(), subgroup);
+    // The row of the item, alone or in a composite control.
+    auto rowOf = [editor](const QString &cmd) -> yvControl_ItemConfiguration * {
+        for (QWidget *w : editor->controls()) {
+            QList<yvControl_ItemConfiguration *> rows = w->findChildren<yvControl_ItemConfiguration *>();
+            if (auto *r = qobject_cast<yvControl_ItemConfiguration *>(w))
+                rows.prepend(r);
+            for (yvControl_ItemConfiguration *r : rows)
+                if (r->item()->cmd == cmd)
+                    return r;
+        }
+        return nullptr;
+    };
+    yvControl_ItemConfiguration *row = rowOf(code);
     QVERIFY(row);
     _sDeviceConfigItemInfo *timeout = row->item();
-    QVERIFY(timeout->deviceValue.number != 42);
+    const uint32_t before = timeout->deviceValue.number;
+    QVERIFY(before != typed);
 
     // Typing a number: stored after the pause, marked changed.
     row->lineEdit()->setFocus();
     row->lineEdit()->selectAll();
-    QTest::keyClicks(row->lineEdit(), "42");
+    QTest::keyClicks(row->lineEdit(), typedText);
     QTRY_COMPARE(timeout->changed, uint8_t(1));
-    QCOMPARE(timeout->newValue.number, 42u);
+    QCOMPARE(timeout->newValue.number, typed);
 
-    // Write: the device keeps it, the row is no longer changed.
+    // Write: the device keeps it, the row is no longer changed. A value the
+    // device refuses is named in the box and stays changed: the row shows
+    // it, the record keeps it, the modified table lists it.
+    if (refused)
+        QVERIFY(m_sim.fault(id, {{"kind", "nak"}, {"phase", "text:" + code}}));
     DialogAnswerer answerer;
     answerer.answerMessage("OK");
     rig.page()->changesPane()->writeButton()->click();
     QTRY_COMPARE(answerer.count(), 1);
     QCOMPARE(answerer.last().title, QString("Write device configuration"));
-    QTRY_COMPARE(pagetest::deviceStore(m_sim, "road").value("30B2A").toObject().value("value").toInt(), 42);
-    QTRY_COMPARE(timeout->changed, uint8_t(0));
-    QCOMPARE(timeout->deviceValue.number, 42u);
-    row = nullptr;
-    for (QWidget *w : editor->controls())
-        if (auto *r = qobject_cast<yvControl_ItemConfiguration *>(w))
-            if (r->item() == timeout)
-                row = r;
+    if (refused) {
+        QCOMPARE(answerer.last().text,
+                 QString("These parameters were not written to the device and remain modified:\n") + timeout->name);
+    } else {
+        QTRY_COMPARE(pagetest::deviceStore(m_sim, id).value(code).toObject().value("value").toInt(), int(typed));
+    }
+    QTRY_COMPARE(timeout->changed, uint8_t(refused ? 1 : 0));
+    QCOMPARE(timeout->deviceValue.number, refused ? before : typed);
+    row = rowOf(code);
     QVERIFY(row);
-    QVERIFY(!row->isItemModified());
-    QCOMPARE(row->lineEdit()->text(), QString("42"));
+    QCOMPARE(row->isItemModified(), refused);
+    QCOMPARE(row->lineEdit()->text(), typedText);
+    // Past the row's typing pause: the rebuilt row stored nothing else.
+    QTest::qWait(1500);
+    QCOMPARE(timeout->changed, uint8_t(refused ? 1 : 0));
+    QCOMPARE(timeout->newValue.number, typed);
+    QCOMPARE(row->lineEdit()->text(), typedText);
+    QTableWidget *modified = rig.page()->changesPane()->modifiedTable()->table();
+    QTRY_COMPARE(modified->rowCount(), refused ? 1 : 0);
+    if (refused)
+        QCOMPARE(pagetest::deviceStore(m_sim, id).value(code).toObject().value("value").toInt(), int(before));
     rig.main.reset();
-    QVERIFY(m_sim.remove("road"));
+    QVERIFY(m_sim.remove(id));
 }
 
 QTEST_MAIN(TestDevicePageSim)

@@ -352,13 +352,18 @@ void TestEditorPane::writeResultLeavesUnwrittenChanged()
     _sDeviceConfigItemInfo *keptElsewhere = item("Ranges", "Min Length");
     keptElsewhere->newValue.number = 7;
     keptElsewhere->changed = 1;
-    // Custom pages: a data-editing rule stays handed over, other kinds are
-    // settled.
+    // Custom pages the write did not take (the pane cleared the flags of
+    // those it did): the box lists them as remaining, so they stay changed,
+    // a data-editing rule handed over as well as the other kinds.
     _sDeviceConfigItemInfo *rule = item("Data editing", "Data Editing Rules");
     rule->newValue.bytes = "^3^3999992000000A1";
     rule->changed = 1;
-    _sDeviceConfigItemInfo *keys = item("Editing and keys", "Custom Keys");
-    keys->changed = 1;
+    const QVector<_sDeviceConfigItemInfo *> customs{item("OCR", "OCR Template"),
+                                                     item("Table and date", "Control Character Table"),
+                                                     item("Editing and keys", "Custom Keys"),
+                                                     item("Table and date", "Date and Time Synchronization")};
+    for (_sDeviceConfigItemInfo *custom : customs)
+        custom->changed = 1;
 
     const QPointer<QWidget> before = pane->controls().first();
     pane->slot_writeResult(false);
@@ -366,7 +371,8 @@ void TestEditorPane::writeResultLeavesUnwrittenChanged()
     QCOMPARE(kept->changed, uint8_t(1));
     QCOMPARE(keptElsewhere->changed, uint8_t(1));
     QCOMPARE(rule->changed, uint8_t(1));
-    QCOMPARE(keys->changed, uint8_t(0));
+    for (_sDeviceConfigItemInfo *custom : customs)
+        QVERIFY2(custom->changed, qPrintable(custom->name));
     // The shown sub-group was built again from the records; its controls
     // were not told to drop their changes.
     QCOMPARE(resets.count(), 0);

@@ -204,21 +204,29 @@ void TestFaults::faults_data()
                                "Terminator as a number"},
                        {"changed", QJsonArray{"TRMCHR"}}, {"unchanged", QJsonArray{"BEPENA"}},
                        {"stored", QJsonObject{{"BEPENA", 0}}}};
-    // A step that is not acknowledged stops the write: nothing written
-    // back, no further command, the watchdog's time-out box.
+    // A refused step (a failure status, a NAK) stops the write at once:
+    // nothing written back, no further command, a box that names the
+    // refused item and those not sent.
     const QString timeout = "Writing device configuration timeout.";
+    const QString refused = "The device refused this parameter and the write stopped:\n";
+    const QString notSent = "\n\nThese parameters were not sent:\n";
+    const QString remain = "\n\nThese parameters were not written to the device and remain modified:\n";
     QTest::newRow("write, frame answered with a failure status")
         << "dev" << "dongle" << "wireless" << QJsonObject()
         << QJsonArray{QJsonObject{{"kind", "nak"}, {"phase", "bin:02:*"}}}
         << QJsonObject{{"change", QJsonObject{{"RFCH", 3}, {"APOT", 45}}},
-                       {"phases", QJsonArray{"bin:02:RFCH"}}, {"box", timeout},
+                       {"phases", QJsonArray{"bin:02:RFCH"}},
+                       {"box", refused + "Radio Channel" + notSent + "Power Off Time (min)" + remain +
+                                   "Radio Channel\nPower Off Time (min)"},
                        {"changed", QJsonArray{"RFCH", "APOT"}}, {"unread", QJsonArray{"RFCH", "APOT"}},
                        {"stored", QJsonObject{{"APOT", 30}}}};
-    QTest::newRow("write, STX/ETX step without ACK")
+    QTest::newRow("write, STX/ETX step answered with NAK")
         << "pty" << "stx" << "heron" << QJsonObject()
         << QJsonArray{QJsonObject{{"kind", "nak"}, {"phase", "stx:30B2A*"}}}
         << QJsonObject{{"change", QJsonObject{{"30B2A", 9}, {"30C2A", 250}}},
-                       {"phases", QJsonArray{"stx:30B2A9"}}, {"box", timeout},
+                       {"phases", QJsonArray{"stx:30B2A9"}},
+                       {"box", refused + "Read Timeout (s)" + notSent + "Same Code Interval (ms)" + remain +
+                                   "Read Timeout (s)\nSame Code Interval (ms)"},
                        {"changed", QJsonArray{"30B2A", "30C2A"}}, {"unread", QJsonArray{"30B2A", "30C2A"}},
                        {"stored", QJsonObject{{"30C2A", 1000}}}};
     // A long text goes one character per command and counts as written only
@@ -227,7 +235,9 @@ void TestFaults::faults_data()
         << "pty" << "stx" << "longtext" << noFamily
         << QJsonArray{QJsonObject{{"kind", "nak"}, {"phase", "stx:2582A*"}}}
         << QJsonObject{{"change", QJsonObject{{"2572A", "abc"}}},
-                       {"phases", QJsonArray{"stx:2572A097", "stx:2582A098"}}, {"box", timeout},
+                       {"phases", QJsonArray{"stx:2572A097", "stx:2582A098"}},
+                       {"box", refused + "Prefix" + remain + "Prefix\n\nThe written parameters take effect after "
+                                                               "closing the software or the device page."},
                        {"changed", QJsonArray{"2572A"}}, {"unread", QJsonArray{"2572A"}}};
     QTest::newRow("write, long text acknowledged to its end")
         << "pty" << "stx" << "longtext" << noFamily << QJsonArray()

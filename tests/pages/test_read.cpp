@@ -88,6 +88,34 @@ void TestRead::shippedProducts()
         if (item->kind <= SELT && item->kind != SELT_ONE_CHAR && item->read)
             QVERIFY2(!item->atDefault, qPrintable(item->name));
     }
+
+    // Read again (after reopening the port or a restore) with edits the
+    // user has not written: every other ordinary item's edit is the value
+    // the device keeps, the rest differ. An edit the device does not hold
+    // stays changed with its value; the others are no longer changed.
+    QHash<const _sDeviceConfigItemInfo *, bool> pending; // item -> its edit differs from the device's value
+    p = readplan::TreePosition();
+    while (_sDeviceConfigItemInfo *item = readplan::currentItem(trees.main->groups, p)) {
+        readplan::advance(p);
+        if (item->kind > SELT || item->kind == SELT_ONE_CHAR || item->atDefault)
+            continue;
+        const bool differs = pending.size() % 2 == 0;
+        const ConfigItemValue edit = differs ? otherValue(*item, 2) : item->deviceValue;
+        if (differs && sameValue(*item, edit, item->deviceValue))
+            continue;
+        setNewValue(item, edit);
+        pending.insert(item, differs);
+    }
+    QVERIFY(pending.size() > 4);
+    {
+        ReadRun run(kind, &trees.main->groups, device.engine.get(), &page);
+        QVERIFY(run.waitClosed());
+    }
+    for (auto it = pending.constBegin(); it != pending.constEnd(); ++it) {
+        QVERIFY2(bool(it.key()->changed) == it.value(), qPrintable(it.key()->name));
+        if (it.value())
+            QVERIFY2(sameValue(*it.key(), it.key()->newValue, otherValue(*it.key(), 2)), qPrintable(it.key()->name));
+    }
 }
 
 void TestRead::requestBytes_data()

@@ -240,7 +240,6 @@ void TestReadPlan::storing()
     item->deviceValue.number = 7;
     item->deviceValue.charCode = 0;
     item->deviceValue.maxLength = maxLength;
-    item->changed = 1;
     bool ok = false;
     if (protocol == 1) {
         yvList *list = yvCmd_parseReply(u8(reply), reply.size());
@@ -259,9 +258,9 @@ void TestReadPlan::storing()
         yvCmd_freeBinaryReply(r);
     }
     QCOMPARE(ok, stored);
-    // A stored answer makes the item a device value that is not changed.
+    // A stored answer makes the item a device value (the changed flag is
+    // settled against the new value: test_read).
     QCOMPARE(bool(item->atDefault), !stored);
-    QCOMPARE(bool(item->changed), !stored);
     const ConfigItemValue &d = item->deviceValue;
     const QString field = expected.section(' ', 0, 0);
     const QString value = expected.section(' ', 1);

@@ -48,6 +48,26 @@ QVector<_sDeviceConfigItemInfo *> allItems(const ConfigItemTree &tree)
 }
 
 const char *const kWriteTitle = "Write device configuration";
+const char *const kNotWritten = "These parameters were not written to the device and remain modified:";
+
+// The first count items of the kinds RADIO and EDIT_NUM, in tree order.
+QVector<_sDeviceConfigItemInfo *> pickPlain(const ConfigItemTree &tree, int count)
+{
+    QVector<_sDeviceConfigItemInfo *> out;
+    for (_sDeviceConfigItemInfo *item : allItems(tree))
+        if ((item->kind == RADIO || item->kind == EDIT_NUM) && !item->cmd.isEmpty() && out.size() < count)
+            out << item;
+    return out;
+}
+
+// A heading of the write's box and the names under it.
+QString listed(const QString &heading, const QVector<_sDeviceConfigItemInfo *> &items)
+{
+    QStringList lines{heading};
+    for (const _sDeviceConfigItemInfo *item : items)
+        lines << item->name;
+    return lines.join('\n');
+}
 
 } // namespace
 
@@ -61,6 +81,11 @@ private slots:
     void nothingToWrite();
     void writtenRuleAndTemplateAreKept();
     void reopenNoteBelongsToOneWrite();
+    void textReplyForms_data();
+    void textReplyForms();
+    void refusedValueStopsTheWrite_data();
+    void refusedValueStopsTheWrite();
+    void unpluggedDuringAWrite();
     void specialSets_data();
     void specialSets();
 
@@ -280,7 +305,7 @@ void TestWrite::reopenNoteBelongsToOneWrite()
     QCOMPARE(frameItems.size(), 1);
     for (_sDeviceConfigItemInfo *item : stxItems)
         setNewValue(item, otherValue(*item, 2));
-    QVERIFY(m_sim.fault(id, {{"kind", "nak"}, {"phase", "remote:stx:" + stxItems[1]->cmd + "*"}}));
+    QVERIFY(m_sim.fault(id, {{"kind", "silence"}, {"phase", "remote:stx:" + stxItems[1]->cmd + "*"}}));
 
     ScopedIntervals intervals(pagetiming::kReadCloseMs, 500);
     PaneRig rig(kProtocolBinary, &dongle, kProtocolStx, &remote, product.device.engine.get());
@@ -304,6 +329,157 @@ void TestWrite::reopenNoteBelongsToOneWrite()
     QVERIFY(!frameItems[0]->changed);
 }
 
+void TestWrite::textReplyForms_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("\"!{A|\" form, taken (CODE!)") << "answer" << false;
+    QTest::newRow("\"{YV:\" form, taken (code and value)") << "yv" << false;
+    QTest::newRow("\"!{A|\" form, refused (CODE?)") << "answer" << true;
+    QTest::newRow("\"{YV:\" form, refused (left out)") << "yv" << true;
+}
+
+void TestWrite::textReplyForms()
+{
+    // A text-command scanner confirms a write in either reply form: the
+    // values it took become device values and are no longer changed; what
+    // it refused stays changed with the new value, and the box names it.
+    QFETCH(QString, form);
+    QFETCH(bool, refused);
+    ProductTrees trees = productTrees("larkspur");
+    const QString id = QString("dev%1").arg(++m_count);
+    Device device = openDevice(m_sim, id, "pty", "text", {{"reply_form", form}});
+    QVERIFY(device.engine);
+    QVector<_sDeviceConfigItemInfo *> items;
+    for (const char *code : {"SCNDUR", "ILLLVL", "BEPENA"}) // in tree order
+        items << itemOf(trees.main->groups, code);
+    QVERIFY(!items.contains(nullptr));
+    QJsonObject before = deviceStore(m_sim, id);
+    QVector<ConfigItemValue> oldDevice;
+    // Values other than the device's (the descriptions' defaults).
+    for (_sDeviceConfigItemInfo *item : items) {
+        oldDevice << item->deviceValue;
+        setNewValue(item, otherValue(*item, 1));
+    }
+    if (refused)
+        QVERIFY(m_sim.fault(id, {{"kind", "nak"}}));
+
+    PaneRig rig(kProtocolText, &trees.main->groups, 0, nullptr, device.engine.get());
+    DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    rig.pane->writeButton()->click();
+    QVERIFY(waitFor([&] { return answerer.count() == 1 && !rig.pane->isBusy(); }));
+    QCOMPARE(answerer.last().text, refused ? listed(kNotWritten, items) : QString("Successfully written device configuration."));
+    QCOMPARE(rig.writeResults, QList<bool>{!refused});
+    const QJsonObject store = deviceStore(m_sim, id);
+    for (int i = 0; i < items.size(); ++i) {
+        _sDeviceConfigItemInfo *item = items[i];
+        QCOMPARE(bool(item->changed), refused);
+        QVERIFY2(sameValue(*item, item->newValue, otherValue(*item, 1)), qPrintable(item->name));
+        QVERIFY2(sameValue(*item, item->deviceValue, refused ? oldDevice[i] : item->newValue), qPrintable(item->name));
+        QVERIFY2((store.value(item->cmd) == before.value(item->cmd)) == refused, qPrintable(item->cmd));
+    }
+    QVERIFY(m_sim.received(id).startsWith("{YV:"));
+}
+
+void TestWrite::refusedValueStopsTheWrite_data()
+{
+    QTest::addColumn<QString>("persona");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("phase"); // of the refused write, "%1" the code
+    QTest::newRow("STX/ETX scanner, NAK") << "stx" << "pty" << "heron" << 2 << "stx:%1*";
+    QTest::newRow("dongle, failure status") << "dongle" << "dev" << "wireless" << 4 << "bin:02:%1";
+}
+
+void TestWrite::refusedValueStopsTheWrite()
+{
+    // The device refuses the second of three values: the write stops at
+    // once (no time-out), the third is not sent, and the box says which was
+    // refused and which were not sent; the first is written.
+    QFETCH(QString, persona);
+    QFETCH(QString, port);
+    QFETCH(QString, family);
+    QFETCH(int, kind);
+    QFETCH(QString, phase);
+    ProductTrees trees = productTrees(family);
+    const QString id = QString("dev%1").arg(++m_count);
+    Device device = openDevice(m_sim, id, port, persona);
+    QVERIFY(device.engine);
+    const QVector<_sDeviceConfigItemInfo *> items = pickPlain(trees.main->groups, 3);
+    QCOMPARE(items.size(), 3);
+    QVector<ConfigItemValue> oldDevice;
+    for (_sDeviceConfigItemInfo *item : items) {
+        oldDevice << item->deviceValue;
+        setNewValue(item, otherValue(*item, 2));
+    }
+    QVERIFY(m_sim.fault(id, {{"kind", "nak"}, {"phase", phase.arg(items[1]->cmd.left(kind == 4 ? 4 : 5))}}));
+
+    // A watchdog that would outlast the test's wait: only the refusal itself
+    // may end the write.
+    ScopedIntervals intervals(pagetiming::kReadCloseMs, 60000);
+    PaneRig rig(kind, &trees.main->groups, 0, nullptr, device.engine.get());
+    DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    rig.pane->writeButton()->click();
+    QVERIFY(waitFor([&] { return answerer.count() == 1 && !rig.pane->isBusy(); }));
+    QStringList parts{"The device refused this parameter and the write stopped:\n" + items[1]->name,
+                      listed("These parameters were not sent:", {items[2]}),
+                      listed(kNotWritten, {items[1], items[2]})};
+    if (kind == kProtocolStx)
+        parts << "The written parameters take effect after closing the software or the device page.";
+    QCOMPARE(answerer.last().text, parts.join("\n\n"));
+    QCOMPARE(rig.writeResults, QList<bool>{false});
+    QVERIFY(!items[0]->changed);
+    QVERIFY(sameValue(*items[0], items[0]->deviceValue, items[0]->newValue));
+    for (int i : {1, 2}) {
+        QVERIFY(items[i]->changed);
+        QVERIFY(sameValue(*items[i], items[i]->deviceValue, oldDevice[i]));
+        QVERIFY(sameValue(*items[i], items[i]->newValue, otherValue(*items[i], 2)));
+    }
+    QTest::qWait(200);
+    const QStringList phases = m_sim.phases(id);
+    QVERIFY2(!phases.filter(items[2]->cmd.left(kind == 4 ? 4 : 5)).size(), qPrintable(phases.join(' ')));
+}
+
+void TestWrite::unpluggedDuringAWrite()
+{
+    // The device goes away at the second of three values: the box says the
+    // write was interrupted and names what was not sent and what remains
+    // changed; the page's tables are refreshed through the write result.
+    ProductTrees trees = productTrees("heron");
+    const QString id = QString("dev%1").arg(++m_count);
+    Device device = openDevice(m_sim, id, "pty", "stx");
+    QVERIFY(device.engine);
+    const QVector<_sDeviceConfigItemInfo *> items = pickPlain(trees.main->groups, 3);
+    QCOMPARE(items.size(), 3);
+    for (_sDeviceConfigItemInfo *item : items)
+        setNewValue(item, otherValue(*item, 2));
+    QVERIFY(m_sim.fault(id, {{"kind", "hangup"}, {"phase", "stx:" + items[1]->cmd.left(5) + "*"}}));
+
+    ScopedIntervals intervals(pagetiming::kReadCloseMs, 60000);
+    PaneRig rig(kProtocolStx, &trees.main->groups, 0, nullptr, device.engine.get());
+    DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    rig.pane->writeButton()->click();
+    QVERIFY(waitFor([&] { return !m_sim.phases(id).filter(items[1]->cmd.left(5)).isEmpty(); }));
+    // The device list reports the loss to the page, which tells its panes.
+    rig.pane->slot_deviceOffline(id);
+    QVERIFY(waitFor([&] { return answerer.count() == 1 && !rig.writeResults.isEmpty(); }));
+    QCOMPARE(answerer.last().title, QString(kWriteTitle));
+    QCOMPARE(answerer.last().text, QStringList({"The device was disconnected and the write was interrupted.",
+                                                listed("These parameters were not sent:", {items[2]}),
+                                                listed(kNotWritten, {items[1], items[2]}),
+                                                "The written parameters take effect after closing the "
+                                                "software or the device page."})
+                                       .join("\n\n"));
+    QCOMPARE(rig.writeResults, QList<bool>{false});
+    QVERIFY(!items[0]->changed);
+    QVERIFY(items[1]->changed && items[2]->changed);
+    QVERIFY(!rig.pane->writeButton()->isVisible());
+}
+
 void TestWrite::specialSets_data()
 {
     QTest::addColumn<QString>("persona");
@@ -316,6 +492,7 @@ void TestWrite::specialSets_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("reread");
+    QTest::addColumn<bool>("restored"); // the first set's device holds its factory value again
 
     const QJsonObject stxRemote{{"remote", "stx"}};
     const QJsonObject textRemote{{"remote", "text"}};
@@ -330,41 +507,53 @@ void TestWrite::specialSets_data()
     const QString reopen = "either by disconnecting the configuration page or by disconnecting the device connection!";
     QTest::newRow("text, restore factory")
         << "text" << QJsonObject() << 1 << 0 << 1 << QJsonObject() << QByteArray("{YV:MNUFDL}") << factory
-        << "Factory configuration restoration has been successfully written! Reload device configuration!" << true;
+        << "Factory configuration restoration has been successfully written! Reload device configuration!" << true << true;
     QTest::newRow("text, save user default")
         << "text" << QJsonObject() << 1 << 0 << 2 << QJsonObject() << QByteArray("{YV:MNUCDS}") << save
-        << "User default configuration has been saved and written successfully!" << false;
+        << "User default configuration has been saved and written successfully!" << false << false;
     QTest::newRow("text, restore user default refused")
         << "text" << QJsonObject() << 1 << 0 << 3 << QJsonObject{{"kind", "nak"}} << QByteArray("{YV:MNUCDL}")
-        << restore << "Failed to write restory default configuration!" << false;
+        << restore << "Failed to write restory default configuration!" << false << false;
     QTest::newRow("stx, restore factory")
         << "stx" << QJsonObject() << 2 << 0 << 1 << QJsonObject() << stx("RBBBBBA") << factory
         << "Factory configuration restoration has been successfully written! The effect will take effect " + reopen
-        << true;
+        << true << true;
     QTest::newRow("stx, save user default")
         << "stx" << QJsonObject() << 2 << 0 << 2 << QJsonObject() << stx("RBBB237") << save
         << "User default configuration has been saved and written successfully! The configuration will take "
            "effect " + reopen
-        << false;
+        << false << false;
     QTest::newRow("frame, restore user default")
         << "dongle" << QJsonObject() << 4 << 0 << 3 << QJsonObject() << usrf << restore
-        << "User default configuration has been successfully written back! Reload device configuration!" << true;
+        << "User default configuration has been successfully written back! Reload device configuration!" << true << true;
     QTest::newRow("dongle and STX/ETX remote, restore factory")
         << "dongle" << stxRemote << 4 << 2 << 1 << QJsonObject() << ftdf + stx("RBBBBBA") << factory
         << "Factory configuration restoration has been successfully written! The effect will take effect " + reopen
-        << true;
+        << true << true;
     // One answer per command, also for the user default; success only when
     // both were positive.
     QTest::newRow("dongle and STX/ETX remote, save user default, the remote refuses")
         << "dongle" << stxRemote << 4 << 2 << 2 << QJsonObject{{"kind", "nak"}, {"phase", "remote:*"}}
-        << ussf + stx("RBBB237") << save << "Failed to write save default configuration!" << false;
+        << ussf + stx("RBBB237") << save
+        << "Failed to write save default configuration!\nThe scanner behind the dongle refused it; the dongle took it."
+        << false << false;
+    // A restore that one set took and the other refused: the box says which
+    // refused, and the configuration is read again.
     QTest::newRow("dongle and text remote, restore user default, the dongle refuses")
         << "dongle" << textRemote << 4 << 1 << 3 << QJsonObject{{"kind", "nak"}, {"phase", "bin:02:USRF"}}
-        << usrf + QByteArray("{YV:MNUCDL}") << restore << "Failed to write restory default configuration!"
-        << false;
+        << usrf + QByteArray("{YV:MNUCDL}") << restore
+        << "Failed to write restory default configuration!\nThe dongle refused it; the scanner behind it took "
+           "it.\nReload device configuration!"
+        << true << false;
+    QTest::newRow("dongle and STX/ETX remote, restore factory, the remote refuses")
+        << "dongle" << stxRemote << 4 << 2 << 1 << QJsonObject{{"kind", "nak"}, {"phase", "remote:*"}}
+        << ftdf + stx("RBBBBBA") << factory
+        << "Failed to write restory factory configuration!\nThe scanner behind the dongle refused it; the "
+           "dongle took it.\nReload device configuration!"
+        << true << true;
     QTest::newRow("dongle and text remote, restore factory")
         << "dongle" << textRemote << 4 << 1 << 1 << QJsonObject() << ftdf + QByteArray("{YV:MNUFDL}") << factory
-        << "Factory configuration restoration has been successfully written! Reload device configuration!" << true;
+        << "Factory configuration restoration has been successfully written! Reload device configuration!" << true << true;
 }
 
 void TestWrite::specialSets()
@@ -379,6 +568,7 @@ void TestWrite::specialSets()
     QFETCH(QString, title);
     QFETCH(QString, text);
     QFETCH(bool, reread);
+    QFETCH(bool, restored);
 
     const QString id = QString("dev%1").arg(++m_count);
     // The device keeps a value other than the description's (its factory
@@ -418,11 +608,11 @@ void TestWrite::specialSets()
     QCOMPARE(rig.rereads, reread ? 1 : 0);
     QCOMPARE(m_sim.received(id), sent);
 
-    // The device's store: a successful restore brings back the factory
+    // The first set's store: a restore it took brings back the factory
     // value (the user default is the factory configuration until a save);
     // a save or a refused set changes nothing.
     const uint32_t now = uint32_t(enginetest::storedValue(m_sim, id, code).value("value").toDouble());
-    QCOMPARE(now, special != 2 && reread ? factoryValue : 77u);
+    QCOMPARE(now, restored ? factoryValue : 77u);
 }
 
 QTEST_MAIN(TestWrite)

@@ -1,6 +1,8 @@
-// The pane's write decisions as tables: which command completes which item,
-// what a written value leaves in the device block, and the special-set
-// commands (frame CRCs from Python's binascii.crc_hqx).
+// The pane's write decisions as tables: which command completes which item
+// and what a stopped write left unsent, which nodes of a text answer (both
+// reply forms) confirm a value, what a written value leaves in the device
+// block, and the special-set commands (frame CRCs from Python's
+// binascii.crc_hqx) and the sentence of a partly refused one.
 #include "pagetest.h"
 
 #include "device/command_codes.h"
@@ -33,6 +35,9 @@ private slots:
     void specialCommands_data();
     void specialCommands();
     void planMapsCommandsToItems();
+    void textAnswersConfirm_data();
+    void textAnswersConfirm();
+    void partlyRefusedSpecialSets();
     void writeBack_data();
     void writeBack();
     void writeBackKeepsWrittenTexts_data();
@@ -106,6 +111,48 @@ void TestWritePlan::planMapsCommandsToItems()
         QCOMPARE(plan.steps[i].last, expected[i].last);
     }
     QVERIFY(writeplan::changedItems({{2, nullptr}}).isEmpty());
+
+    // What a write that stops before step n has not sent, in item order.
+    using Items = QVector<const _sDeviceConfigItemInfo *>;
+    QCOMPARE(writeplan::itemsOfSteps(plan.steps, 0, changed), (Items{stxSwitch, textSwitch, prefix, frameNumber}));
+    QCOMPARE(writeplan::itemsOfSteps(plan.steps, 2, changed), (Items{textSwitch, prefix, frameNumber}));
+    QCOMPARE(writeplan::itemsOfSteps(plan.steps, 5, changed), (Items{textSwitch}));
+    QCOMPARE(writeplan::itemsOfSteps(plan.steps, 6, changed), Items());
+}
+
+void TestWritePlan::textAnswersConfirm_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("refuses");
+    QTest::newRow("\"!{A|\" acknowledgement") << QByteArray("!{A|BEPENA!;}") << false;
+    QTest::newRow("\"!{A|\" refusal") << QByteArray("!{A|BEPENA?;}") << true;
+    QTest::newRow("\"!{A|\" value") << QByteArray("!{A|BEPENA1;}") << false;
+    QTest::newRow("\"{YV:\" code and value") << QByteArray("{YV:BEPENA1}") << false;
+    QTest::newRow("\"{YV:\" code and text") << QByteArray("{YV:PRFTXT=a\\3Bb}") << false;
+    QTest::newRow("\"{YV:\" bare code") << QByteArray("{YV:BEPENA,}") << false;
+    QTest::newRow("\"{YV:\" question mark") << QByteArray("{YV:BEPENA?,}") << true;
+}
+
+void TestWritePlan::textAnswersConfirm()
+{
+    // A node of a text answer confirms its code unless it is a refusal.
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, refuses);
+    yvList *list = yvCmd_parseReply(reinterpret_cast<const uint8_t *>(answer.constData()), answer.size());
+    QVERIFY(list && list->count == 1);
+    QCOMPARE(writeplan::textNodeRefuses(*static_cast<const CommandNode *>(list->head)), refuses);
+    yvCmd_freeList(&list);
+}
+
+void TestWritePlan::partlyRefusedSpecialSets()
+{
+    QCOMPARE(QByteArray(writeplan::partlyRefusedText({false, true})),
+             QByteArray("The dongle refused it; the scanner behind it took it."));
+    QCOMPARE(QByteArray(writeplan::partlyRefusedText({true, false})),
+             QByteArray("The scanner behind the dongle refused it; the dongle took it."));
+    for (const QVector<bool> &answers : {QVector<bool>{true, true}, QVector<bool>{false, false},
+                                         QVector<bool>{false}, QVector<bool>()})
+        QVERIFY(!writeplan::partlyRefusedText(answers));
 }
 
 void TestWritePlan::writeBack_data()

@@ -62,6 +62,22 @@ TEXT_ANSWER_END = b";}"
 TEXT_MARK_DONE = b"!"
 TEXT_MARK_REFUSED = b"?"
 
+# The other reply form a text-command scanner may use: "{YV:", the items
+# separated by ',', and "}". A queried code answers with its value as in the
+# "!{A|" form, a written code with the code and the value the scanner now
+# keeps (e.g. {YV:SCNDUR7000}), a bare code (a special set, a code sent
+# alone) with the code alone. A code the scanner does not know or a value it
+# refuses is left out of the answer; a command refused whole ("nak" fault)
+# is answered with the empty {YV:}. A scanner uses this form when its option
+# "reply_form" is "yv", or, without the option, when the environment
+# variable TOLVANE_SIM_TEXT_FORM is "yv" (a test run against this form).
+TEXT_FORM_ANSWER = "answer"
+TEXT_FORM_YV = "yv"
+TEXT_FORM_ENV = "TOLVANE_SIM_TEXT_FORM"
+TEXT_YV_START = b"{YV:"
+TEXT_YV_SEPARATOR = b","
+TEXT_YV_END = b"}"
+
 # Bytes of a string value that are written as a backslash and two
 # hexadecimal digits in an answer (everything else printable goes as is).
 TEXT_ESCAPED = b"\\;,\"{}|"

@@ -8,6 +8,8 @@ store per device (value_store.py), filled from the product description files
 with TEXT_VALUES, STX_VALUES and DONGLE_VALUES laid over them.
 """
 
+import os
+
 import camera
 import device_contract as dc
 import frames
@@ -144,35 +146,53 @@ class TextScanner(Persona):
             return Request(phase, command)
         return Request(phase, command, camera.capture_answer(self.options.get("camera")))
 
+    def _reply_form(self):
+        """The reply form of this scanner: the option "reply_form", else the
+        environment's TOLVANE_SIM_TEXT_FORM, else "answer" ("!{A|")."""
+        form = self.options.get("reply_form") or os.environ.get(dc.TEXT_FORM_ENV) or dc.TEXT_FORM_ANSWER
+        return form if form in (dc.TEXT_FORM_ANSWER, dc.TEXT_FORM_YV) else dc.TEXT_FORM_ANSWER
+
     def _command(self, command):
         items = frames.split_text_items(command[4:-1])
-        parts, refused, effects = [], [], []
+        yv_form = self._reply_form() == dc.TEXT_FORM_YV
+        # Each item's answer: (taken, answer item). A refused item answers
+        # CODE? in the "!{A|" form and is left out in the "{YV:" form.
+        parts, effects = [], []
         for code, mark, value in items:
             key = code.decode("ascii")
-            refused.append(code + dc.TEXT_MARK_REFUSED)
             entry = self.store.get(key)
             if mark == b"?":
-                parts.append(value_store.text_answer(code, entry) if entry else code + dc.TEXT_MARK_REFUSED)
+                parts.append((entry is not None, value_store.text_answer(code, entry) if entry else None))
             elif mark == b"":
                 special = dc.TEXT_SPECIAL_SETS.get(key)
                 if special:
                     effects.append(lambda name=special: self.store.special_set(name))
-                parts.append(code + dc.TEXT_MARK_DONE)
+                parts.append((True, code if yv_form else code + dc.TEXT_MARK_DONE))
             elif entry is None:
-                self.store.learn(key, mark, value)
-                parts.append(code + dc.TEXT_MARK_DONE)
+                effects.append(lambda key=key, mark=mark, value=value: self.store.learn(key, mark, value))
+                parts.append((True, value_store.text_answer(code, value_store.learned_entry(mark, value)) if yv_form
+                              else code + dc.TEXT_MARK_DONE))
             else:
                 new = value_store.text_write(entry, mark, value)
                 if new is None:
-                    parts.append(code + dc.TEXT_MARK_REFUSED)
-                else:
-                    entry.value = new
-                    parts.append(code + dc.TEXT_MARK_DONE)
+                    parts.append((False, None))
+                    continue
+                effects.append(lambda entry=entry, new=new: setattr(entry, "value", new))
+                parts.append((True, value_store.text_answer(code, value_store.Entry(entry.kind, new))
+                              if yv_form else code + dc.TEXT_MARK_DONE))
         phase = "text:" + (items[0][0].decode("ascii") if items else "")
         if not parts:
             return Request(phase, command)
-        reply = dc.TEXT_ANSWER_START + b";".join(parts) + dc.TEXT_ANSWER_END
-        refusal = dc.TEXT_ANSWER_START + b";".join(refused) + dc.TEXT_ANSWER_END
+        if yv_form:
+            taken = [answer for ok, answer in parts if ok]
+            reply = dc.TEXT_YV_START + dc.TEXT_YV_SEPARATOR.join(taken) + dc.TEXT_YV_END
+            refusal = dc.TEXT_YV_START + dc.TEXT_YV_END
+        else:
+            answers = [answer if ok else code + dc.TEXT_MARK_REFUSED
+                       for (ok, answer), (code, _, _) in zip(parts, items)]
+            reply = dc.TEXT_ANSWER_START + b";".join(answers) + dc.TEXT_ANSWER_END
+            refusal = dc.TEXT_ANSWER_START + b";".join(code + dc.TEXT_MARK_REFUSED for code, _, _ in items) \
+                + dc.TEXT_ANSWER_END
         effect = (lambda: [e() for e in effects]) if effects else None
         return Request(phase, command, reply, refusal, effect=effect)
 

@@ -375,6 +375,34 @@ class ValueStore(SimTestCase):
         # Identity values stay what the finder expects.
         self.answers(port, b"{YV:INF_SN?}", b"!{A|INF_SN=" + dc.TEXT_VALUES["INF_SN"].encode() + b";}")
 
+    def test_text_scanner_in_the_yv_reply_form(self):
+        """The "{YV:" form: queries and writes answered with code and value,
+        a refused or unknown item left out, a bare special set echoed, a
+        command refused whole answered "{YV:}" and not carried out."""
+        dev_id, port = self.serial("text", reply_form="yv")
+        self.answers(port, b"{YV:BEPENA?,ILLLVL?,ZZZZZZ?,TRMCHR?}", b"{YV:BEPENA1,ILLLVL80,TRMCHRx0D0A}")
+        self.answers(port, b"{YV:SCNDUR7000}", b"{YV:SCNDUR7000}")
+        self.answers(port, b"{YV:ILLLVLff,BEPENAx,PRFTXT=a\\3Bb\\5C,}",
+                     b"{YV:ILLLVLff,PRFTXT=a\\3Bb\\5C}")
+        self.answers(port, b"{YV:MNUCDS}", b"{YV:MNUCDS}")
+        self.sim.call("fault", id=dev_id, fault={"kind": "nak"})
+        self.answers(port, b"{YV:SCNDUR5}", b"{YV:}")
+        values = self.sim.call("values", id=dev_id)["values"]
+        self.assertEqual(values["SCNDUR"], {"kind": "number", "value": 7000})
+        self.assertEqual(values["ILLLVL"], {"kind": "hex", "value": 255})
+        self.assertEqual(values["BEPENA"], {"kind": "number", "value": 1})
+
+    def test_refused_text_write_is_not_kept(self):
+        """A text write the device refuses ("nak" fault) leaves its store as
+        it was, in both reply forms."""
+        for form, refusal in (("answer", b"!{A|SCNDUR?;}"), ("yv", b"{YV:}")):
+            with self.subTest(form=form):
+                dev_id, port = self.serial("text", reply_form=form)
+                self.sim.call("fault", id=dev_id, fault={"kind": "nak"})
+                self.answers(port, b"{YV:SCNDUR5}", refusal)
+                values = self.sim.call("values", id=dev_id)["values"]
+                self.assertEqual(values["SCNDUR"], {"kind": "number", "value": 3000})
+
     def test_stx_scanner_keeps_kinds_and_long_texts(self):
         _, port = self.serial("stx")
         self.answers(port, STX + b"31C2A7f" + ETX, STX + b"31C2A7f" + ACK + ETX)

@@ -91,6 +91,14 @@ def _convert_item(item):
     return None  # custom kinds: the special editors' values are not kept
 
 
+def learned_entry(mark, value):
+    """What a text-command write of an unknown code keeps (Store.learn)."""
+    value = bytes(value)
+    if mark == b"#" and DIGITS_RE.match(value):
+        return Entry("number", int(value))
+    return Entry("text", value)
+
+
 class Store:
     """The parameters of one device by code.
 
@@ -160,11 +168,7 @@ class Store:
         """A text-command write of a code the device does not describe: a
         string ("=") or hexadecimal digits ("X") are kept as text, anything
         else as a number when it is one."""
-        value = bytes(value)
-        if mark == b"#" and DIGITS_RE.match(value):
-            self.entries[code] = Entry("number", int(value))
-        else:
-            self.entries[code] = Entry("text", value)
+        self.entries[code] = learned_entry(mark, value)
 
     def get(self, code):
         return self.entries.get(code)
