@@ -289,24 +289,24 @@ static uint32_t get_code_slow(const word_stream *ws, size_t *pos, uint32_t k)
 
 /* The buffered reader: bit 0 of buf is the next bit of the stream, count
  * bits of buf are valid (those above are 0 or stream bits loaded ahead), and
- * ptr is the byte that holds stream bit (position + count), so that the next
- * load lands right above the valid bits. */
+ * byte at is the one that holds stream bit (position + count), so that the
+ * next load lands right above the valid bits. */
 typedef struct
 {
-    const byte *ptr;
+    size_t at;
     uint64_t buf;
     uint32_t count;
 } bit_reader;
 
-static inline size_t reader_position(const word_stream *ws, const bit_reader *r)
+static inline size_t reader_position(const bit_reader *r)
 {
-    return (size_t)(r->ptr - ws->src) * 8 - r->count;
+    return r->at * 8 - r->count;
 }
 
 static inline void reader_seek(const word_stream *ws, bit_reader *r, size_t pos)
 {
     const size_t at = pos >> 3;
-    r->ptr = ws->src + at + 1;
+    r->at = at + 1;
     r->count = 8 - (uint32_t)(pos & 7);
     /* Past the whole words the reader only goes the slow way, which does not
      * look at the buffer. */
@@ -320,7 +320,7 @@ __attribute__((noinline))
 #endif
 static uint32_t get_code_buffered(const word_stream *ws, bit_reader *r, uint32_t k)
 {
-    size_t pos = reader_position(ws, r);
+    size_t pos = reader_position(r);
     const uint32_t v = get_code_slow(ws, &pos, k);
     reader_seek(ws, r, pos);
     return v;
@@ -336,9 +336,9 @@ uint8_t *yv_quorl_decode(yv_mpool *pool, const void *source, uint32_t length, ui
         return destination;
 
     const word_stream ws = {(const byte *)source, length / 4};
-    /* Loads of 8 bytes at ptr stay inside the whole words while ptr is at
-     * most this. */
-    const byte *const fast_limit = ws.nwords >= 2 ? ws.src + ws.nwords * 4 - 8 : NULL;
+    /* Loads of 8 bytes at byte r.at stay inside the whole words while r.at
+     * is at most this (r.at is never below 1). */
+    const size_t fast_limit = ws.nwords >= 2 ? ws.nwords * 4 - 8 : 0;
     bit_reader r;
     reader_seek(&ws, &r, 0);
     const byte *const rank_to_symbol = model_rank_to_symbol(&st);
@@ -364,9 +364,9 @@ uint8_t *yv_quorl_decode(yv_mpool *pool, const void *source, uint32_t length, ui
         uint32_t v = 0;
         while (out < stop) {
             uint32_t zeros = 256;
-            if (r.ptr <= fast_limit) {
-                r.buf |= load_le64(r.ptr) << r.count;
-                r.ptr += (63 - r.count) >> 3;
+            if (r.at <= fast_limit) {
+                r.buf |= load_le64(ws.src + r.at) << r.count;
+                r.at += (63 - r.count) >> 3;
                 r.count |= 56;
                 /* Bit 56 is always valid: a run that reaches it is long. */
                 zeros = (uint32_t)__builtin_ctzll(r.buf | ((uint64_t)1 << 56));
