@@ -3,6 +3,7 @@
 #include "controls/scaling.h"
 #include "core/logger.h"
 #include "core/model/analysis_json.h"
+#include "core/startuptrace.h"
 #include "core/translations.h"
 #include "device/hiddevicemonitorthread.h"
 #include "device/serialmonitorthread.h"
@@ -142,6 +143,7 @@ yvHomePageWidget_deviceList::yvHomePageWidget_deviceList(QWidget *parent) : QWid
     connect(m_serialMonitor, &SerialMonitorThread::signal_serialDeviceLoss, this,
             &yvHomePageWidget_deviceList::slot_serialDeviceLoss);
     m_serialMonitor->start(QThread::InheritPriority);
+    startuptrace::mark("serial monitor started");
 
     m_hidMonitor = new HIDDeviceMonitorThread;
     connect(this, &yvHomePageWidget_deviceList::signal_refreshPort, m_hidMonitor,
@@ -152,6 +154,7 @@ yvHomePageWidget_deviceList::yvHomePageWidget_deviceList(QWidget *parent) : QWid
     connect(m_hidMonitor, &HIDDeviceMonitorThread::signal_hidDeviceDeviceLoss, this,
             &yvHomePageWidget_deviceList::slot_hidDeviceLoss);
     m_hidMonitor->start(QThread::InheritPriority);
+    startuptrace::mark("HID monitor started");
 }
 
 yvHomePageWidget_deviceList::~yvHomePageWidget_deviceList()

@@ -6,6 +6,7 @@
 #include "core/app/windowplacement.h"
 #include "core/logger.h"
 #include "core/runconfig.h"
+#include "core/startuptrace.h"
 #include "core/translations.h"
 #include "platform/session.h"
 
@@ -36,12 +37,14 @@ void activateMainWindow(Tolvane *window)
 
 int main(int argc, char *argv[])
 {
+    startuptrace::mark("main entered");
     platform::setApplicationIdentity(QStringLiteral("TolvaneSingletonIcon"));
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("tolvane"));
+    startuptrace::mark("application object");
 
     QFont font(QStringLiteral("Microsoft YaHei"));
     font.setStyleStrategy(QFont::PreferAntialias);
@@ -57,6 +60,7 @@ int main(int argc, char *argv[])
             delete t;
         });
     fontWarmer->start();
+    startuptrace::mark("application font");
 
     RunConfig config;
     if (!yvSVC_readConfig(config, QString())) {
@@ -69,7 +73,9 @@ int main(int argc, char *argv[])
         yvSVC_setLanguage(config.language);
         yvSVC_writeConfig();
     }
+    startuptrace::mark("config.ini read");
     yvSVC_loadTranslations(config.language, QString());
+    startuptrace::mark("translations loaded");
 
     ShutdownEventFilter shutdownFilter;
 
@@ -97,7 +103,9 @@ int main(int argc, char *argv[])
         }
     }
 
+    startuptrace::mark("single-instance check");
     Tolvane window;
+    startuptrace::mark("main window built");
     if (!singleInstanceProblem.isEmpty())
         YV_LOG(2, "%s; running without the single-instance check",
                singleInstanceProblem.toLocal8Bit().constData());
@@ -110,5 +118,6 @@ int main(int argc, char *argv[])
     QObject::connect(&server, &SingleInstanceServer::activationRequested, &window,
                      [&window] { activateMainWindow(&window); });
     window.show();
+    startuptrace::mark("main window shown");
     return app.exec();
 }
