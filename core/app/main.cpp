@@ -8,6 +8,7 @@
 #include "core/runconfig.h"
 #include "core/startuptrace.h"
 #include "core/translations.h"
+#include "navigation/menuresources.h"
 #include "platform/session.h"
 
 #include <QApplication>
@@ -113,7 +114,7 @@ int main(int argc, char *argv[])
     const QRect available = primary ? primary->availableGeometry() : fallbackScreenArea();
     if (shouldCentreWindow(available, quint32(config.appWidth), quint32(config.appHeight)))
         window.move(centredTopLeft(available, window.frameGeometry().size()));
-    QApplication::setWindowIcon(config.softwareIcon.isEmpty() ? QIcon(QStringLiteral(":/icon"))
+    QApplication::setWindowIcon(config.softwareIcon.isEmpty() ? resourceIcon(QStringLiteral(":/icon"))
                                                               : QIcon(config.softwareIcon));
     QObject::connect(&server, &SingleInstanceServer::activationRequested, &window,
                      [&window] { activateMainWindow(&window); });
