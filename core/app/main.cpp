@@ -9,6 +9,7 @@
 #include "core/startuptrace.h"
 #include "core/translations.h"
 #include "navigation/menuresources.h"
+#include "platform/fontconfig.h"
 #include "platform/session.h"
 
 #include <QApplication>
@@ -39,6 +40,9 @@ void activateMainWindow(Tolvane *window)
 int main(int argc, char *argv[])
 {
     startuptrace::mark("main entered");
+    // The system's font configuration is read while the application object
+    // connects to the display; the font warmer below goes on from there.
+    const std::shared_future<void> fontConfiguration = platform::startReadingFontConfiguration();
     platform::setApplicationIdentity(QStringLiteral("TolvaneSingletonIcon"));
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
@@ -56,7 +60,11 @@ int main(int argc, char *argv[])
     // on a worker while the configuration, translations and single-instance
     // check run, so the first text the window measures finds it ready.
     std::unique_ptr<QThread, void (*)(QThread *)> fontWarmer(
-        QThread::create([font] { QFontMetrics(font).height(); }), [](QThread *t) {
+        QThread::create([font, fontConfiguration] {
+            fontConfiguration.wait();
+            QFontMetrics(font).height();
+        }),
+        [](QThread *t) {
             t->wait();
             delete t;
         });
