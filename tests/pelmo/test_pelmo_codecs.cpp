@@ -117,6 +117,55 @@ if not items:
 write_items([item for item in items] + [quorl(item) for item in items])
 )PY";
 
+// The Quorl decoder written out in Python straight from the format rules,
+// bit by bit: only the whole words of the stream count, every word past them
+// reads as 0x80000000, and decoding stops at a value above 255 or when the
+// capacity is reached. Each item is a 4-byte little-endian capacity followed
+// by the stream.
+const char *kPyUnquorl = R"PY(
+def unquorl(stream, capacity):
+    if not stream:
+        return b''  # nothing to read: the library decodes nothing
+    nwords = len(stream) // 4
+    def bit(p):
+        w = p >> 5
+        word = int.from_bytes(stream[4 * w:4 * w + 4], 'little') if w < nwords else 0x80000000
+        return (word >> (p & 31)) & 1
+    counts = [[0] * 256 for _ in range(256)]
+    r2s = [list(range(256)) for _ in range(256)]
+    k, i, s, ctx, pos = 3, 0, 0, 0, 0
+    out = bytearray()
+    while len(out) < capacity:
+        zeros = 0
+        while bit(pos) == 0 and zeros < 256:
+            zeros += 1
+            pos += 1
+        if zeros >= 256 >> k:
+            break
+        pos += 1
+        low = sum(bit(pos + n) << n for n in range(k))
+        pos += k
+        v = (zeros << k) | low
+        cnt, rs = counts[ctx], r2s[ctx]
+        b = rs[v]
+        out.append(b)
+        cnt[b] += 1
+        j = v
+        while j > 0 and cnt[rs[j - 1]] < cnt[b]:
+            j -= 1
+        rs[j], rs[v] = b, rs[j]
+        if i == 256:
+            h = 1
+            while 256 * 2 ** h <= s:
+                h += 1
+            k, i, s = h - 1, 0, 0
+        s += v
+        i += 1
+        ctx = b
+    return bytes(out)
+write_items([unquorl(item[4:], int.from_bytes(item[:4], 'little')) for item in read_items()])
+)PY";
+
 const char *kPyCompress = R"PY(
 import zlib
 write_items([zlib.compress(item, 6) for item in read_items()])
@@ -174,6 +223,7 @@ private slots:
     void quorlRoundTrips();
     void quorlOutputLimits();
     void quorlDecoderStaysInsideItsBuffers();
+    void quorlDecoderMatchesReferenceOnAnyStream();
     void quorlPoolRefusals();
     void zlibMatchesPython();
     void zlibReadsEveryPythonLevel();
@@ -306,6 +356,58 @@ void TestPelmoCodecs::quorlDecoderStaysInsideItsBuffers()
         const QByteArray got = quorlDecode(pool, junk, 1000);
         QVERIFY(got.size() <= 1000);
     }
+    QVERIFY(pool.clean());
+}
+
+void TestPelmoCodecs::quorlDecoderMatchesReferenceOnAnyStream()
+{
+    // Whatever the stream, the decoder gives exactly the bytes that the
+    // format's rules give: streams cut anywhere (the rest of the capacity
+    // then decodes from the 0x80000000 words past the end), lengths that are
+    // not a multiple of 4, garbage, and zero runs long enough to cross a
+    // 64-bit load, at k = 0 where such a run is still a byte.
+    Pool pool;
+    const QByteArray data = imageLike(48, 40, 5);
+    const QByteArray full = quorlEncode(pool, data);
+    QList<QByteArray> streams;
+    QList<uint32_t> capacities;
+    for (int cut : {0, 1, 5, 8, 9, 13, 16, 23, 64, 301, full.size() / 2 + 2, full.size() - 5, full.size()}) {
+        streams << full.left(cut);
+        capacities << uint32_t(data.size()) + 40;
+    }
+    streams << full;
+    capacities << uint32_t(data.size()) / 3;
+    for (uint32_t seed = 0; seed < 12; ++seed) {
+        QByteArray junk = randomBytes(int(seed * 37 % 200) + 3, seed);
+        for (int i = 0; i < junk.size(); i += 3)
+            junk[i] = char(junk[i] & 0x0F); // more and longer zero runs
+        streams << junk;
+        capacities << 600;
+    }
+    // 258 values of rank 0 ("1000" at k = 3) bring k down to 0; then zero
+    // runs of 60 and 200 bits are the values 60 and 200, and one of 300 ends.
+    QByteArray runs(129, char(0x11));
+    runs += QByteArray(7, '\0') + char(0x10) + char(0x11);
+    runs += QByteArray(25, '\0') + char(0x01) + char(0x11);
+    runs += QByteArray(40, '\0') + char(0x01) + QByteArray(16, char(0x5A));
+    streams << runs << runs.left(150) << runs.left(171);
+    capacities << 1000 << 1000 << 263;
+
+    QList<QByteArray> items;
+    for (int i = 0; i < streams.size(); ++i) {
+        const uint32_t c = capacities[i];
+        QByteArray item(4, '\0');
+        item[0] = char(c & 0xFF);
+        item[1] = char(c >> 8 & 0xFF);
+        item[2] = char(c >> 16 & 0xFF);
+        item[3] = char(c >> 24);
+        items << item + streams[i];
+    }
+    const QList<QByteArray> expected = pythonItems(kPyUnquorl, items);
+    QCOMPARE(expected.size(), streams.size());
+    for (int i = 0; i < streams.size(); ++i)
+        QVERIFY2(quorlDecode(pool, streams[i], capacities[i]) == expected[i],
+                 qPrintable(QString("stream %1 (%2 bytes, capacity %3)").arg(i).arg(streams[i].size()).arg(capacities[i])));
     QVERIFY(pool.clean());
 }
 
