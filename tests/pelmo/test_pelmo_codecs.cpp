@@ -48,6 +48,25 @@ QByteArray quorlDecode(yv_mpool *pool, const QByteArray &stream, uint32_t capaci
     return QByteArray(reinterpret_cast<const char *>(out.data()), int(end - out.data()));
 }
 
+// What the Python models of Quorl share: a decoder's model step (the byte at
+// rank v, whose count grows and which moves up past the ranks it overtook)
+// and the code parameter after a window of 256 ranks summing to s.
+const char *kPyQuorlModel = R"PY(
+def take_rank(cnt, rs, v):
+    b = rs[v]
+    cnt[b] += 1
+    j = v
+    while j > 0 and cnt[rs[j - 1]] < cnt[b]:
+        j -= 1
+    rs[j], rs[v] = b, rs[j]
+    return b
+def next_k(s):
+    h = 1
+    while 256 * 2 ** h <= s:
+        h += 1
+    return h - 1
+)PY";
+
 // The Quorl stream written out in Python straight from the format rules:
 // counts kept per byte value, ranks walked one by one, bits in a list.
 const char *kPyQuorl = R"PY(
@@ -75,10 +94,7 @@ def quorl(data):
             rs[j], rs[v] = b, other
             sr[b], sr[other] = j, v
         if i == 256:
-            h = 1
-            while 256 * 2 ** h <= s:
-                h += 1
-            k, i, s = h - 1, 0, 0
+            k, i, s = next_k(s), 0, 0
         s += v
         i += 1
         ctx = b
@@ -93,15 +109,8 @@ def from_ranks(ranks):
     r2s = [list(range(256)) for _ in range(256)]
     out, ctx = bytearray(), 0
     for v in ranks:
-        cnt, rs = counts[ctx], r2s[ctx]
-        b = rs[v]
-        out.append(b)
-        cnt[b] += 1
-        j = v
-        while j > 0 and cnt[rs[j - 1]] < cnt[b]:
-            j -= 1
-        rs[j], rs[v] = b, rs[j]
-        ctx = b
+        ctx = take_rank(counts[ctx], r2s[ctx], v)
+        out.append(ctx)
     return bytes(out)
 items = read_items()
 if not items:
@@ -146,22 +155,12 @@ def unquorl(stream, capacity):
         low = sum(bit(pos + n) << n for n in range(k))
         pos += k
         v = (zeros << k) | low
-        cnt, rs = counts[ctx], r2s[ctx]
-        b = rs[v]
-        out.append(b)
-        cnt[b] += 1
-        j = v
-        while j > 0 and cnt[rs[j - 1]] < cnt[b]:
-            j -= 1
-        rs[j], rs[v] = b, rs[j]
+        ctx = take_rank(counts[ctx], r2s[ctx], v)
+        out.append(ctx)
         if i == 256:
-            h = 1
-            while 256 * 2 ** h <= s:
-                h += 1
-            k, i, s = h - 1, 0, 0
+            k, i, s = next_k(s), 0, 0
         s += v
         i += 1
-        ctx = b
     return bytes(out)
 write_items([unquorl(item[4:], int.from_bytes(item[:4], 'little')) for item in read_items()])
 )PY";
@@ -180,7 +179,7 @@ write_items([zlib.compress(data, level) for level in range(10)])
 QList<QByteArray> pythonItems(const char *body, const QList<QByteArray> &items)
 {
     QByteArray out, err;
-    const QByteArray script = QByteArray(kPyFraming) + body;
+    const QByteArray script = QByteArray(kPyFraming) + kPyQuorlModel + body;
     if (!python(script.constData(), frame(items), &out, &err)) {
         qWarning("python failed: %s", err.constData());
         return {};
