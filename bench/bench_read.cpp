@@ -12,7 +12,7 @@
 // Then, for information, a device that answers at once, where a whole read
 // lasts a few milliseconds and the window's own fixed time weighs more.
 //
-//   bench_read [--runs N] [--paced-runs N]   (paced runs: at most N, 5 by default)
+//   bench_read [--runs N] [--paced-runs N]   (paced runs: 5, or N if --runs N is fewer)
 #include "catalogue_tree.h"
 #include "device/commu_types.h"
 #include "device/protocol_kind.h"
@@ -260,14 +260,15 @@ int main(int argc, char **argv)
         qputenv("TOLVANE_SOURCE_DIR", TOLVANE_SOURCE);
     QApplication app(argc, argv);
     int runs = 15;
-    int pacedRuns = 5;
+    int pacedRuns = -1; // a paced read lasts ~100 ms: 5 runs, or fewer when fewer are asked for
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0)
             runs = std::max(1, std::atoi(argv[i + 1]));
         if (std::strcmp(argv[i], "--paced-runs") == 0)
             pacedRuns = std::max(1, std::atoi(argv[i + 1]));
     }
-    pacedRuns = std::min(pacedRuns, runs);
+    if (pacedRuns < 0)
+        pacedRuns = std::min(5, runs);
 
     testsupport::ScannerSim sim;
     if (!sim.start()) {
