@@ -341,9 +341,11 @@ uint8_t *yv_quorl_decode(yv_mpool *pool, const void *source, uint32_t length, ui
     const size_t fast_limit = ws.nwords >= 2 ? ws.nwords * 4 - 8 : 0;
     bit_reader r;
     reader_seek(&ws, &r, 0);
-    const byte *const rank_to_symbol = model_rank_to_symbol(&st);
-    byte *const symbols = model_rank_to_symbol(&st);
+    byte *const rank_to_symbol = model_rank_to_symbol(&st);
     uint32_t *const counts = st.counts;
+    /* The count of the rank above, at the same index: rank 0's is the row of
+     * largest counts in front of the counts. */
+    const uint32_t *const counts_above = st.counts - 256;
 
     uint32_t k = st.k;
     /* The values up to and including the one after which k is recomputed
@@ -388,11 +390,11 @@ uint8_t *yv_quorl_decode(yv_mpool *pool, const void *source, uint32_t length, ui
             const byte b = rank_to_symbol[at];
             *out++ = b;
             /* Usually the byte keeps its rank: its count stays at or below
-             * the one of the rank above (rank 0's is the largest count). */
-            if (counts[at - 256] > counts[at])
+             * the one of the rank above. */
+            if (counts_above[at] > counts[at])
                 ++counts[at];
             else
-                promote(counts + context, symbols + context, v);
+                promote(counts + context, rank_to_symbol + context, v);
             context = b;
         }
         if (at_end)
