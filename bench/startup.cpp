@@ -14,11 +14,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-
-#include <QMap>
 #include <QVector>
 
 #include <algorithm>
