@@ -1,12 +1,18 @@
 // Reading the whole configuration of the shipped product with the most items
 // of each protocol kind (Larkspur L100: text commands, Heron H50: STX/ETX,
-// Wireless: 0x7E frames) from a simulated device that answers at once, over
-// a pty: the read window started as the device page starts it, from its
-// start signal to its closing, against the same requests posted on the
-// engine alone (each on the signal of the one before, as bench_engine does),
-// in the same run, and the ratio of the two.
+// Wireless: 0x7E frames) from a simulated device over a pty: the read window
+// started as the device page starts it, from its start signal to its
+// closing, against the same requests posted on the engine alone (each on the
+// signal of the one before, as bench_engine does), in the same run, and the
+// ratio of the two.
 //
-//   bench_read [--runs N]
+// Two tables. First the line a user has: the device takes and sends its
+// bytes at 115200 baud and answers 1 ms after each request, as in
+// bench_engine's paced run; the ratio there is what the window costs a user.
+// Then, for information, a device that answers at once, where a whole read
+// lasts a few milliseconds and the window's own fixed time weighs more.
+//
+//   bench_read [--runs N] [--paced-runs N]   (paced runs: 5, or N if --runs N is fewer)
 #include "catalogue_tree.h"
 #include "device/commu_types.h"
 #include "device/protocol_kind.h"
@@ -18,6 +24,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QJsonObject>
 #include <QTimer>
 
 #include <algorithm>
@@ -26,6 +33,11 @@
 #include <memory>
 
 namespace {
+
+// The line a user has: bytes at 115200 baud both ways, the answer 1 ms after
+// the request (as bench_engine's paced run).
+constexpr int kLineBaud = 115200;
+constexpr int kReplyDelayMs = 1;
 
 struct Product
 {
@@ -178,6 +190,66 @@ double engineMs(yvSVC_protocolParser &engine, int kind, const QList<QByteArray> 
     return next == requests.size() ? ms : -1;
 }
 
+struct Result
+{
+    int items = 0;
+    int requests = 0;
+    double window = 1e30;
+    double engine = 1e30;
+    double painted = 1e30;
+};
+
+// Best of runs: the window, the engine alone on the requests the first
+// window read sent, and (when asked) the window let paint first. False when
+// the device did not open or a run failed.
+bool measure(testsupport::ScannerSim &sim, const Product &p, const QString &dev, const QJsonObject &options,
+             int runs, bool withPainted, Result *result)
+{
+    testsupport::CatalogueTree tree(QString::fromLatin1(p.family));
+    const QString pty = sim.addSerial(dev, QString::fromLatin1(p.persona), options);
+    _commuPortInfo port;
+    commuSetSerialPort(port, platform::serialNameForDevice(pty).toLatin1(), 115200, 8, 0, 0);
+    yvSVC_protocolParser engine(port);
+    if (pty.isEmpty() || !engine.yvSVC_openDevice()) {
+        std::fprintf(stderr, "%s: the device did not open\n", p.name);
+        return false;
+    }
+    QList<QByteArray> requests;
+    bool ok = true;
+    for (int run = 0; run < runs && ok; ++run) {
+        sim.clearLog(dev);
+        const double w = windowMs(engine, &tree.groups, p.kind, &result->items, false);
+        if (run == 0)
+            requests = requestsOf(sim.received(dev), p.kind);
+        settle(10);
+        const double e = engineMs(engine, p.kind, requests);
+        settle(10);
+        double wp = 0;
+        if (withPainted) {
+            wp = windowMs(engine, &tree.groups, p.kind, &result->items, true);
+            settle(10);
+        }
+        if (w < 0 || e < 0 || wp < 0) {
+            std::fprintf(stderr, "%s: a run failed (window %.1f, engine %.1f)\n", p.name, w, e);
+            ok = false;
+            break;
+        }
+        result->window = std::min(result->window, w);
+        result->engine = std::min(result->engine, e);
+        if (withPainted)
+            result->painted = std::min(result->painted, wp);
+    }
+    result->requests = int(requests.size());
+    engine.stopThread();
+    sim.remove(dev);
+    return ok;
+}
+
+const char *protocolName(int kind)
+{
+    return kind == kProtocolText ? "text" : kind == kProtocolStx ? "STX/ETX" : "0x7E";
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -188,65 +260,60 @@ int main(int argc, char **argv)
         qputenv("TOLVANE_SOURCE_DIR", TOLVANE_SOURCE);
     QApplication app(argc, argv);
     int runs = 15;
-    for (int i = 1; i + 1 < argc; ++i)
+    int pacedRuns = -1; // a paced read lasts ~100 ms: 5 runs, or fewer when fewer are asked for
+    for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0)
             runs = std::max(1, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--paced-runs") == 0)
+            pacedRuns = std::max(1, std::atoi(argv[i + 1]));
+    }
+    if (pacedRuns < 0)
+        pacedRuns = std::min(5, runs);
 
     testsupport::ScannerSim sim;
     if (!sim.start()) {
         std::fprintf(stderr, "simulator: %s\n", qPrintable(sim.error()));
         return 1;
     }
-    std::printf("Reading a shipped product's whole configuration from a simulated device without reply delay,\n"
-                "over a pty (best of %d runs each)\n", runs);
+    int id = 0;
+    bool failed = false;
+
+    std::printf("Reading a shipped product's whole configuration from a simulated device at %d baud\n"
+                "(10 bits a byte) that answers %d ms after each request, over a pty (best of %d runs each):\n"
+                "the line a user has\n",
+                kLineBaud, kReplyDelayMs, pacedRuns);
     std::printf("  window: the read window from its start signal to its closing\n");
-    std::printf("  engine: the same requests posted on the engine alone, each on the signal of the last\n");
+    std::printf("  engine: the same requests posted on the engine alone, each on the signal of the last,\n"
+                "          on the same paced line\n\n");
+    std::printf("%-14s %-9s %6s %9s %10s %10s %7s\n", "product", "protocol", "items", "requests", "window ms",
+                "engine ms", "ratio");
+    for (const Product &p : kProducts) {
+        Result r;
+        const QJsonObject paced{{"pace_baud", kLineBaud}, {"reply_delay_ms", kReplyDelayMs}};
+        if (!measure(sim, p, QString("paced%1").arg(++id), paced, pacedRuns, false, &r)) {
+            failed = true;
+            continue;
+        }
+        std::printf("%-14s %-9s %6d %9d %10.2f %10.2f %7.3f\n", p.name, protocolName(p.kind), r.items,
+                    r.requests, r.window, r.engine, r.window / r.engine);
+    }
+    std::printf("\nratio = window / engine alone on the paced line; target <= 1.02\n\n");
+
+    std::printf("The same from a simulated device without reply delay, over a pty (best of %d runs each),\n"
+                "for information: a whole read lasts a few ms here, so the window's own fixed time weighs\n"
+                "more than a user ever sees\n", runs);
     std::printf("  painted: the window let paint itself once before it starts (for comparison)\n\n");
     std::printf("%-14s %-9s %6s %9s %10s %10s %7s %10s %7s\n", "product", "protocol", "items", "requests",
                 "window ms", "engine ms", "ratio", "painted ms", "ratio");
-    int id = 0;
-    bool failed = false;
     for (const Product &p : kProducts) {
-        testsupport::CatalogueTree tree(QString::fromLatin1(p.family));
-        const QString dev = QString("read%1").arg(++id);
-        const QString pty = sim.addSerial(dev, QString::fromLatin1(p.persona));
-        _commuPortInfo port;
-        commuSetSerialPort(port, platform::serialNameForDevice(pty).toLatin1(), 115200, 8, 0, 0);
-        yvSVC_protocolParser engine(port);
-        if (pty.isEmpty() || !engine.yvSVC_openDevice()) {
-            std::fprintf(stderr, "%s: the device did not open\n", p.name);
-            return 1;
-        }
-        int items = 0;
-        QList<QByteArray> requests;
-        double bestWindow = 1e30, bestPainted = 1e30, bestEngine = 1e30;
-        for (int run = 0; run < runs; ++run) {
-            sim.clearLog(dev);
-            const double w = windowMs(engine, &tree.groups, p.kind, &items, false);
-            if (run == 0)
-                requests = requestsOf(sim.received(dev), p.kind);
-            settle(10);
-            const double e = engineMs(engine, p.kind, requests);
-            settle(10);
-            const double wp = windowMs(engine, &tree.groups, p.kind, &items, true);
-            settle(10);
-            if (w < 0 || e < 0 || wp < 0) {
-                std::fprintf(stderr, "%s: a run failed (window %.1f, engine %.1f)\n", p.name, w, e);
-                failed = true;
-                break;
-            }
-            bestWindow = std::min(bestWindow, w);
-            bestPainted = std::min(bestPainted, wp);
-            bestEngine = std::min(bestEngine, e);
-        }
-        engine.stopThread();
-        if (failed)
+        Result r;
+        if (!measure(sim, p, QString("read%1").arg(++id), QJsonObject(), runs, true, &r)) {
+            failed = true;
             continue;
-        const char *protocol = p.kind == kProtocolText ? "text" : p.kind == kProtocolStx ? "STX/ETX" : "0x7E";
-        std::printf("%-14s %-9s %6d %9d %10.2f %10.2f %7.2f %10.2f %7.2f\n", p.name, protocol, items,
-                    int(requests.size()), bestWindow, bestEngine, bestWindow / bestEngine, bestPainted,
-                    bestPainted / bestEngine);
+        }
+        std::printf("%-14s %-9s %6d %9d %10.2f %10.2f %7.2f %10.2f %7.2f\n", p.name, protocolName(p.kind),
+                    r.items, r.requests, r.window, r.engine, r.window / r.engine, r.painted,
+                    r.painted / r.engine);
     }
-    std::printf("\nratio = window / engine alone; target <= 1.2\n");
     return failed ? 1 : 0;
 }

@@ -1,7 +1,11 @@
 // Time from process start to the first paint of the main window, one
 // process per run: Tolvane (with the shipped catalogue, in a fresh copy of the
 // application folder) against a bare Qt Widgets window. Prints medians and
-// the ratio.
+// the ratio, then where Tolvane's start spends its time: a few more runs with
+// the start-up trace on (TOLVANE_STARTUP_TRACE), each mark's median time
+// from the process start and from the mark before.
+//
+//   bench_startup [runs]
 #include "testsupport.h"
 
 #include <QCoreApplication>
@@ -10,9 +14,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QVector>
 
 #include <algorithm>
 #include <cstdio>
@@ -54,12 +60,40 @@ double runBare(const QString &home)
     return painted > 0 ? double(painted - start) : -1;
 }
 
+// One mark of the start-up trace: what, and ms from the process start.
+struct Mark
+{
+    QString what;
+    double ms;
+};
+
+// The trace lines "startup-trace <microseconds since 1970> <what>" of a run
+// started at start (ms since 1970).
+QVector<Mark> traceOf(const QByteArray &err, qint64 start)
+{
+    QVector<Mark> marks;
+    for (const QByteArray &line : err.split('\n')) {
+        if (!line.startsWith("startup-trace "))
+            continue;
+        const int space = line.indexOf(' ', 14);
+        if (space < 0)
+            continue;
+        const qint64 us = line.mid(14, space - 14).toLongLong();
+        marks.push_back({QString::fromUtf8(line.mid(space + 1)), us / 1000.0 - double(start)});
+    }
+    return marks;
+}
+
 // Milliseconds from start to the "main window painted" line of Tolvane's log.
-double runTolvane(const QString &app, const QString &home)
+// With trace, the run has the start-up trace on and its marks go there.
+double runTolvane(const QString &app, const QString &home, QVector<Mark> *trace = nullptr)
 {
     QDir(app + "/logs").removeRecursively();
     QProcess p;
-    p.setProcessEnvironment(environment(home));
+    QProcessEnvironment env = environment(home);
+    if (trace)
+        env.insert("TOLVANE_STARTUP_TRACE", "1");
+    p.setProcessEnvironment(env);
     const qint64 start = QDateTime::currentMSecsSinceEpoch();
     p.start(app + "/Tolvane", QStringList());
     double result = -1;
@@ -83,7 +117,37 @@ double runTolvane(const QString &app, const QString &home)
     }
     p.terminate();
     p.waitForFinished(10000);
+    if (trace)
+        *trace = traceOf(p.readAllStandardError(), start);
     return result;
+}
+
+// Where the start goes: the median of each mark over traced runs, in the
+// order of the first run's marks.
+void breakdown(const QString &platform, int runs, const QString &appFolder, const QString &home)
+{
+    g_platform = platform;
+    QVector<QString> order;
+    QMap<QString, std::vector<double>> at;
+    std::vector<double> painted;
+    for (int i = 0; i < runs; ++i) {
+        QVector<Mark> trace;
+        painted.push_back(runTolvane(appFolder, home, &trace));
+        for (const Mark &m : trace) {
+            if (!order.contains(m.what))
+                order.push_back(m.what);
+            at[m.what].push_back(m.ms);
+        }
+    }
+    std::printf("where Tolvane's start goes on %s (%d traced runs, medians; ms from the process start and\n"
+                "from the mark before):\n", qPrintable(platform), runs);
+    double before = 0;
+    for (const QString &what : order) {
+        const double t = median(at[what]);
+        std::printf("  %8.1f  %+7.1f  %s\n", t, t - before, qPrintable(what));
+        before = t;
+    }
+    std::printf("  %8.1f            first paint in the log (as measured above)\n", median(painted));
 }
 // Medians of both programs on one platform; prints them and the ratio.
 void measure(const QString &platform, int runs, const QString &appFolder, const QString &home)
@@ -134,8 +198,10 @@ int main(int argc, char **argv)
     ini.write("[Language]:[en]\n\n[LogLevel]:[4]\n\n");
     ini.close();
 
-    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+    if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
         measure("xcb", runs, appFolder, home);
+        breakdown("xcb", std::max(3, runs / 2), appFolder, home);
+    }
     // Without a display the fixed costs of a start weigh more: shown for
     // information.
     measure("offscreen", runs, appFolder, home);

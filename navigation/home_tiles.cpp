@@ -127,11 +127,18 @@ bool hoverCaption(const TileWidgets &tile, const QEvent *event)
 void scaleTilePicture(const TileWidgets &tile, int width, int height)
 {
     const int h = std::max(0, height);
-    const QPixmap source(tile.imagePath);
-    if (source.isNull() || width <= 0 || h <= 0)
-        tile.image->setPixmap(QPixmap());
-    else
-        tile.image->setPixmap(source.scaled(width, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    // Every DPI and zoom broadcast lays the tiles out again, mostly at the
+    // size they already have (three times at start-up): a picture already
+    // scaled from this file to this size is kept, not scaled once more.
+    const QString scaled = QStringLiteral("%1 %2x%3").arg(tile.imagePath).arg(width).arg(h);
+    if (tile.image->property("scaledPicture").toString() != scaled) {
+        const QPixmap source(tile.imagePath);
+        if (source.isNull() || width <= 0 || h <= 0)
+            tile.image->setPixmap(QPixmap());
+        else
+            tile.image->setPixmap(source.scaled(width, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        tile.image->setProperty("scaledPicture", scaled);
+    }
     tile.image->setFixedHeight(h);
 }
 

@@ -2,6 +2,7 @@
 
 #include "controls/composite_resources.h"
 
+#include <QPixmap>
 #include <QtGlobal>
 
 #include <mutex>
@@ -29,4 +30,9 @@ void initMenuResources()
     std::call_once(once, registerMenus);
     // ":/add" and ":/sub" are the plus and minus of the controls library.
     initCompositeResources();
+}
+
+QIcon resourceIcon(const QString &path)
+{
+    return QIcon(QPixmap(path));
 }

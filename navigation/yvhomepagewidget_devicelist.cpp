@@ -3,6 +3,7 @@
 #include "controls/scaling.h"
 #include "core/logger.h"
 #include "core/model/analysis_json.h"
+#include "core/startuptrace.h"
 #include "core/translations.h"
 #include "device/hiddevicemonitorthread.h"
 #include "device/serialmonitorthread.h"
@@ -76,7 +77,7 @@ yvHomePageWidget_deviceList::yvHomePageWidget_deviceList(QWidget *parent) : QWid
     controlscale::setScaledFont(m_title, 16, m_zoom);
     m_refresh = new QToolButton(m_header);
     m_refresh->setObjectName(QStringLiteral("refreshButton"));
-    m_refresh->setIcon(QIcon(QStringLiteral(":/refresh")));
+    m_refresh->setIcon(resourceIcon(QStringLiteral(":/refresh")));
     m_refresh->setIconSize(QSize(int(scale * 40), int(scale * 40)));
     m_refresh->setStyleSheet(QStringLiteral("QToolButton {    background-color: #012B49;    border: none;}"));
     m_refresh->setCursor(Qt::PointingHandCursor);
@@ -142,6 +143,7 @@ yvHomePageWidget_deviceList::yvHomePageWidget_deviceList(QWidget *parent) : QWid
     connect(m_serialMonitor, &SerialMonitorThread::signal_serialDeviceLoss, this,
             &yvHomePageWidget_deviceList::slot_serialDeviceLoss);
     m_serialMonitor->start(QThread::InheritPriority);
+    startuptrace::mark("serial monitor started");
 
     m_hidMonitor = new HIDDeviceMonitorThread;
     connect(this, &yvHomePageWidget_deviceList::signal_refreshPort, m_hidMonitor,
@@ -152,6 +154,7 @@ yvHomePageWidget_deviceList::yvHomePageWidget_deviceList(QWidget *parent) : QWid
     connect(m_hidMonitor, &HIDDeviceMonitorThread::signal_hidDeviceDeviceLoss, this,
             &yvHomePageWidget_deviceList::slot_hidDeviceLoss);
     m_hidMonitor->start(QThread::InheritPriority);
+    startuptrace::mark("HID monitor started");
 }
 
 yvHomePageWidget_deviceList::~yvHomePageWidget_deviceList()
@@ -591,7 +594,7 @@ void yvHomePageWidget_deviceList::_subRelayout()
     m_title->setFixedSize(advance + 20, title.height() + 10);
     m_refresh->setIconSize(QSize(title.height(), title.height()));
     if (!refreshTurning())
-        m_refresh->setIcon(QIcon(QStringLiteral(":/refresh")));
+        m_refresh->setIcon(resourceIcon(QStringLiteral(":/refresh")));
     if (advance + 20 + title.height() > scale * 300)
         setMinimumWidth(advance + title.height() + 30);
     else

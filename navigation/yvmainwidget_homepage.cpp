@@ -4,6 +4,8 @@
 #include "navigation/yvhomepagewidget_offlinedevice.h"
 #include "navigation/yvhomepagewidget_productseries.h"
 
+#include "core/startuptrace.h"
+
 #include <QHBoxLayout>
 
 yvMainWidget_HomePage::yvMainWidget_HomePage(QWidget *parent) : QWidget(parent)
@@ -12,6 +14,7 @@ yvMainWidget_HomePage::yvMainWidget_HomePage(QWidget *parent) : QWidget(parent)
     m_deviceList = new yvHomePageWidget_deviceList(this);
     connect(this, &yvMainWidget_HomePage::signal_updateEvent, m_deviceList,
             &yvHomePageWidget_deviceList::slot_updateEvent);
+    startuptrace::mark("device list built");
     m_offline = new yvHomePageWidget_OfflineDevice(this);
     connect(this, &yvMainWidget_HomePage::signal_updateEvent, m_offline,
             &yvHomePageWidget_OfflineDevice::slot_updateEvent);
@@ -19,6 +22,7 @@ yvMainWidget_HomePage::yvMainWidget_HomePage(QWidget *parent) : QWidget(parent)
             &yvMainWidget_HomePage::slot_openProductSeries);
     connect(m_offline, &yvHomePageWidget_OfflineDevice::signal_productClick, this,
             &yvMainWidget_HomePage::slot_productClick);
+    startuptrace::mark("offline catalogue panel built");
     m_layout = new QHBoxLayout(this);
     m_layout->addWidget(m_deviceList, 3);
     m_layout->addWidget(m_offline, 8);

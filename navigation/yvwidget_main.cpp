@@ -2,6 +2,7 @@
 
 #include "core/database.h"
 #include "core/logger.h"
+#include "core/startuptrace.h"
 #include "core/translations.h"
 #include "device/protocol_parser.h"
 #include "navigation/page_area_rules.h"
@@ -70,6 +71,7 @@ yvWidget_Main::yvWidget_Main(QWidget *parent) : QWidget(parent), m_makers(defaul
                 &yvWidget_Main::slot_openHistroyProductPage);
     }
 
+    startuptrace::mark("home page built");
     m_tabBar = new yvMainWidget_ProductButton(this);
     connect(this, &yvWidget_Main::signal_updateEvent, m_tabBar, &yvMainWidget_ProductButton::slot_updateEvent);
     connect(m_tabBar, &yvMainWidget_ProductButton::signal_closeProductPage, this,

@@ -179,7 +179,7 @@ void yvWidget_Menu::refreshMenuLayout()
     const int h = QFontMetrics(m_settings->font()).height();
     for (QPushButton *button : {m_home, m_about, m_settings, m_tools})
         button->setMinimumSize(w + 40, h + 20);
-    m_more->setIcon(QIcon(QStringLiteral(":/more")));
+    m_more->setIcon(resourceIcon(QStringLiteral(":/more")));
     const int s = int(m_dpi / 96 * m_zoom * 30);
     m_more->setIconSize(QSize(s, s));
 

@@ -9,7 +9,7 @@ PKGS="
   qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools
   libqt5sql5-sqlite libqt5network5
   libhidapi-dev libhidapi-hidraw0
-  zlib1g-dev
+  zlib1g-dev libfontconfig-dev
   zint zbar-tools dmtx-utils lrzsz sqlite3 openssl
   xvfb xauth xdg-utils fonts-dejavu-core poppler-utils
   python3 python3-crcmod python3-cryptography

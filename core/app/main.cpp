@@ -6,7 +6,10 @@
 #include "core/app/windowplacement.h"
 #include "core/logger.h"
 #include "core/runconfig.h"
+#include "core/startuptrace.h"
 #include "core/translations.h"
+#include "navigation/menuresources.h"
+#include "platform/fontconfig.h"
 #include "platform/session.h"
 
 #include <QApplication>
@@ -36,12 +39,17 @@ void activateMainWindow(Tolvane *window)
 
 int main(int argc, char *argv[])
 {
+    startuptrace::mark("main entered");
+    // The system's font configuration is read while the application object
+    // connects to the display; the font warmer below goes on from there.
+    const std::shared_future<void> fontConfiguration = platform::startReadingFontConfiguration();
     platform::setApplicationIdentity(QStringLiteral("TolvaneSingletonIcon"));
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("tolvane"));
+    startuptrace::mark("application object");
 
     QFont font(QStringLiteral("Microsoft YaHei"));
     font.setStyleStrategy(QFont::PreferAntialias);
@@ -52,11 +60,16 @@ int main(int argc, char *argv[])
     // on a worker while the configuration, translations and single-instance
     // check run, so the first text the window measures finds it ready.
     std::unique_ptr<QThread, void (*)(QThread *)> fontWarmer(
-        QThread::create([font] { QFontMetrics(font).height(); }), [](QThread *t) {
+        QThread::create([font, fontConfiguration] {
+            fontConfiguration.wait();
+            QFontMetrics(font).height();
+        }),
+        [](QThread *t) {
             t->wait();
             delete t;
         });
     fontWarmer->start();
+    startuptrace::mark("application font");
 
     RunConfig config;
     if (!yvSVC_readConfig(config, QString())) {
@@ -69,7 +82,9 @@ int main(int argc, char *argv[])
         yvSVC_setLanguage(config.language);
         yvSVC_writeConfig();
     }
+    startuptrace::mark("config.ini read");
     yvSVC_loadTranslations(config.language, QString());
+    startuptrace::mark("translations loaded");
 
     ShutdownEventFilter shutdownFilter;
 
@@ -97,7 +112,9 @@ int main(int argc, char *argv[])
         }
     }
 
+    startuptrace::mark("single-instance check");
     Tolvane window;
+    startuptrace::mark("main window built");
     if (!singleInstanceProblem.isEmpty())
         YV_LOG(2, "%s; running without the single-instance check",
                singleInstanceProblem.toLocal8Bit().constData());
@@ -105,10 +122,11 @@ int main(int argc, char *argv[])
     const QRect available = primary ? primary->availableGeometry() : fallbackScreenArea();
     if (shouldCentreWindow(available, quint32(config.appWidth), quint32(config.appHeight)))
         window.move(centredTopLeft(available, window.frameGeometry().size()));
-    QApplication::setWindowIcon(config.softwareIcon.isEmpty() ? QIcon(QStringLiteral(":/icon"))
+    QApplication::setWindowIcon(config.softwareIcon.isEmpty() ? resourceIcon(QStringLiteral(":/icon"))
                                                               : QIcon(config.softwareIcon));
     QObject::connect(&server, &SingleInstanceServer::activationRequested, &window,
                      [&window] { activateMainWindow(&window); });
     window.show();
+    startuptrace::mark("main window shown");
     return app.exec();
 }

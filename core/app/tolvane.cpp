@@ -5,6 +5,7 @@
 #include "core/logger.h"
 #include "core/model/analysis_json.h"
 #include "core/paths.h"
+#include "core/startuptrace.h"
 #include "core/translations.h"
 #include "core/types.h"
 #include "core/version.h"
@@ -67,16 +68,19 @@ Tolvane::Tolvane(QWidget *parent) : QWidget(parent)
     Logger::instance()->init(base, m_config.softwareName);
     Logger::instance()->setConsoleMode(false);
     Logger::instance()->setLevel(m_config.logLevel);
+    startuptrace::mark("logger started");
 
     DataBase::instance()->start(yvSVC_tempPath(), QStringLiteral("Tolvane"));
     m_country = QLocale::countryToString(QLocale::system().country());
     DataBase::instance()->addLoginInfo({utcSeconds(), 1, m_country});
+    startuptrace::mark("usage database started");
 
     m_title = m_config.softwareName;
     setWindowTitle(m_title);
 
     // The catalogue model reads every catalogue file now.
     yvSVC_analysisJson::instance();
+    startuptrace::mark("catalogue read");
 
     const ProgramVersion version = yvSVC_programVersion();
     YV_LOG(3, "Version[%d.%d.%d] Build[%s] Time[%s] Start!", version.major, version.minor,
@@ -100,6 +104,7 @@ Tolvane::Tolvane(QWidget *parent) : QWidget(parent)
     connect(m_sizeTimer, &QTimer::timeout, this, &Tolvane::slot_saveAppSize);
 
     _subInitWindowGeometry();
+    startuptrace::mark("screen bound, window sized");
 
     m_innerLayout = new QVBoxLayout;
     m_menu = new yvWidget_Menu(this);
@@ -107,11 +112,13 @@ Tolvane::Tolvane(QWidget *parent) : QWidget(parent)
     connect(m_menu, &yvWidget_Menu::signal_updateChilrenEvent, this, &Tolvane::slot_updateChilrenEvent);
     connect(m_menu, &yvWidget_Menu::signal_updateInterfaceZoom, this, &Tolvane::slot_updateInterfaceZoom);
 
+    startuptrace::mark("menu bar built");
     m_main = new yvWidget_Main(this);
     connect(this, &Tolvane::signal_updateEvent, m_main, &yvWidget_Main::slot_updateEvent);
     connect(m_main, &yvWidget_Main::signal_ScrolltoTop, this, &Tolvane::slot_ScrolltoTop);
     connect(m_menu, &yvWidget_Menu::signal_triggerHomePage, m_main, &yvWidget_Main::slot_triggerHomePage);
 
+    startuptrace::mark("page area built");
     m_internal = new yvWidget_Internal(this);
     connect(this, &Tolvane::signal_updateEvent, m_internal, &yvWidget_Internal::slot_updateEvent);
 
@@ -138,10 +145,12 @@ Tolvane::Tolvane(QWidget *parent) : QWidget(parent)
     m_outerLayout->addWidget(m_scrollArea);
     setLayout(m_outerLayout);
 
+    startuptrace::mark("bottom bar built, layouts set");
     YV_LOG(4, "start DPI %f", m_dpi);
     emit signal_updateEvent(1, float(m_dpi));
     emit signal_updateEvent(3, m_zoom);
     slot_updateInterfaceZoom(m_config.zoom);
+    startuptrace::mark("DPI and zoom broadcast");
 
     // Cached barcode images of the last run are stale.
     const QDir images(base + QStringLiteral("/tempImage"));
@@ -325,6 +334,7 @@ void Tolvane::paintEvent(QPaintEvent *event)
     if (!m_painted) {
         m_painted = true;
         YV_LOG(4, "main window painted");
+        startuptrace::mark("main window painted");
     }
     QWidget::paintEvent(event);
 }

@@ -48,6 +48,25 @@ QByteArray quorlDecode(yv_mpool *pool, const QByteArray &stream, uint32_t capaci
     return QByteArray(reinterpret_cast<const char *>(out.data()), int(end - out.data()));
 }
 
+// What the Python models of Quorl share: a decoder's model step (the byte at
+// rank v, whose count grows and which moves up past the ranks it overtook)
+// and the code parameter after a window of 256 ranks summing to s.
+const char *kPyQuorlModel = R"PY(
+def take_rank(cnt, rs, v):
+    b = rs[v]
+    cnt[b] += 1
+    j = v
+    while j > 0 and cnt[rs[j - 1]] < cnt[b]:
+        j -= 1
+    rs[j], rs[v] = b, rs[j]
+    return b
+def next_k(s):
+    h = 1
+    while 256 * 2 ** h <= s:
+        h += 1
+    return h - 1
+)PY";
+
 // The Quorl stream written out in Python straight from the format rules:
 // counts kept per byte value, ranks walked one by one, bits in a list.
 const char *kPyQuorl = R"PY(
@@ -75,10 +94,7 @@ def quorl(data):
             rs[j], rs[v] = b, other
             sr[b], sr[other] = j, v
         if i == 256:
-            h = 1
-            while 256 * 2 ** h <= s:
-                h += 1
-            k, i, s = h - 1, 0, 0
+            k, i, s = next_k(s), 0, 0
         s += v
         i += 1
         ctx = b
@@ -93,15 +109,8 @@ def from_ranks(ranks):
     r2s = [list(range(256)) for _ in range(256)]
     out, ctx = bytearray(), 0
     for v in ranks:
-        cnt, rs = counts[ctx], r2s[ctx]
-        b = rs[v]
-        out.append(b)
-        cnt[b] += 1
-        j = v
-        while j > 0 and cnt[rs[j - 1]] < cnt[b]:
-            j -= 1
-        rs[j], rs[v] = b, rs[j]
-        ctx = b
+        ctx = take_rank(counts[ctx], r2s[ctx], v)
+        out.append(ctx)
     return bytes(out)
 items = read_items()
 if not items:
@@ -115,6 +124,45 @@ if not items:
             ranks += window
     items = [from_ranks(ranks)]
 write_items([item for item in items] + [quorl(item) for item in items])
+)PY";
+
+// The Quorl decoder written out in Python straight from the format rules,
+// bit by bit: only the whole words of the stream count, every word past them
+// reads as 0x80000000, and decoding stops at a value above 255 or when the
+// capacity is reached. Each item is a 4-byte little-endian capacity followed
+// by the stream.
+const char *kPyUnquorl = R"PY(
+def unquorl(stream, capacity):
+    if not stream:
+        return b''  # nothing to read: the library decodes nothing
+    nwords = len(stream) // 4
+    def bit(p):
+        w = p >> 5
+        word = int.from_bytes(stream[4 * w:4 * w + 4], 'little') if w < nwords else 0x80000000
+        return (word >> (p & 31)) & 1
+    counts = [[0] * 256 for _ in range(256)]
+    r2s = [list(range(256)) for _ in range(256)]
+    k, i, s, ctx, pos = 3, 0, 0, 0, 0
+    out = bytearray()
+    while len(out) < capacity:
+        zeros = 0
+        while bit(pos) == 0 and zeros < 256:
+            zeros += 1
+            pos += 1
+        if zeros >= 256 >> k:
+            break
+        pos += 1
+        low = sum(bit(pos + n) << n for n in range(k))
+        pos += k
+        v = (zeros << k) | low
+        ctx = take_rank(counts[ctx], r2s[ctx], v)
+        out.append(ctx)
+        if i == 256:
+            k, i, s = next_k(s), 0, 0
+        s += v
+        i += 1
+    return bytes(out)
+write_items([unquorl(item[4:], int.from_bytes(item[:4], 'little')) for item in read_items()])
 )PY";
 
 const char *kPyCompress = R"PY(
@@ -131,7 +179,7 @@ write_items([zlib.compress(data, level) for level in range(10)])
 QList<QByteArray> pythonItems(const char *body, const QList<QByteArray> &items)
 {
     QByteArray out, err;
-    const QByteArray script = QByteArray(kPyFraming) + body;
+    const QByteArray script = QByteArray(kPyFraming) + kPyQuorlModel + body;
     if (!python(script.constData(), frame(items), &out, &err)) {
         qWarning("python failed: %s", err.constData());
         return {};
@@ -174,6 +222,7 @@ private slots:
     void quorlRoundTrips();
     void quorlOutputLimits();
     void quorlDecoderStaysInsideItsBuffers();
+    void quorlDecoderMatchesReferenceOnAnyStream();
     void quorlPoolRefusals();
     void zlibMatchesPython();
     void zlibReadsEveryPythonLevel();
@@ -306,6 +355,58 @@ void TestPelmoCodecs::quorlDecoderStaysInsideItsBuffers()
         const QByteArray got = quorlDecode(pool, junk, 1000);
         QVERIFY(got.size() <= 1000);
     }
+    QVERIFY(pool.clean());
+}
+
+void TestPelmoCodecs::quorlDecoderMatchesReferenceOnAnyStream()
+{
+    // Whatever the stream, the decoder gives exactly the bytes that the
+    // format's rules give: streams cut anywhere (the rest of the capacity
+    // then decodes from the 0x80000000 words past the end), lengths that are
+    // not a multiple of 4, garbage, and zero runs long enough to cross a
+    // 64-bit load, at k = 0 where such a run is still a byte.
+    Pool pool;
+    const QByteArray data = imageLike(48, 40, 5);
+    const QByteArray full = quorlEncode(pool, data);
+    QList<QByteArray> streams;
+    QList<uint32_t> capacities;
+    for (int cut : {0, 1, 5, 8, 9, 13, 16, 23, 64, 301, full.size() / 2 + 2, full.size() - 5, full.size()}) {
+        streams << full.left(cut);
+        capacities << uint32_t(data.size()) + 40;
+    }
+    streams << full;
+    capacities << uint32_t(data.size()) / 3;
+    for (uint32_t seed = 0; seed < 12; ++seed) {
+        QByteArray junk = randomBytes(int(seed * 37 % 200) + 3, seed);
+        for (int i = 0; i < junk.size(); i += 3)
+            junk[i] = char(junk[i] & 0x0F); // more and longer zero runs
+        streams << junk;
+        capacities << 600;
+    }
+    // 258 values of rank 0 ("1000" at k = 3) bring k down to 0; then zero
+    // runs of 60 and 200 bits are the values 60 and 200, and one of 300 ends.
+    QByteArray runs(129, char(0x11));
+    runs += QByteArray(7, '\0') + char(0x10) + char(0x11);
+    runs += QByteArray(25, '\0') + char(0x01) + char(0x11);
+    runs += QByteArray(40, '\0') + char(0x01) + QByteArray(16, char(0x5A));
+    streams << runs << runs.left(150) << runs.left(171);
+    capacities << 1000 << 1000 << 263;
+
+    QList<QByteArray> items;
+    for (int i = 0; i < streams.size(); ++i) {
+        const uint32_t c = capacities[i];
+        QByteArray item(4, '\0');
+        item[0] = char(c & 0xFF);
+        item[1] = char(c >> 8 & 0xFF);
+        item[2] = char(c >> 16 & 0xFF);
+        item[3] = char(c >> 24);
+        items << item + streams[i];
+    }
+    const QList<QByteArray> expected = pythonItems(kPyUnquorl, items);
+    QCOMPARE(expected.size(), streams.size());
+    for (int i = 0; i < streams.size(); ++i)
+        QVERIFY2(quorlDecode(pool, streams[i], capacities[i]) == expected[i],
+                 qPrintable(QString("stream %1 (%2 bytes, capacity %3)").arg(i).arg(streams[i].size()).arg(capacities[i])));
     QVERIFY(pool.clean());
 }
 
