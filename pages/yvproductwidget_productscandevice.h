@@ -108,10 +108,13 @@ public slots:
     void slot_closeReadWidget();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
+    void _subFitPanes();
+    void _subChooseLayoutMode();
     void _subLoadDescriptions();
     void _subLoadTree(const QString &name, const ProductConfigInfo &config, ConfigItemTree &tree);
     void initInterface();
