@@ -43,7 +43,8 @@ tolvane_add_test(nav_pagearea_firmware SOURCES test_pagearea_firmware.cpp home_t
 add_executable(nav_layout_xvfb ${CMAKE_CURRENT_LIST_DIR}/test_layout_xvfb.cpp)
 set_target_properties(nav_layout_xvfb PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 target_link_libraries(nav_layout_xvfb PRIVATE tolvane_app tolvane_testsupport Qt5::Test)
+add_dependencies(nav_layout_xvfb fakehid)
 target_include_directories(nav_layout_xvfb PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 add_test(NAME nav_layout_xvfb COMMAND xvfb-run -a -s "-screen 0 2560x1600x24" $<TARGET_FILE:nav_layout_xvfb>)
 set_tests_properties(nav_layout_xvfb PROPERTIES TIMEOUT 300
-  ENVIRONMENT "QT_QPA_PLATFORM=xcb;TOLVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOLVANE_APP_DIR=${TOLVANE_APP_DIR}")
+  ENVIRONMENT "QT_QPA_PLATFORM=xcb;LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR};TOLVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOLVANE_APP_DIR=${TOLVANE_APP_DIR}")

@@ -1,5 +1,6 @@
 // The real main window on a real X server (xvfb-run), at the window sizes
-// and zooms a user picks: with a device page shown, Home and the menus stay
+// and zooms a user picks: with the page of a simulated STX/ETX scanner (the
+// widest header) shown, Home and the menus stay
 // reachable (the four entries or the "more" button in sight), no label or
 // text button paints more text than its width holds (the home page's tiles,
 // the navigation titles, the section titles), and the table header paints
@@ -24,6 +25,7 @@
 #include "pages/yvproductwidget_productscandevice.h"
 #include "painted.h"
 #include "platform/serial.h"
+#include "scannersim.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -93,8 +95,11 @@ private:
     // "more" button in sight and, opened, Home in sight.
     QString menuUnreachable();
     yvProductWidget_ProductScanDevice *page() const;
+    // Waits until the layout around a shown widget has come to rest.
+    bool settled(QWidget *shown);
 
     std::unique_ptr<testsupport::TempAppFolder> m_app;
+    std::unique_ptr<testsupport::ScannerSim> m_sim;
     Tolvane *m_window = nullptr;
     QString m_pageId;
 };
@@ -103,10 +108,16 @@ void TestLayoutXvfb::initTestCase()
 {
     m_app = std::make_unique<testsupport::TempAppFolder>();
     QVERIFY(hometest::installShippedCatalogue(*m_app));
-    m_app->writeFile("config/config.ini", "[Language]:[2]\n");
+    m_app->writeFile("config/config.ini", "[HIDVID]:[0x34EB]\n[Language]:[2]\n");
     RunConfig config;
     yvSVC_readConfig(config);
     yvSVC_setLanguage(2);
+    // An STX/ETX scanner through the fake hidapi library: its page is the
+    // widest, with the power, firmware and image buttons in its header.
+    m_sim = std::make_unique<testsupport::ScannerSim>();
+    QVERIFY2(testsupport::ScannerSim::fakeHidLoaded() && m_sim->start(), qPrintable(m_sim->error()));
+    const QString port = m_sim->addHid("h50", "stx", "dev");
+    QVERIFY2(!port.isEmpty(), qPrintable(m_sim->error()));
 
     m_window = new Tolvane;
     m_window->setCloseAnswerForTesting([] { return true; });
@@ -114,27 +125,37 @@ void TestLayoutXvfb::initTestCase()
     yvHomePageWidget_deviceList *list = area->homePage()->deviceList();
     // No serial port of the machine is listed.
     list->serialMonitor()->setPortFilter([](const platform::SerialPortEntry &) { return false; });
+    // More tiles: a name as long as the shipped products' longest, and one
+    // longer than the list can ever be wide (shown elided).
     list->slot_findNewHIDDevice(hidDevice("/dev/hidraw-layout1", 4, "Wireless NX-2300"));
-    list->slot_findNewHIDDevice(hidDevice("/dev/hidraw-layout2", 1, "NX-5800"));
-    QCOMPARE(area->homePage()->getDeviceCount(), 2);
-
-    // An offline page of a product whose navigation holds "Communication
-    // Settings".
-    _sProductPortAndConfigInfo request;
-    request.id = QUuid::createUuid().toString();
-    request.productName = QStringLiteral("Heron H2");
-    request.productType = 1;
-    m_pageId = request.id;
-    area->slot_openProductPage(request);
-    QVERIFY(page());
+    list->slot_findNewHIDDevice(hidDevice("/dev/hidraw-layout2", 1, "NX-5800 Presentation Imager"));
     m_window->setGeometry(0, 0, 1150, 800);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
+
+    _sdevicePortInfo scanner;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            QVector<_sdevicePortInfo> devices;
+            list->getDevicePortInfoList(devices);
+            for (const _sdevicePortInfo &d : devices)
+                if (d.productType == 2)
+                    scanner = d;
+            return !scanner.id.isEmpty();
+        },
+        60000));
+    QTest::mouseClick(list->tileOf(scanner.id), Qt::LeftButton);
+    m_pageId = scanner.id;
+    QTRY_VERIFY_WITH_TIMEOUT(page(), kWait);
+    QVERIFY(page()->upgradeButton() && page()->imageButton());
+    // The page reads the scanner's settings first; then it is enabled.
+    QTRY_VERIFY_WITH_TIMEOUT(!page()->readWindow() && page()->isEnabled(), 120000);
 }
 
 void TestLayoutXvfb::cleanupTestCase()
 {
     delete m_window;
+    m_sim.reset();
     m_app.reset();
 }
 
@@ -194,23 +215,27 @@ void TestLayoutXvfb::sizesAndZooms()
     m_window->resize(width, 800);
     const float zoom = percent / 100.0f;
 
-    // The home page with its tiles, then the device page.
+    // The home page with its tiles, then the device page; each judged once
+    // its layout has come to rest.
     area->slot_triggerHomePage();
-    QString why;
-    QVERIFY2(QTest::qWaitFor([&] { return (why = menuUnreachable()).isEmpty(); }, kWait), qPrintable(why));
-    QStringList cut;
-    QVERIFY2(QTest::qWaitFor([&] { return (cut = painted::textsCut(area->homePage())).isEmpty(); }, kWait),
-             qPrintable(cut.join("; ")));
+    QVERIFY(settled(area->homePage()));
+    const QString homeMenu = menuUnreachable();
+    QVERIFY2(homeMenu.isEmpty(), qPrintable(homeMenu));
+    QStringList cut = painted::textsCut(area->homePage());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
 
     area->slot_showProductPage(m_pageId);
     yvProductWidget_ProductScanDevice *device = page();
-    QTRY_VERIFY_WITH_TIMEOUT(device->isVisible(), kWait);
-    // The window is never narrower than the page needs.
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->width() >= width, kWait);
-    QVERIFY2(QTest::qWaitFor([&] { return (why = menuUnreachable()).isEmpty(); }, kWait), qPrintable(why));
-    QVERIFY2(QTest::qWaitFor([&] { return (cut = painted::textsCut(m_window)).isEmpty(); }, kWait),
-             qPrintable(cut.join("; ")));
-    QTRY_VERIFY_WITH_TIMEOUT(device->width() <= seen().width(), kWait);
+    QVERIFY(settled(device));
+    QVERIFY(device->isVisible());
+    // The window is never narrower than asked, nor than the page needs.
+    QVERIFY(m_window->width() >= width);
+    QVERIFY2(device->width() <= seen().width(),
+             qPrintable(QStringLiteral("page %1 wide, %2 seen").arg(device->width()).arg(seen().width())));
+    const QString pageMenu = menuUnreachable();
+    QVERIFY2(pageMenu.isEmpty(), qPrintable(pageMenu));
+    cut = painted::textsCut(m_window);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
 
     // The open table's header paints "Parameter" at the zoomed cell size.
     yvControl_WxpandTableWidget *modified = nullptr;
@@ -219,22 +244,39 @@ void TestLayoutXvfb::sizesAndZooms()
             modified = table;
     QVERIFY(modified && modified->isOpen());
     QHeaderView *header = modified->table()->horizontalHeader();
-    QTRY_VERIFY_WITH_TIMEOUT(header->isVisible() && header->height() > 0, kWait);
+    QVERIFY(header->isVisible() && header->height() > 0);
     QFont expected(header->font());
     expected.setPointSize(controlscale::scaledPointSize(yvControl_WxpandTableWidget::kCellFontSize, zoom));
     const int tall = QFontMetrics(expected).tightBoundingRect(QStringLiteral("Parameter")).height();
-    int inkHeight = 0;
-    const bool follows = QTest::qWaitFor(
+    const QImage picture = header->viewport()->grab().toImage();
+    // Inside the first section, clear of its 1 px borders.
+    const QRect section(header->sectionViewportPosition(0), 0, header->sectionSize(0) - 2, header->height() - 2);
+    const int inkHeight = painted::inkRect(picture, section).height();
+    QVERIFY2(inkHeight >= tall * 0.75 && inkHeight <= tall * 1.3,
+             qPrintable(QStringLiteral("painted %1 px high, the zoomed font is %2 px").arg(inkHeight).arg(tall)));
+}
+
+bool TestLayoutXvfb::settled(QWidget *shown)
+{
+    // The sizes of the window, the bar and what is shown, unchanged over
+    // ten polls in a row (layout timers run 20 or 30 ms after a change).
+    auto sample = [&] {
+        QList<QRect> rects{m_window->geometry(), m_window->menuBar()->geometry(), shown->geometry()};
+        for (QWidget *w : shown->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            rects << w->geometry();
+        return rects;
+    };
+    QList<QRect> last = sample();
+    int still = 0;
+    return QTest::qWaitFor(
         [&] {
-            const QImage picture = header->viewport()->grab().toImage();
-            // Inside the first section, clear of its 1 px borders.
-            const QRect section(header->sectionViewportPosition(0), 0, header->sectionSize(0) - 2,
-                                header->height() - 2);
-            inkHeight = painted::inkRect(picture, section).height();
-            return inkHeight >= tall * 0.75 && inkHeight <= tall * 1.3;
+            QTest::qWait(20);
+            const QList<QRect> now = sample();
+            still = now == last ? still + 1 : 0;
+            last = now;
+            return still >= 10;
         },
         kWait);
-    QVERIFY2(follows, qPrintable(QStringLiteral("painted %1 px high, the zoomed font is %2 px").arg(inkHeight).arg(tall)));
 }
 
 void TestLayoutXvfb::accessibleNames()
@@ -248,8 +290,10 @@ void TestLayoutXvfb::accessibleNames()
     list->getDevicePortInfoList(devices);
     QStringList tiles;
     for (const _sdevicePortInfo &d : devices)
-        tiles << accessibleName(list->tileOf(d.id));
-    QCOMPARE(tiles, (QStringList{"Wireless NX-2300 /dev/hidraw-layout1", "NX-5800 /dev/hidraw-layout2"}));
+        if (d.productType != 2)
+            tiles << accessibleName(list->tileOf(d.id));
+    QCOMPARE(tiles, (QStringList{"Wireless NX-2300 /dev/hidraw-layout1",
+                                 "NX-5800 Presentation Imager /dev/hidraw-layout2"}));
 
     // The page with the rows of its first group's first sub-group.
     area->slot_showProductPage(m_pageId);

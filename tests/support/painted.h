@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QPair>
 #include <QRadioButton>
 #include <QRect>
 #include <QRegularExpression>
@@ -49,6 +50,33 @@ inline int widestWord(const QFontMetrics &metrics, const QString &text)
     return widest;
 }
 
+// The widget's own horizontal span [left, right) in its coordinates, cut by
+// every ancestor up to its window: what of its width can be seen. Only the
+// horizontal cut counts (a page scrolled down hides its top rows whole).
+inline QPair<int, int> seenSpan(const QWidget *widget)
+{
+    int left = 0;
+    int right = widget->width();
+    int offset = 0; // widget x in the current ancestor's coordinates
+    const QWidget *child = widget;
+    for (const QWidget *parent = widget->parentWidget(); parent && !child->isWindow();
+         parent = parent->parentWidget()) {
+        offset += child->x();
+        left = std::max(left, -offset);
+        right = std::min(right, parent->width() - offset);
+        child = parent;
+    }
+    return {left, std::max(left, right)};
+}
+
+// The width a widget's contents can use: its contents rectangle, cut by its
+// ancestors.
+inline int seenRoom(const QWidget *widget, const QRect &contents)
+{
+    const QPair<int, int> span = seenSpan(widget);
+    return std::max(0, std::min(contents.right() + 1, span.second) - std::max(contents.left(), span.first));
+}
+
 // Every visible label and text button below root whose text needs more room
 // than the widget gives it (a line, or for a wrapping label a word or the
 // wrapped height), as "Class 'text': needs N, has M" lines.
@@ -70,17 +98,18 @@ inline QStringList textsCut(const QWidget *root)
             continue;
         const QFontMetrics metrics(label->font());
         const QRect room = label->contentsRect();
+        const int seen = seenRoom(label, room);
         if (!label->wordWrap()) {
             int needs = 0;
             for (const QString &line : text.split('\n'))
                 needs = std::max(needs, metrics.horizontalAdvance(line));
-            if (needs > room.width() + 1)
-                note(label, text, needs, room.width());
+            if (needs > seen + 1)
+                note(label, text, needs, seen);
             continue;
         }
         const int word = widestWord(metrics, text);
-        if (word > room.width() + 1) {
-            note(label, text, word, room.width());
+        if (word > seen + 1) {
+            note(label, text, word, seen);
             continue;
         }
         const int high =
@@ -99,8 +128,9 @@ inline QStringList textsCut(const QWidget *root)
             needs = std::max(needs, metrics.horizontalAdvance(line));
         if (!button->icon().isNull())
             needs += button->iconSize().width() + 4;
-        if (needs > button->width())
-            note(button, text, needs, button->width());
+        const int seen = seenRoom(button, button->rect());
+        if (needs > seen)
+            note(button, text, needs, seen);
     }
     return cut;
 }
