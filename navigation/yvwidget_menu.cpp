@@ -144,6 +144,17 @@ void yvWidget_Menu::_subAddClipSpacer()
     m_row->addSpacerItem(m_clipSpacer);
 }
 
+QSize yvWidget_Menu::minimumSizeHint() const
+{
+    // The bar makes room for itself by moving the buttons under the more
+    // button, so it asks only for the narrow arrangement's row: the logo,
+    // the more button and the 40 pixels after it. Asking for the wide row
+    // would keep the window from narrowing enough to let the bar go narrow.
+    QSize size = QWidget::minimumSizeHint();
+    size.setWidth(m_logo->width() + m_more->sizeHint().width() + 40);
+    return size;
+}
+
 int yvWidget_Menu::visibleWidth() const
 {
     // The bar's span, clipped horizontally by each ancestor up to the window.

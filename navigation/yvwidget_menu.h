@@ -47,6 +47,7 @@ public:
     // page below sets the content's minimum width and horizontal scrolling
     // is off), and the buttons must fit into what is seen.
     int visibleWidth() const;
+    QSize minimumSizeHint() const override;
 
 signals:
     void signal_triggerHomePage();

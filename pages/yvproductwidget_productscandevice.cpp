@@ -434,6 +434,19 @@ void yvProductWidget_ProductScanDevice::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
 }
 
+QSize yvProductWidget_ProductScanDevice::minimumSizeHint() const
+{
+    // The narrowest the page can become is its header, or one pane per row
+    // (the rows' margins are 10 on each side): what it needs in its current
+    // arrangement would keep a window that was once wide from narrowing.
+    QSize size = QWidget::minimumSizeHint();
+    if (!m_leftPane || !m_headerRow)
+        return size;
+    const int widestPane = qMax(m_leftPane->minimumWidth(), qMax(m_midPane->minimumWidth(), m_rightPane->minimumWidth()));
+    size.setWidth(qMax(m_headerRow->minimumSize().width(), widestPane + 20));
+    return size;
+}
+
 void yvProductWidget_ProductScanDevice::_subChooseLayoutMode()
 {
     const int minimums[3] = {m_leftPane->minimumWidth(), m_midPane->minimumWidth(), m_rightPane->minimumWidth()};

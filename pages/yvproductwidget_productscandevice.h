@@ -107,6 +107,9 @@ public slots:
     void slot_deviceOffline(QString id);
     void slot_closeReadWidget();
 
+public:
+    QSize minimumSizeHint() const override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -12,6 +12,7 @@
 #include "controls/yvcontrol_questionbank.h"
 #include "controls/yvcontrol_wxpandtablewidget.h"
 #include "core/app/tolvane.h"
+#include "core/app/windowplacement.h"
 #include "core/runconfig.h"
 #include "core/translations.h"
 #include "device/serialmonitorthread.h"
@@ -201,8 +202,9 @@ void TestLayoutXvfb::sizesAndZooms_data()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("percent");
-    for (int width : {782, 900, 1150, 1600})
-        for (int percent : {50, 100, 200})
+    // Widest first at each zoom: a window that was wide must narrow again.
+    for (int percent : {50, 100, 200})
+        for (int width : {1600, 1150, 900, 782})
             QTest::addRow("%d px, %d %%", width, percent) << width << percent;
 }
 
@@ -228,8 +230,16 @@ void TestLayoutXvfb::sizesAndZooms()
     yvProductWidget_ProductScanDevice *device = page();
     QVERIFY(settled(device));
     QVERIFY(device->isVisible());
-    // The window is never narrower than asked, nor than the page needs.
+    // The window is never narrower than asked, nor than the page needs in
+    // its narrowest arrangement; and not wider than that (its frame and
+    // scroll bar aside).
     QVERIFY(m_window->width() >= width);
+    const int rule = minimumWindowWidth(m_window->dpi(), zoom, 2);
+    QVERIFY2(m_window->width() <= qMax(qMax(width, rule), device->minimumSizeHint().width() + 40),
+             qPrintable(QStringLiteral("window %1 wide, the page needs %2, the rule %3")
+                            .arg(m_window->width())
+                            .arg(device->minimumSizeHint().width())
+                            .arg(rule)));
     QVERIFY2(device->width() <= seen().width(),
              qPrintable(QStringLiteral("page %1 wide, %2 seen").arg(device->width()).arg(seen().width())));
     const QString pageMenu = menuUnreachable();
