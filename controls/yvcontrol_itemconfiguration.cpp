@@ -170,7 +170,7 @@ void yvControl_ItemConfiguration::_subInitItemUI()
     }
     layout->addWidget(editorWidget, kEditorStretch);
     // The row's title labels its editor, also for assistive tools.
-    if (QWidget *field = _subNamedField())
+    if (QWidget *field = editor())
         m_title->setBuddy(field);
 
     m_hint = new QLabel(this);
@@ -233,26 +233,13 @@ void yvControl_ItemConfiguration::_subFillCombo()
     m_combo->setCurrentIndex(index < 0 ? 0 : index);
 }
 
-QWidget *yvControl_ItemConfiguration::_subNamedField() const
-{
-    if (m_switch)
-        return m_switch;
-    if (m_button)
-        return m_button;
-    if (m_lineEdit)
-        return m_lineEdit;
-    if (m_combo)
-        return m_combo;
-    return m_readOnly;
-}
-
 void yvControl_ItemConfiguration::_subRefreshItemUI()
 {
     // The hint is decided before the editor shows the value: a switch that
     // must move reports its new state, which re-decides `changed`.
     const QString hint = itemrules::hintText(*m_item);
     m_title->setText(yvSVC_translate(m_titleOverride.isEmpty() ? m_item->name : m_titleOverride));
-    if (QWidget *field = _subNamedField())
+    if (QWidget *field = editor())
         field->setAccessibleName(m_title->text());
 
     const ConfigItemValue &defaults = m_item->defaultValue;

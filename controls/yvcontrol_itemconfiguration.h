@@ -154,8 +154,6 @@ private:
 
     _sDeviceConfigItemInfo *m_item;
     const CharNameTable *m_charNames;
-    // The widget that takes the row's value: named after the row's title.
-    QWidget *_subNamedField() const;
     QLabel *m_title = nullptr;
     QLabel *m_hint = nullptr;
     QWidget *m_switchBox = nullptr;
