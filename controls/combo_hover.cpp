@@ -5,7 +5,13 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QEvent>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QTimer>
+
+namespace {
+const char *const kElidedTipProperty = "elidedTip";
+}
 
 yvCommon_ComboHover::yvCommon_ComboHover(QComboBox *combo) : QObject(combo), m_combo(combo)
 {
@@ -30,6 +36,12 @@ bool yvCommon_ComboHover::eventFilter(QObject *watched, QEvent *event)
         case QEvent::Show:
             combo->view()->viewport()->installEventFilter(this);
             break;
+        case QEvent::Paint:
+            if (!combo->isEditable()) {
+                paintElided(combo);
+                return true;
+            }
+            break;
         case QEvent::Enter:
             QTimer::singleShot(kOpenDelayMs, combo, [combo] {
                 if (combo->testAttribute(Qt::WA_UnderMouse))
@@ -44,6 +56,36 @@ bool yvCommon_ComboHover::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void yvCommon_ComboHover::paintElided(QComboBox *combo)
+{
+    // What QComboBox paints, with the chosen entry cut with an ellipsis when
+    // it is wider than the box's text field (a zoomed font in a box whose
+    // width the row fixed); the whole entry is then its tool tip.
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = false;
+    option.frame = combo->hasFrame();
+    option.subControls = QStyle::SC_All;
+    option.activeSubControls = QStyle::SC_None;
+    if (combo->view() && combo->view()->isVisible())
+        option.state |= QStyle::State_On;
+    const QString full = combo->currentText();
+    option.currentIcon = combo->itemIcon(combo->currentIndex());
+    option.iconSize = combo->iconSize();
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    const int room = field.width() - (option.currentIcon.isNull() ? 0 : option.iconSize.width() + 4) - 4;
+    option.currentText = combo->fontMetrics().elidedText(full, Qt::ElideRight, qMax(1, room));
+    const QString tip = option.currentText == full ? QString() : full;
+    if (combo->property(kElidedTipProperty).toString() != tip) {
+        combo->setProperty(kElidedTipProperty, tip);
+        combo->setToolTip(tip);
+    }
+    QStylePainter painter(combo);
+    painter.setPen(combo->palette().color(QPalette::Text));
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 void yvCommon_ComboHover::closeUnlessHovered()

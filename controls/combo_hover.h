@@ -1,7 +1,8 @@
 // Mouse behaviour of the controls' combo boxes: the wheel never changes the
 // chosen entry, resting the pointer on the box for 200 ms opens its list,
 // and leaving the open list closes it 100 ms later unless the pointer went
-// back onto the box or the list.
+// back onto the box or the list. An entry wider than the box shows cut
+// with an ellipsis, whole in the box's tool tip.
 #pragma once
 
 #include <QObject>
@@ -25,6 +26,7 @@ protected:
 
 private:
     void closeUnlessHovered();
+    static void paintElided(QComboBox *combo);
 
     // Held as a plain QObject: while the box is being destroyed it is no
     // longer a QComboBox, and its last events must not be taken for one.

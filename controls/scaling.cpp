@@ -2,8 +2,10 @@
 
 #include "controls/control_style.h"
 
+#include <QAbstractButton>
 #include <QFont>
 #include <QFontMetrics>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
@@ -15,9 +17,10 @@ namespace controlscale {
 
 int scaledPointSize(int base, float zoom)
 {
+    const int floor = std::max(1, std::min(base, kReadablePointSize));
     const float size = float(base) * zoom;
-    if (!(size >= 1.0f)) // also catches NaN
-        return 1;
+    if (!(size >= float(floor))) // also catches NaN
+        return floor;
     if (size >= float(INT_MAX / 2))
         return INT_MAX / 2;
     return int(size);
@@ -64,6 +67,22 @@ int wrappedTextHeight(const QFont &font, const QString &text, int width)
 {
     const QFontMetrics metrics(font);
     return metrics.boundingRect(QRect(0, 0, std::max(1, width), INT_MAX / 4), Qt::TextWordWrap, text).height();
+}
+
+int longestWordAdvance(const QFontMetrics &metrics, const QString &text)
+{
+    int widest = 0;
+    for (const QString &word : text.split(QRegularExpression(QStringLiteral("\\s+")), QString::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    return widest;
+}
+
+void setToolTipText(QWidget *widget, const QString &text, float zoom)
+{
+    widget->setToolTip(zoomedToolTip(text, zoom));
+    const auto *button = qobject_cast<const QAbstractButton *>(widget);
+    if (button && button->text().isEmpty())
+        widget->setAccessibleName(text);
 }
 
 bool takeBroadcast(int code, float value, float &dpi, float &zoom)

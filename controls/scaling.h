@@ -11,6 +11,7 @@
 #include <QString>
 
 class QFont;
+class QFontMetrics;
 class QTimer;
 class QWidget;
 
@@ -24,8 +25,14 @@ constexpr float kBaseDpi = 96.0f;
 constexpr int kEventDpi = 1;
 constexpr int kEventZoom = 3;
 
-// int(base x zoom), truncated; never below 1, so a degenerate zoom cannot
-// make a font without size.
+// The smallest point size a text is drawn at, whatever the zoom: at 96 DPI
+// 6 pt is 8 pixels, the least at which the interface font stays legible
+// (9 pt cells at 50 % would otherwise fall to 4 pt).
+constexpr int kReadablePointSize = 6;
+
+// int(base x zoom), truncated, but never below kReadablePointSize (nor the
+// base itself when that is smaller), so a small zoom or a degenerate one
+// cannot make a text unreadable or a font without size.
 int scaledPointSize(int base, float zoom);
 // Line edits are drawn one point larger on screens above 96 DPI.
 int editPointSize(int base, float zoom, float dpi);
@@ -44,6 +51,11 @@ bool applyZoom(QWidget *widget, float zoom);
 // the font (a width below 1 counts as 1).
 int wrappedTextHeight(const QFont &font, const QString &text, int width);
 
+// Horizontal advance of the widest word of a text (words split at white
+// space), in the metrics' font: the narrowest width a word-wrapped text can
+// take without cutting a word.
+int longestWordAdvance(const QFontMetrics &metrics, const QString &text);
+
 // Takes one broadcast of signal_updateEvent(int, float): code 1 stores the
 // value as dpi, code 3 as zoom. True for those two, after which the widget
 // re-fonts and lays itself out again; every other code changes nothing.
@@ -52,6 +64,11 @@ bool takeBroadcast(int code, float value, float &dpi, float &zoom);
 // A tool tip whose text size follows the zoom: "<font size='N'>" with
 // N = int(zoom x 5), the (already translated) text, "</font>".
 QString zoomedToolTip(const QString &text, float zoom);
+
+// Sets a widget's zoomed tool tip; a button that shows only an icon also
+// takes the (translated) text as its accessible name, which is what screen
+// readers announce for it.
+void setToolTipText(QWidget *widget, const QString &text, float zoom);
 
 } // namespace controlscale
 

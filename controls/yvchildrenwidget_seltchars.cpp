@@ -215,11 +215,9 @@ void yvChildrenWidget_seltchars::_subRetranslate()
 
 void yvChildrenWidget_seltchars::_subUpdateToolTips()
 {
-    m_moveUp->setToolTip(
-        controlscale::zoomedToolTip(yvSVC_translate(QStringLiteral("Move up the selected item")), m_zoom));
-    m_moveDown->setToolTip(
-        controlscale::zoomedToolTip(yvSVC_translate(QStringLiteral("Move down the selected item")), m_zoom));
-    m_delete->setToolTip(controlscale::zoomedToolTip(yvSVC_translate(QStringLiteral("Delete selected item")), m_zoom));
+    controlscale::setToolTipText(m_moveUp, yvSVC_translate(QStringLiteral("Move up the selected item")), m_zoom);
+    controlscale::setToolTipText(m_moveDown, yvSVC_translate(QStringLiteral("Move down the selected item")), m_zoom);
+    controlscale::setToolTipText(m_delete, yvSVC_translate(QStringLiteral("Delete selected item")), m_zoom);
 }
 
 void yvChildrenWidget_seltchars::_subFillElements(const QString &prefix)

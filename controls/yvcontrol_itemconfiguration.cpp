@@ -169,6 +169,9 @@ void yvControl_ItemConfiguration::_subInitItemUI()
         break;
     }
     layout->addWidget(editorWidget, kEditorStretch);
+    // The row's title labels its editor, also for assistive tools.
+    if (QWidget *field = editor())
+        m_title->setBuddy(field);
 
     m_hint = new QLabel(this);
     m_hint->setStyleSheet(QString::fromLatin1(kHintStyle));
@@ -236,6 +239,8 @@ void yvControl_ItemConfiguration::_subRefreshItemUI()
     // must move reports its new state, which re-decides `changed`.
     const QString hint = itemrules::hintText(*m_item);
     m_title->setText(yvSVC_translate(m_titleOverride.isEmpty() ? m_item->name : m_titleOverride));
+    if (QWidget *field = editor())
+        field->setAccessibleName(m_title->text());
 
     const ConfigItemValue &defaults = m_item->defaultValue;
     switch (kind()) {

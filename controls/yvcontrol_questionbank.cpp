@@ -218,16 +218,24 @@ int yvControl_QuestionBank::listHeight()
 void yvControl_QuestionBank::_subLayout()
 {
     const QFontMetrics metrics(m_titleLabel->font());
-    const int a = metrics.horizontalAdvance(m_titleLabel->text());
+    const QString text = m_titleLabel->text();
+    const int a = metrics.horizontalAdvance(text);
     const int h = metrics.height();
     const int width = this->width();
-    if (a + h + 40 < width) {
+    // What the header takes besides the title: its layout's real margins,
+    // the spacing between title and icon, and the icon (h square).
+    const QMargins margins = m_buttonLayout->contentsMargins();
+    const int around = margins.left() + margins.right() + std::max(0, m_buttonLayout->spacing()) + h;
+    // A word cannot wrap: the longest one sets the group's minimum width,
+    // so a wrapped title is never cut.
+    setMinimumWidth(controlscale::longestWordAdvance(metrics, text) + 10 + around);
+    if (a + 20 + around <= width) {
         m_titleLabel->setFixedSize(a + 20, h + 10);
         m_header->setFixedHeight(h + 60);
     } else {
-        const int labelWidth = std::max(width - h - 40, 1);
+        const int labelWidth = std::max(width - around, 1);
         const QRect r =
-            metrics.boundingRect(QRect(0, 0, labelWidth, kMeasureHeight), Qt::TextWordWrap, m_titleLabel->text());
+            metrics.boundingRect(QRect(0, 0, labelWidth, kMeasureHeight), Qt::TextWordWrap, text);
         m_titleLabel->setFixedSize(labelWidth, r.height() + 10);
         m_header->setFixedHeight(r.height() + 60);
     }

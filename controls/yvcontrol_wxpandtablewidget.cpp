@@ -70,6 +70,7 @@ yvControl_WxpandTableWidget::yvControl_WxpandTableWidget(const ConfigItemTree *f
     m_layout->addStretch(0);
 
     _subRetranslate();
+    _subApplyHeaderFont();
     _subRefreshTable();
     m_table->setFixedHeight(0);
 
@@ -126,6 +127,7 @@ void yvControl_WxpandTableWidget::_subRefont()
 {
     controlscale::applyZoom(m_titleButton, m_zoom);
     controlscale::applyZoom(m_table->horizontalHeader(), m_zoom);
+    _subApplyHeaderFont();
     const int size = controlscale::scaledPointSize(kCellFontSize, m_zoom);
     for (int row = 0; row < m_table->rowCount(); ++row) {
         for (int column = 0; column < m_table->columnCount(); ++column) {
@@ -137,6 +139,19 @@ void yvControl_WxpandTableWidget::_subRefont()
             item->setData(Qt::FontRole, font);
         }
     }
+}
+
+void yvControl_WxpandTableWidget::_subApplyHeaderFont()
+{
+    // The header paints its sections on its viewport, which its style sheet
+    // polishes with a font of its own; each section's font data is what the
+    // painting (and the section sizing) takes, so the zoomed font goes
+    // there too.
+    QHeaderView *header = m_table->horizontalHeader();
+    const QFont font = header->font();
+    header->viewport()->setFont(font);
+    for (int column = 0; column < m_table->columnCount(); ++column)
+        m_table->model()->setHeaderData(column, Qt::Horizontal, font, Qt::FontRole);
 }
 
 void yvControl_WxpandTableWidget::_subRetranslate()

@@ -57,6 +57,7 @@ protected:
     void _subRetranslate() override;
     void _subLayout() override;
     void _subRefont() override;
+    void _subApplyHeaderFont();
 
 private:
     void _subRefreshTable();

@@ -1,5 +1,7 @@
 #include "navigation/home_tiles.h"
 
+#include "controls/scaling.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -45,7 +47,7 @@ void applyScaledFont(QWidget *widget, float zoom)
     const int size = widget->property("fontSize").toInt();
     if (size <= 0)
         return;
-    widget->setFont(homeFont(int(float(size) * zoom)));
+    widget->setFont(homeFont(controlscale::scaledPointSize(size, zoom)));
 }
 
 QRect wrappedTextRect(const QLabel *label, int width)

@@ -363,6 +363,10 @@ void yvHomePageWidget_deviceList::_subCreateProduct(Entry *entry, const QString 
         QStringLiteral("QPushButton {    background-color: #F8F9FA;    border: none;    outline: none;}"));
     tile->setCursor(Qt::PointingHandCursor);
     tile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Assistive tools read the tile as one button: the product and its port.
+    tile->setAccessibleName(entry->device.deviceInfo.value(QStringLiteral("productName")) + QLatin1Char(' ') +
+                            portString(entry->device.portInfo));
+    entry->caption = caption;
     entry->tile = tile;
     m_tiles->addWidget(tile);
 }
@@ -570,9 +574,8 @@ void yvHomePageWidget_deviceList::_subRetranslate()
 {
     m_title->setText(yvSVC_translate(QStringLiteral("DETECTED DEVICES")));
     m_upgrade->setText(yvSVC_translate(QStringLiteral("FIRMWARE UPGRADE")));
-    m_refresh->setToolTip(controlscale::zoomedToolTip(yvSVC_translate(QStringLiteral("Refresh")), m_zoom));
-    m_upgrade->setToolTip(controlscale::zoomedToolTip(
-        yvSVC_translate(QStringLiteral("Update the firmware of the list devices.")), m_zoom));
+    controlscale::setToolTipText(m_refresh, yvSVC_translate(QStringLiteral("Refresh")), m_zoom);
+    controlscale::setToolTipText(m_upgrade, yvSVC_translate(QStringLiteral("Update the firmware of the list devices.")), m_zoom);
 }
 
 void yvHomePageWidget_deviceList::_subApplyFonts()
@@ -586,6 +589,22 @@ void yvHomePageWidget_deviceList::_subApplyFonts()
     _subRetranslate();
 }
 
+int yvHomePageWidget_deviceList::_subTileSide(const Entry *entry) const
+{
+    // The tile is its two labels (font height + 10 each) + 20 high, and the
+    // picture is 20 less: the labels' height.
+    int side = 0;
+    for (QLabel *label : {entry->nameLabel, entry->captionLabel})
+        side += QFontMetrics(label->font()).height() + 10;
+    return qMax(1, side);
+}
+
+QString yvHomePageWidget_deviceList::_subFullText(const Entry *entry, const QLabel *label) const
+{
+    return label == entry->nameLabel ? entry->device.deviceInfo.value(QStringLiteral("productName"))
+                                     : entry->caption;
+}
+
 void yvHomePageWidget_deviceList::_subRelayout()
 {
     const float scale = m_dpi / 96 * m_zoom;
@@ -595,21 +614,45 @@ void yvHomePageWidget_deviceList::_subRelayout()
     m_refresh->setIconSize(QSize(title.height(), title.height()));
     if (!refreshTurning())
         m_refresh->setIcon(resourceIcon(QStringLiteral(":/refresh")));
+    int minimum = int(scale * 300);
     if (advance + 20 + title.height() > scale * 300)
-        setMinimumWidth(advance + title.height() + 30);
-    else
-        setMinimumWidth(int(scale * 300));
+        minimum = advance + title.height() + 30;
+    // The tiles count too, up to the list's maximum width: the widest tile
+    // row is its column's margins, the tile's margins, the picture, the
+    // spacing and the wider of its two labels.
+    const int cap = qMax(maximumWidth(), minimum);
+    const QMargins column = m_tiles->contentsMargins();
     for (const Entry *entry : m_entries) {
+        const QMargins inner = entry->tile->layout()->contentsMargins();
+        const int fixed = column.left() + column.right() + inner.left() + inner.right() + _subTileSide(entry) +
+                          entry->tile->layout()->spacing();
+        int widest = 0;
+        for (QLabel *label : {entry->nameLabel, entry->captionLabel})
+            widest = qMax(widest, QFontMetrics(label->font()).horizontalAdvance(_subFullText(entry, label)) + 20);
+        minimum = qMax(minimum, qMin(cap, fixed + widest));
+    }
+    setMinimumWidth(minimum);
+    for (const Entry *entry : m_entries) {
+        const QMargins inner = entry->tile->layout()->contentsMargins();
+        const int side = _subTileSide(entry);
+        // Beyond the cap a label's text is elided; its tool tip holds it whole.
+        const int room = minimum - (column.left() + column.right() + inner.left() + inner.right() + side +
+                                    entry->tile->layout()->spacing());
         int labels = 0;
         for (QLabel *label : {entry->nameLabel, entry->captionLabel}) {
             const QFontMetrics fm(label->font());
-            label->setFixedSize(fm.horizontalAdvance(label->text()) + 20, fm.height() + 10);
+            const QString full = _subFullText(entry, label);
+            const QString shown = fm.horizontalAdvance(full) + 20 > room
+                                      ? fm.elidedText(full, Qt::ElideRight, qMax(1, room - 20))
+                                      : full;
+            label->setText(shown);
+            label->setToolTip(shown == full ? QString() : full);
+            label->setFixedSize(fm.horizontalAdvance(shown) + 20, fm.height() + 10);
             labels += fm.height() + 10;
         }
         const int tileHeight = labels + 20;
         entry->tile->setFixedHeight(tileHeight);
         // A square whose border radius is half its side: a circle.
-        const int side = qMax(1, tileHeight - 20);
         entry->picture->setFixedSize(side, side);
         entry->picture->setStyleSheet(QString::fromLatin1(kPictureStyle).arg(side / 2));
         entry->picture->setPixmap(_subPicture(entry, int(side / 1.3)));

@@ -89,6 +89,7 @@ private:
         QLabel *picture = nullptr;
         QLabel *nameLabel = nullptr;
         QLabel *captionLabel = nullptr;
+        QString caption; // the caption label's whole text (it may show elided)
         quint32 lastClick = 0;
         _sdevicePortInfo device;
         bool open = false;
@@ -106,6 +107,10 @@ private:
     void _subRetranslate();
     void _subApplyFonts();
     void _subRelayout();
+    // Side of a tile's round picture: the height of its two labels.
+    int _subTileSide(const Entry *entry) const;
+    // The whole text of one of a tile's labels, which may show it elided.
+    QString _subFullText(const Entry *entry, const QLabel *label) const;
     // The product picture of an entry scaled to a square of side pixels.
     QPixmap _subPicture(const Entry *entry, int side) const;
     // ":/refresh" at the refresh button's height, turned by angle degrees.

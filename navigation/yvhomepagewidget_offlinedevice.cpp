@@ -203,6 +203,8 @@ _sHistroyButtonInfo *yvHomePageWidget_OfflineDevice::_subCreateHistroyItemWidget
     item->deleteButton->setIcon(QIcon(QStringLiteral(":/close_icon")));
     item->deleteButton->setIconSize(QSize(20, 20));
     item->deleteButton->setFixedSize(40, 40);
+    // Only an icon: named for assistive tools.
+    item->deleteButton->setAccessibleName(yvSVC_translate(QStringLiteral("Delete from history")));
     item->deleteButton->hide();
     connect(item->deleteButton, &QPushButton::clicked, this,
             &yvHomePageWidget_OfflineDevice::slot_deleteHistroyItem);

@@ -85,11 +85,6 @@ QString yvMainWidget_ProductButton::activeId() const
     return QString();
 }
 
-QString yvMainWidget_ProductButton::_subCloseToolTip() const
-{
-    return controlscale::zoomedToolTip(yvSVC_translate(QStringLiteral("Close")), m_zoom);
-}
-
 void yvMainWidget_ProductButton::slot_OpenProductPage(QString id, QString name, u32_t portTyp, QString port)
 {
     addProductPageButton(id, name, portTyp, port);
@@ -132,7 +127,7 @@ void yvMainWidget_ProductButton::addProductPageButton(const QString &id, const Q
     tab->closeButton->setFixedSize(h - 10, h - 10);
     tab->closeButton->setStyleSheet(QString::fromLatin1(kCloseStyle).arg((h + 2) / 3));
     tab->closeButton->setCursor(Qt::PointingHandCursor);
-    tab->closeButton->setToolTip(_subCloseToolTip());
+    controlscale::setToolTipText(tab->closeButton, yvSVC_translate(QStringLiteral("Close")), m_zoom);
     tab->closeButton->setIcon(QIcon(QStringLiteral(":/close")));
     tab->closeButton->setIconSize(QSize(h, h));
     connect(tab->closeButton, &QToolButton::clicked, this, &yvMainWidget_ProductButton::slot_productPageButtonClose);
@@ -236,7 +231,7 @@ void yvMainWidget_ProductButton::_subRefreshFonts()
 {
     for (_sProductPageButtonInfo *tab : m_tabs) {
         if (controlscale::applyZoom(tab->button, m_zoom))
-            tab->closeButton->setToolTip(_subCloseToolTip());
+            controlscale::setToolTipText(tab->closeButton, yvSVC_translate(QStringLiteral("Close")), m_zoom);
     }
 }
 

@@ -74,7 +74,6 @@ private:
     void refreshProductButtonLayout();
     // Fonts and tooltips of every tab for the current zoom.
     void _subRefreshFonts();
-    QString _subCloseToolTip() const;
 
     QVector<_sProductPageButtonInfo *> m_tabs;
     QVBoxLayout *m_layout = nullptr;

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QVariant>
@@ -85,6 +86,7 @@ yvWidget_Menu::yvWidget_Menu(QWidget *parent) : QWidget(parent)
     m_more->setCursor(Qt::PointingHandCursor);
     m_more->hide();
     connect(m_more, &QPushButton::clicked, this, &yvWidget_Menu::slot_moreButtonClick);
+    retranslateMenu();
 
     m_row = new QHBoxLayout;
     m_row->setSpacing(0);
@@ -108,6 +110,7 @@ yvWidget_Menu::yvWidget_Menu(QWidget *parent) : QWidget(parent)
         YV_LOG(3, "yvWidget_Menu Detect high screen resolution, using a height of 200!");
     }
     setMinimumHeight(m_baseHeight);
+    _subWatchAncestors();
 }
 
 yvMenu_About *yvWidget_Menu::aboutPopup() const
@@ -132,6 +135,95 @@ void yvWidget_Menu::_subFillRow()
         m_row->addWidget(button);
         m_row->addStretch(1);
     }
+    _subAddClipSpacer();
+}
+
+void yvWidget_Menu::_subAddClipSpacer()
+{
+    m_clipSpacer = new QSpacerItem(qMax(0, width() - visibleWidth()), 0, QSizePolicy::Preferred, QSizePolicy::Minimum);
+    m_row->addSpacerItem(m_clipSpacer);
+}
+
+QSize yvWidget_Menu::minimumSizeHint() const
+{
+    // The bar makes room for itself by moving the buttons under the more
+    // button, so it asks only for the narrow arrangement's row: the logo,
+    // the more button and the 40 pixels after it. Asking for the wide row
+    // would keep the window from narrowing enough to let the bar go narrow.
+    QSize size = QWidget::minimumSizeHint();
+    size.setWidth(m_logo->width() + m_more->sizeHint().width() + 40);
+    return size;
+}
+
+int yvWidget_Menu::visibleWidth() const
+{
+    // The bar's span, clipped horizontally by each ancestor up to the window.
+    int left = 0;
+    int right = width();
+    const QWidget *child = this;
+    for (const QWidget *parent = parentWidget(); parent && !child->isWindow(); parent = parent->parentWidget()) {
+        left += child->x();
+        right += child->x();
+        left = qMax(left, 0);
+        right = qMin(right, parent->width());
+        // Back into the parent's parent's coordinates on the next step.
+        child = parent;
+    }
+    return qMax(0, right - left);
+}
+
+void yvWidget_Menu::_subWatchAncestors()
+{
+    for (const QPointer<QWidget> &watched : m_watched)
+        if (watched)
+            watched->removeEventFilter(this);
+    m_watched.clear();
+    for (QWidget *parent = parentWidget(); parent; parent = parent->parentWidget()) {
+        parent->installEventFilter(this);
+        m_watched.append(parent);
+        if (parent->isWindow())
+            break;
+    }
+}
+
+void yvWidget_Menu::_subScheduleLayout()
+{
+    // After the ancestors' layouts have settled the new sizes.
+    if (m_layoutPending)
+        return;
+    m_layoutPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_layoutPending = false;
+            if (m_rewatch) {
+                m_rewatch = false;
+                _subWatchAncestors();
+            }
+            refreshMenuLayout();
+        },
+        Qt::QueuedConnection);
+}
+
+bool yvWidget_Menu::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != this && (event->type() == QEvent::Resize || event->type() == QEvent::ParentChange)) {
+        // An ancestor moved to another parent (the main window's content
+        // goes into its scroll area): the chain to watch has changed.
+        if (event->type() == QEvent::ParentChange)
+            m_rewatch = true;
+        _subScheduleLayout();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool yvWidget_Menu::event(QEvent *event)
+{
+    if (event->type() == QEvent::ParentChange) {
+        _subWatchAncestors();
+        _subScheduleLayout();
+    }
+    return QWidget::event(event);
 }
 
 void yvWidget_Menu::retranslateMenu()
@@ -140,6 +232,9 @@ void yvWidget_Menu::retranslateMenu()
     m_about->setText(yvSVC_translate(QStringLiteral("About")));
     m_settings->setText(yvSVC_translate(QStringLiteral("Settings")));
     m_tools->setText(yvSVC_translate(QStringLiteral("Tools")));
+    // The more button shows only an icon: named for assistive tools.
+    if (m_more)
+        m_more->setAccessibleName(yvSVC_translate(QStringLiteral("More")));
     _subSetToolTips();
 }
 
@@ -184,8 +279,10 @@ void yvWidget_Menu::refreshMenuLayout()
     m_more->setIconSize(QSize(s, s));
 
     const int needed = neededWidth();
-    if (needed >= width() && !m_narrow) {
+    const int seen = visibleWidth();
+    if (needed >= seen && !m_narrow) {
         removeSpacers(m_row);
+        m_clipSpacer = nullptr;
         for (QPushButton *button : {m_home, m_about, m_settings, m_tools}) {
             button->hide();
             m_row->removeWidget(button);
@@ -194,21 +291,28 @@ void yvWidget_Menu::refreshMenuLayout()
         m_row->addWidget(m_more);
         m_more->show();
         m_row->addSpacing(40);
+        _subAddClipSpacer();
         for (QPushButton *button : {m_home, m_about, m_settings, m_tools})
             m_column->addWidget(button, 0, Qt::AlignHCenter);
         m_narrow = true;
         m_expanded = false;
-    } else if (needed < width() && m_narrow) {
+    } else if (needed < seen && m_narrow) {
         removeSpacers(m_column);
         for (QPushButton *button : {m_home, m_about, m_settings, m_tools})
             m_column->removeWidget(button);
         removeSpacers(m_row);
+        m_clipSpacer = nullptr;
         m_row->removeWidget(m_more);
         m_more->hide();
         _subFillRow();
         for (QPushButton *button : {m_home, m_about, m_settings, m_tools})
             button->show();
         m_narrow = false;
+    }
+    const int clipped = qMax(0, width() - seen);
+    if (m_clipSpacer && m_clipSpacer->sizeHint().width() != clipped) {
+        m_clipSpacer->changeSize(clipped, 0, QSizePolicy::Preferred, QSizePolicy::Minimum);
+        m_row->invalidate();
     }
     setMinimumHeight(int(m_dpi / 96 * m_zoom * 20 + m_baseHeight));
 }

@@ -15,6 +15,7 @@
 class QLabel;
 class QPushButton;
 class QHBoxLayout;
+class QSpacerItem;
 class QVBoxLayout;
 class yvMenu_About;
 class yvMenu_Popup;
@@ -41,6 +42,12 @@ public:
     int baseMinimumHeight() const { return m_baseHeight; }
     // The width below which (inclusive) the narrow arrangement is used.
     int neededWidth() const;
+    // The part of the bar's width that its ancestors do not clip: inside the
+    // main window's scroll area the bar can be wider than what is seen (the
+    // page below sets the content's minimum width and horizontal scrolling
+    // is off), and the buttons must fit into what is seen.
+    int visibleWidth() const;
+    QSize minimumSizeHint() const override;
 
 signals:
     void signal_triggerHomePage();
@@ -62,6 +69,8 @@ public slots:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void retranslateMenu();
@@ -70,8 +79,11 @@ private:
     void _subSetToolTips();
     int _subWidestText() const;
     void _subFillRow();
+    void _subAddClipSpacer();
     void _subShowPopup(yvMenu_Popup *popup, bool sendDpi);
     QString _subMoreStyle(bool expanded) const;
+    void _subWatchAncestors();
+    void _subScheduleLayout();
 
     RunConfig m_config;
     QHBoxLayout *m_row = nullptr;
@@ -91,4 +103,11 @@ private:
     float m_dpi = 96.0f;
     float m_zoom = 1.0f;
     QSize m_lastSize{0, 0};
+    // Keeps the row's buttons (or the more button) out of the clipped part
+    // of the bar: as wide as that part, shrinkable, so it never raises the
+    // bar's minimum width.
+    QSpacerItem *m_clipSpacer = nullptr;
+    QList<QPointer<QWidget>> m_watched;
+    bool m_layoutPending = false;
+    bool m_rewatch = false;
 };

@@ -192,6 +192,17 @@ int layoutMode(int width, float zoom, float dpi)
     return 1;
 }
 
+int layoutMode(int width, float zoom, float dpi, const int paneMinimums[3])
+{
+    const int mode = layoutMode(width, zoom, dpi);
+    // Row margins 10 + 10 and a spacing of 10 between panes.
+    if (mode == 3 && width <= paneMinimums[0] + paneMinimums[1] + paneMinimums[2] + 40)
+        return width > paneMinimums[0] + paneMinimums[1] + 30 ? 2 : 1;
+    if (mode == 2 && width <= paneMinimums[0] + paneMinimums[1] + 30)
+        return 1;
+    return mode;
+}
+
 bool scaledPaneWidths(float zoom, float dpi, int widths[3])
 {
     const float f = zoom * dpi / 96.0f;

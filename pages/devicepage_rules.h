@@ -88,6 +88,11 @@ QString batteryStyleSheet(int level);
 // (scaledPaneWidths), and scaling those again would pick a row the panes do
 // not fit into.
 int layoutMode(int width, float zoom, float dpi);
+// The same, when a pane's contents need more than its design width (a
+// title that does not fit, a zoomed font): a row is chosen only when the
+// panes' actual minimum widths (navigation, editor, changes), their spacing
+// and margins fit into it too.
+int layoutMode(int width, float zoom, float dpi, const int paneMinimums[3]);
 
 // The panes' minimum widths after a zoom change: scaled by f when f <= 1;
 // false (widths unchanged) above.

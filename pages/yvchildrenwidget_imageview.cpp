@@ -696,7 +696,7 @@ void yvChildrenWidget_ImageView::_subRetranslate()
     setWindowTitle(yvSVC_translate(QStringLiteral("View Image")));
     m_autoButton->setText(yvSVC_translate(QStringLiteral("AUTO PHOTO")));
     m_modeButton->setText(_subModeLabel());
-    m_saveButton->setToolTip(controlscale::zoomedToolTip(yvSVC_translate(QStringLiteral("SAVE IMAGE")), m_zoom));
+    controlscale::setToolTipText(m_saveButton, yvSVC_translate(QStringLiteral("SAVE IMAGE")), m_zoom);
     for (ImageEntry *entry : qAsConst(m_entries))
         entry->closeButton->setToolTip(yvSVC_translate(QStringLiteral("Delete image")));
 }
@@ -711,7 +711,7 @@ void yvChildrenWidget_ImageView::_subRefont()
     }
     for (QWidget *widget : widgets)
         controlscale::applyZoom(widget, m_zoom);
-    m_saveButton->setToolTip(controlscale::zoomedToolTip(yvSVC_translate(QStringLiteral("SAVE IMAGE")), m_zoom));
+    controlscale::setToolTipText(m_saveButton, yvSVC_translate(QStringLiteral("SAVE IMAGE")), m_zoom);
 }
 
 void yvChildrenWidget_ImageView::_subRelayout()

@@ -538,17 +538,12 @@ void yvProductScanWidget_DeviceMidConfigs::_subRetranslate()
     m_titleLabel->setText(yvSVC_translate(QStringLiteral("CONFIGURATION")));
     m_resetButton->setText(yvSVC_translate(QStringLiteral("RESET")));
     m_completeButton->setText(yvSVC_translate(QStringLiteral("COMPLETE")));
-    m_resetButton->setToolTip(controlscale::zoomedToolTip(
-        yvSVC_translate(QStringLiteral("Reset the items with modified on the current interface!")), m_zoom));
-    m_loadButton->setToolTip(
-        controlscale::zoomedToolTip(yvSVC_translate(QStringLiteral("Load Local Configuration File")), m_zoom));
-    m_saveButton->setToolTip(
-        controlscale::zoomedToolTip(yvSVC_translate(QStringLiteral("Save Configuration To Local File")), m_zoom));
-    m_completeButton->setToolTip(
-        controlscale::zoomedToolTip(yvSVC_translate(QStringLiteral("Confirm modification completed!")), m_zoom));
+    controlscale::setToolTipText(m_resetButton, yvSVC_translate(QStringLiteral("Reset the items with modified on the current interface!")), m_zoom);
+    controlscale::setToolTipText(m_loadButton, yvSVC_translate(QStringLiteral("Load Local Configuration File")), m_zoom);
+    controlscale::setToolTipText(m_saveButton, yvSVC_translate(QStringLiteral("Save Configuration To Local File")), m_zoom);
+    controlscale::setToolTipText(m_completeButton, yvSVC_translate(QStringLiteral("Confirm modification completed!")), m_zoom);
     if (m_writeButton)
-        m_writeButton->setToolTip(controlscale::zoomedToolTip(
-            yvSVC_translate(QStringLiteral("Modify Configuration To Take Effect")), m_zoom));
+        controlscale::setToolTipText(m_writeButton, yvSVC_translate(QStringLiteral("Modify Configuration To Take Effect")), m_zoom);
 }
 
 void yvProductScanWidget_DeviceMidConfigs::_subRelayout()

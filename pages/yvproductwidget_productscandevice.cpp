@@ -38,7 +38,10 @@ QString buttonStyle(const char *background)
 {
     return QStringLiteral("QPushButton { color: white; font-weight: bold; font-family: \"%1\"; border: none; "
                           "outline: none; background-color: %2; border-radius: 5px; }"
-                          "QPushButton:hover { color: #626262; }")
+                          "QPushButton:hover { color: #626262; }"
+                          // Greyed like the changed-parameter pane's buttons
+                          // while the port is closed or the page reads.
+                          "QPushButton:disabled { background-color: #C9CACB; }")
         .arg(QLatin1String(kFamily), QLatin1String(background));
 }
 
@@ -290,6 +293,9 @@ void yvProductWidget_ProductScanDevice::_subBuildPanes()
     m_leftPane->setMinimumWidth(m_minWidths[0]);
     m_midPane->setMinimumWidth(m_minWidths[1]);
     m_rightPane->setMinimumWidth(m_minWidths[2]);
+    for (QWidget *pane : {static_cast<QWidget *>(m_leftPane), static_cast<QWidget *>(m_midPane),
+                          static_cast<QWidget *>(m_rightPane)})
+        pane->installEventFilter(this);
     m_rows[0]->addWidget(m_leftPane, 1);
     m_rows[1]->addWidget(m_midPane, 1);
     m_rows[2]->addWidget(m_rightPane, 1);
@@ -359,13 +365,11 @@ void yvProductWidget_ProductScanDevice::retranslateDevicePage()
     if (!m_online)
         return;
     if (m_powerButton)
-        m_powerButton->setToolTip(controlscale::zoomedToolTip(
-            yvSVC_translate(QStringLiteral("Open or close the current port")), m_zoom));
+        controlscale::setToolTipText(m_powerButton, yvSVC_translate(QStringLiteral("Open or close the current port")), m_zoom);
     if (m_upgradeButton)
-        m_upgradeButton->setToolTip(
-            controlscale::zoomedToolTip(yvSVC_translate(QStringLiteral("Firmware Upgrade")), m_zoom));
+        controlscale::setToolTipText(m_upgradeButton, yvSVC_translate(QStringLiteral("Firmware Upgrade")), m_zoom);
     if (m_imageButton)
-        m_imageButton->setToolTip(controlscale::zoomedToolTip(yvSVC_translate(QStringLiteral("View Image")), m_zoom));
+        controlscale::setToolTipText(m_imageButton, yvSVC_translate(QStringLiteral("View Image")), m_zoom);
 }
 
 void yvProductWidget_ProductScanDevice::refreshDevicePageFont()
@@ -379,6 +383,8 @@ void yvProductWidget_ProductScanDevice::refreshDevicePageFont()
         m_midPane->setMinimumWidth(m_minWidths[1]);
         m_rightPane->setMinimumWidth(m_minWidths[2]);
     }
+    // Once the panes have re-fonted and laid out.
+    QMetaObject::invokeMethod(this, &yvProductWidget_ProductScanDevice::_subFitPanes, Qt::QueuedConnection);
 }
 
 void yvProductWidget_ProductScanDevice::refreshDevicePageLayout()
@@ -423,13 +429,58 @@ void yvProductWidget_ProductScanDevice::resizeEvent(QResizeEvent *event)
 {
     if (m_layoutMode != 0 && size() != m_lastSize) {
         m_lastSize = size();
-        const int mode = devicepage::layoutMode(width(), m_zoom, m_dpi);
-        if (mode != m_layoutMode) {
-            m_layoutMode = mode;
-            _subPlacePanes(mode);
-        }
+        _subChooseLayoutMode();
     }
     QWidget::resizeEvent(event);
+}
+
+QSize yvProductWidget_ProductScanDevice::minimumSizeHint() const
+{
+    // The narrowest the page can become is its header, or one pane per row
+    // (the rows' margins are 10 on each side): what it needs in its current
+    // arrangement would keep a window that was once wide from narrowing.
+    QSize size = QWidget::minimumSizeHint();
+    if (!m_leftPane || !m_headerRow)
+        return size;
+    const int widestPane = qMax(m_leftPane->minimumWidth(), qMax(m_midPane->minimumWidth(), m_rightPane->minimumWidth()));
+    size.setWidth(qMax(m_headerRow->minimumSize().width(), widestPane + 20));
+    return size;
+}
+
+void yvProductWidget_ProductScanDevice::_subChooseLayoutMode()
+{
+    const int minimums[3] = {m_leftPane->minimumWidth(), m_midPane->minimumWidth(), m_rightPane->minimumWidth()};
+    const int mode = devicepage::layoutMode(width(), m_zoom, m_dpi, minimums);
+    if (mode != m_layoutMode) {
+        m_layoutMode = mode;
+        _subPlacePanes(mode);
+    }
+}
+
+void yvProductWidget_ProductScanDevice::_subFitPanes()
+{
+    // A pane is never narrower than its design width, nor than what its
+    // contents need (a section title, a navigation group's longest word):
+    // the pane's explicit minimum would otherwise hide its contents' own.
+    QWidget *panes[3] = {m_leftPane, m_midPane, m_rightPane};
+    bool changed = false;
+    for (int i = 0; i < 3; ++i) {
+        const int width = qMax(m_minWidths[i], panes[i]->minimumSizeHint().width());
+        if (panes[i]->minimumWidth() != width) {
+            panes[i]->setMinimumWidth(width);
+            changed = true;
+        }
+    }
+    if (changed && m_layoutMode != 0)
+        _subChooseLayoutMode();
+}
+
+bool yvProductWidget_ProductScanDevice::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest &&
+        (watched == m_leftPane || watched == m_midPane || watched == m_rightPane))
+        QMetaObject::invokeMethod(this, &yvProductWidget_ProductScanDevice::_subFitPanes, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
 }
 
 void yvProductWidget_ProductScanDevice::changeEvent(QEvent *event)

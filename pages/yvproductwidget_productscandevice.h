@@ -109,11 +109,17 @@ public slots:
     void slot_deviceOffline(QString id);
     void slot_closeReadWidget();
 
+public:
+    QSize minimumSizeHint() const override;
+
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
+    void _subFitPanes();
+    void _subChooseLayoutMode();
     void _subLoadDescriptions();
     void _subLoadTree(const QString &name, const ProductConfigInfo &config, ConfigItemTree &tree);
     void initInterface();

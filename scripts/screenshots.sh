@@ -4,12 +4,15 @@
 # application folder:
 #   home.png, devicepage.png, firmware.png, image.png, series.png, about.png,
 #   settings.png, tools.png, menu_narrow.png
+#   devicepage_narrow.png, devicepage_zoom200.png
 #                    - Tolvane's main window, driven by a test-built driver
 #                      against the scanner simulator (a wireless dongle and
 #                      a text scanner with a camera through the fake hidapi
 #                      library); image.png shows the
 #                      image window after one AUTO PHOTO capture of a QR Code
-#                      (drawn by zint through python3)
+#                      (drawn by zint through python3); the last two show
+#                      the device page in a window asked for 782 pixels
+#                      and at 200 % zoom
 #   brantel.png, coroway.png - the two tools' main windows
 # Needs a build (./scripts/build.sh). Every process it starts is ended by pid.
 set -eu

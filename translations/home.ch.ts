@@ -5,6 +5,10 @@
 <context>
     <name>Common</name>
     <message>
+        <source>Delete from history</source>
+        <translation>从历史记录中删除</translation>
+    </message>
+    <message>
         <source>OFFLINE CONFIGURATION</source>
         <translation>离线配置</translation>
     </message>

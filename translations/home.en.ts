@@ -5,6 +5,10 @@
 <context>
     <name>Common</name>
     <message>
+        <source>Delete from history</source>
+        <translation>Delete from history</translation>
+    </message>
+    <message>
         <source>OFFLINE CONFIGURATION</source>
         <translation>OFFLINE CONFIGURATION</translation>
     </message>

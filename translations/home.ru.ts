@@ -5,6 +5,10 @@
 <context>
     <name>Common</name>
     <message>
+        <source>Delete from history</source>
+        <translation>Удалить из истории</translation>
+    </message>
+    <message>
         <source>OFFLINE CONFIGURATION</source>
         <translation>ОФЛАЙН-НАСТРОЙКА</translation>
     </message>

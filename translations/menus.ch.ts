@@ -4,6 +4,10 @@
 <context>
     <name>Common</name>
     <message>
+        <source>More</source>
+        <translation>更多</translation>
+    </message>
+    <message>
         <source>Go to homepage</source>
         <translation>返回首页</translation>
     </message>

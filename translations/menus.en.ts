@@ -4,6 +4,10 @@
 <context>
     <name>Common</name>
     <message>
+        <source>More</source>
+        <translation>More</translation>
+    </message>
+    <message>
         <source>Go to homepage</source>
         <translation>Go to homepage</translation>
     </message>

@@ -4,6 +4,10 @@
 <context>
     <name>Common</name>
     <message>
+        <source>More</source>
+        <translation>Ещё</translation>
+    </message>
+    <message>
         <source>Go to homepage</source>
         <translation>Перейти на главную</translation>
     </message>

@@ -31,6 +31,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -138,6 +139,7 @@ Tolvane::Tolvane(QWidget *parent) : QWidget(parent)
     m_scrollArea->setWidgetResizable(true);
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollArea->setWidget(m_container);
+    m_container->installEventFilter(this);
 
     m_outerLayout = new QVBoxLayout;
     m_outerLayout->setContentsMargins(0, 0, 0, 0);
@@ -209,7 +211,34 @@ void Tolvane::_subUpdateMinimumSize()
 {
     RunConfig published;
     yvSVC_getConfig(published);
-    setMinimumSize(minimumWindowWidth(m_dpi, m_zoom, published.language), 100);
+    m_ruleMinWidth = minimumWindowWidth(m_dpi, m_zoom, published.language);
+    setMinimumHeight(100);
+    _subApplyMinimumWidth();
+}
+
+void Tolvane::_subApplyMinimumWidth()
+{
+    int content = 0;
+    if (m_container && m_scrollArea) {
+        // The content's own minimum plus the frame and the vertical scroll
+        // bar, which may appear at any time.
+        content = m_container->minimumSizeHint().width() + 2 * m_scrollArea->frameWidth() +
+                  m_scrollArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scrollArea);
+    }
+    QScreen *current = screen();
+    const int screenWidth = current ? current->availableGeometry().width() : 0;
+    const int width = coveringMinimumWidth(m_ruleMinWidth, content, screenWidth);
+    if (width != minimumWidth())
+        setMinimumWidth(width);
+}
+
+bool Tolvane::eventFilter(QObject *watched, QEvent *event)
+{
+    // A page opened, closed or re-laid out (zoom, language): its minimum
+    // may have changed.
+    if (watched == m_container && event->type() == QEvent::LayoutRequest)
+        QMetaObject::invokeMethod(this, &Tolvane::_subApplyMinimumWidth, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
 }
 
 void Tolvane::_subInitWindowGeometry()
@@ -235,7 +264,8 @@ void Tolvane::slot_onDpiChanged(double dpi)
                current ? current->logicalDotsPerInch() : 0.0);
         emit signal_updateEvent(1, float(dpi));
         m_dpi = dpi;
-        setMinimumWidth(int(dpi * 700 / 96 + 340 * m_zoom));
+        m_ruleMinWidth = int(dpi * 700 / 96 + 340 * m_zoom);
+        _subApplyMinimumWidth();
     }
     if (QScreen *current = screen()) {
         if (current->size() != m_screenSize)

@@ -57,6 +57,8 @@ private:
     void _subBindScreen();
     void _subUnbindScreen();
     void _subUpdateMinimumSize();
+    void _subApplyMinimumWidth();
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void _subInitWindowGeometry();
     QScreen *_subScreenAtCentre() const;
 
@@ -80,6 +82,9 @@ private:
     QString m_country;
     std::function<bool()> m_closeAnswer;
     bool m_painted = false;
+    // The width the minimum-size rule last gave (0 before it ran); the
+    // window's minimum is that, raised to what the content needs.
+    int m_ruleMinWidth = 0;
 };
 
 // Registers the record types that travel through queued signals.

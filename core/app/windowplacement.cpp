@@ -61,3 +61,11 @@ int minimumWindowWidth(double dpi, double zoom, int language)
         width += 100;
     return width;
 }
+
+int coveringMinimumWidth(int ruleWidth, int contentWidth, int screenWidth)
+{
+    int width = qMax(ruleWidth, contentWidth);
+    if (screenWidth > 0)
+        width = qMin(width, qMax(ruleWidth, screenWidth));
+    return qMax(0, width);
+}

@@ -33,3 +33,9 @@ InitialGeometry planInitialGeometry(const QRect &available, quint32 width, quint
 
 // Minimum width for a DPI, zoom and language (2 English +50, 3 Russian +100).
 int minimumWindowWidth(double dpi, double zoom, int language);
+
+// The window's minimum width: the rule's width (0 when the rule has not set
+// one), raised to what the content needs so that nothing of a page is cut
+// off (horizontal scrolling is off), but never beyond the screen's available
+// width (0: no screen known), where the window could not be made that wide.
+int coveringMinimumWidth(int ruleWidth, int contentWidth, int screenWidth);

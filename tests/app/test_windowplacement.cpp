@@ -90,6 +90,22 @@ void TestWindowPlacement::minimumWidth()
     QCOMPARE(minimumWindowWidth(96, 1.5, 2), 1050 + 50);
     QCOMPARE(minimumWindowWidth(144, 1.0, 3), 1050 + 100);
     QCOMPARE(minimumWindowWidth(96, 1.0, 3) - minimumWindowWidth(96, 1.0, 1), 100);
+
+    // The rule's width, raised to what the content needs, but not past the
+    // screen (unless the rule itself asks for more).
+    const struct
+    {
+        int rule, content, screen, expected;
+    } cases[] = {
+        {750, 600, 1920, 750},   // the content fits: the rule decides
+        {750, 980, 1920, 980},   // a device page needs more
+        {750, 980, 0, 980},      // no screen known
+        {750, 2300, 1920, 1920}, // not wider than the screen
+        {1450, 900, 1280, 1450}, // the rule beyond the screen stays
+        {0, 980, 1920, 980},     // the rule has not run (a saved size)
+    };
+    for (const auto &c : cases)
+        QCOMPARE(coveringMinimumWidth(c.rule, c.content, c.screen), c.expected);
 }
 
 QTEST_GUILESS_MAIN(TestWindowPlacement)

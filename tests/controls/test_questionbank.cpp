@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <memory>
@@ -105,6 +106,7 @@ private slots:
     void zoomSetsFonts_data();
     void zoomSetsFonts();
     void titleWrapsOnlyWhenTooWide();
+    void longestWordSetsTheMinimum();
     void delegateDrawsDisabledRowsPlain();
 };
 
@@ -344,21 +346,56 @@ void TestQuestionBank::titleWrapsOnlyWhenTooWide()
     const QFontMetrics metrics(group->titleLabel()->font());
     const int a = metrics.horizontalAdvance(title);
     const int h = metrics.height();
+    // Besides the title the header holds its layout's margins (20 + 20),
+    // the spacing before the icon, and the icon (h square).
+    const int around = 40 + group->headerButton()->layout()->spacing() + h;
 
-    group->resize(a + h + 41, 300);
+    group->resize(a + 20 + around, 300);
     group->slot_updateEvent(3, 1.0f);
     QCOMPARE(group->titleLabel()->size(), QSize(a + 20, h + 10));
     QCOMPARE(group->headerButton()->height(), h + 60);
     QCOMPARE(group->iconLabel()->size(), QSize(h, h));
 
-    const int width = a + h + 40; // not less than the width: wraps
+    const int width = a + 19 + around; // one pixel short: the wrapping branch
     group->resize(width, 300);
     group->slot_updateEvent(3, 1.0f);
+    QCOMPARE(group->titleLabel()->size(), QSize(width - around, h + 10));
+    const int narrow = a + around - 10; // the title no longer fits a line
+    group->resize(narrow, 300);
+    group->slot_updateEvent(3, 1.0f);
     const int wrapped =
-        metrics.boundingRect(QRect(0, 0, width - h - 40, 1000), Qt::TextWordWrap, title).height();
+        metrics.boundingRect(QRect(0, 0, narrow - around, 1000), Qt::TextWordWrap, title).height();
     QVERIFY(wrapped > h);
-    QCOMPARE(group->titleLabel()->size(), QSize(width - h - 40, wrapped + 10));
+    QCOMPARE(group->titleLabel()->size(), QSize(narrow - around, wrapped + 10));
     QCOMPARE(group->headerButton()->height(), wrapped + 60);
+}
+
+// At 200 % the longest word of a title is wider than a narrow group: the
+// word cannot wrap, so it sets the group's minimum width, and the title
+// and the icon stay inside the header.
+void TestQuestionBank::longestWordSetsTheMinimum()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    Column column;
+    yvControl_QuestionBank *group = column.add(QStringLiteral("Communication Settings"), {"a1"});
+    group->setParent(&window);
+    layout->addWidget(group);
+    group->slot_updateEvent(3, 2.0f);
+    window.resize(150, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QFontMetrics metrics(group->titleLabel()->font());
+    const int word = metrics.horizontalAdvance(QStringLiteral("Communication"));
+    const int around = 40 + group->headerButton()->layout()->spacing() + metrics.height();
+    QTRY_VERIFY(group->minimumWidth() >= word + around);
+    window.resize(group->minimumWidth() + 2 * layout->contentsMargins().left(), 400);
+    QTRY_VERIFY(group->titleLabel()->width() >= word);
+    QTRY_VERIFY(group->headerButton()->rect().contains(group->titleLabel()->geometry()));
+    QVERIFY(group->headerButton()->rect().contains(group->iconLabel()->geometry()));
+    const int wrapped = metrics.boundingRect(QRect(0, 0, group->titleLabel()->width(), 1000), Qt::TextWordWrap,
+                                             group->titleLabel()->text()).height();
+    QVERIFY(group->titleLabel()->height() >= wrapped);
 }
 
 void TestQuestionBank::delegateDrawsDisabledRowsPlain()

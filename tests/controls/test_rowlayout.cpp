@@ -7,9 +7,11 @@
 #include "controls/yvcontrol_itemconfiguration.h"
 #include "controls/yvcontrol_switchbutton.h"
 #include "itembuilders.h"
+#include "painted.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
@@ -19,6 +21,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace testsupport;
 using Row = yvControl_ItemConfiguration;
@@ -94,6 +98,7 @@ private slots:
     void lineEditsAcceptOnlyTheirCharacters();
     void wheelChangesNothing();
     void hoverOpensAndLeavingCloses();
+    void longEntryIsElided();
     void iconsAreCompiledIn();
 };
 
@@ -115,7 +120,22 @@ void TestRowLayout::fontsFollowZoomAndDpi()
     row.slot_updateEvent(3, 1.15f);
     QCOMPARE(row.titleLabel()->font().pointSize(), int(12 * 1.15f));
     QCOMPARE(row.hintLabel()->font().pointSize(), 9);
-    QCOMPARE(controlscale::scaledPointSize(12, 0.0f), 1);
+    // At 50 % the hint keeps the readable floor instead of falling to 4 pt.
+    row.slot_updateEvent(3, 0.5f);
+    QCOMPARE(row.hintLabel()->font().pointSize(), controlscale::kReadablePointSize);
+    QCOMPARE(row.titleLabel()->font().pointSize(), 6);
+
+    // The floor: int(base x zoom), never below 6 pt (nor above a base that
+    // is itself smaller), also for a degenerate zoom.
+    const struct
+    {
+        int base;
+        float zoom;
+        int points;
+    } sizes[] = {{9, 0.5f, 6}, {8, 0.5f, 6}, {16, 0.5f, 8}, {12, 0.0f, 6}, {12, -1.0f, 6},
+                 {12, std::nanf(""), 6}, {4, 1.0f, 4}, {4, 0.5f, 4}, {9, 2.0f, 18}};
+    for (const auto &size : sizes)
+        QCOMPARE(controlscale::scaledPointSize(size.base, size.zoom), size.points);
 }
 
 void TestRowLayout::editorHeightsFollowTheirFont_data()
@@ -300,6 +320,35 @@ void TestRowLayout::hoverOpensAndLeavingCloses()
     QTest::qWait(2 * yvCommon_ComboHover::kCloseDelayMs);
     QVERIFY(list->isVisible());
     combo->hidePopup();
+}
+
+// At 200 % the chosen entry is wider than the box: it shows cut with an
+// ellipsis (its ink stays inside the text field, and the box's tool tip
+// holds it whole); a short entry has no tool tip.
+void TestRowLayout::longEntryIsElided()
+{
+    const QString longName = QStringLiteral("Continuous scanning with automatic sensing of the presented code");
+    ItemPtr item = items::numberList("Scan mode", 2, {{"Manual", 1}, {longName, 2}});
+    Shown shown(item.get(), 1000);
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+    shown.row->slot_updateEvent(3, 2.0f);
+    QComboBox *combo = shown.row->comboBox();
+    QCOMPARE(combo->currentText(), longName);
+    QTRY_COMPARE(combo->toolTip(), longName);
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    QVERIFY(QFontMetrics(combo->font()).horizontalAdvance(longName) > field.width());
+    QVERIFY2(QFontMetrics(combo->font()).horizontalAdvance("Manual") < field.width() - 10,
+             qPrintable(QString::number(field.width())));
+    const QImage picture = combo->grab().toImage();
+    const QRect ink = painted::inkRect(picture, field.adjusted(0, 2, 0, -2));
+    QVERIFY(!ink.isNull());
+    // An ellipsis ends the text before the field's edge.
+    QVERIFY2(ink.right() < field.right() - 2, qPrintable(QString("%1 %2").arg(ink.right()).arg(field.right())));
+
+    combo->setCurrentIndex(0);
+    QTRY_COMPARE(combo->toolTip(), QString());
 }
 
 void TestRowLayout::iconsAreCompiledIn()

@@ -4,6 +4,8 @@
 #include "controls/table_rows.h"
 #include "controls/yvcontrol_wxpandtablewidget.h"
 #include "itembuilders.h"
+#include "painted.h"
+#include "controls/scaling.h"
 
 #include <QHeaderView>
 #include <QPropertyAnimation>
@@ -401,6 +403,32 @@ void TestTables::headerAndCellFonts()
     for (int c = 0; c < 5; ++c)
         lines = std::max(lines, int(table.table()->model()->headerData(c, Qt::Horizontal).toString().count('\n')) + 1);
     QTRY_COMPARE(header->height(), QFontMetrics(header->font()).height() * lines + 10);
+
+    // What the header paints follows the zoom: the ink of "Parameter" is as
+    // tall as the zoomed font makes it (the header's style sheet gives its
+    // viewport a font of its own, which must not win), with the readable
+    // floor at 50 %.
+    table.resize(900, 600);
+    for (float zoom : {0.5f, 1.0f, 2.0f}) {
+        table.slot_updateEvent(3, zoom);
+        QFont expected(header->font());
+        expected.setPointSize(controlscale::scaledPointSize(9, zoom));
+        const int tall = QFontMetrics(expected).tightBoundingRect("Parameter").height();
+        int ink = 0;
+        const bool follows = QTest::qWaitFor(
+            [&] {
+                const QImage picture = header->viewport()->grab().toImage();
+                const QRect section(header->sectionViewportPosition(0), 0, header->sectionSize(0) - 2,
+                                    header->height() - 2);
+                ink = painted::inkRect(picture, section).height();
+                return ink >= tall * 0.75 && ink <= tall * 1.3;
+            },
+            5000);
+        QVERIFY2(follows, qPrintable(QString("zoom %1: painted %2 px high, the font makes %3 px")
+                                         .arg(double(zoom))
+                                         .arg(ink)
+                                         .arg(tall)));
+    }
 }
 
 QTEST_MAIN(TestTables)

@@ -4,7 +4,8 @@
 // library that answers "IMGCAT03" with a QR Code drawn by zint), then the home page with its tiles, a device
 // page after its read, its firmware window, the image window after one
 // AUTO PHOTO capture, a product series page, the About, Settings and Tools
-// popups and the narrow menu. Each
+// popups and the narrow menu, then the device page in a narrow window and
+// at 200 %. Each
 // picture is taken as X draws it, with ImageMagick's import of the root
 // window, into the folder given as the only argument.
 #include "../device/imagetest.h"
@@ -209,6 +210,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no image window with a captured picture for %s\n", qPrintable(camPath));
         ok = false;
     }
+    // Later pictures show the main window, not the image window in front.
+    if (QWidget *w = area->imageWindow())
+        w->close();
+    waitFor([area] { return !area->imageWindow(); }, 5000);
 
     // The firmware-upgrade window for the listed devices, when no page
     // offered one.
@@ -255,6 +260,28 @@ int main(int argc, char **argv)
     settle(300);
     menu->slot_moreButtonClick();
     ok = shoot("menu_narrow") && ok;
+    menu->slot_moreButtonClick();
+
+    // The device page in a narrow window (asked for 782 pixels, the
+    // window keeps what the page needs) and at 200 %, with no task window
+    // in front of it.
+    if (QWidget *w = area->imageWindow())
+        w->close();
+    waitFor([area] { return !area->imageWindow(); }, 5000);
+    if (area->pageOf(device.id)) {
+        area->slot_showProductPage(device.id);
+        window->setGeometry(40, 30, 782, 940);
+        settle(600);
+        ok = shoot("devicepage_narrow") && ok;
+        window->slot_updateInterfaceZoom(200);
+        window->setGeometry(0, 0, 1600, 1000);
+        settle(1000);
+        ok = shoot("devicepage_zoom200") && ok;
+        window->slot_updateInterfaceZoom(100);
+    } else {
+        std::fprintf(stderr, "no device page for the narrow and 200 %% pictures\n");
+        ok = false;
+    }
 
     delete window;
     QFile::remove(link);

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -57,6 +58,7 @@ private slots:
     void aboutWithEmptyName();
     void narrowAtNeededWideOneAbove();
     void moreButtonAndNarrowUpdates();
+    void narrownessJudgedOnWhatIsSeen();
     void relaysAndHome();
     void escapeClosesAtOnce();
     void pressOutsideFadesOut();
@@ -143,6 +145,56 @@ void TestMenuBar::narrowAtNeededWideOneAbove()
     for (QPushButton *b : menuButtons(&bar))
         QVERIFY(b->isVisible());
     QVERIFY(!button(&bar, "moreButton")->isVisible());
+}
+
+// As in the main window: the bar in a scroll area without horizontal
+// scrolling, above content whose minimum is wider than the viewport. The bar
+// then is wider than what is seen; it goes narrow on the visible width and
+// keeps its more button in sight.
+void TestMenuBar::narrownessJudgedOnWhatIsSeen()
+{
+    RunConfig config;
+    yvSVC_defaultConfig(config);
+    yvSVC_setLanguage(2);
+    QWidget window;
+    auto *outer = new QVBoxLayout(&window);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    auto *bar = new yvWidget_Menu(content);
+    column->addWidget(bar);
+    auto *page = new QWidget;
+    page->setMinimumWidth(1400);
+    column->addWidget(page);
+    scroll->setWidget(content);
+    window.resize(1600, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(!bar->isNarrow());
+    QVERIFY(bar->neededWidth() < 1400);
+
+    auto seen = [&](QWidget *w) {
+        const QRect r(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
+        return w->isVisible() && scroll->viewport()->rect().contains(r);
+    };
+    window.resize(bar->neededWidth() - 100, 600);
+    QTRY_VERIFY(bar->width() >= 1400); // wider than the viewport
+    QTRY_VERIFY(bar->visibleWidth() < bar->neededWidth());
+    QTRY_VERIFY(bar->isNarrow());
+    QPushButton *more = button(bar, "moreButton");
+    QTRY_VERIFY(seen(more));
+    bar->slot_moreButtonClick();
+    QTRY_VERIFY(seen(button(bar, "homeButton")));
+    bar->slot_moreButtonClick();
+
+    window.resize(1600, 600);
+    QTRY_VERIFY(!bar->isNarrow());
+    for (QPushButton *b : menuButtons(bar))
+        QTRY_VERIFY(seen(b));
 }
 
 void TestMenuBar::moreButtonAndNarrowUpdates()

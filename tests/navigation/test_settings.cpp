@@ -168,7 +168,8 @@ void TestSettings::zoomSteps()
             QVERIFY2(readFile(configFile()).contains(QString("[ZOOM]:[%1]").arg(percent).toLatin1()),
                      qPrintable(step));
             QCOMPARE(popup.zoom(), float(percent / 100.0));
-            QCOMPARE(popup.languageList()->font().pointSize(), int(12 * float(percent / 100.0)));
+            // int(12 x zoom), but never below the readable floor of 6 pt.
+            QCOMPARE(popup.languageList()->font().pointSize(), qMax(6, int(12 * float(percent / 100.0))));
         }
         QCOMPARE(popup.zoomText(), QString("%1%").arg(percent));
         QCOMPARE(publishedZoom(), percent);

@@ -23,6 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QAccessible>
 #include <QtTest>
 
 #include <memory>
@@ -265,10 +266,25 @@ void TestDevicePage::onlineHeader()
         QCOMPARE(page->heartBeatTimer()->interval(), 20000);
     if (page->powerButton())
         QCOMPARE(page->powerButton()->toolTip(), QString("<font size='5'>Open or close the current port</font>"));
+    // The header's icon-only buttons are named by their tool tips' texts.
+    const QVector<QPair<QPushButton *, QString>> named{{page->powerButton(), "Open or close the current port"},
+                                                        {page->upgradeButton(), "Firmware Upgrade"},
+                                                        {page->imageButton(), "View Image"}};
+    for (const auto &button : named)
+        if (button.first)
+            QCOMPARE(QAccessible::queryAccessibleInterface(button.first)->text(QAccessible::Name), button.second);
     // The read window opens at once and, with nothing answering, closes by
     // its timer; the page then goes idle.
     QVERIFY(page->readWindow());
     QVERIFY(!page->isEnabled());
+    // Meanwhile the disabled upgrade and image buttons are grey, like the
+    // changed-parameter pane's, not orange.
+    for (QPushButton *button : {page->upgradeButton(), page->imageButton()}) {
+        if (!button)
+            continue;
+        const QImage picture = button->grab().toImage();
+        QCOMPARE(picture.pixelColor(8, picture.height() / 2), QColor("#C9CACB"));
+    }
     QTRY_VERIFY(!page->readWindow());
     QVERIFY(page->isEnabled());
 }

@@ -1,0 +1,138 @@
+// What a widget really painted, read back from its picture: the box of the
+// dark ("ink") pixels of a text within an area, and the checks of the
+// layout tests that every text fits the widget that paints it.
+#pragma once
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QPair>
+#include <QRadioButton>
+#include <QRect>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTextDocument>
+#include <QWidget>
+
+#include <algorithm>
+#include <climits>
+
+namespace painted {
+
+// The bounding box of the pixels of area whose grey value (0 black ... 255
+// white) is at most darkest; a null rectangle when there are none.
+inline QRect inkRect(const QImage &image, const QRect &area, int darkest = 110)
+{
+    const QRect box = area.intersected(image.rect());
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            if (qGray(image.pixel(x, y)) > darkest)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (left == INT_MAX)
+        return QRect();
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+inline int widestWord(const QFontMetrics &metrics, const QString &text)
+{
+    int widest = 0;
+    for (const QString &word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    return widest;
+}
+
+// The widget's own horizontal span [left, right) in its coordinates, cut by
+// every ancestor up to its window: what of its width can be seen. Only the
+// horizontal cut counts (a page scrolled down hides its top rows whole).
+inline QPair<int, int> seenSpan(const QWidget *widget)
+{
+    int left = 0;
+    int right = widget->width();
+    int offset = 0; // widget x in the current ancestor's coordinates
+    const QWidget *child = widget;
+    for (const QWidget *parent = widget->parentWidget(); parent && !child->isWindow();
+         parent = parent->parentWidget()) {
+        offset += child->x();
+        left = std::max(left, -offset);
+        right = std::min(right, parent->width() - offset);
+        child = parent;
+    }
+    return {left, std::max(left, right)};
+}
+
+// The width a widget's contents can use: its contents rectangle, cut by its
+// ancestors.
+inline int seenRoom(const QWidget *widget, const QRect &contents)
+{
+    const QPair<int, int> span = seenSpan(widget);
+    return std::max(0, std::min(contents.right() + 1, span.second) - std::max(contents.left(), span.first));
+}
+
+// Every visible label and text button below root whose text needs more room
+// than the widget gives it (a line, or for a wrapping label a word or the
+// wrapped height), as "Class 'text': needs N, has M" lines.
+inline QStringList textsCut(const QWidget *root)
+{
+    QStringList cut;
+    auto note = [&cut](const QWidget *w, const QString &text, int needs, int has) {
+        cut << QStringLiteral("%1 '%2': needs %3, has %4")
+                   .arg(QLatin1String(w->metaObject()->className()), text)
+                   .arg(needs)
+                   .arg(has);
+    };
+    for (const QLabel *label : root->findChildren<QLabel *>()) {
+        const QString text = label->text();
+        if (!label->isVisible() || text.isEmpty() || !label->pixmap(Qt::ReturnByValue).isNull())
+            continue;
+        if (label->textFormat() == Qt::RichText ||
+            (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
+            continue;
+        const QFontMetrics metrics(label->font());
+        const QRect room = label->contentsRect();
+        const int seen = seenRoom(label, room);
+        if (!label->wordWrap()) {
+            int needs = 0;
+            for (const QString &line : text.split('\n'))
+                needs = std::max(needs, metrics.horizontalAdvance(line));
+            if (needs > seen + 1)
+                note(label, text, needs, seen);
+            continue;
+        }
+        const int word = widestWord(metrics, text);
+        if (word > seen + 1) {
+            note(label, text, word, seen);
+            continue;
+        }
+        const int high =
+            metrics.boundingRect(QRect(0, 0, std::max(1, room.width()), INT_MAX / 4), Qt::TextWordWrap, text).height();
+        if (high > room.height() + 2)
+            note(label, text + QStringLiteral(" (height)"), high, room.height());
+    }
+    for (const QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
+        const QString text = button->text();
+        if (!button->isVisible() || text.isEmpty() || qobject_cast<const QCheckBox *>(button) ||
+            qobject_cast<const QRadioButton *>(button))
+            continue;
+        const QFontMetrics metrics(button->font());
+        int needs = 0;
+        for (const QString &line : text.split('\n'))
+            needs = std::max(needs, metrics.horizontalAdvance(line));
+        if (!button->icon().isNull())
+            needs += button->iconSize().width() + 4;
+        const int seen = seenRoom(button, button->rect());
+        if (needs > seen)
+            note(button, text, needs, seen);
+    }
+    return cut;
+}
+
+} // namespace painted
