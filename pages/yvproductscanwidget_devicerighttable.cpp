@@ -42,6 +42,7 @@ const char *const kNotAllWritten = "These parameters were not written to the dev
 const char *const kWrittenTakeEffect = "The written parameters take effect after closing the software or the "
                                        "device page.";
 const char *const kWriteTimeout = "Writing device configuration timeout.";
+const char *const kInvertedNotWritten = "Nothing was written to the device.";
 const char *const kFontFamily = "Microsoft YaHei";
 // Names listed in the box when a write left parameters changed; the rest
 // are summed up.
@@ -218,6 +219,12 @@ bool yvProductScanWidget_DeviceRightTable::_subShowMessage(const QString &title,
     return pagemessage::showMessage(this, title, text, question);
 }
 
+void yvProductScanWidget_DeviceRightTable::setMinMaxPairs(const QVector<MinMaxPair> &pairs)
+{
+    m_minMaxPairs = pairs;
+    m_codeImage->setMinMaxPairs(pairs);
+}
+
 // ---------------------------------------------------------------------------
 // Writing
 
@@ -229,6 +236,12 @@ void yvProductScanWidget_DeviceRightTable::slot_WriteConfigClicked()
     m_changedItems = writeplan::changedItems(m_sets);
     if (m_changedItems.isEmpty()) {
         _subShowMessage(tr_(kWriteTitle), tr_(kNothingToWrite));
+        return;
+    }
+    const QVector<MinMaxPair> inverted = invertedMinMaxPairs(m_minMaxPairs);
+    if (!inverted.isEmpty()) {
+        m_changedItems.clear();
+        _subShowMessage(tr_(kWriteTitle), invertedMinMaxText(inverted) + QLatin1Char('\n') + tr_(kInvertedNotWritten));
         return;
     }
     m_reopenNotice = false;
