@@ -25,9 +25,8 @@ QString invertedMinMaxText(const QVector<MinMaxPair> &inverted)
     const QString pattern =
         yvSVC_translate(QStringLiteral("The minimum \"%1\" (%2) is greater than the maximum \"%3\" (%4)."));
     for (const MinMaxPair &pair : inverted)
-        lines << pattern.arg(yvSVC_translate(pair.min->name),
-                             QString::number(itemrules::valueInEffect(*pair.min).number),
-                             yvSVC_translate(pair.max->name),
-                             QString::number(itemrules::valueInEffect(*pair.max).number));
+        lines << pattern.arg(
+            yvSVC_translate(pair.min->name), QString::number(itemrules::valueInEffect(*pair.min).number),
+            yvSVC_translate(pair.max->name), QString::number(itemrules::valueInEffect(*pair.max).number));
     return lines.join(QLatin1Char('\n'));
 }

@@ -93,9 +93,7 @@ QValidator::State yvCommon_CustomIntValidator::validate(QString &input, int &) c
     return Acceptable;
 }
 
-void yvCommon_CustomIntValidator::fixup(QString &) const
-{
-}
+void yvCommon_CustomIntValidator::fixup(QString &) const {}
 
 void yvCommon_CustomIntValidator::setRange(int bottom, int top)
 {

@@ -241,7 +241,8 @@ void yvProductScanWidget_DeviceRightTable::slot_WriteConfigClicked()
     const QVector<MinMaxPair> inverted = invertedMinMaxPairs(m_minMaxPairs);
     if (!inverted.isEmpty()) {
         m_changedItems.clear();
-        _subShowMessage(tr_(kWriteTitle), invertedMinMaxText(inverted) + QLatin1Char('\n') + tr_(kInvertedNotWritten));
+        _subShowMessage(tr_(kWriteTitle),
+                        invertedMinMaxText(inverted) + QLatin1Char('\n') + tr_(kInvertedNotWritten));
         return;
     }
     m_reopenNotice = false;

@@ -148,11 +148,16 @@ void TestItemRules::textValidators()
     // a number beyond 32 bits is Intermediate (red in the row), not refused.
     std::unique_ptr<QValidator> field(yvCommon_newNumberFieldValidator(nullptr));
     const QList<QPair<QString, QValidator::State>> fieldCases{
-        {"0", QValidator::Acceptable},          {"120", QValidator::Acceptable},
-        {"4294967295", QValidator::Acceptable}, {"", QValidator::Intermediate},
-        {"00", QValidator::Intermediate},       {"007", QValidator::Intermediate},
-        {"4294967296", QValidator::Intermediate}, {"42949672950", QValidator::Intermediate},
-        {"-1", QValidator::Invalid},            {"1a", QValidator::Invalid},
+        {"0", QValidator::Acceptable},
+        {"120", QValidator::Acceptable},
+        {"4294967295", QValidator::Acceptable},
+        {"", QValidator::Intermediate},
+        {"00", QValidator::Intermediate},
+        {"007", QValidator::Intermediate},
+        {"4294967296", QValidator::Intermediate},
+        {"42949672950", QValidator::Intermediate},
+        {"-1", QValidator::Invalid},
+        {"1a", QValidator::Invalid},
         {" 1", QValidator::Invalid},
     };
     for (const auto &c : fieldCases) {

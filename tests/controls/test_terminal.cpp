@@ -581,7 +581,8 @@ void TestTerminal::saveWritesTheBytesAsReceived()
     yvControl_WxpandTerminalWidget &terminal = *rig.terminal;
     // A line longer than the view's line limit, a NUL, a CR LF line end, a
     // malformed byte and a character split between two reads.
-    QByteArray sent = "caf\xC3\xA9 " + QByteArray(2500, 'x') + QByteArray("\0nul\r\nline 2 \xFF \xE2\x82", 17);
+    QByteArray sent =
+        "caf\xC3\xA9 " + QByteArray(2500, 'x') + QByteArray("\0nul\r\nline 2 \xFF \xE2\x82", 17);
     QVERIFY(rig.pair.writeAll(sent));
     QTRY_COMPARE(terminal.shownBytes(), quint64(sent.size()));
     QVERIFY(rig.pair.writeAll("\xAC!"));

@@ -138,18 +138,19 @@ void TestBrantelText::receivedConversion_data()
     QTest::addColumn<QString>("expected");
     const QByteArray hello = bytes({0x02, 0x05}) + "hello" + QByteArray(57, '\0');
     QTest::newRow("POS report") << hello << int(kPortHidPos) << "hello";
-    QTest::newRow("POS two reports: both payloads") << hello + (bytes({0x02, 0x03}) + "abc" + QByteArray(59, '\0'))
-                                                    << int(kPortHidPos) << "helloabc";
-    QTest::newRow("POS last report cut by the read") << hello + bytes({0x02, 0x05}) + "ab" << int(kPortHidPos)
-                                                     << "helloab";
+    QTest::newRow("POS two reports: both payloads")
+        << hello + (bytes({0x02, 0x03}) + "abc" + QByteArray(59, '\0')) << int(kPortHidPos) << "helloabc";
+    QTest::newRow("POS last report cut by the read")
+        << hello + bytes({0x02, 0x05}) + "ab" << int(kPortHidPos) << "helloab";
     // A length byte above the report's room takes the report's 62 bytes, not
     // the next report's head.
-    QTest::newRow("POS length beyond the report") << bytes({0x02, 0x50}) + QByteArray(62, 'x') + bytes({0x02, 0x01}) + "y"
-                                                  << int(kPortHidPos) << QString(62, 'x') + "y";
+    QTest::newRow("POS length beyond the report")
+        << bytes({0x02, 0x50}) + QByteArray(62, 'x') + bytes({0x02, 0x01}) + "y" << int(kPortHidPos)
+        << QString(62, 'x') + "y";
     // A character split between two reports is joined again.
-    QTest::newRow("POS UTF-8 across reports") << bytes({0x02, 0x01}) + "\xd0" + QByteArray(61, '\0') +
-                                                     bytes({0x02, 0x01}) + "\x9f"
-                                              << int(kPortHidPos) << QString::fromUtf8("\xd0\x9f");
+    QTest::newRow("POS UTF-8 across reports")
+        << bytes({0x02, 0x01}) + "\xd0" + QByteArray(61, '\0') + bytes({0x02, 0x01}) + "\x9f"
+        << int(kPortHidPos) << QString::fromUtf8("\xd0\x9f");
     QTest::newRow("POS length beyond the read") << bytes({0x02, 0x40}) + "hi" << int(kPortHidPos) << "hi";
     QTest::newRow("POS single byte") << bytes({0x02}) << int(kPortHidPos) << "";
     QTest::newRow("POS stops at zero") << bytes({0x02, 0x05}) + QByteArray("he\0lo", 5) << int(kPortHidPos) << "he";
