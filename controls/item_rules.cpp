@@ -35,6 +35,8 @@ Input checkNumber(const QString &text, const ConfigItemValue &defaults)
         return Input::Invalid;
     if (value < defaults.min)
         return Input::Invalid;
+    if (defaults.min == 0 && defaults.max == 0 && text.size() > 1 && text.at(0) == QLatin1Char('0'))
+        return Input::Invalid;
     return Input::Accepted;
 }
 

@@ -43,7 +43,8 @@ enum class Input
 
 // EDIT_NUM: the text must be an unsigned decimal of at most ten digits that
 // fits 32 bits, at least the default `min` and, when the default `max` is
-// not 0, at most `max`.
+// not 0, at most `max`. A field without a range (`min` and `max` 0) takes
+// its number without a leading zero ("0" itself is fine).
 Input checkNumber(const QString &text, const ConfigItemValue &defaults);
 
 // EDIT_CHAR: a non-empty text must be printable ASCII with complete escapes

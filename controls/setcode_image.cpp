@@ -47,6 +47,7 @@ yvControl_SetCodeImage::yvControl_SetCodeImage(int codeType0, ConfigItemTree *se
 
     m_imageLabel = new QLabel(this);
     m_imageLabel->setAlignment(Qt::AlignCenter);
+    m_imageLabel->setWordWrap(true); // a refusal or error text in a narrow pane
     m_imageLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_imageLabel->setStyleSheet(QString::fromUtf8(kLabelStyle));
     m_imageLabel->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -86,8 +87,16 @@ QString yvControl_SetCodeImage::copyFilePath()
 
 void yvControl_SetCodeImage::slot_updateValue(bool, const QString &mode)
 {
-    QVector<SetCode> codes = collectSetCodes(mode, m_codeTypes, m_sections);
     const bool custom = mode == QLatin1String(kSetCodeCustomMode);
+    if (mode.isEmpty()) {
+        const QVector<MinMaxPair> inverted = invertedMinMaxPairs(m_minMaxPairs);
+        if (!inverted.isEmpty()) {
+            refuse(invertedMinMaxText(inverted) + QLatin1Char('\n') +
+                   yvSVC_translate(QStringLiteral("Correct the values to make the setting code.")));
+            return;
+        }
+    }
+    QVector<SetCode> codes = collectSetCodes(mode, m_codeTypes, m_sections);
     switch (decideSetCodes(custom, codes, m_lastCodes)) {
     case SetCodeAction::Keep:
         break;
@@ -169,6 +178,13 @@ void yvControl_SetCodeImage::onOutdated()
 {
     if (!m_runs.isEmpty())
         m_imageLabel->clear();
+}
+
+void yvControl_SetCodeImage::refuse(const QString &text)
+{
+    clearPanel();
+    setErrorStyle(true);
+    m_imageLabel->setText(text);
 }
 
 void yvControl_SetCodeImage::clearPanel()

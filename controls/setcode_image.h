@@ -11,6 +11,7 @@
 // an outdated code never stays up.
 #pragma once
 
+#include "controls/minmax_check.h"
 #include "controls/setcode_codes.h"
 #include "controls/zint_runner.h"
 #include "core/model/config_item.h"
@@ -39,6 +40,10 @@ public:
     void setZintProgram(const QString &program) { m_program = program; }
     void setZintLimits(const ZintLimits &limits) { m_limits = limits; }
     void setOutdatedClearMs(int ms);
+    // The min/max pairs of the two sections (records borrowed like the
+    // sections). While one of them is inverted the ordinary mode draws no
+    // code and the panel names the pair instead.
+    void setMinMaxPairs(const QVector<MinMaxPair> &pairs) { m_minMaxPairs = pairs; }
 
     // The codes drawn or being drawn, and the images of the shown picture
     // in the order of their codes.
@@ -54,6 +59,8 @@ public:
 public slots:
     // Rebuilds the codes: an empty mode text the ordinary mode, "CUSTOM" the
     // custom mode, any other text clears the panel. The bool is not used.
+    // An inverted min/max pair (ordinary mode) clears the picture and shows
+    // why in red.
     void slot_updateValue(bool changed = false, const QString &mode = QString());
     // Code 1 DPI, code 3 zoom; every code is passed on.
     void slot_updateEvent(int code, float value);
@@ -83,7 +90,10 @@ private:
     void layoutPass();
     void retranslate();
 
+    void refuse(const QString &text);
+
     ConfigItemTree *m_sections[2];
+    QVector<MinMaxPair> m_minMaxPairs;
     int m_codeTypes[2];
     QVector<SetCode> m_lastCodes;
     QVector<QPixmap> m_images;

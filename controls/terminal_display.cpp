@@ -79,8 +79,10 @@ QString decodeWithNuls(const QByteArray &bytes)
 
 } // namespace
 
-QString Utf8Stream::decode(const char *bytes, int length)
+QString Utf8Stream::decode(const char *bytes, int length, QByteArray *shown)
 {
+    if (shown)
+        shown->clear();
     if (length <= 0)
         return QString();
     QByteArray all = m_carry;
@@ -88,11 +90,15 @@ QString Utf8Stream::decode(const char *bytes, int length)
     const int tail = incompleteTail(all);
     m_carry = all.right(tail);
     all.chop(tail);
+    if (shown)
+        *shown = all;
     return decodeWithNuls(all);
 }
 
-QString Utf8Stream::flush()
+QString Utf8Stream::flush(QByteArray *shown)
 {
+    if (shown)
+        *shown = m_carry;
     if (m_carry.isEmpty())
         return QString();
     m_carry.clear();

@@ -39,15 +39,21 @@ QString breakLongLines(const QString &text, int &column, int limit = kViewLineLi
 // Turns the shown reads into text. UTF-8 is decoded across reads: the bytes
 // of a character split between two reads are held back until the rest
 // comes. A NUL byte is written as "\00" and the text behind it follows;
-// malformed sequences become U+FFFD.
+// malformed sequences become U+FFFD. `shown`, when given, receives the
+// bytes the returned text stands for, as they came: those held back from an
+// earlier read first, without those now held back.
 class Utf8Stream
 {
 public:
-    QString decode(const char *bytes, int length);
-    QString decode(const QByteArray &bytes) { return decode(bytes.constData(), bytes.size()); }
+    QString decode(const char *bytes, int length, QByteArray *shown = nullptr);
+    QString decode(const QByteArray &bytes, QByteArray *shown = nullptr)
+    {
+        return decode(bytes.constData(), bytes.size(), shown);
+    }
     // Ends the stream (bytes were lost in between): a held incomplete
-    // character comes back as U+FFFD, and the next read starts afresh.
-    QString flush();
+    // character comes back as U+FFFD (standing for the held bytes), and the
+    // next read starts afresh.
+    QString flush(QByteArray *shown = nullptr);
     // Bytes of an incomplete character waiting for the next read (0 to 3).
     int pending() const { return m_carry.size(); }
 

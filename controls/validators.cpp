@@ -32,6 +32,29 @@ uint32_t yvCommon_unsignedOrZero(const QString &text)
 }
 
 namespace {
+bool allDigits(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() < '0' || c.unicode() > '9')
+            return false;
+    return true;
+}
+
+class NumberFieldValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        if (!allDigits(input))
+            return Invalid;
+        if (input.isEmpty() || (input.size() > 1 && input.at(0) == QLatin1Char('0')) ||
+            !yvCommon_parseUnsigned(input, nullptr))
+            return Intermediate;
+        return Acceptable;
+    }
+};
+
 uint32_t unsignedBound(int bound)
 {
     return bound < 0 ? 0 : uint32_t(bound);
@@ -62,18 +85,15 @@ QValidator::State yvCommon_CustomIntValidator::validate(QString &input, int &) c
 {
     if (input.isEmpty())
         return Acceptable;
-    uint32_t value = 0;
-    if (!yvCommon_parseUnsigned(input, &value))
+    if (!allDigits(input))
         return Invalid;
-    return value > m_top ? Invalid : Acceptable;
+    uint32_t value = 0;
+    if (!yvCommon_parseUnsigned(input, &value) || value > m_top)
+        return Intermediate;
+    return Acceptable;
 }
 
-void yvCommon_CustomIntValidator::fixup(QString &input) const
-{
-    uint32_t value = 0;
-    if (yvCommon_parseUnsigned(input, &value) && value > m_top)
-        input = QString::number(m_top);
-}
+void yvCommon_CustomIntValidator::fixup(QString &) const {}
 
 void yvCommon_CustomIntValidator::setRange(int bottom, int top)
 {
@@ -85,6 +105,11 @@ void yvCommon_CustomIntValidator::setRange(int bottom, int top)
 QValidator *yvCommon_newUnsignedDecimalValidator(QObject *parent)
 {
     return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^(0|[1-9]\\d*)$")), parent);
+}
+
+QValidator *yvCommon_newNumberFieldValidator(QObject *parent)
+{
+    return new NumberFieldValidator(parent);
 }
 
 QValidator *yvCommon_newPrintableAsciiValidator(QObject *parent)

@@ -8,8 +8,12 @@
 
 class QValidator;
 
-// Most digits an unsigned 32-bit number field takes.
+// Most digits an unsigned 32-bit number has.
 constexpr int kUnsignedDigitsMax = 10;
+// Most characters a number field takes: one digit more than any number it
+// can store, so that a digit too many shows (red) instead of being cut off
+// and leaving a shorter number that would be stored.
+constexpr int kNumberFieldLength = kUnsignedDigitsMax + 1;
 
 // Reads an unsigned 32-bit decimal: one to ten ASCII digits (leading zeros
 // allowed) whose value is at most 4294967295. No sign, no spaces. False for
@@ -20,10 +24,11 @@ uint32_t yvCommon_unsignedOrZero(const QString &text);
 
 // Validator of number fields with a range. It works over unsigned 32-bit
 // values, so a top above 2147483647 still admits every smaller number:
-// the empty text is Acceptable, a text that is not an unsigned decimal is
-// Invalid, a value above the top is Invalid, any other value Acceptable.
-// The bottom is not tested while typing (the field shows a value below it
-// as invalid instead), and Intermediate is never returned.
+// the empty text is Acceptable, a text with anything but digits is Invalid
+// (the keystroke is refused), digits above the top or beyond 32 bits are
+// Intermediate (the field shows them and marks them red; nothing is
+// stored), any other value is Acceptable. The bottom is not tested while
+// typing (the field shows a value below it as invalid instead).
 class yvCommon_CustomIntValidator : public QIntValidator
 {
     Q_OBJECT
@@ -33,7 +38,8 @@ public:
     yvCommon_CustomIntValidator(uint32_t bottom, uint32_t top, QObject *parent = nullptr);
 
     QValidator::State validate(QString &input, int &pos) const override;
-    // A number above the top becomes the top; anything else stays.
+    // Leaves the input as it is: a number above the top stays what the user
+    // typed (and red) rather than silently becoming the top.
     void fixup(QString &input) const override;
     // The base class's range; a negative bound counts as 0 here.
     void setRange(int bottom, int top) override;
@@ -46,9 +52,14 @@ private:
     uint32_t m_top = UINT32_MAX;
 };
 
-// "0" or digits without a leading zero ("^(0|[1-9]\d*)$"); number fields
-// without a range and the character picker's search field use it.
+// "0" or digits without a leading zero ("^(0|[1-9]\d*)$"); the character
+// picker's search field uses it.
 QValidator *yvCommon_newUnsignedDecimalValidator(QObject *parent);
+// Number fields without a range: "0" or digits without a leading zero that
+// fit 32 bits are Acceptable; other digits (a leading zero, beyond 32 bits)
+// and the empty text Intermediate, so what was typed shows (red) instead of
+// the keystroke being refused; anything with a non-digit Invalid.
+QValidator *yvCommon_newNumberFieldValidator(QObject *parent);
 // Printable ASCII only ("^[ -~]*$"), so control bytes can be entered only as
 // escapes.
 QValidator *yvCommon_newPrintableAsciiValidator(QObject *parent);

@@ -139,8 +139,8 @@ void yvControl_ItemConfiguration::_subInitItemUI()
             if (d.min != 0 || d.max != 0)
                 m_validator = new yvCommon_CustomIntValidator(d.min, d.max != 0 ? d.max : UINT32_MAX, this);
             else
-                m_validator = yvCommon_newUnsignedDecimalValidator(this);
-            m_lineEdit->setMaxLength(kUnsignedDigitsMax);
+                m_validator = yvCommon_newNumberFieldValidator(this);
+            m_lineEdit->setMaxLength(kNumberFieldLength);
         } else {
             m_validator = yvCommon_newPrintableAsciiValidator(this);
         }
@@ -410,9 +410,10 @@ void yvControl_ItemConfiguration::slot_textChanged(const QString &text)
         return;
     m_editTimer->stop();
     // The field's limit follows the text: the byte budget plus what escapes
-    // occupy (EDIT_CHAR), ten digits (EDIT_NUM); never below the text shown.
+    // occupy (EDIT_CHAR), a digit more than any number (EDIT_NUM); never
+    // below the text shown.
     const int limit = kind() == EDIT_CHAR ? itemrules::textFieldMaxLength(text, m_item->defaultValue)
-                                          : std::max(kUnsignedDigitsMax, text.size());
+                                          : std::max(kNumberFieldLength, text.size());
     if (limit != m_lineEdit->maxLength()) {
         const int cursor = m_lineEdit->cursorPosition();
         m_lineEdit->setMaxLength(limit);
@@ -637,7 +638,7 @@ void yvControl_ItemConfiguration::setEditText(const QString &text)
     // Make room first: the line edit would otherwise cut a longer text at
     // its current limit and store what the caller never gave.
     const int room = kind() == EDIT_CHAR ? itemrules::textFieldMaxLength(text, m_item->defaultValue)
-                                         : std::max(kUnsignedDigitsMax, text.size());
+                                         : std::max(kNumberFieldLength, text.size());
     if (room > m_lineEdit->maxLength())
         m_lineEdit->setMaxLength(room);
     m_lineEdit->setText(text);

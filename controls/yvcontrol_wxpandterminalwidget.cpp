@@ -210,12 +210,22 @@ void yvControl_WxpandTerminalWidget::slot_sendButtonClicked()
     m_engine->setRunMode(eRunMode_Terminal, &request);
 }
 
+QByteArray yvControl_WxpandTerminalWidget::capturedBytes() const
+{
+    QByteArray bytes;
+    for (const ShownPiece &piece : m_pieces)
+        bytes += piece.bytes;
+    return bytes;
+}
+
 void yvControl_WxpandTerminalWidget::slot_saveButtonClicked()
 {
     if (!m_textView)
         return;
-    const QString text = m_textView->toPlainText();
-    if (text.isEmpty())
+    // The device's bytes as they came: the view's display breaks, its notes
+    // and its forms of a NUL or a malformed byte are not written.
+    const QByteArray bytes = capturedBytes();
+    if (bytes.isEmpty())
         return;
     const QString path = QFileDialog::getSaveFileName(nullptr, QString::fromUtf8("保存文件"), QDir::currentPath(),
                                                       QString::fromUtf8("文本文件 (*.txt)"), nullptr,
@@ -223,7 +233,6 @@ void yvControl_WxpandTerminalWidget::slot_saveButtonClicked()
     if (path.isEmpty())
         return;
     QSaveFile file(path);
-    const QByteArray bytes = text.toUtf8();
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
         return;
     YV_LOG(2, "Failed to save file[%s]: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
@@ -249,6 +258,8 @@ void yvControl_WxpandTerminalWidget::slot_clearButtonClicked()
     m_textAreaLayout->addWidget(m_standbyView);
     m_standbyView->hide();
     m_column = 0;
+    m_pieces.clear();
+    m_viewCharacters = 0;
 }
 
 void yvControl_WxpandTerminalWidget::slot_dataReady()
@@ -260,15 +271,17 @@ void yvControl_WxpandTerminalWidget::slot_dataReady()
         return;
     const uint32_t now = platform::tickCount();
     const uint32_t elapsed = uint32_t(now - m_lastReadTick);
+    QByteArray shown;
     if (terminaldisplay::shouldShow(n, elapsed, m_neverRead)) {
-        _subAppend(m_decoder.decode(m_receive.data(), n));
+        const QString text = m_decoder.decode(m_receive.data(), n, &shown);
+        _subAppend(text, shown);
         m_shownBytes += uint64_t(n);
     } else {
         // Bytes in between are gone: a character begun before them cannot
         // be completed by what follows.
-        const QString rest = m_decoder.flush();
+        const QString rest = m_decoder.flush(&shown);
         if (!rest.isEmpty())
-            _subAppend(rest);
+            _subAppend(rest, shown);
         _subAppendNote(yvSVC_translate(QStringLiteral("[%1 bytes not shown]")).arg(n));
         m_markedBytes += uint64_t(n);
     }
@@ -276,22 +289,30 @@ void yvControl_WxpandTerminalWidget::slot_dataReady()
     m_neverRead = false;
 }
 
-void yvControl_WxpandTerminalWidget::_subAppend(const QString &text)
+void yvControl_WxpandTerminalWidget::_subAppend(const QString &text, const QByteArray &bytes)
 {
     if (text.isEmpty())
         return;
     QTextDocument *document = m_textView->document();
+    // characterCount() counts the closing paragraph separator too.
+    const int before = document->characterCount() - 1;
     QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(terminaldisplay::breakLongLines(text, m_column));
-    // characterCount() counts the closing paragraph separator too. The
-    // front is cut back to three quarters of the limit, so the cut (which
-    // rewrites the document) happens once per quarter of new text.
-    const int count = document->characterCount() - 1;
-    if (count > kViewCharacterLimit) {
-        int cut = count - kViewCharacterLimit * 3 / 4;
-        if (document->characterAt(cut).isLowSurrogate())
-            ++cut; // keep a character of two UTF-16 units whole
+    const int added = document->characterCount() - 1 - before;
+    m_pieces.push_back(ShownPiece{added, bytes});
+    m_viewCharacters += added;
+    // Beyond the limit the oldest pieces leave until three quarters of it
+    // are left, so the cut (which rewrites the document) happens once per
+    // quarter of new text. A piece holds at most one shown read, far less
+    // than that, so the newest always stays.
+    if (m_viewCharacters > kViewCharacterLimit) {
+        int cut = 0;
+        while (m_pieces.size() > 1 && m_viewCharacters - cut > kViewCharacterLimit * 3 / 4) {
+            cut += m_pieces.front().characters;
+            m_pieces.pop_front();
+        }
+        m_viewCharacters -= cut;
         QTextCursor front(document);
         front.setPosition(cut, QTextCursor::KeepAnchor);
         front.removeSelectedText();

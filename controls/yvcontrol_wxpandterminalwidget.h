@@ -2,14 +2,16 @@
 // line of printable ASCII and sends it unchanged through the protocol
 // engine's terminal run mode; what the device sends back is taken from the
 // engine on its signal_dataReady() and shown in a read-only view, which can
-// be cleared and saved as a UTF-8 text file.
+// be cleared and saved. The view decodes the bytes as UTF-8 for display
+// (a NUL as "\00"); Save writes the bytes the view shows exactly as the
+// device sent them, without the view's own line breaks and notes.
 //
 // Under a flood the work per event stays bounded: one read moves at most
 // 2 MiB out of the engine, a read is shown only within the display throttle
 // (terminaldisplay::shouldShow), every read that is not shown leaves a
 // marker line with its byte count, and the view keeps only the newest
 // kViewCharacterLimit characters in lines of at most
-// terminaldisplay::kViewLineLimit characters.
+// terminaldisplay::kViewLineLimit characters (display breaks only).
 //
 // The engine is borrowed and must outlive the widget.
 #pragma once
@@ -20,6 +22,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 class QHBoxLayout;
@@ -57,6 +60,8 @@ public:
     // marker line stands for; together they are every byte read.
     uint64_t shownBytes() const { return m_shownBytes; }
     uint64_t markedBytes() const { return m_markedBytes; }
+    // What Save writes: the received bytes the view shows, as received.
+    QByteArray capturedBytes() const;
 
 public slots:
     void slot_titleButtonClicked() override;
@@ -75,8 +80,9 @@ private:
     QTextEdit *_subMakeView();
     // Appends text at the end of the view (whatever the user selected),
     // breaking overlong lines, trims the front beyond the limit and scrolls
-    // to the end.
-    void _subAppend(const QString &text);
+    // to the end. `bytes` are the received bytes the text stands for (none
+    // for the terminal's own notes).
+    void _subAppend(const QString &text, const QByteArray &bytes = QByteArray());
     // Appends a note of the terminal itself on a line of its own.
     void _subAppendNote(const QString &note);
 
@@ -100,6 +106,17 @@ private:
     bool m_neverRead = true;
     terminaldisplay::Utf8Stream m_decoder;
     int m_column = 0; // length of the view's last line
+    // The view's text in the pieces it was appended in, oldest first: the
+    // characters each added to the view and the received bytes behind them.
+    // The view is trimmed by whole pieces, so the bytes kept are always
+    // those the view shows.
+    struct ShownPiece
+    {
+        int characters;
+        QByteArray bytes;
+    };
+    std::deque<ShownPiece> m_pieces;
+    int m_viewCharacters = 0;
     uint64_t m_shownBytes = 0;
     uint64_t m_markedBytes = 0;
 };

@@ -128,6 +128,33 @@ Plan planSubGroup(const ConfigSubGroup &subgroup, const UnionConfigSubGroup *uni
     return plan;
 }
 
+QVector<MinMaxPair> minMaxPairs(const ConfigItemTree &tree, const UnionConfigList &unions)
+{
+    QVector<MinMaxPair> pairs;
+    for (const ConfigGroup *group : tree) {
+        const UnionConfigGroup *unionGroup = nullptr;
+        for (const UnionConfigGroup *candidate : unions)
+            if (candidate && candidate->name == group->name) {
+                unionGroup = candidate;
+                break;
+            }
+        if (!unionGroup)
+            continue;
+        for (const ConfigSubGroup *subgroup : group->subgroups) {
+            for (const UnionConfigSubGroup *unionSub : unionGroup->subgroups) {
+                if (!unionSub || unionSub->name != subgroup->name)
+                    continue;
+                for (const UnionGroup &found : groupUnionConfigs(*subgroup, *unionSub))
+                    if (found.type == MAXMINVALUE && found.positions.size() == 2)
+                        pairs.append(MinMaxPair{subgroup->items.at(found.positions[0]),
+                                                subgroup->items.at(found.positions[1])});
+                break;
+            }
+        }
+    }
+    return pairs;
+}
+
 QString defaultConfigFileName(const QString &firstProduct, const QString &secondProduct, const QDateTime &time)
 {
     QString name = firstProduct + secondProduct;

@@ -3,6 +3,7 @@
 // per row, composite or custom page, plus the button under them.
 #pragma once
 
+#include "controls/minmax_check.h"
 #include "core/model/config_item.h"
 #include "core/model/union_config.h"
 
@@ -63,6 +64,12 @@ struct Plan
 // per visible item a row (kinds 0 to 5) or its custom page (6 to 10), and
 // COMPLETE when the last custom page is of kind 6 or 7, else RESET.
 Plan planSubGroup(const ConfigSubGroup &subgroup, const UnionConfigSubGroup *unions);
+
+// The min/max pairs of an item set: for every sub-group with a union
+// sub-group of the same group and name, each MAXMINVALUE group of exactly
+// two items (the first in sub-group order is the minimum, as in the min/max
+// control), visible or not.
+QVector<MinMaxPair> minMaxPairs(const ConfigItemTree &tree, const UnionConfigList &unions);
 
 // The default name of a saved configuration: the first set's product name,
 // the second's, "_", the time as "yyyyMMdd_HHmmss" and "_config.json". The

@@ -46,6 +46,7 @@ const char *const kWriteRefused = "The device refused this parameter and the wri
 const char *const kWriteInterrupted = "The device was disconnected and the write was interrupted.";
 const char *const kNotSent = "These parameters were not sent:";
 const char *const kReloadDevice = "Reload device configuration!";
+const char *const kInvertedNotWritten = "Nothing was written to the device.";
 const char *const kFontFamily = "Microsoft YaHei";
 // Names listed in the box when a write left parameters changed; the rest
 // are summed up.
@@ -241,6 +242,12 @@ bool yvProductScanWidget_DeviceRightTable::_subShowMessage(const QString &title,
     return pagemessage::showMessage(this, title, text, question);
 }
 
+void yvProductScanWidget_DeviceRightTable::setMinMaxPairs(const QVector<MinMaxPair> &pairs)
+{
+    m_minMaxPairs = pairs;
+    m_codeImage->setMinMaxPairs(pairs);
+}
+
 // ---------------------------------------------------------------------------
 // Writing
 
@@ -252,6 +259,13 @@ void yvProductScanWidget_DeviceRightTable::slot_WriteConfigClicked()
     m_changedItems = writeplan::changedItems(m_sets);
     if (m_changedItems.isEmpty()) {
         _subShowMessage(tr_(kWriteTitle), tr_(kNothingToWrite));
+        return;
+    }
+    const QVector<MinMaxPair> inverted = invertedMinMaxPairs(m_minMaxPairs);
+    if (!inverted.isEmpty()) {
+        m_changedItems.clear();
+        _subShowMessage(tr_(kWriteTitle),
+                        invertedMinMaxText(inverted) + QLatin1Char('\n') + tr_(kInvertedNotWritten));
         return;
     }
     m_reopenNotice = false;

@@ -29,10 +29,14 @@
 // set that refused when the other took it; a restore that any set took asks
 // the page to read the whole configuration again.
 //
+// A write while a min/max pair of the sets is inverted (its maximum below
+// its minimum, one of them changed) sends nothing: a box names the pair.
+//
 // The write and special-set buttons stay disabled from the click until the
 // result box is closed. The engine and the item trees are borrowed.
 #pragma once
 
+#include "controls/minmax_check.h"
 #include "core/model/config_item.h"
 #include "device/generator/command_list.h"
 #include "pages/write_plan.h"
@@ -72,6 +76,9 @@ public:
     // (the page's power button). Disabling gives up a special set still
     // waiting for answers (the engine's thread is stopping).
     void setButtonsEnabled(bool on);
+    // The min/max pairs of both sets, which the write and the setting-code
+    // image refuse while inverted (records borrowed like the trees).
+    void setMinMaxPairs(const QVector<MinMaxPair> &pairs);
 
     // The pane's message box (also used by the editor pane): title and text
     // already translated; a question has "Yes" and "No" and returns whether
@@ -147,6 +154,7 @@ private:
 
     yvSVC_protocolParser *m_engine;
     QVector<writeplan::ItemSet> m_sets;
+    QVector<MinMaxPair> m_minMaxPairs;
     bool m_live;
     yvControl_WxpandTableWidget *m_notDefaultTable = nullptr;
     yvControl_WxpandTableWidget *m_modifiedTable = nullptr;

@@ -8,6 +8,7 @@
 #include "core/translations.h"
 #include "device/protocol_kind.h"
 #include "device/protocol_parser.h"
+#include "pages/editor_plan.h"
 #include "pages/page_resources.h"
 #include "pages/page_timing.h"
 #include "pages/yvproductscanwidget_devicelefttitle.h"
@@ -282,6 +283,13 @@ void yvProductWidget_ProductScanDevice::_subBuildPanes()
             &yvProductScanWidget_DeviceMidConfigs::slot_itemClicked);
     connect(m_rightPane, &yvProductScanWidget_DeviceRightTable::signal_noityRereadConfings, this,
             &yvProductWidget_ProductScanDevice::slot_noityRereadConfings);
+    // The write and the setting code refuse an inverted min/max pair of the
+    // editor's unions.
+    QVector<MinMaxPair> minMaxPairs;
+    for (const _sConfigSetInfo &set : m_midPane->sets())
+        if (set.groups)
+            minMaxPairs += editorplan::minMaxPairs(*set.groups, set.unions);
+    m_rightPane->setMinMaxPairs(minMaxPairs);
     // The editor's value changes refresh both tables and the setting code.
     for (yvControl_WxpandTableWidget *table : findChildren<yvControl_WxpandTableWidget *>())
         connect(m_midPane, &yvProductScanWidget_DeviceMidConfigs::signal_updateValue, table,

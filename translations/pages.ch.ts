@@ -143,5 +143,9 @@
         <source>Failed to write restory default configuration!</source>
         <translation>恢复默认配置写入失败！</translation>
     </message>
+    <message>
+        <source>Nothing was written to the device.</source>
+        <translation>未向设备写入任何参数。</translation>
+    </message>
 </context>
 </TS>

@@ -143,5 +143,9 @@
         <source>Failed to write restory default configuration!</source>
         <translation>Failed to write restore default configuration!</translation>
     </message>
+    <message>
+        <source>Nothing was written to the device.</source>
+        <translation>Nothing was written to the device.</translation>
+    </message>
 </context>
 </TS>

@@ -143,5 +143,9 @@
         <source>Failed to write restory default configuration!</source>
         <translation>Не удалось восстановить настройки по умолчанию!</translation>
     </message>
+    <message>
+        <source>Nothing was written to the device.</source>
+        <translation>В устройство ничего не записано.</translation>
+    </message>
 </context>
 </TS>

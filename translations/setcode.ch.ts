@@ -15,5 +15,13 @@
         <source>Image file copied successfully!</source>
         <translation>图片文件复制成功！</translation>
     </message>
+    <message>
+        <source>The minimum &quot;%1&quot; (%2) is greater than the maximum &quot;%3&quot; (%4).</source>
+        <translation>最小值“%1”（%2）大于最大值“%3”（%4）。</translation>
+    </message>
+    <message>
+        <source>Correct the values to make the setting code.</source>
+        <translation>请修正数值后再生成设置码。</translation>
+    </message>
 </context>
 </TS>

@@ -15,5 +15,13 @@
         <source>Image file copied successfully!</source>
         <translation>Image file copied successfully!</translation>
     </message>
+    <message>
+        <source>The minimum &quot;%1&quot; (%2) is greater than the maximum &quot;%3&quot; (%4).</source>
+        <translation>The minimum &quot;%1&quot; (%2) is greater than the maximum &quot;%3&quot; (%4).</translation>
+    </message>
+    <message>
+        <source>Correct the values to make the setting code.</source>
+        <translation>Correct the values to make the setting code.</translation>
+    </message>
 </context>
 </TS>

@@ -15,5 +15,13 @@
         <source>Image file copied successfully!</source>
         <translation>Файл изображения скопирован!</translation>
     </message>
+    <message>
+        <source>The minimum &quot;%1&quot; (%2) is greater than the maximum &quot;%3&quot; (%4).</source>
+        <translation>Минимум «%1» (%2) больше максимума «%3» (%4).</translation>
+    </message>
+    <message>
+        <source>Correct the values to make the setting code.</source>
+        <translation>Исправьте значения, чтобы создать код настройки.</translation>
+    </message>
 </context>
 </TS>

@@ -80,18 +80,21 @@ void TestItemRules::rangeValidator_data()
     QTest::addColumn<uint>("top");
     QTest::addColumn<QString>("input");
     QTest::addColumn<int>("state");
-    const int ok = QValidator::Acceptable, bad = QValidator::Invalid;
+    const int ok = QValidator::Acceptable, bad = QValidator::Invalid, shown = QValidator::Intermediate;
     QTest::newRow("empty") << 10u << 100u << "" << ok;
     QTest::newRow("below bottom is typed") << 10u << 100u << "5" << ok;
     QTest::newRow("at top") << 10u << 100u << "100" << ok;
-    QTest::newRow("above top") << 10u << 100u << "101" << bad;
+    // Digits past the range are typed and shown (the row marks them red),
+    // never refused: a refused keystroke leaves a shorter, valid number.
+    QTest::newRow("above top is typed") << 10u << 100u << "101" << shown;
     QTest::newRow("negative") << 10u << 100u << "-5" << bad;
     QTest::newRow("not a number") << 10u << 100u << "1x" << bad;
     // Tops above the largest int still admit the numbers below them.
     QTest::newRow("top 3e9, below") << 0u << 3000000000u << "2999999999" << ok;
-    QTest::newRow("top 3e9, above") << 0u << 3000000000u << "3000000001" << bad;
+    QTest::newRow("top 3e9, above") << 0u << 3000000000u << "3000000001" << shown;
     QTest::newRow("no upper limit") << 5u << 4294967295u << "4294967295" << ok;
-    QTest::newRow("beyond 32 bits") << 5u << 4294967295u << "4294967296" << bad;
+    QTest::newRow("beyond 32 bits is typed") << 5u << 4294967295u << "4294967296" << shown;
+    QTest::newRow("eleven digits are typed") << 5u << 4294967295u << "42949672950" << shown;
 }
 
 void TestItemRules::rangeValidator()
@@ -108,10 +111,11 @@ void TestItemRules::rangeValidator()
 
 void TestItemRules::rangeValidatorFixup()
 {
+    // Leaving the field does not turn what was typed into the top.
     yvCommon_CustomIntValidator validator(uint32_t(0), uint32_t(3000000000u));
     QString text = "3500000000";
     validator.fixup(text);
-    QCOMPARE(text, QString("3000000000"));
+    QCOMPARE(text, QString("3500000000"));
     text = "12";
     validator.fixup(text);
     QCOMPARE(text, QString("12"));
@@ -139,6 +143,27 @@ void TestItemRules::textValidators()
     QCOMPARE(digits->validate(s, pos), QValidator::Invalid);
     s = "-1";
     QCOMPARE(digits->validate(s, pos), QValidator::Invalid);
+
+    // Number fields without a range show what was typed: a leading zero or
+    // a number beyond 32 bits is Intermediate (red in the row), not refused.
+    std::unique_ptr<QValidator> field(yvCommon_newNumberFieldValidator(nullptr));
+    const QList<QPair<QString, QValidator::State>> fieldCases{
+        {"0", QValidator::Acceptable},
+        {"120", QValidator::Acceptable},
+        {"4294967295", QValidator::Acceptable},
+        {"", QValidator::Intermediate},
+        {"00", QValidator::Intermediate},
+        {"007", QValidator::Intermediate},
+        {"4294967296", QValidator::Intermediate},
+        {"42949672950", QValidator::Intermediate},
+        {"-1", QValidator::Invalid},
+        {"1a", QValidator::Invalid},
+        {" 1", QValidator::Invalid},
+    };
+    for (const auto &c : fieldCases) {
+        QString text = c.first;
+        QVERIFY2(field->validate(text, pos) == c.second, qPrintable(c.first));
+    }
 }
 
 void TestItemRules::numberInput_data()
@@ -157,6 +182,9 @@ void TestItemRules::numberInput_data()
     QTest::newRow("max 0 min 5, large") << 5u << 0u << "4294967295" << Input::Accepted;
     QTest::newRow("negative") << 0u << 100u << "-1" << Input::Invalid;
     QTest::newRow("empty") << 0u << 0u << "" << Input::Invalid;
+    QTest::newRow("no range, zero") << 0u << 0u << "0" << Input::Accepted;
+    QTest::newRow("no range, leading zero") << 0u << 0u << "007" << Input::Invalid;
+    QTest::newRow("range, leading zero") << 10u << 100u << "050" << Input::Accepted;
 }
 
 void TestItemRules::numberInput()

@@ -10,7 +10,9 @@
 #include "device/escape.h"
 #include "itembuilders.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -164,6 +166,33 @@ QVector<Case> cases()
          [](Row &r) { r.setEditText("00000000001"); }, 0, "invalid", 0, false,
          [](const _sDeviceConfigItemInfo &, Row &r) {
              EXPECT(r.lineEdit()->text() == "00000000001");
+             return QString();
+         }},
+        // Typing past the range shows what was typed, red, and stores
+        // nothing, also on Return or when the field loses the focus.
+        {"num: a digit past the maximum is shown red, nothing stored",
+         [] { return items::number("Interval", 1000, 100, 60000); },
+         [](Row &r) {
+             type(r, "60001");
+             QTest::keyClick(r.lineEdit(), Qt::Key_Return);
+             QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+             QApplication::sendEvent(r.lineEdit(), &out);
+         },
+         0, "invalid", 0, false,
+         [](const _sDeviceConfigItemInfo &, Row &r) {
+             EXPECT(r.lineEdit()->text() == "60001");
+             return QString();
+         }},
+        {"num: 0, 0, 7 without a range is shown red, nothing stored", [] { return items::number("n", 5); },
+         [](Row &r) { type(r, "007"); }, 0, "invalid", 0, false,
+         [](const _sDeviceConfigItemInfo &, Row &r) {
+             EXPECT(r.lineEdit()->text() == "007");
+             return QString();
+         }},
+        {"num: a digit past 32 bits is shown red, not cut", [] { return items::number("n", 7, 5, 0); },
+         [](Row &r) { type(r, "42949672950"); }, 0, "invalid", 0, false,
+         [](const _sDeviceConfigItemInfo &, Row &r) {
+             EXPECT(r.lineEdit()->text() == "42949672950");
              return QString();
          }},
         {"num: a negative text is red", num, [](Row &r) { r.setEditText("-5"); }, 0, "invalid", 0, false, none},

@@ -254,12 +254,18 @@ void TestRowLayout::lineEditsAcceptOnlyTheirCharacters()
 {
     ItemPtr plain = items::number("n", 0);
     Row numbers(plain.get(), &sharedAsciiCharNames());
+    // Digits only. Digits that make no valid number (a leading zero, one
+    // digit more than any number) are shown, red, rather than cut: a cut
+    // keystroke would leave another, valid number to be stored.
+    const QString red = QString::fromLatin1(controlstyle::kLineEditInvalid);
     numbers.lineEdit()->clear();
-    QTest::keyClicks(numbers.lineEdit(), "012");
-    QCOMPARE(numbers.lineEdit()->text(), QString("0"));
+    QTest::keyClicks(numbers.lineEdit(), "0-12");
+    QCOMPARE(numbers.lineEdit()->text(), QString("012"));
+    QCOMPARE(numbers.lineEdit()->styleSheet(), red);
     numbers.lineEdit()->clear();
-    QTest::keyClicks(numbers.lineEdit(), "12345678901");
-    QCOMPARE(numbers.lineEdit()->text(), QString("1234567890"));
+    QTest::keyClicks(numbers.lineEdit(), "123456789012");
+    QCOMPARE(numbers.lineEdit()->text(), QString("12345678901"));
+    QCOMPARE(numbers.lineEdit()->styleSheet(), red);
 
     ItemPtr ranged = items::number("n", 50, 10, 100);
     Row range(ranged.get(), &sharedAsciiCharNames());
@@ -267,7 +273,8 @@ void TestRowLayout::lineEditsAcceptOnlyTheirCharacters()
     QTest::keyClicks(range.lineEdit(), "-5x0");
     QCOMPARE(range.lineEdit()->text(), QString("50"));
     QTest::keyClicks(range.lineEdit(), "0");
-    QCOMPARE(range.lineEdit()->text(), QString("50")); // 500 is above the range
+    QCOMPARE(range.lineEdit()->text(), QString("500")); // above the range: shown red
+    QCOMPARE(range.lineEdit()->styleSheet(), red);
 
     ItemPtr text = items::text("t", "", 32);
     Row chars(text.get(), &sharedAsciiCharNames());

@@ -184,7 +184,7 @@ private slots:
     void flood();
     void fullViewTakesInsertionsFast();
     void clearSwapsInAnEmptyView();
-    void saveWritesUtf8();
+    void saveWritesTheBytesAsReceived();
     void saveOfEmptyViewOpensNoDialog();
 
 private:
@@ -549,6 +549,9 @@ void TestTerminal::fullViewTakesInsertionsFast()
     QVERIFY(text.size() >= yvControl_WxpandTerminalWidget::kViewCharacterLimit / 2);
     for (const QString &line : text.split('\n'))
         QVERIFY(line.size() <= terminaldisplay::kViewLineLimit);
+    // Save would write the bytes the trimmed view still shows, without its
+    // display breaks.
+    QCOMPARE(terminal.capturedBytes(), QString(text).remove('\n').toLatin1());
 }
 
 void TestTerminal::clearSwapsInAnEmptyView()
@@ -571,14 +574,27 @@ void TestTerminal::clearSwapsInAnEmptyView()
     QTRY_COMPARE(terminal.textView()->toPlainText(), QString("after"));
 }
 
-void TestTerminal::saveWritesUtf8()
+void TestTerminal::saveWritesTheBytesAsReceived()
 {
     PtyRig rig;
     QVERIFY(rig.open());
     yvControl_WxpandTerminalWidget &terminal = *rig.terminal;
-    const QByteArray sent("caf\xC3\xA9 \xE2\x82\xAC\r\nline 2");
+    // A line longer than the view's line limit, a NUL, a CR LF line end, a
+    // malformed byte and a character split between two reads.
+    QByteArray sent =
+        "caf\xC3\xA9 " + QByteArray(2500, 'x') + QByteArray("\0nul\r\nline 2 \xFF \xE2\x82", 17);
     QVERIFY(rig.pair.writeAll(sent));
     QTRY_COMPARE(terminal.shownBytes(), quint64(sent.size()));
+    QVERIFY(rig.pair.writeAll("\xAC!"));
+    sent += "\xAC!";
+    QTRY_COMPARE(terminal.shownBytes(), quint64(sent.size()));
+    // The view shows the long line broken, the NUL as \00 and CR LF as one
+    // line break.
+    const QString view = terminal.textView()->toPlainText();
+    QCOMPARE(view.indexOf('\n'), terminaldisplay::kViewLineLimit);
+    QVERIFY(view.contains(QStringLiteral("\\00nul\nline 2 ")));
+    QVERIFY(view.endsWith(QString::fromUtf8("\xE2\x82\xAC!")));
+
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.txt"));
     testsupport::DialogAnswerer answerer;
@@ -589,8 +605,7 @@ void TestTerminal::saveWritesUtf8()
     QCOMPARE(answerer.last().title, QString::fromUtf8("保存文件"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), terminal.textView()->toPlainText().toUtf8());
-    QVERIFY(terminal.textView()->toPlainText().contains(QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC")));
+    QCOMPARE(file.readAll(), sent);
 
     // A file that cannot be written is reported, not passed over.
     answerer.answerFile(dir.filePath(QStringLiteral("missing/out.txt")));
@@ -599,6 +614,12 @@ void TestTerminal::saveWritesUtf8()
     QCOMPARE(answerer.count(), 3);
     QCOMPARE(answerer.last().kind, QString("message"));
     QCOMPARE(answerer.last().text, QString("The file could not be saved!"));
+
+    // After Clear only what came since is saved.
+    terminal.clearButton()->click();
+    QVERIFY(rig.pair.writeAll("next"));
+    QTRY_COMPARE(terminal.textView()->toPlainText(), QString("next"));
+    QCOMPARE(terminal.capturedBytes(), QByteArray("next"));
 }
 
 void TestTerminal::saveOfEmptyViewOpensNoDialog()

@@ -6,9 +6,11 @@
 // power button, device loss and destruction. Also the user's road: pick a
 // sub-group, type a number, write, and find it in the device.
 #include "../navigation/home_test_util.h"
+#include "controls/setcode_image.h"
 #include "controls/yvcontrol_itemconfiguration.h"
 #include "controls/yvcontrol_questionbank.h"
 #include "controls/yvcontrol_wxpandtablewidget.h"
+#include "controls/yvproductscanwidget_composites.h"
 #include "core/runconfig.h"
 #include "device/serialmonitorthread.h"
 #include "dialoganswerer.h"
@@ -146,6 +148,7 @@ private slots:
     void unknownProductType();
     void usersRoad_data();
     void usersRoad();
+    void invertedRangeIsNeitherCodedNorWritten();
 
 private:
     // Waits until the device got at least one more byte and then stays
@@ -708,6 +711,75 @@ void TestDevicePageSim::usersRoad()
         QCOMPARE(pagetest::deviceStore(m_sim, id).value(code).toObject().value("value").toInt(), int(before));
     rig.main.reset();
     QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageSim::invertedRangeIsNeitherCodedNorWritten()
+{
+    const QString path = m_sim.addSerial("range", "text");
+    Rig rig;
+    rig.open(ptyRequest(path, "Larkspur L100", "LKA1", 1));
+    QVERIFY(rig.waitIdle());
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    editor->slot_itemClicked("Symbologies", "Code 128");
+    yvProductScanWidget_MinMaxControl *range = nullptr;
+    for (QWidget *w : editor->controls())
+        if (auto *c = qobject_cast<yvProductScanWidget_MinMaxControl *>(w))
+            range = c;
+    QVERIFY(range);
+    QCOMPARE(range->rows().size(), 2);
+    yvControl_ItemConfiguration *minRow = range->rows()[0];
+    yvControl_ItemConfiguration *maxRow = range->rows()[1];
+    QCOMPARE(minRow->item()->cmd, QString("C12MIN"));
+    QCOMPARE(maxRow->item()->cmd, QString("C12MAX"));
+
+    // The user types 40 into the minimum and 10 into the maximum: both are
+    // stored (the editor keeps what was typed), the minimum row is red.
+    auto typeInto = [](yvControl_ItemConfiguration *row, const QString &text) {
+        row->lineEdit()->setFocus();
+        row->lineEdit()->selectAll();
+        QTest::keyClicks(row->lineEdit(), text);
+    };
+    typeInto(minRow, "40");
+    QTRY_COMPARE(minRow->item()->changed, uint8_t(1));
+    typeInto(maxRow, "10");
+    QTRY_COMPARE(maxRow->item()->newValue.number, 10u);
+    QCOMPARE(minRow->item()->newValue.number, 40u);
+    QCOMPARE(maxRow->item()->changed, uint8_t(1));
+
+    // The setting-code panel names both rows instead of drawing a code.
+    const QString named = "The minimum \"Code 128 Minimum Length\" (40) is greater than the maximum "
+                          "\"Code 128 Maximum Length\" (10).";
+    yvControl_SetCodeImage *image = rig.page()->changesPane()->codeImage();
+    QCOMPARE(image->imageLabel()->text(), named + "\nCorrect the values to make the setting code.");
+    QVERIFY(image->lastCodes().isEmpty());
+    QCOMPARE(image->pendingRenders(), 0);
+
+    // The write refuses the pair and sends nothing.
+    m_sim.clearLog("range");
+    DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    rig.page()->changesPane()->writeButton()->click();
+    QCOMPARE(answerer.count(), 1);
+    QCOMPARE(answerer.last().title, QString("Write device configuration"));
+    QCOMPARE(answerer.last().text, named + "\nNothing was written to the device.");
+    QVERIFY(!rig.page()->changesPane()->isBusy());
+    QTest::qWait(200);
+    QCOMPARE(m_sim.received("range"), QByteArray());
+    QCOMPARE(minRow->item()->changed, uint8_t(1));
+
+    // A maximum of 45 makes the pair valid: coded and written.
+    typeInto(maxRow, "45");
+    QTRY_COMPARE(maxRow->item()->newValue.number, 45u);
+    QVERIFY(!image->imageLabel()->text().contains("greater than"));
+    answerer.answerMessage("OK");
+    rig.page()->changesPane()->writeButton()->click();
+    QTRY_COMPARE(answerer.count(), 2);
+    QCOMPARE(answerer.last().text, QString("Successfully written device configuration."));
+    const QJsonObject store = pagetest::deviceStore(m_sim, "range");
+    QCOMPARE(store.value("C12MIN").toObject().value("value").toInt(), 40);
+    QCOMPARE(store.value("C12MAX").toObject().value("value").toInt(), 45);
+    rig.main.reset();
+    QVERIFY(m_sim.remove("range"));
 }
 
 QTEST_MAIN(TestDevicePageSim)

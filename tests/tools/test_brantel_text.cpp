@@ -46,9 +46,12 @@ void TestBrantelText::hexContent_data()
     QTest::newRow("spaced") << "01 02 0a" << bytes({0x01, 0x02, 0x0A}) << QString();
     QTest::newRow("run of pairs") << "a1b2c3" << bytes({0xA1, 0xB2, 0xC3}) << QString();
     QTest::newRow("odd run") << "abc" << bytes({0xAB, 0x0C}) << QString();
-    QTest::newRow("empty part counts") << "1  2" << bytes({0x01, 0x00, 0x02}) << QString();
-    QTest::newRow("lone space") << " " << bytes({0x00, 0x00}) << QString();
-    QTest::newRow("two spaces") << "  " << bytes({0x00, 0x00, 0x00}) << QString();
+    // Spaces only separate: no run of them, wherever it stands, is a byte.
+    QTest::newRow("trailing space") << "01 02 " << bytes({0x01, 0x02}) << QString();
+    QTest::newRow("doubled space") << "1  2" << bytes({0x01, 0x02}) << QString();
+    QTest::newRow("leading spaces") << "   0a" << bytes({0x0A}) << QString();
+    QTest::newRow("lone space") << " " << QByteArray() << QString();
+    QTest::newRow("two spaces") << "  " << QByteArray() << QString();
     QTest::newRow("minus one") << "-1" << bytes({0xFF}) << QString();
     QTest::newRow("upper case") << "FF Ee" << bytes({0xFF, 0xEE}) << QString();
     QTest::newRow("one digit") << "7" << bytes({0x07}) << QString();
@@ -135,8 +138,19 @@ void TestBrantelText::receivedConversion_data()
     QTest::addColumn<QString>("expected");
     const QByteArray hello = bytes({0x02, 0x05}) + "hello" + QByteArray(57, '\0');
     QTest::newRow("POS report") << hello << int(kPortHidPos) << "hello";
-    QTest::newRow("POS two reports: the first") << hello + (bytes({0x02, 0x03}) + "abc" + QByteArray(59, '\0'))
-                                                << int(kPortHidPos) << "hello";
+    QTest::newRow("POS two reports: both payloads")
+        << hello + (bytes({0x02, 0x03}) + "abc" + QByteArray(59, '\0')) << int(kPortHidPos) << "helloabc";
+    QTest::newRow("POS last report cut by the read")
+        << hello + bytes({0x02, 0x05}) + "ab" << int(kPortHidPos) << "helloab";
+    // A length byte above the report's room takes the report's 62 bytes, not
+    // the next report's head.
+    QTest::newRow("POS length beyond the report")
+        << bytes({0x02, 0x50}) + QByteArray(62, 'x') + bytes({0x02, 0x01}) + "y" << int(kPortHidPos)
+        << QString(62, 'x') + "y";
+    // A character split between two reports is joined again.
+    QTest::newRow("POS UTF-8 across reports")
+        << bytes({0x02, 0x01}) + "\xd0" + QByteArray(61, '\0') + bytes({0x02, 0x01}) + "\x9f"
+        << int(kPortHidPos) << QString::fromUtf8("\xd0\x9f");
     QTest::newRow("POS length beyond the read") << bytes({0x02, 0x40}) + "hi" << int(kPortHidPos) << "hi";
     QTest::newRow("POS single byte") << bytes({0x02}) << int(kPortHidPos) << "";
     QTest::newRow("POS stops at zero") << bytes({0x02, 0x05}) + QByteArray("he\0lo", 5) << int(kPortHidPos) << "he";

@@ -13,11 +13,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
@@ -44,10 +46,11 @@ private slots:
     void sendTextPos();
     void sendTextDev();
     void longTextPosIsCutIntoFrames();
-    void hexOfTwoSpacesSendsThreeZeros();
+    void hexSpacesSeparateOnly();
     void refusedHexSendsNothing();
     void droppedBlockIsReported();
     void receivePosReport();
+    void posEchoConvertsEveryReportOfARead();
     void receiveDevBytes();
     void messagesForUserErrors();
     void failedOpenLeavesTheWindowClosed();
@@ -272,16 +275,30 @@ void TestBrantelWindow::longTextPosIsCutIntoFrames()
     QCOMPARE(lines("textEdit_send")[5], "Convert Data: " + text.right(26));
 }
 
-void TestBrantelWindow::hexOfTwoSpacesSendsThreeZeros()
+void TestBrantelWindow::hexSpacesSeparateOnly()
 {
     const QString path = plug("hex", "dev");
     QVERIFY(openDevice(path, false));
     child<QCheckBox>("checkBox_sendHEX")->setChecked(true);
-    child<QLineEdit>("lineEdit_senddata")->setText("  ");
+    // A trailing and a doubled space add no byte.
+    child<QLineEdit>("lineEdit_senddata")->setText("01  02 ");
     child<QPushButton>("pushButton_senddata")->click();
     QTRY_COMPARE(m_sim.reports("hex").size(), 1);
-    QCOMPARE(m_sim.reports("hex").first(), QByteArray("\x00\x03", 2) + QByteArray(63, '\0'));
-    QCOMPARE(lines("textEdit_send").first(), "Send Data: 3 " + zeros(63));
+    QCOMPARE(m_sim.reports("hex").first(), QByteArray("\x00\x02\x01\x02", 4) + QByteArray(61, '\0'));
+    QCOMPARE(lines("textEdit_send").first(), "Send Data: 2 1 2 " + zeros(61));
+    // Spaces alone are no content, sent neither at once nor automatically.
+    child<QLineEdit>("lineEdit_senddata")->setText("  ");
+    m_answerer->answerMessage();
+    child<QPushButton>("pushButton_senddata")->click();
+    QCOMPARE(m_answerer->last().text, QString("Please enter the content to be sent!"));
+    child<QLineEdit>("lineEdit_interval")->setText("10");
+    m_answerer->answerMessage();
+    child<QCheckBox>("checkBox_autoSend")->click();
+    QCOMPARE(m_answerer->last().text, QString("Please enter the content to be sent!"));
+    QVERIFY(!m_window->isAutoSendActive());
+    QCOMPARE(child<QLabel>("label_sendframetotal")->text(), QString("1"));
+    QTest::qWait(100);
+    QCOMPARE(m_sim.reports("hex").size(), 1);
 }
 
 void TestBrantelWindow::refusedHexSendsNothing()
@@ -326,6 +343,30 @@ void TestBrantelWindow::receivePosReport()
     QCOMPARE(lines("textEdit_receive")[0], "Receive Data: 2 5 68 65 6c 6c 6f " + zeros(57));
     QCOMPARE(lines("textEdit_receive")[1], QString("Convert Data: hello"));
     QCOMPARE(child<QLabel>("label_receiveframetotal")->text(), QString("1"));
+}
+
+void TestBrantelWindow::posEchoConvertsEveryReportOfARead()
+{
+    // 150 characters go out in three reports (62, 62, 26) and come back in
+    // five (56 and 6, 56 and 6, 26: the device puts at most 56 bytes in a
+    // report); held back from the window until all five wait in the engine,
+    // they make one read.
+    const QString path = plug("p6", "pos");
+    QVERIFY(openDevice(path, true));
+    child<QCheckBox>("checkBox_sendConv")->setChecked(false);
+    QString text;
+    for (int i = 0; i < 150; ++i)
+        text += QChar('A' + i % 26);
+    child<QLineEdit>("lineEdit_senddata")->setText(text);
+    child<QPushButton>("pushButton_senddata")->click();
+    QDeadlineTimer deadline(10000);
+    while (m_window->receivedBytesWaiting() < 5 * 64 && !deadline.hasExpired())
+        QThread::msleep(2); // the GUI thread must not read meanwhile
+    QCOMPARE(m_window->receivedBytesWaiting(), 5 * 64);
+    QTRY_COMPARE(lines("textEdit_receive").size(), 2);
+    QCOMPARE(child<QLabel>("label_receiveframetotal")->text(), QString("1"));
+    QVERIFY(lines("textEdit_receive")[0].startsWith("Receive Data: 2 38 "));
+    QCOMPARE(lines("textEdit_receive")[1], "Convert Data: " + text);
 }
 
 void TestBrantelWindow::receiveDevBytes()

@@ -41,6 +41,17 @@ QHBoxLayout *row(std::initializer_list<QWidget *> widgets, bool leadingStretch)
         layout->addWidget(w);
     return layout;
 }
+
+// Why HEX content cannot be sent, or nothing: a part that is no number, or
+// spaces alone (no byte at all).
+QString hexContentProblem(const HexContent &hex)
+{
+    if (!hex.ok())
+        return yvSVC_translate(QStringLiteral("Invalid HEX content: %1")).arg(hex.badPart);
+    if (hex.bytes.isEmpty())
+        return yvSVC_translate(QStringLiteral("Please enter the content to be sent!"));
+    return QString();
+}
 } // namespace
 
 Brantel::Brantel(QWidget *parent)
@@ -389,10 +400,8 @@ bool Brantel::sendContent()
         problem = yvSVC_translate(QStringLiteral("Please enter the content to be sent!"));
     } else if (ui->checkBox_sendHEX->isChecked()) {
         const HexContent hex = parseHexText(ui->lineEdit_senddata->text());
-        if (hex.ok())
-            bytes = hex.bytes;
-        else
-            problem = yvSVC_translate(QStringLiteral("Invalid HEX content: %1")).arg(hex.badPart);
+        problem = hexContentProblem(hex);
+        bytes = hex.bytes;
     } else {
         bytes = textBytes(ui->lineEdit_senddata->text());
     }
@@ -463,6 +472,11 @@ int Brantel::autoSendInterval() const
     return m_autoTimer->interval();
 }
 
+int Brantel::receivedBytesWaiting() const
+{
+    return m_engine ? m_engine->pendingBytes() : 0;
+}
+
 void Brantel::on_checkBox_autoSend_clicked(bool)
 {
     if (m_autoSend) {
@@ -478,11 +492,8 @@ void Brantel::on_checkBox_autoSend_clicked(bool)
     else if (interval < uint32_t(kMinAutoSendMs))
         problem = yvSVC_translate(QStringLiteral("The auto sending interval must be at least %1 ms!"))
                       .arg(kMinAutoSendMs);
-    else if (ui->checkBox_sendHEX->isChecked()) {
-        const HexContent hex = parseHexText(ui->lineEdit_senddata->text());
-        if (!hex.ok())
-            problem = yvSVC_translate(QStringLiteral("Invalid HEX content: %1")).arg(hex.badPart);
-    }
+    else if (ui->checkBox_sendHEX->isChecked())
+        problem = hexContentProblem(parseHexText(ui->lineEdit_senddata->text()));
     if (!problem.isEmpty()) {
         ui->checkBox_autoSend->setChecked(false);
         warn(problem);

@@ -38,6 +38,9 @@ public:
     const QVector<_sHIDDeviceItem> &deviceList() const { return m_devices; }
     int selectedIndex() const { return m_selected; }
     int autoSendInterval() const;
+    // Received bytes the open device's engine holds for the window's next
+    // read (0 while closed).
+    int receivedBytesWaiting() const;
 
 public slots:
     void slot_onDpiChanged(double dpi);

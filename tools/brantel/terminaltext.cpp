@@ -11,10 +11,6 @@ namespace brantel {
 namespace {
 bool hexPiece(const QString &piece, QByteArray &out)
 {
-    if (piece.isEmpty()) {
-        out.append(char(0));
-        return true;
-    }
     bool ok = false;
     const int value = piece.toInt(&ok, 16);
     if (!ok)
@@ -27,7 +23,9 @@ bool hexPiece(const QString &piece, QByteArray &out)
 HexContent parseHexText(const QString &text)
 {
     HexContent result;
-    const QStringList parts = text.split(QLatin1Char(' '));
+    // A run of spaces is one separator: a doubled, leading or trailing space
+    // stands for no byte.
+    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString &part : parts) {
         if (part.size() <= 2) {
             if (!hexPiece(part, result.bytes)) {
@@ -106,10 +104,15 @@ QString receivedText(const QByteArray &read, int portType)
 {
     if (portType != kPortHidPos)
         return convertedText(read);
-    if (read.size() < 2)
-        return QString();
-    const int length = uint8_t(read[1]);
-    return convertedText(read.mid(2, std::min(length, read.size() - 2)));
+    // The read holds whole input reports, each its ID, its length byte and
+    // the payload; the last one may be cut short by the end of the read.
+    QByteArray payload;
+    for (int at = 0; at + 2 <= read.size(); at += kFrameSize) {
+        const int room = std::min(kFrameSize, read.size() - at) - 2;
+        const int length = std::min(int(uint8_t(read[at + 1])), room);
+        payload += read.mid(at + 2, length);
+    }
+    return convertedText(payload);
 }
 
 bool idFilter(const QString &text, uint32_t *value)

@@ -28,7 +28,8 @@ struct HexContent
     bool ok() const { return badPart.isNull(); }
 };
 
-// Splits at every single space (empty parts count as 00). A part of up to two
+// Splits at runs of spaces (leading, trailing and doubled spaces give no
+// byte, so content of spaces alone gives none). A part of up to two
 // characters is one byte; a longer one gives a byte per two characters from
 // its left, an odd last piece being one character. Each is read as a signed
 // base-16 number and its low 8 bits kept ("-1" is FF). A piece that is no
@@ -57,9 +58,11 @@ struct SendFrame
 // and 63 bytes.
 QVector<SendFrame> buildSendFrames(const QByteArray &bytes, int portType);
 
-// The text of the "Convert Data" line of a read. POS: the first report's
-// payload (from the third byte, as many as the second byte says, within the
-// read). DEV: the whole read, which holds payload bytes only.
+// The text of the "Convert Data" line of a read. POS: the payloads of every
+// report of the read, one after the other (each from its third byte, as many
+// as its second byte says, within the report and the read). DEV: the whole
+// read, which holds payload bytes only. Read as UTF-8 up to the first zero
+// byte.
 QString receivedText(const QByteArray &read, int portType);
 
 // An ID filter field: empty means no filter (false). Otherwise the text read
