@@ -147,5 +147,25 @@
         <source>Nothing was written to the device.</source>
         <translation>未向设备写入任何参数。</translation>
     </message>
+    <message>
+        <source>The device refused this parameter and the write stopped:</source>
+        <translation>设备拒绝了此参数，写入已停止：</translation>
+    </message>
+    <message>
+        <source>The device was disconnected and the write was interrupted.</source>
+        <translation>设备已断开连接，写入已中断。</translation>
+    </message>
+    <message>
+        <source>These parameters were not sent:</source>
+        <translation>以下参数未发送：</translation>
+    </message>
+    <message>
+        <source>The scanner behind the dongle refused it; the dongle took it.</source>
+        <translation>接收器后的扫描器拒绝了该操作；接收器已执行。</translation>
+    </message>
+    <message>
+        <source>The dongle refused it; the scanner behind it took it.</source>
+        <translation>接收器拒绝了该操作；其后的扫描器已执行。</translation>
+    </message>
 </context>
 </TS>

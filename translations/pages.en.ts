@@ -147,5 +147,25 @@
         <source>Nothing was written to the device.</source>
         <translation>Nothing was written to the device.</translation>
     </message>
+    <message>
+        <source>The device refused this parameter and the write stopped:</source>
+        <translation>The device refused this parameter and the write stopped:</translation>
+    </message>
+    <message>
+        <source>The device was disconnected and the write was interrupted.</source>
+        <translation>The device was disconnected and the write was interrupted.</translation>
+    </message>
+    <message>
+        <source>These parameters were not sent:</source>
+        <translation>These parameters were not sent:</translation>
+    </message>
+    <message>
+        <source>The scanner behind the dongle refused it; the dongle took it.</source>
+        <translation>The scanner behind the dongle refused it; the dongle took it.</translation>
+    </message>
+    <message>
+        <source>The dongle refused it; the scanner behind it took it.</source>
+        <translation>The dongle refused it; the scanner behind it took it.</translation>
+    </message>
 </context>
 </TS>

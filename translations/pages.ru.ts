@@ -147,5 +147,25 @@
         <source>Nothing was written to the device.</source>
         <translation>В устройство ничего не записано.</translation>
     </message>
+    <message>
+        <source>The device refused this parameter and the write stopped:</source>
+        <translation>Устройство отклонило этот параметр, запись остановлена:</translation>
+    </message>
+    <message>
+        <source>The device was disconnected and the write was interrupted.</source>
+        <translation>Устройство отключено, запись прервана.</translation>
+    </message>
+    <message>
+        <source>These parameters were not sent:</source>
+        <translation>Эти параметры не были отправлены:</translation>
+    </message>
+    <message>
+        <source>The scanner behind the dongle refused it; the dongle took it.</source>
+        <translation>Сканер за приёмником отклонил команду; приёмник её выполнил.</translation>
+    </message>
+    <message>
+        <source>The dongle refused it; the scanner behind it took it.</source>
+        <translation>Приёмник отклонил команду; сканер за ним её выполнил.</translation>
+    </message>
 </context>
 </TS>
