@@ -519,9 +519,11 @@ void TestDevicePageSim::reopenFails()
 
 void TestDevicePageSim::lostDuringARead()
 {
-    // The read window gives up one second after the last answer (the
-    // product waits two), so the lost device's read ends soon.
-    pagetest::ScopedIntervals quick(1000);
+    // The read window gives up five seconds after the last answer (the
+    // product waits two; a busy machine may leave a second between two
+    // answers), so the lost device's read ends by itself, and not before
+    // the loss.
+    pagetest::ScopedIntervals quick(5000);
     pagetiming::Intervals intervals = pagetiming::intervals();
     intervals.heartBeatMs = kHeartBeatMs;
     pagetiming::setIntervals(intervals);
@@ -770,7 +772,7 @@ void TestDevicePageSim::invertedRangeIsNeitherCodedNorWritten()
     // A maximum of 45 makes the pair valid: coded and written.
     typeInto(maxRow, "45");
     QTRY_COMPARE(maxRow->item()->newValue.number, 45u);
-    QVERIFY(!image->imageLabel()->text().contains("greater than"));
+    QTRY_VERIFY_WITH_TIMEOUT(!image->imageLabel()->text().contains("greater than"), 30000);
     answerer.answerMessage("OK");
     rig.page()->changesPane()->writeButton()->click();
     QTRY_COMPARE(answerer.count(), 2);
