@@ -497,7 +497,8 @@ void TestFirmwareWindow::closeRefusedInModes3And4()
     if (dongle)
         state = state.value("remote").toObject();
     QCOMPARE(QByteArray::fromHex(state.value("image").toString().toLatin1()), image);
-    QVERIFY(m_sim.phases(id).last().endsWith("textmode:leave"));
+    // The scanner left its text mode (the module's leave frame may follow).
+    QVERIFY(m_sim.phases(id).contains(dongle ? "remote:textmode:leave" : "textmode:leave"));
     QTRY_VERIFY(!w->isUpgrading());
     QVERIFY(w->close());
     QCOMPARE(closed.count(), 1);
