@@ -352,8 +352,22 @@ private:
     void endUpgrade(uint32_t mode, const UpgradePosting &posting);
     // A file the mode cannot use: back to mode 1 unless posted anew.
     void returnToTerminal(uint32_t mode, const UpgradePosting &posting);
+    // Every code of an upgrade goes out through emitUpgrade, which notes
+    // when the window last heard from the engine.
+    void emitUpgrade(int code, const QString &text);
     void emitProgress(int value);
+    // A failure of a device that went away is reported as such
+    // (kUpgradeLinkLost), whatever step noticed it.
     void emitFailure(uint32_t code);
+    // Upgrade news: begun with each upgrade mode, ended by its result code.
+    // While it runs, keepAlive (called in every wait on the device) sends
+    // the held-back progress, or else kUpgradeKeepAlive, once
+    // kUpgradeKeepAliveMs have passed without a code.
+    void beginUpgradeNews();
+    void endUpgradeNews() { m_upgradeNews = false; }
+    void keepAlive();
+    // Progress that has grown too little to be sent yet (-1: none).
+    void holdProgress(int value) { m_heldProgress = value; }
     // Every byte to the device: a write cut short goes on with the rest,
     // and three tries that move nothing (10 ms apart) fail.
     bool sendAll(const uint8_t *bytes, uint32_t length);
@@ -402,6 +416,9 @@ private:
 
     // Last progress value emitted in the running upgrade.
     int m_lastProgress = 0;
+    int m_heldProgress = -1;
+    bool m_upgradeNews = false;
+    uint32_t m_lastNews = 0; // tick of the last upgrade code
     // The last XMODEM block sent, while a NAK may ask for it again, and how
     // often it went out.
     std::vector<uint8_t> m_block;

@@ -133,6 +133,7 @@ void yvSVC_protocolParser::releaseFirmware()
 
 void yvSVC_protocolParser::endUpgrade(uint32_t mode, const UpgradePosting &posting)
 {
+    endUpgradeNews();
     {
         std::lock_guard<std::mutex> lock(m_modeMutex);
         if (m_postings == posting.posting)
@@ -153,6 +154,7 @@ void yvSVC_protocolParser::endUpgrade(uint32_t mode, const UpgradePosting &posti
 
 void yvSVC_protocolParser::returnToTerminal(uint32_t mode, const UpgradePosting &posting)
 {
+    endUpgradeNews();
     {
         std::lock_guard<std::mutex> lock(m_modeMutex);
         if (m_postings == posting.posting) {
@@ -167,24 +169,57 @@ void yvSVC_protocolParser::returnToTerminal(uint32_t mode, const UpgradePosting 
     m_buffer[0] = 0;
 }
 
+void yvSVC_protocolParser::emitUpgrade(int code, const QString &text)
+{
+    m_lastNews = platform::tickCount();
+    // A result ends the news: the window stops listening.
+    if (code >= kUpgradeSucceeded)
+        endUpgradeNews();
+    emit signal_noityUpdateProessBar(code, text);
+}
+
 void yvSVC_protocolParser::emitProgress(int value)
 {
     m_lastProgress = value;
-    emit signal_noityUpdateProessBar(value, QString());
+    m_heldProgress = -1;
+    emitUpgrade(value, QString());
 }
 
 void yvSVC_protocolParser::emitFailure(uint32_t code)
 {
-    YV_LOG(2, "firmware upgrade failed with code %u", code);
-    emit signal_noityUpdateProessBar(kUpgradeFailed, upgradeResultText(code));
+    if (code != kUpgradeLinkLost && linkLost()) {
+        YV_LOG(2, "firmware upgrade failed with code %u: the device has gone", code);
+        code = kUpgradeLinkLost;
+    } else {
+        YV_LOG(2, "firmware upgrade failed with code %u", code);
+    }
+    emitUpgrade(kUpgradeFailed, upgradeResultText(code));
 }
 
 void yvSVC_protocolParser::emitResult(uint32_t code)
 {
     if (code == 0)
-        emit signal_noityUpdateProessBar(kUpgradeSucceeded, QString::fromUtf8(kUpgradeTextSucceeded));
+        emitUpgrade(kUpgradeSucceeded, QString::fromUtf8(kUpgradeTextSucceeded));
     else
         emitFailure(code);
+}
+
+void yvSVC_protocolParser::beginUpgradeNews()
+{
+    m_lastProgress = 0;
+    m_heldProgress = -1;
+    m_upgradeNews = true;
+    m_lastNews = platform::tickCount();
+}
+
+void yvSVC_protocolParser::keepAlive()
+{
+    if (!m_upgradeNews || platform::ticksSince(m_lastNews) < kUpgradeKeepAliveMs)
+        return;
+    if (m_heldProgress > m_lastProgress)
+        emitProgress(m_heldProgress);
+    else
+        emitUpgrade(kUpgradeKeepAlive, QString());
 }
 
 bool yvSVC_protocolParser::sendAll(const uint8_t *bytes, uint32_t length)
@@ -231,6 +266,7 @@ bool yvSVC_protocolParser::takeByte(uint32_t mode, uint32_t ms, uint8_t *byte)
         }
         if (!modeGoesOn(mode) || platform::ticksSince(start) >= ms)
             return false;
+        keepAlive();
         receiveStep();
     }
 }

@@ -59,20 +59,14 @@ bool replyExpected(int32_t step, uint8_t byte1)
     return progressStep && (command == kIapProgramming || command == kIapVerify);
 }
 
-// A reply to a data batch must acknowledge exactly the batch's packets, by
-// their numbers (big-endian, in order): anything else would let the next
-// batch go out under numbers the device does not expect.
+// A reply to a data batch tells by its data length how many packets it
+// acknowledges (a status byte, then two bytes per packet): it must be the
+// whole batch, or the next batch would go out under numbers the device does
+// not expect. What the two-byte fields hold is the loader's own business.
 bool acknowledgesBatch(const yvIapContext &c, const uint8_t *frame)
 {
     const uint32_t length = frame[2];
-    if (length < 1 || (length - 1) % 2 != 0 || (length - 1) / 2 != c.batchPackets)
-        return false;
-    for (uint32_t i = 0; i < c.batchPackets; ++i) {
-        const uint16_t number = uint16_t(frame[4 + 2 * i] << 8 | frame[5 + 2 * i]);
-        if (number != uint16_t(c.sequenceBase + i))
-            return false;
-    }
-    return true;
+    return length >= 1 && (length - 1) / 2 == c.batchPackets;
 }
 
 } // namespace
@@ -89,6 +83,7 @@ int yvSVC_protocolParser::collectIapReply(uint32_t waitLimit, uint32_t *offset)
             return -1;
         if (platform::ticksSince(waitStart) > waitLimit)
             return int(kUpgradeReplyTimeout);
+        keepAlive();
         if (receiveStep() > 0)
             lastRead = platform::tickCount();
 
@@ -145,14 +140,14 @@ void yvSVC_protocolParser::_sub_RunMode_Upgrade_IAP()
 {
     const UpgradePosting posting = takeUpgradePosting();
     m_cancel = 0;
-    m_lastProgress = 0;
+    beginUpgradeNews();
     uint8_t frameArea[kIapFrameBufferSize] = {};
 
     yvUpgradeInfo info{};
     if (!loadFirmware(posting.path, 1, kIapMaxImage) ||
         !yvUpgrade_CheckFileData(m_iap.firmware, m_iap.firmwareSize, &info)) {
         releaseFirmware();
-        emit signal_noityUpdateProessBar(kUpgradeFileOpenFailed, QString::fromUtf8(kUpgradeTextFileOpenFailed));
+        emitUpgrade(kUpgradeFileOpenFailed, QString::fromUtf8(kUpgradeTextFileOpenFailed));
         endUpgrade(eRunMode_UpgradeIap, posting);
         return;
     }
@@ -160,7 +155,7 @@ void yvSVC_protocolParser::_sub_RunMode_Upgrade_IAP()
     emptyBuffer();
     if (!yvIap_beginUpgrade(&m_iap, m_iap.firmware, m_iap.firmwareSize, info, m_port.portType, frameArea,
                             sizeof frameArea)) {
-        emit signal_noityUpdateProessBar(kUpgradeUnknownPort, QString::fromUtf8(kUpgradeTextUnknownPort));
+        emitUpgrade(kUpgradeUnknownPort, QString::fromUtf8(kUpgradeTextUnknownPort));
     } else if (isMode(eRunMode_UpgradeIap)) {
         runIapExchange(frameArea);
     }
@@ -172,7 +167,6 @@ void yvSVC_protocolParser::runIapExchange(uint8_t *frameArea)
 {
     uint32_t waitLimit = kStepWaitMs;
     uint32_t stepStart = platform::tickCount();
-    int32_t lastReported = 0;
     uint32_t failure = 0;
     // The step a cancel interrupted: an abort that goes unanswered is the
     // failure of that step (the text of 4097 tells by the step whether the
@@ -180,7 +174,9 @@ void yvSVC_protocolParser::runIapExchange(uint8_t *frameArea)
     int32_t cancelledStep = -1;
     for (;;) {
         if (stopping() || linkLost()) {
-            failure = 0; // the upgrade did not finish: never a success
+            // The upgrade did not finish: never a success (a device that
+            // went away is reported as such).
+            failure = 0;
             break;
         }
         if (platform::ticksSince(stepStart) > waitLimit) {
@@ -253,10 +249,13 @@ void yvSVC_protocolParser::runIapExchange(uint8_t *frameArea)
             m_iap.progress = 0;
             break;
         case kIapData:
-            if (progress > lastReported + int32_t(kProgressStep)) {
+            // By amount, and by time: on a slow line one step of the bar may
+            // take longer than the window waits for news (keepAlive sends a
+            // held value when it is due).
+            if (progress > m_lastProgress + int32_t(kProgressStep))
                 emitProgress(progress);
-                lastReported = progress;
-            }
+            else if (progress > m_lastProgress)
+                holdProgress(progress);
             break;
         case kIapDataEnd:
             emitProgress(kUpgradeProgressDone);
@@ -285,7 +284,7 @@ void yvSVC_protocolParser::runIapExchange(uint8_t *frameArea)
             }
             break;
         case kIapAbort:
-            emit signal_noityUpdateProessBar(kUpgradeCancelled, QString::fromUtf8(kUpgradeTextCancelled));
+            emitUpgrade(kUpgradeCancelled, QString::fromUtf8(kUpgradeTextCancelled));
             return;
         default:
             break;

@@ -68,6 +68,8 @@ const char *resultText(uint32_t code, int32_t step)
                         : "Upgrade failed:Waiting for receipt timeout!";
     case 4098:
         return "Upgrade failed:timeout!";
+    case kUpgradeLinkLost:
+        return "Upgrade failed:The device was disconnected!";
     case 10002:
         return "Upgrade failed:Firmware save exception!";
     case 10003:

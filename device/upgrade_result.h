@@ -3,7 +3,8 @@
 //
 // The engine reports on one channel, signal_noityUpdateProessBar(int,
 // QString): 0 to 10000 progress, 10001 the device has all data and starts
-// writing (no cancel from then on), and from 20000 on a result. The texts
+// writing (no cancel from then on), 10002 the engine still waits on the
+// device (a keep-alive, no progress), and from 20000 on a result. The texts
 // are the program's English source texts; the firmware window shows them
 // through yvSVC_translate (translations/device.*.ts).
 #pragma once
@@ -18,6 +19,7 @@ enum UpgradeSignalCode : int
 {
     kUpgradeProgressDone = 10000,
     kUpgradeWriting = 10001, // IAP: the device has all data and writes it
+    kUpgradeKeepAlive = 10002, // the engine still waits on a device that works
     kUpgradeSucceeded = 20000,
     kUpgradeFailed = 20001,         // text: upgradeResultText of the failure code
     kUpgradeFileOpenFailed = 20004, // IAP
@@ -31,6 +33,17 @@ extern const char kUpgradeTextSucceeded[];      // "Upgrade completed:Update suc
 extern const char kUpgradeTextFileOpenFailed[]; // "Upgrade failed:File opening failed!"
 extern const char kUpgradeTextUnknownPort[];    // "Upgrade failed:Unknown communication port!"
 extern const char kUpgradeTextCancelled[];      // "Upgrade completed:Manually cancel!"
+
+// The firmware window gives an upgrade up after some seconds without a
+// code. While an upgrade runs the engine sends a code at least this often
+// (held-back progress, else kUpgradeKeepAlive), however long a wait on the
+// device lasts (the verdict of a text-mode upgrade may take 60 s; one per
+// cent of a large image takes half a minute at 9600 baud).
+constexpr uint32_t kUpgradeKeepAliveMs = 2000;
+
+// Failure code of an upgrade whose device went away (unplugged, its port
+// gone): "Upgrade failed:The device was disconnected!".
+constexpr uint32_t kUpgradeLinkLost = 4100;
 
 // Failure code 4097 (no reply in time) means different things before and
 // after the device has received everything: its text depends on the step

@@ -90,6 +90,7 @@ int yvSVC_protocolParser::_sub_JX_EnterCommandMode(uint32_t mode)
     const uint32_t start = platform::tickCount();
     int entered = 0;
     while (!entered && modeGoesOn(mode) && platform::ticksSince(start) < kCommandModeWaitMs) {
+        keepAlive();
         if (receiveStep() <= 0)
             continue;
         std::lock_guard<std::mutex> lock(m_bufferMutex);
@@ -125,6 +126,7 @@ int yvSVC_protocolParser::_sub_JXUpgrade_SendFileName(const QString &name, uint3
         return 0;
     const uint32_t start = platform::tickCount();
     while (modeGoesOn(mode) && platform::ticksSince(start) < kEchoWaitMs) {
+        keepAlive();
         if (receiveStep() <= 0)
             continue;
         std::lock_guard<std::mutex> lock(m_bufferMutex);
@@ -325,7 +327,9 @@ int yvSVC_protocolParser::_sub_JXUpgrade_WaitResult(uint32_t mode)
         const uint32_t spent = platform::ticksSince(start);
         if (spent >= kResultWaitMs || !modeGoesOn(mode))
             return int(kCodeResultTimeout);
-        // Progress while the device checks and writes the image.
+        // Progress while the device checks and writes the image; once the
+        // bar has gone as far as it goes here, the byte wait keeps the
+        // window informed (keepAlive) until the verdict or the time-out.
         for (; ticked + kResultTickMs <= spent; ticked += kResultTickMs) {
             if (value <= kResultProgressLast) {
                 value += kProgressTick;
@@ -368,6 +372,7 @@ int yvSVC_protocolParser::_sub_JXUpgrade_WaitPrompt(uint32_t mode)
                 emitProgress(value);
             }
         }
+        keepAlive();
         receiveStep();
         {
             std::lock_guard<std::mutex> lock(m_bufferMutex);
@@ -430,7 +435,7 @@ uint32_t yvSVC_protocolParser::textModeUpgrade(uint32_t mode, bool throughDongle
 void yvSVC_protocolParser::_sub_RunMode_Upgrade_JX()
 {
     const UpgradePosting posting = takeUpgradePosting();
-    m_lastProgress = 0;
+    beginUpgradeNews();
     m_iap.step = 0;
     if (!loadFirmware(posting.path, 1, kTextModeMaxImage)) {
         emitFailure(23);

@@ -37,6 +37,7 @@ bool yvSVC_protocolParser::awaitWirelessFrame(uint32_t ms, uint8_t frameType, ui
     for (;;) {
         if (!modeGoesOn(eRunMode_UpgradeWireless))
             return false;
+        keepAlive();
         receiveStep();
         {
             std::lock_guard<std::mutex> lock(m_bufferMutex);
@@ -103,7 +104,7 @@ int yvSVC_protocolParser::_subUpgradeSendData()
 void yvSVC_protocolParser::_sub_RunMode_Upgrade_WL()
 {
     const UpgradePosting posting = takeUpgradePosting();
-    m_lastProgress = 0;
+    beginUpgradeNews();
     // A 4097 of this mode is a transfer that failed, whatever an earlier IAP
     // upgrade left in the step.
     m_iap.step = 0;
@@ -134,7 +135,7 @@ void yvSVC_protocolParser::_sub_RunMode_Upgrade_WL()
     if (posting.iapOnly == kSwitchOnly) {
         const bool answered = sendAll(kWirelessSwitchFrame) && awaitWirelessFrame(kAnswerWaitMs, 0);
         if (answered)
-            emit signal_noityUpdateProessBar(kUpgradeLoaderStarted, QString());
+            emitUpgrade(kUpgradeLoaderStarted, QString());
         else
             emitFailure(kCodeNoLoader);
         endUpgrade(eRunMode_UpgradeWireless, posting);

@@ -70,6 +70,17 @@ QString tr_(const char *text)
 
 yvChildrenWidget_FirmewareUpdate::Timings g_timings;
 
+// The window's silence limit leaves room for several of the engine's
+// keep-alives: an engine that still waits on its device is never given up.
+static_assert(yvChildrenWidget_FirmewareUpdate::Timings{}.upgradeMs >= 4 * int(kUpgradeKeepAliveMs),
+              "the upgrade time-out must be well above the engine's keep-alive period");
+
+// What the window shows when the device being upgraded goes away.
+QString disconnectedText()
+{
+    return yvSVC_translate(upgradeResultText(kUpgradeLinkLost, 0));
+}
+
 void postIdle(yvSVC_protocolParser *engine)
 {
     RunModeRequest idle;
@@ -469,6 +480,7 @@ void yvChildrenWidget_FirmewareUpdate::slot_firmwareStart()
     m_exitCancels = exitCancels;
     if (exitDisabled)
         m_exitButton->setEnabled(false);
+    m_closeLocked = exitDisabled;
     _subEnterRunning();
 }
 
@@ -505,6 +517,7 @@ void yvChildrenWidget_FirmewareUpdate::slot_SpecialSet(bool ok)
         m_ignoreActiveLoss = false;
         m_removeActiveOnFinish = false;
         m_exitButton->setEnabled(false);
+        m_closeLocked = true;
         engine->setRunMode(eRunMode_UpgradeWireless, &m_request);
     }
     m_activeId = entry.id;
@@ -688,6 +701,7 @@ void yvChildrenWidget_FirmewareUpdate::_subSearchLoader()
         request.iapOnly = 1;
         request.family = uint32_t(firmwarerules::infoNumber(entry, "productType"));
         request.productId = firmwarerules::infoNumber(entry, "product_id");
+        m_closeLocked = true;
         entry.parser->setRunMode(eRunMode_UpgradeWireless, &request);
     }
     m_upgradeTimer->start(m_timings.upgradeMs);
@@ -733,6 +747,7 @@ void yvChildrenWidget_FirmewareUpdate::_subFinishUpgrade()
     m_upgradeTimer->stop();
     m_raiseTimer->stop();
     m_noCancelPhase = false;
+    m_closeLocked = false;
     m_ignoreActiveLoss = false;
 }
 
@@ -788,9 +803,11 @@ void yvChildrenWidget_FirmewareUpdate::slot_firmwareStop()
 
 void yvChildrenWidget_FirmewareUpdate::closeEvent(QCloseEvent *event)
 {
-    // While the device writes its flash, and while its boot loader is being
-    // looked for, the upgrade cannot be left half done.
-    if (m_noCancelPhase || m_phase == Phase::Reenumerating) {
+    // While the device writes its flash, while its boot loader is being
+    // looked for, and while a text-mode or wireless upgrade runs (the
+    // device would be left with half an image, or in its text mode), the
+    // upgrade cannot be left half done.
+    if (m_noCancelPhase || m_phase == Phase::Reenumerating || (m_phase == Phase::Running && m_closeLocked)) {
         event->ignore();
         return;
     }
@@ -835,6 +852,10 @@ void yvChildrenWidget_FirmewareUpdate::slot_noityFirmwareUpgrade(QString id)
         if (id == m_activeId && running) {
             if (m_ignoreActiveLoss)
                 return;
+            // The device went away before its result: say so (a result
+            // already shown stays).
+            if (m_phase == Phase::Running)
+                m_status->setText(disconnectedText());
             _subFinishUpgrade();
             i = _subIndexOf(id);
         }

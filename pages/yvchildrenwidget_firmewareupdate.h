@@ -19,8 +19,12 @@
 //
 // The window is top-level and application-modal and deletes itself when it
 // closes; signal_firmwareClose tells the page area, which resumes the paused
-// device page. Once the device writes its flash (code 10001) the window can
-// no longer be closed or cancelled until the result arrives.
+// device page. Once the device writes its flash (code 10001), and for the
+// whole of a text-mode or wireless upgrade (run modes 3 and 4, which cannot
+// be cancelled), the window can no longer be closed until the result
+// arrives. The engine sends a code at least every kUpgradeKeepAliveMs while
+// it waits on a device that works, so the window's silence limit only ends
+// an upgrade whose engine has stopped reporting.
 #pragma once
 
 #include "device/protocol_parser.h"
@@ -191,6 +195,10 @@ private:
     bool m_specialSetSent = false;
     bool m_awaitingSpecialSet = false;
     bool m_exitCancels = false; // button 3 reads "UPGRADE CANCLE"
+    // Run mode 3 or 4 was posted: the device takes the image in its text
+    // mode or its wireless loader, which nothing may cut short; the window
+    // cannot be closed until the result (or the time-out).
+    bool m_closeLocked = false;
     QString m_specialSetId; // the entry whose engine was asked for the special set
     QString m_chosenFile;   // the file the user chose (empty until then)
     QString m_firmwarePath; // the file of the current upgrade (the decrypted copy where one is made)

@@ -105,6 +105,10 @@
         <translation>升级失败：超时！</translation>
     </message>
     <message>
+        <source>Upgrade failed:The device was disconnected!</source>
+        <translation>升级失败：设备已断开连接！</translation>
+    </message>
+    <message>
         <source>Upgrade failed:Firmware save exception!</source>
         <translation>升级失败：固件保存异常！</translation>
     </message>

@@ -105,6 +105,10 @@
         <translation>Upgrade failed: Timeout!</translation>
     </message>
     <message>
+        <source>Upgrade failed:The device was disconnected!</source>
+        <translation>Upgrade failed: The device was disconnected!</translation>
+    </message>
+    <message>
         <source>Upgrade failed:Firmware save exception!</source>
         <translation>Upgrade failed: Firmware save exception!</translation>
     </message>

@@ -105,6 +105,10 @@
         <translation>Сбой обновления: превышено время ожидания!</translation>
     </message>
     <message>
+        <source>Upgrade failed:The device was disconnected!</source>
+        <translation>Сбой обновления: устройство отключено!</translation>
+    </message>
+    <message>
         <source>Upgrade failed:Firmware save exception!</source>
         <translation>Сбой обновления: ошибка сохранения прошивки!</translation>
     </message>

@@ -6,6 +6,7 @@
 
 #include "device/commu_types.h"
 #include "device/protocol_parser.h"
+#include "device/upgrade_result.h"
 #include "platform/clock.h"
 #include "platform/serial.h"
 #include "scannersim.h"
@@ -24,6 +25,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace enginetest {
 
@@ -127,6 +129,8 @@ public:
     JumpClock()
     {
         platform::setTickClock([this] {
+            if (std::this_thread::get_id() == m_watched.load())
+                ++m_reads;
             timespec ts;
             clock_gettime(CLOCK_MONOTONIC, &ts);
             const uint64_t ms = uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u;
@@ -138,8 +142,43 @@ public:
     JumpClock &operator=(const JumpClock &) = delete;
     void jump(uint32_t ms) { m_offset += ms; }
 
+    // Moves the clock on by totalMs in steps of stepMs, as time passes for
+    // a thread that waits (an engine in a long wait on its device): after
+    // each step the test waits until that thread has read the clock a few
+    // times, so that it has acted on the step (its wait loop went round)
+    // before the next one. False when the thread stopped reading.
+    bool stepThrough(uint32_t totalMs, uint32_t stepMs, std::thread::id thread)
+    {
+        m_watched = thread;
+        for (uint32_t done = 0; done < totalMs; done += stepMs) {
+            const uint64_t seen = m_reads.load();
+            jump(stepMs);
+            if (!waitReads(seen + kReadsPerStep))
+                return false;
+        }
+        return true;
+    }
+
 private:
+    // Reads of the watched thread that take its wait loops round at least
+    // once (each round reads the clock more than once).
+    static constexpr uint64_t kReadsPerStep = 8;
+    bool waitReads(uint64_t count)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (m_reads.load() < count) {
+            if (t.elapsed() > 10000)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            QThread::usleep(100);
+        }
+        return true;
+    }
+
     std::atomic<uint32_t> m_offset{0};
+    std::atomic<std::thread::id> m_watched{};
+    std::atomic<uint64_t> m_reads{0};
 };
 
 // Records the engine's signals as they arrive, queued, in the test thread.
@@ -337,12 +376,14 @@ inline int upgradeResult(Recorder &rec, int ms = 20000)
     return code;
 }
 
-// The codes of the upgrade signal so far, and the text of the result.
-inline QList<int> upgradeCodes(const Recorder &rec)
+// The codes of the upgrade signal so far, and the text of the result. The
+// engine's keep-alives (kUpgradeKeepAlive: it still waits on the device)
+// are left out unless asked for.
+inline QList<int> upgradeCodes(const Recorder &rec, bool keepAlives = false)
 {
     QList<int> codes;
     for (const Recorder::Event &e : rec.events)
-        if (e.name == "upgrade")
+        if (e.name == "upgrade" && (keepAlives || e.value.toInt() != kUpgradeKeepAlive))
             codes.append(e.value.toInt());
     return codes;
 }

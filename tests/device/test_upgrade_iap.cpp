@@ -22,7 +22,7 @@ namespace {
 const char kModel[] = "Upgrade failed:Abnormal device model!";
 const char kTimeout[] = "Upgrade failed:Waiting for receipt timeout!";
 const char kLate[] = "Upgrade failed:Firmware update successful, with abnormal errors!";
-const char kUnknown[] = "Upgrade failed:Unknown error!";
+const char kDisconnected[] = "Upgrade failed:The device was disconnected!";
 
 } // namespace
 
@@ -36,6 +36,7 @@ private slots:
     void failures_data();
     void failures();
     void deviceMayWorkTenSeconds();
+    void slowLineKeepsTheWindowInformed();
     void cancel_data();
     void cancel();
     void endsWithoutSuccess_data();
@@ -137,6 +138,12 @@ void TestUpgradeIap::failures_data()
         << "pty" << none << variant("partial", "iap:data:1") << false << 20001
         << "Upgrade failed:File data download exception!"
         << "iap:abort";
+    // The count of the acknowledged packets is what matters; the fields
+    // may hold other values than the packet numbers.
+    QJsonObject renumbered = variant("renumbered", "iap:data:*");
+    renumbered.insert("times", 0);
+    QTest::newRow("batches acknowledged with other field values")
+        << "dev" << none << renumbered << false << 20000 << "" << "iap:finish";
     QTest::newRow("a refused report is written again")
         << "dev" << none << QJsonObject{{"kind", "write_result"}, {"phase", "report"}, {"value", -1}} << false
         << 20000 << "" << "iap:finish";
@@ -202,6 +209,30 @@ void TestUpgradeIap::deviceMayWorkTenSeconds()
     QVERIFY(waitUntil([&] { return upgradeCodes(*rig.rec).contains(10001); }));
     clock.jump(6000);
     QCOMPARE(upgradeResult(*rig.rec), 20000);
+}
+
+void TestUpgradeIap::slowLineKeepsTheWindowInformed()
+{
+    // A 2 MiB image on a COM port at 9600 baud: one per cent of it takes
+    // about 26 s on the line, longer than the firmware window waits for a
+    // code (20 s). The line's time goes on the test's clock, not waited for;
+    // the engine must still report at least every few seconds, and the
+    // loader must get the whole image.
+    WireClock clock(m_fx.dir.filePath("wire9600.clock"));
+    QVERIFY(clock.isValid());
+    const QByteArray image = iapImage(2 * 1024 * 1024);
+    EngineRig rig = m_fx.open("pty", "iap", {{"wire_clock", clock.option(9600)}}, 9600);
+    QVERIFY(rig.engine);
+    NewsLog news(rig.engine.get());
+    postUpgrade(*rig.engine, eRunMode_UpgradeIap, file(image));
+    QCOMPARE(upgradeResult(*rig.rec, 300000), 20000);
+    QCOMPARE(QByteArray::fromHex(m_sim.state(rig.id).value("image").toString().toLatin1()), image);
+    // 38,131 packets of 64 bytes, 10 bits a byte: the line took 42 minutes.
+    QVERIFY2(clock.addedMs() > 2500000, qPrintable(QString::number(clock.addedMs())));
+    QVERIFY2(news.longestSilence() < 10000, qPrintable(QString("%1 ms without a code").arg(news.longestSilence())));
+    // The bar moved through the data, not only by keep-alives.
+    const QList<int> codes = upgradeCodes(*rig.rec);
+    QVERIFY2(codes.indexOf(10000) > 500, qPrintable(QString::number(codes.indexOf(10000))));
 }
 
 void TestUpgradeIap::cancel_data()
@@ -272,7 +303,7 @@ void TestUpgradeIap::endsWithoutSuccess()
         rig.rec->settle(100);
     } else {
         QCOMPARE(upgradeResult(*rig.rec), 20001);
-        QCOMPARE(upgradeText(*rig.rec), QString(kUnknown));
+        QCOMPARE(upgradeText(*rig.rec), QString(kDisconnected));
     }
     QVERIFY(!upgradeCodes(*rig.rec).contains(20000));
     QVERIFY(!upgradeCodes(*rig.rec).contains(10001));

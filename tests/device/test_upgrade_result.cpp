@@ -60,7 +60,8 @@ void TestUpgradeResult::texts_data()
         {4096, "Upgrade failed:Abnormal device model!"},
         {4098, "Upgrade failed:timeout!"},
         {4099, "Upgrade failed:Unknown command!"},
-        {4100, "Upgrade failed:Unknown error!"},
+        {4100, "Upgrade failed:The device was disconnected!"},
+        {4101, "Upgrade failed:Unknown error!"},
         {10000, "Upgrade failed:Unknown error!"},
         {10001, "Upgrade failed:Write failed!"},
         {10002, "Upgrade failed:Firmware save exception!"},
@@ -107,7 +108,7 @@ void TestUpgradeResult::everyTextIsTranslated()
                       kUpgradeTextCancelled};
     for (uint code = 0; code < 30; ++code)
         texts << upgradeResultText(code, 0);
-    for (uint code : {4096u, 4098u, 4099u, 10001u, 10002u, 10003u, 10004u, 10005u, 10006u, 20000u})
+    for (uint code : {4096u, 4098u, 4099u, kUpgradeLinkLost, 10001u, 10002u, 10003u, 10004u, 10005u, 10006u, 20000u})
         texts << upgradeResultText(code, 0);
     texts << upgradeResultText(4097, 0) << upgradeResultText(4097, 7);
     texts.removeDuplicates();

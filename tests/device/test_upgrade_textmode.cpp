@@ -46,6 +46,10 @@ private slots:
     void longWaits_data();
     void longWaits();
     void blockRefusedTooOften();
+    void slowVerdict_data();
+    void slowVerdict();
+    void unplugged_data();
+    void unplugged();
     void hidAndDongle();
     void unusableFile();
 
@@ -294,6 +298,70 @@ void TestUpgradeTextMode::blockRefusedTooOften()
     QCOMPARE(upgradeResult(*run.rig.rec), 20001);
     QCOMPARE(upgradeText(*run.rig.rec), QString("Failed to send firmware data!"));
     QCOMPARE(m_sim.phases(run.rig.id).count("xmodem:repeat"), 9);
+}
+
+void TestUpgradeTextMode::slowVerdict_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<bool>("dongle");
+    QTest::newRow("COM port, mode 3") << "pty" << false;
+    QTest::newRow("remote behind a dongle, mode 4") << "dev" << true;
+}
+
+void TestUpgradeTextMode::slowVerdict()
+{
+    // The device takes 50 s over its verdict (the engine waits up to 60 s).
+    // The bar stops growing 15.5 s into the wait; from then on the engine
+    // must still send a code every few seconds, or the firmware window
+    // (20 s without a code) would give the upgrade up while the device
+    // writes its flash. The clock moves on a second at a time, each step
+    // seen by the engine's wait.
+    QFETCH(QString, port);
+    QFETCH(bool, dongle);
+    JumpClock clock;
+    EngineRig rig = dongle ? m_fx.open(port, "dongle", QJsonObject{{"remote", "stx"}}) : m_fx.open(port, "stx");
+    QVERIFY(rig.engine);
+    QVERIFY(m_sim.fault(rig.id, fault("silence", "*loader:*", 0)));
+    NewsLog news(rig.engine.get());
+    postUpgrade(*rig.engine, dongle ? eRunMode_UpgradeWireless : eRunMode_UpgradeText,
+                file(pattern(2500, 9)), 1, dongle ? 3 : 0);
+    QVERIFY(waitUntil([&] { return upgradeCodes(*rig.rec).contains(5100); }, 20000));
+    QVERIFY(clock.stepThrough(50000, 1000, news.thread()));
+    // The wait's own progress ended at 8100 (8000 came once, on the way).
+    QCOMPARE(news.count(8100), 1);
+    QCOMPARE(news.count(8000), 1);
+    // The verdict (8000 again), then the restarted device's prompt.
+    QVERIFY(m_sim.send(rig.id, QByteArray(1, '\x06')));
+    QVERIFY(waitUntil([&] { return news.count(8000) == 2; }));
+    QVERIFY(m_sim.send(rig.id, yvSVC_protocolParser::kCommandPrompt));
+    QVERIFY(waitUntil([&] { return upgradeCodes(*rig.rec).contains(10000); }));
+    QVERIFY(waitUntil([&] { return m_sim.phases(rig.id).last().endsWith("textmode:leave"); }));
+    clock.jump(1000);
+    QCOMPARE(upgradeResult(*rig.rec), 20000);
+    QVERIFY2(news.longestSilence() < 10000, qPrintable(QString("%1 ms without a code").arg(news.longestSilence())));
+    QVERIFY(news.count(kUpgradeKeepAlive) >= 10);
+}
+
+void TestUpgradeTextMode::unplugged_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("phase");
+    QTest::newRow("COM port, during the blocks") << "pty" << "xmodem:block:2";
+    QTest::newRow("HID, during the chunks") << "dev" << "hid:chunk:5";
+    QTest::newRow("COM port, at the end of the transfer") << "pty" << "xmodem:eot";
+}
+
+void TestUpgradeTextMode::unplugged()
+{
+    // The device goes away in the middle: the result names the
+    // disconnection, whichever wait noticed it.
+    QFETCH(QString, port);
+    QFETCH(QString, phase);
+    Run run;
+    run.image = pattern(2500, 11);
+    QVERIFY(start(run, port, "stx", {}, {fault("hangup", phase)}));
+    QCOMPARE(upgradeResult(*run.rig.rec), 20001);
+    QCOMPARE(upgradeText(*run.rig.rec), QString("Upgrade failed:The device was disconnected!"));
 }
 
 void TestUpgradeTextMode::hidAndDongle()

@@ -7,8 +7,12 @@
 #include "enginetest.h"
 #include "testsupport.h"
 
+#include <QFile>
+#include <QMutex>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <thread>
 
 namespace upgradetest {
 
@@ -113,6 +117,118 @@ inline QByteArray pattern(int size, int seed)
     }
     return bytes;
 }
+
+// The upgrade codes with the tick at which the engine sent each, taken in
+// the engine's thread as it emits (a queued recorder sees them later, after
+// the clock may have moved on).
+class NewsLog : public QObject
+{
+public:
+    struct Entry
+    {
+        uint32_t tick;
+        int code;
+    };
+    explicit NewsLog(yvSVC_protocolParser *engine)
+    {
+        connect(
+            engine, &yvSVC_protocolParser::signal_noityUpdateProessBar, this,
+            [this](int code, const QString &) {
+                QMutexLocker lock(&m_mutex);
+                m_entries.append(Entry{platform::tickCount(), code});
+                m_thread = std::this_thread::get_id();
+            },
+            Qt::DirectConnection);
+    }
+    QList<Entry> entries() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_entries;
+    }
+    // The engine's thread (known from its first code on).
+    std::thread::id thread() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_thread;
+    }
+    // The longest time the engine let pass between two codes, up to its
+    // result: what the firmware window would have waited at most.
+    uint32_t longestSilence() const
+    {
+        const QList<Entry> e = entries();
+        uint32_t longest = 0;
+        for (int i = 1; i < e.size() && e[i - 1].code < kUpgradeSucceeded; ++i)
+            longest = std::max(longest, uint32_t(e[i].tick - e[i - 1].tick));
+        return longest;
+    }
+    int count(int code) const
+    {
+        int n = 0;
+        for (const Entry &entry : entries())
+            n += entry.code == code;
+        return n;
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QList<Entry> m_entries;
+    std::thread::id m_thread;
+};
+
+// The tick clock of a test whose simulated serial device keeps the time of
+// its line on a clock shared with the test (device option "wire_clock"
+// {"file", "baud"}): real time plus what the simulator has added for every
+// byte on the line (10 bits at that rate), without waiting for it. An image
+// of megabytes at 9600 baud goes over at full speed while the engine sees
+// the half hour the line would take.
+//
+// The file: two little-endian u64, a sequence count that is odd while the
+// simulator changes the value, and the microseconds added so far.
+class WireClock
+{
+public:
+    explicit WireClock(const QString &path) : m_file(path)
+    {
+        if (!m_file.open(QIODevice::ReadWrite | QIODevice::Truncate) || m_file.write(QByteArray(16, '\0')) != 16 ||
+            !m_file.flush())
+            return;
+        m_words = reinterpret_cast<uint64_t *>(m_file.map(0, 16));
+        if (!m_words)
+            return;
+        platform::setTickClock([this] {
+            timespec ts;
+            clock_gettime(CLOCK_MONOTONIC, &ts);
+            const uint64_t ms = uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u;
+            return uint32_t(ms + addedMs());
+        });
+    }
+    ~WireClock()
+    {
+        if (m_words)
+            platform::setTickClock({});
+    }
+    WireClock(const WireClock &) = delete;
+    WireClock &operator=(const WireClock &) = delete;
+    bool isValid() const { return m_words != nullptr; }
+    QString path() const { return m_file.fileName(); }
+    // The simulator's option for a device on this clock.
+    QJsonObject option(int baud) const { return {{"file", path()}, {"baud", baud}}; }
+    // Milliseconds the line has taken so far.
+    uint64_t addedMs() const
+    {
+        for (;;) {
+            const uint64_t before = __atomic_load_n(&m_words[0], __ATOMIC_ACQUIRE);
+            const uint64_t us = __atomic_load_n(&m_words[1], __ATOMIC_ACQUIRE);
+            const uint64_t after = __atomic_load_n(&m_words[0], __ATOMIC_ACQUIRE);
+            if (before == after && (before & 1) == 0)
+                return us / 1000u;
+        }
+    }
+
+private:
+    QFile m_file;
+    uint64_t *m_words = nullptr;
+};
 
 // Faults of the simulator.
 inline QJsonObject fault(const QString &kind, const QString &phase, int times = 1)

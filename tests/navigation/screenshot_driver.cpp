@@ -201,9 +201,14 @@ int main(int argc, char **argv)
             }
         } else {
             std::fprintf(stderr, "no page or no image button for %s\n", qPrintable(camPath));
-            if (QWidget *w = area->imageWindow())
-                w->close();
-            waitFor([area] { return !area->imageWindow(); }, 5000);
+        }
+        // The image window is modal: a user closes it before anything
+        // else can be opened (the firmware window below, for one).
+        if (QWidget *w = area->imageWindow())
+            w->close();
+        if (!waitFor([area] { return !area->imageWindow(); }, 5000)) {
+            std::fprintf(stderr, "the image window did not close\n");
+            ok = false;
         }
     }
     if (!imageTaken) {

@@ -34,6 +34,7 @@ const char kSuccess[] = "Upgrade completed:Update successful!";
 const char kTimeout[] = "Upgrade failed:timeout!";
 const char kRunning[] = "Please do not restart or power off during the upgrade process!";
 const char kDongleSerial[] = "D23010000001";
+const char kDisconnected[] = "Upgrade failed:The device was disconnected!";
 
 // A record as the detected-device list hands it over.
 _sdevicePortInfo record(const QString &id, const _commuPortInfo &port, uint32_t productType,
@@ -94,6 +95,9 @@ private slots:
     void remoteBehindDongle();
     void refusedFiles_data();
     void refusedFiles();
+    void closeRefusedInModes3And4_data();
+    void closeRefusedInModes3And4();
+    void unplugMidUpgrade_data();
     void unplugMidUpgrade();
     void lossAndAddition();
     void emptyListCloses();
@@ -447,31 +451,137 @@ void TestFirmwareWindow::refusedFiles()
     QCOMPARE(m_sim.received(rig.id), QByteArray());
 }
 
-// The device being upgraded is unplugged: no success, the entry leaves the
-// list, the other device stays selectable.
+void TestFirmwareWindow::closeRefusedInModes3And4_data()
+{
+    QTest::addColumn<bool>("dongle");
+    QTest::newRow("text mode, list form") << false;
+    QTest::newRow("remote behind a dongle, single form") << true;
+}
+
+// A text-mode or wireless upgrade cannot be cancelled (EXIT is disabled);
+// a close from the window manager is refused as well until the result, so
+// the device is never left with half an image or in its text mode.
+void TestFirmwareWindow::closeRefusedInModes3And4()
+{
+    QFETCH(bool, dongle);
+    const QByteArray image = pattern(5000, 21);
+    EngineRig rig;
+    Window *w = nullptr;
+    QString id;
+    if (dongle) {
+        rig = m_fx.open("dev", "dongle", {{"remote", "stx"}});
+        QVERIFY(rig.engine);
+        id = rig.id;
+        _sdevicePortInfo device = record(id, rig.engine->portInfo(), 4,
+                                         {{"productType", "1"}, {"productSection", "2"}}, 0x0461);
+        device.compoistType = 2;
+        device.parser = rig.engine.get();
+        w = show(new Window(device), m_fx.file(image));
+    } else {
+        id = "close-text";
+        const QString tty = m_sim.addSerial(id, "stx");
+        w = show(new Window(QVector<_sdevicePortInfo>{record(id, serialPort(tty), 2)}), m_fx.file(image));
+    }
+    QVERIFY(w);
+    QSignalSpy closed(w, &Window::signal_firmwareClose);
+    w->upgradeButton()->click();
+    // The wireless upgrade starts once the radio module has entered its
+    // special set.
+    QTRY_VERIFY(w->isUpgrading());
+    QVERIFY(!w->exitButton()->isEnabled());
+    QVERIFY(!w->close());
+    QVERIFY(w->isVisible());
+    QCOMPARE(closed.count(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(statusOf(w), QString(kSuccess), 20000);
+    QJsonObject state = m_sim.state(id);
+    if (dongle)
+        state = state.value("remote").toObject();
+    QCOMPARE(QByteArray::fromHex(state.value("image").toString().toLatin1()), image);
+    // The scanner left its text mode (the module's leave frame may follow).
+    QVERIFY(m_sim.phases(id).contains(dongle ? "remote:textmode:leave" : "textmode:leave"));
+    QTRY_VERIFY(!w->isUpgrading());
+    QVERIFY(w->close());
+    QCOMPARE(closed.count(), 1);
+    delete m_window.data(); // before the page's engine goes
+}
+
+void TestFirmwareWindow::unplugMidUpgrade_data()
+{
+    QTest::addColumn<bool>("listForm");   // else the single form with the page's engine
+    QTest::addColumn<bool>("noticeFirst"); // the page area's loss notice before the engine's failure
+    QTest::newRow("list form, loss notice first") << true << true;
+    QTest::newRow("list form, engine's failure first") << true << false;
+    QTest::newRow("single form, loss notice first") << false << true;
+    QTest::newRow("single form, engine's failure first") << false << false;
+}
+
+// The device being upgraded is unplugged: the window says it went away,
+// whichever notice comes first; no success, the entry leaves the list, the
+// other device stays selectable.
 void TestFirmwareWindow::unplugMidUpgrade()
 {
-    const QString a = "unplug-a", b = "unplug-b";
-    const QString pathA = m_sim.addHid(a, "iap", "dev");
-    const QString pathB = m_sim.addHid(b, "iap", "dev");
-    QVERIFY(m_sim.fault(a, QJsonObject{{"kind", "delay"}, {"phase", "iap:data:*"}, {"delay_ms", 30}, {"times", 0}}));
-    Window *w = show(new Window(QVector<_sdevicePortInfo>{record(a, hidPort(kPortHidDev, pathA), 1),
-                                                          record(b, hidPort(kPortHidDev, pathB), 1)}),
-                     m_fx.file(iapImage(40000)));
+    QFETCH(bool, listForm);
+    QFETCH(bool, noticeFirst);
+    const QString a = QString("unplug-a-%1").arg(QTest::currentDataTag()).replace(' ', '-');
+    const QString b = a + "-b";
+    const QJsonObject slowBatches{{"kind", "delay"}, {"phase", "iap:data:*"}, {"delay_ms", 30}, {"times", 0}};
+    EngineRig rig;
+    Window *w = nullptr;
+    if (listForm) {
+        const QString pathA = m_sim.addHid(a, "iap", "dev");
+        const QString pathB = m_sim.addHid(b, "iap", "dev");
+        QVERIFY(m_sim.fault(a, slowBatches));
+        w = show(new Window(QVector<_sdevicePortInfo>{record(a, hidPort(kPortHidDev, pathA), 1),
+                                                      record(b, hidPort(kPortHidDev, pathB), 1)}),
+                 m_fx.file(iapImage(40000)));
+    } else {
+        rig = enginetest::openEngine(m_sim, a, "dev", "iap");
+        QVERIFY(rig.engine);
+        QVERIFY(m_sim.fault(a, slowBatches));
+        _sdevicePortInfo device = record(a, rig.engine->portInfo(), 1);
+        device.parser = rig.engine.get();
+        w = show(new Window(device), m_fx.file(iapImage(40000)));
+    }
     QVERIFY(w);
+    QSignalSpy closed(w, &Window::signal_firmwareClose);
     w->upgradeButton()->click();
     QCOMPARE(w->activeId(), a);
     QTRY_VERIFY(w->progressBar()->value() > 0);
     QVERIFY(m_sim.remove(a));
-    w->slot_noityFirmwareUpgrade(a);
+    if (noticeFirst) {
+        w->slot_noityFirmwareUpgrade(a);
+        QVERIFY(!w->isUpgrading());
+        QCOMPARE(statusOf(w), QString(kDisconnected));
+        // The page's engine ends its upgrade on its own; its late failure
+        // changes nothing in the window.
+        if (rig.engine)
+            QCOMPARE(upgradeResult(*rig.rec), 20001);
+    } else {
+        // The engine notices first and reports the loss as its failure.
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isUpgrading(), 10000);
+        QCOMPARE(statusOf(w), QString(kDisconnected));
+        w->slot_noityFirmwareUpgrade(a);
+        if (!listForm) {
+            // An idle single form goes with its device, as always.
+            QCOMPARE(closed.count(), 1);
+            delete m_window.data();
+            return;
+        }
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(closed.count(), 0);
+    QCOMPARE(statusOf(w), QString(kDisconnected));
     QVERIFY(!w->isUpgrading());
-    QCOMPARE(w->entries().size(), 1);
-    QCOMPARE(w->entries().at(0).id, b);
-    QCOMPARE(w->portCombo()->count(), 1);
     QVERIFY(w->upgradeButton()->isEnabled());
-    QTest::qWait(200); // late codes of the stopped engine change nothing
-    QVERIFY(statusOf(w) != QString(kSuccess));
-    QVERIFY(!w->isUpgrading());
+    QVERIFY(w->isVisible());
+    if (listForm) {
+        QCOMPARE(w->entries().size(), 1);
+        QCOMPARE(w->entries().at(0).id, b);
+        QCOMPARE(w->portCombo()->count(), 1);
+    } else {
+        QCOMPARE(w->entries().size(), 0);
+    }
+    delete m_window.data(); // before the page's engine goes
 }
 
 // Devices leaving and joining while the window is open.

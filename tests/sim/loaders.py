@@ -215,6 +215,11 @@ class IapLoader:
         request = self.reply(phase, f, 0x04, numbers)
         # A reply that leaves out the batch's last packet.
         request.variants["partial"] = iap_frame(self.reply_length, 0x84, b"\x00" + numbers[:-2])
+        # A loader that acknowledges every packet of the batch but fills the
+        # fields with values of its own (its receive slots, not the packet
+        # numbers).
+        slots = b"".join(struct.pack(">H", 0xA000 + i) for i in range(len(numbers) // 2))
+        request.variants["renumbered"] = iap_frame(self.reply_length, 0x84, b"\x00" + slots)
         return request
 
     def check_image(self):

@@ -24,6 +24,7 @@ import fnmatch
 import heapq
 import itertools
 import json
+import mmap
 import os
 import selectors
 import socket
@@ -272,6 +273,44 @@ class Device:
         return log
 
 
+class WireClock:
+    """The time of a serial line kept on a clock shared with the test
+    (device option "wire_clock" {"file", "baud"}), instead of waited for:
+    each byte on the line moves it on by 10 bits of the rate at once. The
+    file the test made holds two little-endian u64: a sequence count, odd
+    while the value changes, and the microseconds added so far (the test's
+    tick clock adds them to real time). Devices naming one file share it."""
+
+    clocks = {}
+
+    @classmethod
+    def of(cls, path):
+        clock = cls.clocks.get(path)
+        if clock is None:
+            clock = cls.clocks[path] = cls(path)
+        return clock
+
+    def __init__(self, path):
+        with open(path, "r+b") as f:
+            self.map = mmap.mmap(f.fileno(), 16)
+        self.seq, self.us = struct.unpack_from("<QQ", self.map, 0)
+        self.seq += self.seq & 1
+        self.spare = 0.0
+
+    def add(self, seconds):
+        self.spare += seconds * 1e6
+        whole = int(self.spare)
+        if whole <= 0:
+            return
+        self.spare -= whole
+        self.seq += 1
+        struct.pack_into("<Q", self.map, 0, self.seq)
+        self.us += whole
+        struct.pack_into("<Q", self.map, 8, self.us)
+        self.seq += 1
+        struct.pack_into("<Q", self.map, 0, self.seq)
+
+
 class PtyAdapter:
     """A device on a serial port: the master side of a pseudo-terminal pair.
     The simulator keeps the slave open as well, so the program may open and
@@ -298,6 +337,11 @@ class PtyAdapter:
         # the moment the request's last byte would have arrived, and its
         # answer leaves in pieces at the line rate.
         self.pace_baud = int(options.get("pace_baud", 0))
+        # Option "wire_clock" {"file", "baud"}: the line's time goes on the
+        # test's clock (WireClock), the bytes themselves at full speed.
+        wire = options.get("wire_clock")
+        self.wire_clock = WireClock.of(str(wire["file"])) if wire else None
+        self.wire_baud = int(wire["baud"]) if wire else 0
         self.rx_free = 0.0
         self.tx_free = 0.0
         sim.loop.register(self.master, selectors.EVENT_READ, self.on_event)
@@ -338,6 +382,8 @@ class PtyAdapter:
             # Nothing to read, or no one holds the port: the device waits.
             data = read_some(self.master)
             if data:
+                if self.wire_clock:
+                    self.wire_clock.add(len(data) * 10.0 / self.wire_baud)
                 if not self.line_matches():
                     self.device.line_noise(data)
                 elif self.pace_baud:
@@ -354,6 +400,9 @@ class PtyAdapter:
         return count * 10.0 / self.pace_baud
 
     def send(self, data, bad_sum=False, at=None):
+        if self.wire_clock:
+            # On the line before the host can have it.
+            self.wire_clock.add(len(data) * 10.0 / self.wire_baud)
         if not self.pace_baud:
             self.output.write(data)
             return

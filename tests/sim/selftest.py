@@ -543,6 +543,22 @@ class Faults(SimTestCase):
         self.assertGreaterEqual(took, 0.2)
         self.assertLess(took, 5.0)
 
+    def test_wire_clock_keeps_the_line_time(self):
+        # 100 bytes each way at 9600 baud: the shared clock holds their
+        # 208 ms (two u64: an even sequence count, microseconds).
+        path = os.path.join(self.sim.dir.name, "wire.clock")
+        with open(path, "wb") as f:
+            f.write(bytes(16))
+        dev_id, port = self.serial("echo", wire_clock={"file": path, "baud": 9600})
+        port.write(bytes(range(100)))
+        got = port.read(quiet_ms=100, limit_ms=3000, want=100)
+        self.assertEqual(got, bytes(range(100)))
+        with open(path, "rb") as f:
+            seq, us = struct.unpack("<QQ", f.read(16))
+        self.assertEqual(seq % 2, 0)
+        self.assertGreater(seq, 0)
+        self.assertAlmostEqual(us, 2 * 100 * 10 * 1e6 / 9600, delta=2)
+
     def test_split_reply_arrives_in_pieces(self):
         dev_id, port = self.serial("text")
         self.sim.call("fault", id=dev_id, fault={"kind": "split", "chunk": 5, "pause_ms": 150})
