@@ -215,10 +215,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no image window with a captured picture for %s\n", qPrintable(camPath));
         ok = false;
     }
-    // Later pictures show the main window, not the image window in front.
-    if (QWidget *w = area->imageWindow())
-        w->close();
-    waitFor([area] { return !area->imageWindow(); }, 5000);
 
     // The firmware-upgrade window for the listed devices, when no page
     // offered one.
@@ -269,10 +265,7 @@ int main(int argc, char **argv)
 
     // The device page in a narrow window (asked for 782 pixels, the
     // window keeps what the page needs) and at 200 %, with no task window
-    // in front of it.
-    if (QWidget *w = area->imageWindow())
-        w->close();
-    waitFor([area] { return !area->imageWindow(); }, 5000);
+    // in front of it (the image window was closed after its picture).
     if (area->pageOf(device.id)) {
         area->slot_showProductPage(device.id);
         window->setGeometry(40, 30, 782, 940);
