@@ -184,7 +184,6 @@ void TestHistoryPanel::opensAndClosesKeepPanelAndFileEqual()
     // A HID scanner with a serial number, unplugged and plugged in again on
     // another hidraw node: its item moves to the front with the new port,
     // nothing is added.
-    QEnterEvent enterItem(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     const Open unit1{"Larkspur L100", "/dev/hidraw4", 3, 0x4D85, 0x34EB, 1, "LK0001"};
     open(unit1);
     compareWithFile();
@@ -209,7 +208,7 @@ void TestHistoryPanel::opensAndClosesKeepPanelAndFileEqual()
     // Closing the second unit's item removes that unit's entry from the
     // file, not the first entry of the same port (compareWithFile sees the
     // serial numbers).
-    QApplication::sendEvent(m_panel->histroyItems()[1]->button, &enterItem);
+    QApplication::sendEvent(m_panel->histroyItems()[1]->button, &enter);
     QTest::mouseClick(m_panel->histroyItems()[1]->deleteButton, Qt::LeftButton);
     compareWithFile();
     QCOMPARE(m_panel->histroyItems().size(), 3);
