@@ -1,8 +1,8 @@
 // How long a plugged-in device takes to be announced, against the waits the
 // probe sequence itself imposes on its path (pauses and reply deadlines of
 // the protocols that stay silent before the one that answers). Three paths:
-// a text-command scanner on a serial port (a by-id link to a simulated pty;
-// needs root), an STX/ETX scanner on HID (POS layout) and a dongle with an
+// a text-command scanner on a serial port (a link to a simulated pty in the
+// run's own serial-link folder), an STX/ETX scanner on HID (POS layout) and a dongle with an
 // STX/ETX scanner behind it on HID. HID devices are simulated behind the
 // fake hidapi library; the program restarts itself with it when needed.
 //
@@ -71,7 +71,7 @@ bool spin(const std::function<bool()> &done, int timeoutMs, const std::function<
 void print(const Path &p)
 {
     if (p.samples.empty()) {
-        std::printf("%-34s %s\n", p.name, "skipped (a by-id link needs root)");
+        std::printf("%-34s %s\n", p.name, "skipped");
         return;
     }
     qint64 sum = 0, lo = 1 << 30, hi = 0, finder = 0;
@@ -124,12 +124,8 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const bool root = geteuid() == 0;
-    const QString byId = "/dev/serial/by-id";
-    const QString prefix =
-        byId + QStringLiteral("/tolvane-bench-%1-").arg(QCoreApplication::applicationPid());
-    if (root)
-        QDir().mkpath(byId);
+    // The serial scan lists only this run's own links.
+    const QString prefix = folder.serialLinks() + QStringLiteral("/bench-");
 
     HIDDeviceMonitorThread hid;
     SerialMonitorThread serial;
@@ -154,8 +150,6 @@ int main(int argc, char **argv)
     int n = 0;
     for (int run = 0; run < runs; ++run) {
         for (int k = 0; k < 3; ++k) {
-            if (k == 0 && !root)
-                continue;
             const QString id = QStringLiteral("d%1").arg(n++);
             // Names come back (pty numbers are reused): only this device counts.
             announced.clear();

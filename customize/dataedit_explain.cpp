@@ -105,23 +105,39 @@ int digitOf(QChar c, int base)
     return -1;
 }
 
-// Reads fields one after another from a position of the text.
+// True when the width characters at pos lie within the text and are all
+// digits of the base.
+bool isField(const QString &text, int pos, int width, int base)
+{
+    if (pos < 0 || pos + width > text.size())
+        return false;
+    for (int i = pos; i < pos + width; ++i)
+        if (digitOf(text.at(i), base) < 0)
+            return false;
+    return true;
+}
+
+// Reads fields one after another from a position of the text, noting
+// whether any of them had to be read forgivingly.
 class FieldReader
 {
 public:
     FieldReader(const QString &text, int pos) : m_text(text), m_pos(pos) {}
     int pos() const { return m_pos; }
     bool atEnd() const { return m_pos >= m_text.size(); }
+    bool complete() const { return m_complete; }
 
     uint32_t number()
     {
+        m_complete = m_complete && isField(m_text, m_pos, 2, 10);
         const uint32_t v = fieldNumber(m_text, m_pos, 2, 10);
         m_pos += 2;
         return v;
     }
-    QByteArray byte()
+    char byte()
     {
-        const QByteArray b = _subHexToBytes(m_text.mid(m_pos, 2), 1);
+        m_complete = m_complete && isField(m_text, m_pos, 2, 16);
+        const char b = char(fieldNumber(m_text, m_pos, 2, 16));
         m_pos += 2;
         return b;
     }
@@ -130,15 +146,61 @@ public:
     {
         const int count = int(number());
         QByteArray bytes(count, '\0');
-        for (int i = 0; i < count && !atEnd(); ++i)
-            bytes[i] = byte().at(0);
+        int i = 0;
+        for (; i < count && !atEnd(); ++i)
+            bytes[i] = byte();
+        m_complete = m_complete && i == count;
         return bytes;
     }
 
 private:
     const QString &m_text;
     int m_pos;
+    bool m_complete = true;
 };
+
+// Reads the fields of an operation whose code has the sentence s.
+void readFields(const OpSentence &s, FieldReader &in, Operation &op)
+{
+    switch (s.args) {
+    case Args::None:
+        break;
+    case Args::Number:
+        op.number = in.number();
+        break;
+    case Args::Char:
+    case Args::CharTwice:
+        op.first = QByteArray(1, in.byte());
+        break;
+    case Args::String:
+    case Args::StringTwice:
+        op.first = in.string();
+        break;
+    case Args::CountChar:
+        op.number = in.number();
+        op.first = QByteArray(1, in.byte());
+        break;
+    case Args::TwoStrings:
+        op.first = in.string();
+        op.second = in.string();
+        break;
+    case Args::Pairs: {
+        // The pair length as the builders write it: twice the pair count in
+        // hexadecimal.
+        const int pairs = uint8_t(in.byte()) / 2;
+        for (int i = 0; i < pairs; ++i) {
+            op.first += in.byte();
+            op.second += in.byte();
+        }
+        break;
+    }
+    case Args::Prefixes:
+        op.number = in.number();
+        for (uint32_t i = 0; i < op.number; ++i)
+            op.strings << in.string();
+        break;
+    }
+}
 
 QString rendered(const QByteArray &bytes, Rendering rendering)
 {
@@ -150,57 +212,6 @@ QString rendered(const QByteArray &bytes, Rendering rendering)
 QString fill(const char *pattern, const QStringList &args)
 {
     return itemrules::fillTemplate(yvSVC_translate(QString::fromLatin1(pattern)), args);
-}
-
-// One operation's sentences; reads its arguments.
-QString explainOne(const OpSentence &s, FieldReader &in, Rendering rendering)
-{
-    const char *pattern = rendering == Rendering::Quoted && s.quoted ? s.quoted : s.plain;
-    switch (s.args) {
-    case Args::None:
-        return yvSVC_translate(QString::fromLatin1(pattern)) + QLatin1Char(';');
-    case Args::Number:
-        return fill(pattern, {QString::number(in.number())});
-    case Args::Char:
-        return fill(pattern, {rendered(in.byte(), rendering)});
-    case Args::String:
-        return fill(pattern, {rendered(in.string(), rendering)});
-    case Args::CharTwice: {
-        const QString c = rendered(in.byte(), rendering);
-        return fill(pattern, {c, c});
-    }
-    case Args::StringTwice: {
-        const QString str = rendered(in.string(), rendering);
-        return fill(pattern, {str, str});
-    }
-    case Args::CountChar: {
-        const QString n = QString::number(in.number());
-        return fill(pattern, {n, rendered(in.byte(), rendering)});
-    }
-    case Args::TwoStrings: {
-        const QString from = rendered(in.string(), rendering);
-        return fill(pattern, {from, rendered(in.string(), rendering)});
-    }
-    case Args::Pairs: {
-        // The pair length as the builders write it: twice the pair count in
-        // hexadecimal. Every pair gets its sentence.
-        const int pairs = uint8_t(in.byte().at(0)) / 2;
-        QString out;
-        for (int i = 0; i < pairs; ++i) {
-            const QString from = rendered(in.byte(), rendering);
-            out += fill(pattern, {from, rendered(in.byte(), rendering)});
-        }
-        return out;
-    }
-    case Args::Prefixes: {
-        const uint32_t k = in.number();
-        QString list;
-        for (uint32_t i = 0; i < k; ++i)
-            list += rendered(in.string(), rendering) + QLatin1Char(',');
-        return fill(pattern, {QString::number(k), list});
-    }
-    }
-    return QString();
 }
 
 } // namespace
@@ -228,25 +239,81 @@ QByteArray _subHexToBytes(const QString &text, int count)
     return bytes;
 }
 
+QVector<Operation> readOperations(const QString &ops)
+{
+    QVector<Operation> out;
+    int pos = 0;
+    while (pos < ops.size()) {
+        Operation op;
+        op.start = pos;
+        const QChar letter = ops.at(pos);
+        if (letter < QLatin1Char('A') || letter > QLatin1Char('F')) {
+            op.end = ++pos;
+            out << op;
+            continue;
+        }
+        op.letter = char(letter.unicode());
+        const QChar digit = pos + 1 < ops.size() ? ops.at(pos + 1) : QChar();
+        op.digit = char(digit.unicode() < 0x80 ? digit.unicode() : '?');
+        pos += 2;
+        if (const OpSentence *s = findSentence(letter, digit)) {
+            FieldReader in(ops, pos);
+            readFields(*s, in, op);
+            op.known = true;
+            op.complete = in.complete();
+            pos = in.pos();
+        }
+        op.end = std::min(pos, int(ops.size()));
+        out << op;
+    }
+    return out;
+}
+
+QString explainOperation(const Operation &op, Rendering rendering)
+{
+    const OpSentence *s = op.known ? findSentence(QLatin1Char(op.letter), QLatin1Char(op.digit)) : nullptr;
+    if (!s)
+        return QString();
+    const char *pattern = rendering == Rendering::Quoted && s->quoted ? s->quoted : s->plain;
+    switch (s->args) {
+    case Args::None:
+        return yvSVC_translate(QString::fromLatin1(pattern)) + QLatin1Char(';');
+    case Args::Number:
+        return fill(pattern, {QString::number(op.number)});
+    case Args::Char:
+    case Args::String:
+        return fill(pattern, {rendered(op.first, rendering)});
+    case Args::CharTwice:
+    case Args::StringTwice: {
+        const QString text = rendered(op.first, rendering);
+        return fill(pattern, {text, text});
+    }
+    case Args::CountChar:
+        return fill(pattern, {QString::number(op.number), rendered(op.first, rendering)});
+    case Args::TwoStrings:
+        return fill(pattern, {rendered(op.first, rendering), rendered(op.second, rendering)});
+    case Args::Pairs: {
+        QString out;
+        for (int i = 0; i < op.first.size(); ++i)
+            out += fill(pattern,
+                        {rendered(op.first.mid(i, 1), rendering), rendered(op.second.mid(i, 1), rendering)});
+        return out;
+    }
+    case Args::Prefixes: {
+        QString list;
+        for (const QByteArray &prefix : op.strings)
+            list += rendered(prefix, rendering) + QLatin1Char(',');
+        return fill(pattern, {QString::number(op.number), list});
+    }
+    }
+    return QString();
+}
+
 QString explainOperations(const QString &ops, Rendering rendering)
 {
     QString out;
-    int pos = 0;
-    while (pos < ops.size()) {
-        const QChar letter = ops.at(pos);
-        if (letter < QLatin1Char('A') || letter > QLatin1Char('F')) {
-            ++pos;
-            continue;
-        }
-        const QChar digit = pos + 1 < ops.size() ? ops.at(pos + 1) : QChar();
-        pos += 2;
-        const OpSentence *s = findSentence(letter, digit);
-        if (!s)
-            continue;
-        FieldReader in(ops, pos);
-        out += explainOne(*s, in, rendering);
-        pos = in.pos();
-    }
+    for (const Operation &op : readOperations(ops))
+        out += explainOperation(op, rendering);
     return out;
 }
 

@@ -39,9 +39,39 @@ uint32_t fieldNumber(const QString &text, int pos, int width, int base);
 // hexadecimal 0, a pair beyond the text 0).
 QByteArray _subHexToBytes(const QString &text, int count);
 
-// The sentences of the operations of ops, each ending in ";". "E4" reads its
-// pair-length field in hexadecimal (as the builders write it) and explains
-// every pair.
+// One operation of an op-code string, read by its code's field grammar.
+// Reading is forgiving in the way described above; `complete` tells whether
+// it needed to be: every field lies within the text and is made of digits
+// of its base.
+struct Operation
+{
+    char letter = 0;             // "A" to "F"; 0 for a character that starts no operation
+    char digit = 0;              // the code's digit; 0 when the text ends after the letter
+    int start = 0;               // where it starts in the text
+    int end = 0;                 // behind its last field, at most the text's length
+    bool known = false;          // the code has a sentence
+    bool complete = false;       // known, and its fields were read without help
+    uint32_t number = 0;         // NN of "A3", "A4", "C1", "D1", "D2", "F2"; the prefix count of "F9"
+    QByteArray first;            // the HH or STR; "E1": the first string; "E4": the old bytes
+    QByteArray second;           // "E1": the second string; "E4": the new bytes
+    QVector<QByteArray> strings; // "F9": the prefixes
+
+    bool is(char l, char d) const { return letter == l && digit == d; }
+};
+
+// The operations of ops in order. A character that starts no operation (not
+// "A" to "F") is an operation of its own with letter 0; a code without a
+// sentence takes its two characters only. "E4" reads its pair-length field
+// in hexadecimal (as the builders write it). The work is linear in the
+// length of ops: fields cut short at the end add at most 99 zero bytes of a
+// string or 127 zero pairs of "E4".
+QVector<Operation> readOperations(const QString &ops);
+
+// The sentence(s) of one operation, each ending in ";"; empty for an
+// operation without a sentence. "E4" explains every pair.
+QString explainOperation(const Operation &op, Rendering rendering);
+
+// The sentences of the operations of ops, each ending in ";".
 QString explainOperations(const QString &ops, Rendering rendering);
 
 // The display name of the first entry whose value is value, or "Unknow".

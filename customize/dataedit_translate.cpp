@@ -7,9 +7,10 @@
 #include "customize/dataedit_sentences.h"
 #include "device/escape.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 #include <QVector>
+
+#include <algorithm>
 
 namespace dataedit {
 
@@ -19,152 +20,67 @@ namespace s = sentence;
 
 const char kFunction[] = "_subCommandTranslate";
 
-// One argument field at a position of the working text: N a decimal
-// number, H one byte, S a string (count and bytes). A shifted position lies
-// behind the string of the first field: it moves by twice that string's
-// count.
-struct Field
+// Where a group puts the cursor before it edits.
+enum class Place
 {
-    char kind;
-    int base;
-    bool shifted;
+    Position, // moves backward from the front ("A3", summed), or none for position 0
+    End,      // "A2"
+    Before,   // "B1" or "B3": at the searched content
+    After,    // "B5" or "B7": behind the searched content
 };
 
-enum class Special
+// The sentence of an editing operation at a place. Its first placeholder
+// is the place's value (the distance, or the searched content), except at
+// the end, which has none; the editing operation's arguments follow.
+struct GroupSentence
 {
-    None,
-    Pairs,    // "E4": pair length, then old and new byte per pair
-    Prefixes, // "F9": count, then that many strings
-};
-
-struct Pattern
-{
-    const char *regex;
+    Place place;
+    char letter;
+    char digit;
     const char *sentence;
-    Field fields[3];
-    Special special;
 };
 
-constexpr Field N(int base, bool shifted = false)
-{
-    return {'N', base, shifted};
-}
-constexpr Field H(int base, bool shifted = false)
-{
-    return {'H', base, shifted};
-}
-constexpr Field S(int base, bool shifted = false)
-{
-    return {'S', base, shifted};
-}
+const GroupSentence kGroups[] = {
+    {Place::Position, 'C', '2', s::kInsertAtPosition},
+    {Place::Position, 'C', '1', s::kInsertSameAtPosition},
+    {Place::Position, 'D', '2', s::kDeleteBeforePosition},
+    {Place::Position, 'D', '1', s::kDeleteAfterPosition},
+    {Place::Position, 'D', '3', s::kDeletePositionTo},
+    {Place::Position, 'D', '4', s::kDeletePositionTo},
+    {Place::Position, 'F', '2', s::kOutputAfterPosition},
+    {Place::Position, 'F', '3', s::kOutputPositionTo},
+    {Place::Position, 'F', '4', s::kOutputPositionTo},
 
-const Pattern kInsertPatterns[] = {
-    {"A2C2(.*?)A1", s::kInsertAtEnd, {S(4)}, Special::None},
-    {"A3(.*?)C2(.*?)A1", s::kInsertAtPosition, {N(2), S(6)}, Special::None},
-    {"A3(.*?)C1(.*?)A1", s::kInsertSameAtPosition, {N(2), N(6), H(8)}, Special::None},
-    {"A2C1(.*?)A1", s::kInsertSameAtEnd, {N(4), H(6)}, Special::None},
-    {"B3(.*?)C2(.*?)A1", s::kInsertBefore, {S(2), S(6, true)}, Special::None},
-    {"B1(.*?)C2(.*?)A1", s::kInsertBefore, {H(2), S(6)}, Special::None},
-    {"B7(.*?)C2(.*?)A1", s::kInsertAfter, {S(2), S(6, true)}, Special::None},
-    {"B5(.*?)C2(.*?)A1", s::kInsertAfter, {H(2), S(6)}, Special::None},
-    {"B3(.*?)C1(.*?)A1", s::kInsertSameBefore, {S(2), N(6, true), H(8, true)}, Special::None},
-    {"B1(.*?)C1(.*?)A1", s::kInsertSameBefore, {H(2), N(6), H(8)}, Special::None},
-    {"B7(.*?)C1(.*?)A1", s::kInsertSameAfter, {S(2), N(6, true), H(8, true)}, Special::None},
-    {"B5(.*?)C1(.*?)A1", s::kInsertSameAfter, {H(2), N(6), H(8)}, Special::None},
+    {Place::End, 'C', '2', s::kInsertAtEnd},
+    {Place::End, 'C', '1', s::kInsertSameAtEnd},
+    {Place::End, 'D', '2', s::kDeleteFromEnd},
+
+    {Place::Before, 'C', '2', s::kInsertBefore},
+    {Place::Before, 'C', '1', s::kInsertSameBefore},
+    {Place::Before, 'D', '2', s::kDeleteFirstBefore},
+    {Place::Before, 'D', '1', s::kDeleteLastBefore},
+    {Place::Before, 'D', '3', s::kDeleteBeforeTo},
+    {Place::Before, 'D', '4', s::kDeleteBeforeTo},
+    {Place::Before, 'F', '2', s::kOutputBefore},
+    {Place::Before, 'F', '3', s::kOutputBeforeTo},
+    {Place::Before, 'F', '4', s::kOutputBeforeTo},
+
+    {Place::After, 'C', '2', s::kInsertAfter},
+    {Place::After, 'C', '1', s::kInsertSameAfter},
+    {Place::After, 'D', '2', s::kDeleteFirstAfter},
+    {Place::After, 'D', '1', s::kDeleteLastAfter},
+    {Place::After, 'D', '3', s::kDeleteBetween},
+    {Place::After, 'D', '4', s::kDeleteBetween},
+    {Place::After, 'F', '2', s::kOutputAfter},
+    {Place::After, 'F', '3', s::kOutputBetween},
+    {Place::After, 'F', '4', s::kOutputBetween},
 };
 
-const Pattern kDeletePatterns[] = {
-    {"A3(.*?)D2(.*?)A1", s::kDeleteBeforePosition, {N(2), N(6)}, Special::None},
-    {"A3(.*?)D1(.*?)A1", s::kDeleteAfterPosition, {N(2), N(6)}, Special::None},
-    {"A2D2(.*?)A1", s::kDeleteFromEnd, {N(4)}, Special::None},
-    {"A3(.*?)D4(.*?)A1", s::kDeletePositionTo, {N(2), S(6)}, Special::None},
-    {"A3(.*?)D3(.*?)A1", s::kDeletePositionTo, {N(2), H(6)}, Special::None},
-    {"B3(.*?)D2(.*?)A1", s::kDeleteFirstBefore, {S(2), N(6, true)}, Special::None},
-    {"B1(.*?)D2(.*?)A1", s::kDeleteFirstBefore, {H(2), N(6)}, Special::None},
-    {"B3(.*?)D1(.*?)A1", s::kDeleteLastBefore, {S(2), N(6, true)}, Special::None},
-    {"B1(.*?)D1(.*?)A1", s::kDeleteLastBefore, {H(2), N(6)}, Special::None},
-    {"B7(.*?)D2(.*?)A1", s::kDeleteFirstAfter, {S(2), N(6, true)}, Special::None},
-    {"B5(.*?)D2(.*?)A1", s::kDeleteFirstAfter, {H(2), N(6)}, Special::None},
-    {"B7(.*?)D1(.*?)A1", s::kDeleteLastAfter, {S(2), N(6, true)}, Special::None},
-    {"B5(.*?)D1(.*?)A1", s::kDeleteLastAfter, {H(2), N(6)}, Special::None},
-    {"B3(.*?)D4(.*?)A1", s::kDeleteBeforeTo, {S(2), S(6, true)}, Special::None},
-    {"B1(.*?)D4(.*?)A1", s::kDeleteBeforeTo, {H(2), S(6)}, Special::None},
-    {"B3(.*?)D3(.*?)A1", s::kDeleteBeforeTo, {S(2), H(6, true)}, Special::None},
-    {"B1(.*?)D3(.*?)A1", s::kDeleteBeforeTo, {H(2), H(6)}, Special::None},
-    {"B7(.*?)D4(.*?)A1", s::kDeleteBetween, {S(2), S(6, true)}, Special::None},
-    {"B7(.*?)D3(.*?)A1", s::kDeleteBetween, {S(2), H(6, true)}, Special::None},
-    {"B5(.*?)D4(.*?)A1", s::kDeleteBetween, {H(2), S(6)}, Special::None},
-    {"B5(.*?)D3(.*?)A1", s::kDeleteBetween, {H(2), H(6)}, Special::None},
-};
-
-const Pattern kReplacePatterns[] = {
-    {"E4(.*)", s::kReplace, {}, Special::Pairs},
-    {"E1(.*)", s::kReplace, {S(2), S(4, true)}, Special::None},
-};
-
-const Pattern kOutputPatterns[] = {
-    {"A3(.*?)F2(.*)", s::kOutputAfterPosition, {N(2), N(6)}, Special::None},
-    {"B3(.*?)F2(.*)", s::kOutputBefore, {S(2), N(6, true)}, Special::None},
-    {"B1(.*?)F2(.*)", s::kOutputBefore, {H(2), N(6)}, Special::None},
-    {"B7(.*?)F2(.*)", s::kOutputAfter, {S(2), N(6, true)}, Special::None},
-    {"B5(.*?)F2(.*)", s::kOutputAfter, {H(2), N(6)}, Special::None},
-    {"A3(.*?)F4(.*)", s::kOutputPositionTo, {N(2), S(6)}, Special::None},
-    {"A3(.*?)F3(.*)", s::kOutputPositionTo, {N(2), H(6)}, Special::None},
-    {"B3(.*?)F4(.*)", s::kOutputBeforeTo, {S(2), S(6, true)}, Special::None},
-    {"B1(.*?)F4(.*)", s::kOutputBeforeTo, {H(2), S(6)}, Special::None},
-    {"B3(.*?)F3(.*)", s::kOutputBeforeTo, {S(2), H(6, true)}, Special::None},
-    {"B1(.*?)F3(.*)", s::kOutputBeforeTo, {H(2), H(6)}, Special::None},
-    {"B7(.*?)F4(.*)", s::kOutputBetween, {S(2), S(6, true)}, Special::None},
-    {"B5(.*?)F4(.*)", s::kOutputBetween, {H(2), S(6)}, Special::None},
-    {"B7(.*?)F3(.*)", s::kOutputBetween, {S(2), H(6, true)}, Special::None},
-    {"B5(.*?)F3(.*)", s::kOutputBetween, {H(2), H(6)}, Special::None},
-    {"F5(.*)", s::kOutputStartsWith, {S(2)}, Special::None},
-    {"F6(.*)", s::kOutputNotStartsWith, {S(2)}, Special::None},
-    {"F9(.*)", s::kOutputPrefixes, {}, Special::Prefixes},
-};
-
-// A letter's list with its compiled expressions, built once.
-struct PatternList
+const GroupSentence *groupSentence(Place place, const Operation &edit)
 {
-    QChar letter;
-    const Pattern *patterns;
-    int count;
-    // Insert and delete sequences end with the match; replace and output
-    // sequences end with their last field.
-    bool consumeMatch;
-    // After a recognised sequence: the insert list is done, the others try
-    // their later patterns on the rest of the text.
-    bool stopAfterMatch;
-    QVector<QRegularExpression> compiled;
-};
-
-template <int N>
-PatternList makeList(char letter, const Pattern (&patterns)[N], bool consumeMatch, bool stopAfterMatch)
-{
-    PatternList list{QLatin1Char(letter), patterns, N, consumeMatch, stopAfterMatch, {}};
-    for (const Pattern &p : patterns) {
-        list.compiled << QRegularExpression(QString::fromLatin1(p.regex));
-        list.compiled.last().optimize();
-    }
-    return list;
-}
-
-const QVector<PatternList> &patternLists()
-{
-    static const QVector<PatternList> lists{
-        makeList('C', kInsertPatterns, true, true),
-        makeList('D', kDeletePatterns, true, false),
-        makeList('E', kReplacePatterns, false, false),
-        makeList('F', kOutputPatterns, false, false),
-    };
-    return lists;
-}
-
-const PatternList *listOf(QChar letter)
-{
-    for (const PatternList &list : patternLists())
-        if (list.letter == letter)
-            return &list;
+    for (const GroupSentence &g : kGroups)
+        if (g.place == place && edit.is(g.letter, g.digit))
+            return &g;
     return nullptr;
 }
 
@@ -178,65 +94,112 @@ QString fill(const char *pattern, const QStringList &args)
     return itemrules::fillTemplate(yvSVC_translate(QString::fromLatin1(pattern)), args);
 }
 
-// A string field at pos: its count and bytes, and where it ends.
-struct StringField
+// The sentence of an operation that works without a place (replace and the
+// output conditions); false for any other operation.
+bool placeless(const Operation &op, QString *sentence)
 {
-    QByteArray bytes;
-    int end;
-};
-StringField stringAt(const QString &text, int pos)
-{
-    const int count = int(fieldNumber(text, pos, 2, 10));
-    return {_subHexToBytes(text.mid(pos + 2, 2 * count), count), pos + 2 + 2 * count};
+    if (op.is('E', '4')) {
+        QStringList pairs;
+        for (int k = 0; k < op.first.size(); ++k)
+            pairs << fill(s::kReplace, {quoted(op.first.mid(k, 1)), quoted(op.second.mid(k, 1))});
+        *sentence = pairs.join(QLatin1Char(';'));
+    } else if (op.is('E', '1')) {
+        *sentence = fill(s::kReplace, {quoted(op.first), quoted(op.second)});
+    } else if (op.is('F', '5')) {
+        *sentence = fill(s::kOutputStartsWith, {quoted(op.first)});
+    } else if (op.is('F', '6')) {
+        *sentence = fill(s::kOutputNotStartsWith, {quoted(op.first)});
+    } else if (op.is('F', '9')) {
+        *sentence = fill(s::kOutputPrefixes, {QString::number(op.number)});
+        for (const QByteArray &prefix : op.strings)
+            *sentence += QLatin1Char('"') + quoted(prefix) + QLatin1Char('"');
+        *sentence += yvSVC_translate(QString::fromLatin1(s::kOutputPrefixesEnd));
+    } else {
+        return false;
+    }
+    return true;
 }
 
-// The sentence of a recognised sequence at the front of text and the number
-// of characters it takes (end of the last field read).
-QString sentenceAt(const Pattern &p, const QString &text, int *end)
+// A group the New layout's builders write, recognised at the front of ops.
+struct Group
 {
+    int taken = 0;    // operations it takes; 0 when none starts there
+    int unplaced = 1; // without a group: operations that can start none (a run of moves ends alike)
+    char letter = 0;  // its editing operation's letter
+    QString sentence; // the builder's sentence, without ";"
+};
+
+// A group is a place (moves, "A2" or a search; no move at all for position
+// 0), one editing operation and, for insert and delete after a place, the
+// closing "A1"; replace and the output conditions stand alone. Consecutive
+// moves add up: the builders write a distance over 99 as moves of at most
+// 99. Only operations whose fields are whole take part. An editing
+// operation without a place works at position 0 only where a group may
+// start (atGroupStart: the front of the rule or right behind a group), not
+// behind an operation explained alone, which may have moved the cursor.
+Group recogniseGroup(const QVector<Operation> &ops, int at, bool atGroupStart)
+{
+    Group g;
+    const int size = ops.size();
+    const Operation &first = ops.at(at);
+    if (!first.complete)
+        return g;
+    if (placeless(first, &g.sentence)) {
+        g.taken = 1;
+        g.letter = first.letter;
+        return g;
+    }
+
+    Place place = Place::Position;
+    QString placeArg = QStringLiteral("0");
+    int next = at;
+    if (first.is('A', '3')) {
+        quint64 distance = 0;
+        while (next < size && ops.at(next).is('A', '3') && ops.at(next).complete)
+            distance += ops.at(next++).number;
+        placeArg = QString::number(distance);
+        // Every later move of the run meets the same end: none of them
+        // starts a group when the first does not.
+        g.unplaced = std::max(1, next - at);
+    } else if (first.is('A', '2')) {
+        place = Place::End;
+        ++next;
+    } else if (first.is('B', '1') || first.is('B', '3')) {
+        place = Place::Before;
+        placeArg = quoted(first.first);
+        ++next;
+    } else if (first.is('B', '5') || first.is('B', '7')) {
+        place = Place::After;
+        placeArg = quoted(first.first);
+        ++next;
+    }
+    if (next >= size || !ops.at(next).complete || (next == at && !atGroupStart))
+        return g;
+    const Operation &edit = ops.at(next);
+    const GroupSentence *group = groupSentence(place, edit);
+    if (!group)
+        return g;
+    ++next;
+    // Insert and delete return to the front after a place; output does not.
+    if (group->letter != 'F' && next > at + 1) {
+        if (next >= size || !ops.at(next).is('A', '1'))
+            return g;
+        ++next;
+    }
+
     QStringList args;
-    *end = 0;
-    if (p.special == Special::Pairs) {
-        const int pairs = int(fieldNumber(text, 2, 2, 16)) / 2;
-        QStringList sentences;
-        for (int k = 0; k < pairs; ++k)
-            sentences << fill(p.sentence, {quoted(_subHexToBytes(text.mid(4 + 4 * k, 2), 1)),
-                                           quoted(_subHexToBytes(text.mid(6 + 4 * k, 2), 1))});
-        *end = 4 + 4 * pairs;
-        return sentences.join(QLatin1Char(';'));
-    }
-    if (p.special == Special::Prefixes) {
-        const uint32_t k = fieldNumber(text, 2, 2, 10);
-        QString out = fill(p.sentence, {QString::number(k)});
-        int pos = 4;
-        for (uint32_t j = 0; j < k; ++j) {
-            const StringField prefix = stringAt(text, pos);
-            out += QLatin1Char('"') + quoted(prefix.bytes) + QLatin1Char('"');
-            pos = prefix.end;
-        }
-        *end = pos;
-        return out + yvSVC_translate(QString::fromLatin1(s::kOutputPrefixesEnd));
-    }
-    int shift = 0;
-    for (const Field &f : p.fields) {
-        if (!f.kind)
-            break;
-        const int pos = f.base + (f.shifted ? shift : 0);
-        if (f.kind == 'N') {
-            args << QString::number(fieldNumber(text, pos, 2, 10));
-            *end = pos + 2;
-        } else if (f.kind == 'H') {
-            args << quoted(_subHexToBytes(text.mid(pos, 2), 1));
-            *end = pos + 2;
-        } else {
-            const StringField str = stringAt(text, pos);
-            if (args.isEmpty())
-                shift = 2 * str.bytes.size();
-            args << quoted(str.bytes);
-            *end = str.end;
-        }
-    }
-    return fill(p.sentence, args);
+    if (place != Place::End)
+        args << placeArg;
+    if (edit.is('C', '1'))
+        args << QString::number(edit.number) << quoted(edit.first);
+    else if (edit.is('D', '1') || edit.is('D', '2') || edit.is('F', '2'))
+        args << QString::number(edit.number);
+    else
+        args << quoted(edit.first);
+    g.sentence = fill(group->sentence, args);
+    g.taken = next - at;
+    g.letter = group->letter;
+    return g;
 }
 
 } // namespace
@@ -244,44 +207,32 @@ QString sentenceAt(const Pattern &p, const QString &text, int *end)
 QString translateOperations(const QString &ops)
 {
     QString out;
-    if (ops.isEmpty())
-        return out;
-    QString working = ops;
-    bool matched = false;
-    bool recognised = false;
-    for (const QChar letter : ops) {
-        const PatternList *list = listOf(letter);
-        if (!list)
+    const QVector<Operation> operations = readOperations(ops);
+    bool fellBack = false;
+    bool atGroupStart = true;
+    for (int at = 0; at < operations.size();) {
+        const Group group = recogniseGroup(operations, at, atGroupStart);
+        atGroupStart = group.taken > 0;
+        if (group.taken > 0) {
+            const int end = operations.at(at + group.taken - 1).end;
+            if (group.letter == 'D')
+                Logger::log(
+                    Logger::instance(), 3, __LINE__, kFunction, "%s %s",
+                    ops.mid(operations.at(at).start, end - operations.at(at).start).toLatin1().constData(),
+                    group.sentence.toUtf8().constData());
+            out += group.sentence + QLatin1Char(';');
+            at += group.taken;
             continue;
-        recognised = true;
-        for (int i = 0; i < list->count; ++i) {
-            const Pattern &p = list->patterns[i];
-            if (letter == QLatin1Char('D'))
-                Logger::log(Logger::instance(), 3, __LINE__, kFunction, "%s %s", working.toLatin1().constData(),
-                            p.regex);
-            const QRegularExpressionMatch m = list->compiled.at(i).match(working);
-            if (!m.hasMatch())
-                continue;
-            if (m.capturedStart(0) != 0)
-                break;
-            int end = 0;
-            out += sentenceAt(p, working, &end);
-            working.remove(0, list->consumeMatch ? m.capturedEnd(0) : end);
-            matched = true;
-            if (list->stopAfterMatch)
-                break;
         }
-        if (!matched) {
-            recognised = false;
-            break;
-        }
-        out += QLatin1Char(';');
+        // Not a group the builders write: each operation alone, quoted.
+        if (!fellBack)
+            Logger::log(Logger::instance(), 2, __LINE__, kFunction, "%s",
+                        "If weak content rules cannot be analyzed, explain them in sentences.");
+        fellBack = true;
+        for (const int end = at + group.unplaced; at < end; ++at)
+            out += explainOperation(operations.at(at), Rendering::Quoted);
     }
-    if (recognised && working.isEmpty())
-        return out;
-    Logger::log(Logger::instance(), 2, __LINE__, kFunction, "%s",
-                "If weak content rules cannot be analyzed, explain them in sentences.");
-    return out + explainOperations(ops, Rendering::Quoted);
+    return out;
 }
 
 } // namespace dataedit

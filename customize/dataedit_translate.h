@@ -1,18 +1,19 @@
 // Sentences for a stored data-editing rule of the New layout.
 //
 // A rule read back from the device comes without the sentences its groups
-// were appended with. The translator recognises the operation sequences the
-// New layout's builders write, with one list of regular expressions per
-// editing letter ("C" insert, "D" delete, "E" replace, "F" output), and
-// writes each recognised group's sentence from the same templates the
-// builders use, each group closed by ";". What it cannot take apart this way
-// it explains operation by operation in the quoted rendering, after logging
-// a warning.
+// were appended with. The translator reads the operation string by the
+// field grammar of each op code (code, then its NN, HH and STR fields), so
+// an argument digit never passes for a code, and recognises the groups the
+// New layout's builders write as sequences of whole operations: a place
+// (moves backward from the front, added up however the distance was split;
+// the end; a searched content), the editing operation and, for insert and
+// delete after a place, the closing "A1". Each recognised group gets the
+// builder's own sentence, closed by ";". An operation that starts no such
+// group is explained alone in the quoted rendering, and a warning is logged
+// once per call. Each recognised delete group is logged at INFO level (its
+// operations and its sentence).
 //
-// The letters are every "C", "D", "E" and "F" of the operation string, in
-// order, wherever they stand (a hexadecimal digit of an argument counts as
-// well, and then adds a ";" of its own). Each delete-list try is logged at
-// INFO level (working text and pattern).
+// The work is linear in the length of the string (a device's answer).
 #pragma once
 
 #include <QString>

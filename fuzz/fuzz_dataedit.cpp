@@ -1,8 +1,12 @@
 // Feeds arbitrary text to the data-editing rule readers: the rule translator
 // and the operation explanation in both renderings (they must finish on any
-// text), the command view of a rule, and the stored text of a device's
-// answer, which must read back as it was rewritten.
+// text, with an explanation that grows no faster than the text), the command
+// view of a rule, and the stored text of a device's answer, which must read
+// back as it was rewritten. The same bytes, read as the values of New-layout
+// groups over the items' ranges, make a rule whose translation must be the
+// builders' own sentences.
 #include "core/logger.h"
+#include "customize/dataedit_builders.h"
 #include "customize/dataedit_explain.h"
 #include "customize/dataedit_rule.h"
 #include "customize/dataedit_translate.h"
@@ -10,6 +14,76 @@
 #include <QString>
 
 #include <cstdlib>
+
+namespace {
+
+using namespace dataedit;
+
+// Builder values taken from the front of the fuzz bytes (0 once they run out).
+class Values
+{
+public:
+    Values(const uint8_t *data, size_t size) : m_data(data), m_size(size) {}
+    bool atEnd() const { return m_pos >= m_size; }
+    uint8_t next() { return m_pos < m_size ? m_data[m_pos++] : 0; }
+    // A content of 0 to 32 bytes, as an item may hold.
+    QByteArray content()
+    {
+        QByteArray b;
+        for (int n = next() % 33; n > 0; --n)
+            b += char(next());
+        return b;
+    }
+    // Modified rows.
+    static RowInput on(uint32_t number) { return {true, number, QByteArray()}; }
+    static RowInput on(const QByteArray &bytes) { return {true, 0, bytes}; }
+
+private:
+    const uint8_t *m_data;
+    size_t m_size;
+    size_t m_pos = 0;
+};
+
+// Groups appended one after another: positions 0-255, counts 0-99,
+// contents of any bytes. The translation of the whole rule is the builders'
+// sentences, each closed by ";".
+void rebuildsBuilderSentences(const uint8_t *data, size_t size)
+{
+    Values in(data, size);
+    QString codes;
+    QString expected;
+    while (!in.atEnd()) {
+        const GroupKind kinds[] = {GroupKind::Insert, GroupKind::Delete, GroupKind::Replace,
+                                   GroupKind::Output};
+        const GroupKind kind = kinds[in.next() % 4];
+        GroupInput g;
+        if (kind == GroupKind::Replace) {
+            const bool pairs = in.next() & 1;
+            g.position = pairs ? 1 : 2;
+            g.value = pairs ? 4 : 1;
+            g.rows << in.on(g.value) << in.on(in.content()) << in.on(in.content());
+        } else {
+            const int modes = kind == GroupKind::Insert ? 8 : kind == GroupKind::Delete ? 10 : 9;
+            g.position = 1 + in.next() % modes;
+            g.value = uint32_t(g.position);
+            g.rows << in.on(g.value) << in.on(in.next()) << in.on(in.content()) << in.on(in.next() % 100u)
+                   << in.on(in.content()) << in.on(in.content());
+            for (int i = 1 + in.next() % kPrefixRows; i > 0; --i)
+                g.rows << in.on(in.content());
+        }
+        g.code = QStringLiteral("E"); // the replace item's code; the other groups write their table's codes
+        g.hasValue = true;
+        const BuildResult r = buildGroup(kind, true, g);
+        if (r.outcome != BuildOutcome::Append)
+            continue;
+        codes += r.codes;
+        expected += r.explanation + QLatin1Char(';');
+    }
+    if (translateOperations(codes) != expected)
+        abort();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -23,9 +97,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
     const QString text = QString::fromLatin1(bytes);
 
-    dataedit::translateOperations(text);
+    // Fields cut short at the end add at most 127 pairs of "E4" or 99
+    // string bytes, zero bytes each shown as three characters; every other
+    // sentence is a bounded multiple of the characters it explains.
+    const int bound = 100 * int(size) + 4096;
+    if (dataedit::translateOperations(text).size() > bound)
+        abort();
+    if (dataedit::explainOperations(text, dataedit::Rendering::Quoted).size() > bound)
+        abort();
+    rebuildsBuilderSentences(data, size);
     dataedit::explainOperations(text, dataedit::Rendering::Plain);
-    dataedit::explainOperations(text, dataedit::Rendering::Quoted);
     dataedit::commandViewText(text, false, false, QString(), {});
     dataedit::_subHexToBytes(text, int(size % 120));
 

@@ -134,5 +134,9 @@ struct SerialPortEntry
 QVector<SerialPortEntry> enumerateSerialPorts();
 // The same below other roots (tests build a small tree of their own).
 QVector<SerialPortEntry> enumerateSerialPortsIn(const QString &devRoot, const QString &sysRoot);
+// Only the ports that the links in one folder lead to (below devRoot;
+// dangling links and links leading elsewhere skipped), sorted by device path.
+QVector<SerialPortEntry> enumerateLinkedSerialPorts(const QString &linkFolder,
+                                                    const QString &devRoot = QStringLiteral("/dev"));
 
 } // namespace platform

@@ -480,6 +480,55 @@ QString nameForRelative(const QString &relative, const QString &shown)
     return name;
 }
 
+// Adds the ports that the links in linkFolder lead to (dangling links and
+// links that lead out of devRoot skipped); a port already listed only gets
+// the first link that names it.
+void appendLinkedPorts(QVector<SerialPortEntry> *ports, const QString &linkFolder, const QString &devRoot)
+{
+    const QDir dev(devRoot);
+    const QString devCanonical = QFileInfo(devRoot).canonicalFilePath();
+    const QDir byId(linkFolder);
+    const QFileInfoList links =
+        byId.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &link : links) {
+        if (!link.isSymLink())
+            continue;
+        const QString target = link.canonicalFilePath();
+        if (target.isEmpty()) {
+            PLATFORM_LOG(4, "%s points nowhere; skipped", qPrintable(link.filePath()));
+            continue;
+        }
+        if (devCanonical.isEmpty() || !target.startsWith(devCanonical + "/")) {
+            PLATFORM_LOG(4, "%s leads out of %s; skipped", qPrintable(link.filePath()), qPrintable(devRoot));
+            continue;
+        }
+        const QString relative = target.mid(devCanonical.size() + 1);
+        const QString path = dev.filePath(relative);
+        auto known = std::find_if(ports->begin(), ports->end(),
+                                  [&](const SerialPortEntry &e) { return e.devicePath == path; });
+        if (known != ports->end()) {
+            if (known->byIdLink.isEmpty())
+                known->byIdLink = link.filePath();
+            continue;
+        }
+        const QString name = nameForRelative(relative, link.filePath());
+        if (name.isEmpty())
+            continue;
+        SerialPortEntry e;
+        e.name = name;
+        e.devicePath = path;
+        e.byIdLink = link.filePath();
+        ports->append(e);
+    }
+}
+
+QVector<SerialPortEntry> sortedByPath(QVector<SerialPortEntry> ports)
+{
+    std::sort(ports.begin(), ports.end(),
+              [](const SerialPortEntry &a, const SerialPortEntry &b) { return a.devicePath < b.devicePath; });
+    return ports;
+}
+
 } // namespace
 
 QString serialNameForDevice(const QString &devicePath)
@@ -503,6 +552,13 @@ QString serialDeviceForName(const QString &name)
     if (plain.match(name).hasMatch())
         return QStringLiteral("/dev/tty") + name;
     return QString();
+}
+
+QVector<SerialPortEntry> enumerateLinkedSerialPorts(const QString &linkFolder, const QString &devRoot)
+{
+    QVector<SerialPortEntry> ports;
+    appendLinkedPorts(&ports, linkFolder, devRoot);
+    return sortedByPath(std::move(ports));
 }
 
 QVector<SerialPortEntry> enumerateSerialPorts()
@@ -534,43 +590,8 @@ QVector<SerialPortEntry> enumerateSerialPortsIn(const QString &devRoot, const QS
         ports.append(e);
     }
 
-    const QString devCanonical = QFileInfo(devRoot).canonicalFilePath();
-    const QDir byId(devRoot + "/serial/by-id");
-    const QFileInfoList links =
-        byId.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo &link : links) {
-        if (!link.isSymLink())
-            continue;
-        const QString target = link.canonicalFilePath();
-        if (target.isEmpty()) {
-            PLATFORM_LOG(4, "%s points nowhere; skipped", qPrintable(link.filePath()));
-            continue;
-        }
-        if (devCanonical.isEmpty() || !target.startsWith(devCanonical + "/")) {
-            PLATFORM_LOG(4, "%s leads out of %s; skipped", qPrintable(link.filePath()), qPrintable(devRoot));
-            continue;
-        }
-        const QString relative = target.mid(devCanonical.size() + 1);
-        const QString path = dev.filePath(relative);
-        auto known = std::find_if(ports.begin(), ports.end(),
-                                  [&](const SerialPortEntry &e) { return e.devicePath == path; });
-        if (known != ports.end()) {
-            if (known->byIdLink.isEmpty())
-                known->byIdLink = link.filePath();
-            continue;
-        }
-        const QString name = nameForRelative(relative, link.filePath());
-        if (name.isEmpty())
-            continue;
-        SerialPortEntry e;
-        e.name = name;
-        e.devicePath = path;
-        e.byIdLink = link.filePath();
-        ports.append(e);
-    }
-    std::sort(ports.begin(), ports.end(),
-              [](const SerialPortEntry &a, const SerialPortEntry &b) { return a.devicePath < b.devicePath; });
-    return ports;
+    appendLinkedPorts(&ports, devRoot + QStringLiteral("/serial/by-id"), devRoot);
+    return sortedByPath(std::move(ports));
 }
 
 } // namespace platform

@@ -44,6 +44,20 @@ bool readHexId(const QString &file, uint16_t *value)
 
 } // namespace
 
+bool scanSerialPorts(QVector<SerialPortEntry> *out)
+{
+    const QString links = qEnvironmentVariable(kSerialLinksVariable);
+    if (links.isEmpty())
+        return scanSerialPorts(out, QStringLiteral("/dev"), QStringLiteral("/sys"));
+    out->clear();
+    if (!listable(links, false)) {
+        PLATFORM_LOG(2, "cannot list the serial links in %s (errno %d)", qPrintable(links), errno);
+        return false;
+    }
+    *out = enumerateLinkedSerialPorts(links);
+    return true;
+}
+
 bool scanSerialPorts(QVector<SerialPortEntry> *out, const QString &devRoot, const QString &sysRoot)
 {
     out->clear();

@@ -36,10 +36,13 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-mkdir -p "$WORK/home" "$WORK/app" "$OUT"
+mkdir -p "$WORK/home" "$WORK/app" "$WORK/serial-links" "$OUT"
 cp -a "$BUILD_DIR/app/." "$WORK/app/"
 rm -rf "$WORK/app/config" "$WORK/app/logs" "$WORK/app/tempImage"
 export HOME="$WORK/home" XDG_CACHE_HOME="$WORK/home/.cache"
+# The serial scan of every program started here lists only this (empty)
+# folder of links: no serial port of the machine is probed.
+export TOLVANE_SERIAL_LINKS="$WORK/serial-links"
 
 # A display number no other X server holds.
 n=90

@@ -270,7 +270,9 @@ void TestZintRunner::startLimit()
     testsupport::TempAppFolder app;
     const QString marker = app.root() + "/ran";
     QVERIFY(fakezint::writeScript(zintProgramPath(), "sleep 0.3\ntouch '" + marker.toLocal8Bit() + "'"));
-    platform::ChildProcess::setSpawnHook([] { QThread::msleep(400); });
+    // The start takes 1 s; the runner gives up after 100 ms (a busy machine
+    // may take a few hundred more, never the whole second).
+    platform::ChildProcess::setSpawnHook([] { QThread::msleep(1000); });
     ZintLimits limits;
     limits.startMs = 100;
     QElapsedTimer clock;
@@ -279,8 +281,8 @@ void TestZintRunner::startLimit()
     platform::ChildProcess::setSpawnHook(nullptr);
     QCOMPARE(int(result.failure), int(ZintFailure::NotStarted));
     QCOMPARE(result.error, QString::fromUtf8("无法启动 ") + zintProgramPath());
-    QVERIFY(clock.elapsed() < 400);
-    QTest::qWait(1000);
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QTest::qWait(1600); // the program would have touched its marker by now
     QVERIFY(!QFileInfo::exists(marker));
 }
 

@@ -398,13 +398,19 @@ void TestShippedCatalogue::ocrAndCustomKeys()
         if (item->kind == CUSTOMTWO)
             ocrRecord = item;
     QVERIFY(ocrRecord);
-    // The OCR page's subgroup holds its switch beside the template item.
+    // The OCR page's subgroup holds the device's switch beside the template
+    // item, for the page's starting value: read from the device, but not
+    // shown, since the page's first row is the same switch.
     bool switchBeside = false;
     for (const ConfigGroup *g : heron.tree.groups)
         for (const ConfigSubGroup *s : g->subgroups)
             if (s->items.contains(const_cast<_sDeviceConfigItemInfo *>(ocrRecord)))
                 for (const _sDeviceConfigItemInfo *i : s->items)
-                    switchBeside = switchBeside || (i->name == "OCR Enable/Disable" && i->kind == RADIO);
+                    if (i->name == "OCR Enable/Disable" && i->kind == RADIO) {
+                        switchBeside = true;
+                        QVERIFY(i->read);
+                        QVERIFY(!i->visible);
+                    }
     QVERIFY(switchBeside);
 
     ConfigItemList ocr;

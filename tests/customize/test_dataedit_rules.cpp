@@ -116,7 +116,7 @@ private slots:
     void commandView();
     void translator_data();
     void translator();
-    void deleteTriesAreLogged();
+    void deleteGroupsAreLogged();
     void hexToBytes();
     void translatorRebuildsBuilderSentences();
     void plainExplanationOfBasicBuilders();
@@ -645,7 +645,28 @@ void TestDataEditRules::translator_data()
     QTest::addColumn<int>("warnings");
     QTest::newRow("insert at the end") << "A2C20141A1" << "Insert \"A\" at the end;" << 0;
     QTest::newRow("delete before position") << "A305D203A1" << "Delete 3 characters before position 5;" << 0;
-    QTest::newRow("letter inside an argument") << "A2C2010DA1" << "Insert \"\\0D\" at the end;;" << 0;
+    QTest::newRow("argument digit D") << "A2C2010DA1"
+                                      << "Insert \"\\0D\" at the end;" << 0;
+    // Distances over 99 are written as several moves; they add up.
+    QTest::newRow("delete at 150") << "A399A351D203A1"
+                                   << "Delete 3 characters before position 150;" << 0;
+    QTest::newRow("identical characters at 120") << "A399A321C1022DA1"
+                                                 << "Insert 2 identical \"-\" at position 120;" << 0;
+    QTest::newRow("insert at 150") << "A399A351C2024142A1"
+                                   << "Insert \"AB\" at position 150;" << 0;
+    QTest::newRow("output at 198") << "A399A399F203"
+                                   << "Output 3 bytes after position 198;" << 0;
+    // Argument digits C to F are read as the fields they stand in.
+    QTest::newRow("search string holding F and D") << "B3035F4662D183A1"
+                                                   << "Delete the last 83 characters before \"_Fb\";" << 0;
+    QTest::newRow("search string holding D and C") << "B30461303D49C20465527647A1"
+                                                   << "Insert \"eRvG\" before \"a0=I\";" << 0;
+    // Position 0: the editing operation alone, without moves or "A1".
+    QTest::newRow("insert at position 0") << "C2024142"
+                                          << "Insert \"AB\" at position 0;" << 0;
+    QTest::newRow("output at position 0, then insert at 0")
+        << "F203C10141"
+        << "Output 3 bytes after position 0;Insert 1 identical \"A\" at position 0;" << 0;
     QTest::newRow("replace pairs") << "E40441424344" << "Replace \"A\" with \"B\";Replace \"C\" with \"D\";" << 0;
     QTest::newRow("replace five pairs, hexadecimal length")
         << "E40A3031323334353637383" + QStringLiteral("9")
@@ -657,12 +678,8 @@ void TestDataEditRules::translator_data()
     QTest::newRow("prefixes") << "F9020141024243"
                               << "Only output 2 with the following prefixes:\"A\"\"BC\"barcode data;" << 0;
     QTest::newRow("no editing letter") << "A1" << "Move the cursor to the front;" << 1;
-    QTest::newRow("first pattern matches further on")
-        << "B141C20142A1A2C20143A1"
-        << "The cursor searches backward for \"A\" character and moves to that \"A\";Insert \"B\" after the cursor;"
-           "Move the cursor to the front;Move the cursor to the end;Insert \"C\" after the cursor;"
-           "Move the cursor to the front;"
-        << 1;
+    QTest::newRow("two insert groups") << "B141C20142A1A2C20143A1"
+                                       << "Insert \"B\" before \"A\";Insert \"C\" at the end;" << 0;
     QTest::newRow("B3 and D2") << "B3024142D203A1" << "Delete the first 3 characters before \"AB\";" << 0;
     QTest::newRow("B3 and D3") << "B3024142D343A1"
                                << "Delete the content from the position before \"AB\" to \"C\";" << 0;
@@ -674,10 +691,34 @@ void TestDataEditRules::translator_data()
                                                    << "Delete the first 4 characters from the end;"
                                                       "Output 10 bytes after position 3;"
                                                    << 0;
-    QTest::newRow("left over, explained twice")
-        << "A2C20141A1A1" << "Insert \"A\" at the end;Move the cursor to the end;Insert \"A\" after the cursor;"
-                             "Move the cursor to the front;Move the cursor to the front;"
+    // What starts no group is explained operation by operation, quoted;
+    // the groups around it keep their sentences.
+    QTest::newRow("left over operation") << "A2C20141A1A1"
+                                         << "Insert \"A\" at the end;Move the cursor to the front;" << 1;
+    QTest::newRow("basic operation between groups")
+        << "F5014AA403C20141A2D202A1"
+        << "Only output barcode data that starts with \"J\";Move the cursor forward 3 characters;"
+           "Insert \"A\" after the cursor;Delete the first 2 characters from the end;"
         << 1;
+    QTest::newRow("moves without an editing operation")
+        << "A399A351A1"
+        << "Move the cursor backward 99 characters;Move the cursor backward 51 characters;"
+           "Move the cursor to the front;"
+        << 1;
+    QTest::newRow("insert without its closing A1")
+        << "A305C20141"
+        << "Move the cursor backward 5 characters;Insert \"A\" after the cursor;" << 1;
+    QTest::newRow("distance not a number")
+        << "A3x5D203A1"
+        << "Move the cursor backward 0 characters;Delete the first 3 characters "
+           "before the cursor;Move the cursor to the front;"
+        << 1;
+    QTest::newRow("string cut short")
+        << "A2C2034142"
+        << "Move the cursor to the end;Insert \"AB\\00\" after the cursor;" << 1;
+    QTest::newRow("character that starts no operation")
+        << "A2C20141A1xA2D201A1"
+        << "Insert \"A\" at the end;Delete the first 1 characters from the end;" << 1;
     QTest::newRow("empty") << "" << "" << 0;
 }
 
@@ -697,16 +738,19 @@ void TestDataEditRules::translator()
         QVERIFY(lines.isEmpty());
 }
 
-void TestDataEditRules::deleteTriesAreLogged()
+void TestDataEditRules::deleteGroupsAreLogged()
 {
     testsupport::LogCapture log;
-    QCOMPARE(translateOperations("A305D203A1"), QStringLiteral("Delete 3 characters before position 5;"));
+    QCOMPARE(translateOperations("A399A351D203A1A2C20141A1B141D101A1"),
+             QStringLiteral("Delete 3 characters before position 150;Insert \"A\" at the end;"
+                            "Delete the last 1 characters before \"A\";"));
+    // One line per delete group: its operations and its sentence.
     const QStringList info = log.lines().filter(QStringLiteral("[INFO]:"));
-    QCOMPARE(info.size(), 21);
-    QVERIFY(info.first().trimmed().endsWith(QStringLiteral("]:A305D203A1 A3(.*?)D2(.*?)A1")));
-    // After the first pattern took the sequence, the others try the rest.
-    QVERIFY(info.at(1).trimmed().endsWith(QStringLiteral("]: A3(.*?)D1(.*?)A1")));
-    QVERIFY(info.last().trimmed().endsWith(QStringLiteral("]: B5(.*?)D3(.*?)A1")));
+    QCOMPARE(info.size(), 2);
+    QVERIFY(info.at(0).trimmed().endsWith(
+        QStringLiteral("]:A399A351D203A1 Delete 3 characters before position 150")));
+    QVERIFY(info.at(1).trimmed().endsWith(
+        QStringLiteral("]:B141D101A1 Delete the last 1 characters before \"A\"")));
 }
 
 void TestDataEditRules::hexToBytes()
@@ -728,8 +772,11 @@ void TestDataEditRules::hexToBytes()
 
 namespace {
 
-// Random New-layout groups whose arguments hold no editing letter: bytes
-// whose hexadecimal digits are 0-9, distances 1-99, counts 0-99.
+// Random New-layout groups over the ranges the shipped New layout gives its
+// items (DataEditProNew.json): positions 0-255, counts 0-99, contents of 0
+// to 32 bytes of any value. Empty and one-byte contents (which choose the
+// sequence variant), position 0 (no moves at all) and positions over 99
+// (several moves) come often.
 class RandomGroups
 {
 public:
@@ -737,13 +784,15 @@ public:
 
     QByteArray bytes(int min, int max)
     {
+        const int pick = int(m_random.bounded(4));
+        const int n = pick == 0 ? min : pick == 1 ? std::max(min, 1) : int(m_random.bounded(min, max + 1));
         QByteArray b;
-        const int n = int(m_random.bounded(min, max + 1));
         for (int i = 0; i < n; ++i)
-            b += char(m_random.bounded(10) * 16 + m_random.bounded(10));
+            b += char(m_random.bounded(256));
         return b;
     }
     uint32_t number(uint32_t min, uint32_t max) { return min + m_random.bounded(max - min + 1); }
+    uint32_t position() { return m_random.bounded(8) == 0 ? 0 : number(0, 255); }
 
     GroupInput sequence(GroupKind kind)
     {
@@ -754,11 +803,11 @@ public:
         g.position = mode;
         g.hasValue = true;
         g.value = uint32_t(mode);
-        g.rows << on(uint32_t(mode)) << on(number(1, 99)) << on(bytes(0, 5)) << on(number(0, 99))
-               << on(bytes(1, 5)) << on(bytes(0, 5));
+        g.rows << on(uint32_t(mode)) << on(position()) << on(bytes(0, 32)) << on(number(0, 99))
+               << on(bytes(0, 32)) << on(bytes(0, 32));
         const int prefixes = int(number(1, 9));
         for (int i = 0; i < kPrefixRows; ++i)
-            g.rows << (i < prefixes ? on(bytes(0, 4)) : offText(bytes(1, 2)));
+            g.rows << (i < prefixes ? on(bytes(0, 32)) : offText(bytes(1, 2)));
         return g;
     }
     GroupInput replace()
@@ -769,7 +818,7 @@ public:
         g.position = pairs ? 1 : 2;
         g.hasValue = true;
         g.value = pairs ? 4 : 1;
-        g.rows << on(g.value) << on(bytes(pairs ? 1 : 0, 5)) << on(bytes(pairs ? 1 : 0, 5));
+        g.rows << on(g.value) << on(bytes(0, 32)) << on(bytes(0, 32));
         return g;
     }
     bool coin() { return m_random.bounded(2) == 0; }
@@ -785,7 +834,8 @@ void TestDataEditRules::translatorRebuildsBuilderSentences()
     const quint32 seed = QRandomGenerator::global()->generate();
     RandomGroups random(seed);
     const QString context = QStringLiteral("seed %1").arg(seed);
-    for (int round = 0; round < 400; ++round) {
+    int appended = 0;
+    for (int round = 0; round < 2000; ++round) {
         QString codes;
         QString expected;
         // One Append: the groups in page order, each switched on or not.
@@ -794,7 +844,17 @@ void TestDataEditRules::translatorRebuildsBuilderSentences()
                 continue;
             const GroupInput input = kind == GroupKind::Replace ? random.replace() : random.sequence(kind);
             const BuildResult r = buildGroup(kind, true, input);
-            QVERIFY2(r.outcome == BuildOutcome::Append, qPrintable(context));
+            if (r.outcome != BuildOutcome::Append) {
+                // The one refusal these ranges allow: identical characters of
+                // an empty content.
+                const bool identical =
+                    kind == GroupKind::Insert && QVector<uint32_t>{2, 5, 6, 8}.contains(input.value);
+                QVERIFY2(identical && input.rows.at(kNewContent).bytes.isEmpty(),
+                         qPrintable(context +
+                                    QStringLiteral(": group %1, mode %2").arg(int(kind)).arg(input.value)));
+                continue;
+            }
+            ++appended;
             const QString alone = translateOperations(r.codes);
             QVERIFY2(alone == r.explanation + ";",
                      qPrintable(context + ": " + r.codes + "\n  " + alone + "\n  " + r.explanation));
@@ -803,6 +863,7 @@ void TestDataEditRules::translatorRebuildsBuilderSentences()
         }
         QVERIFY2(translateOperations(codes) == expected, qPrintable(context + ": " + codes));
     }
+    QVERIFY(appended > 2000);
 }
 
 void TestDataEditRules::plainExplanationOfBasicBuilders()

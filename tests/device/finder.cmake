@@ -36,7 +36,7 @@ foreach(suffix "" "_tsan")
     set(_labels)
     set(_env)
   endif()
-  # Root only (links in /dev/serial/by-id); exits 77 otherwise.
+  # Simulated ports linked into the test's own serial-link folder.
   tolvane_add_test(device_monitor_serial${suffix} SOURCES test_monitor_serial.cpp findertest.h monitortest.h
     LIBS tolvane_device tolvane_ptyline ${_labels} ENV ${_env} TIMEOUT 180)
   # Four ports probed through every line setting with the real 300 ms reply

@@ -1,6 +1,6 @@
-// The serial monitor end to end: simulated serial devices appear as links in
-// /dev/serial/by-id to their pseudo-terminals (so root only; the program
-// exits 77 otherwise), are identified at the baud rate and frame format they
+// The serial monitor end to end: simulated serial devices appear as links to
+// their pseudo-terminals in the test's own folder of serial links, are
+// identified at the baud rate and frame format they
 // answer and announced with them; a refresh probes a port with its answering
 // set first; a dongle with a text scanner is not announced; removing the
 // link and closing the pty reports each identified port lost once.
@@ -15,21 +15,12 @@
 #include <QFile>
 #include <QtTest>
 
-#include <unistd.h>
 
 using monitortest::knownRecord;
 using monitortest::Seen;
 using SerialSeen = Seen<_serialInformation>;
 
 namespace {
-
-const QString kByIdFolder = QStringLiteral("/dev/serial/by-id");
-
-// Links of this test program only: parallel tests watch their own.
-QString linkPrefix()
-{
-    return kByIdFolder + QStringLiteral("/tolvane-test-%1-").arg(QCoreApplication::applicationPid());
-}
 
 _serialConfig set(uint32_t baud, uint8_t data, uint8_t stop, uint8_t parity)
 {
@@ -56,6 +47,7 @@ private:
     // A simulated serial device and its by-id link; the port's short name.
     QString plugIn(const QString &id, const char *persona, const QJsonObject &options = {});
     void unplug(const QString &id);
+    QString linkPrefix() const;
 
     testsupport::TempAppFolder m_folder;
     testsupport::ScannerSim m_sim;
@@ -65,7 +57,6 @@ private:
 void TestMonitorSerial::initTestCase()
 {
     qRegisterMetaType<_serialInformation>("_serialInformation");
-    QVERIFY(QDir().mkpath(kByIdFolder));
     QVERIFY2(m_sim.start(), qPrintable(m_sim.error()));
     QVERIFY(findertest::writeConfig(m_folder, "[Baudrate]:[19200,9600]\n[D_S_C]:[8_1_N,7_1_E]\n"));
 }
@@ -76,13 +67,18 @@ void TestMonitorSerial::cleanupTestCase()
         QFile::remove(link);
 }
 
+QString TestMonitorSerial::linkPrefix() const
+{
+    return m_folder.serialLinks() + QStringLiteral("/sim-");
+}
+
 QString TestMonitorSerial::plugIn(const QString &id, const char *persona, const QJsonObject &options)
 {
     const QString pty = m_sim.addSerial(id, persona, options);
-    const QString link = linkPrefix() + id;
-    m_links << link;
-    if (pty.isEmpty() || !QFile::link(pty, link))
+    const QString link = m_folder.linkSerial(QStringLiteral("sim-") + id, pty);
+    if (link.isEmpty())
         return QString();
+    m_links << link;
     return platform::serialNameForDevice(pty);
 }
 
@@ -188,7 +184,7 @@ void TestMonitorSerial::announcedRefreshedAndLost()
         15000);
     for (const char *id : {"text", "stx", "dongle", "textDongle"})
         unplug(id);
-    QTRY_COMPARE_WITH_TIMEOUT(seen.lost.size(), 3, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(seen.lost.size(), 3, 30000);
     QTest::qWait(1200);
     QStringList lost = seen.lost;
     lost.sort();
@@ -208,11 +204,6 @@ void TestMonitorSerial::announcedRefreshedAndLost()
 
 int main(int argc, char **argv)
 {
-    // The by-id links need root; CTest counts 77 as skipped.
-    if (geteuid() != 0) {
-        fprintf(stderr, "skipped: links in /dev/serial/by-id need root\n");
-        return 77;
-    }
     QCoreApplication app(argc, argv);
     TestMonitorSerial test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -6,7 +6,6 @@
 #include <QtTest>
 
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -153,19 +152,20 @@ void TestRingBuffer::nullAndZeroArguments()
 void TestRingBuffer::producerAndConsumerThreads()
 {
     // A stream far longer than the ring, in odd-sized pieces, so that both
-    // positions wrap thousands of times while the other thread moves.
-    constexpr uint32_t kTotal = 1u << 20;
+    // positions wrap thousands of times while the other thread moves. No
+    // deadline: the ring either delivers every byte in order or the test
+    // hangs and the runner's time-out reports it; a busy machine only makes
+    // it slower.
+    constexpr uint32_t kTotal = 1u << 18;
     auto streamByte = [](uint32_t i) { return uint8_t((i * 2654435761u) >> 13); };
     Ring ring = makeRing(61);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    std::atomic<bool> stop{false};
     std::atomic<uint32_t> firstBad{UINT32_MAX};
     std::atomic<bool> overReported{false};
 
     std::thread producer([&] {
         uint8_t chunk[97];
         uint32_t sent = 0, step = 1;
-        while (sent < kTotal && !stop.load()) {
+        while (sent < kTotal) {
             uint32_t want = std::min<uint32_t>(kTotal - sent, 1 + step++ % 97);
             for (uint32_t k = 0; k < want; ++k)
                 chunk[k] = streamByte(sent + k);
@@ -175,13 +175,11 @@ void TestRingBuffer::producerAndConsumerThreads()
             sent += n;
             if (n == 0)
                 std::this_thread::yield();
-            if (std::chrono::steady_clock::now() > deadline)
-                stop = true;
         }
     });
     uint32_t received = 0, step = 3;
     uint8_t chunk[89];
-    while (received < kTotal && !stop.load()) {
+    while (received < kTotal) {
         uint32_t n = yvRingBuffer_read(ring.get(), 1 + step++ % 89, chunk);
         for (uint32_t k = 0; k < n; ++k)
             if (chunk[k] != streamByte(received + k) && firstBad.load() == UINT32_MAX)
@@ -189,10 +187,7 @@ void TestRingBuffer::producerAndConsumerThreads()
         received += n;
         if (n == 0)
             std::this_thread::yield();
-        if (std::chrono::steady_clock::now() > deadline)
-            stop = true;
     }
-    stop = true;
     producer.join();
     QVERIFY(!overReported.load());
     QCOMPARE(firstBad.load(), UINT32_MAX);

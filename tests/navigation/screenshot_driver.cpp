@@ -97,8 +97,9 @@ int main(int argc, char **argv)
     yvSVC_readConfig(config);
     yvSVC_setLanguage(2);
 
-    // No serial port of the machine is probed.
-    const QString link = QStringLiteral("/dev/serial/by-id/tolvane-screens-%1").arg(QCoreApplication::applicationPid());
+    // No serial port of the machine is probed: the serial scan lists only
+    // the folder's links, and none is made.
+    const QString link = folder.serialLinks() + QStringLiteral("/none");
     // Only HID devices are pictured: a text scanner on a pty would answer
     // with the camera scanner's identity, and the device list rightly shows
     // one device seen on two ports as one tile.

@@ -4,7 +4,7 @@
 // shows the device's value, and a typed value written is kept by the
 // device), an unplug turns the tab offline and
 // stops the engine, closing the tab shows the home page. Rows: a text
-// scanner on a pseudo-terminal linked in /dev/serial/by-id (root only) and
+// scanner on a pseudo-terminal linked into the test's own serial-link folder and
 // an STX/ETX scanner on a POS port through the fake hidapi library.
 // On HID, the real firmware window opened from a Heron H50's page: the page
 // leaves programming mode and goes quiet, and the window's close makes it
@@ -49,16 +49,8 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include <unistd.h>
 
 namespace {
-const QString kByIdFolder = QStringLiteral("/dev/serial/by-id");
-
-QString linkFor(const QString &id)
-{
-    return kByIdFolder + QStringLiteral("/tolvane-journey-%1-%2").arg(QCoreApplication::applicationPid()).arg(id);
-}
-
 bool readWindowOpen()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -110,7 +102,7 @@ void TestJourney::initTestCase()
     m_window = new Tolvane;
     // Only this test's serial devices: other programs' ptys are not ours.
     m_window->pageArea()->homePage()->deviceList()->serialMonitor()->setPortFilter(
-        [this](const platform::SerialPortEntry &e) { return e.byIdLink.startsWith(linkFor("")); });
+        [this](const platform::SerialPortEntry &e) { return e.byIdLink.startsWith(m_folder.serialLinks() + '/'); });
     m_window->resize(1500, 950);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
@@ -126,12 +118,11 @@ void TestJourney::cleanupTestCase()
 QString TestJourney::plug(const QString &id, const QString &port, const QString &hidPath, const QString &hidSerial)
 {
     if (port == "pty") {
-        const QString pty = m_sim.addSerial(id, "text");
-        const QString link = linkFor(id);
-        m_links << link;
-        QDir().mkpath(kByIdFolder);
-        if (pty.isEmpty() || !QFile::link(pty, link))
+        const QString link = m_folder.linkSerial(id, m_sim.addSerial(id, "text"));
+        if (link.isEmpty())
             return QString();
+        m_links << link;
+        const QString pty = QFileInfo(link).symLinkTarget();
         return platform::serialNameForDevice(pty);
     }
     // A Heron H50 (it names itself in field 5 of its info answer), whose
@@ -147,7 +138,7 @@ QString TestJourney::plug(const QString &id, const QString &port, const QString 
 
 void TestJourney::unplug(const QString &id)
 {
-    QFile::remove(linkFor(id));
+    QFile::remove(m_folder.serialLinks() + '/' + id);
     m_sim.remove(id);
 }
 
@@ -180,8 +171,6 @@ void TestJourney::journey()
 {
     QFETCH(QString, port);
     QFETCH(int, portType);
-    if (port == "pty" && geteuid() != 0)
-        QSKIP("links in /dev/serial/by-id need root");
     yvWidget_Main *area = m_window->pageArea();
     yvHomePageWidget_deviceList *list = area->homePage()->deviceList();
     const QString simId = "j" + port;

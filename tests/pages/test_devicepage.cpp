@@ -6,8 +6,11 @@
 // a product type that has no page.
 #include "../navigation/home_test_util.h"
 #include "controls/setcode_image.h"
+#include "controls/yvcontrol_itemconfiguration.h"
 #include "controls/yvcontrol_questionbank.h"
+#include "controls/yvcontrol_switchbutton.h"
 #include "controls/yvcontrol_wxpandtablewidget.h"
+#include "customize/yvproductscanwidget_customizetwo.h"
 #include "device/protocol_parser.h"
 #include "pages/yvmainwidget_productpage.h"
 #include "pages/yvproductscanwidget_devicelefttitle.h"
@@ -101,6 +104,7 @@ private slots:
     void headerSizesFromFonts();
     void paneWidthsFollowTheZoom();
     void panesAreWired();
+    void ocrShowsOneSwitch();
 
 private:
     std::unique_ptr<TempAppFolder> m_folder;
@@ -357,6 +361,40 @@ void TestDevicePage::panesAreWired()
     emit page->navigationPane()->singal_itemClicked("Sound and Light", "Beeper");
     QCOMPARE(page->editorPane()->currentItem(), QString("Beeper"));
     QVERIFY(!page->editorPane()->controls().isEmpty());
+}
+
+void TestDevicePage::ocrShowsOneSwitch()
+{
+    // The OCR sub-group holds the device's OCR switch beside the template
+    // item; the switch is the OCR page's first row, so the editor shows the
+    // page alone, and the page starts from the switch's device value.
+    yvMainWidget_ProductPage holder(request("Heron H50", "HRN2", 2), nullptr);
+    yvProductWidget_ProductScanDevice *page = holder.devicePage();
+    _sDeviceConfigItemInfo *sibling = nullptr;
+    for (const ConfigGroup *g : page->mainTree())
+        for (const ConfigSubGroup *s : g->subgroups)
+            for (_sDeviceConfigItemInfo *item : s->items)
+                if (g->name == "Data Processing" && s->name == "OCR" && item->name == "OCR Enable/Disable")
+                    sibling = item;
+    QVERIFY(sibling);
+    QVERIFY(sibling->read); // still read from the device
+    sibling->deviceValue.on = 1;
+    sibling->atDefault = 0;
+
+    emit page->navigationPane()->singal_itemClicked("Data Processing", "OCR");
+    QCOMPARE(page->editorPane()->currentItem(), QString("OCR"));
+    const QVector<QWidget *> &controls = page->editorPane()->controls();
+    QCOMPARE(controls.size(), 1);
+    auto *ocr = qobject_cast<yvProductScanWidget_CustomizeTwo *>(controls.first());
+    QVERIFY(ocr && ocr->isBuilt());
+    int switches = 0;
+    for (const yvControl_ItemConfiguration *row :
+         page->editorPane()->findChildren<yvControl_ItemConfiguration *>())
+        switches += row->item() && row->item()->name == "OCR Enable/Disable";
+    QCOMPARE(switches, 1);
+    QCOMPARE(ocr->ocrEnable(), uint8_t(1));
+    QVERIFY(ocr->rows().first()->switchButton());
+    QVERIFY(ocr->rows().first()->switchButton()->isChecked());
 }
 
 QTEST_MAIN(TestDevicePage)

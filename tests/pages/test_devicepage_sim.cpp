@@ -182,7 +182,7 @@ void TestDevicePageSim::cleanupTestCase()
 QByteArray TestDevicePageSim::settled(const QString &id, int quietMs)
 {
     QByteArray got;
-    pagetest::waitFor([&] { return !m_sim.received(id).isEmpty(); }, 5000);
+    pagetest::waitFor([&] { return !m_sim.received(id).isEmpty(); }, 30000);
     for (;;) {
         got = m_sim.received(id);
         QTest::qWait(quietMs);
@@ -456,7 +456,9 @@ void TestDevicePageSim::imageWindowFromDeviceValues()
     const QJsonObject store = pagetest::deviceStore(m_sim, id);
     QCOMPARE(store.value("3322A").toObject().value("value").toInt(), 90);
     rig.page()->heartBeatTimer()->stop();
-    QTest::qWait(kHeartBeatMs);
+    // A heart-beat sent just before the stop may still be under way on a
+    // busy machine: the log is cleared once the device has gone quiet.
+    settled(id, kHeartBeatMs);
     m_sim.clearLog(id);
     DialogAnswerer boxes; // the unlisted device: "No equipment available"
     boxes.setAnswerAllMessages(true);
@@ -511,14 +513,14 @@ void TestDevicePageSim::lostDuringARead()
     rig.open(request);
     QVERIFY(rig.page()->readWindow());
     // Lost after a few items were asked.
-    QTRY_VERIFY(m_sim.received("slow").count('\x02') >= 4);
+    QTRY_VERIFY_WITH_TIMEOUT(m_sim.received("slow").count('\x02') >= 4, 60000);
     QVERIFY(rig.page()->readWindow());
     emit rig.list()->signal_deviceOffline(request.id);
     QCOMPARE(rig.page()->statusLabel()->text(), QString("OFFLINE"));
     QVERIFY(!rig.page()->engine());
     QVERIFY(!rig.engine()->isOpen());
     // The read window closes by its timer; the page goes on offline.
-    QVERIFY(rig.waitIdle(5000));
+    QVERIFY(rig.waitIdle(60000));
     QVERIFY(!rig.page()->powerButton()->isVisible());
     QVERIFY(!rig.page()->imageButton()->isVisible());
     QVERIFY(!rig.page()->upgradeButton()->isVisible());

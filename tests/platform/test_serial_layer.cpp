@@ -4,6 +4,7 @@
 // hang-up.
 #include "platform/event.h"
 #include "platform/serial.h"
+#include "platform/serialscan.h"
 #include "ptypair.h"
 #include "termios2_probe.h"
 #include "testsupport.h"
@@ -127,33 +128,33 @@ void TestSerialLayer::enumerationOfDeviceTree()
     QTRY_VERIFY(log.contains("USB12345678"));
 }
 
-// The program's own enumeration sees a simulated port once a by-id link
-// names it, as a USB adapter would appear. Needs root to write into /dev.
+// The scan the program runs sees a simulated port once a link names it, as a
+// USB adapter appears in /dev/serial/by-id; with the test hook set it lists
+// only the links of that folder (a private one here), and none of the
+// machine's own ports.
 void TestSerialLayer::enumerationThroughSerialById()
 {
-    if (geteuid() != 0)
-        QSKIP("needs root to create a link in /dev/serial/by-id");
+    testsupport::TempAppFolder folder; // sets the hook to its own link folder
     testsupport::PtyPair pty;
     QVERIFY(pty.isValid());
-    const QString folder = "/dev/serial/by-id";
-    const bool created = !QFileInfo::exists(folder);
-    QVERIFY(QDir().mkpath(folder));
-    const QString link = QString("%1/usb-Tolvane_Test_%2-if00").arg(folder).arg(getpid());
-    QVERIFY(QFile::link(pty.slavePath(), link));
-    const QVector<platform::SerialPortEntry> ports = platform::enumerateSerialPorts();
-    QFile::remove(link);
-    if (created) {
-        QDir().rmdir(folder);
-        QDir().rmdir("/dev/serial");
-    }
-    bool found = false;
-    for (const platform::SerialPortEntry &e : ports)
-        if (e.name == pty.shortName()) {
-            found = true;
-            QCOMPARE(e.byIdLink, link);
-            QCOMPARE(platform::serialDeviceForName(e.name), pty.slavePath());
-        }
-    QVERIFY(found);
+    QVERIFY(QFile::link("/etc/hostname", folder.serialLinks() + "/usb-outside"));
+    QVERIFY(QFile::link("/dev/pts/999999", folder.serialLinks() + "/usb-gone"));
+    const QString link = folder.linkSerial(QStringLiteral("usb-Tolvane_Test-if00"), pty.slavePath());
+    QVERIFY(!link.isEmpty());
+    QVector<platform::SerialPortEntry> ports;
+    QVERIFY(platform::scanSerialPorts(&ports));
+    QCOMPARE(ports.size(), 1);
+    QCOMPARE(ports[0].name, pty.shortName());
+    QCOMPARE(ports[0].byIdLink, link);
+    QCOMPARE(platform::serialDeviceForName(ports[0].name), pty.slavePath());
+
+    // Unplugged: its link is gone, and so is the port.
+    QVERIFY(QFile::remove(link));
+    QVERIFY(platform::scanSerialPorts(&ports));
+    QVERIFY(ports.isEmpty());
+    // A link folder that cannot be listed is no answer, not "no ports".
+    qputenv(platform::kSerialLinksVariable, QFile::encodeName(folder.root() + "/missing"));
+    QVERIFY(!platform::scanSerialPorts(&ports));
 }
 
 void TestSerialLayer::openIsRawAndExclusive()

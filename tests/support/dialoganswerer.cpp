@@ -6,17 +6,89 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 
 namespace testsupport {
 
+namespace {
+
+// The answerers alive now (all on the main thread).
+QList<DialogAnswerer *> &liveAnswerers()
+{
+    static QList<DialogAnswerer *> list;
+    return list;
+}
+
+class BoxGuard : public QObject
+{
+public:
+    explicit BoxGuard(QObject *parent) : QObject(parent)
+    {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, &BoxGuard::poll);
+        m_timer.start();
+    }
+
+private:
+    void poll()
+    {
+        if (!QTest::currentTestFunction())
+            return; // not inside a test: a demo or a driver answers its own boxes
+        const auto widgets = QApplication::topLevelWidgets();
+        for (QWidget *w : widgets) {
+            if (!w->isVisible() || DialogAnswerer::willAnswer(w))
+                continue;
+            QByteArray failure;
+            if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                failure = "unexpected message box \"" + box->windowTitle().toUtf8() + "\": " + box->text().toUtf8();
+                box->reject();
+            } else if (auto *dialog = qobject_cast<QFileDialog *>(w)) {
+                failure = "unexpected file dialog \"" + dialog->windowTitle().toUtf8() + "\" in " +
+                          dialog->directory().absolutePath().toUtf8();
+                dialog->reject();
+            } else {
+                continue;
+            }
+            QTest::qFail(failure.constData(), __FILE__, __LINE__);
+        }
+    }
+
+    QTimer m_timer;
+};
+
+} // namespace
+
+void installBoxGuard()
+{
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        new BoxGuard(QCoreApplication::instance());
+}
+
+bool DialogAnswerer::willAnswer(const QWidget *dialog)
+{
+    const bool message = qobject_cast<const QMessageBox *>(dialog) != nullptr;
+    const bool file = qobject_cast<const QFileDialog *>(dialog) != nullptr;
+    for (const DialogAnswerer *a : liveAnswerers()) {
+        if (message && (a->m_all || (!a->m_queue.isEmpty() && !a->m_queue.first().file)))
+            return true;
+        if (file && !a->m_queue.isEmpty() && a->m_queue.first().file)
+            return true;
+    }
+    return false;
+}
+
 DialogAnswerer::DialogAnswerer()
 {
+    liveAnswerers().append(this);
     m_timer.setInterval(5);
     connect(&m_timer, &QTimer::timeout, this, &DialogAnswerer::poll);
     m_timer.start();
 }
 
-DialogAnswerer::~DialogAnswerer() = default;
+DialogAnswerer::~DialogAnswerer()
+{
+    liveAnswerers().removeAll(this);
+}
 
 void DialogAnswerer::answerMessage(const QString &buttonText)
 {

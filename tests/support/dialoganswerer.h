@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QString>
 #include <QTimer>
+#include <QWidget>
 
 #include <functional>
 
@@ -20,6 +21,15 @@ struct ShownDialog
     QStringList buttons; // button texts of a message box
     QPoint position;     // where the dialog was on the screen when answered
 };
+
+
+
+// While a QtTest function runs, a message box or file dialog that no
+// DialogAnswerer is set to answer fails the test at once, with the box's
+// title and text in the failure message, and is closed so that the code
+// that opened it goes on: no test waits on a box nobody answers. Installed
+// in every program that links the test support (see boxguard_install.cpp).
+void installBoxGuard();
 
 class DialogAnswerer : public QObject
 {
@@ -48,6 +58,11 @@ public:
     // Called with each dialog just before it is answered, while it is still
     // open (to look at the program's state behind it).
     void setOnShown(std::function<void(const ShownDialog &)> onShown) { m_onShown = std::move(onShown); }
+
+    // Whether a live answerer is set to answer this message box or file
+    // dialog (an answer of its kind is next in a queue, or every message is
+    // answered).
+    static bool willAnswer(const QWidget *dialog);
 
 private:
     void poll();

@@ -4,6 +4,7 @@
 #include "core/paths.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
+#include "platform/serialscan.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,13 +19,18 @@ TempAppFolder::TempAppFolder()
     m_oldHome = qgetenv("HOME");
     m_oldCache = qgetenv("XDG_CACHE_HOME");
     m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    m_oldSerialLinks = qgetenv(platform::kSerialLinksVariable);
     QDir().mkpath(app());
+    QDir().mkpath(serialLinks());
     QDir().mkpath(home());
     QDir().mkpath(runtime());
     QFile::setPermissions(runtime(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("HOME", home().toLocal8Bit());
     qputenv("XDG_CACHE_HOME", cache().toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", runtime().toLocal8Bit());
+    // The serial scan sees only the links of this folder: the machine's own
+    // ports and other programs' pseudo-terminals are not this test's.
+    qputenv(platform::kSerialLinksVariable, QFile::encodeName(serialLinks()));
     platform::setApplicationFolderOverride(app());
     platform::resetUserTempFolder();
     yvSVC_resetBasePath();
@@ -33,7 +39,8 @@ TempAppFolder::TempAppFolder()
 TempAppFolder::~TempAppFolder()
 {
     qputenv("HOME", m_oldHome);
-    for (const auto &old : {std::make_pair("XDG_CACHE_HOME", m_oldCache), std::make_pair("XDG_RUNTIME_DIR", m_oldRuntime)}) {
+    for (const auto &old : {std::make_pair("XDG_CACHE_HOME", m_oldCache), std::make_pair("XDG_RUNTIME_DIR", m_oldRuntime),
+                            std::make_pair(platform::kSerialLinksVariable, m_oldSerialLinks)}) {
         if (old.second.isNull())
             qunsetenv(old.first);
         else
@@ -42,6 +49,15 @@ TempAppFolder::~TempAppFolder()
     platform::setApplicationFolderOverride(QString());
     platform::resetUserTempFolder();
     yvSVC_resetBasePath();
+}
+
+QString TempAppFolder::linkSerial(const QString &name, const QString &devicePath) const
+{
+    const QString link = serialLinks() + QLatin1Char('/') + name;
+    QFile::remove(link);
+    if (devicePath.isEmpty() || !QFile::link(devicePath, link))
+        return QString();
+    return link;
 }
 
 void TempAppFolder::writeFile(const QString &relative, const QByteArray &contents) const

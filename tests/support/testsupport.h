@@ -13,8 +13,9 @@
 namespace testsupport {
 
 // A fresh temporary folder that acts as the application folder, with its own
-// HOME, XDG_CACHE_HOME and XDG_RUNTIME_DIR (0700) below it. Restores
-// everything when destroyed.
+// HOME, XDG_CACHE_HOME and XDG_RUNTIME_DIR (0700) below it, and its own
+// folder of serial-port links that the serial scan lists instead of the
+// machine's ports. Restores everything when destroyed.
 class TempAppFolder
 {
 public:
@@ -28,6 +29,12 @@ public:
     QString home() const { return m_dir.path() + "/home"; }
     QString cache() const { return m_dir.path() + "/home/.cache"; }
     QString runtime() const { return m_dir.path() + "/run"; }
+    // The folder of links that stands for the machine's serial ports.
+    QString serialLinks() const { return m_dir.path() + "/serial-links"; }
+    // Makes a serial device (a pseudo-terminal) visible to the serial scan
+    // under a link name; the link's path, empty when it cannot be made.
+    // Removing the link unplugs the port.
+    QString linkSerial(const QString &name, const QString &devicePath) const;
     // Writes a file below the application folder (folders created).
     void writeFile(const QString &relative, const QByteArray &contents) const;
 
@@ -36,6 +43,7 @@ private:
     QByteArray m_oldHome;
     QByteArray m_oldCache;
     QByteArray m_oldRuntime;
+    QByteArray m_oldSerialLinks;
 };
 
 // Collects the lines the logger is given while it exists.
