@@ -264,7 +264,7 @@ void yvSVC_parseConfigText(const QByteArray &text, RunConfig &config)
     applyFallbacks(config);
 }
 
-bool yvSVC_readConfig(RunConfig &config, QString path)
+bool yvSVC_readConfigFile(RunConfig &config, QString path)
 {
     resetConfig(config);
     if (path.isEmpty())
@@ -291,6 +291,13 @@ bool yvSVC_readConfig(RunConfig &config, QString path)
         return false;
     }
     yvSVC_parseConfigText(text, config);
+    return true;
+}
+
+bool yvSVC_readConfig(RunConfig &config, QString path)
+{
+    if (!yvSVC_readConfigFile(config, path))
+        return false;
     published() = config;
     return true;
 }

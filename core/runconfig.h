@@ -51,6 +51,9 @@ void yvSVC_setZoom(int percent);
 void yvSVC_setAppSize(int width, int height);
 bool yvSVC_defaultConfig(RunConfig &config);
 bool yvSVC_readConfig(RunConfig &config, QString path = QString());
+// Reads config.ini into the caller's copy only: what is published (the
+// language and zoom the program runs with) stays as it is.
+bool yvSVC_readConfigFile(RunConfig &config, QString path = QString());
 bool yvSVC_writeConfig();
 
 // The standard file: data folder + "/config/config.ini".

@@ -1,6 +1,6 @@
 # The application folder around the programs: config, program, bin (with a
-# link to the system's zint), doc, the default logo and icon; the udev rules
-# and a desktop entry for the system.
+# link to the system's zint), doc, the default logo and icon. The udev rule
+# and the desktop entry: system_files.cmake.
 find_program(TOLVANE_ZINT zint PATHS /usr/bin)
 if(NOT TOLVANE_ZINT)
   set(TOLVANE_ZINT /usr/bin/zint)
@@ -29,15 +29,4 @@ install(CODE "
   file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
   execute_process(COMMAND \${CMAKE_COMMAND} -E create_symlink ${TOLVANE_ZINT}
                   \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/zint\")
-")
-
-# System files: the udev rules and the desktop entry (paths below the
-# install prefix's system folders can be changed with these variables).
-set(TOLVANE_UDEV_DIR /etc/udev/rules.d CACHE PATH "Where the udev rules are installed")
-set(TOLVANE_DESKTOP_DIR /usr/share/applications CACHE PATH "Where the desktop entry is installed")
-install(FILES udev/70-tolvane.rules DESTINATION ${TOLVANE_UDEV_DIR})
-install(CODE "
-  file(READ \"${CMAKE_CURRENT_SOURCE_DIR}/tolvane.desktop.in\" _desktop)
-  string(REPLACE \"@TOLVANE_INSTALL_DIR@\" \"\${CMAKE_INSTALL_PREFIX}\" _desktop \"\${_desktop}\")
-  file(WRITE \"\$ENV{DESTDIR}${TOLVANE_DESKTOP_DIR}/tolvane.desktop\" \"\${_desktop}\")
 ")

@@ -1,5 +1,7 @@
 #include "navigation/page_area_rules.h"
 
+#include "device/monitor_types.h"
+
 #include <algorithm>
 
 namespace pagearea {
@@ -64,13 +66,26 @@ bool ownDeviceRecord(const QVector<_sdevicePortInfo> &devices, const OpenPage &p
     return false;
 }
 
+QString deviceSerialNumber(const _sdevicePortInfo &device)
+{
+    const u32_t type = device.portInfo.portType;
+    if (type != 1 && type != 3)
+        return QString();
+    for (const char *key : {"serianNumber", "serialID"}) {
+        const QString serial = device.deviceInfo.value(QLatin1String(key));
+        if (yvSVC_hasSerialNumber(serial))
+            return serial;
+    }
+    return QString();
+}
+
 _sProductPortAndConfigInfo deviceRequest(const _sdevicePortInfo &device)
 {
     _sProductPortAndConfigInfo info;
     info.id = device.id;
     info.productName = device.deviceInfo.value(QStringLiteral("productName"));
     info.platform = device.deviceInfo.value(QStringLiteral("platform"));
-    info.deviceID = QString(QLatin1String(""));
+    info.deviceID = deviceSerialNumber(device);
     info.PID = device.PID;
     info.VID = device.VID;
     info.online = 1;
@@ -79,6 +94,16 @@ _sProductPortAndConfigInfo deviceRequest(const _sdevicePortInfo &device)
     info.portInfo = device.portInfo;
     info.deviceInfo = device.deviceInfo;
     return info;
+}
+
+bool isHistoryDevice(const _sdevicePortInfo &device, const _sProductPortAndConfigInfo &item,
+                     const QString &portName)
+{
+    if (device.deviceInfo.value(QStringLiteral("productName")) != item.productName)
+        return false;
+    if (yvSVC_hasSerialNumber(item.deviceID))
+        return device.VID == item.VID && device.PID == item.PID && deviceSerialNumber(device) == item.deviceID;
+    return portString(device.portInfo) == portName;
 }
 
 TabGrid tabGrid(int barWidth, int widestCaption, int tabHeight, int tabs)

@@ -51,9 +51,23 @@ QVector<_sdevicePortInfo> firmwareListOffer(const QVector<_sdevicePortInfo> &dev
 // never be taken for it. False when the device is no longer listed.
 bool ownDeviceRecord(const QVector<_sdevicePortInfo> &devices, const OpenPage &page, _sdevicePortInfo &out);
 
+// The serial number that tells a listed HID device from others of its
+// product whichever /dev/hidrawN it has: the HID serial-number string (a
+// dongle's own from its identity), else the serial number the device
+// reported; empty for a COM port and for a device that has neither.
+QString deviceSerialNumber(const _sdevicePortInfo &device);
+
 // The request a listed device opens, field by field as a click on its tile
-// makes it (the history reopens a device with the same request).
+// makes it (the history reopens a device with the same request); its
+// deviceID is the device's serial number, which the history keeps.
 _sProductPortAndConfigInfo deviceRequest(const _sdevicePortInfo &device);
+
+// Whether a listed device is the one a history item (request and port name,
+// as the offline panel sends them) names: the same product, then, when the
+// item knows a serial number, a HID device with the item's VID, PID and
+// serial number on whatever port; else the item's port.
+bool isHistoryDevice(const _sdevicePortInfo &device, const _sProductPortAndConfigInfo &item,
+                     const QString &portName);
 
 // The grid of the tab bar: tabs of width tabWidth (widest caption + tab
 // height) and height tabHeight, 5 pixels apart, in as many columns as the

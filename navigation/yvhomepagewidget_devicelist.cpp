@@ -185,13 +185,12 @@ int yvHomePageWidget_deviceList::getDevicePortInfoList(QVector<_sdevicePortInfo>
     return 1;
 }
 
-int yvHomePageWidget_deviceList::findDevicePortInfo(const QString &productName, const QString &portName,
-                                                    _sdevicePortInfo &device) const
+int yvHomePageWidget_deviceList::findDevicePortInfo(const _sProductPortAndConfigInfo &item,
+                                                    const QString &portName, _sdevicePortInfo &device) const
 {
     std::lock_guard<std::mutex> lock(m_entryMutex);
     for (const Entry *entry : m_entries) {
-        if (entry->device.deviceInfo.value(QStringLiteral("productName")) == productName &&
-            portString(entry->device.portInfo) == portName) {
+        if (pagearea::isHistoryDevice(entry->device, item, portName)) {
             device = entry->device;
             return 1;
         }

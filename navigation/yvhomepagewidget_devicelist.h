@@ -31,10 +31,11 @@ public:
 
     int getDeviceCount() const;
     int getDevicePortInfoList(QVector<_sdevicePortInfo> &out) const;
-    // The first listed device whose reported "productName" and port string
-    // equal the given ones (both case-sensitive): its whole record goes to
+    // The first listed device that a history item names (its request and
+    // port name; pagearea::isHistoryDevice): its whole record goes to
     // device and 1 is returned; else 0 and device is left alone.
-    int findDevicePortInfo(const QString &productName, const QString &portName, _sdevicePortInfo &device) const;
+    int findDevicePortInfo(const _sProductPortAndConfigInfo &item, const QString &portName,
+                           _sdevicePortInfo &device) const;
 
     HIDDeviceMonitorThread *hidMonitor() const { return m_hidMonitor; }
     SerialMonitorThread *serialMonitor() const { return m_serialMonitor; }

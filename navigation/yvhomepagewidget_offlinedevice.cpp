@@ -296,13 +296,15 @@ void yvHomePageWidget_OfflineDevice::slot_createHistroyItem(QString productName,
     {
         std::lock_guard<std::mutex> lock(m_histroyLock);
         // The model's own rule, so that the panel shows what the file holds.
-        int found = -1;
-        for (int i = 0; i < m_histroy.size() && found < 0; ++i)
-            if (yvSVC_sameHistroyEntry(m_histroy[i]->entry, productName, portName, portType))
-                found = i;
+        QVector<const HistroyItem *> entries;
+        for (const _sHistroyButtonInfo *shown : qAsConst(m_histroy))
+            entries.append(&shown->entry);
+        const QVector<int> found = yvSVC_histroyMatches(entries, entry);
         _sHistroyButtonInfo *item = nullptr;
-        if (found >= 0) {
-            item = m_histroy.takeAt(found);
+        if (!found.isEmpty()) {
+            for (int k = found.size() - 1; k > 0; --k)
+                _subRemoveHistroyItem(found[k]);
+            item = m_histroy.takeAt(found[0]);
             item->entry = entry;
             _subFillHistroyItem(item);
         } else {
@@ -327,12 +329,9 @@ void yvHomePageWidget_OfflineDevice::slot_deleteHistroyItem()
         for (int i = 0; i < m_histroy.size(); ++i) {
             if (m_histroy[i]->deleteButton != from)
                 continue;
-            const HistroyItem &entry = m_histroy[i]->entry;
-            HistroyKey key;
-            key.productName = entry.productName;
-            key.portName = entry.portName;
-            key.portType = entry.portType;
-            m_model->deleteHistroyItem(key);
+            // The whole entry, so the model removes this device's entry
+            // (found by serial number where it has one), as the panel does.
+            m_model->deleteHistroyItem(m_histroy[i]->entry);
             _subRemoveHistroyItem(i);
             removed = true;
             break;

@@ -38,10 +38,10 @@ int yvMainWidget_HomePage::getDevicePortInfoList(QVector<_sdevicePortInfo> &out)
     return m_deviceList->getDevicePortInfoList(out);
 }
 
-int yvMainWidget_HomePage::findDevicePortInfo(const QString &productName, const QString &portName,
+int yvMainWidget_HomePage::findDevicePortInfo(const _sProductPortAndConfigInfo &item, const QString &portName,
                                               _sdevicePortInfo &device) const
 {
-    return m_deviceList->findDevicePortInfo(productName, portName, device);
+    return m_deviceList->findDevicePortInfo(item, portName, device);
 }
 
 void yvMainWidget_HomePage::slot_updateEvent(int event, float value)

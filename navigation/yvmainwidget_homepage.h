@@ -31,7 +31,8 @@ public:
     // Answered by the device list.
     int getDeviceCount() const;
     int getDevicePortInfoList(QVector<_sdevicePortInfo> &out) const;
-    int findDevicePortInfo(const QString &productName, const QString &portName, _sdevicePortInfo &device) const;
+    int findDevicePortInfo(const _sProductPortAndConfigInfo &item, const QString &portName,
+                           _sdevicePortInfo &device) const;
 
 signals:
     void signal_updateEvent(int event, float dpi);

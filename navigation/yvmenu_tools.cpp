@@ -92,9 +92,11 @@ void yvMenu_Tools::slot_pushbuttonExeClicked()
         if (tool.button != from)
             continue;
         // Read afresh: the tool gets the icon of config.ini as it is now, and
-        // an empty first argument when it cannot be read.
+        // an empty first argument when it cannot be read. Only a local copy:
+        // the language and zoom the program runs with (which may differ from
+        // the file after a failed save) stay published as they are.
         RunConfig config;
-        const QString icon = yvSVC_readConfig(config, QString()) ? config.softwareIcon : QString();
+        const QString icon = yvSVC_readConfigFile(config, QString()) ? config.softwareIcon : QString();
         const QString appDir = platform::applicationFolder();
         if (!platform::startDetached(tool.path, {icon, appDir}, appDir))
             YV_LOG(2, "start %s failed!", tool.path.toLocal8Bit().constData());

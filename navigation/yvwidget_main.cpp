@@ -225,7 +225,9 @@ void yvWidget_Main::slot_openProductPage(_sProductPortAndConfigInfo info)
 void yvWidget_Main::slot_openHistroyProductPage(_sProductPortAndConfigInfo info, QString portName)
 {
     _sdevicePortInfo device;
-    if (!m_homePage->findDevicePortInfo(info.productName, portName, device)) {
+    // By serial number for a HID device that has one (its /dev/hidrawN
+    // changes at every plug), else by product and port.
+    if (!m_homePage->findDevicePortInfo(info, portName, device)) {
         _subWarn("Device not found", "Device does not exist!");
         return;
     }

@@ -99,7 +99,7 @@ private:
     void setDefaultPaths();
     bool _subanalysisJsonHistroyList();
     bool _subSaveHistroyList();
-    bool removeHistroyEntry(const QString &productName, const QString &portName, uint32_t portType);
+    bool removeHistroyEntry(const HistroyItem &item);
 
     QVector<PlatformInfo *> platforms;
     QVector<ProductConfigInfo *> productConfigs;

@@ -75,18 +75,25 @@ struct HistroyItem
     uint32_t portPID = 0;
     uint32_t portVID = 0;
     QString platform;
-    QString deviceID;
+    QString deviceID; // a HID device's serial number; empty when it has none, offline and for COM ports
     uint32_t openTime = 0; // seconds since the Unix epoch (UTC)
     uint32_t productType = 0;
     uint32_t compoistType = 0;
 };
 
-// The one rule by which the history finds the entry of an opened product:
-// the same product name, and offline both (port type 100) or, for a device,
-// the same port name. Adding, removing and the offline panel all use it, so
-// the panel always shows what history.json holds.
-bool yvSVC_sameHistroyEntry(const HistroyItem &entry, const QString &productName, const QString &portName,
-                            uint32_t portType);
+// The one rule by which the history finds the entry of an opened product.
+// Both of the same product name, and then: offline both (port type 100); a
+// HID device whose serial number is known on both sides: the same VID, PID
+// and serial number, whichever /dev/hidrawN the kernel gave it at this plug;
+// otherwise (a COM port, a device without a serial number, an entry written
+// before serial numbers were kept) the same port name. Adding, removing and
+// the offline panel all use it, so the panel always shows what history.json
+// holds.
+bool yvSVC_sameHistroyEntry(const HistroyItem &entry, const HistroyItem &item);
+// The indices, ascending, of the entries that are the opened item's: the
+// first is refreshed, any later one (the same device kept by port before its
+// serial number was known) is dropped, so one device has one entry.
+QVector<int> yvSVC_histroyMatches(const QVector<const HistroyItem *> &entries, const HistroyItem &item);
 
 // What identifies a history entry for removal.
 struct HistroyKey

@@ -4,6 +4,7 @@
 #include "core/model/analysis_json.h"
 #include "core/model/json_values.h"
 #include "core/paths.h"
+#include "device/monitor_types.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -28,16 +29,33 @@ uint32_t decimalU32(const QString &text)
     return value > UINT32_MAX ? 0 : uint32_t(value);
 }
 
+bool isHidPortType(uint32_t portType)
+{
+    return portType == 1 || portType == 3;
+}
+
 } // namespace
 
-bool yvSVC_sameHistroyEntry(const HistroyItem &entry, const QString &productName, const QString &portName,
-                            uint32_t portType)
+bool yvSVC_sameHistroyEntry(const HistroyItem &entry, const HistroyItem &item)
 {
-    if (entry.productName != productName)
+    if (entry.productName != item.productName)
         return false;
-    if (portType == kHistroyOfflinePortType)
+    if (item.portType == kHistroyOfflinePortType)
         return entry.portType == kHistroyOfflinePortType;
-    return entry.portName == portName;
+    if (isHidPortType(item.portType) && yvSVC_hasSerialNumber(item.deviceID) &&
+        yvSVC_hasSerialNumber(entry.deviceID))
+        return isHidPortType(entry.portType) && entry.portVID == item.portVID && entry.portPID == item.portPID &&
+               entry.deviceID == item.deviceID;
+    return entry.portName == item.portName;
+}
+
+QVector<int> yvSVC_histroyMatches(const QVector<const HistroyItem *> &entries, const HistroyItem &item)
+{
+    QVector<int> found;
+    for (int i = 0; i < entries.size(); ++i)
+        if (yvSVC_sameHistroyEntry(*entries[i], item))
+            found.append(i);
+    return found;
 }
 
 QString yvSVC_analysisJson::historyFilePath()
@@ -123,13 +141,14 @@ bool yvSVC_analysisJson::_subSaveHistroyList()
 
 bool yvSVC_analysisJson::addHistroyItem(const HistroyItem &item)
 {
-    for (int i = 0; i < history.size(); ++i) {
-        HistroyItem *entry = history[i];
-        if (yvSVC_sameHistroyEntry(*entry, item.productName, item.portName, item.portType)) {
-            *entry = item;
-            history.move(i, 0);
-            return _subSaveHistroyList();
-        }
+    const QVector<int> found =
+        yvSVC_histroyMatches(QVector<const HistroyItem *>(history.cbegin(), history.cend()), item);
+    if (!found.isEmpty()) {
+        for (int k = found.size() - 1; k > 0; --k)
+            delete history.takeAt(found[k]);
+        *history[found[0]] = item;
+        history.move(found[0], 0);
+        return _subSaveHistroyList();
     }
     while (history.size() > kMaxHistoryEntries - 1)
         delete history.takeLast();
@@ -137,11 +156,10 @@ bool yvSVC_analysisJson::addHistroyItem(const HistroyItem &item)
     return _subSaveHistroyList();
 }
 
-bool yvSVC_analysisJson::removeHistroyEntry(const QString &productName, const QString &portName,
-                                            uint32_t portType)
+bool yvSVC_analysisJson::removeHistroyEntry(const HistroyItem &item)
 {
     for (int i = 0; i < history.size(); ++i) {
-        if (yvSVC_sameHistroyEntry(*history[i], productName, portName, portType)) {
+        if (yvSVC_sameHistroyEntry(*history[i], item)) {
             delete history.takeAt(i);
             _subSaveHistroyList();
             return true;
@@ -152,10 +170,15 @@ bool yvSVC_analysisJson::removeHistroyEntry(const QString &productName, const QS
 
 void yvSVC_analysisJson::deleteHistroyItem(const HistroyItem &item)
 {
-    removeHistroyEntry(item.productName, item.portName, item.portType);
+    removeHistroyEntry(item);
 }
 
 void yvSVC_analysisJson::deleteHistroyItem(const HistroyKey &key)
 {
-    removeHistroyEntry(key.productName, key.portName, key.portType);
+    // A key names no device: its product and port (or offline) decide.
+    HistroyItem item;
+    item.productName = key.productName;
+    item.portName = key.portName;
+    item.portType = key.portType;
+    removeHistroyEntry(item);
 }

@@ -59,6 +59,9 @@ private slots:
     void addKeepsFourNewestFirst();
     void removeUsesTheAddingRule_data();
     void removeUsesTheAddingRule();
+    void hidEntryFollowsSerialNumber_data();
+    void hidEntryFollowsSerialNumber();
+    void oneEntryPerDevice();
     void writtenFileReadByPython();
     void unwritableFolder();
 };
@@ -139,8 +142,10 @@ void TestHistory::addKeepsFourNewestFirst()
     model.getHistroyList(list);
     QCOMPARE(list[0]->openTime, 99u);
 
-    // The same product on another port is another entry.
-    QVERIFY(model.addHistroyItem(entry("C", "hid2", 1)));
+    // Another unit of the product on another port is another entry.
+    HistroyItem otherUnit = entry("C", "hid2", 1);
+    otherUnit.deviceID = "{other unit}";
+    QVERIFY(model.addHistroyItem(otherUnit));
     QCOMPARE(names(model), QStringLiteral("C@hid2/1 C@hid1/3 E@hid1/1 D@hid1/1"));
 
     // Offline: matched by port type 100 whatever the port name.
@@ -199,6 +204,90 @@ void TestHistory::removeUsesTheAddingRule()
         QCOMPARE(names(model), remaining);
         QCOMPARE(QFile::exists(yvSVC_analysisJson::historyFilePath()), written);
     }
+}
+
+// The matching rule for a device entry: HID devices by VID, PID and serial
+// number wherever the kernel put them; by port where a serial number is
+// missing on either side (a COM port, a device without one, an entry of an
+// older build).
+void TestHistory::hidEntryFollowsSerialNumber_data()
+{
+    QTest::addColumn<QString>("entryPort");
+    QTest::addColumn<int>("entryType");
+    QTest::addColumn<QString>("entrySerial");
+    QTest::addColumn<QString>("itemPort");
+    QTest::addColumn<int>("itemType");
+    QTest::addColumn<QString>("itemSerial");
+    QTest::addColumn<int>("itemPid");
+    QTest::addColumn<bool>("same");
+    const int pid = 0x4D85;
+    QTest::newRow("HID re-plugged on another node") << "/dev/hidraw3" << 3 << "S1" << "/dev/hidraw6" << 3 << "S1" << pid << true;
+    QTest::newRow("DEV entry, POS item of one device") << "/dev/hidraw3" << 1 << "S1" << "/dev/hidraw6" << 3 << "S1" << pid << true;
+    QTest::newRow("another unit on the old node") << "/dev/hidraw3" << 3 << "S1" << "/dev/hidraw3" << 3 << "S2" << pid << false;
+    QTest::newRow("another PID, same serial") << "/dev/hidraw3" << 3 << "S1" << "/dev/hidraw6" << 3 << "S1" << 0x4D86 << false;
+    QTest::newRow("entry of an older build, same node") << "/dev/hidraw3" << 3 << "" << "/dev/hidraw3" << 3 << "S1" << pid << true;
+    QTest::newRow("entry of an older build, other node") << "/dev/hidraw3" << 3 << "" << "/dev/hidraw6" << 3 << "S1" << pid << false;
+    QTest::newRow("no serial number: the node") << "/dev/hidraw3" << 3 << "S1" << "/dev/hidraw3" << 3 << "" << pid << true;
+    QTest::newRow("placeholder serial is none") << "/dev/hidraw3" << 3 << "00000000" << "/dev/hidraw6" << 3 << "00000000" << pid << false;
+    QTest::newRow("COM ports by name") << "USB0" << 2 << "S1" << "USB1" << 2 << "S1" << pid << false;
+    QTest::newRow("a COM entry is not a HID device") << "USB0" << 2 << "S1" << "/dev/hidraw6" << 3 << "S1" << pid << false;
+}
+
+void TestHistory::hidEntryFollowsSerialNumber()
+{
+    QFETCH(QString, entryPort);
+    QFETCH(int, entryType);
+    QFETCH(QString, entrySerial);
+    QFETCH(QString, itemPort);
+    QFETCH(int, itemType);
+    QFETCH(QString, itemSerial);
+    QFETCH(int, itemPid);
+    QFETCH(bool, same);
+    HistroyItem stored = entry("P", entryPort, uint32_t(entryType));
+    stored.deviceID = entrySerial;
+    HistroyItem opened = entry("P", itemPort, uint32_t(itemType));
+    opened.deviceID = itemSerial;
+    opened.portPID = uint32_t(itemPid);
+    QCOMPARE(yvSVC_sameHistroyEntry(stored, opened), same);
+    HistroyItem otherProduct = opened;
+    otherProduct.productName = "Q";
+    QVERIFY(!yvSVC_sameHistroyEntry(stored, otherProduct));
+}
+
+// A file of an older build (no serial numbers, one entry per node) loads;
+// the device, opened again with its serial number on one of its old nodes,
+// keeps one entry; the file written keeps the ten keys of every entry, the
+// serial number in deviceID, as an older build reads it.
+void TestHistory::oneEntryPerDevice()
+{
+    testsupport::TempAppFolder app;
+    app.writeFile("config/history.json",
+                  historyFile({object("P", "/dev/hidraw5", "3"), object("Q", "COM1", "2"),
+                               QStringLiteral(R"({"productName": "P", "portName": "/dev/hidraw3", "portType": "3",
+                                  "portPID": "19845", "portVID": "4429", "deviceID": "S1", "openTime": "5"})")}));
+    yvSVC_analysisJson model;
+    QCOMPARE(names(model), QStringLiteral("P@/dev/hidraw5/3 Q@COM1/2 P@/dev/hidraw3/3"));
+    // S1 comes back on hidraw5: the older build's entry of that node is
+    // taken over and S1's own older entry goes.
+    HistroyItem s1 = entry("P", "/dev/hidraw5", 3, 1761755483);
+    s1.deviceID = "S1";
+    QVERIFY(model.addHistroyItem(s1));
+    QCOMPARE(names(model), QStringLiteral("P@/dev/hidraw5/3 Q@COM1/2"));
+
+    const QString expected = QStringLiteral(R"J({"histroyList": [
+        {"productName": "P", "portName": "/dev/hidraw5", "portType": "3", "portPID": "19845", "portVID": "4429",
+         "platform": "P1", "deviceID": "S1", "openTime": "1761755483", "productType": "1", "compoistType": "0"},
+        {"productName": "Q", "portName": "COM1", "portType": "2", "portPID": "0", "portVID": "0",
+         "platform": "", "deviceID": "", "openTime": "7", "productType": "0", "compoistType": "0"}]})J");
+    const QString mismatch =
+        modeltest::pythonJsonMismatch(yvSVC_analysisJson::historyFilePath(), expected.toUtf8());
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+
+    // Removing the device's entry by its record finds it by serial number.
+    HistroyItem elsewhere = s1;
+    elsewhere.portName = "/dev/hidraw9";
+    model.deleteHistroyItem(elsewhere);
+    QCOMPARE(names(model), QStringLiteral("Q@COM1/2"));
 }
 
 void TestHistory::writtenFileReadByPython()

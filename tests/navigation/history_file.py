@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Reads a history.json as Python's json module does and prints one line per
-entry: productName|portName|portType|portPID|portVID|openTime|productType.
+entry: productName|portName|portType|portPID|portVID|openTime|productType|deviceID.
 
 Exits 1, saying why, when the file is not a history: no "histroyList" array,
 more than four entries, or a number field that is not a string of decimal
@@ -34,7 +34,7 @@ def main(path):
                 print("%s is %r" % (key, entry.get(key)))
                 return 1
         print("|".join(entry[k] for k in ("productName", "portName", "portType", "portPID", "portVID",
-                                           "openTime", "productType")))
+                                           "openTime", "productType", "deviceID")))
     return 0
 
 

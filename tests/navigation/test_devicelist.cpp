@@ -75,7 +75,7 @@ void TestDeviceList::deviceAppearsIsOpenedAndGoes()
     QCOMPARE(request.productName, device.deviceInfo.value("productName"));
     QVERIFY(!request.productName.isEmpty());
     _sdevicePortInfo found;
-    QCOMPARE(list->findDevicePortInfo(request.productName, path, found), 1);
+    QCOMPARE(list->findDevicePortInfo(request, path, found), 1);
     QCOMPARE(found.id, device.id);
     QCOMPARE(found.deviceInfo, device.deviceInfo);
 

@@ -29,6 +29,7 @@ struct Open
     u32_t pid;
     u32_t vid;
     u32_t productType;
+    QString serial = QString(); // the HID serial number the page's request carries
 };
 
 // The panel's items in the form history_file.py prints the file's entries.
@@ -37,13 +38,14 @@ QStringList panelLines(const yvHomePageWidget_OfflineDevice &panel)
     QStringList out;
     for (const _sHistroyButtonInfo *item : panel.histroyItems()) {
         const HistroyItem &e = item->entry;
-        out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+        out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
                    .arg(e.productName, e.portName)
                    .arg(e.portType)
                    .arg(e.portPID)
                    .arg(e.portVID)
                    .arg(e.openTime)
-                   .arg(e.productType);
+                   .arg(e.productType)
+                   .arg(e.deviceID);
     }
     return out;
 }
@@ -98,7 +100,7 @@ void TestHistoryPanel::cleanupTestCase()
 void TestHistoryPanel::open(const Open &o)
 {
     m_panel->slot_createHistroyItem(o.product, o.port, o.productType, 0, QString(), o.portType, o.pid, o.vid,
-                                    QString());
+                                    o.serial);
 }
 
 void TestHistoryPanel::compareWithFile()
@@ -178,6 +180,50 @@ void TestHistoryPanel::opensAndClosesKeepPanelAndFileEqual()
     compareWithFile();
     QCOMPARE(names(*m_panel), QStringList({"Larkspur L100@/dev/hidraw2", "Heron H50@", "Wireless@"}));
     QTRY_VERIFY(victimButton.isNull());
+
+    // A HID scanner with a serial number, unplugged and plugged in again on
+    // another hidraw node: its item moves to the front with the new port,
+    // nothing is added.
+    const Open unit1{"Larkspur L100", "/dev/hidraw4", 3, 0x4D85, 0x34EB, 1, "LK0001"};
+    open(unit1);
+    compareWithFile();
+    Open replugged = unit1;
+    replugged.port = "/dev/hidraw7";
+    open(replugged);
+    compareWithFile();
+    QCOMPARE(names(*m_panel), QStringList({"Larkspur L100@/dev/hidraw7", "Larkspur L100@/dev/hidraw2",
+                                           "Heron H50@", "Wireless@"}));
+    // Another unit of the product (another serial number) on the first
+    // one's old node is an item of its own; the first unit back on that
+    // node moves its own item.
+    Open unit2 = unit1;
+    unit2.serial = "LK0002";
+    open(unit2);
+    compareWithFile();
+    open(unit1);
+    compareWithFile();
+    QCOMPARE(names(*m_panel), QStringList({"Larkspur L100@/dev/hidraw4", "Larkspur L100@/dev/hidraw4",
+                                           "Larkspur L100@/dev/hidraw2", "Heron H50@"}));
+    QCOMPARE(m_panel->histroyItems()[0]->entry.deviceID, QString("LK0001"));
+    // Closing the second unit's item removes that unit's entry from the
+    // file, not the first entry of the same port (compareWithFile sees the
+    // serial numbers).
+    QApplication::sendEvent(m_panel->histroyItems()[1]->button, &enter);
+    QTest::mouseClick(m_panel->histroyItems()[1]->deleteButton, Qt::LeftButton);
+    compareWithFile();
+    QCOMPARE(m_panel->histroyItems().size(), 3);
+    QCOMPARE(m_panel->histroyItems()[0]->entry.deviceID, QString("LK0001"));
+    // An item without a serial number (a device that has none, or an entry
+    // of an older build) becomes a device's item when it opens on its port.
+    Open unit3 = unit1;
+    unit3.port = "/dev/hidraw2";
+    unit3.portType = 1;
+    unit3.serial = "LK0003";
+    open(unit3);
+    compareWithFile();
+    QCOMPARE(names(*m_panel), QStringList({"Larkspur L100@/dev/hidraw2", "Larkspur L100@/dev/hidraw4",
+                                           "Heron H50@"}));
+    QCOMPARE(m_panel->histroyItems()[0]->entry.deviceID, QString("LK0003"));
 
     // A model read afresh from the file (the next start) has the same list.
     yvSVC_analysisJson reread;

@@ -25,6 +25,7 @@
 #include "home_test_util.h"
 #include "navigation/page_area_rules.h"
 #include "navigation/yvhomepagewidget_devicelist.h"
+#include "navigation/yvhomepagewidget_offlinedevice.h"
 #include "navigation/yvmainwidget_homepage.h"
 #include "navigation/yvmainwidget_productbutton.h"
 #include "navigation/yvwidget_main.h"
@@ -71,12 +72,15 @@ private slots:
     void windowPausesAndResumesThePage_data();
     void windowPausesAndResumesThePage();
     void upgradeFromReplugged();
+    void recentItemAfterReplug();
     void cleanupTestCase();
 
 private:
     // Plugs a simulated device in; returns its port string. A HID device
-    // may be given the path of an unplugged one (plugged in again).
-    QString plug(const QString &id, const QString &port, const QString &hidPath = QString());
+    // may be given the path of an unplugged one (plugged in again) and a
+    // serial-number string.
+    QString plug(const QString &id, const QString &port, const QString &hidPath = QString(),
+                 const QString &hidSerial = QString());
     void unplug(const QString &id);
     // Waits for the tile of the device on this port; its listed record.
     _sdevicePortInfo waitListed(const QString &port);
@@ -113,7 +117,7 @@ void TestJourney::cleanupTestCase()
         QFile::remove(link);
 }
 
-QString TestJourney::plug(const QString &id, const QString &port, const QString &hidPath)
+QString TestJourney::plug(const QString &id, const QString &port, const QString &hidPath, const QString &hidSerial)
 {
     if (port == "pty") {
         // A Larkspur L100 (its platform names its description) whose beep
@@ -132,6 +136,8 @@ QString TestJourney::plug(const QString &id, const QString &port, const QString 
     QJsonObject options{{"checksum", "mixed"}, {"info_fields", info}, {"values", QJsonObject{{"30B2A", 17}}}};
     if (!hidPath.isEmpty())
         options.insert("path", hidPath);
+    if (!hidSerial.isEmpty())
+        options.insert("serial", hidSerial);
     return m_sim.addHid(id, "stx", "pos", options);
 }
 
@@ -450,6 +456,69 @@ void TestJourney::upgradeFromReplugged()
     for (const QString &id : {second.id, first.id})
         area->slot_closeProductPage(id);
     QVERIFY(area->pages().isEmpty());
+}
+
+// A scanner opened once, unplugged and plugged in again: the kernel gives it
+// another hidraw node, and its recent item on the home page still opens it
+// (found by product, VID/PID and serial number); the history keeps one item
+// for it, now with the new node.
+void TestJourney::recentItemAfterReplug()
+{
+    yvWidget_Main *area = m_window->pageArea();
+    yvHomePageWidget_deviceList *list = area->homePage()->deviceList();
+    yvHomePageWidget_OfflineDevice *panel = area->homePage()->offlinePanel();
+    const QString serial = QStringLiteral("HRN-REPLUG-01");
+    const auto itemsOfSerial = [panel, &serial] {
+        QVector<const _sHistroyButtonInfo *> items;
+        for (const _sHistroyButtonInfo *item : panel->histroyItems())
+            if (item->entry.deviceID == serial)
+                items << item;
+        return items;
+    };
+
+    const QString firstPath = plug("rp1", "pos", QString(), serial);
+    const _sdevicePortInfo first = waitListed(firstPath);
+    QVERIFY(!first.id.isEmpty());
+    QTest::mouseClick(list->tileOf(first.id), Qt::LeftButton);
+    QTRY_VERIFY(area->pageOf(first.id));
+    QTRY_VERIFY_WITH_TIMEOUT(!readWindowOpen(), 60000);
+    QCOMPARE(itemsOfSerial().size(), 1);
+    QCOMPARE(itemsOfSerial()[0]->entry.portName, firstPath);
+    area->slot_closeProductPage(first.id);
+    unplug("rp1");
+    QTRY_VERIFY_WITH_TIMEOUT(!list->tileOf(first.id), 10000);
+
+    const QString secondPath = plug("rp2", "pos", QString(), serial);
+    QVERIFY(secondPath != firstPath);
+    const _sdevicePortInfo second = waitListed(secondPath);
+    QVERIFY(!second.id.isEmpty());
+    QCOMPARE(second.deviceInfo.value("productName"), first.deviceInfo.value("productName"));
+
+    // The recent item opens the device on its new node; no box is shown.
+    testsupport::DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    QCOMPARE(itemsOfSerial().size(), 1);
+    QTest::mouseClick(itemsOfSerial()[0]->button, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(area->pageOf(second.id) || answerer.count() > 0, 10000);
+    QVERIFY2(answerer.count() == 0, qPrintable(answerer.last().title + ": " + answerer.last().text));
+    QCOMPARE(area->tabBar()->activeId(), second.id);
+    QTRY_VERIFY_WITH_TIMEOUT(!readWindowOpen(), 60000);
+    QVERIFY(area->engineOf(second.id)->isOpen());
+
+    // One item for the device, in front, with the node it has now; so in
+    // history.json.
+    QCOMPARE(itemsOfSerial().size(), 1);
+    QCOMPARE(panel->histroyItems().first()->entry.deviceID, serial);
+    QCOMPARE(panel->histroyItems().first()->entry.portName, secondPath);
+    const QStringList history = hometest::pythonHistory(yvSVC_basePath() + "/config/history.json");
+    QCOMPARE(history.filter("|" + serial).size(), 1);
+    QVERIFY2(history[0].startsWith(first.deviceInfo.value("productName") + "|" + secondPath + "|3|") &&
+                 history[0].endsWith("|" + serial),
+             qPrintable(history.join('\n')));
+
+    area->slot_closeProductPage(second.id);
+    unplug("rp2");
+    QTRY_VERIFY_WITH_TIMEOUT(!list->tileOf(second.id), 10000);
 }
 
 int main(int argc, char **argv)

@@ -63,6 +63,8 @@ private slots:
     void firmwareOffer();
     void ownRecordIsFoundById();
     void tileRequestFieldByField();
+    void historyFindsListedDevice_data();
+    void historyFindsListedDevice();
     void tabGrid_data();
     void tabGrid();
     void tabCaptions_data();
@@ -180,7 +182,7 @@ void TestPageArea::tileRequestFieldByField()
     QCOMPARE(r.productName, QString("Wren W3"));
     QCOMPARE(r.platform, QString("P7"));
     QVERIFY(r.subProductName.isEmpty() && r.subPlatform.isEmpty());
-    QVERIFY(!r.deviceID.isNull() && r.deviceID.isEmpty());
+    QCOMPARE(r.deviceID, QString("123")); // the serial number the history keeps
     QCOMPARE(r.PID, u32_t(0xA1));
     QCOMPARE(r.VID, u32_t(0x0461));
     QCOMPARE(r.online, u32_t(1));
@@ -189,6 +191,62 @@ void TestPageArea::tileRequestFieldByField()
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(&r.portInfo), sizeof r.portInfo),
              QByteArray(reinterpret_cast<const char *>(&d.portInfo), sizeof d.portInfo));
     QCOMPARE(r.deviceInfo, d.deviceInfo);
+}
+
+// Which serial number a listed device's request carries, and whether a
+// history item (its request and port name) names that device.
+void TestPageArea::historyFindsListedDevice_data()
+{
+    QTest::addColumn<int>("portType");
+    QTest::addColumn<QString>("hidSerial");    // "serianNumber"
+    QTest::addColumn<QString>("deviceSerial"); // "serialID"
+    QTest::addColumn<QString>("serial");       // the request's deviceID
+    QTest::addColumn<QString>("itemSerial");
+    QTest::addColumn<QString>("itemPort");
+    QTest::addColumn<int>("itemPid");
+    QTest::addColumn<bool>("found");
+    const int pid = 0xA1;
+    QTest::newRow("re-plugged: another node, same serial")
+        << 3 << "SIM0001" << "S2300001" << "SIM0001" << "SIM0001" << "/dev/hidraw1" << pid << true;
+    QTest::newRow("another unit on the item's node")
+        << 3 << "SIM0002" << "" << "SIM0002" << "SIM0001" << "/dev/hidraw5" << pid << false;
+    QTest::newRow("same serial, another PID") << 1 << "SIM0001" << "" << "SIM0001" << "SIM0001" << "/dev/hidraw5" << 0xA2 << false;
+    QTest::newRow("no HID serial: the reported one")
+        << 1 << "" << "A5800001" << "A5800001" << "A5800001" << "/dev/hidraw1" << pid << true;
+    QTest::newRow("placeholders are no serial number")
+        << 1 << "00000000" << "00000000" << "" << "" << "/dev/hidraw5" << pid << true;
+    QTest::newRow("item without serial: by node") << 3 << "SIM0001" << "" << "SIM0001" << "" << "/dev/hidraw1" << pid << false;
+    QTest::newRow("a COM port carries none") << 2 << "" << "A5800001" << "" << "" << "/dev/hidraw5" << pid << false;
+}
+
+void TestPageArea::historyFindsListedDevice()
+{
+    QFETCH(int, portType);
+    QFETCH(QString, hidSerial);
+    QFETCH(QString, deviceSerial);
+    QFETCH(QString, serial);
+    QFETCH(QString, itemSerial);
+    QFETCH(QString, itemPort);
+    QFETCH(int, itemPid);
+    QFETCH(bool, found);
+    _sdevicePortInfo d = device("{id}", 1, 0x34EB, "/dev/hidraw5");
+    if (portType == 2)
+        QVERIFY(commuSetSerialPort(d.portInfo, "USB0", 9600, 8, 0, 0));
+    else
+        d.portInfo.portType = portType;
+    d.deviceInfo = {{"productName", "Wren W3"}, {"serianNumber", hidSerial}, {"serialID", deviceSerial}};
+    QCOMPARE(pagearea::deviceRequest(d).deviceID, serial);
+
+    // The history item as the offline panel sends it.
+    _sProductPortAndConfigInfo item;
+    item.productName = "Wren W3";
+    item.deviceID = itemSerial;
+    item.PID = u32_t(itemPid);
+    item.VID = 0x34EB;
+    item.online = 1;
+    QCOMPARE(pagearea::isHistoryDevice(d, item, itemPort), found);
+    item.productName = "Wren W4";
+    QVERIFY(!pagearea::isHistoryDevice(d, item, itemPort));
 }
 
 void TestPageArea::tabGrid_data()

@@ -59,6 +59,7 @@ private slots:
     void listing();
     void startsWithArgumentsAndFolder();
     void startFailureStillFades();
+    void startLeavesPublishedSettings();
     void shippedTools_data();
     void shippedTools();
     void shippedCaptionsTranslated();
@@ -257,6 +258,37 @@ void TestTools::startFailureStillFades()
     QCOMPARE(starts().at(0).second, qint64(0));
     QVERIFY(gone.wait(3000));
     QVERIFY(!QFile::exists(outputOf("Broken")));
+}
+
+// A failed save left config.ini behind what the program runs with (zoom 110,
+// Russian); starting a tool reads the file for the tool's icon only, and
+// Settings still shows what the interface uses.
+void TestTools::startLeavesPublishedSettings()
+{
+    writeTool("Viewer");
+    m_app->writeFile("program/sort.ini", "[1]:[Viewer][View]\n");
+    m_app->writeFile("ico/other.ico", "icon");
+    m_app->writeFile("config/config.ini", "[Logo]:[logo/logo.png]\n[SoftwareName]:[Tolvane]\n"
+                                          "[SoftwareIcon]:[ico/other.ico]\n[Language]:[en]\n[LogLevel]:[2]\n"
+                                          "[ZOOM]:[100]\n");
+    yvSVC_setZoom(110);
+    yvSVC_setLanguage(3);
+    RunConfig before;
+    yvSVC_getConfig(before);
+
+    auto *popup = new yvMenu_Tools;
+    popup->show();
+    QSignalSpy gone(popup, &QObject::destroyed);
+    QTest::mouseClick(popup->toolButtons().at(0).button, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(outputOf("Viewer")), 10000);
+    QVERIFY(QString::fromUtf8(readFile(outputOf("Viewer"))).startsWith(QString("[%1/ico/other.ico]\n").arg(m_app->app())));
+
+    RunConfig after;
+    yvSVC_getConfig(after);
+    QCOMPARE(after.zoom, 110);
+    QCOMPARE(int(after.language), 3);
+    QCOMPARE(after.softwareIcon, before.softwareIcon);
+    QVERIFY(gone.count() == 1 || gone.wait(3000));
 }
 
 void TestTools::shippedTools_data()
