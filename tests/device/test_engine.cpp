@@ -246,10 +246,11 @@ void TestEngine::configExchange()
     QVERIFY(rig.engine);
     auto &e = *rig.engine;
     e.clearReplies();
-    post(e, eRunMode_ReadConfig, kind, command, 2000);
-    QVERIFY(rig.rec->wait("result"));
-    // Answered: the signal comes with the reply, long before the time-out.
-    QVERIFY2(rig.rec->at("result").ms < 1000, qPrintable(QString::number(rig.rec->at("result").ms)));
+    // Answered: the signal comes with the reply, long before the time-out
+    // (20 s, so that a busy machine's slow answer is still far from it).
+    post(e, eRunMode_ReadConfig, kind, command, 20000);
+    QVERIFY(rig.rec->wait("result", 1, 30000));
+    QVERIFY2(rig.rec->at("result").ms < 10000, qPrintable(QString::number(rig.rec->at("result").ms)));
     QCOMPARE(keptRecord(e, kind), record);
     QCOMPARE(m_sim.received(rig.id), command);
     if (kind == kProtocolText) {

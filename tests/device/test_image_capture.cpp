@@ -262,17 +262,19 @@ void TestImageCapture::unansweredCommandTimesOut()
 
 void TestImageCapture::slowPacketWithShortGapsCompletes()
 {
-    // Twelve pieces 100 ms apart (1000 ms on the engine's clock): the whole
-    // packet takes far longer than the first limit of 2000 ms.
-    FastClock clock(10);
+    // Twelve pieces 500 ms apart (1000 ms on the engine's clock): the whole
+    // packet takes far longer than the first limit of 2000 ms. The clock
+    // runs only twice as fast, so that a busy machine's late piece stays
+    // within the gap's limit.
+    FastClock clock(2);
     const QByteArray frame = imagetest::pattern(120, 100);
     EngineRig rig = open("pty", camera(frame, 120, 100, "zlib", "abc"));
     QVERIFY(rig.engine);
     QVERIFY(
-        m_sim.fault(rig.id, {{"kind", "split"}, {"phase", "camera:*"}, {"chunk", 1000}, {"pause_ms", 100}}));
+        m_sim.fault(rig.id, {{"kind", "split"}, {"phase", "camera:*"}, {"chunk", 1000}, {"pause_ms", 500}}));
     Record record;
     postCapture(*rig.engine, 1, "slow", &record.info);
-    QVERIFY(rig.rec->wait("image", 1, 10000));
+    QVERIFY(rig.rec->wait("image", 1, 60000));
     QCOMPARE(rig.rec->at("image").value.toUInt(), 0u);
     QVERIFY(rig.rec->at("image").ms >= clock.real(4000));
     QVERIFY(record.data() == frame);

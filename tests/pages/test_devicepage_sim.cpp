@@ -490,6 +490,9 @@ void TestDevicePageSim::imageWindowFromDeviceValues()
     // "33623" stands first in the tree: when it is off nothing else is read.
     const QVector<uint> expected = windowOn ? QVector<uint>{1, 10, 90, 20, 80} : QVector<uint>(5, 0);
     QCOMPARE(QVector<uint>({mode.enable, mode.left, mode.right, mode.top, mode.bottom}), expected);
+    // Both commands of the leave, however long a busy machine takes for the
+    // second, and nothing after them.
+    pagetest::waitFor([&] { return m_sim.received(id).size() >= kStxLeave.size(); }, 30000);
     QCOMPARE(settled(id), kStxLeave);
     QVERIFY(!rig.page()->heartBeatTimer()->isActive());
     rig.main.reset();
