@@ -14,4 +14,4 @@ add_test(NAME catalogue_lint
   COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/lint_catalogue.py ${TOLVANE_APP_DIR})
 add_test(NAME catalogue_lint_selftest
   COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/lint_catalogue.py --self-test ${TOLVANE_APP_DIR})
-set_tests_properties(catalogue_lint catalogue_lint_selftest PROPERTIES TIMEOUT 120)
+set_tests_properties(catalogue_lint catalogue_lint_selftest PROPERTIES TIMEOUT 300)

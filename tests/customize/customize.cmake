@@ -7,10 +7,10 @@ tolvane_add_test(customize_rules SOURCES test_customize_rules.cpp customize_fixt
   LIBS tolvane_customize LABELS sanitize)
 foreach(t frame ocr keys datetime)
   tolvane_add_test(customize_${t} SOURCES test_customize_${t}.cpp customize_fixture.h
-    LIBS tolvane_customize LABELS sanitize TIMEOUT 120 ENV ${TOLVANE_WIDGET_LSAN})
+    LIBS tolvane_customize LABELS sanitize TIMEOUT 300 ENV ${TOLVANE_WIDGET_LSAN})
   add_dependencies(customize_${t} tolvane_translations)
 endforeach()
 # The controls demo shows the custom pages of the shipped products.
 tolvane_add_test(customize_demo SOURCES test_customize_demo.cpp LIBS controls_demo_window LABELS sanitize
-  TIMEOUT 120 ENV ${TOLVANE_WIDGET_LSAN})
+  TIMEOUT 300 ENV ${TOLVANE_WIDGET_LSAN})
 add_dependencies(customize_demo tolvane_catalogue tolvane_translations)

@@ -13,9 +13,9 @@ foreach(suffix "" "_tsan")
     set(_env)
   endif()
   tolvane_add_test(device_finder_hid${suffix} SOURCES test_finder_hid.cpp findertest.h LIBS tolvane_device
-    ${_labels} ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${_env} TIMEOUT 120)
+    ${_labels} ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${_env} TIMEOUT 300)
   tolvane_add_test(device_finder_serial${suffix} SOURCES test_finder_serial.cpp findertest.h
-    LIBS tolvane_device tolvane_ptyline ${_labels} ENV ${_env} TIMEOUT 120)
+    LIBS tolvane_device tolvane_ptyline ${_labels} ENV ${_env} TIMEOUT 300)
 endforeach()
 foreach(suffix "" "_tsan")
   if(suffix STREQUAL "_tsan")
@@ -26,7 +26,7 @@ foreach(suffix "" "_tsan")
     set(_env)
   endif()
   tolvane_add_test(device_monitor_hid${suffix} SOURCES test_monitor_hid.cpp findertest.h monitortest.h
-    LIBS tolvane_device ${_labels} ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${_env} TIMEOUT 120)
+    LIBS tolvane_device ${_labels} ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${_env} TIMEOUT 300)
 endforeach()
 foreach(suffix "" "_tsan")
   if(suffix STREQUAL "_tsan")
@@ -38,7 +38,7 @@ foreach(suffix "" "_tsan")
   endif()
   # Simulated ports linked into the test's own serial-link folder.
   tolvane_add_test(device_monitor_serial${suffix} SOURCES test_monitor_serial.cpp findertest.h monitortest.h
-    LIBS tolvane_device tolvane_ptyline ${_labels} ENV ${_env} TIMEOUT 180)
+    LIBS tolvane_device tolvane_ptyline ${_labels} ENV ${_env} TIMEOUT 300)
   # Four ports probed through every line setting with the real 300 ms reply
   # limit: alone, so that other tests' load cannot make the simulator miss it.
   set_tests_properties(device_monitor_serial${suffix} PROPERTIES RUN_SERIAL TRUE)

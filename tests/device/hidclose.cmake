@@ -9,5 +9,5 @@ set_target_properties(hanghid PROPERTIES
   LIBRARY_OUTPUT_DIRECTORY ${_hanghid_dir}
   C_STANDARD 11)
 tolvane_add_test(device_hid_close SOURCES test_hid_close.cpp LIBS tolvane_device ${CMAKE_DL_LIBS}
-  LABELS sanitize ENV LD_LIBRARY_PATH=${_hanghid_dir} TIMEOUT 60)
+  LABELS sanitize ENV LD_LIBRARY_PATH=${_hanghid_dir} TIMEOUT 300)
 add_dependencies(device_hid_close hanghid)

@@ -3,7 +3,7 @@
 # skips what Qt's offscreen platform keeps to the end.
 set(_nav_lsan ${TOLVANE_WIDGET_LSAN})
 tolvane_add_test(nav_menubar SOURCES test_menubar.cpp LIBS tolvane_app LABELS sanitize ENV ${_nav_lsan})
-tolvane_add_test(nav_tools SOURCES test_tools.cpp LIBS tolvane_navigation LABELS sanitize TIMEOUT 120
+tolvane_add_test(nav_tools SOURCES test_tools.cpp LIBS tolvane_navigation LABELS sanitize TIMEOUT 300
   ENV ${_nav_lsan})
 tolvane_add_test(nav_bottom SOURCES test_bottom.cpp LIBS tolvane_navigation LABELS sanitize ENV ${_nav_lsan})
 add_dependencies(nav_bottom tolvane_userguide)

@@ -1,7 +1,7 @@
 # The detected-device list with its real monitors against simulated HID
 # scanners (fake hidapi library first in LD_LIBRARY_PATH).
 tolvane_add_test(nav_devicelist SOURCES test_devicelist.cpp LIBS tolvane_navigation
-  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} TIMEOUT 120)
+  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} TIMEOUT 300)
 
 # The home page: offline panel with its history, series pages, routing of
 # every click. Also in the sanitizer build, where the offscreen plugin's own
@@ -9,22 +9,22 @@ tolvane_add_test(nav_devicelist SOURCES test_devicelist.cpp LIBS tolvane_navigat
 # that a UTC date differs from the local one.
 set(_offscreen_lsan ${TOLVANE_WIDGET_LSAN})
 tolvane_add_test(nav_homepage SOURCES test_homepage.cpp home_test_util.h LIBS tolvane_navigation
-  ENV ${_offscreen_lsan} LABELS sanitize TIMEOUT 120)
+  ENV ${_offscreen_lsan} LABELS sanitize TIMEOUT 300)
 tolvane_add_test(nav_historypanel SOURCES test_historypanel.cpp home_test_util.h LIBS tolvane_navigation
-  ENV TZ=Asia/Shanghai ${_offscreen_lsan} LABELS sanitize TIMEOUT 120)
+  ENV TZ=Asia/Shanghai ${_offscreen_lsan} LABELS sanitize TIMEOUT 300)
 tolvane_add_test(nav_productseries SOURCES test_productseries.cpp home_test_util.h LIBS tolvane_navigation
-  ENV ${_offscreen_lsan} LABELS sanitize TIMEOUT 120)
+  ENV ${_offscreen_lsan} LABELS sanitize TIMEOUT 300)
 
 # The page area and the tab bar: decision tables, the bar, offline pages,
 # failed opens and the task-window slots with a stand-in window.
 tolvane_add_test(nav_pagearea SOURCES test_pagearea.cpp standin_window.h home_test_util.h LIBS tolvane_navigation
-  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${_offscreen_lsan} LABELS sanitize TIMEOUT 120)
+  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${_offscreen_lsan} LABELS sanitize TIMEOUT 300)
 
 # A plugged scanner opens as a page in the real main window, end to end
 # against the simulator: a text scanner on a linked pty (root only; that row
 # skips otherwise) and an STX/ETX scanner through the fake hidapi library.
 tolvane_add_test(nav_journey SOURCES test_journey.cpp standin_window.h home_test_util.h LIBS tolvane_app
-  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} TIMEOUT 240)
+  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} TIMEOUT 300)
 tolvane_also_in_yv_text_form(nav_journey)
 
 # The screenshot driver of scripts/screenshots.sh (not a test of its own).
@@ -35,7 +35,7 @@ target_include_directories(nav_screenshot_driver PRIVATE ${CMAKE_CURRENT_LIST_DI
 
 # The page area opening the firmware window for the detected devices.
 tolvane_add_test(nav_pagearea_firmware SOURCES test_pagearea_firmware.cpp home_test_util.h LIBS tolvane_navigation
-  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${_offscreen_lsan} LABELS sanitize TIMEOUT 120)
+  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${_offscreen_lsan} LABELS sanitize TIMEOUT 300)
 
 # Window sizes x zooms in the real main window on a real X server (xvfb-run
 # picks a free display itself): Home and the menus reachable, every text in

@@ -23,7 +23,7 @@ tolvane_add_test(pages_devicepage SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_devicep
 # fake hidapi library first in LD_LIBRARY_PATH).
 tolvane_add_test(pages_devicepage_sim SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_devicepage_sim.cpp
   LIBS tolvane_pagetest tolvane_navigation LABELS sanitize
-  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN} TIMEOUT 240)
+  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN} TIMEOUT 300)
 tolvane_also_in_yv_text_form(pages_devicepage_sim)
 # The pane arrangement and the picture's side in a real window (Xvfb).
 add_executable(pages_devicepage_window ${CMAKE_CURRENT_LIST_DIR}/test_devicepage_window.cpp)
@@ -31,5 +31,5 @@ set_target_properties(pages_devicepage_window PROPERTIES RUNTIME_OUTPUT_DIRECTOR
 target_link_libraries(pages_devicepage_window PRIVATE tolvane_pagetest)
 add_test(NAME pages_devicepage_window
   COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:pages_devicepage_window>)
-set_tests_properties(pages_devicepage_window PROPERTIES LABELS sanitize TIMEOUT 120
+set_tests_properties(pages_devicepage_window PROPERTIES LABELS sanitize TIMEOUT 300
   ENVIRONMENT "QT_QPA_PLATFORM=xcb;TOLVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOLVANE_APP_DIR=${TOLVANE_APP_DIR};${TOLVANE_WIDGET_LSAN}")

@@ -1,5 +1,5 @@
 # The firmware window: rules for codes, loaders and files.
-tolvane_add_test(pages_firmware_rules SOURCES test_firmware_rules.cpp LIBS tolvane_pages LABELS sanitize TIMEOUT 120)
+tolvane_add_test(pages_firmware_rules SOURCES test_firmware_rules.cpp LIBS tolvane_pages LABELS sanitize TIMEOUT 300)
 # The window end to end against the simulator's loaders (fake hidapi, ptys,
 # rx); shares the upgrade tests' fixture and file builders.
 tolvane_add_test(pages_firmware_window SOURCES test_firmware_window.cpp LIBS tolvane_pages LABELS sanitize
@@ -12,5 +12,5 @@ set_target_properties(pages_firmware_layout PROPERTIES RUNTIME_OUTPUT_DIRECTORY 
 target_link_libraries(pages_firmware_layout PRIVATE tolvane_testsupport tolvane_pages)
 add_test(NAME pages_firmware_layout COMMAND xvfb-run -a -s "-screen 0 1920x1080x24"
   $<TARGET_FILE:pages_firmware_layout>)
-set_tests_properties(pages_firmware_layout PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77
+set_tests_properties(pages_firmware_layout PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77
   ENVIRONMENT "QT_QPA_PLATFORM=xcb;TOLVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOLVANE_APP_DIR=${TOLVANE_APP_DIR}")

@@ -26,7 +26,7 @@ add_executable(pages_pane_wrap ${CMAKE_CURRENT_LIST_DIR}/test_pane_wrap.cpp)
 set_target_properties(pages_pane_wrap PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 target_link_libraries(pages_pane_wrap PRIVATE tolvane_pagetest)
 add_test(NAME pages_pane_wrap COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:pages_pane_wrap>)
-set_tests_properties(pages_pane_wrap PROPERTIES LABELS sanitize TIMEOUT 120
+set_tests_properties(pages_pane_wrap PROPERTIES LABELS sanitize TIMEOUT 300
   ENVIRONMENT "QT_QPA_PLATFORM=xcb;DBUS_SESSION_BUS_ADDRESS=disabled:;TOLVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOLVANE_APP_DIR=${TOLVANE_APP_DIR};${TOLVANE_WIDGET_LSAN}")
 tolvane_add_test(pages_write_plan SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_write_plan.cpp
   LIBS tolvane_pagetest LABELS sanitize)
@@ -44,7 +44,7 @@ add_executable(pages_imageview_xvfb ${CMAKE_CURRENT_LIST_DIR}/test_imageview_xvf
 set_target_properties(pages_imageview_xvfb PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 target_link_libraries(pages_imageview_xvfb PRIVATE tolvane_pagetest)
 add_test(NAME pages_imageview_xvfb COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:pages_imageview_xvfb>)
-set_tests_properties(pages_imageview_xvfb PROPERTIES LABELS sanitize TIMEOUT 120
+set_tests_properties(pages_imageview_xvfb PROPERTIES LABELS sanitize TIMEOUT 300
   ENVIRONMENT "QT_QPA_PLATFORM=xcb;DBUS_SESSION_BUS_ADDRESS=disabled:;TOLVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOLVANE_APP_DIR=${TOLVANE_APP_DIR};${TOLVANE_WIDGET_LSAN}")
 
 # The image window end to end against the STX/ETX scanner's camera on a

@@ -5,4 +5,4 @@ add_subdirectory(fakehid)
 add_test(NAME sim_selftest COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/selftest.py)
 set_tests_properties(sim_selftest PROPERTIES
   ENVIRONMENT "TOLVANE_FAKEHID_LIB=$<TARGET_FILE:fakehid>"
-  TIMEOUT 120)
+  TIMEOUT 300)

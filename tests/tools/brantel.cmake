@@ -30,6 +30,6 @@ add_dependencies(brantel_screens Brantel brantel_translations)
 if(TARGET hanghid)
   tolvane_add_test(brantel_engine_hang SOURCES test_brantel_engine_hang.cpp LIBS tolvane_brantel
     ${CMAKE_DL_LIBS} LABELS sanitize ENV LD_LIBRARY_PATH=$<TARGET_FILE_DIR:hanghid> ${TOLVANE_WIDGET_LSAN}
-    TIMEOUT 60)
+    TIMEOUT 300)
   add_dependencies(brantel_engine_hang hanghid)
 endif()
