@@ -68,9 +68,9 @@ void TestCorowayProcess::logsIntoItsFolder()
     QVERIFY(process.waitForStarted(10000));
 
     const QString logs = app + "/program/logs/Settings Manual";
-    QTRY_VERIFY_WITH_TIMEOUT(QDir(logs).exists() && !QDir(logs).isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(QDir(logs).exists() && !QDir(logs).isEmpty(), 60000);
     if (!line.isEmpty())
-        QTRY_VERIFY_WITH_TIMEOUT(logText(logs).contains(line), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(logText(logs).contains(line), 60000);
     QVERIFY(process.state() == QProcess::Running);
     process.terminate();
     if (!process.waitForFinished(5000)) {

@@ -97,20 +97,23 @@ inline QByteArray batteryFrame()
     return QByteArray::fromHex("7e01050042414c453f52f67f");
 }
 
+// Runs the tick clock at num/den of real time from now on.
+inline void scaleTickClock(uint32_t num, uint32_t den)
+{
+    const auto origin = std::chrono::steady_clock::now();
+    platform::setTickClock([origin, num, den] {
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - origin);
+        return uint32_t(1000000 + uint64_t(ms.count()) * num / den);
+    });
+}
+
 // Runs the tick clock `factor` times faster than real time while it exists,
 // so that waits of seconds take a fraction of that.
 class FastClock
 {
 public:
-    explicit FastClock(uint32_t factor) : m_factor(factor)
-    {
-        const auto origin = std::chrono::steady_clock::now();
-        platform::setTickClock([origin, factor] {
-            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now() - origin);
-            return uint32_t(1000000 + ms.count() * factor);
-        });
-    }
+    explicit FastClock(uint32_t factor) : m_factor(factor) { scaleTickClock(factor, 1); }
     ~FastClock() { platform::setTickClock({}); }
     FastClock(const FastClock &) = delete;
     FastClock &operator=(const FastClock &) = delete;
@@ -119,6 +122,19 @@ public:
 
 private:
     uint32_t m_factor;
+};
+
+// Runs the tick clock `divisor` times slower than real time while it
+// exists: the engine's reply time-outs, made for a device that answers in
+// milliseconds, leave a simulator on a busy machine (a sanitizer build
+// beside eight CPU-bound programs) that many times more slack.
+class SlowClock
+{
+public:
+    explicit SlowClock(uint32_t divisor) { scaleTickClock(1, divisor); }
+    ~SlowClock() { platform::setTickClock({}); }
+    SlowClock(const SlowClock &) = delete;
+    SlowClock &operator=(const SlowClock &) = delete;
 };
 
 // The real tick clock, moved forward by hand: waits of seconds end at once

@@ -40,6 +40,7 @@ using namespace testsupport;
 namespace {
 
 constexpr int kHeartBeatMs = 250;
+constexpr int kSlowDown = 4;
 
 QByteArray stx(const char *body)
 {
@@ -156,6 +157,7 @@ private:
     QByteArray settled(const QString &id, int quietMs = 300);
 
     std::unique_ptr<TempAppFolder> m_folder;
+    std::unique_ptr<enginetest::SlowClock> m_clock;
     ScannerSim m_sim;
     pagetiming::Intervals m_oldIntervals;
 };
@@ -174,14 +176,22 @@ void TestDevicePageSim::initTestCase()
     RunConfig config;
     QVERIFY(yvSVC_readConfig(config));
     QVERIFY2(m_sim.start(), qPrintable(m_sim.error()));
+    // The engine's reply time-outs (half a second for an STX/ETX answer)
+    // and the page's watch timers built on them run four times as long, in
+    // the product's proportions, so that a busy machine's simulator never
+    // misses one and sends the page down its time-out road.
+    m_clock.reset(new enginetest::SlowClock(kSlowDown));
     m_oldIntervals = pagetiming::intervals();
     pagetiming::Intervals intervals = m_oldIntervals;
+    intervals.readCloseMs = pagetiming::kReadCloseMs * kSlowDown;
+    intervals.writeWatchdogMs = pagetiming::kWriteWatchdogMs * kSlowDown;
     intervals.heartBeatMs = kHeartBeatMs;
     pagetiming::setIntervals(intervals);
 }
 
 void TestDevicePageSim::cleanupTestCase()
 {
+    m_clock.reset();
     pagetiming::setIntervals(m_oldIntervals);
 }
 
@@ -522,29 +532,32 @@ void TestDevicePageSim::reopenFails()
 
 void TestDevicePageSim::lostDuringARead()
 {
-    // The read window gives up five seconds after the last answer (the
-    // product waits two; a busy machine may leave a second between two
-    // answers), so the lost device's read ends by itself, and not before
-    // the loss.
-    pagetest::ScopedIntervals quick(5000);
-    pagetiming::Intervals intervals = pagetiming::intervals();
-    intervals.heartBeatMs = kHeartBeatMs;
+    // The read window's close timer cannot run out before the loss, however
+    // slow the machine: the test makes it run out once the device is lost.
+    const pagetiming::Intervals kept = pagetiming::intervals();
+    pagetiming::Intervals intervals = kept;
+    intervals.readCloseMs = 600000;
     pagetiming::setIntervals(intervals);
     // The device answers slowly, so the read is still going when it is lost.
     const QString path = m_sim.addSerial("slow", "stx");
-    QVERIFY(m_sim.fault("slow", {{"kind", "delay"}, {"delay_ms", 60}, {"times", 0}}));
+    QVERIFY(m_sim.fault("slow", {{"kind", "delay"}, {"delay_ms", 250}, {"times", 0}}));
     Rig rig;
     const _sProductPortAndConfigInfo request = ptyRequest(path, "Heron H50", "HRN2", 2);
     rig.open(request);
     QVERIFY(rig.page()->readWindow());
     // Lost after a few items were asked.
     QTRY_VERIFY_WITH_TIMEOUT(m_sim.received("slow").count('\x02') >= 4, 60000);
-    QVERIFY(rig.page()->readWindow());
+    auto *window = qobject_cast<yvProductScanWidget_ReadWindow *>(rig.page()->readWindow());
+    QVERIFY(window);
     emit rig.list()->signal_deviceOffline(request.id);
     QCOMPARE(rig.page()->statusLabel()->text(), QString("OFFLINE"));
     QVERIFY(!rig.page()->engine());
     QVERIFY(!rig.engine()->isOpen());
-    // The read window closes by its timer; the page goes on offline.
+    // No answer comes any more: the read window closes when its timer runs
+    // out, and the page goes on offline.
+    QCOMPARE(rig.page()->readWindow(), window);
+    window->closeTimer()->start(100);
+    pagetiming::setIntervals(kept);
     QVERIFY(rig.waitIdle(60000));
     QVERIFY(!rig.page()->powerButton()->isVisible());
     QVERIFY(!rig.page()->imageButton()->isVisible());

@@ -83,11 +83,13 @@ void TestBrantelProcess::languageFromTolvanesConfig()
     brantel.setProcessEnvironment(env);
     // Tolvane's Tools popup passes two arguments, which Brantel ignores.
     brantel.start(app + "/program/Brantel", {"one", "two"});
-    QVERIFY(brantel.waitForStarted(10000));
+    // Bounds far above what a sanitizer build on a busy machine takes (its
+    // leak check at the end alone took seconds at load 20).
+    QVERIFY(brantel.waitForStarted(60000));
     const QString logs = app + "/program/logs/Brantel Tool";
-    QTRY_VERIFY_WITH_TIMEOUT(readLogs(logs).contains(expected), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(readLogs(logs).contains(expected), 60000);
     brantel.terminate(); // the end of the session
-    QVERIFY(brantel.waitForFinished(10000));
+    QVERIFY(brantel.waitForFinished(120000));
     QCOMPARE(brantel.exitStatus(), QProcess::NormalExit);
     QCOMPARE(brantel.exitCode(), 0);
     const QString text = readLogs(logs);
