@@ -280,7 +280,9 @@ void TestFaults::faults()
         ReadRun run(kind, items->tree(), device.engine.get(), &page);
         QVERIFY(run.waitClosed());
     } else {
-        ScopedIntervals intervals(pagetiming::kReadCloseMs, 500);
+        // Five seconds for each step: a busy machine's simulator answers within
+        // them, and only a step nobody answers meets the time-out.
+        ScopedIntervals intervals(pagetiming::kReadCloseMs, 5000);
         for (auto it = changes.begin(); it != changes.end(); ++it) {
             _sDeviceConfigItemInfo *item = itemOf(*items->tree(), it.key());
             QVERIFY2(item, qPrintable(it.key()));

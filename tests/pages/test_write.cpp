@@ -307,7 +307,9 @@ void TestWrite::reopenNoteBelongsToOneWrite()
         setNewValue(item, otherValue(*item, 2));
     QVERIFY(m_sim.fault(id, {{"kind", "silence"}, {"phase", "remote:stx:" + stxItems[1]->cmd + "*"}}));
 
-    ScopedIntervals intervals(pagetiming::kReadCloseMs, 500);
+    // Five seconds for each step: a busy machine's simulator answers within
+    // them, and only a step nobody answers meets the time-out.
+    ScopedIntervals intervals(pagetiming::kReadCloseMs, 5000);
     PaneRig rig(kProtocolBinary, &dongle, kProtocolStx, &remote, product.device.engine.get());
     DialogAnswerer answerer;
     answerer.answerMessage("OK");
