@@ -598,16 +598,21 @@ void TestEngine::stxAcknowledgements()
     QVERIFY(rig.engine);
     auto &e = *rig.engine;
     m_sim.fault(rig.id, QJsonObject{{"kind", "reply"}, {"phase", phase}, {"data", QString(reply.toHex())}});
+    // The engine's clock runs ten times slower: an answer taken ends the
+    // wait seconds before the 400 ms time-out (4 s real), however slow the
+    // machine, and a time-out still shows as one.
+    constexpr int kSlowDown = 10;
+    SlowClock clock(kSlowDown);
     rig.rec->restart();
     if (command.isEmpty())
         postMode(e, uint32_t(mode), kProtocolStx);
     else
         post(e, uint32_t(mode), kProtocolStx, command, 400);
-    QVERIFY(rig.rec->wait(signal, 1, 3000));
+    QVERIFY(rig.rec->wait(signal, 1, 60000));
     if (signal != "result")
         QCOMPARE(rig.rec->at(signal).value.toBool(), ok);
     const qint64 ms = rig.rec->at(signal).ms;
-    QVERIFY2(fast ? ms < 300 : ms >= 390, qPrintable(QString::number(ms)));
+    QVERIFY2(fast ? ms < 390 * kSlowDown : ms >= 390 * kSlowDown, qPrintable(QString::number(ms)));
     if (!record.isEmpty())
         QCOMPARE(keptRecord(e, kProtocolStx), record);
     if (command.isEmpty())

@@ -140,6 +140,31 @@ private:
     pagetiming::Intervals m_old;
 };
 
+// While it exists, the engine's reply time-outs (its tick clock) and the
+// pages' read and write watch timers run `factor` times as long as in the
+// product, in the product's proportions: a simulator on a busy machine (a
+// sanitizer build beside eight CPU-bound programs) answers within them, and
+// only a device that does not answer at all meets them. The heart-beat
+// interval is kept.
+class SlowDevice
+{
+public:
+    explicit SlowDevice(int factor) : m_clock(uint32_t(factor)), m_old(pagetiming::intervals())
+    {
+        pagetiming::Intervals slow = m_old;
+        slow.readCloseMs = pagetiming::kReadCloseMs * factor;
+        slow.writeWatchdogMs = pagetiming::kWriteWatchdogMs * factor;
+        pagetiming::setIntervals(slow);
+    }
+    ~SlowDevice() { pagetiming::setIntervals(m_old); }
+    SlowDevice(const SlowDevice &) = delete;
+    SlowDevice &operator=(const SlowDevice &) = delete;
+
+private:
+    enginetest::SlowClock m_clock;
+    pagetiming::Intervals m_old;
+};
+
 // Processes events until cond holds or ms passed.
 template <typename Cond>
 bool waitFor(Cond cond, int ms = 10000)

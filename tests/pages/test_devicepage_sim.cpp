@@ -40,7 +40,6 @@ using namespace testsupport;
 namespace {
 
 constexpr int kHeartBeatMs = 250;
-constexpr int kSlowDown = 4;
 
 QByteArray stx(const char *body)
 {
@@ -157,7 +156,7 @@ private:
     QByteArray settled(const QString &id, int quietMs = 300);
 
     std::unique_ptr<TempAppFolder> m_folder;
-    std::unique_ptr<enginetest::SlowClock> m_clock;
+    std::unique_ptr<pagetest::SlowDevice> m_slow;
     ScannerSim m_sim;
     pagetiming::Intervals m_oldIntervals;
 };
@@ -177,22 +176,20 @@ void TestDevicePageSim::initTestCase()
     QVERIFY(yvSVC_readConfig(config));
     QVERIFY2(m_sim.start(), qPrintable(m_sim.error()));
     // The engine's reply time-outs (half a second for an STX/ETX answer)
-    // and the page's watch timers built on them run four times as long, in
-    // the product's proportions, so that a busy machine's simulator never
-    // misses one and sends the page down its time-out road.
-    m_clock.reset(new enginetest::SlowClock(kSlowDown));
+    // and the page's watch timers built on them run four times as long, so
+    // that a busy machine's simulator never misses one and sends the page
+    // down its time-out road.
+    m_slow.reset(new pagetest::SlowDevice(4));
     m_oldIntervals = pagetiming::intervals();
     pagetiming::Intervals intervals = m_oldIntervals;
-    intervals.readCloseMs = pagetiming::kReadCloseMs * kSlowDown;
-    intervals.writeWatchdogMs = pagetiming::kWriteWatchdogMs * kSlowDown;
     intervals.heartBeatMs = kHeartBeatMs;
     pagetiming::setIntervals(intervals);
 }
 
 void TestDevicePageSim::cleanupTestCase()
 {
-    m_clock.reset();
     pagetiming::setIntervals(m_oldIntervals);
+    m_slow.reset();
 }
 
 QByteArray TestDevicePageSim::settled(const QString &id, int quietMs)

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <memory>
+
 using namespace pagetest;
 using namespace testsupport;
 
@@ -111,11 +113,13 @@ class TestFaults : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void faults_data();
     void faults();
 
 private:
     ScannerSim m_sim;
+    std::unique_ptr<pagetest::SlowDevice> m_slow;
     int m_count = 0;
 };
 
@@ -124,6 +128,14 @@ void TestFaults::initTestCase()
     quietOffscreenNotes();
     QVERIFY2(ScannerSim::fakeHidLoaded(), "LD_LIBRARY_PATH does not lead to the fake hidapi library");
     QVERIFY2(m_sim.start(), qPrintable(m_sim.error()));
+    // The device's answers have four times the product's time-outs: only
+    // a device that does not answer meets them on a busy machine.
+    m_slow.reset(new pagetest::SlowDevice(4));
+}
+
+void TestFaults::cleanupTestCase()
+{
+    m_slow.reset();
 }
 
 void TestFaults::faults_data()

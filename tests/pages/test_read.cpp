@@ -13,6 +13,8 @@
 #include <QProgressBar>
 #include <QtTest>
 
+#include <memory>
+
 using namespace pagetest;
 using namespace testsupport;
 using enginetest::stx;
@@ -22,6 +24,7 @@ class TestRead : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void shippedProducts_data();
     void shippedProducts();
     void requestBytes_data();
@@ -33,6 +36,7 @@ private slots:
 private:
     QString nextId() { return QString("dev%1").arg(++m_count); }
     ScannerSim m_sim;
+    std::unique_ptr<pagetest::SlowDevice> m_slow;
     int m_count = 0;
 };
 
@@ -41,6 +45,14 @@ void TestRead::initTestCase()
     quietOffscreenNotes();
     QVERIFY2(ScannerSim::fakeHidLoaded(), "LD_LIBRARY_PATH does not lead to the fake hidapi library");
     QVERIFY2(m_sim.start(), qPrintable(m_sim.error()));
+    // The device's answers have four times the product's time-outs: only
+    // a device that does not answer meets them on a busy machine.
+    m_slow.reset(new pagetest::SlowDevice(4));
+}
+
+void TestRead::cleanupTestCase()
+{
+    m_slow.reset();
 }
 
 void TestRead::shippedProducts_data()

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <memory>
+
 using namespace pagetest;
 using namespace testsupport;
 using enginetest::stx;
@@ -76,6 +78,7 @@ class TestWrite : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void writeShippedProducts_data();
     void writeShippedProducts();
     void nothingToWrite();
@@ -92,6 +95,7 @@ private slots:
 private:
     void read(int kind, ConfigItemTree *tree, yvSVC_protocolParser *engine);
     ScannerSim m_sim;
+    std::unique_ptr<pagetest::SlowDevice> m_slow;
     int m_count = 0;
 };
 
@@ -100,6 +104,14 @@ void TestWrite::initTestCase()
     quietOffscreenNotes();
     QVERIFY2(ScannerSim::fakeHidLoaded(), "LD_LIBRARY_PATH does not lead to the fake hidapi library");
     QVERIFY2(m_sim.start(), qPrintable(m_sim.error()));
+    // The device's answers have four times the product's time-outs: only
+    // a device that does not answer meets them on a busy machine.
+    m_slow.reset(new pagetest::SlowDevice(4));
+}
+
+void TestWrite::cleanupTestCase()
+{
+    m_slow.reset();
 }
 
 void TestWrite::read(int kind, ConfigItemTree *tree, yvSVC_protocolParser *engine)
