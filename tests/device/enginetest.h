@@ -260,8 +260,10 @@ public:
                 return e;
         return Event{QString(), QVariant(), QString(), -1};
     }
-    // Processes events until count events of the name arrived or ms passed.
-    bool wait(const QString &name, int count = 1, int ms = 5000)
+    // Processes events until count events of the name arrived or ms passed
+    // (by default a minute: it ends when they arrive, so a busy machine only
+    // makes it longer).
+    bool wait(const QString &name, int count = 1, int ms = 60000)
     {
         QElapsedTimer t;
         t.start();

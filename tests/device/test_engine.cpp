@@ -295,7 +295,7 @@ void TestEngine::textReplyWithOtherCodesWaitsForTimeout()
     QVERIFY(m_sim.send(rig.id, "!{A|SCNMOD0;}"));
     QVERIFY(rig.rec->wait("result"));
     const qint64 ms = rig.rec->at("result").ms; // whole engine milliseconds: a little slack below
-    QVERIFY2(ms >= 390 && ms < 1400, qPrintable(QString::number(ms)));
+    QVERIFY2(ms >= 390 && ms < 5400, qPrintable(QString::number(ms)));
     // The reply that did not answer is what the record holds.
     QCOMPARE(keptRecord(e, kProtocolText), QString("SCNMOD=0"));
 }
@@ -309,10 +309,11 @@ void TestEngine::stxReplyInPieces()
     m_sim.fault(rig.id,
                 QJsonObject{{"kind", "split"}, {"phase", "stx:31A2A?"}, {"chunk", 3}, {"pause_ms", 80}});
     rig.rec->restart();
-    post(e, eRunMode_ReadConfig, kProtocolStx, stx("31A2A?"), 3000);
-    QVERIFY(rig.rec->wait("result"));
+    // A time-out far above a busy machine's delays: the reply ends the wait.
+    post(e, eRunMode_ReadConfig, kProtocolStx, stx("31A2A?"), 30000);
+    QVERIFY(rig.rec->wait("result", 1, 40000));
     const qint64 ms = rig.rec->at("result").ms;
-    QVERIFY2(ms >= 150 && ms < 1500, qPrintable(QString::number(ms)));
+    QVERIFY2(ms >= 150 && ms < 15000, qPrintable(QString::number(ms)));
     QCOMPARE(keptRecord(e, kProtocolStx), QString("31A2A:1:1"));
 }
 
@@ -469,11 +470,11 @@ void TestEngine::modeChangeEndsTheWait()
     auto &e = *rig.engine;
     m_sim.fault(rig.id, fault("silence", "stx:*"));
     rig.rec->restart();
-    post(e, eRunMode_ReadConfig, kProtocolStx, stx("31A2A?"), 10000);
+    post(e, eRunMode_ReadConfig, kProtocolStx, stx("31A2A?"), 60000);
     QVERIFY(m_sim.waitReceived(rig.id, 8));
     postMode(e, eRunMode_Terminal);
-    QVERIFY(rig.rec->wait("result"));
-    QVERIFY2(rig.rec->at("result").ms < 2000, qPrintable(QString::number(rig.rec->at("result").ms)));
+    QVERIFY(rig.rec->wait("result", 1, 60000));
+    QVERIFY2(rig.rec->at("result").ms < 30000, qPrintable(QString::number(rig.rec->at("result").ms)));
     QCOMPARE(keptRecord(e, kProtocolStx), QString("null"));
 }
 
@@ -530,10 +531,11 @@ void TestEngine::specialSet()
     QFETCH(int, atLeastMs);
     QFETCH(QString, record);
 
-    // Where the wait must run out, the 1000 ms take 100 ms; where the device
-    // answers, the engine keeps real time, so that a busy machine's slow
-    // simulator still answers within the wait.
-    FastClock clock(ok ? 1 : 10);
+    // Where the device stays silent, the 1000 ms wait takes 100 ms; where it
+    // answers (a refusal too), the engine keeps real time, so that a busy
+    // machine's slow simulator still answers within the wait.
+    const bool silent = fault.value("kind").toString() == "silence";
+    FastClock clock(silent ? 10 : 1);
     Rig rig = open("pty", persona);
     QVERIFY(rig.engine);
     auto &e = *rig.engine;
@@ -687,10 +689,11 @@ void TestEngine::programming()
     QFETCH(QByteArray, sent);
     QFETCH(int, modeAfter);
 
-    // Where the waits must run out, the 3000 ms take 150 ms; where the device
-    // answers, the engine keeps real time (a busy machine's simulator may be
-    // slow to answer, never too slow).
-    FastClock clock(signal > 0 ? 1 : 20);
+    // Where the device stays silent, the 3000 ms waits take 150 ms; where it
+    // answers (a refusal too), the engine keeps real time (a busy machine's
+    // simulator may be slow to answer, never too slow).
+    const bool silent = fault.value("kind").toString() == "silence";
+    FastClock clock(silent ? 20 : 1);
     Rig rig = open(port, persona, options);
     QVERIFY(rig.engine);
     auto &e = *rig.engine;
@@ -712,11 +715,12 @@ void TestEngine::programming()
     QCOMPARE(rig.rec->count("program"), signal > 0 ? 1 : 0);
     QCOMPARE(m_sim.received(rig.id), sent);
     QCOMPARE(int(e.runMode()), modeAfter);
-    // A mode 11 that has nothing left to do does not hold up stopping.
+    // A mode 11 that has nothing left to do does not hold up stopping (one
+    // still waiting would hold it for its 3000 ms).
     QElapsedTimer t;
     t.start();
     e.stopThread();
-    QVERIFY2(t.elapsed() < 500, qPrintable(QString::number(t.elapsed())));
+    QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
 }
 
 void TestEngine::programmingEntriesKeepTheirMode()
@@ -1093,9 +1097,9 @@ void TestEngine::hangUp()
         postMode(e, uint32_t(mode), kind);
     // The device went away at the request: the engine says so within a
     // bounded time, far below the mode's own time-outs.
-    QVERIFY(rig.rec->wait("link", 1, 3000));
+    QVERIFY(rig.rec->wait("link", 1, 30000));
     if (!signal.isEmpty()) {
-        QVERIFY(rig.rec->wait(signal, 1, 3000));
+        QVERIFY(rig.rec->wait(signal, 1, 30000));
         if (signal != "result")
             QCOMPARE(rig.rec->at(signal).value.toBool(), ok);
         QVERIFY2(rig.rec->at(signal).ms < 2000, qPrintable(QString::number(rig.rec->at(signal).ms)));

@@ -165,9 +165,10 @@ private:
     pagetiming::Intervals m_old;
 };
 
-// Processes events until cond holds or ms passed.
+// Processes events until cond holds or ms passed (a minute by default: it
+// ends when cond holds, so a busy machine only makes it longer).
 template <typename Cond>
-bool waitFor(Cond cond, int ms = 10000)
+bool waitFor(Cond cond, int ms = 60000)
 {
     QElapsedTimer t;
     t.start();

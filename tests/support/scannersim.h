@@ -61,8 +61,9 @@ public:
     // order, as "9600 7_1_E" (baud, data bits, stop bits, parity letter);
     // needs a test program linked with tolvane_ptyline.
     QStringList lineSettings(const QString &id);
-    // Polls until the device has received at least count bytes.
-    bool waitReceived(const QString &id, int count, int timeoutMs = 5000);
+    // Polls until the device has received at least count bytes (a minute by
+    // default: it ends when they are there).
+    bool waitReceived(const QString &id, int count, int timeoutMs = 60000);
 
     // True when the hidapi functions of this process are the fake library's
     // (LD_LIBRARY_PATH put it first), so no real device can be touched.
