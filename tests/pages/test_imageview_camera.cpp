@@ -216,13 +216,16 @@ void TestImageViewCamera::previewFramesAndStop()
     const QString id = QString("h50live%1").arg(++m_count);
     pagetest::Device device = pagetest::openDevice(m_sim, id, "pty", "stx", {{"camera", QJsonObject{{"preview", preview}}}});
     QVERIFY(device.engine);
-    // Every result the engine emits, counted in its own thread.
+    LogCapture logs;
+    QPointer<yvChildrenWidget_ImageView> window = showWindowOn(device, kProtocolStx);
+    // Every result the engine emits, counted in its own thread. Connected
+    // after the window's own (queued) connection: a signal calls its
+    // connections in the order they were made, so once the count is up the
+    // window's delivery is already posted, however slow the machine.
     QSemaphore results;
     connect(
         device.engine.get(), &yvSVC_protocolParser::signal_noityImageResult, device.engine.get(),
         [&results](u32_t, QString) { results.release(); }, Qt::DirectConnection);
-    LogCapture logs;
-    QPointer<yvChildrenWidget_ImageView> window = showWindowOn(device, kProtocolStx);
     window->modeButton()->click();
     QVERIFY(window->isPreviewOn());
 
