@@ -137,7 +137,10 @@ void TestImagePreview::singlePicture()
         const QString saved = file("picture.bmp", record.data());
         QCOMPARE(imagetest::zbar(saved), text);
     }
-    // Command mode entered, the size asked, left again.
+    // Command mode entered, the size asked, left again. The leave is
+    // written before the result is posted, but the simulator reads it on
+    // its own time: wait for it.
+    QTRY_VERIFY(m_sim.received(rig.id).endsWith(kLeave));
     const QByteArray sent = m_sim.received(rig.id);
     QVERIFY(sent.startsWith(kEnter + "bmp\n"));
     QVERIFY(sent.endsWith(kLeave));
@@ -212,6 +215,7 @@ void TestImagePreview::senderFaults()
     postPicture(*rig.engine, 1, 0, fault, &record.info);
     QVERIFY(rig.rec->wait("image", 1, 10000));
     QCOMPARE(rig.rec->at("image").value.toUInt(), result);
+    QTRY_VERIFY(m_sim.received(rig.id).endsWith(kLeave));
     const QByteArray sent = m_sim.received(rig.id);
     QCOMPARE(sent.contains('\x18'), cancelled);
     if (result == 0)
@@ -337,6 +341,7 @@ void TestImagePreview::livePreview()
     QVERIFY(rig.rec->wait("exitPreview", 1, 10000));
     QCOMPARE(rig.rec->count("image"), 2);
     QTRY_COMPARE(e.runMode(), uint32_t(eRunMode_Terminal));
+    QTRY_VERIFY(m_sim.received(rig.id).endsWith(kEnter + "DebugOff\n" + kLeave));
     const QByteArray sent = m_sim.received(rig.id);
     QVERIFY(sent.startsWith(kEnter + "DebugOn\n" + kLeave));
     QVERIFY(sent.endsWith(kEnter + "DebugOff\n" + kLeave));
@@ -367,7 +372,7 @@ void TestImagePreview::stopPostedMidFrame()
     QCOMPARE(rig.rec->at("image").text, QString("frame"));
     QVERIFY(record.data() == imagetest::oracleBmp(m_dir.path(), raw, 80, 60));
     QTRY_COMPARE(e.runMode(), uint32_t(eRunMode_Terminal));
-    QVERIFY(m_sim.received(rig.id).endsWith(kEnter + "DebugOff\n" + kLeave));
+    QTRY_VERIFY(m_sim.received(rig.id).endsWith(kEnter + "DebugOff\n" + kLeave));
 }
 
 void TestImagePreview::announcedLengthIsFetched()
@@ -409,7 +414,9 @@ void TestImagePreview::refusedContainerStillConfirmed()
     QVERIFY(rig.rec->wait("image", 1, 10000));
     QCOMPARE(rig.rec->at("image").value.toUInt(), 1u);
     QVERIFY(!record.info.data);
-    QVERIFY(m_sim.received(rig.id).endsWith('\x03'));
+    // ETX is written before the result is posted; the simulator reads it
+    // on its own time.
+    QTRY_VERIFY(m_sim.received(rig.id).endsWith('\x03'));
     QVERIFY(log.contains("Failed to parse the preview image data!"));
     // The preview goes on.
     postPicture(*rig.engine, 3, 3, "again", &record.info);
@@ -430,7 +437,7 @@ void TestImagePreview::hidPreviewEndsAtOnce()
     QVERIFY(rig.rec->wait("exitPreview", 1, 10000));
     QCOMPARE(rig.rec->count("image"), 0);
     QTRY_COMPARE(rig.engine->runMode(), uint32_t(eRunMode_Terminal));
-    QCOMPARE(m_sim.received(rig.id), kEnter + kLeave); // no debug mode on HID
+    QTRY_COMPARE(m_sim.received(rig.id), kEnter + kLeave); // no debug mode on HID
 }
 
 void TestImagePreview::refusedRequests()
