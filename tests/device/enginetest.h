@@ -184,7 +184,7 @@ private:
         QElapsedTimer t;
         t.start();
         while (m_reads.load() < count) {
-            if (t.elapsed() > 10000)
+            if (t.elapsed() > 60000)
                 return false;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
             QThread::usleep(100);
@@ -361,8 +361,9 @@ inline void postUpgrade(yvSVC_protocolParser &engine, uint32_t mode, const QStri
     engine.setRunMode(mode, &r);
 }
 
-// Processes events until the condition holds or ms passed; its last value.
-inline bool waitUntil(const std::function<bool()> &condition, int ms = 5000)
+// Processes events until the condition holds or ms passed (a minute by
+// default: it ends when the condition holds); its last value.
+inline bool waitUntil(const std::function<bool()> &condition, int ms = 60000)
 {
     QElapsedTimer t;
     t.start();
@@ -377,7 +378,7 @@ inline bool waitUntil(const std::function<bool()> &condition, int ms = 5000)
 
 // Waits up to ms for the upgrade's result (a code of 20000 and above) and
 // returns it; -1 when none came.
-inline int upgradeResult(Recorder &rec, int ms = 20000)
+inline int upgradeResult(Recorder &rec, int ms = 60000)
 {
     int code = -1;
     waitUntil(

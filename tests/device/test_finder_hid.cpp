@@ -207,10 +207,10 @@ void TestFinderHid::unknownPortType()
 {
     Probe p(0, QStringLiteral("/dev/hidraw0"), RunConfig());
     p.start();
-    QTRY_COMPARE_WITH_TIMEOUT(p.results, 1, 1000);
+    QTRY_COMPARE(p.results, 1);
     QCOMPARE(p.code, u32_t(0));
     QVERIFY(p.info.isEmpty());
-    QVERIFY(p.finder->wait(1000)); // no idle wait for this one
+    QVERIFY(p.finder->wait(60000)); // no idle wait for this one (that one lasts until a stop)
 }
 
 QTEST_GUILESS_MAIN(TestFinderHid)

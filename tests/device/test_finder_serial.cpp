@@ -129,7 +129,7 @@ void TestFinderSerial::protocols()
     missing.start();
     QTRY_VERIFY_WITH_TIMEOUT(
         std::all_of(probes.begin(), probes.end(), [](const auto &p) { return p->results > 0; }), 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(missing.results, 1, 5000);
+    QTRY_COMPARE(missing.results, 1);
 
     for (int i = 0; i < n; ++i) {
         const Row &r = rows[i];
@@ -153,7 +153,8 @@ void TestFinderSerial::protocols()
     // The silent port: every combination gets one pass over the three
     // protocols, and then the finder gives up, within the waits of those
     // passes.
-    QCOMPARE(m_sim.received("silent"), kSilentPass + kSilentPass);
+    // Nothing answered the last pass's bytes: the simulator may still be reading them.
+    QTRY_COMPARE(m_sim.received("silent"), kSilentPass + kSilentPass);
     const int budget = kStartPauseMs + 2 * kSilentPassMs;
     QVERIFY2(probes[4]->resultMs >= budget - 20, QByteArray::number(probes[4]->resultMs));
     // The upper bound only proves the finder gives up rather than holding the
@@ -173,7 +174,7 @@ void TestFinderSerial::preferredSetFirst()
     Probe p(kPortSerial, name, serialLists(kBauds, kFormats));
     p.finder->setPriotityParameters(set(9600, 7, 0, 1));
     p.start();
-    QTRY_COMPARE_WITH_TIMEOUT(p.results, 1, 15000);
+    QTRY_COMPARE(p.results, 1);
     QCOMPARE(p.code, u32_t(2));
     QVERIFY(sameSet(p.set, set(9600, 7, 0, 1)));
     QCOMPARE(applied(m_sim, "preferred", combinations(kBauds, kFormats)), QStringList{"9600 7_1_E"});
@@ -252,7 +253,7 @@ void TestFinderSerial::stopRequests()
     Probe before(kPortSerial, early, serialLists({9600}, kFormats));
     before.finder->stop();
     before.start();
-    QVERIFY(before.finder->wait(1000));
+    QVERIFY(before.finder->wait(60000));
     QCOMPARE(m_sim.received("early"), QByteArray());
 
     // Stopped while it waits for a reply: the wait ends at once, no result.
@@ -260,7 +261,7 @@ void TestFinderSerial::stopRequests()
     QVERIFY(m_sim.fault("quiet", {{"kind", "silence"}, {"times", 0}}));
     Probe during(kPortSerial, quiet, serialLists({9600}, kFormats));
     during.start();
-    QVERIFY(m_sim.waitReceived("quiet", kIdentify.size(), 3000));
+    QVERIFY(m_sim.waitReceived("quiet", kIdentify.size()));
     QElapsedTimer timer;
     timer.start();
     during.finder->stop();

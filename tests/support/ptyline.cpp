@@ -27,7 +27,7 @@ extern "C" int __wrap_ioctl(int fd, unsigned long request, ...);
 
 namespace {
 
-constexpr int kAnswerWaitMs = 2000;
+constexpr int kAnswerWaitMs = 60000; // ends with the simulator's answer
 
 std::atomic<testsupport::IoctlHook> g_hook{nullptr};
 

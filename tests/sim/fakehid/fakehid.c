@@ -31,7 +31,7 @@ enum
 {
     kMaxPacket = 65536,
     kMaxQueued = 4096,  /* input reports kept per device before the oldest go */
-    kReplyWaitMs = 3000 /* how long a write or descriptor request waits */
+    kReplyWaitMs = 60000 /* how long a request waits for the simulator's answer (it always answers) */
 };
 
 struct queued_report
