@@ -107,8 +107,7 @@ void TestAppProcess::firstStartWritesConfigAndSecondStartActivatesFirst()
     const QString ini = m_app + "/config/config.ini";
     // main writes the defaults first and then the detected language: wait for
     // the second write before comparing.
-    QTRY_VERIFY_WITH_TIMEOUT(readFile(ini).contains("[APPSIZE]") && !readFile(ini).contains("[Language]:[]"),
-                             10000);
+    QTRY_VERIFY(readFile(ini).contains("[APPSIZE]") && !readFile(ini).contains("[Language]:[]"));
     // Everything main wrote on the first start; only APPSIZE may since have
     // been saved again by the window's size timer (offscreen opens maximized).
     const QString written = readFile(ini);

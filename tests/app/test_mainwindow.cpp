@@ -139,10 +139,10 @@ void TestMainWindow::sizeTimerWritesAppSize()
     m_window->showNormal();
     m_window->resize(1000, 720);
     QVERIFY(m_window->sizeTimer()->isActive());
-    QTRY_VERIFY_WITH_TIMEOUT(readFile(ini).contains("[APPSIZE]:[1000*720]"), 5000);
+    QTRY_VERIFY(readFile(ini).contains("[APPSIZE]:[1000*720]"));
     QVERIFY(!m_window->sizeTimer()->isActive());
     m_window->showMaximized();
-    QTRY_VERIFY_WITH_TIMEOUT(readFile(ini).contains("[APPSIZE]:[4294967295*4294967295]"), 5000);
+    QTRY_VERIFY(readFile(ini).contains("[APPSIZE]:[4294967295*4294967295]"));
     m_window->showNormal();
 }
 

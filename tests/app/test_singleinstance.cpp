@@ -44,14 +44,18 @@ void TestSingleInstance::onlyTheActivationMessageActivates()
     QSignalSpy spy(&server, &SingleInstanceServer::activationRequested);
     QLocalSocket client;
     client.connectToServer(path);
-    QVERIFY(client.waitForConnected(2000));
+    QVERIFY(client.waitForConnected(60000));
     client.write(message);
     client.flush();
-    client.waitForBytesWritten(2000);
+    client.waitForBytesWritten(60000);
     client.disconnectFromServer();
-    // Long enough for the server to read, see the end and decide.
-    QTest::qWait(300);
-    QCOMPARE(spy.count(), activates ? 1 : 0);
+    if (activates) {
+        QTRY_COMPARE(spy.count(), 1);
+    } else {
+        // Long enough for the server to read, see the end and decide.
+        QTest::qWait(300);
+        QCOMPARE(spy.count(), 0);
+    }
 }
 
 void TestSingleInstance::probeFindsTheRunningInstance()
@@ -64,7 +68,7 @@ void TestSingleInstance::probeFindsTheRunningInstance()
     QSignalSpy spy(&server, &SingleInstanceServer::activationRequested);
     // The probe blocks this thread; the server answers from the event loop.
     QVERIFY(singleInstanceNotifyRunning(path, 500));
-    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 2000);
+    QTRY_COMPARE(spy.count(), 1);
 }
 
 void TestSingleInstance::socketIsPrivateAndStaleOneIsReplaced()

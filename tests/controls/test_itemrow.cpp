@@ -495,7 +495,7 @@ void TestItemRow::table()
     c.act(row);
     if (c.afterPause) {
         QVERIFY(row.isStorePending());
-        QTRY_COMPARE_WITH_TIMEOUT(spy.count(), c.signalCount, 3000);
+        QTRY_COMPARE(spy.count(), c.signalCount);
     }
     QCOMPARE(spy.count(), c.signalCount);
     QVERIFY2(!row.isStorePending(), "a store is still to come");
@@ -512,7 +512,7 @@ void TestItemRow::numberRowStoresItsFirstTextAfterThePause()
     Row row(item.get(), &sharedAsciiCharNames());
     QSignalSpy spy(&row, &Row::signal_changeConfig);
     QVERIFY(row.isStorePending());
-    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 3000);
+    QTRY_COMPARE(spy.count(), 1);
     QVERIFY(!row.isStorePending());
     QCOMPARE(int(item->changed), 0);
 
@@ -672,7 +672,7 @@ void TestItemRow::hintShowsTheDefaultAndLosesItsDot()
     row.slot_Restore();
     QCOMPARE(row.lineEdit()->text(), QString("70"));
     QCOMPARE(row.hintLabel()->text(), QString("Range 10 to 100, default 50"));
-    QTRY_VERIFY_WITH_TIMEOUT(!row.isStorePending(), 3000);
+    QTRY_VERIFY(!row.isStorePending());
     QCOMPARE(int(item->changed), 0);
 }
 

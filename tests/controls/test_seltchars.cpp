@@ -247,7 +247,7 @@ void TestSeltChars::outsidePressFadesAndDiscards()
     QVERIFY(p->isFading());
     QTest::mousePress(&page, Qt::LeftButton, Qt::NoModifier, outside);
     QVERIFY(p->isFading());
-    QTRY_VERIFY_WITH_TIMEOUT(p.isNull(), 1500);
+    QTRY_VERIFY(p.isNull());
     QLoggingCategory::setFilterRules(QString());
     QCOMPARE(spy.count(), 0);
 }

@@ -556,11 +556,12 @@ void TestSetCodeImage::outdatedPictureCleared()
     QVERIFY(panel.update());
     QVERIFY(pictureShown(panel.widget));
 
-    QVERIFY(fakezint::writeScript(program, fakezint::passThrough(runs, "1")));
+    // The new picture takes three seconds: far behind the 100 ms clear.
+    QVERIFY(fakezint::writeScript(program, fakezint::passThrough(runs, "3")));
     changeAll(wireless, {"APOF"});
     panel.widget.slot_updateValue();
     QVERIFY(pictureShown(panel.widget)); // not at once
-    QTRY_VERIFY_WITH_TIMEOUT(!pictureShown(panel.widget), 900);
+    QTRY_VERIFY_WITH_TIMEOUT(!pictureShown(panel.widget), 2500);
     QVERIFY(panel.widget.pendingRenders() > 0);
     QVERIFY(panel.shown.wait(20000));
     QVERIFY(pictureShown(panel.widget));

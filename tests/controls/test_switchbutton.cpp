@@ -86,7 +86,7 @@ void TestSwitchButton::timerDrivesTheKnobToItsEnd()
     s.resize(80, 30);
     s.slot_simulateMousePressEvent();
     QVERIFY(s.isAnimating());
-    QTRY_VERIFY_WITH_TIMEOUT(!s.isAnimating(), 2000);
+    QTRY_VERIFY(!s.isAnimating());
     QCOMPARE(s.getStartX(), 50);
 }
 

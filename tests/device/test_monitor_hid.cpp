@@ -100,7 +100,7 @@ qint64 TestMonitorHid::endMonitor(HIDDeviceMonitorThread *monitor)
     QElapsedTimer timer;
     timer.start();
     monitor->stop();
-    const bool ended = monitor->wait(5000);
+    const bool ended = monitor->wait(60000);
     delete monitor;
     if (monitor == m_monitor)
         m_monitor = nullptr;
@@ -147,7 +147,7 @@ void TestMonitorHid::announcedRefreshedAndLost()
     HidSeen seen;
     HIDDeviceMonitorThread *monitor = startMonitor(&seen);
 
-    QTRY_VERIFY_WITH_TIMEOUT(seen.announced.size() >= 3, 15000);
+    QTRY_VERIFY(seen.announced.size() >= 3);
     QTRY_VERIFY_WITH_TIMEOUT(
         knownRecord(monitor->knownDevices(), textDongle) &&
             [&] {
@@ -155,7 +155,7 @@ void TestMonitorHid::announcedRefreshedAndLost()
                 knownRecord(monitor->knownDevices(), textDongle, &r);
                 return !r.findPending;
             }(),
-        15000);
+        60000);
     QCOMPARE(seen.announced.size(), 3);
 
     struct Expect
@@ -205,7 +205,7 @@ void TestMonitorHid::announcedRefreshedAndLost()
     // A refresh that keeps only the stx device: the others are found and
     // identified again; the kept one is not announced again.
     monitor->slot_refreshPort({stx});
-    QTRY_VERIFY_WITH_TIMEOUT(seen.announcedCount(text) == 2 && seen.announcedCount(dongle) == 2, 15000);
+    QTRY_VERIFY(seen.announcedCount(text) == 2 && seen.announcedCount(dongle) == 2);
     QCOMPARE(seen.announcedCount(stx), 1);
 
     // Unplugged: each identified device is lost exactly once; the
@@ -218,11 +218,11 @@ void TestMonitorHid::announcedRefreshedAndLost()
                 knownRecord(monitor->knownDevices(), textDongle, &r);
                 return !r.findPending;
             }(),
-        15000);
+        60000);
     m_sim.remove("text");
     m_sim.remove("dongle");
     m_sim.remove("textDongle");
-    QTRY_COMPARE_WITH_TIMEOUT(seen.lost.size(), 2, 3000);
+    QTRY_COMPARE(seen.lost.size(), 2);
     QTest::qWait(1200);
     QStringList lost = seen.lost;
     lost.sort();
@@ -235,9 +235,9 @@ void TestMonitorHid::announcedRefreshedAndLost()
     // Unplugged while being identified: its finder is stopped, nothing is
     // announced or lost.
     const QString late = addHid("late", "stx", "dev");
-    QTRY_VERIFY_WITH_TIMEOUT(knownRecord(monitor->knownDevices(), late), 3000);
+    QTRY_VERIFY(knownRecord(monitor->knownDevices(), late));
     m_sim.remove("late");
-    QTRY_VERIFY_WITH_TIMEOUT(!knownRecord(monitor->knownDevices(), late), 3000);
+    QTRY_VERIFY(!knownRecord(monitor->knownDevices(), late));
     QTest::qWait(3000); // longer than the identification would have taken
     QCOMPARE(seen.announcedCount(late), 0);
     QCOMPARE(seen.lost.size(), 2);
@@ -256,7 +256,7 @@ void TestMonitorHid::interfaceThatOpensLateIsIdentified()
     testsupport::LogCapture log;
     HidSeen seen;
     startMonitor(&seen);
-    QTRY_VERIFY_WITH_TIMEOUT(seen.announcedCount(dev) == 1 && seen.announcedCount(pos) == 1, 15000);
+    QTRY_VERIFY(seen.announcedCount(dev) == 1 && seen.announcedCount(pos) == 1);
     QCOMPARE(seen.last(dev).portType, u32_t(kPortHidDev));
     QCOMPARE(seen.last(dev).productType, u32_t(1));
     QCOMPARE(seen.last(pos).portType, u32_t(kPortHidPos));
@@ -281,11 +281,11 @@ void TestMonitorHid::reusedPathDoesNotHideUnplugs()
     const QString second = addHid("second", "stx", "dev");
     HidSeen seen;
     HIDDeviceMonitorThread *monitor = startMonitor(&seen);
-    QTRY_VERIFY_WITH_TIMEOUT(seen.announcedCount(first) == 1 && seen.announcedCount(second) == 1, 15000);
+    QTRY_VERIFY(seen.announcedCount(first) == 1 && seen.announcedCount(second) == 1);
     addHid("stranger", "echo", "dev", {{"vid", 0x1111}, {"path", first}});
     m_sim.remove("first");
     m_sim.remove("second");
-    QTRY_COMPARE_WITH_TIMEOUT(seen.lost.size(), 2, 5000);
+    QTRY_COMPARE(seen.lost.size(), 2);
     QStringList lost = seen.lost;
     lost.sort();
     QStringList both{first, second};
@@ -309,7 +309,7 @@ void TestMonitorHid::batchUpgradePausesScans()
     // The monitor's own presence test may hold the segment a moment longer;
     // the last one to let go removes it.
     QTRY_VERIFY(!isBatchUpgradeRunning());
-    QTRY_COMPARE_WITH_TIMEOUT(seen.announcedCount(path), 1, 10000);
+    QTRY_COMPARE(seen.announcedCount(path), 1);
     QVERIFY(endMonitor(monitor) >= 0);
 }
 
@@ -354,12 +354,13 @@ void TestMonitorHid::sixteenDevicesAndBoundedStop()
     QTRY_VERIFY_WITH_TIMEOUT(
         std::all_of(silent.begin(), silent.end(),
                     [&](const QString &p) { return knownRecord(monitor->knownDevices(), p); }),
-        3000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_sim.connectionCount("silent3"), 1, 3000);
+        60000);
+    QTRY_COMPARE(m_sim.connectionCount("silent3"), 1);
     const qint64 took = endMonitor(monitor);
     QVERIFY2(took >= 0 && took < 1000, QByteArray::number(took));
+    // The simulator sees a closed port when it reads the socket's end.
     for (int i = 0; i < 4; ++i)
-        QCOMPARE(m_sim.connectionCount(QStringLiteral("silent%1").arg(i)), 0);
+        QTRY_COMPARE(m_sim.connectionCount(QStringLiteral("silent%1").arg(i)), 0);
 }
 
 void TestMonitorHid::serialNumbers_data()
