@@ -42,8 +42,9 @@ const uint8_t *u8(const QByteArray &b)
     return reinterpret_cast<const uint8_t *>(b.constData());
 }
 
-// Takes bytes out of the receive ring until count arrived or timeoutMs passed.
-QByteArray drain(yvRingBuffer *ring, int count, int timeoutMs = 5000)
+// Takes bytes out of the receive ring until count arrived or timeoutMs passed
+// (a minute by default: it ends when they arrived).
+QByteArray drain(yvRingBuffer *ring, int count, int timeoutMs = 60000)
 {
     QByteArray out;
     QElapsedTimer timer;
@@ -122,7 +123,7 @@ void TestCMySerial::bytesBothWays()
 
     const QByteArray in("!{A|INF_HW=x;}\r\n\x11\x13\x00", 19);
     QVERIFY(pty.writeAll(in));
-    QVERIFY(data.wait(2000));
+    QVERIFY(data.wait(60000));
     QCOMPARE(drain(rings.receive, in.size()), in);
     QCOMPARE(port.isIdleFor(60000), 0);
     QTRY_COMPARE(port.isIdleFor(20), 1);
@@ -306,10 +307,10 @@ void TestCMySerial::hangUpIsAnError()
     port.setDataEvent(&data);
     QCOMPARE(port.open(path(pty).constData(), 9600, 'N', 8, 0), 1);
     QVERIFY(pty.writeAll("last words"));
-    QVERIFY(data.wait(2000));
+    QVERIFY(data.wait(60000));
 
     pty.closeMaster();
-    QTRY_VERIFY_WITH_TIMEOUT(port.status() < 0, 3000);
+    QTRY_VERIFY(port.status() < 0);
     QCOMPARE(port.status(), int(CMySerial::kErrSystem));
     QCOMPARE(port.lastSystemError(), uint32_t(EIO));
     // Writes fail with the code and never count as bytes sent, even after

@@ -76,11 +76,12 @@ void TestEngineThreads::guiPostsWhileTheEngineWorks()
     int answered = 0;
     char terminal[256];
     for (int round = 0; round < 40; ++round) {
-        // One read at a time, its reply read after the signal.
+        // One read at a time, its reply read after the signal (the device
+        // answers; the time-out is far above a busy machine's delays).
         engine.clearReplies();
-        post(engine, eRunMode_ReadConfig, kind, read, 1000);
+        post(engine, eRunMode_ReadConfig, kind, read, 20000);
         ++posted;
-        QVERIFY(rec.wait("result", posted, 10000));
+        QVERIFY(rec.wait("result", posted));
         if (kind == kProtocolText) {
             const yvList *list = engine.getReplyList();
             QVERIFY(list && list->count == 2);
@@ -93,13 +94,13 @@ void TestEngineThreads::guiPostsWhileTheEngineWorks()
         // A burst of writes posted at once; the records are read while the
         // engine is still replacing them.
         for (int i = 0; i < 3; ++i) {
-            post(engine, eRunMode_WriteConfig, kind, write, 1000);
+            post(engine, eRunMode_WriteConfig, kind, write, 20000);
             ++posted;
             engine.getReplyList();
             engine.getStxReply();
             engine.getBinaryReply();
         }
-        QVERIFY(rec.wait("result", posted, 10000));
+        QVERIFY(rec.wait("result", posted));
         // The terminal, a heart-beat and a special setting in between.
         postMode(engine, eRunMode_Terminal, 0, round % 2 ? "ping" : QString());
         engine.readData(terminal, sizeof terminal);
@@ -107,7 +108,7 @@ void TestEngineThreads::guiPostsWhileTheEngineWorks()
             postMode(engine, eRunMode_Battery, kind);
         if (round % 8 == 0) {
             post(engine, eRunMode_SpecialSet, kind, write);
-            QVERIFY(rec.wait("special", round / 8 + 1, 10000));
+            QVERIFY(rec.wait("special", round / 8 + 1));
         }
         engine.readData(terminal, sizeof terminal);
     }

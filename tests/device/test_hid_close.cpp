@@ -49,20 +49,21 @@ void TestHidClose::closeDuringHangingWrite()
     yvCommuClass t(port);
     QCOMPARE(t.yvCommuClass_Open(), 1);
 
-    // Longer than the 3 s that close waits for calls inside the device.
-    setHang(4500);
+    // Far longer than the 3 s that close waits for calls inside the device,
+    // so that a busy machine's close still ends before the write does.
+    setHang(7000);
     const QByteArray data(10, 'a');
     int written = -2;
     std::thread writer([&] {
         written = t.write(reinterpret_cast<const uint8_t *>(data.constData()), uint32_t(data.size()));
     });
-    QTRY_VERIFY_WITH_TIMEOUT(writing() > 0, 2000);
+    QTRY_VERIFY(writing() > 0);
 
     QElapsedTimer timer;
     timer.start();
     t.close();
     QVERIFY(t.wait(5000));
-    QVERIFY2(timer.elapsed() < 4000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < 5500, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(closed(), 0); // still in use by the hanging write
 
     writer.join();

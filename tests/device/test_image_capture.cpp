@@ -219,7 +219,7 @@ void TestImageCapture::refusedPackets()
     QVERIFY(rig.engine);
     Record record;
     postCapture(*rig.engine, 1, "refused", &record.info);
-    QVERIFY(rig.rec->wait("image", 1, 5000));
+    QVERIFY(rig.rec->wait("image", 1));
     QCOMPARE(rig.rec->at("image").value.toUInt(), 1u);
     QCOMPARE(record.info.data, nullptr);
     QCOMPARE(record.info.extra, nullptr);
@@ -254,7 +254,7 @@ void TestImageCapture::unansweredCommandTimesOut()
     rig.rec->settle(100);
     QCOMPARE(rig.rec->count("image"), 0);
     clock.advance(1);
-    QVERIFY(rig.rec->wait("image", 1, 2000));
+    QVERIFY(rig.rec->wait("image", 1));
     QCOMPARE(rig.rec->at("image").value.toUInt(), 1u);
     QCOMPARE(rig.rec->at("image").text, QString("silent"));
     QCOMPARE(record.info.data, nullptr);
@@ -291,7 +291,7 @@ void TestImageCapture::gapLongerThanTheLimitFails()
         m_sim.fault(rig.id, {{"kind", "split"}, {"phase", "camera:*"}, {"chunk", 2000}, {"pause_ms", 400}}));
     Record record;
     postCapture(*rig.engine, 1, "gap", &record.info);
-    QVERIFY(rig.rec->wait("image", 1, 5000));
+    QVERIFY(rig.rec->wait("image", 1));
     QCOMPARE(rig.rec->at("image").value.toUInt(), 1u);
     QCOMPARE(record.info.data, nullptr);
 }
@@ -343,15 +343,18 @@ void TestImageCapture::eachPostingCapturesOnce()
 
 void TestImageCapture::hangUpEndsTheCapture()
 {
+    // The engine's clock runs ten times slower: its 2000 ms time-out takes
+    // 20 s, far behind the hang-up however busy the machine.
+    SlowClock clock(10);
     const QByteArray frame = imagetest::pattern(64, 64);
     EngineRig rig = open("pty", camera(frame, 64, 64));
     QVERIFY(rig.engine);
     QVERIFY(m_sim.fault(rig.id, {{"kind", "hangup"}, {"phase", "camera:*"}}));
     Record record;
     postCapture(*rig.engine, 1, "gone", &record.info);
-    QVERIFY(rig.rec->wait("image", 1, 5000));
+    QVERIFY(rig.rec->wait("image", 1));
     QCOMPARE(rig.rec->at("image").value.toUInt(), 1u);
-    QVERIFY(rig.rec->at("image").ms < 1500); // not the 2000 ms time-out
+    QVERIFY(rig.rec->at("image").ms < 10000); // not the time-out
     QCOMPARE(record.info.data, nullptr);
 }
 

@@ -184,7 +184,7 @@ void TestImagePreview::pictureFromLrzszSender()
     QVERIFY(record.data() == expected);
     if (qr)
         QCOMPARE(imagetest::zbar(file("sx.bmp", record.data())), text);
-    QTRY_COMPARE_WITH_TIMEOUT(m_sim.state(rig.id).value("sx_exit").toInt(-1), 0, 5000);
+    QTRY_COMPARE(m_sim.state(rig.id).value("sx_exit").toInt(-1), 0);
 }
 
 void TestImagePreview::senderFaults_data()
@@ -213,7 +213,7 @@ void TestImagePreview::senderFaults()
     QVERIFY(rig.engine);
     Record record;
     postPicture(*rig.engine, 1, 0, fault, &record.info);
-    QVERIFY(rig.rec->wait("image", 1, 10000));
+    QVERIFY(rig.rec->wait("image", 1));
     QCOMPARE(rig.rec->at("image").value.toUInt(), result);
     QTRY_VERIFY(m_sim.received(rig.id).endsWith(kLeave));
     const QByteArray sent = m_sim.received(rig.id);
@@ -254,7 +254,7 @@ void TestImagePreview::sizeReply()
     QVERIFY(m_sim.fault(rig.id, fault));
     Record record;
     postPicture(*rig.engine, 1, 0, "size", &record.info);
-    QVERIFY(rig.rec->wait("image", 1, 10000));
+    QVERIFY(rig.rec->wait("image", 1));
     QCOMPARE(rig.rec->at("image").value.toUInt(), result);
     if (result == 0) {
         QCOMPARE(record.info.width, 32u);
@@ -277,7 +277,7 @@ void TestImagePreview::ackPauseFollowsEachBlock()
     postPicture(*rig.engine, 1, 0, "pause", &record.info);
     QVERIFY(m_sim.waitReceived(rig.id, 6)); // DC3 "bmp\n" 'C'
     const qint64 start = rig.rec->now();
-    QVERIFY(rig.rec->wait("image", 1, 10000));
+    QVERIFY(rig.rec->wait("image", 1));
     QCOMPARE(rig.rec->at("image").value.toUInt(), 0u);
     // The leave pause of 1000 ms follows as well.
     // Without the pause the picture and the leave pause take about 1000 ms.
@@ -306,7 +306,7 @@ void TestImagePreview::livePreview()
     Record first;
     first.info.transferKind = 1;
     postPicture(e, 3, 1, "live", &first.info);
-    QVERIFY(rig.rec->wait("image", 1, 10000));
+    QVERIFY(rig.rec->wait("image", 1));
     QCOMPARE(rig.rec->at("image").value.toUInt(), 0u);
     QCOMPARE(rig.rec->at("image").text, QString("live"));
     QCOMPARE(first.info.width, 40u);
@@ -323,7 +323,7 @@ void TestImagePreview::livePreview()
     Record second;
     second.info.transferKind = 1;
     postPicture(e, 3, 3, "next", &second.info);
-    QVERIFY(rig.rec->wait("image", 2, 10000));
+    QVERIFY(rig.rec->wait("image", 2));
     QCOMPARE(rig.rec->at("image", 1).value.toUInt(), 0u);
     QCOMPARE(rig.rec->at("image", 1).text, QString("next"));
     QVERIFY(second.data() == imagetest::oracleBmp(m_dir.path(), raw2, 21, 10));
@@ -338,7 +338,7 @@ void TestImagePreview::livePreview()
 
     // Stop: debug mode off, the preview ends and the engine is back in mode 1.
     postPicture(e, 3, 2, "stop", nullptr);
-    QVERIFY(rig.rec->wait("exitPreview", 1, 10000));
+    QVERIFY(rig.rec->wait("exitPreview", 1));
     QCOMPARE(rig.rec->count("image"), 2);
     QTRY_COMPARE(e.runMode(), uint32_t(eRunMode_Terminal));
     QTRY_VERIFY(m_sim.received(rig.id).endsWith(kEnter + "DebugOff\n" + kLeave));
@@ -363,10 +363,10 @@ void TestImagePreview::stopPostedMidFrame()
     record.info.transferKind = 1;
     postPicture(e, 3, 1, "frame", &record.info);
     // DC3 DebugOn DC2, then the request for the frame.
-    QVERIFY(m_sim.waitReceived(rig.id, 1 + 8 + 1 + 1, 10000));
-    QTRY_VERIFY_WITH_TIMEOUT(m_sim.received(rig.id).endsWith("C\x06"), 5000);
+    QVERIFY(m_sim.waitReceived(rig.id, 1 + 8 + 1 + 1));
+    QTRY_VERIFY(m_sim.received(rig.id).endsWith("C\x06"));
     postPicture(e, 3, 2, "stop", nullptr);
-    QVERIFY(rig.rec->wait("exitPreview", 1, 10000));
+    QVERIFY(rig.rec->wait("exitPreview", 1));
     QCOMPARE(rig.rec->count("image"), 1);
     QCOMPARE(rig.rec->at("image").value.toUInt(), 0u);
     QCOMPARE(rig.rec->at("image").text, QString("frame"));
@@ -387,12 +387,12 @@ void TestImagePreview::announcedLengthIsFetched()
     Record record;
     record.info.transferKind = 1;
     postPicture(*rig.engine, 3, 1, "file", &record.info);
-    QVERIFY(rig.rec->wait("image", 1, 10000));
+    QVERIFY(rig.rec->wait("image", 1));
     QCOMPARE(rig.rec->at("image").value.toUInt(), 0u);
     QCOMPARE(record.info.format, uint8_t(2));
     QVERIFY(record.data() == jpeg);
     postPicture(*rig.engine, 3, 2, "stop", nullptr);
-    QVERIFY(rig.rec->wait("exitPreview", 1, 10000));
+    QVERIFY(rig.rec->wait("exitPreview", 1));
 }
 
 void TestImagePreview::refusedContainerStillConfirmed()
@@ -411,7 +411,7 @@ void TestImagePreview::refusedContainerStillConfirmed()
     Record record;
     record.info.transferKind = 1;
     postPicture(*rig.engine, 3, 1, "bad", &record.info);
-    QVERIFY(rig.rec->wait("image", 1, 10000));
+    QVERIFY(rig.rec->wait("image", 1));
     QCOMPARE(rig.rec->at("image").value.toUInt(), 1u);
     QVERIFY(!record.info.data);
     // ETX is written before the result is posted; the simulator reads it
@@ -420,10 +420,10 @@ void TestImagePreview::refusedContainerStillConfirmed()
     QVERIFY(log.contains("Failed to parse the preview image data!"));
     // The preview goes on.
     postPicture(*rig.engine, 3, 3, "again", &record.info);
-    QVERIFY(rig.rec->wait("image", 2, 10000));
+    QVERIFY(rig.rec->wait("image", 2));
     QCOMPARE(rig.rec->at("image", 1).value.toUInt(), 1u);
     postPicture(*rig.engine, 3, 2, "stop", nullptr);
-    QVERIFY(rig.rec->wait("exitPreview", 1, 10000));
+    QVERIFY(rig.rec->wait("exitPreview", 1));
 }
 
 void TestImagePreview::hidPreviewEndsAtOnce()
@@ -434,7 +434,7 @@ void TestImagePreview::hidPreviewEndsAtOnce()
     Record record;
     record.info.transferKind = 1;
     postPicture(*rig.engine, 3, 1, "hid", &record.info);
-    QVERIFY(rig.rec->wait("exitPreview", 1, 10000));
+    QVERIFY(rig.rec->wait("exitPreview", 1));
     QCOMPARE(rig.rec->count("image"), 0);
     QTRY_COMPARE(rig.engine->runMode(), uint32_t(eRunMode_Terminal));
     QTRY_COMPARE(m_sim.received(rig.id), kEnter + kLeave); // no debug mode on HID
@@ -476,7 +476,7 @@ void TestImagePreview::refusedRequests()
         Record record;
         record.info.transferKind = 1;
         postPicture(*rig.engine, 1, 0, "kind", &record.info);
-        QVERIFY(rig.rec->wait("image", 1, 10000));
+        QVERIFY(rig.rec->wait("image", 1));
         QCOMPARE(rig.rec->at("image").value.toUInt(), 1u);
         QVERIFY(!record.info.data);
     }

@@ -33,9 +33,10 @@ QByteArray pattern(int size, quint32 seed)
     return out;
 }
 
-// Collects received bytes until count arrived or timeoutMs passed, the way
-// the finder and the engine do: waitData, then read what it reported.
-QByteArray collect(yvCommuClass &t, int count, int timeoutMs = 3000)
+// Collects received bytes until count arrived or timeoutMs passed (a minute
+// by default: it ends when they are there), the way the finder and the
+// engine do: waitData, then read what it reported.
+QByteArray collect(yvCommuClass &t, int count, int timeoutMs = 60000)
 {
     QByteArray out;
     QElapsedTimer timer;
@@ -100,7 +101,7 @@ qint64 closeAndWait(yvCommuClass &t)
     QElapsedTimer timer;
     timer.start();
     t.close();
-    t.wait(5000);
+    t.wait(60000);
     return timer.elapsed();
 }
 
@@ -288,7 +289,7 @@ void TestTransport::comReadCapacityAndClear()
     QCOMPARE(t.write(u8(data), 100), 100);
     QElapsedTimer timer;
     timer.start();
-    while (t.waitData() < 100 && timer.elapsed() < 3000) {
+    while (t.waitData() < 100 && timer.elapsed() < 60000) {
     }
     uint8_t buffer[128];
     QCOMPARE(t.read(buffer, 40), 40);
@@ -297,7 +298,7 @@ void TestTransport::comReadCapacityAndClear()
 
     QCOMPARE(t.write(u8("0123456789"), 10), 10);
     QVERIFY(m_sim.waitReceived(id, 110));
-    QTest::qWait(100);
+    QTRY_COMPARE(t.waitData(), 10); // the echo is in
     t.clearReceive();
     QCOMPARE(t.waitData(), 0);
     QCOMPARE(t.read(buffer, 128), 0);
@@ -313,7 +314,7 @@ void TestTransport::comHangUpIsAnError()
     QCOMPARE(t.write(u8("{H}"), 3), 3);
     QCOMPARE(collect(t, 3), QByteArray("{!}"));
     QVERIFY(m_sim.remove(id));
-    QTRY_VERIFY_WITH_TIMEOUT(t.linkError() < 0, 3000);
+    QTRY_VERIFY(t.linkError() < 0);
     const int n = t.write(u8("{H}"), 3);
     QVERIFY2(n < 0, qPrintable(QString::number(n)));
     QCOMPARE(t.waitData(), 0);
@@ -515,7 +516,7 @@ void TestTransport::hidReadCapacityAndClear()
     QCOMPARE(t.write(u8(data), 150), 150);
     QElapsedTimer timer;
     timer.start();
-    while (t.waitData() < 150 && timer.elapsed() < 3000) {
+    while (t.waitData() < 150 && timer.elapsed() < 60000) {
     }
     uint8_t buffer[160];
     QCOMPARE(t.read(buffer, 100), 100);
@@ -542,7 +543,15 @@ void TestTransport::hidClearWhileReceiving()
     timer.start();
     while (timer.elapsed() < 150)
         t.clearReceive();
-    QTest::qWait(200); // the stream has ended
+    // The stream has ended when a mark the device sends after it is in.
+    const QByteArray mark("<end of stream>");
+    QVERIFY(m_sim.send(id, mark));
+    QByteArray tail;
+    const auto markIn = [&] {
+        tail = (tail + collectFor(t, 10)).right(mark.size());
+        return tail == mark;
+    };
+    QTRY_VERIFY(markIn());
     t.clearReceive();
     QCOMPARE(t.waitData(), 0);
     QVERIFY(m_sim.send(id, "end"));
@@ -582,7 +591,7 @@ void TestTransport::hidUnplugMidRead()
     QVERIFY(t.isRunning());
     QVERIFY(m_sim.remove(id));
     // The receive thread sees the read fail and ends; the link reports it.
-    QTRY_VERIFY_WITH_TIMEOUT(t.isFinished(), 3000);
+    QTRY_VERIFY(t.isFinished());
     QVERIFY(t.linkError() < 0);
     QCOMPARE(t.waitData(), 0);
     QCOMPARE(t.write(u8("ping"), 4), 0);

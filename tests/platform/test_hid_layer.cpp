@@ -78,7 +78,7 @@ void TestHidLayer::writeAndRead()
     uint8_t report[65] = {0x00, 3, 'a', 'b', 'c'};
     QCOMPARE(dev.write(report, sizeof report), 65);
     uint8_t in[64] = {};
-    QCOMPARE(dev.read(in, sizeof in, 2000), 64);
+    QCOMPARE(dev.read(in, sizeof in, 60000), 64);
     QCOMPARE(QByteArray(reinterpret_cast<char *>(in), 4), QByteArray("\x03"
                                                                      "abc"));
 
@@ -173,7 +173,7 @@ void TestHidLayer::unplugEndsReads()
     QElapsedTimer timer;
     timer.start();
     int n = 0;
-    while (n == 0 && timer.elapsed() < 3000)
+    while (n == 0 && timer.elapsed() < 60000)
         n = dev.read(in, sizeof in, 10);
     QCOMPARE(n, -1);
     uint8_t report[65] = {0x00, 1, 'x'};

@@ -296,7 +296,7 @@ void TestSerialLayer::trafficAndHangUp()
              long(bytes.size()));
     QCOMPARE(pty.read(bytes.size()), bytes);
     QVERIFY(pty.writeAll(bytes));
-    QCOMPARE(port.wait(false, {&stop}, 2000), SerialWait::Ready);
+    QCOMPARE(port.wait(false, {&stop}, 60000), SerialWait::Ready);
     uint8_t in[64];
     QCOMPARE(port.readSome(in, sizeof in), long(bytes.size()));
     QCOMPARE(QByteArray(reinterpret_cast<char *>(in), bytes.size()), bytes);
@@ -305,12 +305,12 @@ void TestSerialLayer::trafficAndHangUp()
     QCOMPARE(port.wait(false, {&stop}, 20), SerialWait::TimedOut);
     stop.set();
     int woken = -1;
-    QCOMPARE(port.wait(false, {nullptr, &stop}, 2000, &woken), SerialWait::Woken);
+    QCOMPARE(port.wait(false, {nullptr, &stop}, 60000, &woken), SerialWait::Woken);
     QCOMPARE(woken, 1);
 
     // The other end goes away: a hang-up, not a quiet line.
     pty.closeMaster();
-    QCOMPARE(port.wait(false, {&stop}, 2000), SerialWait::HangUp);
+    QCOMPARE(port.wait(false, {&stop}, 60000), SerialWait::HangUp);
     QVERIFY(port.readSome(in, sizeof in) <= 0);
 }
 

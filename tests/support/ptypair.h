@@ -49,8 +49,9 @@ public:
         m_master = -1;
     }
 
-    // Writes everything within timeoutMs; false when it could not.
-    bool writeAll(const QByteArray &bytes, int timeoutMs = 5000)
+    // Writes everything within timeoutMs (a minute by default: it ends when
+    // all is written); false when it could not.
+    bool writeAll(const QByteArray &bytes, int timeoutMs = 60000)
     {
         QElapsedTimer timer;
         timer.start();
@@ -71,8 +72,9 @@ public:
         return true;
     }
 
-    // Reads until count bytes came or timeoutMs passed.
-    QByteArray read(int count, int timeoutMs = 5000)
+    // Reads until count bytes came or timeoutMs passed (a minute by default:
+    // it ends when they came).
+    QByteArray read(int count, int timeoutMs = 60000)
     {
         QByteArray out;
         QElapsedTimer timer;

@@ -99,7 +99,7 @@ void TestBrantelHidList::interfaceThatWillNotOpenIsNotListed()
     QTRY_COMPARE(listedPaths(), QList<QByteArray>{free.toLatin1()});
     // Once it opens (the system let it go), it is listed within the retry.
     QVERIFY(m_sim.setOptions("held", {{"refuse_open", false}}));
-    QTRY_COMPARE_WITH_TIMEOUT(listedPaths(), (QList<QByteArray>{held.toLatin1(), free.toLatin1()}), 3000);
+    QTRY_COMPARE(listedPaths(), (QList<QByteArray>{held.toLatin1(), free.toLatin1()}));
     QVERIFY(m_sim.remove("held"));
     QVERIFY(m_sim.remove("free"));
     QTRY_COMPARE(hidDeviceCount(), 0);

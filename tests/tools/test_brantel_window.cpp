@@ -122,7 +122,7 @@ QString TestBrantelWindow::plug(const QString &id, const QString &layout, QJsonO
     const QString path = m_sim.addHid(id, "echo", layout, options);
     m_devices << id;
     auto *combo = child<QComboBox>("comboBox_path");
-    if (!QTest::qWaitFor([&] { return combo->findText(path) >= 0; }, 5000))
+    if (!QTest::qWaitFor([&] { return combo->findText(path) >= 0; }, 60000))
         return QString();
     return path;
 }
@@ -359,7 +359,7 @@ void TestBrantelWindow::posEchoConvertsEveryReportOfARead()
         text += QChar('A' + i % 26);
     child<QLineEdit>("lineEdit_senddata")->setText(text);
     child<QPushButton>("pushButton_senddata")->click();
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(60000);
     while (m_window->receivedBytesWaiting() < 5 * 64 && !deadline.hasExpired())
         QThread::msleep(2); // the GUI thread must not read meanwhile
     QCOMPARE(m_window->receivedBytesWaiting(), 5 * 64);
@@ -476,7 +476,7 @@ void TestBrantelWindow::unplugClosesTheDevice()
     timer.start();
     QVERIFY(m_sim.remove("gone"));
     m_devices.removeAll("gone");
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isDeviceOpen(), 3000);
+    QTRY_VERIFY(!m_window->isDeviceOpen());
     const qint64 elapsed = timer.elapsed();
     qInfo("closed %lld ms after the unplug", elapsed);
     QVERIFY2(elapsed < 1500, qPrintable(QString::number(elapsed)));
