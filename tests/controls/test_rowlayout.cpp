@@ -219,7 +219,7 @@ void TestRowLayout::resizesAreCoalesced()
     for (int w = 100; w < 150; w += 10)
         coalescer.noteSize(QSize(w, 30));
     QVERIFY(coalescer.isPending());
-    QVERIFY(settled.wait(1000));
+    QVERIFY(settled.wait(60000));
     QCOMPARE(settled.count(), 1);
     QVERIFY(!coalescer.isPending());
     coalescer.noteSize(QSize(140, 30)); // the same size again

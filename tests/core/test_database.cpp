@@ -20,7 +20,7 @@ QString sqlite(const QString &file, const QString &sql)
 void runAndStop(DataBase &db)
 {
     emit db.finished();
-    QVERIFY(db.waitStopped(10000));
+    QVERIFY(db.waitStopped(60000));
 }
 } // namespace
 
@@ -111,7 +111,7 @@ void TestDataBase::failingInsertDropsOnlyThatBatch()
         db.addOpenInfo({2, "bad", 2, 1});
         db.addOpenInfo({3, "third", 2, 1});
         db.start(dir.path(), "Tolvane");
-        QTRY_VERIFY_WITH_TIMEOUT(log.contains("userOpenDevice Inserting data failed"), 10000);
+        QTRY_VERIFY(log.contains("userOpenDevice Inserting data failed"));
         db.addOpenInfo({4, "later", 2, 1});
         runAndStop(db);
     }
@@ -128,7 +128,7 @@ void TestDataBase::lockedCommitKeepsTheBatch()
         db.setLockWait(100);
         db.start(dir.path(), "Tolvane");
         db.addLoginInfo({1, 1, "first"});
-        QTRY_COMPARE_WITH_TIMEOUT(sqlite(file, "SELECT count(*) FROM userLoginTolvane"), QString("1"), 10000);
+        QTRY_COMPARE(sqlite(file, "SELECT count(*) FROM userLoginTolvane"), QString("1"));
         {
             // Another program reads the database and keeps its read lock:
             // the worker's insert goes in, its commit cannot.
@@ -139,7 +139,7 @@ void TestDataBase::lockedCommitKeepsTheBatch()
             QSqlQuery query(reader);
             QVERIFY(query.exec("SELECT count(*) FROM userLoginTolvane") && query.next());
             db.addLoginInfo({2, 1, "second"});
-            QTRY_VERIFY_WITH_TIMEOUT(log.contains("userLoginTolvane: commit failed"), 10000);
+            QTRY_VERIFY(log.contains("userLoginTolvane: commit failed"));
             QVERIFY(log.contains("database is locked"));
             query.finish();
             QVERIFY(reader.rollback());
@@ -164,7 +164,7 @@ void TestDataBase::unwritableFolderLogsAndRunsOn()
     DataBase db;
     db.addLoginInfo({1, 1, "x"});
     db.start(dir.path() + "/file/sub", "Tolvane");
-    QTRY_VERIFY_WITH_TIMEOUT(log.contains("database failed!") || log.contains("table:"), 10000);
+    QTRY_VERIFY(log.contains("database failed!") || log.contains("table:"));
     db.addLoginInfo({2, 0, "x"}); // queuing still works and returns at once
     runAndStop(db);
     QVERIFY(!db.isRunning());

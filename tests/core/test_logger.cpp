@@ -209,7 +209,7 @@ void TestLogger::midnightStartsTheNextDay()
         logger.init(dir.path(), "Tolvane");
         Logger::log(&logger, 1, __LINE__, "f", "old year");
         // Let the writer take the first line before the clock moves on.
-        QTRY_VERIFY_WITH_TIMEOUT(readText(todayFile(dir.path(), before)).contains("old year"), 5000);
+        QTRY_VERIFY(readText(todayFile(dir.path(), before)).contains("old year"));
         clock.advance(20);
         Logger::log(&logger, 1, __LINE__, "f", "new year");
         logger.stop();

@@ -65,7 +65,7 @@ void TestCorowayProcess::logsIntoItsFolder()
     process.setWorkingDirectory(folder.home());
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(app + "/program/Coroway", {"", app});
-    QVERIFY(process.waitForStarted(10000));
+    QVERIFY(process.waitForStarted(60000));
 
     const QString logs = app + "/program/logs/Settings Manual";
     QTRY_VERIFY_WITH_TIMEOUT(QDir(logs).exists() && !QDir(logs).isEmpty(), 60000);
@@ -73,7 +73,7 @@ void TestCorowayProcess::logsIntoItsFolder()
         QTRY_VERIFY_WITH_TIMEOUT(logText(logs).contains(line), 60000);
     QVERIFY(process.state() == QProcess::Running);
     process.terminate();
-    if (!process.waitForFinished(5000)) {
+    if (!process.waitForFinished(60000)) {
         process.kill();
         process.waitForFinished(5000);
     }

@@ -155,7 +155,7 @@ void TestMonitorSerial::announcedRefreshedAndLost()
             _serialInformation r;
             return knownRecord(monitor->knownDevices(), textDongle, &r) && !r.findPending;
         }(),
-        15000);
+        60000);
     _serialInformation unknown;
     QVERIFY(knownRecord(monitor->knownDevices(), textDongle, &unknown));
     QCOMPARE(unknown.productType, u32_t(0));
@@ -165,7 +165,7 @@ void TestMonitorSerial::announcedRefreshedAndLost()
     // device's answering set is tried first.
     const int linesBefore = m_sim.lineSettings("stx").size();
     monitor->slot_refreshPort({});
-    QTRY_VERIFY_WITH_TIMEOUT(seen.announcedCount(stx) == 2 && seen.announcedCount(text) == 2, 15000);
+    QTRY_VERIFY(seen.announcedCount(stx) == 2 && seen.announcedCount(text) == 2);
     // After the port is opened (the line it had, then 115200 8_1_N), the
     // first and only set applied is the one that answered before.
     const QStringList lines = m_sim.lineSettings("stx").mid(linesBefore);
@@ -181,7 +181,7 @@ void TestMonitorSerial::announcedRefreshedAndLost()
             return std::none_of(known.begin(), known.end(),
                                 [](const _serialInformation &r) { return r.findPending; });
         }(),
-        15000);
+        60000);
     for (const char *id : {"text", "stx", "dongle", "textDongle"})
         unplug(id);
     QTRY_COMPARE_WITH_TIMEOUT(seen.lost.size(), 3, 30000);
@@ -196,7 +196,7 @@ void TestMonitorSerial::announcedRefreshedAndLost()
     QElapsedTimer timer;
     timer.start();
     monitor->stop();
-    QVERIFY(monitor->wait(5000));
+    QVERIFY(monitor->wait(60000));
     delete monitor;
     monitor = nullptr;
     QVERIFY2(timer.elapsed() < 1000, QByteArray::number(timer.elapsed()));

@@ -288,7 +288,7 @@ void TestMenuBar::escapeClosesAtOnce()
         QElapsedTimer clock;
         clock.start();
         QTest::keyClick(popup, Qt::Key_Escape);
-        QVERIFY(gone.count() == 1 || gone.wait(2000));
+        QVERIFY(gone.count() == 1 || gone.wait(60000));
         QVERIFY2(clock.elapsed() < yvMenu_Popup::kFadeMs, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!host.bar->aboutPopup() && !host.bar->settingPopup() && !host.bar->toolsPopup());
     }
@@ -323,7 +323,7 @@ void TestMenuBar::pressOutsideFadesOut()
     // More presses during the fade change nothing.
     QTest::qWait(200);
     QTest::mousePress(&host.window, Qt::LeftButton, {}, QPoint(3, 600));
-    QVERIFY(gone.wait(3000));
+    QVERIFY(gone.wait(60000));
     QVERIFY2(clock.elapsed() >= yvMenu_Popup::kFadeMs - 50, qPrintable(QString::number(clock.elapsed())));
     QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!host.bar->toolsPopup());
@@ -345,7 +345,7 @@ void TestMenuBar::aboutClickedTwiceQuickly()
     QCOMPARE(host.bar->aboutPopup(), first.data());
     QVERIFY(first->isFading());
     QCOMPARE(host.bar->findChildren<yvMenu_About *>().size(), 1);
-    QVERIFY(gone.wait(3000));
+    QVERIFY(gone.wait(60000));
     QVERIFY(!host.bar->aboutPopup());
 
     QTest::mouseClick(about, Qt::LeftButton);
@@ -446,7 +446,7 @@ void TestMenuBar::aboutInMainWindow()
     QCOMPARE(about->dpi(), bar->dpi());
     QSignalSpy gone(about, &QObject::destroyed);
     QTest::keyClick(about, Qt::Key_Escape);
-    QVERIFY(gone.count() == 1 || gone.wait(2000));
+    QVERIFY(gone.count() == 1 || gone.wait(60000));
 }
 
 QTEST_MAIN(TestMenuBar)

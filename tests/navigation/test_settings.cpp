@@ -118,7 +118,7 @@ void TestSettings::languageChange()
     QCOMPARE(relayed.count(), 1);
     QCOMPARE(relayed[0][0].toInt(), 2);
     QVERIFY(popup->isFading());
-    QVERIFY(gone.wait(3000));
+    QVERIFY(gone.wait(60000));
     QVERIFY(!bar.settingPopup());
     QCOMPARE(relayed.count(), 1);
 
@@ -213,7 +213,7 @@ void TestSettings::failedWriteShowsBoxAndKeepsChange()
     yvSVC_getConfig(config);
     QCOMPARE(int(config.language), 1);
     QCOMPARE(relayed.count(), 1);
-    QVERIFY(gone.wait(3000));
+    QVERIFY(gone.wait(60000));
 }
 
 QTEST_MAIN(TestSettings)

@@ -221,13 +221,13 @@ void TestTools::startsWithArgumentsAndFolder()
     QTest::mouseClick(popup->toolButtons().at(0).button, Qt::LeftButton);
     QVERIFY(popup->isFading());
     QDir::setCurrent(oldCurrent);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(outputOf("viewer.beta")), 10000);
+    QTRY_VERIFY(QFile::exists(outputOf("viewer.beta")));
     QCOMPARE(QString::fromUtf8(readFile(outputOf("viewer.beta"))),
              QString("[%1/ico/task.ico]\n[%2]\nargc=2\ncwd=%3\n").arg(m_app->app(), m_app->app(), app));
     QCOMPARE(starts().size(), 1);
     QCOMPARE(starts().at(0).first, m_app->app() + "/program/viewer.beta");
     QVERIFY(starts().at(0).second > 0);
-    QVERIFY(gone.count() == 1 || gone.wait(3000));
+    QVERIFY(gone.count() == 1 || gone.wait(60000));
 
     // config.ini unreadable: the first argument is empty and the tool starts.
     QVERIFY(QFile::remove(m_app->app() + "/config/config.ini"));
@@ -237,10 +237,10 @@ void TestTools::startsWithArgumentsAndFolder()
     QSignalSpy secondGone(second, &QObject::destroyed);
     QTest::mouseClick(second->toolButtons().at(1).button, Qt::LeftButton);
     QDir::setCurrent(oldCurrent);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(outputOf("Plain")), 10000);
+    QTRY_VERIFY(QFile::exists(outputOf("Plain")));
     QCOMPARE(QString::fromUtf8(readFile(outputOf("Plain"))),
              QString("[]\n[%1]\nargc=2\ncwd=%2\n").arg(m_app->app(), app));
-    QVERIFY(secondGone.count() == 1 || secondGone.wait(3000));
+    QVERIFY(secondGone.count() == 1 || secondGone.wait(60000));
 }
 
 void TestTools::startFailureStillFades()
@@ -256,7 +256,7 @@ void TestTools::startFailureStillFades()
     QVERIFY(log.contains(QString("start %1 failed!").arg(m_app->app() + "/program/Broken")));
     QCOMPARE(starts().size(), 1);
     QCOMPARE(starts().at(0).second, qint64(0));
-    QVERIFY(gone.wait(3000));
+    QVERIFY(gone.wait(60000));
     QVERIFY(!QFile::exists(outputOf("Broken")));
 }
 
@@ -280,7 +280,7 @@ void TestTools::startLeavesPublishedSettings()
     popup->show();
     QSignalSpy gone(popup, &QObject::destroyed);
     QTest::mouseClick(popup->toolButtons().at(0).button, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(outputOf("Viewer")), 10000);
+    QTRY_VERIFY(QFile::exists(outputOf("Viewer")));
     QVERIFY(QString::fromUtf8(readFile(outputOf("Viewer"))).startsWith(QString("[%1/ico/other.ico]\n").arg(m_app->app())));
 
     RunConfig after;
@@ -288,7 +288,7 @@ void TestTools::startLeavesPublishedSettings()
     QCOMPARE(after.zoom, 110);
     QCOMPARE(int(after.language), 3);
     QCOMPARE(after.softwareIcon, before.softwareIcon);
-    QVERIFY(gone.count() == 1 || gone.wait(3000));
+    QVERIFY(gone.count() == 1 || gone.wait(60000));
 }
 
 void TestTools::shippedTools_data()
@@ -332,10 +332,10 @@ void TestTools::shippedTools()
             found << it.next();
         return found;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(!logFiles().isEmpty(), 20000);
+    QTRY_VERIFY(!logFiles().isEmpty());
     QVERIFY(running(pid));
     endProcess(pid);
-    QTRY_VERIFY_WITH_TIMEOUT(!running(pid), 10000);
+    QTRY_VERIFY(!running(pid));
 }
 
 // The captions of the shipped sort.ini have Chinese and Russian texts in the

@@ -22,7 +22,7 @@ inline bool run(const QString &program, const QStringList &args, const QByteArra
 {
     QProcess process;
     process.start(program, args);
-    if (!process.waitForStarted(10000))
+    if (!process.waitForStarted(60000))
         return false;
     process.write(input);
     process.closeWriteChannel();

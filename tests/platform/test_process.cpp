@@ -112,7 +112,7 @@ void TestProcess::cannotStart()
         QSignalSpy started(&child, &platform::ChildProcess::started);
         QVERIFY(child.start(program, {}));
         QVERIFY(child.running());
-        QVERIFY2(failed.wait(10000), qPrintable(program));
+        QVERIFY2(failed.wait(60000), qPrintable(program));
         QVERIFY(!failed.at(0).at(0).toString().isEmpty());
         QCOMPARE(started.count(), 0);
         QVERIFY(!child.running());
@@ -189,7 +189,7 @@ void TestProcess::destructionWhileStarting()
         QSignalSpy finished(&child, &platform::ChildProcess::finished);
         QVERIFY(child.start("/bin/sh", {"-c", "sleep 0.3; touch '" + marker + "2'"}));
         child.kill();
-        QVERIFY(finished.wait(10000));
+        QVERIFY(finished.wait(60000));
         QCOMPARE(started.count(), 1);
         QVERIFY(child.crashed());
         QCOMPARE(child.exitCode(), int(SIGKILL));

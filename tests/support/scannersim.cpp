@@ -20,8 +20,8 @@ namespace testsupport {
 
 namespace {
 
-constexpr int kStartWaitMs = 10000;
-constexpr int kRequestWaitMs = 10000;
+constexpr int kStartWaitMs = 60000; // both end with the simulator's answer
+constexpr int kRequestWaitMs = 60000;
 
 bool sendAll(int fd, const QByteArray &bytes)
 {

@@ -23,7 +23,7 @@ public:
     ScannerSim(const ScannerSim &) = delete;
     ScannerSim &operator=(const ScannerSim &) = delete;
 
-    // Starts the simulator and waits (up to 10 s) until it is ready.
+    // Starts the simulator and waits (up to a minute) until it is ready.
     bool start();
     void stop();
     bool isRunning() const;

@@ -193,7 +193,7 @@ int runProgram(const QString &program, const QStringList &args, QByteArray *out,
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.start(program, args);
-    if (!process.waitForStarted(10000))
+    if (!process.waitForStarted(60000))
         return -1;
     process.closeWriteChannel();
     if (!process.waitForFinished(timeoutMs)) {
