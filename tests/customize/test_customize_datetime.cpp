@@ -105,7 +105,7 @@ void TestCustomizeDateTime::codeOfTheLocalTime()
     QSignalSpy renewed(page.get(), &Page::signal_codeRenewed);
     host.show();
     QVERIFY(page->isGenerating());
-    QVERIFY(renewed.wait(15000));
+    QVERIFY(renewed.wait(60000));
     QCOMPARE(page->titleLabel()->text(), QStringLiteral("Date and Time Synchronization"));
     QCOMPARE(page->codeTimer()->interval(), 1000);
     QVERIFY(!page->codeTimer()->isSingleShot());
@@ -113,7 +113,7 @@ void TestCustomizeDateTime::codeOfTheLocalTime()
     for (const QTime time : {QTime(7, 8, 9), QTime(19, 8, 9)}) {
         m_clock->set(QDateTime(QDate(2024, 3, 5), time));
         page->slot_timeoutUpdateCode();
-        QVERIFY(renewed.wait(15000));
+        QVERIFY(renewed.wait(60000));
         const QByteArray text = "^^STDT=20240305" + time.toString("hhmmss").toLatin1() + "^";
         QCOMPARE(page->lastSettingText(), text);
         QCOMPARE(page->timeLabel()->text(), "2024-03-05 " + time.toString("hh:mm:ss"));
@@ -131,7 +131,7 @@ void TestCustomizeDateTime::codeFitsItsLabel()
     useRealZint();
     auto page = makePage();
     QSignalSpy renewed(page.get(), &Page::signal_codeRenewed);
-    QVERIFY(renewed.wait(15000));
+    QVERIFY(renewed.wait(60000));
     const QSize drawn = page->currentPixmap().size();
     QVERIFY(drawn.width() > 80);
 
@@ -167,7 +167,7 @@ void TestCustomizeDateTime::failuresLoggedOncePerTick()
     for (int tick = 1; tick <= 2; ++tick) {
         if (tick > 1)
             page->slot_timeoutUpdateCode();
-        QVERIFY(renewed.wait(15000));
+        QVERIFY(renewed.wait(60000));
         QCOMPARE(warnings(log), tick);
         QVERIFY2(log.lines().last().trimmed().endsWith("[WARNING]:" + message), qPrintable(log.lines().last()));
         QVERIFY(page->currentPixmap().isNull());

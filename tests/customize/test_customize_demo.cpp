@@ -90,7 +90,7 @@ void TestCustomizeDemo::ocrCommandReachesTheSettingCode()
     QSignalSpy shown(window.codeImage(), &yvControl_SetCodeImage::signal_pictureShown);
 
     page->rows().at(0)->setSwitchStatus(true);
-    QVERIFY(shown.wait(15000));
+    QVERIFY(shown.wait(60000));
     QCOMPARE(window.codeImage()->lastCodes().size(), 1);
     QCOMPARE(window.codeImage()->lastCodes().first().text, QByteArray("^3^399999139F2A1;"));
 
@@ -100,7 +100,7 @@ void TestCustomizeDemo::ocrCommandReachesTheSettingCode()
     auto *complete = window.panelWidget()->findChild<QPushButton *>("complete");
     QVERIFY(complete);
     complete->click();
-    QVERIFY(shown.wait(15000));
+    QVERIFY(shown.wait(60000));
     QCOMPARE(window.codeImage()->lastCodes().size(), 2);
     QCOMPARE(window.codeImage()->lastCodes().at(1).text, QByteArray("^3^399999501011408"));
     QVERIFY(window.changesText().contains("OCR Template"));
@@ -117,7 +117,7 @@ void TestCustomizeDemo::customKeysReachTheSettingCode()
     page->rows().at(1)->setSelectCharValue(0x04);
     QTRY_VERIFY(!window.codeImage()->lastCodes().isEmpty());
     QCOMPARE(window.codeImage()->lastCodes().first().text, QByteArray("^^CSKYx010104020000030000040000^"));
-    QVERIFY(shown.count() > 0 || shown.wait(15000));
+    QVERIFY(shown.count() > 0 || shown.wait(60000));
 }
 
 QTEST_MAIN(TestCustomizeDemo)

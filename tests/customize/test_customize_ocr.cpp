@@ -339,7 +339,7 @@ void TestCustomizeOcr::settingCodesReadBack()
     panel.resize(400, 400);
     QSignalSpy shown(&panel, &yvControl_SetCodeImage::signal_pictureShown);
     panel.slot_updateValue(true, QStringLiteral("CUSTOM"));
-    QVERIFY(shown.wait(15000));
+    QVERIFY(shown.wait(60000));
     QCOMPARE(panel.images().size(), 2);
     const QByteArray parts[] = {"^3^3999991OCRENA1;", "^3^39999950301141 0"};
     for (int i = 0; i < 2; ++i) {

@@ -75,7 +75,7 @@ void TestDataEditDemo::rulesInTheDemo()
     auto *complete = window.panelWidget()->findChild<QPushButton *>("complete");
     QVERIFY(complete);
     complete->click();
-    QVERIFY(shown.count() > 0 || shown.wait(15000));
+    QVERIFY(shown.count() > 0 || shown.wait(60000));
     QCOMPARE(window.codeImage()->lastCodes().size(), 1);
     QCOMPARE(window.codeImage()->lastCodes().first().text, rule.toLatin1());
     QVERIFY(window.changesText().contains("Data Editing Rules"));

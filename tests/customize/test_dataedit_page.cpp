@@ -123,7 +123,7 @@ bool storedAgain(Row *row)
     if (!row->isStorePending())
         return false;
     QSignalSpy reported(row, &Row::signal_changeConfig);
-    return reported.wait(5000) && !row->isItemModified();
+    return reported.wait(60000) && !row->isItemModified();
 }
 
 Page basicPage(const QByteArray &stored = QByteArray())

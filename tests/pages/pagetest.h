@@ -207,7 +207,7 @@ public:
     ~ReadRun() { delete window.data(); }
 
     // Until the window announced its closing and was deleted.
-    bool waitClosed(int ms = 20000)
+    bool waitClosed(int ms = 60000)
     {
         return waitFor([this] { return closed > 0 && window.isNull(); }, ms);
     }

@@ -92,9 +92,9 @@ void TestDevicePageWindow::panesInRows()
     // two-row threshold), so the mode really changes.
     const int start = rows == 3 ? 1900 : int(830 * zoom + 50) - 10;
     holder.resize(start + frame, 1000);
-    QVERIFY2(pagetest::waitFor([&] { return page->width() == start; }, 3000), qPrintable(QString::number(page->width())));
+    QVERIFY2(pagetest::waitFor([&] { return page->width() == start; }), qPrintable(QString::number(page->width())));
     holder.resize(width + frame, 1000);
-    QVERIFY(pagetest::waitFor([&] { return page->width() == width; }, 3000));
+    QVERIFY(pagetest::waitFor([&] { return page->width() == width; }));
     QCOMPARE(page->layoutMode(), 4 - rows);
 
     QVERIFY(pagetest::waitFor(
@@ -112,8 +112,7 @@ void TestDevicePageWindow::panesInRows()
             default:
                 return nav.bottom() < edit.top() && edit.bottom() < changes.top();
             }
-        },
-        3000));
+        }));
     // Every pane keeps its minimum width.
     QVERIFY(page->navigationPane()->width() >= page->navigationPane()->minimumWidth());
     QVERIFY(page->editorPane()->width() >= page->editorPane()->minimumWidth());

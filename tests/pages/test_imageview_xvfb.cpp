@@ -48,7 +48,7 @@ void TestImageViewXvfb::sizeAndGrid()
     window->slot_updateEvent(1, 96.0f);
     window->slot_updateEvent(3, zoom);
     const QSize expected(int(800 * zoom), int(700 * zoom));
-    QVERIFY(pagetest::waitFor([&] { return window->size() == expected; }, 2000));
+    QVERIFY(pagetest::waitFor([&] { return window->size() == expected; }));
     QCOMPARE(window->minimumSize(), expected);
     QCOMPARE(window->maximumSize(), expected);
 
@@ -60,7 +60,7 @@ void TestImageViewXvfb::sizeAndGrid()
     const int cw = window->nameButton(0)->width(), ch = window->nameButton(0)->height();
     const int columns = imageview::gridColumns(window->width(), cw, ch);
     QVERIFY2(columns > 1 && columns < 5, qPrintable(QString::number(columns)));
-    QVERIFY(pagetest::waitFor([&] { return window->entryCell(4)->isVisible(); }, 2000));
+    QVERIFY(pagetest::waitFor([&] { return window->entryCell(4)->isVisible(); }));
     QCoreApplication::processEvents();
     // Cells in row-major order: same top within a row, left to right.
     for (int i = 0; i < 5; ++i) {

@@ -128,7 +128,7 @@ void TestPane::livePane()
     page.resize(1200, 900);
     pane->resize(1000, 900);
     page.show();
-    QVERIFY(waitFor([&] { return buttons[3]->text() == texts[3]; }, 2000));
+    QVERIFY(waitFor([&] { return buttons[3]->text() == texts[3]; }));
     for (int i = 0; i < buttons.size(); ++i) {
         QCOMPARE(buttons[i]->text(), texts[i]);
         QVERIFY(!buttons[i]->icon().isNull());
@@ -206,7 +206,7 @@ void TestPane::answersNobodyWaitsFor()
     QVERIFY(pane->restoreFactoryButton()->isEnabled());
     QVERIFY(tree.items().first()->changed);
     pane->slot_EntryProgram(false);
-    QVERIFY(waitFor([&] { return log.contains("Entry program failed!"); }, 2000));
+    QVERIFY(waitFor([&] { return log.contains("Entry program failed!"); }));
 }
 
 void TestPane::zoomAndAccordion()

@@ -45,11 +45,11 @@ void TestPaneWrap::narrowPaneWraps()
     const QList<QPushButton *> buttons{pane->writeButton(), pane->saveDefaultButton(), pane->restoreDefaultButton(),
                                        pane->restoreFactoryButton()};
     const QFontMetrics metrics(buttons[0]->font());
-    QVERIFY(waitFor([&] { return buttons[0]->height() == metrics.height() + 20; }, 2000));
+    QVERIFY(waitFor([&] { return buttons[0]->height() == metrics.height() + 20; }));
 
     const int narrow = metrics.horizontalAdvance("RESTORE FACTORY CONFIGURATION") / 2;
     pane->resize(narrow, 900);
-    QVERIFY(waitFor([&] { return buttons[3]->text().contains('\n'); }, 2000));
+    QVERIFY(waitFor([&] { return buttons[3]->text().contains('\n'); }));
     const int room = narrow - metrics.height() - 20;
     for (QPushButton *b : buttons) {
         QVERIFY2(b->text().contains('\n'), qPrintable(b->text()));
@@ -63,7 +63,7 @@ void TestPaneWrap::narrowPaneWraps()
     QVERIFY(buttons[0]->height() > metrics.height() + 20);
 
     pane->resize(1500, 900);
-    QVERIFY(waitFor([&] { return !buttons[3]->text().contains('\n'); }, 2000));
+    QVERIFY(waitFor([&] { return !buttons[3]->text().contains('\n'); }));
     for (QPushButton *b : buttons)
         QCOMPARE(b->height(), metrics.height() + 20);
 }

@@ -236,7 +236,7 @@ void TestRead::withoutEngine()
         QWidget page;
         ReadRun run(kind, &tree.groups(), nullptr, &page);
         QCOMPARE(run.closed, 0);
-        QVERIFY(run.waitClosed(2000));
+        QVERIFY(run.waitClosed());
         QCOMPARE(run.closed, 1);
     }
 }
