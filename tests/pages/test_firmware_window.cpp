@@ -179,7 +179,7 @@ void TestFirmwareWindow::iapListForm()
     QVERIFY(!w->upgradeButton()->isEnabled() && !w->loadButton()->isEnabled() && !w->portCombo()->isEnabled());
     // A second start does nothing.
     w->slot_firmwareStart();
-    QTRY_VERIFY_WITH_TIMEOUT(w->isNoCancelPhase(), 15000);
+    QTRY_VERIFY(w->isNoCancelPhase());
     // The data went out in full; the device's writing and verifying then
     // move the bar from 0 again.
     QVERIFY(bar.contains(QList<QVariant>{10000}));
@@ -189,7 +189,7 @@ void TestFirmwareWindow::iapListForm()
     QVERIFY(w->isVisible());
     QCOMPARE(closed.count(), 0);
 
-    QTRY_COMPARE_WITH_TIMEOUT(statusOf(w), QString(kSuccess), 15000);
+    QTRY_COMPARE(statusOf(w), QString(kSuccess));
     QVERIFY(!w->isUpgrading());
     QCOMPARE(w->progressBar()->value(), 10000);
     QVERIFY(w->upgradeButton()->isEnabled() && w->exitButton()->isEnabled());
@@ -243,7 +243,7 @@ void TestFirmwareWindow::iapEndings()
         w->exitButton()->click();
         QVERIFY(w->isVisible()); // the cancel ends the upgrade, not the window
     }
-    QTRY_COMPARE_WITH_TIMEOUT(statusOf(w), text, 15000);
+    QTRY_COMPARE(statusOf(w), text);
     QVERIFY(!w->isUpgrading());
     const QStringList phases = m_sim.phases(id);
     QVERIFY(!phases.contains("iap:end"));
@@ -273,7 +273,7 @@ void TestFirmwareWindow::textModeDecryptsTheContainer()
     w->upgradeButton()->click();
     QVERIFY(!w->exitButton()->isEnabled());
     QVERIFY(w->firmwarePath().startsWith(yvSVC_tempPath() + "/"));
-    QTRY_COMPARE_WITH_TIMEOUT(statusOf(w), QString(kSuccess), 20000);
+    QTRY_COMPARE(statusOf(w), QString(kSuccess));
     QCOMPARE(w->progressBar()->value(), 10000);
     QCOMPARE(testsupport::readFile(out), plain + QByteArray(3 * 1024 - plain.size(), '\0'));
     QCOMPARE(m_sim.state(id).value("rx_exit").toInt(), 0);
@@ -322,7 +322,7 @@ void TestFirmwareWindow::wirelessLoaders()
     QSignalSpy open(w, &Window::signal_noityDeviceOpenStatus);
     w->upgradeButton()->click();
     QVERIFY(!w->exitButton()->isEnabled());
-    QTRY_COMPARE_WITH_TIMEOUT(statusOf(w), QString(upgrades ? kSuccess : kTimeout), 15000);
+    QTRY_COMPARE(statusOf(w), QString(upgrades ? kSuccess : kTimeout));
     QCOMPARE(m_sim.phases(id), QStringList({"bin:51:switch"}));
     const QString loaderId = id + ":loader";
     if (upgrades) {
@@ -388,7 +388,7 @@ void TestFirmwareWindow::remoteBehindDongle()
     QVERIFY(w);
     QCOMPARE(w->nameValue()->text(), "Test " + rig.id + " \"REMOTE\"");
     w->upgradeButton()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(statusOf(w), text, 20000);
+    QTRY_COMPARE(statusOf(w), text);
     QTRY_VERIFY(!w->isUpgrading());
     const QByteArray sent = m_sim.received(rig.id);
     QVERIFY(sent.startsWith(enter));
@@ -492,13 +492,14 @@ void TestFirmwareWindow::closeRefusedInModes3And4()
     QVERIFY(!w->close());
     QVERIFY(w->isVisible());
     QCOMPARE(closed.count(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(statusOf(w), QString(kSuccess), 20000);
+    QTRY_COMPARE(statusOf(w), QString(kSuccess));
     QJsonObject state = m_sim.state(id);
     if (dongle)
         state = state.value("remote").toObject();
     QCOMPARE(QByteArray::fromHex(state.value("image").toString().toLatin1()), image);
-    // The scanner left its text mode (the module's leave frame may follow).
-    QVERIFY(m_sim.phases(id).contains(dongle ? "remote:textmode:leave" : "textmode:leave"));
+    // The scanner left its text mode (the module's leave frame may follow);
+    // nothing answers that command, so the simulator may still be reading it.
+    QTRY_VERIFY(m_sim.phases(id).contains(dongle ? "remote:textmode:leave" : "textmode:leave"));
     QTRY_VERIFY(!w->isUpgrading());
     QVERIFY(w->close());
     QCOMPARE(closed.count(), 1);
@@ -558,7 +559,7 @@ void TestFirmwareWindow::unplugMidUpgrade()
             QCOMPARE(upgradeResult(*rig.rec), 20001);
     } else {
         // The engine notices first and reports the loss as its failure.
-        QTRY_VERIFY_WITH_TIMEOUT(!w->isUpgrading(), 10000);
+        QTRY_VERIFY(!w->isUpgrading());
         QCOMPARE(statusOf(w), QString(kDisconnected));
         w->slot_noityFirmwareUpgrade(a);
         if (!listForm) {

@@ -310,6 +310,7 @@ void TestImageView::previewStops()
         rig.result(0, rig.window->entryId(rig.window->entryCount() - 1));
     }
     // Whichever came first, the other must not follow.
+    QTRY_COMPARE(rig.log(), QStringList{"6/3/2"});
     QTest::qWait(3 * yvChildrenWidget_ImageView::kLeaveSerialMs + 50);
     QCOMPARE(rig.log(), QStringList{"6/3/2"});
     QCOMPARE(rig.last().path, QString());
@@ -713,7 +714,7 @@ void TestImageView::qrCaptureEndToEnd()
 
     QPointer<yvChildrenWidget_ImageView> window = showWindowOn(device);
     window->autoButton()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!window->isBusy(), 20000);
+    QTRY_VERIFY(!window->isBusy());
     QCOMPARE(m_sim.received("cam"), QByteArray("IMGCAT03"));
     QCOMPARE(window->entryCount(), 1);
     QVERIFY(window->entryName(0).startsWith("A_"));
@@ -765,7 +766,7 @@ void TestImageView::silentCameraEndToEnd()
     auto *keeper = device.engine->findChild<yvImageRecordKeeper *>();
     QVERIFY(keeper);
     QCOMPARE(keeper->count(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(keeper->count(), 0, 10000);
+    QTRY_COMPARE(keeper->count(), 0);
     QVERIFY(!window->isBusy());
 
     window->setWatchdogInterval(200);

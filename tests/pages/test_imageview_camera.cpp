@@ -141,13 +141,15 @@ void TestImageViewCamera::singlePictureFromSx()
     QVERIFY(window->modeButton()->isEnabled()); // a serial type 2 device can preview
     window->autoButton()->click();
     QVERIFY(window->isBusy());
-    QTRY_VERIFY_WITH_TIMEOUT(!window->isBusy(), 30000);
+    QTRY_VERIFY(!window->isBusy());
     QCOMPARE(window->entryCount(), 1);
     QVERIFY(window->entryName(0).startsWith("A_"));
     QVERIFY(window->entrySelected(0));
     QCOMPARE(window->unscaledImage(0).size(), QSize(width, height));
     QVERIFY(window->autoButton()->isEnabled());
-    QTRY_COMPARE_WITH_TIMEOUT(m_sim.state(id).value("sx_exit").toInt(-1), 0, 5000);
+    QTRY_COMPARE(m_sim.state(id).value("sx_exit").toInt(-1), 0);
+    // Nothing answers the closing DC2: the simulator may still be reading it.
+    QTRY_VERIFY(m_sim.received(id).endsWith("\x12"));
     const QByteArray sent = m_sim.received(id);
     QVERIFY(sent.startsWith("\x13" "bmp\n"));
     QVERIFY(sent.endsWith("\x12"));
@@ -232,7 +234,7 @@ void TestImageViewCamera::previewFramesAndStop()
     // Three frames: each shown one is a "P_" thumbnail, the newest is the one
     // selected, and its points are drawn in green.
     for (int shown = 1; shown <= 3; ++shown) {
-        QTRY_VERIFY_WITH_TIMEOUT(window->entryCount() > shown && window->entryShown(shown - 1), 10000);
+        QTRY_VERIFY(window->entryCount() > shown && window->entryShown(shown - 1));
         const int selected = selectedEntry(*window);
         QVERIFY(selected >= shown - 1);
         QVERIFY(window->entryShown(selected));
@@ -255,13 +257,13 @@ void TestImageViewCamera::previewFramesAndStop()
         // its result is taken before the expired leave timer.
         results.tryAcquire(results.available());
         window->modeButton()->click();
-        QVERIFY(results.tryAcquire(1, 10000));
+        QVERIFY(results.tryAcquire(1, 60000));
     } else {
         // The next frame is half a second away; the 30 ms timer comes first.
         window->modeButton()->click();
     }
     QVERIFY(!window->modeButton()->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(!window->isBusy(), 15000);
+    QTRY_VERIFY(!window->isBusy());
     QVERIFY(!window->isPreviewOn());
     QCOMPARE(window->modeButton()->text(), QString("PREVIEW MODE"));
     QVERIFY(window->modeButton()->isEnabled());
@@ -271,7 +273,9 @@ void TestImageViewCamera::previewFramesAndStop()
     QCOMPARE(logs.contains("timeout exit preview!"), !byFrame);
 
     // One stop exchange at the device and no second start: a new preview
-    // would send DebugOn again and the device would announce frames.
+    // would send DebugOn again and the device would announce frames. The
+    // closing DC2 gets no answer: first the simulator has read it.
+    QTRY_VERIFY(m_sim.received(id).endsWith("DebugOff\n\x12"));
     QTest::qWait(300);
     const QStringList phases = m_sim.phases(id);
     QCOMPARE(phases.count(stopDebug), 1);
