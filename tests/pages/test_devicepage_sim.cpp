@@ -154,6 +154,10 @@ private:
     // Waits until the device got at least one more byte and then stays
     // quiet for a moment, and returns what it got since the log was cleared.
     QByteArray settled(const QString &id, int quietMs = 300);
+    // The same once the device got at least as many bytes as expected: a
+    // command it does not answer, or answers late on a busy machine, may be
+    // on its way longer than the quiet moment.
+    QByteArray settled(const QString &id, const QByteArray &expected);
 
     std::unique_ptr<TempAppFolder> m_folder;
     std::unique_ptr<pagetest::SlowDevice> m_slow;
@@ -195,13 +199,19 @@ void TestDevicePageSim::cleanupTestCase()
 QByteArray TestDevicePageSim::settled(const QString &id, int quietMs)
 {
     QByteArray got;
-    pagetest::waitFor([&] { return !m_sim.received(id).isEmpty(); }, 30000);
+    pagetest::waitFor([&] { return !m_sim.received(id).isEmpty(); });
     for (;;) {
         got = m_sim.received(id);
         QTest::qWait(quietMs);
         if (m_sim.received(id) == got)
             return got;
     }
+}
+
+QByteArray TestDevicePageSim::settled(const QString &id, const QByteArray &expected)
+{
+    pagetest::waitFor([&] { return m_sim.received(id).size() >= expected.size(); });
+    return settled(id);
 }
 
 void TestDevicePageSim::textDevice()
@@ -250,7 +260,7 @@ void TestDevicePageSim::textDevice()
     emit rig.page()->editorPane()->signal_updateValue(true, QString());
     QTRY_COMPARE(rig.page()->changesPane()->modifiedTable()->table()->rowCount(), 1);
     rig.page()->powerButton()->click();
-    QCOMPARE(settled("text"), QByteArray("SETEXIT0"));
+    QCOMPARE(settled("text", "SETEXIT0"), QByteArray("SETEXIT0"));
     QCOMPARE(rig.page()->statusLabel()->text(), QString("UNLINK"));
     QVERIFY(!rig.page()->engine()->isOpen());
     QVERIFY(!rig.page()->imageButton()->isEnabled());
@@ -270,7 +280,7 @@ void TestDevicePageSim::textDevice()
     // Destruction: "SETEXIT0" once more.
     m_sim.clearLog("text");
     rig.main.reset();
-    QCOMPARE(settled("text"), QByteArray("SETEXIT0"));
+    QCOMPARE(settled("text", "SETEXIT0"), QByteArray("SETEXIT0"));
     QVERIFY(m_sim.remove("text"));
 }
 
@@ -303,6 +313,8 @@ void TestDevicePageSim::stxDevice()
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(firmware.count(), 1);
     QVERIFY(!rig.page()->heartBeatTimer()->isActive());
+    // The leave, however long a busy machine takes for it; then no heart-beat.
+    QTRY_COMPARE(m_sim.received("stx"), kStxLeave);
     QTest::qWait(3 * kHeartBeatMs);
     QCOMPARE(m_sim.received("stx"), kStxLeave);
 
@@ -322,7 +334,7 @@ void TestDevicePageSim::stxDevice()
     QTest::qWait(kHeartBeatMs);
     m_sim.clearLog("stx");
     rig.page()->powerButton()->click();
-    QCOMPARE(settled("stx"), kStxLeave);
+    QCOMPARE(settled("stx", kStxLeave), kStxLeave);
     QVERIFY(!rig.page()->heartBeatTimer()->isActive());
     m_sim.clearLog("stx");
     rig.page()->powerButton()->click();
@@ -337,7 +349,7 @@ void TestDevicePageSim::stxDevice()
     QTest::qWait(kHeartBeatMs);
     m_sim.clearLog("stx");
     rig.main.reset();
-    QCOMPARE(settled("stx"), kStxLeave);
+    QCOMPARE(settled("stx", kStxLeave), kStxLeave);
     QVERIFY(m_sim.remove("stx"));
 }
 
@@ -385,7 +397,7 @@ void TestDevicePageSim::dongle()
     m_sim.clearLog("dongle");
     LogCapture log;
     rig.page()->powerButton()->click();
-    QCOMPARE(settled("dongle"), enginetest::leaveFrame());
+    QCOMPARE(settled("dongle", enginetest::leaveFrame()), enginetest::leaveFrame());
     QCOMPARE(rig.page()->statusLabel()->text(), QString("UNLINK"));
 
     // Destroyed with the port closed: the engine takes nothing.
@@ -438,7 +450,7 @@ void TestDevicePageSim::dongleWithRemoteFromTheList()
     QTest::qWait(kHeartBeatMs);
     m_sim.clearLog("set");
     rig.page()->slot_upgradeButtonClick();
-    QCOMPARE(settled("set"), kStxLeave);
+    QCOMPARE(settled("set", kStxLeave), kStxLeave);
     m_sim.clearLog("set");
     rig.holder()->resumeDevice();
     QTRY_VERIFY(m_sim.received("set").startsWith(enginetest::enterFrame() + kStxEnter + kFrameHeartBeat + kStxBattery));
@@ -448,7 +460,7 @@ void TestDevicePageSim::dongleWithRemoteFromTheList()
     QTest::qWait(kHeartBeatMs);
     m_sim.clearLog("set");
     rig.page()->powerButton()->click();
-    QCOMPARE(settled("set"), kStxLeave + enginetest::leaveFrame());
+    QCOMPARE(settled("set", kStxLeave + enginetest::leaveFrame()), kStxLeave + enginetest::leaveFrame());
     m_sim.clearLog("set");
     rig.page()->powerButton()->click();
     QVERIFY(rig.waitIdle(30000));
@@ -457,7 +469,7 @@ void TestDevicePageSim::dongleWithRemoteFromTheList()
 
     // Unplugged: the list reports it, the page turns offline.
     QVERIFY(m_sim.remove("set"));
-    QTRY_COMPARE_WITH_TIMEOUT(rig.page()->statusLabel()->text(), QString("OFFLINE"), 15000);
+    QTRY_COMPARE(rig.page()->statusLabel()->text(), QString("OFFLINE"));
     QVERIFY(!rig.page()->engine());
     QVERIFY(!rig.engine()->isOpen());
 }
@@ -499,8 +511,7 @@ void TestDevicePageSim::imageWindowFromDeviceValues()
     QCOMPARE(QVector<uint>({mode.enable, mode.left, mode.right, mode.top, mode.bottom}), expected);
     // Both commands of the leave, however long a busy machine takes for the
     // second, and nothing after them.
-    pagetest::waitFor([&] { return m_sim.received(id).size() >= kStxLeave.size(); }, 30000);
-    QCOMPARE(settled(id), kStxLeave);
+    QCOMPARE(settled(id, kStxLeave), kStxLeave);
     QVERIFY(!rig.page()->heartBeatTimer()->isActive());
     rig.main.reset();
     QVERIFY(m_sim.remove(id));
