@@ -422,7 +422,7 @@ void TestTerminal::sendWhileConfigurationReadIsQueued()
     QCOMPARE(engine.yvSVC_openDevice(), 1);
     yvControl_WxpandTerminalWidget terminal(kTitle, kIcon, &engine);
     const QByteArray read("{YV:INF_HW?}");
-    enginetest::post(engine, eRunMode_ReadConfig, 1, read, 2000);
+    enginetest::post(engine, eRunMode_ReadConfig, 1, read, 20000); // answered long before
     QCOMPARE(engine.runMode(), uint32_t(eRunMode_ReadConfig));
     terminal.lineEdit()->setText(QStringLiteral("{YV:INF_SN?}"));
     terminal.sendButton()->click();

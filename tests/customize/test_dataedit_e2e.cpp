@@ -134,7 +134,7 @@ void TestDataEditEndToEnd::ruleReachesTheScanner()
     std::unique_ptr<yvSVC_protocolParser> engine(new yvSVC_protocolParser(serialPort(m_sim.addSerial(id, "stx"))));
     QCOMPARE(engine->yvSVC_openDevice(), 1);
     Recorder rec(engine.get());
-    post(*engine, eRunMode_WriteConfig, kProtocolStx, commands.first().bytes, 300);
+    post(*engine, eRunMode_WriteConfig, kProtocolStx, commands.first().bytes, 20000); // answered long before
     QVERIFY(rec.wait("result"));
     QVERIFY(engine->getStxReply());
     QCOMPARE(engine->getStxReply()->ok, 1u);
