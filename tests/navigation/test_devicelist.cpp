@@ -56,7 +56,7 @@ void TestDeviceList::deviceAppearsIsOpenedAndGoes()
     QSignalSpy open(list, &yvHomePageWidget_deviceList::signal_openProductPage);
 
     const QString path = m_sim.addHid("text", "text", "dev", {{"serial", "T-7"}});
-    QTRY_COMPARE_WITH_TIMEOUT(added.count(), 1, 15000);
+    QTRY_COMPARE(added.count(), 1);
     const _sdevicePortInfo device = added[0][0].value<_sdevicePortInfo>();
     QCOMPARE(QString::fromLatin1(commuPortName(device.portInfo)), path);
     QCOMPARE(device.portInfo.portType, 1);
@@ -100,7 +100,7 @@ void TestDeviceList::deviceAppearsIsOpenedAndGoes()
 
     // Unplugged: gone from the list, reported offline with its id.
     QVERIFY(m_sim.remove("text"));
-    QTRY_COMPARE_WITH_TIMEOUT(offline.count(), 1, 15000);
+    QTRY_COMPARE(offline.count(), 1);
     QCOMPARE(offline[0][0].toString(), newId);
     QCOMPARE(list->getDeviceCount(), 0);
 
@@ -135,7 +135,7 @@ void TestDeviceList::refreshKeepsOpenAndReprobes()
         simIds << QStringLiteral("r%1-%2").arg(round).arg(i);
         QVERIFY(!m_sim.addHid(simIds.last(), "text", "dev", {{"serial", QStringLiteral("R-%1-%2").arg(round).arg(i)}}).isEmpty());
     }
-    QTRY_COMPARE_WITH_TIMEOUT(added.count(), open.size(), 15000);
+    QTRY_COMPARE(added.count(), open.size());
     QStringList openPorts;
     for (const QList<QVariant> &args : qAsConst(added)) {
         const _sdevicePortInfo d = args[0].value<_sdevicePortInfo>();
@@ -166,7 +166,7 @@ void TestDeviceList::refreshKeepsOpenAndReprobes()
         QVERIFY(list->tileOf(id));
     QCOMPARE(offline.count(), 0);
     const int others = open.size() - keptIds.size();
-    QTRY_COMPARE_WITH_TIMEOUT(list->getDeviceCount(), open.size(), 15000);
+    QTRY_COMPARE(list->getDeviceCount(), open.size());
     QCOMPARE(added.count(), others);
     for (const QList<QVariant> &args : qAsConst(added)) {
         const _sdevicePortInfo d = args[0].value<_sdevicePortInfo>();
@@ -180,7 +180,7 @@ void TestDeviceList::refreshKeepsOpenAndReprobes()
 
     for (const QString &id : qAsConst(simIds))
         QVERIFY(m_sim.remove(id));
-    QTRY_COMPARE_WITH_TIMEOUT(list->getDeviceCount(), 0, 15000);
+    QTRY_COMPARE(list->getDeviceCount(), 0);
     delete list;
 }
 

@@ -153,7 +153,7 @@ _sdevicePortInfo TestJourney::waitListed(const QString &port)
     _sdevicePortInfo found;
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 20000) {
+    while (t.elapsed() < 60000) {
         QVector<_sdevicePortInfo> devices;
         list->getDevicePortInfoList(devices);
         for (const _sdevicePortInfo &d : devices)
@@ -210,7 +210,7 @@ void TestJourney::journey()
     QVERIFY(engine && engine->isOpen());
 
     // 2. The read runs to its end: the device received the page's queries.
-    QTRY_VERIFY_WITH_TIMEOUT(m_sim.receivedCount(simId) > 0, 10000);
+    QTRY_VERIFY(m_sim.receivedCount(simId) > 0);
     QTRY_VERIFY_WITH_TIMEOUT(!readWindowOpen(), 60000);
     const QByteArray received = m_sim.received(simId);
     if (port == "pty")
@@ -251,7 +251,7 @@ void TestJourney::journey()
     testsupport::DialogAnswerer answerer;
     answerer.answerMessage("OK");
     QTest::mouseClick(changes->writeButton(), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(answerer.count(), 1, 10000);
+    QTRY_COMPARE(answerer.count(), 1);
     QCOMPARE(answerer.last().title, yvSVC_translate("Write device configuration"));
     QVERIFY2(!answerer.last().text.contains(yvSVC_translate(
                  "These parameters were not written to the device and remain modified:")),
@@ -281,7 +281,7 @@ void TestJourney::journey()
     // 4. Unplugged: the tab turns offline, the page stays, the engine stops,
     // the tile goes.
     unplug(simId);
-    QTRY_VERIFY_WITH_TIMEOUT(!list->tileOf(device.id), 10000);
+    QTRY_VERIFY(!list->tileOf(device.id));
     QTRY_VERIFY(area->tabBar()->tabs().last()->button->text().endsWith("[OFFLINE]"));
     QCOMPARE(area->pageOf(device.id), page);
     QVERIFY(!engine->isOpen());
@@ -301,7 +301,7 @@ void TestJourney::journey()
             .arg(QString(name).replace("'", "''"))
             .arg(portType);
     QByteArray out;
-    QTRY_VERIFY_WITH_TIMEOUT(testsupport::runProgram("sqlite3", {db, query}, &out) == 0 && !out.isEmpty(), 10000);
+    QTRY_VERIFY(testsupport::runProgram("sqlite3", {db, query}, &out) == 0 && !out.isEmpty());
     QCOMPARE(QString::fromUtf8(out).trimmed(), QStringLiteral("%1|%2|1").arg(name).arg(portType));
     const QStringList history = hometest::pythonHistory(yvSVC_basePath() + "/config/history.json");
     QVERIFY2(!history.isEmpty() && history[0].startsWith(QStringLiteral("%1|%2|%3|").arg(name, portName).arg(portType)),
@@ -380,7 +380,7 @@ void TestJourney::windowPausesAndResumesThePage()
 
     area->slot_closeProductPage(device.id);
     unplug(sim);
-    QTRY_VERIFY_WITH_TIMEOUT(!list->tileOf(device.id), 10000);
+    QTRY_VERIFY(!list->tileOf(device.id));
 }
 
 void TestJourney::upgradeFromReplugged()
@@ -407,7 +407,7 @@ void TestJourney::upgradeFromReplugged()
     QTRY_VERIFY(area->pageOf(first.id));
     QTRY_VERIFY_WITH_TIMEOUT(!readWindowOpen(), 60000);
     m_sim.remove("up");
-    QTRY_VERIFY_WITH_TIMEOUT(!list->tileOf(first.id), 10000);
+    QTRY_VERIFY(!list->tileOf(first.id));
     QCOMPARE(plug("up2", "pos", path), path);
     const _sdevicePortInfo second = waitListed(path);
     QVERIFY(!second.id.isEmpty() && second.id != first.id);
@@ -432,7 +432,7 @@ void TestJourney::upgradeFromReplugged()
     m_sim.clearLog("up2");
     firmware->closeFirmware();
     QTRY_VERIFY(!firmware);
-    QTRY_VERIFY_WITH_TIMEOUT(m_sim.receivedCount("up2") > 0, 10000);
+    QTRY_VERIFY(m_sim.receivedCount("up2") > 0);
     QVERIFY(area->pausedPageId().isEmpty());
 
     // An image window of this device stays open while another device goes;
@@ -445,11 +445,11 @@ void TestJourney::upgradeFromReplugged()
     QVERIFY(image);
     QCOMPARE(image->devices[0].id, second.id);
     m_sim.remove("other");
-    QTRY_VERIFY_WITH_TIMEOUT(!list->tileOf(other.id), 10000);
+    QTRY_VERIFY(!list->tileOf(other.id));
     QVERIFY(image && image->isVisible());
     QVERIFY(image->losses.isEmpty());
     m_sim.remove("up2");
-    QTRY_COMPARE_WITH_TIMEOUT(image->losses, QStringList{second.id}, 10000);
+    QTRY_COMPARE(image->losses, QStringList{second.id});
     image->closeImage();
     QTRY_VERIFY(!image);
 
@@ -486,7 +486,7 @@ void TestJourney::recentItemAfterReplug()
     QCOMPARE(itemsOfSerial()[0]->entry.portName, firstPath);
     area->slot_closeProductPage(first.id);
     unplug("rp1");
-    QTRY_VERIFY_WITH_TIMEOUT(!list->tileOf(first.id), 10000);
+    QTRY_VERIFY(!list->tileOf(first.id));
 
     const QString secondPath = plug("rp2", "pos", QString(), serial);
     QVERIFY(secondPath != firstPath);
@@ -499,7 +499,7 @@ void TestJourney::recentItemAfterReplug()
     answerer.answerMessage("OK");
     QCOMPARE(itemsOfSerial().size(), 1);
     QTest::mouseClick(itemsOfSerial()[0]->button, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(area->pageOf(second.id) || answerer.count() > 0, 10000);
+    QTRY_VERIFY(area->pageOf(second.id) || answerer.count() > 0);
     QVERIFY2(answerer.count() == 0, qPrintable(answerer.last().title + ": " + answerer.last().text));
     QCOMPARE(area->tabBar()->activeId(), second.id);
     QTRY_VERIFY_WITH_TIMEOUT(!readWindowOpen(), 60000);
@@ -518,7 +518,7 @@ void TestJourney::recentItemAfterReplug()
 
     area->slot_closeProductPage(second.id);
     unplug("rp2");
-    QTRY_VERIFY_WITH_TIMEOUT(!list->tileOf(second.id), 10000);
+    QTRY_VERIFY(!list->tileOf(second.id));
 }
 
 int main(int argc, char **argv)

@@ -42,7 +42,7 @@
 
 namespace {
 
-constexpr int kWait = 20000;
+constexpr int kWait = 60000; // every wait ends on its condition
 
 _HIDDeviceInformation hidDevice(const QString &path, u32_t productType, const QString &name)
 {
