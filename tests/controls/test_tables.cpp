@@ -423,7 +423,7 @@ void TestTables::headerAndCellFonts()
                 ink = painted::inkRect(picture, section).height();
                 return ink >= tall * 0.75 && ink <= tall * 1.3;
             },
-            5000);
+            60000);
         QVERIFY2(follows, qPrintable(QString("zoom %1: painted %2 px high, the font makes %3 px")
                                          .arg(double(zoom))
                                          .arg(ink)

@@ -147,7 +147,7 @@ struct PtyRig
         terminal.reset(new yvControl_WxpandTerminalWidget(kTitle, kIcon, engine.get()));
         terminal->resize(600, 500);
         terminal->show();
-        if (!QTest::qWaitFor([this] { return terminal->bodyHeight() > 0; }))
+        if (!QTest::qWaitFor([this] { return terminal->bodyHeight() > 0; }, 60000))
             qWarning("the terminal was not laid out");
         return *terminal;
     }

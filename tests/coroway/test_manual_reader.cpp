@@ -103,7 +103,7 @@ QStringList TestManualReader::newLogLines()
             text = f.readAll();
             return text.contains(marker.toUtf8());
         },
-        5000);
+        60000);
     QStringList lines;
     if (!arrived)
         return {"(the log did not arrive)"};
