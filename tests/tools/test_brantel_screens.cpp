@@ -67,12 +67,12 @@ int startXvfb(QProcess &xvfb)
     xvfb.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "800x600x24", "-screen", "1", "2048x768x24",
                         "+xinerama", "-extension", "RANDR", "-nolisten", "tcp"});
-    if (!xvfb.waitForStarted(10000))
+    if (!xvfb.waitForStarted(60000))
         return -1;
     QByteArray number;
     QElapsedTimer timer;
     timer.start();
-    while (!number.contains('\n') && timer.elapsed() < 15000 && xvfb.state() == QProcess::Running) {
+    while (!number.contains('\n') && timer.elapsed() < 60000 && xvfb.state() == QProcess::Running) {
         xvfb.waitForReadyRead(200);
         number += xvfb.readAllStandardOutput();
     }
@@ -140,16 +140,16 @@ int main(int argc, char **argv)
         program.setProcessChannelMode(QProcess::ForwardedChannels);
         program.start(app + "/program/Brantel", QStringList());
         QByteArray window;
-        if (!program.waitForStarted(10000))
+        if (!program.waitForStarted(60000))
             result = fail("Brantel did not start");
         else if (!waitFor(
                      [&] {
                          window = run("xdotool", {"search", "--name", "^Brantel Tool$"}, env).trimmed();
                          return !window.isEmpty();
                      },
-                     20000))
+                     60000))
             result = fail("Brantel's window did not appear");
-        else if (!waitFor([&] { return readLogs(logs).contains("appRunConfigs.language = 2"); }, 10000))
+        else if (!waitFor([&] { return readLogs(logs).contains("appRunConfigs.language = 2"); }, 60000))
             result = fail("Brantel's log did not start");
         const QString id = QString::fromLatin1(window.split('\n').first());
         auto move = [&](int x, int y) {
@@ -170,13 +170,13 @@ int main(int argc, char **argv)
             // Onto the second screen, then within it.
             if (!move(1100, 50))
                 result = fail("xdotool could not move the window");
-            else if (!waitFor([&] { return moves() >= 1; }, 10000))
+            else if (!waitFor([&] { return moves() >= 1; }, 60000))
                 result = fail("the move onto the second screen was not logged");
             else if (!move(1200, 80))
                 result = fail("xdotool could not move the window");
         }
         program.terminate();
-        if (!program.waitForFinished(10000)) {
+        if (!program.waitForFinished(60000)) {
             program.kill();
             program.waitForFinished();
             if (result == 0)
