@@ -165,9 +165,11 @@ void TestUpgradeTextMode::rxReceivesTheImage()
         QCOMPARE(state.value("rx_exit").toInt(), 0);
         QCOMPARE(state.value("blocks").toInt(), blocks);
         QCOMPARE(state.value("eots").toInt(), 1);
+        // The engine waits for the answer to leaving the command mode only a
+        // second: a busy machine's simulator may read that byte later.
+        QTRY_VERIFY(m_sim.received(run.rig.id).endsWith("\x04\x12"));
         const QByteArray sent = m_sim.received(run.rig.id);
         QVERIFY(sent.startsWith("\x13newapp pelmo.tar.gz " + QByteArray::number(size) + "\n\x02\x01\xFE"));
-        QVERIFY(sent.endsWith("\x04\x12"));
         const int once = 1 + 21 + QByteArray::number(size).size() + blocks * 1029 + 2;
         if (cases[i].errors) // refused blocks went out again
             QVERIFY2(sent.size() >= once + 2 * 1029, name);
@@ -233,8 +235,9 @@ void TestUpgradeTextMode::exchange()
             const QJsonObject state = m_sim.state(run.rig.id);
             QVERIFY2(QByteArray::fromHex(state.value("image").toString().toLatin1()) == run.image, name);
         }
-        // Every path after the prompt leaves the command mode.
-        QVERIFY2(m_sim.phases(run.rig.id).last() == "textmode:leave", name);
+        // Every path after the prompt leaves the command mode (the engine
+        // waits only a second for the answer to that).
+        QTRY_VERIFY2(m_sim.phases(run.rig.id).last() == "textmode:leave", name);
     }
 }
 
@@ -286,7 +289,7 @@ void TestUpgradeTextMode::longWaits()
     } else {
         QCOMPARE(upgradeText(*run.rig.rec), text);
     }
-    QCOMPARE(m_sim.phases(run.rig.id).last(), lastPhase);
+    QTRY_COMPARE(m_sim.phases(run.rig.id).last(), lastPhase);
 }
 
 void TestUpgradeTextMode::blockRefusedTooOften()
