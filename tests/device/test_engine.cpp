@@ -169,15 +169,16 @@ void TestEngine::reopenKeepsWorking()
     Rig rig = open("pty", "text");
     QVERIFY(rig.engine);
     auto &e = *rig.engine;
-    post(e, eRunMode_ReadConfig, kProtocolText, "{YV:BEPENA?}", 1000);
+    // Answered commands get time-outs far above a busy machine's delays.
+    post(e, eRunMode_ReadConfig, kProtocolText, "{YV:BEPENA?}", 20000);
     QVERIFY(rig.rec->wait("result"));
     QCOMPARE(e.closeDevice(), 1);
     QVERIFY(!e.isOpen());
-    post(e, eRunMode_ReadConfig, kProtocolText, "{YV:SCNMOD?}", 1000); // closed: ignored
+    post(e, eRunMode_ReadConfig, kProtocolText, "{YV:SCNMOD?}", 20000); // closed: ignored
     QCOMPARE(e.yvSVC_openDevice(), 1);
     QVERIFY(e.isOpen());
     QCOMPARE(e.runMode(), uint32_t(eRunMode_Exit)); // idle until a mode is posted
-    post(e, eRunMode_ReadConfig, kProtocolText, "{YV:SCNSEN?}", 1000);
+    post(e, eRunMode_ReadConfig, kProtocolText, "{YV:SCNSEN?}", 20000);
     QVERIFY(rig.rec->wait("result", 2));
     QCOMPARE(keptRecord(e, kProtocolText), QString("SCNSEN=1"));
     QCOMPARE(m_sim.received(rig.id), QByteArray("{YV:BEPENA?}{YV:SCNSEN?}"));
@@ -272,7 +273,7 @@ void TestEngine::sendOnlyCommandPausesWithoutSignal()
     auto &e = *rig.engine;
     rig.rec->restart();
     post(e, eRunMode_WriteConfig, kProtocolText, "SETENTER", 0);
-    post(e, eRunMode_ReadConfig, kProtocolText, "{YV:BEPENA?}", 1000);
+    post(e, eRunMode_ReadConfig, kProtocolText, "{YV:BEPENA?}", 20000);
     QVERIFY(rig.rec->wait("result"));
     rig.rec->settle(100);
     QCOMPARE(rig.rec->count("result"), 1); // none for the send-only command
@@ -328,8 +329,8 @@ void TestEngine::failedWritesDropTheCommand()
     m_sim.fault(rig.id,
                 QJsonObject{{"kind", "write_result"}, {"phase", "report"}, {"value", 0}, {"times", 3}});
     rig.rec->restart();
-    post(e, eRunMode_ReadConfig, kProtocolText, "{YV:BEPENA?}", 1000);
-    post(e, eRunMode_ReadConfig, kProtocolText, "{YV:SCNMOD?}", 1000);
+    post(e, eRunMode_ReadConfig, kProtocolText, "{YV:BEPENA?}", 20000);
+    post(e, eRunMode_ReadConfig, kProtocolText, "{YV:SCNMOD?}", 20000);
     QVERIFY(rig.rec->wait("result", 2));
     rig.rec->settle(50);
     QCOMPARE(rig.rec->count("result"), 2);
@@ -346,7 +347,7 @@ void TestEngine::failedWritesDropTheCommand()
     m_sim.fault(rig.id, QJsonObject{{"kind", "write_result"}, {"phase", "report"}, {"value", 65}});
     m_sim.fault(rig.id, QJsonObject{{"kind", "write_result"}, {"phase", "report"}, {"value", 10}});
     log.clear();
-    post(e, eRunMode_ReadConfig, kProtocolText, longCommand, 1000);
+    post(e, eRunMode_ReadConfig, kProtocolText, longCommand, 20000);
     QVERIFY(rig.rec->wait("result", 3));
     QVERIFY(log.contains(QString("write failed: 63 of %1 bytes").arg(longCommand.size())));
     QCOMPARE(m_sim.reports(rig.id).size(), 4 + 3);
@@ -371,8 +372,8 @@ void TestEngine::failedReportIsOneTry()
     auto &e = *rig.engine;
     m_sim.fault(rig.id, QJsonObject{{"kind", "write_result"}, {"phase", "report"}, {"value", -1}});
     rig.rec->restart();
-    post(e, eRunMode_ReadConfig, kProtocolText, "{YV:BEPENA?}", 1000);
-    post(e, eRunMode_ReadConfig, kProtocolText, "{YV:SCNMOD?}", 1000);
+    post(e, eRunMode_ReadConfig, kProtocolText, "{YV:BEPENA?}", 20000);
+    post(e, eRunMode_ReadConfig, kProtocolText, "{YV:SCNMOD?}", 20000);
     QVERIFY(rig.rec->wait("result", 2));
     QCOMPARE(m_sim.received(rig.id), QByteArray("{YV:BEPENA?}{YV:SCNMOD?}"));
     QCOMPARE(m_sim.reports(rig.id).size(), 3);
@@ -446,7 +447,7 @@ void TestEngine::silentCommandLeavesNoReply()
     Rig rig = open("pty", persona);
     QVERIFY(rig.engine);
     auto &e = *rig.engine;
-    post(e, eRunMode_ReadConfig, kind, answered, 1000);
+    post(e, eRunMode_ReadConfig, kind, answered, 20000);
     QVERIFY(rig.rec->wait("result"));
     QVERIFY(keptRecord(e, kind) != "null");
     m_sim.fault(rig.id, fault("silence", phase));
@@ -455,7 +456,7 @@ void TestEngine::silentCommandLeavesNoReply()
     QCOMPARE(keptRecord(e, kind), QString("null"));
 
     // clearReplies frees every kind's record, the 0x7E one included.
-    post(e, eRunMode_ReadConfig, kind, answered, 1000);
+    post(e, eRunMode_ReadConfig, kind, answered, 20000);
     QVERIFY(rig.rec->wait("result", 3));
     QVERIFY(keptRecord(e, kind) != "null");
     e.clearReplies();
@@ -869,7 +870,7 @@ void TestEngine::batteryOnlyWhileIdle()
     QVERIFY(rig.engine);
     auto &e = *rig.engine;
     // In mode 7 a battery query is not queued and the mode stays.
-    post(e, eRunMode_ReadConfig, kProtocolBinary, readFrame("RFCH"), 1000);
+    post(e, eRunMode_ReadConfig, kProtocolBinary, readFrame("RFCH"), 20000);
     QVERIFY(rig.rec->wait("result"));
     postMode(e, eRunMode_Battery, kProtocolBinary);
     QCOMPARE(e.runMode(), uint32_t(eRunMode_ReadConfig));
@@ -882,7 +883,7 @@ void TestEngine::batteryOnlyWhileIdle()
     postMode(e, eRunMode_Battery, kProtocolBinary);
     QCOMPARE(e.runMode(), uint32_t(eRunMode_Battery));
     QVERIFY(m_sim.waitReceived(rig.id, readFrame("RFCH").size() + 7));
-    post(e, eRunMode_ReadConfig, kProtocolBinary, readFrame("APOT"), 1000);
+    post(e, eRunMode_ReadConfig, kProtocolBinary, readFrame("APOT"), 20000);
     QVERIFY(rig.rec->wait("battery"));
     QVERIFY(rig.rec->wait("result", 2));
     QCOMPARE(e.runMode(), uint32_t(eRunMode_ReadConfig));

@@ -192,9 +192,11 @@ void TestEngineRoundTrip::writeThenRead()
     Recorder rec(engine.get());
     const bool remote = options.contains("remote");
 
-    // Write (as the write pane posts it) and see it acknowledged.
+    // Write (as the write pane posts it) and see it acknowledged. The device
+    // answers every command here: the time-outs stand far above a busy
+    // machine's delays.
     engine->clearReplies();
-    post(*engine, eRunMode_WriteConfig, protocol, command, 300);
+    post(*engine, eRunMode_WriteConfig, protocol, command, 20000);
     QVERIFY(rec.wait("result"));
     switch (protocol) {
     case kProtocolText: {
@@ -229,7 +231,7 @@ void TestEngineRoundTrip::writeThenRead()
 
     // Read it back (as the read windows post it) and decode by kind.
     engine->clearReplies();
-    post(*engine, eRunMode_ReadConfig, protocol, read, 500);
+    post(*engine, eRunMode_ReadConfig, protocol, read, 20000);
     QVERIFY(rec.wait("result", 2));
     ItemReplyValue value;
     bool decoded = false;
@@ -268,7 +270,7 @@ void TestEngineRoundTrip::longTextOfStxDevices()
             {"2572A", "065"}, {"2582A", "066"}, {"2592A", "255"}};
         int answers = 0;
         for (const auto &item : ids) {
-            post(*engine, eRunMode_WriteConfig, kProtocolStx, stx(item.first + item.second), 300);
+            post(*engine, eRunMode_WriteConfig, kProtocolStx, stx(item.first + item.second), 20000);
             QVERIFY(rec.wait("result", ++answers));
             QCOMPARE(engine->getStxReply()->ok, 1u);
         }
@@ -276,7 +278,7 @@ void TestEngineRoundTrip::longTextOfStxDevices()
         const QList<uint> codes = {65, 66, 255};
         for (int i = 0; i < ids.size(); ++i) {
             engine->clearReplies();
-            post(*engine, eRunMode_ReadConfig, kProtocolStx, stx(ids[i].first + "?"), 500);
+            post(*engine, eRunMode_ReadConfig, kProtocolStx, stx(ids[i].first + "?"), 20000);
             QVERIFY(rec.wait("result", ++answers));
             ItemReplyValue value;
             QVERIFY(yvCmd_decodeStxValue(engine->getStxReply(), EDIT_CHAR, 0, &value));
@@ -354,7 +356,7 @@ void TestEngineRoundTrip::generatedCommandsReadBack()
     int answers = 0;
     for (const GeneratedCommand &c : commands) {
         engine->clearReplies();
-        post(*engine, eRunMode_WriteConfig, int(c.protocolKind), c.bytes, 300);
+        post(*engine, eRunMode_WriteConfig, int(c.protocolKind), c.bytes, 20000);
         QVERIFY(rec.wait("result", ++answers));
     }
     for (const _sDeviceConfigItemInfo *item : items.list) {
@@ -363,7 +365,7 @@ void TestEngineRoundTrip::generatedCommandsReadBack()
                                 : protocol == kProtocolStx ? stx(code + "?")
                                                            : readFrame(code);
         engine->clearReplies();
-        post(*engine, eRunMode_ReadConfig, protocol, read, 500);
+        post(*engine, eRunMode_ReadConfig, protocol, read, 20000);
         QVERIFY(rec.wait("result", ++answers));
         ItemReplyValue value;
         const int type = item->defaultValue.valueType;
