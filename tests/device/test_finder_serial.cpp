@@ -3,6 +3,7 @@
 // protocol, a device that answers only at one baud rate and frame format, a
 // silent port within its time budget, a port that does not open, the order
 // of tries, the preferred set, and stop requests.
+#include "enginetest.h"
 #include "findertest.h"
 #include "platform/clock.h"
 #include "platform/serial.h"
@@ -257,6 +258,9 @@ void TestFinderSerial::stopRequests()
     QCOMPARE(m_sim.received("early"), QByteArray());
 
     // Stopped while it waits for a reply: the wait ends at once, no result.
+    // The finder's clock runs ten times slower, so that the 800 ms reply
+    // wait lasts 8 s: far from "at once" however busy the machine.
+    enginetest::SlowClock slow(10);
     const QString quiet = addSerial("quiet", "text");
     QVERIFY(m_sim.fault("quiet", {{"kind", "silence"}, {"times", 0}}));
     Probe during(kPortSerial, quiet, serialLists({9600}, kFormats));
@@ -265,8 +269,8 @@ void TestFinderSerial::stopRequests()
     QElapsedTimer timer;
     timer.start();
     during.finder->stop();
-    QVERIFY(during.finder->wait(1000));
-    QVERIFY2(timer.elapsed() < 200, QByteArray::number(timer.elapsed()));
+    QVERIFY(during.finder->wait(60000));
+    QVERIFY2(timer.elapsed() < 4000, QByteArray::number(timer.elapsed()));
     QTest::qWait(50);
     QCOMPARE(before.results, 0);
     QCOMPARE(during.results, 0);
