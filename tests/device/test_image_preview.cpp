@@ -179,7 +179,7 @@ void TestImagePreview::pictureFromLrzszSender()
     QVERIFY(rig.engine);
     Record record;
     postPicture(*rig.engine, 1, 0, "sx", &record.info);
-    QVERIFY(rig.rec->wait("image", 1, 30000));
+    QVERIFY(rig.rec->wait("image", 1));
     QCOMPARE(rig.rec->at("image").value.toUInt(), 0u);
     QVERIFY(record.data() == expected);
     if (qr)
