@@ -175,6 +175,10 @@ void TestImagePreview::pictureFromLrzszSender()
     const QByteArray expected = imagetest::oracleBmp(m_dir.path(), frame, width, height);
     QVERIFY(!expected.isEmpty());
 
+    // The engine's block wait (about a second at the line's speed) ten
+    // times longer: sx and the simulator are programs on a maybe busy
+    // machine, the camera they stand for sends its next block at once.
+    enginetest::SlowClock slow(10);
     EngineRig rig = open("pty", {{"frame", framePath}, {"width", width}, {"height", height}}, "sx_bridge");
     QVERIFY(rig.engine);
     Record record;

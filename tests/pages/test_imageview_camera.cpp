@@ -133,12 +133,18 @@ void TestImageViewCamera::singlePictureFromSx()
     const QByteArray expected = imagetest::oracleBmp(m_dir.path(), frame, width, height);
     QVERIFY(!expected.isEmpty());
 
+    // The engine's block wait (about a second at the line's speed) four
+    // times longer: sx and the simulator are programs on a maybe busy
+    // machine, the camera they stand for sends its next block at once.
+    enginetest::SlowClock slow(4);
     const QString id = QString("h50sx%1").arg(++m_count);
     pagetest::Device device = pagetest::openDevice(m_sim, id, "pty", "sx_bridge",
                                                    {{"frame", framePath}, {"width", width}, {"height", height}});
     QVERIFY(device.engine);
     QPointer<yvChildrenWidget_ImageView> window = showWindowOn(device, kProtocolStx);
     QVERIFY(window->modeButton()->isEnabled()); // a serial type 2 device can preview
+    // The window's watch on the picture in the engine's proportion.
+    window->setWatchdogInterval(yvChildrenWidget_ImageView::kWatchdogMs * 4);
     window->autoButton()->click();
     QVERIFY(window->isBusy());
     QTRY_VERIFY(!window->isBusy());

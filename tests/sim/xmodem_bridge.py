@@ -40,6 +40,7 @@ from personas import Persona, Request
 
 DC2 = 0x12
 DC3 = 0x13
+SOH = 0x01
 STX = 0x02
 EOT = 0x04
 ACK = 0x06
@@ -53,21 +54,29 @@ RX_POLL_S = 0.00002
 RX_READY_FALLBACK_S = 0.005
 
 
+def in_read(process):
+    """Whether the program on its pty sits in read() on its terminal now;
+    None where /proc cannot tell."""
+    try:
+        with open("/proc/%d/syscall" % process.proc.pid) as f:
+            fields = f.read().split()
+    except OSError:
+        return None
+    return len(fields) > 1 and fields[0] == "0" and int(fields[1], 16) == 0
+
+
 def wait_in_read(process):
     """Waits (briefly, on this thread) until the program on its pty sits in
     read() on its terminal (lrzsz empties its input before it reads)."""
     if process.ended():
         return
     deadline = time.monotonic() + RX_READY_WAIT_S
-    path = "/proc/%d/syscall" % process.proc.pid
     while time.monotonic() < deadline:
-        try:
-            with open(path) as f:
-                fields = f.read().split()
-        except OSError:
+        reading = in_read(process)
+        if reading is None:
             time.sleep(RX_READY_FALLBACK_S)  # not to be seen: a pause instead
             return
-        if len(fields) > 1 and fields[0] == "0" and int(fields[1], 16) == 0:
+        if reading:
             return
         time.sleep(RX_POLL_S)
 
@@ -342,9 +351,19 @@ class SxBridge(Persona):
     reply (options "width", "height"), and starts "sx -k -X <frame>" (option
     "frame", the raw grey pixels) on a pty of its own. The program's 'C' and
     everything after it go to sx unchanged, and sx's bytes back, until sx
-    ends; then the bridge is in the command mode again."""
+    ends; then the bridge is in the command mode again.
+
+    A camera sends its blocks without a break and hears each answer, so
+    that a busy test machine does not turn into a different device:
+      - bytes for sx are held until sx sits in read() (it starts late on a
+        busy machine, and empties its input before it reads); the wait runs
+        on the loop's timers, up to SX_READY_WAIT_S;
+      - sx's bytes reach the program a whole block at a time (a pause inside
+        a block would read as a short block to the program)."""
 
     name = "sx_bridge"
+    SX_READY_WAIT_S = 30.0
+    SX_READY_POLL_MS = 1
 
     def __init__(self, options=None):
         super().__init__(options)
@@ -352,6 +371,9 @@ class SxBridge(Persona):
         self.sx = None
         self.sx_exit = None
         self.command = False
+        self.to_sx = bytearray()
+        self.hold_since = None
+        self.from_sx_buf = bytearray()
 
     def state(self):
         return {"sx_exit": self.sx_exit, "running": bool(self.sx and not self.sx.ended())}
@@ -361,9 +383,9 @@ class SxBridge(Persona):
         self.buf += data
         while self.buf:
             if self.sx:
-                wait_in_read(self.sx)
-                self.sx.write(bytes(self.buf))
+                self.to_sx += self.buf
                 self.buf.clear()
+                self.pass_to_sx()
                 break
             first = self.buf[0]
             if first == DC3:
@@ -396,9 +418,42 @@ class SxBridge(Persona):
                 out.append(Request("bridge:line", line, dc.STX_TEXT_MODE_UNKNOWN))
         return out
 
+    def pass_to_sx(self):
+        """Writes the held bytes to sx once it reads (or has ended, or the
+        wait is over); else looks again on the loop's timer."""
+        sx = self.sx
+        if not sx or not self.to_sx:
+            self.hold_since = None
+            return
+        now = time.monotonic()
+        if self.hold_since is None:
+            self.hold_since = now
+        reading = True if sx.ended() else in_read(sx)
+        if reading is None:
+            reading = now - self.hold_since >= RX_READY_FALLBACK_S
+        if not reading and now - self.hold_since < self.SX_READY_WAIT_S:
+            self.host.later(self.SX_READY_POLL_MS, self.pass_to_sx)
+            return
+        sx.write(bytes(self.to_sx))
+        self.to_sx.clear()
+        self.hold_since = None
+
+    def from_sx(self, data):
+        """Passes sx's bytes on, XMODEM blocks whole."""
+        self.from_sx_buf += data
+        buf = self.from_sx_buf
+        while buf:
+            need = BLOCK if buf[0] == STX else (133 if buf[0] == SOH else 1)
+            if len(buf) < need:
+                break
+            self.host.send(bytes(buf[:need]))
+            del buf[:need]
+
     def start_sx(self):
         folder = os.path.dirname(self.frame)
-        self.sx = PtyProcess(self.host.sim.loop, ["sx", "-k", "-X", self.frame], folder, self.host.send,
+        self.from_sx_buf.clear()
+        self.to_sx.clear()
+        self.sx = PtyProcess(self.host.sim.loop, ["sx", "-k", "-X", self.frame], folder, self.from_sx,
                              os.path.join(folder, "sx.log"))
         self.host.later(POLL_S * 1000, self.watch_sx)
 
@@ -411,6 +466,11 @@ class SxBridge(Persona):
         self.sx_exit = self.sx.proc.returncode
         self.sx.stop()
         self.sx = None
+        # What sx left unsent (a block cut short by its end) goes as it is.
+        if self.from_sx_buf:
+            self.host.send(bytes(self.from_sx_buf))
+            self.from_sx_buf.clear()
+        self.to_sx.clear()
 
     def close(self):
         if self.sx:
