@@ -14,6 +14,7 @@
 
 #include <QLabel>
 #include <QLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
@@ -240,7 +241,11 @@ void TestPane::languages()
     yvProductScanWidget_DeviceRightTable *pane = live.pane;
     page.resize(1400, 900);
     pane->resize(1200, 900);
-    auto *window = new yvProductScanWidget_ReadWLConfigsWidget(live.tree.tree(), live.engine.get(), &page);
+    // The read window closes (and deletes) itself when no answer comes for
+    // a while; this case only looks at its label, however long that takes.
+    const pagetest::ScopedIntervals stillOpen(24 * 3600 * 1000);
+    QPointer<yvProductScanWidget_ReadWindow> window =
+        new yvProductScanWidget_ReadWLConfigsWidget(live.tree.tree(), live.engine.get(), &page);
     struct Row
     {
         int language;
@@ -263,6 +268,7 @@ void TestPane::languages()
         QCOMPARE(answerer.last().text, QString::fromUtf8(row.question));
         QVERIFY(!pane->isBusy()); // "No": nothing was sent
     }
+    QVERIFY(window);
     delete window;
 }
 
