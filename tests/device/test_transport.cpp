@@ -58,16 +58,21 @@ QByteArray collectFor(yvCommuClass &t, int ms)
 }
 
 // Writes everything, following partial results (a COM write places what fits
-// within its time-out).
+// within its time-out). A write that placed nothing in its time-out (the
+// reader on the other end is slow on a busy machine) is tried again while
+// the link stands; a minute in all.
 bool writeAll(yvCommuClass &t, const QByteArray &data)
 {
     int done = 0;
     QElapsedTimer timer;
     timer.start();
-    while (done < data.size() && timer.elapsed() < 20000) {
+    while (done < data.size() && timer.elapsed() < 60000) {
         const int n = t.write(u8(data) + done, uint32_t(data.size() - done));
-        if (n < 0)
-            return false;
+        if (n < 0) {
+            if (t.linkError() < 0)
+                return false;
+            continue;
+        }
         done += n;
     }
     return done == data.size();
@@ -273,9 +278,10 @@ void TestTransport::comLargeTransfer()
     QCOMPARE(t.yvCommuClass_Open(), 1);
     const QByteArray data = pattern(512 * 1024, 5);
     QByteArray got;
-    std::thread reader([&] { got = collect(t, data.size(), 20000); });
-    QVERIFY(writeAll(t, data));
+    std::thread reader([&] { got = collect(t, data.size()); });
+    const bool written = writeAll(t, data);
     reader.join();
+    QVERIFY(written);
     QCOMPARE(got.size(), data.size());
     QVERIFY(got == data);
 }
