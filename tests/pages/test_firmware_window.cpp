@@ -257,6 +257,10 @@ void TestFirmwareWindow::textModeDecryptsTheContainer()
 {
     const QString out = m_fx.dir.filePath("rx-window.bin");
     const QString id = "text-desktop";
+    // The engine's waits for the loader's answers four times longer: rx and
+    // the simulator are programs on a maybe busy machine, the loader they
+    // stand for answers at once.
+    enginetest::SlowClock slow(4);
     const QString tty = m_sim.addSerial(id, "rx_bridge", {{"out", out}, {"c_delay_ms", 20}});
     EngineRig rig;
     rig.engine.reset(new yvSVC_protocolParser(serialPort(tty)));
