@@ -526,6 +526,9 @@ void TestDevicePageSim::reopenFails()
     rig.page()->powerButton()->click();
     QTRY_VERIFY(!rig.page()->engine()->isOpen());
     QVERIFY(m_sim.remove("gone"));
+    // The pty number stays the simulator's, so the reopen cannot reach a
+    // pty another program got meanwhile.
+    QTRY_VERIFY(!QFileInfo::exists(path));
     DialogAnswerer answerer;
     answerer.answerMessage("OK");
     rig.page()->powerButton()->click();

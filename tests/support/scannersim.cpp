@@ -3,6 +3,7 @@
 #include "testsupport.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -117,6 +119,10 @@ void ScannerSim::stop()
     delete m_dir;
     m_dir = nullptr;
     m_pending.clear();
+    m_serialPaths.clear();
+    for (int fd : qAsConst(m_heldSlaves))
+        ::close(fd);
+    m_heldSlaves.clear();
 }
 
 bool ScannerSim::isRunning() const
@@ -164,9 +170,13 @@ QJsonObject ScannerSim::request(const QJsonObject &req)
 
 QString ScannerSim::addSerial(const QString &id, const QString &persona, const QJsonObject &options)
 {
-    return request({{"cmd", "add_serial"}, {"id", id}, {"persona", persona}, {"options", options}})
-        .value("path")
-        .toString();
+    const QString path =
+        request({{"cmd", "add_serial"}, {"id", id}, {"persona", persona}, {"options", options}})
+            .value("path")
+            .toString();
+    if (!path.isEmpty())
+        m_serialPaths.insert(id, path);
+    return path;
 }
 
 QString ScannerSim::addHid(const QString &id, const QString &persona, const QString &layout,
@@ -183,6 +193,15 @@ QString ScannerSim::addHid(const QString &id, const QString &persona, const QStr
 
 bool ScannerSim::remove(const QString &id)
 {
+    // Held before the simulator closes the master: the pty is freed only
+    // when its last slave is closed. Best effort: a port somebody holds
+    // exclusively cannot be opened here unless the test runs as root.
+    const QString path = m_serialPaths.take(id);
+    if (!path.isEmpty()) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0)
+            m_heldSlaves.append(fd);
+    }
     return request({{"cmd", "remove"}, {"id", id}}).value("ok").toBool();
 }
 

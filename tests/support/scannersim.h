@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -39,7 +40,12 @@ public:
     QString addSerial(const QString &id, const QString &persona, const QJsonObject &options = {});
     QString addHid(const QString &id, const QString &persona, const QString &layout /* dev | pos */,
                    const QJsonObject &options = {});
-    bool remove(const QString &id); // unplug: pty closed / HID device gone
+    // Unplug: pty closed / HID device gone. A serial device's pty number
+    // stays this simulator's until stop(): the test holds the slave open,
+    // so its /dev/pts node is gone (an open of the path fails as for any
+    // unplugged port) and the kernel cannot give the number to a pty of
+    // another program, which a reopen of the path would then reach.
+    bool remove(const QString &id);
     bool fault(const QString &id, const QJsonObject &fault);
     bool setOptions(const QString &id, const QJsonObject &options);
     // The device sends bytes (framed by its port) or one raw input report.
@@ -76,6 +82,8 @@ private:
     QByteArray m_pending;
     QString m_hidSocket;
     QString m_error;
+    QHash<QString, QString> m_serialPaths; // id -> pty slave
+    QList<int> m_heldSlaves;               // of removed serial devices
 };
 
 // Whether the chunks appear in the bytes in this order (a device's byte
