@@ -5,8 +5,8 @@
 #include "device/yvsvc_finddevice.h"
 #include "platform/clock.h"
 #include "platform/hid.h"
+#include "platform/sharedmemory.h"
 
-#include <QSharedMemory>
 #include <QTimer>
 
 #include <algorithm>
@@ -27,8 +27,11 @@ qint64 secondsNow()
 
 bool isBatchUpgradeRunning()
 {
-    QSharedMemory memory(QStringLiteral("batchUpgrade.shm"));
-    return memory.attach(QSharedMemory::ReadWrite);
+    // A look that takes no lock: QSharedMemory::attach first takes Qt's
+    // machine-wide semaphore of the key, which a program dying at the wrong
+    // moment leaves taken, and both monitors of every running program would
+    // then wait on it forever.
+    return platform::isSharedMemoryHeld(QStringLiteral("batchUpgrade.shm"));
 }
 
 HIDDeviceMonitorThread::HIDDeviceMonitorThread(QObject *parent) : QThread(parent)

@@ -29,7 +29,8 @@ class QTimer;
 class yvSVC_findDevice;
 
 // Whether another program's batch upgrade runs: the shared memory
-// "batchUpgrade.shm" can be attached. Both monitors skip their scans then.
+// "batchUpgrade.shm" can be attached (it exists, this process may read and
+// write it, and a program holds it). Both monitors skip their scans then.
 bool isBatchUpgradeRunning();
 
 class HIDDeviceMonitorThread : public QThread

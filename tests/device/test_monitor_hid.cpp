@@ -10,6 +10,7 @@
 #include "monitortest.h"
 #include "scannersim.h"
 
+#include <QScopeGuard>
 #include <QSharedMemory>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -296,6 +297,19 @@ void TestMonitorHid::reusedPathDoesNotHideUnplugs()
 
 void TestMonitorHid::batchUpgradePausesScans()
 {
+    // The segment is made in a temporary folder of the test's own (Qt keeps
+    // the key files that name segments there), so neither another program's
+    // segment nor the one made here reaches beyond this test.
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    const auto restore = qScopeGuard([&] {
+        if (oldTmp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", oldTmp);
+    });
     QSharedMemory batch(QStringLiteral("batchUpgrade.shm"));
     QVERIFY2(batch.create(64), qPrintable(batch.errorString()));
     QVERIFY(isBatchUpgradeRunning());
@@ -306,9 +320,7 @@ void TestMonitorHid::batchUpgradePausesScans()
     QVERIFY(monitor->knownDevices().isEmpty());
     QCOMPARE(m_sim.connectionCount("batch"), 0);
     batch.detach();
-    // The monitor's own presence test may hold the segment a moment longer;
-    // the last one to let go removes it.
-    QTRY_VERIFY(!isBatchUpgradeRunning());
+    QVERIFY(!isBatchUpgradeRunning());
     QTRY_COMPARE(seen.announcedCount(path), 1);
     QVERIFY(endMonitor(monitor) >= 0);
 }
