@@ -28,9 +28,9 @@ qint64 secondsNow()
 bool isBatchUpgradeRunning()
 {
     // A look that takes no lock: QSharedMemory::attach first takes Qt's
-    // machine-wide semaphore of the key, which a program dying at the wrong
-    // moment leaves taken, and both monitors of every running program would
-    // then wait on it forever.
+    // machine-wide semaphore of the key, which can be left taken with
+    // nobody holding it (see platform/sharedmemory.h); both monitors of
+    // every running program then waited on it for ever.
     return platform::isSharedMemoryHeld(QStringLiteral("batchUpgrade.shm"));
 }
 
