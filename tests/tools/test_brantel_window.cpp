@@ -576,7 +576,10 @@ void TestBrantelWindow::closeWindowWithDeviceOpen()
     QTRY_COMPARE(m_sim.connectionCount("end") > 0, true);
     m_window->close();
     m_window.reset(); // closes the device, the list thread keeps running
-    QTRY_COMPARE(m_sim.connectionCount("end"), 0);
+    // The list thread opens every device for a moment in each pass, so the
+    // count can be 1 again any time; once at 0 shows the window let go.
+    bool noneOpen = false;
+    QTRY_VERIFY(noneOpen || (noneOpen = m_sim.connectionCount("end") == 0));
     QVERIFY(hidMonitorRunning());
 }
 
