@@ -134,6 +134,21 @@ const QByteArray kRemoteDescription = R"J({"R": {
   "Remote": [{"Channel": {"type": "EDIT_NUM", "cmd": "RFCH", "value": 1, "range": [1, 4]}}],
   "Settings": [{"Vibration": {"type": "RADIO", "cmd": "VIBR", "value": 0}}]}})J";
 
+// A dongle (first set) and the remote behind it (second set), each loading
+// the same file as the page does, with a report each.
+struct TwoSets
+{
+    Fixture first;
+    Tree second{kRemoteItems, kRemoteDescription};
+    QVector<loadreport::Report> reports{2};
+
+    bool load(const QByteArray &file)
+    {
+        return yvSVC_analysisJson::reloadConfigmListFromBytes(file, "two.json", first.groups, &reports[0]) &&
+               yvSVC_analysisJson::reloadConfigmListFromBytes(file, "two.json", second.groups, &reports[1]);
+    }
+};
+
 } // namespace
 
 class TestSavedConfig : public QObject
@@ -437,15 +452,12 @@ void TestSavedConfig::elementWithSeveralItems()
        "Vibration": {"cmd": "VIBR", "type": "RADIO", "value": 1}},
       {}
     ]}})J";
-    Fixture first;
-    Tree second(kRemoteItems, kRemoteDescription);
-    QVector<loadreport::Report> reports(2);
-    QVERIFY(yvSVC_analysisJson::reloadConfigmListFromBytes(file, "several.json", first.groups, &reports[0]));
-    QVERIFY(yvSVC_analysisJson::reloadConfigmListFromBytes(file, "several.json", second.groups, &reports[1]));
-    QCOMPARE(pending(first.item("Volume")), QStringLiteral("1:60"));
-    QCOMPARE(pending(first.item("Beeper")), QStringLiteral("1:0"));
-    QCOMPARE(pending(second.item("Vibration")), QStringLiteral("1:1"));
-    QCOMPARE(skippedLines(reports), QStringList({
+    TwoSets sets;
+    QVERIFY(sets.load(file));
+    QCOMPARE(pending(sets.first.item("Volume")), QStringLiteral("1:60"));
+    QCOMPARE(pending(sets.first.item("Beeper")), QStringLiteral("1:0"));
+    QCOMPARE(pending(sets.second.item("Vibration")), QStringLiteral("1:1"));
+    QCOMPARE(skippedLines(sets.reports), QStringList({
                                         "Baud = 4800: not in the list",
                                         "Ghost = 1: unknown item",
                                         " = {}: not a configuration entry",
@@ -477,16 +489,13 @@ void TestSavedConfig::replacedCopiesNamed()
       "Lone": "six"
     })J";
     testsupport::LogCapture log;
-    Fixture first;
-    Tree second(kRemoteItems, kRemoteDescription);
-    QVector<loadreport::Report> reports(2);
-    QVERIFY(yvSVC_analysisJson::reloadConfigmListFromBytes(file, "twice.json", first.groups, &reports[0]));
-    QVERIFY(yvSVC_analysisJson::reloadConfigmListFromBytes(file, "twice.json", second.groups, &reports[1]));
-    QCOMPARE(pending(first.item("Volume")), QStringLiteral("1:40"));
-    QCOMPARE(pending(first.item("Baud")), QStringLiteral("1:115200"));
-    QCOMPARE(pending(first.item("Name")), QStringLiteral("1:6364"));
-    QCOMPARE(first.item("Beeper")->changed, uint8_t(0));
-    QCOMPARE(skippedLines(reports), QStringList({
+    TwoSets sets;
+    QVERIFY(sets.load(file));
+    QCOMPARE(pending(sets.first.item("Volume")), QStringLiteral("1:40"));
+    QCOMPARE(pending(sets.first.item("Baud")), QStringLiteral("1:115200"));
+    QCOMPARE(pending(sets.first.item("Name")), QStringLiteral("1:6364"));
+    QCOMPARE(sets.first.item("Beeper")->changed, uint8_t(0));
+    QCOMPARE(skippedLines(sets.reports), QStringList({
                                         "Settings = [{\"Beeper\":{\"cmd\":\"BEPENA\",\"type\":\"RA...: "
                                         "given again later in the file",
                                         "Volume = 20: given again later in the file",
@@ -593,12 +602,9 @@ void TestSavedConfig::skippedEntriesOfTwoSets()
         ]
       }
     })J";
-    Fixture first;
-    Tree second(kRemoteItems, kRemoteDescription);
-    QVector<loadreport::Report> reports(2);
-    QVERIFY(yvSVC_analysisJson::reloadConfigmListFromBytes(file, "two.json", first.groups, &reports[0]));
-    QVERIFY(yvSVC_analysisJson::reloadConfigmListFromBytes(file, "two.json", second.groups, &reports[1]));
-    QCOMPARE(skippedLines(reports), QStringList({
+    TwoSets sets;
+    QVERIFY(sets.load(file));
+    QCOMPARE(skippedLines(sets.reports), QStringList({
                         "A = [1]: not a configuration entry",
                         "Settings = {\"x\":1}: not a configuration entry",
                         "Channel = 9: out of range",
@@ -607,8 +613,8 @@ void TestSavedConfig::skippedEntriesOfTwoSets()
                         "Ghost = two\\x0Alines and far more than forty ...: unknown item",
                         "Baud = 4800: not in the list",
                     }));
-    QCOMPARE(pending(second.item("Vibration")), QStringLiteral("1:1"));
-    QCOMPARE(pending(first.item("Beeper")), QStringLiteral("1:0"));
+    QCOMPARE(pending(sets.second.item("Vibration")), QStringLiteral("1:1"));
+    QCOMPARE(pending(sets.first.item("Beeper")), QStringLiteral("1:0"));
     QCOMPARE(loadreport::skippedEntries({}).size(), 0);
 }
 
