@@ -33,16 +33,6 @@ namespace {
 
 constexpr int kWait = 60000; // every wait ends on its condition
 
-_sProductPortAndConfigInfo offlineLarkspur()
-{
-    _sProductPortAndConfigInfo r;
-    r.id = QStringLiteral("{00000000-0000-0000-0000-000000000047}");
-    r.productName = QStringLiteral("Larkspur L100");
-    r.platform = QStringLiteral("LKA1");
-    r.productType = 1;
-    return r;
-}
-
 QAccessibleInterface *accessible(QObject *object)
 {
     return QAccessible::queryAccessibleInterface(object);
@@ -97,7 +87,8 @@ void TestDevicePageAccess::initTestCase()
     m_folder.reset(new TempAppFolder);
     QVERIFY(hometest::installShippedCatalogue(*m_folder));
 
-    m_holder.reset(new yvMainWidget_ProductPage(offlineLarkspur(), nullptr));
+    m_holder.reset(new yvMainWidget_ProductPage(
+        pagetest::offlineRequest("{00000000-0000-0000-0000-000000000047}", "Larkspur L100", "LKA1", 1), nullptr));
     m_page = m_holder->devicePage();
     QVERIFY(m_page);
     // Away from the screen's corner, so screen and window coordinates differ.
