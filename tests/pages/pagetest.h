@@ -9,6 +9,7 @@
 #include "core/model/analysis_json.h"
 #include "device/protocol_kind.h"
 #include "device/protocol_parser.h"
+#include "pages/device_records.h"
 #include "pages/page_timing.h"
 #include "pages/yvproductscanwidget_devicerighttable.h"
 #include "pages/yvproductscanwidget_readconfigs.h"
@@ -25,6 +26,18 @@
 #include <memory>
 
 namespace pagetest {
+
+// The request that opens an offline page of a shipped product.
+inline _sProductPortAndConfigInfo offlineRequest(const QString &id, const QString &name, const QString &platform,
+                                                 uint32_t productType)
+{
+    _sProductPortAndConfigInfo r;
+    r.id = id;
+    r.productName = name;
+    r.platform = platform;
+    r.productType = productType;
+    return r;
+}
 
 // A simulated device with an open engine on port "pty", "dev" or "pos" (an
 // STX/ETX scanner on a POS port reports in the byte-sum layout and takes
