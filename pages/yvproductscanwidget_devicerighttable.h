@@ -14,10 +14,11 @@
 // nodes in any order; STX/ETX: ACK; frames: a success status): its new value
 // becomes its device value and its changed flag is cleared. A "{YV:" node
 // whose value is another than the one sent (the device clamped it) gives
-// the device value; the item stays changed and the box names it. A refused step (NAK, a failure
-// status) stops the write at once: nothing further is sent and the box names
-// the refused item and those not sent. A step without an answer stops it
-// too; the watchdog then ends it with the time-out box. A device lost during
+// the device value; the item stays changed and the box names it. A refused
+// step (NAK, a failure status) stops the write at once: nothing further is
+// sent and the box names the refused item and those not sent. A step
+// without an answer stops it too; the watchdog then ends it with the
+// time-out box. A device lost during
 // a write ends it with a box that says so. Items whose command carries no
 // value (write_plan.h), text items the answer did not confirm and items the
 // command builder refused keep their changed flag and their new value, and

@@ -106,15 +106,23 @@ inline _sProductPortAndConfigInfo dongleRequest(const QString &path)
     return r;
 }
 
-// The application folder of a page-area test: the shipped catalogue and a
-// configuration that watches the simulator's HID vendor, read.
-inline bool preparePageArea(testsupport::TempAppFolder &folder)
+// The start of a page-area test: the offscreen platform's notes quieted,
+// the fake hidapi library checked, the application folder given the shipped
+// catalogue and a configuration that watches the simulator's HID vendor,
+// the simulator started. An empty text, or what failed.
+inline QString startPageArea(testsupport::TempAppFolder &folder, testsupport::ScannerSim &sim)
 {
+    qRegisterMetaType<_sProductPortAndConfigInfo>("_sProductPortAndConfigInfo");
+    quietOffscreenNotes();
+    if (!testsupport::ScannerSim::fakeHidLoaded())
+        return "LD_LIBRARY_PATH does not lead to the fake hidapi library";
     if (!hometest::installShippedCatalogue(folder))
-        return false;
+        return "the shipped catalogue was not installed";
     folder.writeFile("config/config.ini", "[HIDVID]:[0x34EB]\n");
     RunConfig config;
-    return yvSVC_readConfig(config);
+    if (!yvSVC_readConfig(config))
+        return "the configuration was not read";
+    return sim.start() ? QString() : sim.error();
 }
 
 // The editor's row of the item with this code, alone or in a composite

@@ -105,15 +105,12 @@ private:
 
 void TestDevicePageSim::initTestCase()
 {
-    qRegisterMetaType<_sProductPortAndConfigInfo>("_sProductPortAndConfigInfo");
     qRegisterMetaType<_sdevicePortInfo>("_sdevicePortInfo");
     qRegisterMetaType<_HIDDeviceInformation>("_HIDDeviceInformation");
     qRegisterMetaType<_serialInformation>("_serialInformation");
-    pagetest::quietOffscreenNotes();
-    QVERIFY2(ScannerSim::fakeHidLoaded(), "LD_LIBRARY_PATH does not lead to the fake hidapi library");
     m_folder.reset(new TempAppFolder);
-    QVERIFY(pagetest::preparePageArea(*m_folder));
-    QVERIFY2(m_sim.start(), qPrintable(m_sim.error()));
+    const QString failed = pagetest::startPageArea(*m_folder, m_sim);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     // The engine's reply time-outs (half a second for an STX/ETX answer)
     // and the page's watch timers built on them run four times as long, so
     // that a busy machine's simulator never misses one and sends the page

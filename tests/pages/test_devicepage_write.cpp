@@ -8,6 +8,7 @@
 #include "customize/yvproductscanwidget_customizefour.h"
 #include "devicepage_rig.h"
 #include "dialoganswerer.h"
+#include "modified_rows.h"
 #include "pages/read_plan.h"
 #include "pages/yvproductscanwidget_devicerighttable.h"
 #include "pagetest.h"
@@ -73,11 +74,7 @@ QString latin1(const QByteArray &bytes)
 
 QVector<int> modifiedRows(const yvProductScanWidget_CustomizeFour &page)
 {
-    QVector<int> rows;
-    for (int i = 0; i < page.rows().size(); ++i)
-        if (page.rows().at(i)->isItemModified())
-            rows << i;
-    return rows;
+    return testsupport::modifiedRows(page.rows());
 }
 
 } // namespace
@@ -103,12 +100,9 @@ private:
 
 void TestDevicePageWrite::initTestCase()
 {
-    qRegisterMetaType<_sProductPortAndConfigInfo>("_sProductPortAndConfigInfo");
-    pagetest::quietOffscreenNotes();
-    QVERIFY2(ScannerSim::fakeHidLoaded(), "LD_LIBRARY_PATH does not lead to the fake hidapi library");
     m_folder.reset(new TempAppFolder);
-    QVERIFY(pagetest::preparePageArea(*m_folder));
-    QVERIFY2(m_sim.start(), qPrintable(m_sim.error()));
+    const QString failed = pagetest::startPageArea(*m_folder, m_sim);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     // The engine's reply time-outs and the page's watch timers run four
     // times as long: only a device that does not answer meets them.
     m_slow.reset(new pagetest::SlowDevice(4));
