@@ -20,6 +20,8 @@ const char kHeaderStyle[] = "QHeaderView::section { border-bottom: 1px solid gra
                             "QHeaderView::section:first { border-left: none; }"
                             "QHeaderView::section:last { border-right: none; }";
 constexpr int kColumns = 5;
+// Room a header section keeps beside its label's longest line.
+constexpr int kHeaderPadding = 10;
 
 QFont cellFont(float zoom)
 {
@@ -128,6 +130,7 @@ void yvControl_WxpandTableWidget::_subRefont()
     controlscale::applyZoom(m_titleButton, m_zoom);
     controlscale::applyZoom(m_table->horizontalHeader(), m_zoom);
     _subApplyHeaderFont();
+    _subFitHeader();
     const int size = controlscale::scaledPointSize(kCellFontSize, m_zoom);
     for (int row = 0; row < m_table->rowCount(); ++row) {
         for (int column = 0; column < m_table->columnCount(); ++column) {
@@ -161,6 +164,20 @@ void yvControl_WxpandTableWidget::_subRetranslate()
     for (int column = 0; column < m_headerLabels.size() && column < m_table->columnCount(); ++column)
         m_table->model()->setHeaderData(column, Qt::Horizontal, yvSVC_translate(m_headerLabels.at(column)),
                                         Qt::EditRole);
+    _subFitHeader();
+}
+
+void yvControl_WxpandTableWidget::_subFitHeader()
+{
+    // The stretched sections share the header evenly, and a label wraps
+    // only between words: the table is never so narrow that a section
+    // cannot hold the longest word of any label (the font has a floor, so
+    // at a small zoom the words are wider than the zoomed design widths).
+    const QFontMetrics metrics(m_table->horizontalHeader()->font());
+    int widest = 0;
+    for (const QString &label : qAsConst(m_headerLabels))
+        widest = std::max(widest, controlscale::longestWordAdvance(metrics, yvSVC_translate(label)));
+    m_table->setMinimumWidth(m_table->columnCount() * (widest + kHeaderPadding) + 2 * m_table->frameWidth());
 }
 
 void yvControl_WxpandTableWidget::_subWrapHeader()
@@ -171,7 +188,7 @@ void yvControl_WxpandTableWidget::_subWrapHeader()
     int lines = 1;
     for (int column = 0; column < m_table->columnCount(); ++column) {
         QString label = column < m_headerLabels.size() ? yvSVC_translate(m_headerLabels.at(column)) : QString();
-        const int w = header->sectionSize(column) - 10;
+        const int w = header->sectionSize(column) - kHeaderPadding;
         if (label.isEmpty() || w <= 0)
             continue;
         if (metrics.horizontalAdvance(label) > w)
