@@ -92,7 +92,7 @@ tool() {
 }
 # The tools read Tolvane's config.ini: English, as the pictures above.
 mkdir -p "$WORK/app/config"
-printf '[Language]:[2]\n' >"$WORK/app/config/config.ini"
+printf '[Language]:[en]\n' >"$WORK/app/config/config.ini"
 # Coroway's first entry: a click on the tree's first row gives it the
 # keyboard, whose arrows open the first group and its first section and
 # Return shows the first entry's cards (zint draws each code once).

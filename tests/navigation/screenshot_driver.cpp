@@ -28,6 +28,7 @@
 #include "scannersim.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QKeyEvent>
@@ -126,6 +127,9 @@ int main(int argc, char **argv)
         [link](const platform::SerialPortEntry &e) { return e.byIdLink == link; });
     window->setGeometry(40, 30, 1500, 920);
     window->show();
+    // The pointer rests in the screen's corner, where it hovers over no
+    // item (a history item shows its close button while hovered).
+    QCursor::setPos(1599, 999);
 
     auto listed = [&](const QString &port) {
         QVector<_sdevicePortInfo> devices;

@@ -311,7 +311,7 @@ void TestZoomXvfb::moreColumnCentredOnWhatIsSeen()
     yvProductWidget_ProductScanDevice *page = openPage("NX-2300");
     QVERIFY(page);
     // The X server alone resizes the window below its minimum, as a tiling
-    // window manager does or no window manager does not prevent.
+    // window manager does, or any client where no window manager runs.
     const int narrow = 900;
     QVERIFY(m_window->minimumWidth() > narrow);
     m_window->windowHandle()->resize(narrow, 900);
