@@ -24,6 +24,7 @@
 #include "pages/yvproductscanwidget_devicemidconfigs.h"
 #include "pages/yvproductscanwidget_devicerighttable.h"
 #include "pages/yvproductwidget_productscandevice.h"
+#include "pagetest.h"
 #include "painted.h"
 #include "platform/serial.h"
 #include "scannersim.h"
@@ -157,25 +158,8 @@ yvProductWidget_ProductScanDevice *TestZoomXvfb::openPage(const QString &product
 
 bool TestZoomXvfb::settled(QWidget *shown)
 {
-    // The sizes of the window, the bar and what is shown, unchanged over
-    // ten polls in a row (layout timers run 20 or 30 ms after a change).
-    auto sample = [&] {
-        QList<QRect> rects{m_window->geometry(), m_window->menuBar()->geometry(), shown->geometry()};
-        for (QWidget *w : shown->findChildren<QWidget *>())
-            rects << w->geometry();
-        return rects;
-    };
-    QList<QRect> last = sample();
-    int still = 0;
-    return QTest::qWaitFor(
-        [&] {
-            QTest::qWait(20);
-            const QList<QRect> now = sample();
-            still = now == last ? still + 1 : 0;
-            last = now;
-            return still >= 10;
-        },
-        kWait);
+    // Every descendant: a header or a label deep in the page may still move.
+    return hometest::layoutSettled(m_window, m_window->menuBar(), shown, Qt::FindChildrenRecursively);
 }
 
 void TestZoomXvfb::tileCaptionsWholeAt200()
@@ -237,22 +221,12 @@ void TestZoomXvfb::refusalTextFollowsZoom()
     startWindow(200, QSize(1600, 900));
     yvProductWidget_ProductScanDevice *page = openPage("Larkspur L100");
     QVERIFY(page);
-    yvProductScanWidget_DeviceMidConfigs *editor = page->editorPane();
-    editor->slot_itemClicked("Symbologies", "Code 128");
-    yvProductScanWidget_MinMaxControl *range = nullptr;
-    for (QWidget *w : editor->controls())
-        if (auto *c = qobject_cast<yvProductScanWidget_MinMaxControl *>(w))
-            range = c;
+    yvProductScanWidget_MinMaxControl *range = pagetest::pickMinMax(page->editorPane(), "Symbologies", "Code 128");
     QVERIFY(range);
     QCOMPARE(range->rows().size(), 2);
     // The user types a minimum above the maximum.
-    auto typeInto = [](yvControl_ItemConfiguration *row, const QString &text) {
-        row->lineEdit()->setFocus();
-        row->lineEdit()->selectAll();
-        QTest::keyClicks(row->lineEdit(), text);
-    };
-    typeInto(range->rows()[0], "40");
-    typeInto(range->rows()[1], "10");
+    pagetest::typeInto(range->rows()[0], "40");
+    pagetest::typeInto(range->rows()[1], "10");
     yvControl_SetCodeImage *image = page->changesPane()->codeImage();
     QTRY_VERIFY_WITH_TIMEOUT(image->imageLabel()->text().contains("greater than"), kWait);
     for (int percent : {200, 50}) {

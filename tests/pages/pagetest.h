@@ -24,6 +24,10 @@
 
 #include <memory>
 
+class yvControl_ItemConfiguration;
+class yvProductScanWidget_DeviceMidConfigs;
+class yvProductScanWidget_MinMaxControl;
+
 namespace pagetest {
 
 // A simulated device with an open engine on port "pty", "dev" or "pos" (an
@@ -283,5 +287,12 @@ struct PaneRig
 QStringList differencesFromStore(const ConfigItemTree &tree, const QJsonObject &store, bool everyItem);
 // The text of an STX/ETX long text from the store (characters up to 255).
 QByteArray storedLongText(const QJsonObject &store, const QStringList &ids);
+
+// The min/max control the editor shows once the user has picked the
+// sub-group (null when it shows none).
+yvProductScanWidget_MinMaxControl *pickMinMax(yvProductScanWidget_DeviceMidConfigs *editor, const QString &group,
+                                              const QString &subgroup);
+// Types text into a row's field as a user does: focus, select all, keys.
+void typeInto(yvControl_ItemConfiguration *row, const QString &text);
 
 } // namespace pagetest

@@ -748,12 +748,8 @@ void TestDevicePageSim::invertedRangeIsNeitherCodedNorWritten()
     Rig rig;
     rig.open(ptyRequest(path, "Larkspur L100", "LKA1", 1));
     QVERIFY(rig.waitIdle());
-    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
-    editor->slot_itemClicked("Symbologies", "Code 128");
-    yvProductScanWidget_MinMaxControl *range = nullptr;
-    for (QWidget *w : editor->controls())
-        if (auto *c = qobject_cast<yvProductScanWidget_MinMaxControl *>(w))
-            range = c;
+    yvProductScanWidget_MinMaxControl *range =
+        pagetest::pickMinMax(rig.page()->editorPane(), "Symbologies", "Code 128");
     QVERIFY(range);
     QCOMPARE(range->rows().size(), 2);
     yvControl_ItemConfiguration *minRow = range->rows()[0];
@@ -763,11 +759,7 @@ void TestDevicePageSim::invertedRangeIsNeitherCodedNorWritten()
 
     // The user types 40 into the minimum and 10 into the maximum: both are
     // stored (the editor keeps what was typed), the minimum row is red.
-    auto typeInto = [](yvControl_ItemConfiguration *row, const QString &text) {
-        row->lineEdit()->setFocus();
-        row->lineEdit()->selectAll();
-        QTest::keyClicks(row->lineEdit(), text);
-    };
+    using pagetest::typeInto;
     typeInto(minRow, "40");
     QTRY_COMPARE(minRow->item()->changed, uint8_t(1));
     typeInto(maxRow, "10");
