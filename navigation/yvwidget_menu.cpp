@@ -313,6 +313,10 @@ void yvWidget_Menu::refreshMenuLayout()
         m_clipSpacer->changeSize(clipped, 0, QSizePolicy::Preferred, QSizePolicy::Minimum);
         m_row->invalidate();
     }
+    // The opened column is centred on what is seen of the bar, as the row
+    // keeps its buttons there.
+    if (m_column->contentsMargins().right() != clipped)
+        m_column->setContentsMargins(0, 0, clipped, 0);
     setMinimumHeight(int(m_dpi / 96 * m_zoom * 20 + m_baseHeight));
 }
 

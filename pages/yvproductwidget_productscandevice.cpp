@@ -384,8 +384,8 @@ void yvProductWidget_ProductScanDevice::refreshDevicePageFont()
 {
     if (m_online)
         retranslateDevicePage();
-    controlscale::applyZoom(m_titleLabel, m_zoom);
-    controlscale::applyZoom(m_statusLabel, m_zoom);
+    for (QLabel *label : {m_titleLabel, m_statusLabel, m_versionLabel})
+        controlscale::applyZoom(label, m_zoom);
     if (devicepage::scaledPaneWidths(m_zoom, m_dpi, m_minWidths)) {
         m_leftPane->setMinimumWidth(m_minWidths[0]);
         m_midPane->setMinimumWidth(m_minWidths[1]);

@@ -306,25 +306,7 @@ void TestLayoutXvfb::sizesAndZooms()
 
 bool TestLayoutXvfb::settled(QWidget *shown)
 {
-    // The sizes of the window, the bar and what is shown, unchanged over
-    // ten polls in a row (layout timers run 20 or 30 ms after a change).
-    auto sample = [&] {
-        QList<QRect> rects{m_window->geometry(), m_window->menuBar()->geometry(), shown->geometry()};
-        for (QWidget *w : shown->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-            rects << w->geometry();
-        return rects;
-    };
-    QList<QRect> last = sample();
-    int still = 0;
-    return QTest::qWaitFor(
-        [&] {
-            QTest::qWait(20);
-            const QList<QRect> now = sample();
-            still = now == last ? still + 1 : 0;
-            last = now;
-            return still >= 10;
-        },
-        kWait);
+    return hometest::layoutSettled(m_window, m_window->menuBar(), shown);
 }
 
 void TestLayoutXvfb::accessibleNames()

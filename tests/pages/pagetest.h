@@ -25,6 +25,10 @@
 
 #include <memory>
 
+class yvControl_ItemConfiguration;
+class yvProductScanWidget_DeviceMidConfigs;
+class yvProductScanWidget_MinMaxControl;
+
 namespace pagetest {
 
 // The request that opens an offline page of a shipped product.
@@ -296,5 +300,12 @@ struct PaneRig
 QStringList differencesFromStore(const ConfigItemTree &tree, const QJsonObject &store, bool everyItem);
 // The text of an STX/ETX long text from the store (characters up to 255).
 QByteArray storedLongText(const QJsonObject &store, const QStringList &ids);
+
+// The min/max control the editor shows once the user has picked the
+// sub-group (null when it shows none).
+yvProductScanWidget_MinMaxControl *pickMinMax(yvProductScanWidget_DeviceMidConfigs *editor, const QString &group,
+                                              const QString &subgroup);
+// Types text into a row's field as a user does: focus, select all, keys.
+void typeInto(yvControl_ItemConfiguration *row, const QString &text);
 
 } // namespace pagetest

@@ -353,7 +353,7 @@ void TestDevicePage::headerSizesFromFonts()
         const QFontMetrics statusMetrics(status->font());
         QCOMPARE(title->font().pointSize(), int(14 * zoom));
         QCOMPARE(status->font().pointSize(), int(10 * zoom));
-        QCOMPARE(page->versionLabel()->font().pointSize(), 10);
+        QCOMPARE(page->versionLabel()->font().pointSize(), int(10 * zoom));
         QCOMPARE(title->width(), titleMetrics.horizontalAdvance(title->text()) + 30);
         QCOMPARE(title->height(), titleMetrics.height() + 10);
         QCOMPARE(status->height(), statusMetrics.height() + 10);

@@ -656,12 +656,8 @@ void TestDevicePageSim::invertedRangeIsNeitherCodedNorWritten()
     Rig rig;
     rig.open(ptyRequest(path, "Larkspur L100", "LKA1", 1));
     QVERIFY(rig.waitIdle());
-    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
-    editor->slot_itemClicked("Symbologies", "Code 128");
-    yvProductScanWidget_MinMaxControl *range = nullptr;
-    for (QWidget *w : editor->controls())
-        if (auto *c = qobject_cast<yvProductScanWidget_MinMaxControl *>(w))
-            range = c;
+    yvProductScanWidget_MinMaxControl *range =
+        pagetest::pickMinMax(rig.page()->editorPane(), "Symbologies", "Code 128");
     QVERIFY(range);
     QCOMPARE(range->rows().size(), 2);
     yvControl_ItemConfiguration *minRow = range->rows()[0];
