@@ -80,7 +80,8 @@ void rebuildsBuilderSentences(const uint8_t *data, size_t size)
         expected += r.explanation + QLatin1Char(';');
         // An output at a place leaves the cursor there, not at the front
         // from which a later group's place counts: the rule ends with it.
-        if (kind == GroupKind::Output && (r.codes.startsWith(QLatin1Char('A')) || r.codes.startsWith(QLatin1Char('B'))))
+        if (kind == GroupKind::Output &&
+            (r.codes.startsWith(QLatin1Char('A')) || r.codes.startsWith(QLatin1Char('B'))))
             break;
     }
     if (translateOperations(codes) != expected)

@@ -100,7 +100,8 @@ private:
     bool _subanalysisJsonHistroyList();
     bool _subSaveHistroyList();
     // Removes the first entry that same finds to be the item's.
-    bool removeHistroyEntry(const HistroyItem &item, bool (*same)(const HistroyItem &entry, const HistroyItem &item));
+    bool removeHistroyEntry(const HistroyItem &item,
+                            bool (*same)(const HistroyItem &entry, const HistroyItem &item));
 
     QVector<PlatformInfo *> platforms;
     QVector<ProductConfigInfo *> productConfigs;

@@ -119,7 +119,8 @@ void TestJourney::cleanupTestCase()
         QFile::remove(link);
 }
 
-QString TestJourney::plug(const QString &id, const QString &port, const QString &hidPath, const QVariant &hidSerial)
+QString TestJourney::plug(const QString &id, const QString &port, const QString &hidPath,
+                          const QVariant &hidSerial)
 {
     if (port == "pty") {
         // A Larkspur L100 (its platform names its description) whose beep
