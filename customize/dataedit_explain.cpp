@@ -126,6 +126,8 @@ public:
     int pos() const { return m_pos; }
     bool atEnd() const { return m_pos >= m_text.size(); }
     bool complete() const { return m_complete; }
+    // The operation's fields are not as they are written.
+    void refuse() { m_complete = false; }
 
     uint32_t number()
     {
@@ -185,13 +187,15 @@ void readFields(const OpSentence &s, FieldReader &in, Operation &op)
         op.second = in.string();
         break;
     case Args::Pairs: {
-        // The pair length as the builders write it: twice the pair count in
-        // hexadecimal.
-        const int pairs = uint8_t(in.byte()) / 2;
-        for (int i = 0; i < pairs; ++i) {
-            op.first += in.byte();
-            op.second += in.byte();
-        }
+        // The pair length as the builders write it: the number of pair
+        // bytes (twice the pair count) in hexadecimal. An odd length is
+        // none the builders write: its bytes are read all the same, the
+        // last old byte without a new one, and the operation is not whole.
+        const int length = uint8_t(in.byte());
+        if (length % 2 != 0)
+            in.refuse();
+        for (int i = 0; i < length; ++i)
+            (i % 2 == 0 ? op.first : op.second) += in.byte();
         break;
     }
     case Args::Prefixes:

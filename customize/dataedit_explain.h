@@ -42,7 +42,7 @@ QByteArray _subHexToBytes(const QString &text, int count);
 // One operation of an op-code string, read by its code's field grammar.
 // Reading is forgiving in the way described above; `complete` tells whether
 // it needed to be: every field lies within the text and is made of digits
-// of its base.
+// of its base, and an "E4" length is even.
 struct Operation
 {
     char letter = 0;             // "A" to "F"; 0 for a character that starts no operation
@@ -62,13 +62,15 @@ struct Operation
 // The operations of ops in order. A character that starts no operation (not
 // "A" to "F") is an operation of its own with letter 0; a code without a
 // sentence takes its two characters only. "E4" reads its pair-length field
-// in hexadecimal (as the builders write it). The work is linear in the
-// length of ops: fields cut short at the end add at most 99 zero bytes of a
-// string or 127 zero pairs of "E4".
+// in hexadecimal (as the builders write it) and that many pair bytes; an odd
+// length leaves the last old byte without a new one. The work is linear in
+// the length of ops: fields cut short at the end add at most 99 zero bytes
+// of a string or 255 zero pair bytes of "E4".
 QVector<Operation> readOperations(const QString &ops);
 
 // The sentence(s) of one operation, each ending in ";"; empty for an
-// operation without a sentence. "E4" explains every pair.
+// operation without a sentence. "E4" explains every pair (an old byte
+// without a new one with an empty new text).
 QString explainOperation(const Operation &op, Rendering rendering);
 
 // The sentences of the operations of ops, each ending in ";".

@@ -123,21 +123,27 @@ bool placeless(const Operation &op, QString *sentence)
 // A group the New layout's builders write, recognised at the front of ops.
 struct Group
 {
-    int taken = 0;    // operations it takes; 0 when none starts there
-    int unplaced = 1; // without a group: operations that can start none (a run of moves ends alike)
-    char letter = 0;  // its editing operation's letter
-    QString sentence; // the builder's sentence, without ";"
+    int taken = 0;        // operations it takes; 0 when none starts there
+    int unplaced = 1;     // without a group: operations that can start none (a run of moves ends alike)
+    char letter = 0;      // its editing operation's letter
+    QString sentence;     // the builder's sentence, without ";"
+    bool atFront = false; // the cursor is known to be at the front behind it
 };
 
 // A group is a place (moves, "A2" or a search; no move at all for position
 // 0), one editing operation and, for insert and delete after a place, the
 // closing "A1"; replace and the output conditions stand alone. Consecutive
 // moves add up: the builders write a distance over 99 as moves of at most
-// 99. Only operations whose fields are whole take part. An editing
-// operation without a place works at position 0 only where a group may
-// start (atGroupStart: the front of the rule or right behind a group), not
-// behind an operation explained alone, which may have moved the cursor.
-Group recogniseGroup(const QVector<Operation> &ops, int at, bool atGroupStart)
+// 99. Only operations whose fields are whole take part.
+//
+// The builders count positions and search from the front, where each of
+// their groups starts. So moves, a search or no place at all (position 0)
+// are read as a place only where the cursor is known to be at the front
+// (atFront: the rule's start, behind a group closed by "A1" or at position
+// 0, behind an "A1"; an operation without a place leaves the cursor where
+// it was). Elsewhere, behind an operation explained alone or an output at
+// a place, they start no group. "A2" goes to the end from anywhere.
+Group recogniseGroup(const QVector<Operation> &ops, int at, bool atFront)
 {
     Group g;
     const int size = ops.size();
@@ -147,6 +153,7 @@ Group recogniseGroup(const QVector<Operation> &ops, int at, bool atGroupStart)
     if (placeless(first, &g.sentence)) {
         g.taken = 1;
         g.letter = first.letter;
+        g.atFront = atFront;
         return g;
     }
 
@@ -161,9 +168,13 @@ Group recogniseGroup(const QVector<Operation> &ops, int at, bool atGroupStart)
         // Every later move of the run meets the same end: none of them
         // starts a group when the first does not.
         g.unplaced = std::max(1, next - at);
+        if (!atFront)
+            return g;
     } else if (first.is('A', '2')) {
         place = Place::End;
         ++next;
+    } else if (!atFront) {
+        return g;
     } else if (first.is('B', '1') || first.is('B', '3')) {
         place = Place::Before;
         placeArg = quoted(first.first);
@@ -173,18 +184,23 @@ Group recogniseGroup(const QVector<Operation> &ops, int at, bool atGroupStart)
         placeArg = quoted(first.first);
         ++next;
     }
-    if (next >= size || !ops.at(next).complete || (next == at && !atGroupStart))
+    if (next >= size || !ops.at(next).complete)
         return g;
     const Operation &edit = ops.at(next);
     const GroupSentence *group = groupSentence(place, edit);
     if (!group)
         return g;
+    const bool hasPlace = next > at;
     ++next;
-    // Insert and delete return to the front after a place; output does not.
-    if (group->letter != 'F' && next > at + 1) {
+    // Insert and delete return to the front after a place; output does not,
+    // so behind it the cursor is somewhere. At position 0 nothing moved it.
+    if (!hasPlace) {
+        g.atFront = true;
+    } else if (group->letter != 'F') {
         if (next >= size || !ops.at(next).is('A', '1'))
             return g;
         ++next;
+        g.atFront = true;
     }
 
     QStringList args;
@@ -209,11 +225,11 @@ QString translateOperations(const QString &ops)
     QString out;
     const QVector<Operation> operations = readOperations(ops);
     bool fellBack = false;
-    bool atGroupStart = true;
+    bool atFront = true;
     for (int at = 0; at < operations.size();) {
-        const Group group = recogniseGroup(operations, at, atGroupStart);
-        atGroupStart = group.taken > 0;
+        const Group group = recogniseGroup(operations, at, atFront);
         if (group.taken > 0) {
+            atFront = group.atFront;
             const int end = operations.at(at + group.taken - 1).end;
             if (group.letter == 'D')
                 Logger::log(
@@ -229,8 +245,10 @@ QString translateOperations(const QString &ops)
             Logger::log(Logger::instance(), 2, __LINE__, kFunction, "%s",
                         "If weak content rules cannot be analyzed, explain them in sentences.");
         fellBack = true;
-        for (const int end = at + group.unplaced; at < end; ++at)
+        for (const int end = at + group.unplaced; at < end; ++at) {
             out += explainOperation(operations.at(at), Rendering::Quoted);
+            atFront = operations.at(at).is('A', '1');
+        }
     }
     return out;
 }

@@ -7,10 +7,15 @@
 // New layout's builders write as sequences of whole operations: a place
 // (moves backward from the front, added up however the distance was split;
 // the end; a searched content), the editing operation and, for insert and
-// delete after a place, the closing "A1". Each recognised group gets the
-// builder's own sentence, closed by ";". An operation that starts no such
-// group is explained alone in the quoted rendering, and a warning is logged
-// once per call. Each recognised delete group is logged at INFO level (its
+// delete after a place, the closing "A1". The builders count a place from
+// the front, so moves and searches (and an editing operation at position
+// 0) start a group only where the cursor is known to be there: at the
+// rule's start, behind a group closed by "A1" or at position 0, behind an
+// "A1", and through a replace or output condition, which does not move it.
+// Each recognised group gets the builder's own sentence, closed by ";". An
+// operation that starts no such group (an "E4" of an odd length included)
+// is explained alone in the quoted rendering, and a warning is logged once
+// per call. Each recognised delete group is logged at INFO level (its
 // operations and its sentence).
 //
 // The work is linear in the length of the string (a device's answer).

@@ -24,7 +24,8 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/udev/70-tolvane.rules DESTINATION ${_tol
 
 # The entry names the installed program, so it is made at install time, when
 # the prefix is known; like the files above it lands below DESTDIR and is
-# recorded in the install manifest.
+# recorded in the install manifest as installed, without DESTDIR (as CMake
+# records every other file).
 install(CODE "
   set(_dir \"${_tolvane_desktop_dir}\")
   if(NOT IS_ABSOLUTE \"\${_dir}\")
@@ -35,5 +36,5 @@ install(CODE "
   set(_entry \"\$ENV{DESTDIR}\${_dir}/tolvane.desktop\")
   message(STATUS \"Installing: \${_entry}\")
   file(WRITE \"\${_entry}\" \"\${_desktop}\")
-  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${_entry}\")
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${_dir}/tolvane.desktop\")
 ")

@@ -45,8 +45,8 @@ private:
 };
 
 // Groups appended one after another: positions 0-255, counts 0-99,
-// contents of any bytes. The translation of the whole rule is the builders'
-// sentences, each closed by ";".
+// contents of any bytes, up to an output at a place. The translation of the
+// whole rule is the builders' sentences, each closed by ";".
 void rebuildsBuilderSentences(const uint8_t *data, size_t size)
 {
     Values in(data, size);
@@ -78,6 +78,11 @@ void rebuildsBuilderSentences(const uint8_t *data, size_t size)
             continue;
         codes += r.codes;
         expected += r.explanation + QLatin1Char(';');
+        // An output at a place leaves the cursor there, not at the front
+        // from which a later group's place counts: the rule ends with it.
+        if (kind == GroupKind::Output &&
+            (r.codes.startsWith(QLatin1Char('A')) || r.codes.startsWith(QLatin1Char('B'))))
+            break;
     }
     if (translateOperations(codes) != expected)
         abort();

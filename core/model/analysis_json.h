@@ -99,7 +99,9 @@ private:
     void setDefaultPaths();
     bool _subanalysisJsonHistroyList();
     bool _subSaveHistroyList();
-    bool removeHistroyEntry(const HistroyItem &item);
+    // Removes the first entry that same finds to be the item's.
+    bool removeHistroyEntry(const HistroyItem &item,
+                            bool (*same)(const HistroyItem &entry, const HistroyItem &item));
 
     QVector<PlatformInfo *> platforms;
     QVector<ProductConfigInfo *> productConfigs;

@@ -82,12 +82,14 @@ struct HistroyItem
 };
 
 // The one rule by which the history finds the entry of an opened product.
-// Both of the same product name, and then: offline both (port type 100); a
-// HID device whose serial number is known on both sides: the same VID, PID
-// and serial number, whichever /dev/hidrawN the kernel gave it at this plug;
-// otherwise (a COM port, a device without a serial number, an entry written
-// before serial numbers were kept) the same port name. Adding, removing and
-// the offline panel all use it, so the panel always shows what history.json
+// Both of the same product name, and then: offline both (port type 100); an
+// entry of a HID device with a serial number: a HID device with the same
+// VID, PID and serial number, whichever /dev/hidrawN the kernel gave it at
+// this plug (never a unit without a serial number on the node it used);
+// otherwise (a COM port, an entry of a device without a serial number or
+// written before serial numbers were kept) the same port name, so such an
+// entry is taken over by the unit now on its node. Adding, removing and the
+// offline panel all use it, so the panel always shows what history.json
 // holds.
 bool yvSVC_sameHistroyEntry(const HistroyItem &entry, const HistroyItem &item);
 // The indices, ascending, of the entries that are the opened item's: the

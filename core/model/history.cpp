@@ -34,19 +34,29 @@ bool isHidPortType(uint32_t portType)
     return portType == 1 || portType == 3;
 }
 
-} // namespace
-
-bool yvSVC_sameHistroyEntry(const HistroyItem &entry, const HistroyItem &item)
+// The same product, offline both (port type 100) or on the same port.
+bool sameProductAndPort(const HistroyItem &entry, const HistroyItem &item)
 {
     if (entry.productName != item.productName)
         return false;
     if (item.portType == kHistroyOfflinePortType)
         return entry.portType == kHistroyOfflinePortType;
-    if (isHidPortType(item.portType) && yvSVC_hasSerialNumber(item.deviceID) &&
-        yvSVC_hasSerialNumber(entry.deviceID))
-        return isHidPortType(entry.portType) && entry.portVID == item.portVID && entry.portPID == item.portPID &&
-               entry.deviceID == item.deviceID;
     return entry.portName == item.portName;
+}
+
+} // namespace
+
+bool yvSVC_sameHistroyEntry(const HistroyItem &entry, const HistroyItem &item)
+{
+    // An entry of a HID device with a serial number is that unit's alone:
+    // another unit on the node it used, with or without a serial number, is
+    // not it.
+    if (item.portType != kHistroyOfflinePortType && isHidPortType(entry.portType) &&
+        yvSVC_hasSerialNumber(entry.deviceID))
+        return entry.productName == item.productName && isHidPortType(item.portType) &&
+               yvSVC_hasSerialNumber(item.deviceID) && entry.portVID == item.portVID &&
+               entry.portPID == item.portPID && entry.deviceID == item.deviceID;
+    return sameProductAndPort(entry, item);
 }
 
 QVector<int> yvSVC_histroyMatches(const QVector<const HistroyItem *> &entries, const HistroyItem &item)
@@ -156,10 +166,11 @@ bool yvSVC_analysisJson::addHistroyItem(const HistroyItem &item)
     return _subSaveHistroyList();
 }
 
-bool yvSVC_analysisJson::removeHistroyEntry(const HistroyItem &item)
+bool yvSVC_analysisJson::removeHistroyEntry(const HistroyItem &item,
+                                            bool (*same)(const HistroyItem &entry, const HistroyItem &item))
 {
     for (int i = 0; i < history.size(); ++i) {
-        if (yvSVC_sameHistroyEntry(*history[i], item)) {
+        if (same(*history[i], item)) {
             delete history.takeAt(i);
             _subSaveHistroyList();
             return true;
@@ -170,15 +181,16 @@ bool yvSVC_analysisJson::removeHistroyEntry(const HistroyItem &item)
 
 void yvSVC_analysisJson::deleteHistroyItem(const HistroyItem &item)
 {
-    removeHistroyEntry(item);
+    removeHistroyEntry(item, yvSVC_sameHistroyEntry);
 }
 
 void yvSVC_analysisJson::deleteHistroyItem(const HistroyKey &key)
 {
-    // A key names no device: its product and port (or offline) decide.
+    // A key names no device: its product and port (or offline) decide, also
+    // for an entry kept by serial number.
     HistroyItem item;
     item.productName = key.productName;
     item.portName = key.portName;
     item.portType = key.portType;
-    removeHistroyEntry(item);
+    removeHistroyEntry(item, sameProductAndPort);
 }

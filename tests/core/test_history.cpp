@@ -62,6 +62,7 @@ private slots:
     void hidEntryFollowsSerialNumber_data();
     void hidEntryFollowsSerialNumber();
     void oneEntryPerDevice();
+    void unitWithoutSerialOnAKeyedNode();
     void writtenFileReadByPython();
     void unwritableFolder();
 };
@@ -206,10 +207,10 @@ void TestHistory::removeUsesTheAddingRule()
     }
 }
 
-// The matching rule for a device entry: HID devices by VID, PID and serial
-// number wherever the kernel put them; by port where a serial number is
-// missing on either side (a COM port, a device without one, an entry of an
-// older build).
+// The matching rule for a device entry: an entry of a HID device with a
+// serial number by VID, PID and serial number wherever the kernel put the
+// device, and by nothing else; other entries (a COM port, a device without
+// a serial number, an entry of an older build) by port.
 void TestHistory::hidEntryFollowsSerialNumber_data()
 {
     QTest::addColumn<QString>("entryPort");
@@ -227,8 +228,11 @@ void TestHistory::hidEntryFollowsSerialNumber_data()
     QTest::newRow("another PID, same serial") << "/dev/hidraw3" << 3 << "S1" << "/dev/hidraw6" << 3 << "S1" << 0x4D86 << false;
     QTest::newRow("entry of an older build, same node") << "/dev/hidraw3" << 3 << "" << "/dev/hidraw3" << 3 << "S1" << pid << true;
     QTest::newRow("entry of an older build, other node") << "/dev/hidraw3" << 3 << "" << "/dev/hidraw6" << 3 << "S1" << pid << false;
-    QTest::newRow("no serial number: the node") << "/dev/hidraw3" << 3 << "S1" << "/dev/hidraw3" << 3 << "" << pid << true;
+    QTest::newRow("unit without serial on a keyed entry's node") << "/dev/hidraw3" << 3 << "S1" << "/dev/hidraw3" << 3 << "" << pid << false;
+    QTest::newRow("placeholder serial on a keyed entry's node") << "/dev/hidraw3" << 3 << "S1" << "/dev/hidraw3" << 3 << "00000000" << pid << false;
+    QTest::newRow("no serial on either side: the node") << "/dev/hidraw3" << 3 << "" << "/dev/hidraw3" << 3 << "" << pid << true;
     QTest::newRow("placeholder serial is none") << "/dev/hidraw3" << 3 << "00000000" << "/dev/hidraw6" << 3 << "00000000" << pid << false;
+    QTest::newRow("placeholder entry, same node") << "/dev/hidraw3" << 3 << "00000000" << "/dev/hidraw3" << 3 << "" << pid << true;
     QTest::newRow("COM ports by name") << "USB0" << 2 << "S1" << "USB1" << 2 << "S1" << pid << false;
     QTest::newRow("a COM entry is not a HID device") << "USB0" << 2 << "S1" << "/dev/hidraw6" << 3 << "S1" << pid << false;
 }
@@ -287,6 +291,43 @@ void TestHistory::oneEntryPerDevice()
     HistroyItem elsewhere = s1;
     elsewhere.portName = "/dev/hidraw9";
     model.deleteHistroyItem(elsewhere);
+    QCOMPARE(names(model), QStringLiteral("Q@COM1/2"));
+}
+
+// A unit without a serial number opened on the node a unit with one used
+// gets an entry of its own, which it keeps by that node; the keyed entry
+// stays. A key (product and port) removes either.
+void TestHistory::unitWithoutSerialOnAKeyedNode()
+{
+    testsupport::TempAppFolder app;
+    app.writeFile("config/history.json",
+                  historyFile({QStringLiteral(R"({"productName": "P", "portName": "/dev/hidraw5", "portType": "3",
+                                  "portPID": "19845", "portVID": "4429", "deviceID": "S1", "openTime": "5"})"),
+                               object("Q", "COM1", "2")}));
+    yvSVC_analysisJson model;
+    HistroyItem plain = entry("P", "/dev/hidraw5", 3, 1761755483);
+    plain.deviceID.clear();
+    QVERIFY(model.addHistroyItem(plain));
+    QCOMPARE(names(model), QStringLiteral("P@/dev/hidraw5/3 P@/dev/hidraw5/3 Q@COM1/2"));
+    QVERIFY(model.addHistroyItem(plain));
+    QCOMPARE(names(model), QStringLiteral("P@/dev/hidraw5/3 P@/dev/hidraw5/3 Q@COM1/2"));
+    // So the file holds it.
+    const auto serials = [](const yvSVC_analysisJson &m) {
+        QVector<HistroyItem *> list;
+        m.getHistroyList(list);
+        QStringList out;
+        for (const HistroyItem *item : list)
+            out << item->deviceID;
+        return out;
+    };
+    QCOMPARE(serials(yvSVC_analysisJson()), QStringList({"", "S1", ""}));
+
+    HistroyKey key;
+    key.productName = "P";
+    key.portName = "/dev/hidraw5";
+    key.portType = 3;
+    model.deleteHistroyItem(key);
+    model.deleteHistroyItem(key);
     QCOMPARE(names(model), QStringLiteral("Q@COM1/2"));
 }
 

@@ -585,6 +585,8 @@ void TestDataEditRules::explanation_data()
         << "E40A6141624263436444654" + QStringLiteral("5") << plain
         << "Replace a with A;Replace b with B;Replace c with C;Replace d with D;Replace e with E;";
     QTest::newRow("E4 then an operation") << "E4026141A1" << plain << "Replace a with A;Move the cursor to the front;";
+    QTest::newRow("E4 of an odd length") << "E403614162A1" << plain
+                                         << "Replace a with A;Replace b with ;Move the cursor to the front;";
     QTest::newRow("codes without sentence") << "B9A0xF1" << plain << "";
     QTest::newRow("skip stray characters") << "xA1" << plain << "Move the cursor to the front;";
     QTest::newRow("letter at the end") << "A1A" << plain << "Move the cursor to the front;";
@@ -727,6 +729,61 @@ void TestDataEditRules::translator_data()
     QTest::newRow("character that starts no operation")
         << "A2C20141A1xA2D201A1"
         << "Insert \"A\" at the end;Delete the first 1 characters from the end;" << 1;
+    // Positions and searches count from the front: behind an operation
+    // explained alone the cursor may be anywhere, so moves and searches
+    // there are explained alone too; an "A1", a group closed by it and an
+    // operation without a place leave it at the front.
+    QTest::newRow("moves behind the end")
+        << "A2A305C20141A1"
+        << "Move the cursor to the end;Move the cursor backward 5 characters;Insert \"A\" after the cursor;"
+           "Move the cursor to the front;"
+        << 1;
+    QTest::newRow("moves behind a forward move")
+        << "A405A305C20141A1"
+        << "Move the cursor forward 5 characters;Move the cursor backward 5 characters;"
+           "Insert \"A\" after the cursor;Move the cursor to the front;"
+        << 1;
+    QTest::newRow("moves behind a search")
+        << "B241A305D201A1"
+        << "The cursor searches forward for the \"A\" character and moves to that \"A\";"
+           "Move the cursor backward 5 characters;Delete the first 1 characters before the cursor;"
+           "Move the cursor to the front;"
+        << 1;
+    QTest::newRow("search behind the end")
+        << "A2B141C20158A1"
+        << "Move the cursor to the end;The cursor searches backward for \"A\" character and moves to that \"A\";"
+           "Insert \"X\" after the cursor;Move the cursor to the front;"
+        << 1;
+    QTest::newRow("moves behind an output at a place")
+        << "A303F210A305C20141A1"
+        << "Output 10 bytes after position 3;Move the cursor backward 5 characters;"
+           "Insert \"A\" after the cursor;Move the cursor to the front;"
+        << 1;
+    QTest::newRow("moves behind a replace behind the end")
+        << "A2E4024142A305C20141A1"
+        << "Move the cursor to the end;Replace \"A\" with \"B\";Move the cursor backward 5 characters;"
+           "Insert \"A\" after the cursor;Move the cursor to the front;"
+        << 1;
+    QTest::newRow("front again after A1")
+        << "A2A1A305C20141A1"
+        << "Move the cursor to the end;Move the cursor to the front;Insert \"A\" at position 5;" << 1;
+    QTest::newRow("front through a replace and an output condition")
+        << "E4024142F5014AB141C20158A1"
+        << "Replace \"A\" with \"B\";Only output barcode data that starts with \"J\";"
+           "Insert \"X\" before \"A\";"
+        << 0;
+    QTest::newRow("front behind groups closed by A1")
+        << "A305C20141A1B541D101A1A2D202A1A303F210"
+        << "Insert \"A\" at position 5;Delete the last 1 characters of the position after \"A\";"
+           "Delete the first 2 characters from the end;Output 10 bytes after position 3;"
+        << 0;
+    // "E4" counts the bytes of its pairs: an odd count is none the
+    // builders write.
+    QTest::newRow("replace of an odd length")
+        << "E403414243A2C20141A1"
+        << "Replace \"A\" with \"B\";Replace \"C\" with \"\";Insert \"A\" at the end;" << 1;
+    QTest::newRow("replace of length 1") << "E40141"
+                                         << "Replace \"A\" with \"\";" << 1;
     QTest::newRow("empty") << "" << "" << 0;
 }
 

@@ -4,7 +4,8 @@
 # system's /etc/udev/rules.d and /usr/share/applications stay as they were.
 # With TOLVANE_INSTALL_SYSTEM_FILES (a small project of the install's system
 # part, configured in the temporary folder) they go to the system folders
-# below DESTDIR.
+# below DESTDIR. Each install's manifest names the files as installed,
+# without DESTDIR.
 #
 # Every install runs in a private mount namespace in which the whole file
 # system is read-only except this test's temporary folder, and the build tree
@@ -93,6 +94,26 @@ check_entry() { # desktop entry, expected application folder
     grep -qx "Icon=$2/ico/task.ico" "$1" || fail "$1 has another icon: $(cat "$1")"
 }
 
+# CMake's install manifest: every file installed, named as installed (the
+# staging folder DESTDIR not part of it), the desktop entry among them, and
+# each found below the staging folder.
+check_manifest() { # manifest, desktop entry as installed, DESTDIR or ""
+    [ -s "$1" ] || fail "no install manifest at $1"
+    grep -qx "$2" "$1" || fail "the desktop entry $2 is not in the install manifest: $(cat "$1")"
+    while IFS= read -r installed; do
+        case $installed in
+            /*) ;;
+            *) fail "the install manifest names $installed, not an absolute path" ;;
+        esac
+        if [ -n "$3" ]; then
+            case $installed in
+                "$3"/*) fail "the install manifest names $installed with the staging folder $3" ;;
+            esac
+        fi
+        [ -e "$3$installed" ] || fail "the install manifest names $installed, which is not at $3$installed"
+    done < "$1"
+}
+
 install_log="$work/install.log"
 run_install() { # description, then the command
     what=$1
@@ -109,8 +130,7 @@ run_install "cmake --install --prefix" "$CMAKE" --install "$BUILD" --prefix "$pr
 [ -x "$prefix/Tolvane" ] || fail "no Tolvane in the prefix"
 same_file "$SRC/data/udev/70-tolvane.rules" "$prefix/lib/udev/rules.d/70-tolvane.rules"
 check_entry "$prefix/share/applications/tolvane.desktop" "$prefix"
-grep -q "$prefix/share/applications/tolvane.desktop" "$work/overlay/upper/install_manifest.txt" ||
-    fail "the desktop entry is not in the install manifest"
+check_manifest "$work/overlay/upper/install_manifest.txt" "$prefix/share/applications/tolvane.desktop" ""
 
 # 2. A package's staging folder: the prefix as the package will have it,
 #    below DESTDIR, and nothing beside it.
@@ -121,6 +141,7 @@ run_install "DESTDIR=... cmake --install --prefix /opt/tolvane" \
 same_file "$SRC/data/udev/70-tolvane.rules" "$dest/opt/tolvane/lib/udev/rules.d/70-tolvane.rules"
 check_entry "$dest/opt/tolvane/share/applications/tolvane.desktop" /opt/tolvane
 [ "$(ls -A "$dest")" = "opt" ] || fail "DESTDIR holds more than opt/: $(ls -A "$dest")"
+check_manifest "$work/overlay/upper/install_manifest.txt" /opt/tolvane/share/applications/tolvane.desktop "$dest"
 
 # 3. The explicit option: the system's folders, below DESTDIR.
 project="$work/project"
@@ -137,6 +158,9 @@ run_install "DESTDIR=... cmake --install with TOLVANE_INSTALL_SYSTEM_FILES" \
     env DESTDIR="$sysdest" "$CMAKE" --install "$project/build" --prefix /opt/tolvane
 same_file "$SRC/data/udev/70-tolvane.rules" "$sysdest/etc/udev/rules.d/70-tolvane.rules"
 check_entry "$sysdest/usr/share/applications/tolvane.desktop" /opt/tolvane
+check_manifest "$project/build/install_manifest.txt" /usr/share/applications/tolvane.desktop "$sysdest"
+grep -qx /etc/udev/rules.d/70-tolvane.rules "$project/build/install_manifest.txt" ||
+    fail "the udev rule is not in the install manifest: $(cat "$project/build/install_manifest.txt")"
 
 after=$(snapshot)
 [ "$before" = "$after" ] || fail "the system folders changed:

@@ -73,14 +73,16 @@ private slots:
     void windowPausesAndResumesThePage();
     void upgradeFromReplugged();
     void recentItemAfterReplug();
+    void unitWithoutSerialOnAKeyedNode();
     void cleanupTestCase();
 
 private:
     // Plugs a simulated device in; returns its port string. A HID device
     // may be given the path of an unplugged one (plugged in again) and a
-    // serial-number string.
+    // serial-number string (an empty one: a unit without a serial number;
+    // none given: the simulator's own).
     QString plug(const QString &id, const QString &port, const QString &hidPath = QString(),
-                 const QString &hidSerial = QString());
+                 const QVariant &hidSerial = QVariant());
     void unplug(const QString &id);
     // Waits for the tile of the device on this port; its listed record.
     _sdevicePortInfo waitListed(const QString &port);
@@ -117,7 +119,8 @@ void TestJourney::cleanupTestCase()
         QFile::remove(link);
 }
 
-QString TestJourney::plug(const QString &id, const QString &port, const QString &hidPath, const QString &hidSerial)
+QString TestJourney::plug(const QString &id, const QString &port, const QString &hidPath,
+                          const QVariant &hidSerial)
 {
     if (port == "pty") {
         // A Larkspur L100 (its platform names its description) whose beep
@@ -136,8 +139,8 @@ QString TestJourney::plug(const QString &id, const QString &port, const QString 
     QJsonObject options{{"checksum", "mixed"}, {"info_fields", info}, {"values", QJsonObject{{"30B2A", 17}}}};
     if (!hidPath.isEmpty())
         options.insert("path", hidPath);
-    if (!hidSerial.isEmpty())
-        options.insert("serial", hidSerial);
+    if (hidSerial.isValid())
+        options.insert("serial", hidSerial.toString());
     return m_sim.addHid(id, "stx", "pos", options);
 }
 
@@ -519,6 +522,50 @@ void TestJourney::recentItemAfterReplug()
     area->slot_closeProductPage(second.id);
     unplug("rp2");
     QTRY_VERIFY(!list->tileOf(second.id));
+}
+
+// A unit without a serial number opened on the node where a unit with one
+// was opened before: the keyed unit keeps its recent item, and the unit gets
+// an item of its own with that node; so in history.json.
+void TestJourney::unitWithoutSerialOnAKeyedNode()
+{
+    yvWidget_Main *area = m_window->pageArea();
+    yvHomePageWidget_deviceList *list = area->homePage()->deviceList();
+    yvHomePageWidget_OfflineDevice *panel = area->homePage()->offlinePanel();
+    const QString serial = QStringLiteral("HRN-KEYED-01");
+    const auto openAndClose = [&](const QString &simId, const QString &path) {
+        const _sdevicePortInfo device = waitListed(path);
+        QVERIFY2(!device.id.isEmpty(), qPrintable(path));
+        QTest::mouseClick(list->tileOf(device.id), Qt::LeftButton);
+        QTRY_VERIFY(area->pageOf(device.id));
+        QTRY_VERIFY_WITH_TIMEOUT(!readWindowOpen(), 60000);
+        area->slot_closeProductPage(device.id);
+        unplug(simId);
+        QTRY_VERIFY(!list->tileOf(device.id));
+    };
+    const auto itemsOn = [panel](const QString &path) {
+        QStringList serials;
+        for (const _sHistroyButtonInfo *item : panel->histroyItems())
+            if (item->entry.portName == path)
+                serials << item->entry.deviceID;
+        return serials;
+    };
+
+    const QString node = plug("ks1", "pos", QString(), serial);
+    openAndClose("ks1", node);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(itemsOn(node), QStringList{serial});
+
+    QCOMPARE(plug("ks2", "pos", node, QString("")), node);
+    openAndClose("ks2", node);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(itemsOn(node), QStringList({QString(), serial}));
+    const QStringList history = hometest::pythonHistory(yvSVC_basePath() + "/config/history.json");
+    QCOMPARE(history.filter("|" + serial).size(), 1);
+    QVERIFY2(history[0].startsWith("Heron H50|" + node + "|3|") && history[0].endsWith("|"),
+             qPrintable(history.join('\n')));
 }
 
 int main(int argc, char **argv)

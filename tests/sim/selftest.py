@@ -944,6 +944,23 @@ class FakeLibrary(SimTestCase):
         n = self.lib.hid_get_report_descriptor(handle, buf, 4096)
         self.assertEqual(buf.raw[:n], dc.DEV_REPORT_DESCRIPTOR)
 
+    def test_device_without_serial_number(self):
+        # Empty fields of the enumeration line (no serial number, no
+        # manufacturer) are listed empty, as hidapi lists such a device.
+        dev_id = self.new_id()
+        path = self.sim.call("add_hid", id=dev_id, persona="echo", layout="pos",
+                             options={"vid": 0x2469, "serial": "", "manufacturer": ""})["path"]
+        found = []
+        first = self.lib.hid_enumerate(0x2469, 0)
+        node = first
+        while node:
+            info = node.contents
+            found.append((info.path.decode(), info.serial_number, info.manufacturer_string, info.interface_number))
+            node = info.next
+        self.lib.hid_free_enumeration(first)
+        self.assertEqual(found, [(path, "", "", dc.HID_INTERFACE)])
+        self.open(path)
+
     def test_reader_and_writer_threads_and_unplug(self):
         dev_id = self.new_id()
         path = self.sim.call("add_hid", id=dev_id, persona="echo", layout="pos")["path"]

@@ -139,18 +139,17 @@ static void free_info(struct hid_device_info *d)
 }
 
 /* One enumeration line: path, vid, pid, serial, release, manufacturer,
- * product, usage page, usage, interface (tab-separated). */
+ * product, usage page, usage, interface (tab-separated). A field may be
+ * empty (a device without a serial number or strings): two tabs in a row
+ * stand around it. */
 static struct hid_device_info *parse_line(char *line)
 {
     char *field[10];
     int n = 0;
-    char *save = NULL;
-    char *token = strtok_r(line, "\t", &save);
+    char *rest = line;
     struct hid_device_info *d;
-    while (token && n < 10) {
-        field[n++] = token;
-        token = strtok_r(NULL, "\t", &save);
-    }
+    while (rest && n < 10)
+        field[n++] = strsep(&rest, "\t");
     if (n != 10)
         return NULL;
     d = calloc(1, sizeof *d);
