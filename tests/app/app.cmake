@@ -15,6 +15,6 @@ tolvane_add_test(test_singleinstance SOURCES test_singleinstance.cpp LIBS tolvan
 # The end of the session during a firmware upgrade, in one process against
 # the simulator (a real SIGTERM to the test itself).
 tolvane_add_test(test_session_end SOURCES test_session_end.cpp LIBS tolvane_app
-  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} TIMEOUT 300)
+  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN} TIMEOUT 300)
 target_include_directories(test_session_end PRIVATE ${CMAKE_SOURCE_DIR}/tests/device)
 add_dependencies(test_session_end fakehid)
