@@ -75,6 +75,10 @@ bool commuSetHidPort(_commuPortInfo &port, int32_t portType, const QByteArray &p
 // become "ttyUSB1".
 bool commuSetSerialPort(_commuPortInfo &port, const QByteArray &comName, uint32_t baudRate, uint8_t dataBits,
                         uint8_t stopCode, uint8_t parity);
+// Milliseconds that bytes take on a serial port's line at its baud rate and
+// frame (start bit, data bits, parity bit, stop bits; a rate of 0 counts as
+// 9600), rounded up; 0 for a HID port, whose reports arrive whole.
+uint32_t commuLineMs(const _commuPortInfo &port, uint32_t bytes);
 // The path (types 1 and 3) or COM name (type 2) stored in the record; empty
 // when the field is not NUL-terminated within its size.
 QByteArray commuPortName(const _commuPortInfo &port);

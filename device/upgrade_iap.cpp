@@ -9,6 +9,7 @@
 // (while the device can be reached) before it is reported; a stop of the
 // engine or a device that goes away is never reported as success.
 #include "core/logger.h"
+#include "device/commu_types.h"
 #include "device/iap_frame.h"
 #include "device/protocol_parser.h"
 #include "device/upgrade_result.h"
@@ -24,7 +25,11 @@ constexpr uint32_t kIapMaxImage = 8388608;   // 8 MiB
 constexpr uint32_t kStepWaitMs = 3000;       // a reply to a request
 constexpr uint32_t kDeviceBusyWaitMs = 10000; // while the device writes and verifies
 constexpr uint32_t kHeldBytesMs = 200;       // held bytes without news are dropped
-constexpr uint32_t kStartByteMs = 100;       // a start byte without its frame is dropped
+// A start byte without its frame is dropped once the frame would have had
+// the time to arrive, plus this margin, and the line has been silent for as
+// long: on a COM port a reply frame takes its line time (64 bytes: 67 ms at
+// 9600 baud, 133 ms at 4800), and a busy device or adapter may pause in it.
+constexpr uint32_t kStartByteMs = 100;
 constexpr uint32_t kProgressStep = 100;      // data progress is reported in larger steps
 constexpr uint32_t kRequestReplyPauseMs = 500; // after a reply whose command byte is 0
 constexpr uint32_t kQueryPauseMs = 5;
@@ -74,6 +79,7 @@ bool acknowledgesBatch(const yvIapContext &c, const uint8_t *frame)
 int yvSVC_protocolParser::collectIapReply(uint32_t waitLimit, uint32_t *offset)
 {
     const uint32_t n = m_iap.replyLength;
+    const uint32_t startLimit = commuLineMs(m_transport->portInfo(), n) + kStartByteMs;
     const uint32_t waitStart = platform::tickCount();
     uint32_t lastRead = waitStart;
     bool startHeld = false;
@@ -123,7 +129,8 @@ int yvSVC_protocolParser::collectIapReply(uint32_t waitLimit, uint32_t *offset)
                     continue;
                 }
                 dropStart = true;
-            } else if (platform::ticksSince(startFound) > kStartByteMs) {
+            } else if (platform::ticksSince(startFound) > startLimit &&
+                       platform::ticksSince(lastRead) > kStartByteMs) {
                 dropStart = true;
             }
             if (!dropStart)

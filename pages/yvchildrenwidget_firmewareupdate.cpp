@@ -493,6 +493,7 @@ void yvChildrenWidget_FirmewareUpdate::_subEnterRunning()
     m_upgradeTimer->start(m_timings.upgradeMs);
     m_status->setText(tr_(kRunningText));
     m_phase = Phase::Running;
+    m_closeOnLoss = true;
 }
 
 void yvChildrenWidget_FirmewareUpdate::slot_SpecialSet(bool ok)
@@ -598,12 +599,7 @@ void yvChildrenWidget_FirmewareUpdate::_subResult(bool success, const QString &t
 {
     m_upgradeTimer->stop();
     m_phase = Phase::Ending;
-    if (success) {
-        m_status->setText(tr_(kSuccessText));
-        m_closeOnLoss = false;
-    } else {
-        m_status->setText(yvSVC_translate(text));
-    }
+    m_status->setText(success ? tr_(kSuccessText) : yvSVC_translate(text));
     if (!m_specialSetSent) {
         _subFinishUpgrade();
         return;
@@ -749,6 +745,13 @@ void yvChildrenWidget_FirmewareUpdate::_subFinishUpgrade()
     m_noCancelPhase = false;
     m_closeLocked = false;
     m_ignoreActiveLoss = false;
+    // The end of the upgrade stays on screen until the user closes the
+    // window or starts again: a device loss that follows (the restart after
+    // a success, the unplug that the engine noticed first, any other
+    // device's) takes its entry out of the list but never closes the window
+    // with the text.
+    m_closeOnLoss = false;
+    emit signal_upgradeEnded();
 }
 
 void yvChildrenWidget_FirmewareUpdate::_subDropEngine(int i)
@@ -815,14 +818,38 @@ void yvChildrenWidget_FirmewareUpdate::closeEvent(QCloseEvent *event)
         if (yvSVC_protocolParser *engine = _subActiveEngine())
             engine->cancelUpgrade();
     } else if (m_phase == Phase::Ending) {
-        // The result is in: the module leaves its special set now rather
-        // than after the pause.
-        if (m_specialSetSent && (m_step == Step::LeaveFirstLead || m_step == Step::LeaveFrame))
-            _subPostLeaveFrame();
-        _subFinishUpgrade();
+        _subEndNow();
     }
     emit signal_firmwareClose();
     event->accept();
+}
+
+void yvChildrenWidget_FirmewareUpdate::_subEndNow()
+{
+    // The module leaves its special set now rather than after the pause.
+    if (m_specialSetSent && (m_step == Step::LeaveFirstLead || m_step == Step::LeaveFrame))
+        _subPostLeaveFrame();
+    _subFinishUpgrade();
+}
+
+void yvChildrenWidget_FirmewareUpdate::interruptForSessionEnd()
+{
+    if (m_phase == Phase::Idle)
+        return;
+    const int i = _subActiveIndex();
+    const QByteArray port = i >= 0 ? commuPortName(m_entries[i].portInfo) : QByteArray();
+    YV_LOG(2, "the end of the session interrupts the firmware upgrade of %s", port.constData());
+    if (m_phase == Phase::Running) {
+        if (yvSVC_protocolParser *engine = _subActiveEngine()) {
+            // Every wait of run modes 3 and 4 ends when the mode changes,
+            // and the device's text mode is left on the way out; run mode 2
+            // sends the abort request.
+            engine->cancelUpgrade();
+            postIdle(engine);
+            return;
+        }
+    }
+    _subEndNow();
 }
 
 void yvChildrenWidget_FirmewareUpdate::slot_activeTimeout()
@@ -862,7 +889,6 @@ void yvChildrenWidget_FirmewareUpdate::slot_noityFirmwareUpgrade(QString id)
         if (i >= 0)
             _subRemoveEntry(i);
     }
-    m_closeOnLoss = true;
 }
 
 void yvChildrenWidget_FirmewareUpdate::slot_addDevicePort(_sdevicePortInfo device)

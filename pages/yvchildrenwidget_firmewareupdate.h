@@ -109,10 +109,20 @@ public:
     QTimer *raiseTimer() const { return m_raiseTimer; }
     QTimer *readerTimer() const { return m_readerTimer; }
 
+    // The end of the session cannot wait any longer for the running
+    // upgrade: logs that it is interrupted and ends it the way that leaves
+    // the device in order, also where the stop button cannot (a text-mode
+    // or wireless upgrade leaves the device's text mode, the IAP loader gets
+    // the abort request). The engine's result follows as usual; without an
+    // engine at work the upgrade ends at once.
+    void interruptForSessionEnd();
+
 signals:
     void signal_updateEvent(int event, float value);
     void signal_firmwareClose();
     void signal_noityDeviceOpenStatus(QString id, bool open);
+    // An upgrade has ended: its result is shown, or its device went away.
+    void signal_upgradeEnded();
 
 public slots:
     void slot_loadFirmwareFile();
@@ -174,6 +184,9 @@ private:
     void _subSearchLoader();
     void _subPostLeaveFrame();
     void _subFinishUpgrade();
+    // A result is in and only the module's leave frame is still due: it
+    // goes out now, and the upgrade ends.
+    void _subEndNow();
     void _subDropEngine(int i);
     void _subRemoveEntry(int i);
     void _subRemoveTempFirmware();
@@ -189,6 +202,8 @@ private:
     QString m_activeId;
     bool m_ignoreActiveLoss = false;
     bool m_removeActiveOnFinish = false;
+    // Losing the only listed device closes an idle window; cleared at the
+    // end of every upgrade (so that its text stays) until the next start.
     bool m_closeOnLoss = true;
     bool m_singleDevice = true;
     bool m_singleWireless = false;

@@ -1,8 +1,12 @@
 // Tolvane as a process: one instance per user, a restart after a crash,
-// the end of the session, and the first start's config.ini.
+// the end of the session (also during a firmware upgrade), and the first
+// start's config.ini.
+#include "scannersim.h"
 #include "testsupport.h"
 
 #include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QtTest>
 
@@ -37,6 +41,7 @@ private slots:
     void firstStartWritesConfigAndSecondStartActivatesFirst();
     void staleSocketAfterKillDoesNotBlockRestart();
     void sessionEndStopsWithoutQuestionAndRecordsExit();
+    void sessionEndWaitsForTheFirmwareUpgrade();
     void longHomePathStillOneInstance_data();
     void longHomePathStillOneInstance();
     void unusableSocketDoesNotStopTheStart();
@@ -185,6 +190,49 @@ void TestAppProcess::sessionEndStopsWithoutQuestionAndRecordsExit()
     // worker and writes what was queued.
     const QString log = logText(m_app);
     QVERIFY(log.contains("]:exit app!\n"));
+    QVERIFY(log.endsWith("]:exit database thread!\n"));
+}
+
+// SIGTERM while the program upgrades a scanner in its text mode: the
+// program is driven through its screen by a plugin of the tests (the
+// binary is the one that ships), against a simulated STX/ETX scanner on the
+// fake hidapi library. It quits only after the upgrade's result: the
+// scanner has the whole image and has left its text mode.
+void TestAppProcess::sessionEndWaitsForTheFirmwareUpgrade()
+{
+    testsupport::ScannerSim sim;
+    QVERIFY2(sim.start(), qPrintable(sim.error()));
+    m_folder->writeFile("config/config.ini", "[HIDVID]:[0x34EB]\n\n[Language]:[en]\n\n[LogLevel]:[3]\n\n");
+    const QJsonArray info{"\r\nSN:H5000001", "HW:V1.1", "BOOT:V1.0", "Firmware: V1.4.2\r\n", "Heron H50",
+                          "\r\nKLORMAV>"};
+    sim.addHid("heron", "stx", "pos", {{"checksum", "mixed"}, {"info_fields", info}});
+    // Every 60-byte chunk takes the scanner 5 ms: the image takes seconds.
+    QVERIFY(sim.fault("heron", {{"kind", "delay"}, {"phase", "hid:chunk:*"}, {"delay_ms", 5}, {"times", 0}}));
+    QByteArray image(30000, '\0');
+    for (int i = 0; i < image.size(); ++i)
+        image[i] = char((i * 31 + 7) ^ (i >> 8));
+    const QString firmware = m_folder->root() + "/heron.bin";
+    QVERIFY(testsupport::writeFile(firmware, image));
+    const QString state = m_folder->root() + "/driver.txt";
+
+    QProcess *p = start({"LD_LIBRARY_PATH=" + qEnvironmentVariable("TOLVANE_FAKEHID_DIR"),
+                         "QT_PLUGIN_PATH=" + qEnvironmentVariable("TOLVANE_DRIVER_PLUGINS"),
+                         "QT_QPA_GENERIC_PLUGINS=tolvanedriver", "TOLVANE_DRIVER_FIRMWARE=" + firmware,
+                         "TOLVANE_DRIVER_STATE=" + state});
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        readFile(state).contains("upgrading"),
+        qPrintable("driver: " + readFile(state) + "\nlog:\n" + logText(m_app).right(3000)), 60000);
+    QVERIFY(!readFile(state).contains("status:"));
+    p->terminate();
+    QVERIFY(p->waitForFinished(120000));
+    QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p->exitCode(), 0);
+    QVERIFY2(readFile(state).endsWith("status: Upgrade completed: update successful!\n"),
+             qPrintable(readFile(state)));
+    QCOMPARE(QByteArray::fromHex(sim.state("heron").value("image").toString().toLatin1()), image);
+    QVERIFY(sim.phases("heron").contains("textmode:leave"));
+    const QString log = logText(m_app);
+    QVERIFY(log.contains("session end during a firmware upgrade"));
     QVERIFY(log.endsWith("]:exit database thread!\n"));
 }
 

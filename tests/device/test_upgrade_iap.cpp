@@ -37,6 +37,8 @@ private slots:
     void failures();
     void deviceMayWorkTenSeconds();
     void slowLineKeepsTheWindowInformed();
+    void repliesByteByByte_data();
+    void repliesByteByByte();
     void cancel_data();
     void cancel();
     void endsWithoutSuccess_data();
@@ -233,6 +235,45 @@ void TestUpgradeIap::slowLineKeepsTheWindowInformed()
     // The bar moved through the data, not only by keep-alives.
     const QList<int> codes = upgradeCodes(*rig.rec);
     QVERIFY2(codes.indexOf(10000) > 500, qPrintable(QString::number(codes.indexOf(10000))));
+}
+
+void TestUpgradeIap::repliesByteByByte_data()
+{
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<int>("jitterMs"); // one pause of up to this much in every reply
+    // A 64-byte reply takes 133 ms of line time at 4800 baud; at 9600 its
+    // 67 ms and a pause in it make more than the 100 ms a start byte used
+    // to get.
+    QTest::newRow("4800 baud") << 4800 << 40;
+    QTest::newRow("9600 baud, pauses of up to 80 ms") << 9600 << 80;
+}
+
+// A COM port whose replies come a byte at a time at the line rate, as from
+// a UART, with a pause in every reply: the start byte of a reply waits for
+// the rest of its frame, and the loader gets the whole image. The line's
+// time goes on the test's clock.
+void TestUpgradeIap::repliesByteByByte()
+{
+    QFETCH(int, baud);
+    QFETCH(int, jitterMs);
+    // Real time a quarter as fast: a busy machine's pause in the
+    // simulator or in the port's reading thread is no pause of the line.
+    const QString clockFile = QString("trickle-%1.clock").arg(QTest::currentDataTag()).replace(' ', '-');
+    WireClock clock(m_fx.dir.filePath(clockFile), 4);
+    QVERIFY(clock.isValid());
+    const QByteArray image = iapImage(3000);
+    EngineRig rig = m_fx.open("pty", "iap",
+                              {{"wire_clock", clock.option(baud)},
+                               {"trickle", QJsonObject{{"jitter_ms", jitterMs}, {"seed", baud}}}},
+                              uint32_t(baud));
+    QVERIFY(rig.engine);
+    postUpgrade(*rig.engine, eRunMode_UpgradeIap, file(image));
+    const int result = upgradeResult(*rig.rec);
+    QVERIFY2(result == 20000, qPrintable(upgradeText(*rig.rec) + " after " + m_sim.phases(rig.id).join(", ")));
+    QCOMPARE(QByteArray::fromHex(m_sim.state(rig.id).value("image").toString().toLatin1()), image);
+    const QStringList phases = m_sim.phases(rig.id);
+    QCOMPARE(phases.first(), QString("iap:request"));
+    QCOMPARE(phases.last(), QString("iap:finish"));
 }
 
 void TestUpgradeIap::cancel_data()

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <thread>
 
 namespace upgradetest {
@@ -184,10 +185,16 @@ private:
 //
 // The file: two little-endian u64, a sequence count that is odd while the
 // simulator changes the value, and the microseconds added so far.
+//
+// realDivisor: real time goes that many times slower on the clock (the
+// simulator is told, option "real_divisor"), so that a pause of the
+// simulator or of the program's reading thread on a busy machine weighs
+// that much less against the line's own time.
 class WireClock
 {
 public:
-    explicit WireClock(const QString &path) : m_file(path)
+    explicit WireClock(const QString &path, uint32_t realDivisor = 1)
+        : m_file(path), m_divisor(std::max(1u, realDivisor))
     {
         if (!m_file.open(QIODevice::ReadWrite | QIODevice::Truncate) || m_file.write(QByteArray(16, '\0')) != 16 ||
             !m_file.flush())
@@ -198,8 +205,8 @@ public:
         platform::setTickClock([this] {
             timespec ts;
             clock_gettime(CLOCK_MONOTONIC, &ts);
-            const uint64_t ms = uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u;
-            return uint32_t(ms + addedMs());
+            const uint64_t ns = uint64_t(ts.tv_sec) * 1000000000u + uint64_t(ts.tv_nsec);
+            return uint32_t(ns / m_divisor / 1000000u + addedMs());
         });
     }
     ~WireClock()
@@ -212,7 +219,10 @@ public:
     bool isValid() const { return m_words != nullptr; }
     QString path() const { return m_file.fileName(); }
     // The simulator's option for a device on this clock.
-    QJsonObject option(int baud) const { return {{"file", path()}, {"baud", baud}}; }
+    QJsonObject option(int baud) const
+    {
+        return {{"file", path()}, {"baud", baud}, {"real_divisor", int(m_divisor)}};
+    }
     // Milliseconds the line has taken so far.
     uint64_t addedMs() const
     {
@@ -227,6 +237,7 @@ public:
 
 private:
     QFile m_file;
+    uint32_t m_divisor;
     uint64_t *m_words = nullptr;
 };
 

@@ -512,40 +512,57 @@ void TestFirmwareWindow::closeRefusedInModes3And4()
 
 void TestFirmwareWindow::unplugMidUpgrade_data()
 {
-    QTest::addColumn<bool>("listForm");   // else the single form with the page's engine
+    QTest::addColumn<QString>("form");     // "list" (two devices), "list of one", "single" (the page's engine)
+    QTest::addColumn<bool>("textMode");    // an STX/ETX scanner in its text mode, else the IAP loader
     QTest::addColumn<bool>("noticeFirst"); // the page area's loss notice before the engine's failure
-    QTest::newRow("list form, loss notice first") << true << true;
-    QTest::newRow("list form, engine's failure first") << true << false;
-    QTest::newRow("single form, loss notice first") << false << true;
-    QTest::newRow("single form, engine's failure first") << false << false;
+    QTest::newRow("list form, loss notice first") << "list" << false << true;
+    QTest::newRow("list form, engine's failure first") << "list" << false << false;
+    QTest::newRow("list form of one device, loss notice first") << "list of one" << false << true;
+    QTest::newRow("list form of one device, engine's failure first") << "list of one" << false << false;
+    QTest::newRow("single form, loss notice first") << "single" << false << true;
+    QTest::newRow("single form, engine's failure first") << "single" << false << false;
+    QTest::newRow("single form, text mode, engine's failure first") << "single" << true << false;
+    QTest::newRow("list form of one device, text mode, engine's failure first")
+        << "list of one" << true << false;
 }
 
 // The device being upgraded is unplugged: the window says it went away,
-// whichever notice comes first; no success, the entry leaves the list, the
-// other device stays selectable.
+// whichever notice comes first, and stays open with that text until the
+// user closes it (a window of one device too, which an idle loss would
+// close); no success, the entry leaves the list, another device stays
+// selectable.
 void TestFirmwareWindow::unplugMidUpgrade()
 {
-    QFETCH(bool, listForm);
+    QFETCH(QString, form);
+    QFETCH(bool, textMode);
     QFETCH(bool, noticeFirst);
     const QString a = QString("unplug-a-%1").arg(QTest::currentDataTag()).replace(' ', '-');
     const QString b = a + "-b";
-    const QJsonObject slowBatches{{"kind", "delay"}, {"phase", "iap:data:*"}, {"delay_ms", 30}, {"times", 0}};
+    // The device takes its time with every batch or chunk, so that the
+    // unplug comes while data still goes out.
+    const QJsonObject slowData{{"kind", "delay"},
+                               {"phase", textMode ? "hid:chunk:*" : "iap:data:*"},
+                               {"delay_ms", textMode ? 5 : 30},
+                               {"times", 0}};
+    const QString persona = textMode ? "stx" : "iap";
+    const uint32_t productType = textMode ? 2 : 1;
+    const QByteArray image = textMode ? pattern(40000, 5) : iapImage(40000);
     EngineRig rig;
     Window *w = nullptr;
-    if (listForm) {
-        const QString pathA = m_sim.addHid(a, "iap", "dev");
-        const QString pathB = m_sim.addHid(b, "iap", "dev");
-        QVERIFY(m_sim.fault(a, slowBatches));
-        w = show(new Window(QVector<_sdevicePortInfo>{record(a, hidPort(kPortHidDev, pathA), 1),
-                                                      record(b, hidPort(kPortHidDev, pathB), 1)}),
-                 m_fx.file(iapImage(40000)));
-    } else {
-        rig = enginetest::openEngine(m_sim, a, "dev", "iap");
+    if (form == "single") {
+        rig = enginetest::openEngine(m_sim, a, "dev", persona);
         QVERIFY(rig.engine);
-        QVERIFY(m_sim.fault(a, slowBatches));
-        _sdevicePortInfo device = record(a, rig.engine->portInfo(), 1);
+        QVERIFY(m_sim.fault(a, slowData));
+        _sdevicePortInfo device = record(a, rig.engine->portInfo(), productType);
         device.parser = rig.engine.get();
-        w = show(new Window(device), m_fx.file(iapImage(40000)));
+        w = show(new Window(device), m_fx.file(image));
+    } else {
+        const QString pathA = m_sim.addHid(a, persona, "dev");
+        QVector<_sdevicePortInfo> devices{record(a, hidPort(kPortHidDev, pathA), productType)};
+        if (form == "list")
+            devices << record(b, hidPort(kPortHidDev, m_sim.addHid(b, "iap", "dev")), 1);
+        QVERIFY(m_sim.fault(a, slowData));
+        w = show(new Window(devices), m_fx.file(image));
     }
     QVERIFY(w);
     QSignalSpy closed(w, &Window::signal_firmwareClose);
@@ -562,30 +579,34 @@ void TestFirmwareWindow::unplugMidUpgrade()
         if (rig.engine)
             QCOMPARE(upgradeResult(*rig.rec), 20001);
     } else {
-        // The engine notices first and reports the loss as its failure.
+        // The engine notices first and reports the loss as its failure; the
+        // page area's notice follows.
         QTRY_VERIFY(!w->isUpgrading());
         QCOMPARE(statusOf(w), QString(kDisconnected));
         w->slot_noityFirmwareUpgrade(a);
-        if (!listForm) {
-            // An idle single form goes with its device, as always.
-            QCOMPARE(closed.count(), 1);
-            delete m_window.data();
-            return;
-        }
     }
     QCoreApplication::processEvents();
     QCOMPARE(closed.count(), 0);
+    QVERIFY(w->isVisible());
     QCOMPARE(statusOf(w), QString(kDisconnected));
     QVERIFY(!w->isUpgrading());
-    QVERIFY(w->upgradeButton()->isEnabled());
-    QVERIFY(w->isVisible());
-    if (listForm) {
+    QVERIFY(w->upgradeButton()->isEnabled() && w->exitButton()->isEnabled());
+    QCOMPARE(w->exitButton()->text(), QString("EXIT"));
+    if (form == "list") {
         QCOMPARE(w->entries().size(), 1);
         QCOMPARE(w->entries().at(0).id, b);
         QCOMPARE(w->portCombo()->count(), 1);
     } else {
         QCOMPARE(w->entries().size(), 0);
+        QCOMPARE(w->portCombo()->count(), 0);
     }
+    // The next loss of a device the window does not hold changes nothing;
+    // the user closes the window.
+    w->slot_noityFirmwareUpgrade("some-other-device");
+    QVERIFY(w->isVisible());
+    QCOMPARE(statusOf(w), QString(kDisconnected));
+    w->exitButton()->click();
+    QCOMPARE(closed.count(), 1);
     delete m_window.data(); // before the page's engine goes
 }
 

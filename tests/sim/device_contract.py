@@ -17,6 +17,11 @@ REPLY_DELAY_MS = 0
 # pieces of this many bytes, each when its last byte would have arrived.
 PACE_PIECE_BYTES = 32
 
+# A trickled answer on a wire clock (option "trickle"): the real time between
+# two of its bytes, so that the program takes them one by one as from a
+# UART; the line's time itself goes on the clock.
+TRICKLE_GAP_MS = 0.5
+
 # Default pause between the pieces of a reply split by the "split" fault.
 SPLIT_PAUSE_MS = 60
 

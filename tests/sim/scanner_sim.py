@@ -20,12 +20,14 @@ started it has ended).
 """
 
 import argparse
+import collections
 import fnmatch
 import heapq
 import itertools
 import json
 import mmap
 import os
+import random
 import selectors
 import socket
 import struct
@@ -342,8 +344,23 @@ class PtyAdapter:
         wire = options.get("wire_clock")
         self.wire_clock = WireClock.of(str(wire["file"])) if wire else None
         self.wire_baud = int(wire["baud"]) if wire else 0
+        # Real time runs this many times slower on the test's clock.
+        self.wire_divisor = max(1, int(wire.get("real_divisor", 1))) if wire else 1
         self.rx_free = 0.0
         self.tx_free = 0.0
+        # Option "trickle" {"jitter_ms", "seed"}, with "pace_baud" or
+        # "wire_clock": the answer leaves a byte at a time at the line rate,
+        # as from a UART, and each answer is held up once, before a byte
+        # chosen at random, by a pause of 0 to jitter_ms (a busy device or
+        # adapter). Seeded, so that a run can be repeated.
+        trickle = options.get("trickle")
+        self.trickle = trickle is not None
+        self.jitter = random.Random(int((trickle or {}).get("seed", 1)))
+        self.jitter_ms = float((trickle or {}).get("jitter_ms", 0))
+        # On a wire clock: the bytes still to go, each with the moment (on
+        # the test's clock) at which its last bit is on the line.
+        self.trickling = collections.deque()
+        self.trickle_due = 0.0
         sim.loop.register(self.master, selectors.EVENT_READ, self.on_event)
 
     def set_host_line(self, line):
@@ -399,7 +416,18 @@ class PtyAdapter:
     def wire_time(self, count):
         return count * 10.0 / self.pace_baud
 
+    def pauses(self, data):
+        """The pause (seconds) before each byte of a trickled answer: one
+        of 0 to jitter_ms before one byte, none before the others."""
+        pauses = [0.0] * len(data)
+        if data and self.jitter_ms > 0:
+            pauses[self.jitter.randrange(len(data))] = self.jitter.uniform(0, self.jitter_ms) / 1000.0
+        return pauses
+
     def send(self, data, bad_sum=False, at=None):
+        if self.trickle and self.wire_clock:
+            self.trickle_on_wire_clock(data)
+            return
         if self.wire_clock:
             # On the line before the host can have it.
             self.wire_clock.add(len(data) * 10.0 / self.wire_baud)
@@ -407,12 +435,49 @@ class PtyAdapter:
             self.output.write(data)
             return
         when = max(self.sim.loop.now() if at is None else at, self.tx_free)
+        if self.trickle:
+            for byte, pause in zip(bytes(data), self.pauses(data)):
+                when += pause + self.wire_time(1)
+                self.sim.loop.call_at(when, lambda c=bytes([byte]): self.write_out(c))
+            self.tx_free = when
+            return
         piece = dc.PACE_PIECE_BYTES
         for i in range(0, len(data), piece):
             chunk = bytes(data[i:i + piece])
             when += self.wire_time(len(chunk))
             self.sim.loop.call_at(when, lambda c=chunk: self.write_out(c))
         self.tx_free = when
+
+    def wire_now(self):
+        """The test's clock: real time plus the line's time added so far."""
+        return self.sim.loop.now() / self.wire_divisor + self.wire_clock.us / 1e6
+
+    def trickle_on_wire_clock(self, data):
+        """Queues the bytes of an answer at the line rate of the wire clock;
+        the pump lays them out one by one."""
+        idle = not self.trickling
+        due = max(self.wire_now(), self.trickle_due)
+        for byte, pause in zip(bytes(data), self.pauses(data)):
+            due += pause + 10.0 / self.wire_baud
+            self.trickling.append((byte, due))
+        self.trickle_due = due
+        if idle:
+            self.trickle_pump()
+
+    def trickle_pump(self):
+        """Writes the next byte once the test's clock has reached its due
+        moment (the clock is moved on to it rather than waited for), then
+        comes back after a short real pause so that the program reads the
+        bytes one by one as they come off the line."""
+        if self.closed or not self.trickling:
+            return
+        byte, due = self.trickling.popleft()
+        behind = due - self.wire_now()
+        if behind > 0:
+            self.wire_clock.add(behind)
+        self.output.write(bytes([byte]))
+        if self.trickling:
+            self.sim.loop.call_at(self.sim.loop.now() + dc.TRICKLE_GAP_MS / 1000.0, self.trickle_pump)
 
     def write_out(self, data):
         self.output.write(data)
@@ -706,7 +771,11 @@ class Control:
     "checksum" (true, false or "mixed"), "raw", "vid", "pid", "serial", "manufacturer", "product",
     "release", "usage_page", "usage", "interface", "descriptor" (hex), "path" (a path an unplugged
     device had), "refuse_opens" (the first n opens fail). Any device: "reply_delay_ms". Serial:
-    "pace_baud" (bytes take 10 bits of this rate on the line, both ways).
+    "pace_baud" (bytes take 10 bits of this rate on the line, both ways),
+    "wire_clock" {file, baud, real_divisor} (the line's time goes on the
+    test's clock, on which real time runs real_divisor times slower),
+    "trickle" {jitter_ms, seed} (with either: answers leave a byte at a time
+    at the line rate, each held up once by a pause of 0 to jitter_ms).
 
     Fault: {"kind", "phase" (glob over the phase names, default "*"),
     "times" (default 1, 0 = always), ...}. Kinds: silence, garbage [garbage

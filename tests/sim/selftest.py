@@ -609,6 +609,36 @@ class Faults(SimTestCase):
         self.assertGreater(seq, 0)
         self.assertAlmostEqual(us, 2 * 100 * 10 * 1e6 / 9600, delta=2)
 
+    def test_trickle_on_a_wire_clock(self):
+        # 64 bytes each way at 4800 baud, the answer a byte at a time: the
+        # reader gets it in many small reads, and on the shared clock (real
+        # time plus what the simulator added) the last byte comes no sooner
+        # than the line's 267 ms after the request went out.
+        path = os.path.join(self.sim.dir.name, "trickle.clock")
+        with open(path, "wb") as f:
+            f.write(bytes(16))
+
+        def clock():
+            with open(path, "rb") as f:
+                return time.monotonic() + struct.unpack("<QQ", f.read(16))[1] / 1e6
+
+        dev_id, port = self.serial("echo", wire_clock={"file": path, "baud": 4800},
+                                   trickle={"jitter_ms": 80, "seed": 7})
+        start = clock()
+        port.write(bytes(range(64)))
+        got = bytearray()
+        reads = 0
+        end = time.monotonic() + 10
+        while len(got) < 64 and time.monotonic() < end:
+            ready, _, _ = select.select([port.fd], [], [], 1.0)
+            if ready:
+                got += os.read(port.fd, 4096)
+                reads += 1
+        took = clock() - start
+        self.assertEqual(bytes(got), bytes(range(64)))
+        self.assertGreater(reads, 16)
+        self.assertGreaterEqual(took, 2 * 64 * 10 / 4800.0 - 0.002)
+
     def test_split_reply_arrives_in_pieces(self):
         dev_id, port = self.serial("text")
         self.sim.call("fault", id=dev_id, fault={"kind": "split", "chunk": 5, "pause_ms": 150})
