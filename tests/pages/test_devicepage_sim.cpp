@@ -132,6 +132,20 @@ _sProductPortAndConfigInfo ptyRequest(const QString &path, const QString &name, 
     return r;
 }
 
+// Opens, through the page area, the page of a shipped product on a new
+// simulated serial device: "Larkspur L100" (text commands) or "Heron H50"
+// (STX/ETX). True once its read is done and the page is idle.
+bool openShipped(Rig &rig, ScannerSim &sim, const QString &id, const QString &product,
+                 const QJsonObject &options = {})
+{
+    const bool heron = product == "Heron H50";
+    const QString path = sim.addSerial(id, heron ? "stx" : "text", options);
+    if (path.isEmpty())
+        return false;
+    rig.open(ptyRequest(path, product, heron ? "HRN2" : "LKA1", heron ? 2 : 1));
+    return rig.waitIdle();
+}
+
 // The row of the item with that code among the editor's controls, alone or
 // in a composite control.
 yvControl_ItemConfiguration *rowOf(const yvProductScanWidget_DeviceMidConfigs *editor, const QString &cmd)
@@ -695,10 +709,8 @@ void TestDevicePageSim::typedTextThatIsNoNumberIsShownRedAndNotStored()
     QFETCH(QString, typed);
     static int rows = 0;
     const QString id = QString("typed%1").arg(++rows);
-    const QString path = m_sim.addSerial(id, "text");
     Rig rig;
-    rig.open(ptyRequest(path, "Larkspur L100", "LKA1", 1));
-    QVERIFY(rig.waitIdle());
+    QVERIFY(openShipped(rig, m_sim, id, "Larkspur L100"));
     yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
     editor->slot_itemClicked("Scan Mode", subgroup);
     yvControl_ItemConfiguration *row = rowOf(editor, code);
@@ -736,10 +748,8 @@ void TestDevicePageSim::typedTextThatIsNoNumberIsShownRedAndNotStored()
 
 void TestDevicePageSim::rangePairKeepsARowsOwnRedMark()
 {
-    const QString path = m_sim.addSerial("pair", "text");
     Rig rig;
-    rig.open(ptyRequest(path, "Larkspur L100", "LKA1", 1));
-    QVERIFY(rig.waitIdle());
+    QVERIFY(openShipped(rig, m_sim, "pair", "Larkspur L100"));
     yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
     editor->slot_itemClicked("Symbologies", "Code 128");
     yvControl_ItemConfiguration *minRow = rowOf(editor, "C12MIN");
@@ -797,10 +807,8 @@ void TestDevicePageSim::rangePairKeepsARowsOwnRedMark()
 
 void TestDevicePageSim::ocrSwitchKeepsWhatTheWriteSent()
 {
-    const QString path = m_sim.addSerial("ocr", "stx", {{"values", QJsonObject{{"39F2A", 0}}}});
     Rig rig;
-    rig.open(ptyRequest(path, "Heron H50", "HRN2", 2));
-    QVERIFY(rig.waitIdle());
+    QVERIFY(openShipped(rig, m_sim, "ocr", "Heron H50", {{"values", QJsonObject{{"39F2A", 0}}}}));
     rig.page()->heartBeatTimer()->stop();
     _sDeviceConfigItemInfo *ocrSwitch = pagetest::itemOf(rig.page()->mainTree(), "39F2A");
     _sDeviceConfigItemInfo *ocr = pagetest::itemOf(rig.page()->mainTree(), "39E2A");
@@ -856,10 +864,8 @@ void TestDevicePageSim::ocrSwitchKeepsWhatTheWriteSent()
 
 void TestDevicePageSim::hiddenItemChangedByALoadIsListed()
 {
-    const QString path = m_sim.addSerial("hidden", "stx", {{"values", QJsonObject{{"39F2A", 0}}}});
     Rig rig;
-    rig.open(ptyRequest(path, "Heron H50", "HRN2", 2));
-    QVERIFY(rig.waitIdle());
+    QVERIFY(openShipped(rig, m_sim, "hidden", "Heron H50", {{"values", QJsonObject{{"39F2A", 0}}}}));
     rig.page()->heartBeatTimer()->stop();
     _sDeviceConfigItemInfo *ocrSwitch = pagetest::itemOf(rig.page()->mainTree(), "39F2A");
     QVERIFY(ocrSwitch && !ocrSwitch->visible);
@@ -986,10 +992,8 @@ void TestDevicePageSim::usersRoad()
 
 void TestDevicePageSim::invertedRangeIsNeitherCodedNorWritten()
 {
-    const QString path = m_sim.addSerial("range", "text");
     Rig rig;
-    rig.open(ptyRequest(path, "Larkspur L100", "LKA1", 1));
-    QVERIFY(rig.waitIdle());
+    QVERIFY(openShipped(rig, m_sim, "range", "Larkspur L100"));
     yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
     editor->slot_itemClicked("Symbologies", "Code 128");
     yvProductScanWidget_MinMaxControl *range = nullptr;
