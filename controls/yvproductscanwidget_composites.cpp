@@ -141,6 +141,9 @@ void yvProductScanWidget_ThreeInterControl::_subGetItemValue(int index, InterIte
         break;
     case EDIT_NUM:
         row->getEditNumber(value.number);
+        // The text too: one that is no valid number reads as 0 and must not
+        // come back as a 0 that would be stored.
+        row->getEditText(value.text);
         break;
     case EDIT_CHAR:
         row->getEditText(value.text);
@@ -201,7 +204,12 @@ void yvProductScanWidget_ThreeInterControl::_subSetItemValue(int index, const In
         row->setSelectCharValue(value.charValue);
         break;
     case EDIT_NUM:
-        row->setEditNumber(value.number);
+        // The text that was shown goes back as it was: red again and not
+        // stored when it was no valid number.
+        if (value.text.isEmpty())
+            row->setEditNumber(value.number);
+        else
+            row->setEditText(value.text);
         break;
     case EDIT_CHAR:
         row->setEditText(value.text);
