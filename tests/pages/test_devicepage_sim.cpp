@@ -771,7 +771,7 @@ void TestDevicePageSim::rangePairKeepsARowsOwnRedMark()
     QCOMPARE(maxRow->lineEdit()->styleSheet(), kInvalidStyle);
     QCOMPARE(maxRow->item()->changed, uint8_t(0));
     QCOMPARE(maxRow->item()->deviceValue.number, maxKept);
-    QCOMPARE(modifiedNames(rig.page()), QStringList({"Code 128 Minimum Length"}));
+    QTRY_COMPARE(modifiedNames(rig.page()), QStringList({"Code 128 Minimum Length"}));
 
     // The pair is judged on the stored values: a maximum of 20 stored, then
     // 100 typed over it (not stored), and a minimum of 30 make an inverted
