@@ -80,6 +80,8 @@ int longestWordAdvance(const QFontMetrics &metrics, const QString &text)
 void setToolTipText(QWidget *widget, const QString &text, float zoom)
 {
     widget->setToolTip(zoomedToolTip(text, zoom));
+    // Assistive tools would read the markup that sizes the tip.
+    widget->setAccessibleDescription(text);
     const auto *button = qobject_cast<const QAbstractButton *>(widget);
     if (button && button->text().isEmpty())
         widget->setAccessibleName(text);

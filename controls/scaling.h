@@ -65,9 +65,10 @@ bool takeBroadcast(int code, float value, float &dpi, float &zoom);
 // N = int(zoom x 5), the (already translated) text, "</font>".
 QString zoomedToolTip(const QString &text, float zoom);
 
-// Sets a widget's zoomed tool tip; a button that shows only an icon also
-// takes the (translated) text as its accessible name, which is what screen
-// readers announce for it.
+// Sets a widget's zoomed tool tip and the (translated) text as its
+// accessible description (without the tip's markup); a button that shows
+// only an icon also takes the text as its accessible name, which is what
+// screen readers announce for it.
 void setToolTipText(QWidget *widget, const QString &text, float zoom);
 
 } // namespace controlscale

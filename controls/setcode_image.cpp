@@ -28,6 +28,8 @@ const char *const kErrorStyle = "QLabel {    color: red; /* 设置字体颜色�
                                 "设置边框圆角半径为5像素 */}";
 const char *const kTitleText = "Produce Configuration Code:";
 const int kTitleFontSize = 14;
+// The refusal and error texts the picture's place shows.
+const int kTextFontSize = 9;
 const int kOutdatedClearMs = 500;
 
 } // namespace
@@ -50,6 +52,7 @@ yvControl_SetCodeImage::yvControl_SetCodeImage(int codeType0, ConfigItemTree *se
     m_imageLabel->setWordWrap(true); // a refusal or error text in a narrow pane
     m_imageLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_imageLabel->setStyleSheet(QString::fromUtf8(kLabelStyle));
+    controlscale::setScaledFont(m_imageLabel, kTextFontSize, m_zoom);
     m_imageLabel->setContextMenuPolicy(Qt::CustomContextMenu);
     m_imageLabel->setCursor(Qt::PointingHandCursor);
     connect(m_imageLabel, &QLabel::customContextMenuRequested, this,
@@ -249,6 +252,7 @@ void yvControl_SetCodeImage::slot_updateEvent(int code, float value)
         else
             m_zoom = value;
         controlscale::applyZoom(m_titleLabel, m_zoom);
+        controlscale::applyZoom(m_imageLabel, m_zoom);
         layoutPass();
     }
     emit signal_updateEvent(code, value);

@@ -56,6 +56,9 @@ public:
     QString flush(QByteArray *shown = nullptr);
     // Bytes of an incomplete character waiting for the next read (0 to 3).
     int pending() const { return m_carry.size(); }
+    const QByteArray &pendingBytes() const { return m_carry; }
+    // Starts afresh, dropping the bytes held back.
+    void reset() { m_carry.clear(); }
 
 private:
     QByteArray m_carry;

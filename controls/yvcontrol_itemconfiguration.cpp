@@ -257,6 +257,9 @@ void yvControl_ItemConfiguration::_subRefreshItemUI()
     case SELT_ONE_CHAR:
         m_pickedCodes = itemrules::charCodes(kind(), itemrules::valueInEffect(*m_item).charCode);
         m_button->setText(itemrules::charButtonText(m_pickedCodes, m_charNames));
+        // The button is named by the row; the picked codes it shows are
+        // its description.
+        m_button->setAccessibleDescription(m_button->text());
         break;
     case EDIT_NUM: {
         const QString text = QString::number(itemrules::valueInEffect(*m_item).number);

@@ -1,5 +1,6 @@
 #include "controls/yvcontrol_questionbank.h"
 
+#include "controls/accessible_controls.h"
 #include "controls/composite_resources.h"
 #include "controls/control_style.h"
 #include "controls/scaling.h"
@@ -73,6 +74,25 @@ void NoHoverDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
 }
 
 // ---- yvControl_ListWidget ----
+
+yvControl_ListWidget::yvControl_ListWidget(QWidget *parent) : QListWidget(parent)
+{
+    controlaccess::install();
+}
+
+void yvControl_ListWidget::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    // QListView would announce the row by its place among all rows, the
+    // spacers included.
+    QAbstractItemView::currentChanged(current, previous);
+    controlaccess::notifyCurrentRow(this, current);
+}
+
+void yvControl_ListWidget::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    QAbstractItemView::selectionChanged(selected, deselected);
+    controlaccess::notifySelection(this, selected.indexes().value(0), deselected.indexes().value(0));
+}
 
 bool yvControl_ListWidget::overDisabledRow(const QPoint &pos) const
 {
@@ -178,6 +198,10 @@ void yvControl_QuestionBank::_subAddSpacer()
 void yvControl_QuestionBank::_subRetranslate()
 {
     m_titleLabel->setText(yvSVC_translate(m_title));
+    // The title is a label inside the header: the header and the list
+    // carry it as their names for assistive tools.
+    m_header->setAccessibleName(m_titleLabel->text());
+    m_list->setAccessibleName(m_titleLabel->text());
     int row = 1;
     for (const ConfigSubGroup *sub : qAsConst(m_subGroups)) {
         if (!sub || !sub->shown)

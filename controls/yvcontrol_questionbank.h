@@ -47,17 +47,21 @@ private:
 };
 
 // The subgroup list: presses on disabled rows are swallowed; the cursor is
-// the arrow over them and the pointing hand elsewhere.
+// the arrow over them and the pointing hand elsewhere. Assistive tools see
+// only the enabled rows (controls/accessible_controls.h), so the list
+// reports its current and selected rows by their place among those.
 class yvControl_ListWidget : public QListWidget
 {
     Q_OBJECT
 public:
-    explicit yvControl_ListWidget(QWidget *parent = nullptr) : QListWidget(parent) {}
+    explicit yvControl_ListWidget(QWidget *parent = nullptr);
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
 
 private:
     bool overDisabledRow(const QPoint &pos) const;

@@ -1,5 +1,9 @@
 #include "controls/yvcontrol_switchbutton.h"
 
+#include "controls/accessible_controls.h"
+
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -51,6 +55,10 @@ yvControl_SwitchButton::yvControl_SwitchButton(QWidget *parent)
 {
     setMinimumSize(80, 30);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Reached with Tab (a click keeps the focus where it was, so the
+    // mouse's look is unchanged) and toggled with Space.
+    setFocusPolicy(Qt::TabFocus);
+    controlaccess::install();
     timer->setInterval(kTickMs);
     connect(timer, &QTimer::timeout, this, &yvControl_SwitchButton::slot_updateValue);
 }
@@ -74,9 +82,28 @@ void yvControl_SwitchButton::slot_simulateMousePressEvent()
     mousePressEvent(&press);
 }
 
+void yvControl_SwitchButton::notifyChecked()
+{
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+void yvControl_SwitchButton::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat() && event->modifiers() == Qt::NoModifier) {
+        slot_simulateMousePressEvent();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void yvControl_SwitchButton::mousePressEvent(QMouseEvent *)
 {
     checked = !checked;
+    notifyChecked();
     emit sigstatusChanged(checked);
     step = switchmotion::step(width(), height());
     endX = switchmotion::endPosition(width(), height(), checked);
@@ -111,6 +138,13 @@ void yvControl_SwitchButton::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::TextAntialiasing);
     drawBackground(&painter);
     drawSlider(&painter);
+    if (hasFocus()) {
+        // Where the keyboard is: a ring along the track's edge.
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2.0));
+        painter.setBrush(Qt::NoBrush);
+        const QRectF ring = QRectF(rect()).adjusted(1, 1, -1, -1);
+        painter.drawRoundedRect(ring, ring.height() / 2, ring.height() / 2);
+    }
 }
 
 void yvControl_SwitchButton::drawBackground(QPainter *painter)
@@ -178,6 +212,7 @@ void yvControl_SwitchButton::setChecked(bool value)
 {
     if (checked != value) {
         checked = value;
+        notifyChecked();
         update();
     }
 }

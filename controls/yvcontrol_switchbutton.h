@@ -4,7 +4,9 @@
 // on and a cross when off. Any press toggles the switch and reports the new
 // state; the owner toggles it from code with slot_simulateMousePressEvent()
 // and chooses the track colour with setBgColorOff (one of trackColorOn,
-// trackColorOff and trackColorChanged).
+// trackColorOff and trackColorChanged). Tab reaches it and Space toggles it
+// as a press does; assistive tools see a check box (controls/
+// accessible_controls.h).
 #pragma once
 
 #include <QColor>
@@ -79,12 +81,15 @@ public slots:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void drawBackground(QPainter *painter);
     void drawSlider(QPainter *painter);
+    // Tells assistive tools that the state changed.
+    void notifyChecked();
 
     int space = 2;
     int radius = 5;

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -20,6 +21,13 @@ const char kHeaderStyle[] = "QHeaderView::section { border-bottom: 1px solid gra
                             "QHeaderView::section:first { border-left: none; }"
                             "QHeaderView::section:last { border-right: none; }";
 constexpr int kColumns = 5;
+
+// Room a header section keeps beside its label's longest line: the style's
+// header margin on both sides.
+int headerPadding(const QHeaderView *header)
+{
+    return 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+}
 
 QFont cellFont(float zoom)
 {
@@ -128,6 +136,7 @@ void yvControl_WxpandTableWidget::_subRefont()
     controlscale::applyZoom(m_titleButton, m_zoom);
     controlscale::applyZoom(m_table->horizontalHeader(), m_zoom);
     _subApplyHeaderFont();
+    _subFitHeader();
     const int size = controlscale::scaledPointSize(kCellFontSize, m_zoom);
     for (int row = 0; row < m_table->rowCount(); ++row) {
         for (int column = 0; column < m_table->columnCount(); ++column) {
@@ -161,6 +170,21 @@ void yvControl_WxpandTableWidget::_subRetranslate()
     for (int column = 0; column < m_headerLabels.size() && column < m_table->columnCount(); ++column)
         m_table->model()->setHeaderData(column, Qt::Horizontal, yvSVC_translate(m_headerLabels.at(column)),
                                         Qt::EditRole);
+    _subFitHeader();
+}
+
+void yvControl_WxpandTableWidget::_subFitHeader()
+{
+    // The stretched sections share the header evenly, and a label wraps
+    // only between words: the table is never so narrow that a section
+    // cannot hold the longest word of any label (the font has a floor, so
+    // at a small zoom the words are wider than the zoomed design widths).
+    const QHeaderView *header = m_table->horizontalHeader();
+    const QFontMetrics metrics(header->font());
+    int widest = 0;
+    for (const QString &label : qAsConst(m_headerLabels))
+        widest = std::max(widest, controlscale::longestWordAdvance(metrics, yvSVC_translate(label)));
+    m_table->setMinimumWidth(m_table->columnCount() * (widest + headerPadding(header)) + 2 * m_table->frameWidth());
 }
 
 void yvControl_WxpandTableWidget::_subWrapHeader()
@@ -171,7 +195,7 @@ void yvControl_WxpandTableWidget::_subWrapHeader()
     int lines = 1;
     for (int column = 0; column < m_table->columnCount(); ++column) {
         QString label = column < m_headerLabels.size() ? yvSVC_translate(m_headerLabels.at(column)) : QString();
-        const int w = header->sectionSize(column) - 10;
+        const int w = header->sectionSize(column) - headerPadding(header);
         if (label.isEmpty() || w <= 0)
             continue;
         if (metrics.horizontalAdvance(label) > w)

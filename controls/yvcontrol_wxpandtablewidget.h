@@ -64,6 +64,7 @@ private:
     void _subAddTableRow(const QString &name, const QString &current, const QString &device,
                          const QString &defaults, const QString &command);
     void _subWrapHeader();
+    void _subFitHeader();
 
     QVector<const ConfigItemTree *> m_sections;
     QVBoxLayout *m_layout = nullptr;

@@ -215,7 +215,9 @@ QByteArray yvControl_WxpandTerminalWidget::capturedBytes() const
     QByteArray bytes;
     for (const ShownPiece &piece : m_pieces)
         bytes += piece.bytes;
-    return bytes;
+    // A capture may end inside a character (a binary one often does): its
+    // bytes were received all the same.
+    return bytes + m_decoder.pendingBytes();
 }
 
 void yvControl_WxpandTerminalWidget::slot_saveButtonClicked()
@@ -260,6 +262,8 @@ void yvControl_WxpandTerminalWidget::slot_clearButtonClicked()
     m_column = 0;
     m_pieces.clear();
     m_viewCharacters = 0;
+    // What began a character before the clear belongs to the old capture.
+    m_decoder.reset();
 }
 
 void yvControl_WxpandTerminalWidget::slot_dataReady()

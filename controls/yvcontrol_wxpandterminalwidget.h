@@ -60,7 +60,8 @@ public:
     // marker line stands for; together they are every byte read.
     uint64_t shownBytes() const { return m_shownBytes; }
     uint64_t markedBytes() const { return m_markedBytes; }
-    // What Save writes: the received bytes the view shows, as received.
+    // What Save writes: the received bytes the view shows, as received, and
+    // after them the start of a character whose rest has not come (yet).
     QByteArray capturedBytes() const;
 
 public slots:

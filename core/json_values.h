@@ -10,6 +10,7 @@
 #include <QJsonValue>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <cstdint>
 
@@ -48,5 +49,34 @@ bool hexText(const QString &text, uint32_t &out);
 // first of them.
 QStringList sortedKeys(const QJsonObject &object);
 QString firstKey(const QJsonObject &object);
+
+// A member of an object that a later member of the same name replaces: the
+// parser keeps only the last of them, so the earlier ones are lost unless
+// looked for in the text itself.
+struct ReplacedMember
+{
+    // One step from the top value down: a member's name, or a position in
+    // an array (index >= 0).
+    struct Step
+    {
+        QString name;
+        int index = -1;
+    };
+    // The way to the member, ending in its own name.
+    QVector<Step> path;
+    // Where the replaced value stands in the text: [begin, end).
+    int begin = 0;
+    int end = 0;
+};
+
+// The replaced members of the objects at most `depth` containers deep (the
+// top value is depth 1), in text order, leaving out those inside a value
+// that is itself replaced. Work and memory grow with the text's length
+// only; a text that is not valid JSON gives what was found before the fault.
+QVector<ReplacedMember> replacedMembers(const QByteArray &json, int depth);
+
+// The bytes [begin, end) of a JSON text without the whitespace between
+// tokens, stopping after `most` bytes.
+QByteArray compactSlice(const QByteArray &json, int begin, int end, int most);
 
 } // namespace yvjson

@@ -95,17 +95,17 @@ void yvProductScanWidget_CustomizeFour::_subAlignSubItems()
         _sDeviceConfigItemInfo *type = subs.at(2 * k);
         ConfigItemValue &typeReference = m_item->atDefault ? type->defaultValue : type->deviceValue;
         typeReference.selected = byteAt(reference, typeByte(k));
-        if (byteAt(working, typeByte(k)) != typeReference.selected) {
-            type->changed = 1;
+        // Each row is changed exactly where the working value differs (also
+        // when the page is brought in line again after a read).
+        type->changed = byteAt(working, typeByte(k)) != typeReference.selected ? 1 : 0;
+        if (type->changed)
             type->newValue.selected = byteAt(working, typeByte(k));
-        }
         _sDeviceConfigItemInfo *code = subs.at(2 * k + 1);
         ConfigItemValue &codeReference = m_item->atDefault ? code->defaultValue : code->deviceValue;
         codeReference.charCode = byteAt(reference, codeByte(k));
-        if (byteAt(working, codeByte(k)) != codeReference.charCode) {
-            code->changed = 1;
+        code->changed = byteAt(working, codeByte(k)) != codeReference.charCode ? 1 : 0;
+        if (code->changed)
             code->newValue.charCode = byteAt(working, codeByte(k));
-        }
     }
 }
 
@@ -176,8 +176,13 @@ void yvProductScanWidget_CustomizeFour::slot_Restore()
 {
     if (m_item) {
         m_item->deviceValue.bytes = replyBytes(m_item->rawReply, m_item->rawReplyLength);
-        m_item->newValue.bytes = m_item->deviceValue.bytes;
+        // A change still pending after the read (its keys differ from the
+        // device's) is what the page shows and WRITE sends: its bytes stay.
+        if (!m_item->changed)
+            m_item->newValue.bytes = m_item->deviceValue.bytes;
         _subDeviceValuesToSubItems();
+        if (subItems().size() == kSubItemCount)
+            _subAlignSubItems();
     }
     emit signal_Restore();
 }

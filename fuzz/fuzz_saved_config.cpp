@@ -90,10 +90,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ConfigItemTree loaded = makeTree();
     loadreport::Report report;
     yvSVC_analysisJson::reloadConfigmListFromBytes(bytes, "fuzz", loaded, &report);
-    // What a page would show of the skipped entries stays short.
-    for (const loadreport::Entry &entry : loadreport::skippedEntries({report}))
+    // What a page would show of the skipped entries stays short and holds
+    // nothing that would steer the box's lines.
+    for (const loadreport::Entry &entry : loadreport::skippedEntries({report})) {
         if (entry.name.size() > loadreport::kShownName || entry.value.size() > loadreport::kShownValue)
             abort();
+        for (const QString &text : {entry.name, entry.value}) {
+            for (const QChar c : text) {
+                const QChar::Category category = c.category();
+                if (category == QChar::Other_Control || category == QChar::Other_Format ||
+                    category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
+                    abort();
+            }
+        }
+    }
     forEachItem(loaded, [](const _sDeviceConfigItemInfo *i) {
         if (i->changed)
             checkPending(i);

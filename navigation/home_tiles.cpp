@@ -22,10 +22,10 @@ const char *const kFontFamily = "Microsoft YaHei";
 const char *const kMainLabelStyle =
     "QLabel {    color: #5A5B5E;    font-family: \"%1\";    font-weight: bold;    border: none;}";
 
-const char *const kCaptionRestStyle = "QPushButton {    color: #5A5B5E;    background-color: white;    "
+const char *const kCaptionRestStyle = "QLabel {    color: #5A5B5E;    background-color: white;    "
                                       "font-family: \"%1\";    font-weight: bold;    border: none;    "
                                       "outline: none;}";
-const char *const kCaptionHoverStyle = "QPushButton {    color: white;    background-color: #EF8200;    "
+const char *const kCaptionHoverStyle = "QLabel {    color: white;    background-color: #EF8200;    "
                                        "font-family: \"%1\";    font-weight: bold;    border: none;    "
                                        "outline: none;}";
 
@@ -100,14 +100,18 @@ void buildTile(TileWidgets &tile, QWidget *parent, QObject *filter, const QStrin
     tile.image->setAlignment(Qt::AlignCenter);
     tile.image->setFixedHeight(160);
 
-    tile.caption = new QPushButton(captionText, tile.tile);
-    tile.caption->setFlat(true);
+    // A label, not a button: assistive tools and the keyboard would find a
+    // second control in the tile that does nothing.
+    tile.caption = new QLabel(captionText, tile.tile);
+    tile.caption->setAlignment(Qt::AlignCenter);
+    tile.caption->setTextFormat(Qt::PlainText);
     tile.caption->setAttribute(Qt::WA_TransparentForMouseEvents);
     tile.caption->setProperty("fontSize", 12);
     tile.caption->setStyleSheet(styled(captionStyle));
     tile.caption->setFont(homeFont(12));
     tile.caption->setFixedHeight(30);
 
+    tile.tile->setAccessibleName(captionText);
     tile.layout->addWidget(tile.image);
     tile.layout->addWidget(tile.caption);
     tile.tile->installEventFilter(filter);

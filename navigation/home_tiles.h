@@ -63,14 +63,17 @@ struct TileWidgets
 {
     QPushButton *tile = nullptr;    // the clickable tile
     QLabel *image = nullptr;        // the picture
-    QPushButton *caption = nullptr; // flat, transparent for mouse events
+    // Text inside the tile, transparent for mouse events: not a control of
+    // its own (the tile is the button, named by the caption's text).
+    QLabel *caption = nullptr;
     QVBoxLayout *layout = nullptr;  // picture above caption
     QString imagePath;
 };
 
 // Builds a tile of fixed height 180 with a 160 high picture and a caption
-// of the given text and style (12 pt); the filter receives the tile's
-// events (for the hover colour).
+// of the given text and style (12 pt); the tile is named by the text for
+// assistive tools; the filter receives the tile's events (for the hover
+// colour).
 void buildTile(TileWidgets &tile, QWidget *parent, QObject *filter, const QString &captionText,
                const char *captionStyle, const char *tileStyle);
 

@@ -606,6 +606,15 @@ QString yvHomePageWidget_deviceList::_subFullText(const Entry *entry, const QLab
 
 void yvHomePageWidget_deviceList::_subRelayout()
 {
+    // Every width is measured with the font the label is drawn with: the
+    // style sheets' bold weight comes with the polish, which a tile listed
+    // while the window is up (or before it shows) has not had yet.
+    m_title->ensurePolished();
+    m_upgrade->ensurePolished();
+    for (const Entry *entry : m_entries) {
+        entry->nameLabel->ensurePolished();
+        entry->captionLabel->ensurePolished();
+    }
     const float scale = m_dpi / 96 * m_zoom;
     const QFontMetrics title(m_title->font());
     const int advance = title.horizontalAdvance(m_title->text());

@@ -228,6 +228,7 @@ void yvHomePageWidget_OfflineDevice::_subFillHistroyItem(_sHistroyButtonInfo *it
     item->portLabel->setText(
         yvMainWidget_ProductButton::portTypeText(item->entry.portType, item->entry.portName));
     item->dateLabel->setText(dateText(item->entry.openTime));
+    _subNameHistroyItem(item);
     int widest = 0;
     for (QLabel *label : {item->nameLabel, item->portLabel, item->dateLabel}) {
         const QFontMetrics metrics(label->font());
@@ -235,6 +236,14 @@ void yvHomePageWidget_OfflineDevice::_subFillHistroyItem(_sHistroyButtonInfo *it
         widest = std::max(widest, label->width());
     }
     item->button->setMinimumWidth(item->image->width() + widest);
+}
+
+void yvHomePageWidget_OfflineDevice::_subNameHistroyItem(_sHistroyButtonInfo *item)
+{
+    // Assistive tools read the item as one button: what its three lines
+    // show.
+    item->button->setAccessibleName(item->nameLabel->text() + QStringLiteral(", ") + item->portLabel->text() +
+                                    QStringLiteral(", ") + item->dateLabel->text());
 }
 
 void yvHomePageWidget_OfflineDevice::_subRemoveHistroyItem(int index)
@@ -484,8 +493,12 @@ void yvHomePageWidget_OfflineDevice::_subSetTexts()
     for (_sHistroyButtonInfo *item : qAsConst(m_histroy))
         item->portLabel->setText(
             yvMainWidget_ProductButton::portTypeText(item->entry.portType, item->entry.portName));
-    for (_sProductTitleInfo *tile : qAsConst(m_tiles))
+    for (_sProductTitleInfo *tile : qAsConst(m_tiles)) {
         tile->caption->setText(yvSVC_translate(tile->buttonName));
+        tile->tile->setAccessibleName(tile->caption->text());
+    }
+    for (_sHistroyButtonInfo *item : qAsConst(m_histroy))
+        _subNameHistroyItem(item);
 }
 
 void yvHomePageWidget_OfflineDevice::_subSetFonts()

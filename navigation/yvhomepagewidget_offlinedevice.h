@@ -94,6 +94,8 @@ private:
     _sHistroyButtonInfo *_subCreateHistroyItemWidget(const HistroyItem &entry);
     // Texts, picture and date of an item from its entry.
     void _subFillHistroyItem(_sHistroyButtonInfo *item);
+    // Names the item for assistive tools by what its three lines show.
+    void _subNameHistroyItem(_sHistroyButtonInfo *item);
     // Takes an item out of the grid and the list; its widgets go when the
     // event loop next runs (a click on one of them may still be under way).
     void _subRemoveHistroyItem(int index);

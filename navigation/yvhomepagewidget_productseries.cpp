@@ -30,7 +30,7 @@ const char *const kListStyle = "QListWidget {    border: none;    background-col
                                "  border-bottom: 1px solid #ccc;    padding: 10px;    font-family: \"%1\";    "
                                "font-weight: bold;}QListWidget::item:hover {    background-color: #f0f0f0;}";
 const char *const kTileStyle = "QPushButton {    border: none;}";
-const char *const kCaptionStyle = "QPushButton {    color: #5A5B5E;    background-color: white;    font-family: "
+const char *const kCaptionStyle = "QLabel {    color: #5A5B5E;    background-color: white;    font-family: "
                                   "\"%1\";    font-weight: bold;    border: none;}";
 
 } // namespace

@@ -240,11 +240,10 @@ void yvWidget_Menu::retranslateMenu()
 
 void yvWidget_Menu::_subSetToolTips()
 {
-    m_home->setToolTip(controlscale::zoomedToolTip(yvSVC_translate(QStringLiteral("Go to homepage")), m_zoom));
-    m_about->setToolTip(controlscale::zoomedToolTip(yvSVC_translate(QStringLiteral("About")), m_zoom));
-    m_settings->setToolTip(
-        controlscale::zoomedToolTip(yvSVC_translate(QStringLiteral("Software configuration")), m_zoom));
-    m_tools->setToolTip(controlscale::zoomedToolTip(yvSVC_translate(QStringLiteral("Debug Tools")), m_zoom));
+    controlscale::setToolTipText(m_home, yvSVC_translate(QStringLiteral("Go to homepage")), m_zoom);
+    controlscale::setToolTipText(m_about, yvSVC_translate(QStringLiteral("About")), m_zoom);
+    controlscale::setToolTipText(m_settings, yvSVC_translate(QStringLiteral("Software configuration")), m_zoom);
+    controlscale::setToolTipText(m_tools, yvSVC_translate(QStringLiteral("Debug Tools")), m_zoom);
 }
 
 void yvWidget_Menu::refreshMenuFont()
@@ -314,6 +313,10 @@ void yvWidget_Menu::refreshMenuLayout()
         m_clipSpacer->changeSize(clipped, 0, QSizePolicy::Preferred, QSizePolicy::Minimum);
         m_row->invalidate();
     }
+    // The opened column is centred on what is seen of the bar, as the row
+    // keeps its buttons there.
+    if (m_column->contentsMargins().right() != clipped)
+        m_column->setContentsMargins(0, 0, clipped, 0);
     setMinimumHeight(int(m_dpi / 96 * m_zoom * 20 + m_baseHeight));
 }
 

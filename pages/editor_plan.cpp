@@ -164,4 +164,10 @@ QString defaultConfigFileName(const QString &firstProduct, const QString &second
     return name + QLatin1Char('_') + time.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral("_config.json");
 }
 
+QString configFilePath(const QString &chosen)
+{
+    const QLatin1String suffix(".json");
+    return chosen.endsWith(suffix, Qt::CaseInsensitive) ? chosen : chosen + suffix;
+}
+
 } // namespace editorplan

@@ -77,4 +77,10 @@ QVector<MinMaxPair> minMaxPairs(const ConfigItemTree &tree, const UnionConfigLis
 // the name stays one file name.
 QString defaultConfigFileName(const QString &firstProduct, const QString &secondProduct, const QDateTime &time);
 
+// The path a configuration is saved to: the chosen one when it ends in
+// ".json" (in any case), else the chosen one with ".json" after it, whatever
+// other dot the name holds ("heron.v2"): the load dialog offers only such
+// files.
+QString configFilePath(const QString &chosen);
+
 } // namespace editorplan

@@ -1,6 +1,7 @@
 #include "pages/read_plan.h"
 
 #include "controls/table_rows.h"
+#include "customize/custom_keys.h"
 #include "device/checksum.h"
 #include "device/command_codes.h"
 #include "device/generator/command_list.h"
@@ -134,6 +135,10 @@ bool newValueDiffers(const _sDeviceConfigItemInfo &item)
 {
     if (item.kind == SELT_ONE_CHAR)
         return item.newValue.charCode != item.deviceValue.charCode;
+    // The custom keys: the pending bytes against the bytes the device
+    // keeps.
+    if (item.kind == CUSTOMFOUR)
+        return !customkeys::sameValue(item.newValue.bytes, item.deviceValue.bytes);
     if (item.kind > SELT)
         return true;
     return !tablerows::sameValue(item, item.newValue, item.deviceValue);
@@ -186,8 +191,15 @@ static void storeDecodedValue(_sDeviceConfigItemInfo *item, const ItemReplyValue
             item->storeRawReply(value.bytes.constData(), uint32_t(value.bytes.size()));
         break;
     case CUSTOMFOUR:
-        if (protocolKind == 4)
+        if (protocolKind == 4) {
             item->storeRawReply(value.bytes.constData(), uint32_t(value.bytes.size()));
+            // The keys the device keeps; without a pending change they are
+            // also the keys the page shows (a pending change keeps its own
+            // bytes, compared with these when the read settles the flag).
+            device.bytes = customkeys::replyBytes(item->rawReply, item->rawReplyLength);
+            if (!item->changed)
+                item->newValue.bytes = device.bytes;
+        }
         break;
     default:
         break;

@@ -26,7 +26,9 @@
 //                  otherwise the number
 //   custom kinds   STX/ETX answers: CUSTOMONE, CUSTOMTWO, CUSTOMTHREE and
 //                  CUSTOMFIVE keep the value bytes as the item's raw reply;
-//                  frame answers: CUSTOMFOUR does; text answers: nothing
+//                  frame answers: CUSTOMFOUR does, and its 12 key bytes
+//                  become the device block's bytes (and the new block's
+//                  while no change is pending); text answers: nothing
 // and the item's at-default flag is cleared. A change the user made and has
 // not written stays changed while its new value still differs from the value
 // read (a re-read after reopening the port or a restore keeps pending edits);
@@ -102,7 +104,8 @@ bool storeBinaryAnswer(_sDeviceConfigItemInfo *item, const BinaryReply *reply);
 void storeDecoded(_sDeviceConfigItemInfo *item, const ItemReplyValue &value, int protocolKind);
 
 // Whether the item's new value differs from its device value: kinds 0-5 by
-// the value of their kind (SELT_ONE_CHAR by its code), custom kinds always
+// the value of their kind (SELT_ONE_CHAR by its code; CUSTOMFOUR by its 12
+// key bytes), the other custom kinds always
 // (their new value is not a device value to compare with).
 bool newValueDiffers(const _sDeviceConfigItemInfo &item);
 // After a device value was stored: the changed flag stays only on an item

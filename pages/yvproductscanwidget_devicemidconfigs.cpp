@@ -16,6 +16,7 @@
 
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,6 +33,27 @@ constexpr char kIconButtonStyle[] = "QPushButton { border: 2px solid #EF8200; ba
 constexpr char kActionButtonStyle[] = "QPushButton { border: 2px solid #EF8200; border-radius: 5px; outline: none; }"
                                       "QPushButton:hover { background-color: #EF8200; }";
 constexpr char kJsonFilter[] = "JSON Files (*.json)";
+
+// The save dialog of configuration files. The name typed gets ".json"
+// unless it ends in it, also when it holds another dot ("heron.v2", which
+// the dialog's default suffix leaves alone), before the dialog asks whether
+// to replace an existing file of that name.
+class ConfigSaveDialog : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (!files.isEmpty() && !QFileInfo(files.first()).isDir()) {
+            const QString path = editorplan::configFilePath(files.first());
+            if (path != files.first())
+                selectFile(path);
+        }
+        QFileDialog::accept();
+    }
+};
 
 QPushButton *iconButton(const QString &icon, QWidget *parent)
 {
@@ -437,18 +459,16 @@ void yvProductScanWidget_DeviceMidConfigs::slot_saveJsonClicked()
 {
     const QString name = editorplan::defaultConfigFileName(m_sets[0].productName, m_sets[1].productName,
                                                            platform::now());
-    // A name typed without a suffix gets ".json": the load dialog offers
-    // only such files.
-    QFileDialog dialog(this, tr("Save Configuration"), QString(), QLatin1String(kJsonFilter));
+    ConfigSaveDialog dialog(this, tr("Save Configuration"), QString(), QLatin1String(kJsonFilter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setDefaultSuffix(QStringLiteral("json"));
     dialog.selectFile(name);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    const QString path = dialog.selectedFiles().first();
-    if (path.isEmpty())
+    if (dialog.selectedFiles().first().isEmpty())
         return;
+    const QString path = editorplan::configFilePath(dialog.selectedFiles().first());
     QVector<ConfigItemTree> trees;
     for (const _sConfigSetInfo &set : m_sets)
         trees.append(set.groups ? *set.groups : ConfigItemTree());

@@ -13,6 +13,7 @@
 #include "pages/page_message.h"
 #include "pages/page_resources.h"
 #include "pages/page_timing.h"
+#include "pages/read_plan.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -321,7 +322,7 @@ void yvProductScanWidget_DeviceRightTable::slot_noityReadORWirteResult()
         const yvList *reply = m_engine->getReplyList();
         answered = reply != nullptr;
         if (reply)
-            _subApplyWrittenById(reply);
+            _subApplyWrittenById(reply, step);
     } else if (kind == kProtocolStx) {
         const StxReply *reply = m_engine->getStxReply();
         answered = reply != nullptr;
@@ -351,22 +352,36 @@ void yvProductScanWidget_DeviceRightTable::slot_noityReadORWirteResult()
     _subFinishWrite();
 }
 
-void yvProductScanWidget_DeviceRightTable::_subApplyWrittenById(const yvList *reply)
+void yvProductScanWidget_DeviceRightTable::_subApplyWrittenById(const yvList *reply,
+                                                                const writeplan::WriteStep &step)
 {
-    const yvListNode *node = yvList_head(reply);
-    for (const KindedConfigItem &k : qAsConst(m_changedItems)) {
-        if (!node)
-            break;
-        if (k.protocolKind != kProtocolText)
-            continue;
+    // A scanner may list its answers in another order than the command's
+    // items: each node is matched by its code among the items this command
+    // carries, each item once.
+    QVector<const _sDeviceConfigItemInfo *> carried = writeplan::itemsOfSteps({step}, 0, m_changedItems);
+    for (const yvListNode *node = yvList_head(reply); node && !carried.isEmpty(); node = yvList_next(node)) {
         const CommandNode *answer = static_cast<const CommandNode *>(node);
-        if (answer->codeValue != k.item->code)
+        // "CODE?" refuses the value; any other node with the code takes it.
+        if (writeplan::textNodeRefuses(*answer))
             continue;
-        // A node that carries the code takes the value ("CODE!", or the
-        // code with the value now kept); "CODE?" refuses it.
-        if (!writeplan::textNodeRefuses(*answer))
-            _subMarkWritten(mutableItem(k.item), kProtocolText);
-        node = yvList_next(node);
+        for (int i = 0; i < carried.size(); ++i) {
+            if (carried.at(i)->code != answer->codeValue)
+                continue;
+            _sDeviceConfigItemInfo *item = mutableItem(carried.takeAt(i));
+            if (!item->changed || !writeplan::commandCarriesValue(kProtocolText, *item))
+                break;
+            // The value the answer carries (the "{YV:" form) is the one the
+            // device keeps, which may be another than the one sent (one it
+            // clamped): it becomes the device value, and the item stays
+            // changed unless it is the new value. An answer without a value
+            // ("CODE!") takes the value sent.
+            if (!readplan::storeTextAnswer(item, answer))
+                writeplan::writeBack(item, kProtocolText);
+            else if (readplan::newValueDiffers(*item))
+                break;
+            m_written.insert(item);
+            break;
+        }
     }
 }
 

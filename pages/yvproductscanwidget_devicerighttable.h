@@ -10,12 +10,15 @@
 // 8, 300 ms reply time-out, a 1000 ms watchdog per step). A value counts as
 // written when the command carrying it was taken (text commands: a node of
 // the answer carries its code and is not the refusal "CODE?" -- "CODE!" in
-// the "!{A|" form, the code with the value now kept in the "{YV:" form;
-// STX/ETX: ACK; frames: a success status): its new value becomes its device
-// value and its changed flag is cleared. A refused step (NAK, a failure
-// status) stops the write at once: nothing further is sent and the box names
-// the refused item and those not sent. A step without an answer stops it
-// too; the watchdog then ends it with the time-out box. A device lost during
+// the "!{A|" form, the code with the value now kept in the "{YV:" form, the
+// nodes in any order; STX/ETX: ACK; frames: a success status): its new value
+// becomes its device value and its changed flag is cleared. A "{YV:" node
+// whose value is another than the one sent (the device clamped it) gives
+// the device value; the item stays changed and the box names it. A refused
+// step (NAK, a failure status) stops the write at once: nothing further is
+// sent and the box names the refused item and those not sent. A step
+// without an answer stops it too; the watchdog then ends it with the
+// time-out box. A device lost during
 // a write ends it with a box that says so. Items whose command carries no
 // value (write_plan.h), text items the answer did not confirm and items the
 // command builder refused keep their changed flag and their new value, and
@@ -138,9 +141,10 @@ private:
     // refused item and the unsent ones) and then emits signal_writeResult.
     // For a lost device the box comes after the loss has been handled.
     void _subCloseWrite(WriteEnd end, const _sDeviceConfigItemInfo *refused = nullptr);
-    // Text answers: an ordered merge of the answer's nodes with the changed
-    // text-command items.
-    void _subApplyWrittenById(const yvList *reply);
+    // Text answers: each node of the answer, in any order, goes to the item
+    // of the step's command with its code; a value it carries is what the
+    // device now keeps (the item is written when that is its new value).
+    void _subApplyWrittenById(const yvList *reply, const writeplan::WriteStep &step);
     void _subMarkWritten(_sDeviceConfigItemInfo *item, int protocolKind);
     void _subSpecialSet(int specialKind);
     void _subAbandon();

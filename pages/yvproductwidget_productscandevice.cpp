@@ -384,8 +384,8 @@ void yvProductWidget_ProductScanDevice::refreshDevicePageFont()
 {
     if (m_online)
         retranslateDevicePage();
-    controlscale::applyZoom(m_titleLabel, m_zoom);
-    controlscale::applyZoom(m_statusLabel, m_zoom);
+    for (QLabel *label : {m_titleLabel, m_statusLabel, m_versionLabel})
+        controlscale::applyZoom(label, m_zoom);
     if (devicepage::scaledPaneWidths(m_zoom, m_dpi, m_minWidths)) {
         m_leftPane->setMinimumWidth(m_minWidths[0]);
         m_midPane->setMinimumWidth(m_minWidths[1]);
@@ -547,14 +547,19 @@ void yvProductWidget_ProductScanDevice::_subConnectBetweenReads()
 
 void yvProductWidget_ProductScanDevice::_subDisconnectBetweenReads()
 {
-    if (m_engine) {
-        disconnect(m_engine, &yvSVC_protocolParser::signal_noityReadORWirteResult, m_rightPane,
-                   &yvProductScanWidget_DeviceRightTable::slot_noityReadORWirteResult);
-        disconnect(m_engine, &yvSVC_protocolParser::signal_EntryProgram, m_rightPane,
-                   &yvProductScanWidget_DeviceRightTable::slot_EntryProgram);
-    }
+    _subDisconnectEngineResults();
     disconnect(m_rightPane, &yvProductScanWidget_DeviceRightTable::signal_writeResult, m_midPane,
                &yvProductScanWidget_DeviceMidConfigs::slot_writeResult);
+}
+
+void yvProductWidget_ProductScanDevice::_subDisconnectEngineResults()
+{
+    if (!m_engine)
+        return;
+    disconnect(m_engine, &yvSVC_protocolParser::signal_noityReadORWirteResult, m_rightPane,
+               &yvProductScanWidget_DeviceRightTable::slot_noityReadORWirteResult);
+    disconnect(m_engine, &yvSVC_protocolParser::signal_EntryProgram, m_rightPane,
+               &yvProductScanWidget_DeviceRightTable::slot_EntryProgram);
 }
 
 void yvProductWidget_ProductScanDevice::_subStartRead()
@@ -767,7 +772,10 @@ void yvProductWidget_ProductScanDevice::slot_deviceOffline(QString id)
         for (QPushButton *button : {m_upgradeButton, m_imageButton, m_powerButton})
             if (button)
                 button->hide();
-        _subDisconnectBetweenReads();
+        // A write the loss interrupts still reports its end to the editor
+        // (the pane does so once the loss has been dealt with): the items
+        // it wrote are settled and both tables refreshed. No read follows.
+        _subDisconnectEngineResults();
         disconnect(m_engine, nullptr, this, nullptr);
         m_engine = nullptr;
     }

@@ -139,6 +139,9 @@ private:
     void _subOpenReadWindow(bool remote);
     void _subConnectBetweenReads();
     void _subDisconnectBetweenReads();
+    // The engine's step results and programming answers no longer reach the
+    // changed-parameter pane.
+    void _subDisconnectEngineResults();
 
     _sProductPortAndConfigInfo m_request;
     QString m_titleName;

@@ -4,16 +4,22 @@
 # application folder:
 #   home.png, devicepage.png, firmware.png, image.png, series.png, about.png,
 #   settings.png, tools.png, menu_narrow.png
-#   devicepage_narrow.png, devicepage_zoom200.png
+#   devicepage_narrow.png, devicepage_zoom200.png, home_zoom200.png,
+#   menu_zoom200.png
 #                    - Tolvane's main window, driven by a test-built driver
 #                      against the scanner simulator (a wireless dongle and
 #                      a text scanner with a camera through the fake hidapi
 #                      library); image.png shows the
 #                      image window after one AUTO PHOTO capture of a QR Code
-#                      (drawn by zint through python3); the last two show
-#                      the device page in a window asked for 782 pixels
-#                      and at 200 % zoom
-#   brantel.png, coroway.png - the two tools' main windows
+#                      (drawn by zint through python3); the last four
+#                      show the device page in a window asked for 782
+#                      pixels and at 200 % zoom, the home page at 200 %,
+#                      and the menu opened under its "more" button at
+#                      200 % in a window the X server made narrower than
+#                      its minimum
+#   brantel.png, coroway.png - the two tools' main windows; Coroway with
+#                      the first entry of its manual opened (its codes
+#                      drawn by zint)
 # Needs a build (./scripts/build.sh). Every process it starts is ended by pid.
 set -eu
 cd "$(dirname "$0")/.."
@@ -63,9 +69,10 @@ done
 TOLVANE_SOURCE_DIR="$ROOT" TOLVANE_APP_DIR="$WORK/app" LD_LIBRARY_PATH="$FAKEHID" "$DRIVER" "$OUT"
 
 # A tool's main window: started from the program folder copy, pictured once
-# its window is mapped, then ended.
+# its window is mapped (after the optional third argument, a function run
+# with the window's id), then ended.
 tool() {
-  name=$1 title=$2
+  name=$1 title=$2 act=${3:-}
   (cd "$WORK/app/program" && exec "./$name") >"$WORK/$name.log" 2>&1 &
   TOOLPID=$!
   i=0
@@ -74,6 +81,9 @@ tool() {
     sleep 0.1
   done
   sleep 1.5
+  if [ -n "$act" ]; then
+    "$act" "$(xdotool search --onlyvisible --pid "$TOOLPID" | head -n 1)"
+  fi
   import -window root "$OUT/$title.png"
   echo "wrote $OUT/$title.png"
   kill "$TOOLPID" 2>/dev/null || true
@@ -82,6 +92,16 @@ tool() {
 }
 # The tools read Tolvane's config.ini: English, as the pictures above.
 mkdir -p "$WORK/app/config"
-printf '[Language]:[2]\n' >"$WORK/app/config/config.ini"
+printf '[Language]:[en]\n' >"$WORK/app/config/config.ini"
+# Coroway's first entry: a click on the tree's first row gives it the
+# keyboard, whose arrows open the first group and its first section and
+# Return shows the first entry's cards (zint draws each code once).
+coroway_open() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove $((X + 80)) $((Y + 32)) click 1
+  sleep 0.3
+  xdotool key Right Down Right Down Return
+  sleep 3
+}
 tool Brantel brantel
-tool Coroway coroway
+tool Coroway coroway coroway_open

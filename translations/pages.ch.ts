@@ -40,6 +40,14 @@
         <translation>过长</translation>
     </message>
     <message>
+        <source>given again later in the file</source>
+        <translation>在文件后面再次出现</translation>
+    </message>
+    <message>
+        <source>Reload device configuration!</source>
+        <translation>重新读取设备配置！</translation>
+    </message>
+    <message>
         <source>WRITE MODIFIED PARAMETES</source>
         <translation>写入已修改参数</translation>
     </message>

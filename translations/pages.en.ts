@@ -40,6 +40,14 @@
         <translation>too long</translation>
     </message>
     <message>
+        <source>given again later in the file</source>
+        <translation>given again later in the file</translation>
+    </message>
+    <message>
+        <source>Reload device configuration!</source>
+        <translation>Reload device configuration!</translation>
+    </message>
+    <message>
         <source>WRITE MODIFIED PARAMETES</source>
         <translation>WRITE MODIFIED PARAMETERS</translation>
     </message>

@@ -40,6 +40,14 @@
         <translation>слишком длинное значение</translation>
     </message>
     <message>
+        <source>given again later in the file</source>
+        <translation>повторяется в файле ниже</translation>
+    </message>
+    <message>
+        <source>Reload device configuration!</source>
+        <translation>Настройки устройства будут прочитаны заново!</translation>
+    </message>
+    <message>
         <source>WRITE MODIFIED PARAMETES</source>
         <translation>ЗАПИСАТЬ ИЗМЕНЁННЫЕ ПАРАМЕТРЫ</translation>
     </message>

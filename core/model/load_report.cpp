@@ -8,7 +8,8 @@ namespace {
 
 QString keyOf(const Entry &e)
 {
-    return e.group + QChar(0) + e.subgroup + QChar(0) + QString::number(e.index);
+    return e.group + QChar(0) + e.subgroup + QChar(0) + QString::number(e.index) + QChar(0) +
+           QString::number(e.part);
 }
 
 // A set that knew the item says more than one that did not.
@@ -69,6 +70,8 @@ const char *skipText(Skip skip)
         return "not in the list";
     case Skip::TooLong:
         return "too long";
+    case Skip::Replaced:
+        return "given again later in the file";
     }
     return "";
 }
@@ -76,16 +79,32 @@ const char *skipText(Skip skip)
 QString shownText(const QString &text, int most)
 {
     QString out;
-    for (const QChar c : text) {
-        if (out.size() > most)
-            break;
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            out += QLatin1String("\\x") + QString::number(c.unicode(), 16).rightJustified(2, QLatin1Char('0')).toUpper();
-        else
-            out += c;
+    int cut = 0; // where a shortened text ends: after a whole character or escape
+    for (int i = 0; i < text.size() && out.size() <= most; ++i) {
+        if (out.size() <= most - 3)
+            cut = out.size();
+        uint code = text.at(i).unicode();
+        const bool pair = QChar::isHighSurrogate(code) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        if (pair)
+            code = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+        const QChar::Category category = QChar::category(code);
+        const bool hidden = category == QChar::Other_Control || category == QChar::Other_Format ||
+                            category == QChar::Separator_Line || category == QChar::Separator_Paragraph ||
+                            (!pair && QChar::isSurrogate(code));
+        if (hidden) {
+            const int digits = code < 0x100 ? 2 : code < 0x10000 ? 4 : 8;
+            out += QLatin1String(digits == 2 ? "\\x" : digits == 4 ? "\\u" : "\\U") +
+                   QString::number(code, 16).rightJustified(digits, QLatin1Char('0')).toUpper();
+        } else {
+            out += text.at(i);
+            if (pair)
+                out += text.at(i + 1);
+        }
+        if (pair)
+            ++i;
     }
     if (out.size() > most)
-        out = out.left(most - 3) + QLatin1String("...");
+        out = out.left(cut) + QLatin1String("...");
     return out;
 }
 

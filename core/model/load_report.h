@@ -22,6 +22,7 @@ enum class Skip
     OutOfRange,   // a number or character code outside the item's range
     NotInList,    // a choice the item's list does not hold
     TooLong,      // a text longer than the item takes
+    Replaced,     // a member a later one of the same name replaces
 };
 
 // Longest name and value kept for showing (longer ones end in "...").
@@ -35,6 +36,10 @@ struct Entry
     QString group;
     QString subgroup;
     int index = -1;
+    // Tells apart entries at the same place: the position of the item among
+    // the names of one element, or, for a replaced copy, where it stands in
+    // the file (-1 - its offset).
+    int part = 0;
     QString name;  // the item name it carries, shortened to kShownName
     QString value; // its value as text, shortened to kShownValue
     Skip skip = Skip::Taken;
@@ -48,8 +53,10 @@ Report skippedEntries(const QVector<Report> &reports);
 // The reason in words (untranslated).
 const char *skipText(Skip skip);
 
-// A text from a file made fit to show: control characters as "\xNN",
-// at most `most` characters, else cut and ended with "...".
+// A text from a file made fit to show: the characters that would steer the
+// box's lines rather than show (Unicode categories Cc, Cf, Zl and Zp, and
+// halves of UTF-16 pairs standing alone) as "\xNN", "\uNNNN" or
+// "\UNNNNNNNN", at most `most` characters, else cut and ended with "...".
 QString shownText(const QString &text, int most);
 
 } // namespace loadreport

@@ -6,6 +6,7 @@
 #include "core/model/json_values.h"
 #include "core/model/load_report.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
@@ -158,8 +159,8 @@ QString valueText(const QJsonValue &value)
 }
 
 // Notes one entry of the file in the report, when there is one.
-void note(loadreport::Report *report, const QString &group, const QString &subgroup, int index,
-          const QString &name, const QJsonValue &value, Skip skip)
+void noteText(loadreport::Report *report, const QString &group, const QString &subgroup, int index, int part,
+              const QString &name, const QString &value, Skip skip)
 {
     if (!report)
         return;
@@ -167,10 +168,18 @@ void note(loadreport::Report *report, const QString &group, const QString &subgr
     entry.group = group;
     entry.subgroup = subgroup;
     entry.index = index;
+    entry.part = part;
     entry.name = loadreport::shownText(name, loadreport::kShownName);
-    entry.value = loadreport::shownText(valueText(value), loadreport::kShownValue);
+    entry.value = loadreport::shownText(value, loadreport::kShownValue);
     entry.skip = skip;
     report->append(entry);
+}
+
+void note(loadreport::Report *report, const QString &group, const QString &subgroup, int index,
+          const QString &name, const QJsonValue &value, Skip skip, int part = 0)
+{
+    if (report)
+        noteText(report, group, subgroup, index, part, name, valueText(value), skip);
 }
 
 // Compares the value with the reference block and queues it when it differs.
@@ -226,6 +235,77 @@ void applyFileValue(_sDeviceConfigItemInfo *item, const FileValue &value)
         item->changed = 1;
 }
 
+// The members of a saved configuration that a later member of the same
+// name replaces (the parser keeps the last): whole groups, sub-groups, and
+// item names within one element. Each is told where the member that
+// replaced it is read.
+class ReplacedCopies
+{
+public:
+    explicit ReplacedCopies(const QByteArray &bytes) : m_bytes(bytes)
+    {
+        // Top object, group object, sub-group array, element object.
+        for (const yvjson::ReplacedMember &member : yvjson::replacedMembers(bytes, 4)) {
+            const auto &path = member.path;
+            const bool names = path.size() == 1 || (path.size() == 2 && path[0].index < 0) ||
+                               (path.size() == 4 && path[0].index < 0 && path[1].index < 0 && path[2].index >= 0);
+            if (names)
+                m_at.insert(placeOf(path[0].name, path.size() > 1 ? path[1].name : QString(),
+                                    path.size() == 4 ? path[2].index : -1, path.size()),
+                            member);
+        }
+    }
+
+    // Notes the replaced copies of a group (subgroup empty, index -1), of a
+    // sub-group (index -1) or of the names of element `index`.
+    void note(loadreport::Report *report, const QString &group, const QString &subgroup, int index, int level) const
+    {
+        if (m_at.isEmpty())
+            return;
+        const QList<yvjson::ReplacedMember> copies = m_at.values(placeOf(group, subgroup, index, level));
+        for (auto it = copies.crbegin(); it != copies.crend(); ++it) { // QMultiHash gives the latest first
+            const yvjson::ReplacedMember &copy = *it;
+            const QString name = copy.path.last().name;
+            YV_MODEL_LOG(kReloader, 2, "%s is given again later; the earlier copy is not read!",
+                         placeText(copy).toUtf8().constData());
+            noteText(report, group, subgroup, index, -1 - copy.begin, name, shownValue(copy, level), Skip::Replaced);
+        }
+    }
+
+private:
+    static QString placeOf(const QString &group, const QString &subgroup, int index, int level)
+    {
+        return QString::number(level) + QChar(0) + group + QChar(0) + subgroup + QChar(0) + QString::number(index);
+    }
+
+    static QString placeText(const yvjson::ReplacedMember &copy)
+    {
+        QStringList steps;
+        for (const yvjson::ReplacedMember::Step &step : copy.path)
+            steps << (step.index >= 0 ? QString::number(step.index) : step.name);
+        return steps.join(QLatin1Char(':'));
+    }
+
+    // The copy's value as an entry in its place is shown: of an item its
+    // "value" (its whole body when that is no object); of a group or
+    // sub-group its start as compact JSON text.
+    QString shownValue(const yvjson::ReplacedMember &copy, int level) const
+    {
+        const char first = copy.begin < m_bytes.size() ? m_bytes.at(copy.begin) : '\0';
+        if (level < 4 && (first == '{' || first == '['))
+            return QString::fromUtf8(
+                yvjson::compactSlice(m_bytes, copy.begin, copy.end, 4 * (loadreport::kShownValue + 1)));
+        // Replaced copies do not overlap, so all of them together are read
+        // at most once more.
+        const QByteArray wrapped = '[' + m_bytes.mid(copy.begin, copy.end - copy.begin) + ']';
+        const QJsonValue value = yvjson::parseDocument(wrapped).array().at(0);
+        return valueText(level == 4 && value.isObject() ? value.toObject().value(QLatin1String("value")) : value);
+    }
+
+    const QByteArray &m_bytes;
+    QMultiHash<QString, yvjson::ReplacedMember> m_at;
+};
+
 } // namespace
 
 QByteArray yvSVC_analysisJson::configmListToBytes(const QVector<ConfigItemTree> &trees)
@@ -280,6 +360,80 @@ bool yvSVC_analysisJson::yvSVC_analysisJsonReloadConfigmList(const QString &path
     return reloadConfigmListFromBytes(bytes, path, tree, report);
 }
 
+namespace {
+
+// Loads one item entry, `name` with its body, of element j; `part` is the
+// name's position in the element.
+void loadEntry(ConfigSubGroup *subgroup, const QString &groupKey, const QString &subKey, int j, int part,
+               const QString &name, const QJsonValue &body, loadreport::Report *report)
+{
+    const QByteArray g = groupKey.toUtf8();
+    const QByteArray s = subKey.toUtf8();
+    const QByteArray n = name.toUtf8();
+    const QJsonValue fileValue = body.toObject().value(QLatin1String("value"));
+    if (!body.isObject()) {
+        YV_MODEL_LOG(kReloader, 2, "%s:%s:%s is not object!", g.constData(), s.constData(), n.constData());
+        note(report, groupKey, subKey, j, name, body, Skip::NotAnEntry, part);
+        return;
+    }
+    const QJsonObject entry = body.toObject();
+    if (!entry.contains(QLatin1String("type")) || !entry.contains(QLatin1String("cmd"))) {
+        YV_MODEL_LOG(kReloader, 2, "%s:%s:%s loss type/cmd!", g.constData(), s.constData(), n.constData());
+        note(report, groupKey, subKey, j, name, fileValue, Skip::NotAnEntry, part);
+        return;
+    }
+    _sDeviceConfigItemInfo *item = nullptr;
+    for (_sDeviceConfigItemInfo *candidate : subgroup ? subgroup->items : ConfigItemList()) {
+        if (candidate->name == name) {
+            item = candidate;
+            break;
+        }
+    }
+    if (!item) {
+        // A sub-group of the other item set is not this tree's: logged only
+        // when the tree has the sub-group.
+        if (subgroup)
+            YV_MODEL_LOG(kReloader, 2, "%s:%s:%s is not an item of this product!", g.constData(), s.constData(),
+                         n.constData());
+        note(report, groupKey, subKey, j, name, fileValue, Skip::NotInProduct, part);
+        return;
+    }
+    // The item's own kind decides how the value is read; an entry written
+    // for another kind or command is not this item's.
+    const QString type = yvjson::text(entry.value(QLatin1String("type")));
+    const int fileKind = configValueKindFromName(type, false);
+    if (fileKind < 0 || !isWrittenKind(fileKind)) {
+        YV_MODEL_LOG(kReloader, 2, "%s:unknow value type!", n.constData());
+        note(report, groupKey, subKey, j, name, fileValue, Skip::OtherItem, part);
+        return;
+    }
+    if (fileKind != item->kind) {
+        YV_MODEL_LOG(kReloader, 2, "%s:%s:%s type %s does not match the item's %s!", g.constData(), s.constData(),
+                     n.constData(), type.toUtf8().constData(),
+                     configValueKindName(item->kind).toUtf8().constData());
+        note(report, groupKey, subKey, j, name, fileValue, Skip::OtherItem, part);
+        return;
+    }
+    const QString cmd = yvjson::text(entry.value(QLatin1String("cmd")));
+    if (cmd != item->cmd) {
+        YV_MODEL_LOG(kReloader, 2, "%s:%s:%s cmd %s does not match the item's %s!", g.constData(), s.constData(),
+                     n.constData(), cmd.toUtf8().constData(), item->cmd.toUtf8().constData());
+        note(report, groupKey, subKey, j, name, fileValue, Skip::OtherItem, part);
+        return;
+    }
+    FileValue value;
+    const Skip skip = parseFileValue(item, fileValue, value);
+    note(report, groupKey, subKey, j, name, fileValue, skip, part);
+    if (skip != Skip::Taken) {
+        YV_MODEL_LOG(kReloader, 2, "%s:%s:%s value is not valid for the item!", g.constData(), s.constData(),
+                     n.constData());
+        return;
+    }
+    applyFileValue(item, value);
+}
+
+} // namespace
+
 bool yvSVC_analysisJson::reloadConfigmListFromBytes(const QByteArray &bytes, const QString &source,
                                                     ConfigItemTree &tree, loadreport::Report *report)
 {
@@ -288,9 +442,17 @@ bool yvSVC_analysisJson::reloadConfigmListFromBytes(const QByteArray &bytes, con
         YV_MODEL_LOG(kReloader, 2, "Failed to parse JSON data[%s]", source.toUtf8().constData());
         return false;
     }
+    // A saved configuration is one object of groups; anything else (an
+    // array, even of a whole configuration) is not one.
+    if (!document.isObject()) {
+        YV_MODEL_LOG(kReloader, 2, "JSON data[%s] is not object!", source.toUtf8().constData());
+        return false;
+    }
+    const ReplacedCopies replaced(bytes);
     const QJsonObject root = document.object();
     for (const QString &groupKey : yvjson::sortedKeys(root)) {
         const QByteArray g = groupKey.toUtf8();
+        replaced.note(report, groupKey, QString(), -1, 1);
         const QJsonValue groupValue = root.value(groupKey);
         if (!groupValue.isObject()) {
             YV_MODEL_LOG(kReloader, 2, "%s is not object!", g.constData());
@@ -300,6 +462,7 @@ bool yvSVC_analysisJson::reloadConfigmListFromBytes(const QByteArray &bytes, con
         const QJsonObject groupObject = groupValue.toObject();
         for (const QString &subKey : yvjson::sortedKeys(groupObject)) {
             const QByteArray s = subKey.toUtf8();
+            replaced.note(report, groupKey, subKey, -1, 2);
             const QJsonValue subValue = groupObject.value(subKey);
             if (!subValue.isArray()) {
                 YV_MODEL_LOG(kReloader, 2, "%s:%s is not array!", g.constData(), s.constData());
@@ -315,73 +478,17 @@ bool yvSVC_analysisJson::reloadConfigmListFromBytes(const QByteArray &bytes, con
                     note(report, groupKey, subKey, j, QString(), element, Skip::NotAnEntry);
                     continue;
                 }
+                replaced.note(report, groupKey, subKey, j, 4);
+                // An element is written with one item; one edited to hold
+                // several has each of them read.
                 const QJsonObject wrapper = element.toObject();
-                const QString name = yvjson::firstKey(wrapper);
-                const QByteArray n = name.toUtf8();
-                const QJsonValue body = wrapper.value(name);
-                const QJsonValue fileValue = body.toObject().value(QLatin1String("value"));
-                if (!body.isObject()) {
-                    YV_MODEL_LOG(kReloader, 2, "%s:%s:%s is not object!", g.constData(), s.constData(),
-                                 n.constData());
-                    note(report, groupKey, subKey, j, name, body, Skip::NotAnEntry);
-                    continue;
+                const QStringList names = yvjson::sortedKeys(wrapper);
+                if (names.isEmpty()) {
+                    YV_MODEL_LOG(kReloader, 2, "%s:%s:%d is empty!", g.constData(), s.constData(), j);
+                    note(report, groupKey, subKey, j, QString(), element, Skip::NotAnEntry);
                 }
-                const QJsonObject entry = body.toObject();
-                if (!entry.contains(QLatin1String("type")) || !entry.contains(QLatin1String("cmd"))) {
-                    YV_MODEL_LOG(kReloader, 2, "%s:%s:%s loss type/cmd!", g.constData(), s.constData(),
-                                 n.constData());
-                    note(report, groupKey, subKey, j, name, fileValue, Skip::NotAnEntry);
-                    continue;
-                }
-                _sDeviceConfigItemInfo *item = nullptr;
-                for (_sDeviceConfigItemInfo *candidate : subgroup ? subgroup->items : ConfigItemList()) {
-                    if (candidate->name == name) {
-                        item = candidate;
-                        break;
-                    }
-                }
-                if (!item) {
-                    // A sub-group of the other item set is not this tree's:
-                    // logged only when the tree has the sub-group.
-                    if (subgroup)
-                        YV_MODEL_LOG(kReloader, 2, "%s:%s:%s is not an item of this product!", g.constData(),
-                                     s.constData(), n.constData());
-                    note(report, groupKey, subKey, j, name, fileValue, Skip::NotInProduct);
-                    continue;
-                }
-                // The item's own kind decides how the value is read; an entry
-                // written for another kind or command is not this item's.
-                const QString type = yvjson::text(entry.value(QLatin1String("type")));
-                const int fileKind = configValueKindFromName(type, false);
-                if (fileKind < 0 || !isWrittenKind(fileKind)) {
-                    YV_MODEL_LOG(kReloader, 2, "%s:unknow value type!", n.constData());
-                    note(report, groupKey, subKey, j, name, fileValue, Skip::OtherItem);
-                    continue;
-                }
-                if (fileKind != item->kind) {
-                    YV_MODEL_LOG(kReloader, 2, "%s:%s:%s type %s does not match the item's %s!",
-                                 g.constData(), s.constData(), n.constData(), type.toUtf8().constData(),
-                                 configValueKindName(item->kind).toUtf8().constData());
-                    note(report, groupKey, subKey, j, name, fileValue, Skip::OtherItem);
-                    continue;
-                }
-                const QString cmd = yvjson::text(entry.value(QLatin1String("cmd")));
-                if (cmd != item->cmd) {
-                    YV_MODEL_LOG(kReloader, 2, "%s:%s:%s cmd %s does not match the item's %s!", g.constData(),
-                                 s.constData(), n.constData(), cmd.toUtf8().constData(),
-                                 item->cmd.toUtf8().constData());
-                    note(report, groupKey, subKey, j, name, fileValue, Skip::OtherItem);
-                    continue;
-                }
-                FileValue value;
-                const Skip skip = parseFileValue(item, fileValue, value);
-                note(report, groupKey, subKey, j, name, fileValue, skip);
-                if (skip != Skip::Taken) {
-                    YV_MODEL_LOG(kReloader, 2, "%s:%s:%s value is not valid for the item!", g.constData(),
-                                 s.constData(), n.constData());
-                    continue;
-                }
-                applyFileValue(item, value);
+                for (int k = 0; k < names.size(); ++k)
+                    loadEntry(subgroup, groupKey, subKey, j, k, names[k], wrapper.value(names[k]), report);
             }
         }
     }

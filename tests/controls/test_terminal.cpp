@@ -185,6 +185,8 @@ private slots:
     void fullViewTakesInsertionsFast();
     void clearSwapsInAnEmptyView();
     void saveWritesTheBytesAsReceived();
+    void captureEndingInsideACharacter_data();
+    void captureEndingInsideACharacter();
     void saveOfEmptyViewOpensNoDialog();
 
 private:
@@ -620,6 +622,48 @@ void TestTerminal::saveWritesTheBytesAsReceived()
     QVERIFY(rig.pair.writeAll("next"));
     QTRY_COMPARE(terminal.textView()->toPlainText(), QString("next"));
     QCOMPARE(terminal.capturedBytes(), QByteArray("next"));
+}
+
+void TestTerminal::captureEndingInsideACharacter_data()
+{
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a two-byte lead") << QByteArray("ok\xFF\xC2") << QString::fromUtf8("ok\xEF\xBF\xBD");
+    QTest::newRow("three-byte lead and one more") << QByteArray("bin\xE2\x82") << QString("bin");
+    QTest::newRow("four-byte lead and two more") << QByteArray("\xF4\x8F\xBF") << QString();
+    QTest::newRow("a whole character") << QByteArray("\xF0\x9F\x98\x80") << QString::fromUtf8("\xF0\x9F\x98\x80");
+}
+
+void TestTerminal::captureEndingInsideACharacter()
+{
+    // A binary capture often ends inside what looks like the start of a
+    // character: the view waits for its rest, Save writes it all the same,
+    // and Clear ends it, so the next capture does not begin with it.
+    QFETCH(QByteArray, sent);
+    QFETCH(QString, shown);
+    PtyRig rig;
+    QVERIFY(rig.open());
+    yvControl_WxpandTerminalWidget &terminal = *rig.terminal;
+    QVERIFY(rig.pair.writeAll(sent));
+    QTRY_COMPARE(terminal.shownBytes(), quint64(sent.size()));
+    QCOMPARE(terminal.textView()->toPlainText(), shown);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("capture.bin"));
+    testsupport::DialogAnswerer answerer;
+    answerer.answerFile(path);
+    terminal.saveButton()->click();
+    QCOMPARE(answerer.count(), 1);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), sent);
+
+    terminal.clearButton()->click();
+    QVERIFY(terminal.capturedBytes().isEmpty());
+    QVERIFY(rig.pair.writeAll("\xAC\xBF!"));
+    QTRY_COMPARE(terminal.shownBytes(), quint64(sent.size() + 3));
+    QCOMPARE(terminal.textView()->toPlainText(), QString::fromUtf8("\xEF\xBF\xBD\xEF\xBF\xBD!"));
+    QCOMPARE(terminal.capturedBytes(), QByteArray("\xAC\xBF!"));
 }
 
 void TestTerminal::saveOfEmptyViewOpensNoDialog()

@@ -1,7 +1,9 @@
 // Saved configurations: the written file as Python's json reads it, save
 // then load changing nothing, loading as pending changes, the entries a
 // load refuses (wrong kind or command, values an editor would refuse),
-// malformed files, and two item sets that share group names.
+// malformed files (an array instead of the groups' object), elements with
+// several items, members a later copy replaces, two item sets that share
+// group names, and the names shown of a file's entries.
 #include "model_test_util.h"
 
 #include <QDir>
@@ -117,6 +119,36 @@ QByteArray savedEntry(const QByteArray &group, const QByteArray &subgroup, const
     return "{\"" + group + "\": {\"" + subgroup + "\": [" + element + "]}}";
 }
 
+// The entries no set took, one "name = value: why" line each.
+QStringList skippedLines(const QVector<loadreport::Report> &reports)
+{
+    QStringList lines;
+    for (const loadreport::Entry &e : loadreport::skippedEntries(reports))
+        lines << QStringLiteral("%1 = %2: %3").arg(e.name, e.value, loadreport::skipText(e.skip));
+    return lines;
+}
+
+// The second item set of a dongle with a remote behind it.
+const QByteArray kRemoteItems = R"({"Device": ["Remote", "Settings"]})";
+const QByteArray kRemoteDescription = R"J({"R": {
+  "Remote": [{"Channel": {"type": "EDIT_NUM", "cmd": "RFCH", "value": 1, "range": [1, 4]}}],
+  "Settings": [{"Vibration": {"type": "RADIO", "cmd": "VIBR", "value": 0}}]}})J";
+
+// A dongle (first set) and the remote behind it (second set), each loading
+// the same file as the page does, with a report each.
+struct TwoSets
+{
+    Fixture first;
+    Tree second{kRemoteItems, kRemoteDescription};
+    QVector<loadreport::Report> reports{2};
+
+    bool load(const QByteArray &file)
+    {
+        return yvSVC_analysisJson::reloadConfigmListFromBytes(file, "two.json", first.groups, &reports[0]) &&
+               yvSVC_analysisJson::reloadConfigmListFromBytes(file, "two.json", second.groups, &reports[1]);
+    }
+};
+
 } // namespace
 
 class TestSavedConfig : public QObject
@@ -129,6 +161,12 @@ private slots:
     void entries_data();
     void entries();
     void malformedFiles();
+    void notAnObjectOfGroups_data();
+    void notAnObjectOfGroups();
+    void elementWithSeveralItems();
+    void replacedCopiesNamed();
+    void shownNamesEscaped_data();
+    void shownNamesEscaped();
     void twoItemSetsShareGroups();
     void skippedEntriesOfTwoSets();
     void fileFailures();
@@ -376,19 +414,146 @@ void TestSavedConfig::malformedFiles()
     QCOMPARE(pending(tree.item("Beeper")), QStringLiteral("0:0"));
 }
 
+void TestSavedConfig::notAnObjectOfGroups_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("a whole configuration in an array") << "[" + kSavedFile + "]";
+    QTest::newRow("numbers") << QByteArray("[1, 2, 3]");
+    QTest::newRow("empty array") << QByteArray("[]");
+}
+
+void TestSavedConfig::notAnObjectOfGroups()
+{
+    // Not a saved configuration: a format error, however well formed the
+    // JSON, and nothing is taken.
+    QFETCH(QByteArray, file);
+    QVERIFY(!QJsonDocument::fromJson(file).isNull());
+    testsupport::LogCapture log;
+    Fixture tree;
+    loadreport::Report report;
+    QVERIFY(!yvSVC_analysisJson::reloadConfigmListFromBytes(file, "array.json", tree.groups, &report));
+    QVERIFY(log.contains("JSON data[array.json] is not object!"));
+    for (ConfigGroup *g : tree.groups)
+        for (ConfigSubGroup *s : g->subgroups)
+            for (_sDeviceConfigItemInfo *i : s->items)
+                QVERIFY(!i->changed);
+}
+
+void TestSavedConfig::elementWithSeveralItems()
+{
+    // An element written with one item, edited to hold several: each of
+    // them is read, and each one not taken is named on its own, also when
+    // the reports of two item sets are merged.
+    const QByteArray file = R"J({"Device": {"Settings": [
+      {"Volume": {"cmd": "VOLUME", "type": "EDIT_NUM", "value": 60},
+       "Beeper": {"cmd": "BEPENA", "type": "RADIO", "value": 0},
+       "Ghost": {"cmd": "GHOSTS", "type": "RADIO", "value": 1},
+       "Baud": {"cmd": "UARBAU", "type": "SELT", "value": 4800},
+       "Vibration": {"cmd": "VIBR", "type": "RADIO", "value": 1}},
+      {}
+    ]}})J";
+    TwoSets sets;
+    QVERIFY(sets.load(file));
+    QCOMPARE(pending(sets.first.item("Volume")), QStringLiteral("1:60"));
+    QCOMPARE(pending(sets.first.item("Beeper")), QStringLiteral("1:0"));
+    QCOMPARE(pending(sets.second.item("Vibration")), QStringLiteral("1:1"));
+    QCOMPARE(skippedLines(sets.reports), QStringList({
+                                        "Baud = 4800: not in the list",
+                                        "Ghost = 1: unknown item",
+                                        " = {}: not a configuration entry",
+                                    }));
+}
+
+void TestSavedConfig::replacedCopiesNamed()
+{
+    // The parser keeps the last member of a name: every earlier copy of a
+    // group, a sub-group or an item of one element is named (a name
+    // written with escapes is the same name), and what a replaced copy
+    // held is not named again. Strings holding brackets, quotes and
+    // backslashes do not mislead the search.
+    const QByteArray file = R"J({
+      "Device": {
+        "Settings": [{"Beeper": {"cmd": "BEPENA", "type": "RADIO", "value": 0}}],
+        "Text": [{"Name": {"cmd": "DEVNAM", "type": "EDIT_CHAR", "value": "a {\"b\": [\\"}}],
+        "Settings": [
+          {"Volume": {"cmd": "VOLUME", "type": "EDIT_NUM", "value": 20},
+           "Volume": {"cmd": "VOLUME", "type": "EDIT_NUM", "value": 30},
+           "\u0056olume": {"cmd": "VOLUME", "type": "EDIT_NUM", "value": 40}},
+          {"Baud": {"cmd": "UARBAU", "type": "SELT", "value": 115200}}
+        ],
+        "Text": [{"Name": {"cmd": "DEVNAM", "type": "EDIT_CHAR", "value": "cd"}}]
+      },
+      "Other": {"Extras": [1], "Extras": [2]},
+      "Lone": 5,
+      "Other": {"Extras": []},
+      "Lone": "six"
+    })J";
+    testsupport::LogCapture log;
+    TwoSets sets;
+    QVERIFY(sets.load(file));
+    QCOMPARE(pending(sets.first.item("Volume")), QStringLiteral("1:40"));
+    QCOMPARE(pending(sets.first.item("Baud")), QStringLiteral("1:115200"));
+    QCOMPARE(pending(sets.first.item("Name")), QStringLiteral("1:6364"));
+    QCOMPARE(sets.first.item("Beeper")->changed, uint8_t(0));
+    QCOMPARE(skippedLines(sets.reports), QStringList({
+                                        "Settings = [{\"Beeper\":{\"cmd\":\"BEPENA\",\"type\":\"RA...: "
+                                        "given again later in the file",
+                                        "Volume = 20: given again later in the file",
+                                        "Volume = 30: given again later in the file",
+                                        "Text = [{\"Name\":{\"cmd\":\"DEVNAM\",\"type\":\"EDIT...: "
+                                        "given again later in the file",
+                                        "Lone = 5: given again later in the file",
+                                        "Lone = six: not a configuration entry",
+                                        "Other = {\"Extras\":[1],\"Extras\":[2]}: given again later in the file",
+                                    }));
+    QVERIFY(log.contains("Device:Settings is given again later; the earlier copy is not read!"));
+    QVERIFY(log.contains("Device:Settings:0:Volume is given again later; the earlier copy is not read!"));
+}
+
+void TestSavedConfig::shownNamesEscaped_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    const auto u = [](uint code) {
+        return code < 0x10000 ? QString(QChar(ushort(code)))
+                              : QString(QChar(QChar::highSurrogate(code))) + QChar(QChar::lowSurrogate(code));
+    };
+    QTest::newRow("line feed") << "a\nb" << "a\\x0Ab";
+    QTest::newRow("delete") << "a" + u(0x7F) << "a\\x7F";
+    QTest::newRow("next line (C1 control)") << "a" + u(0x85) + "b" << "a\\x85b";
+    QTest::newRow("soft hyphen") << "a" + u(0xAD) << "a\\xAD";
+    QTest::newRow("line separator") << "Ghost" + u(0x2028) + "Beeper = 1: loaded fine"
+                                    << "Ghost\\u2028Beeper = 1: loaded fine";
+    QTest::newRow("paragraph separator") << "a" + u(0x2029) + "b" << "a\\u2029b";
+    QTest::newRow("right-to-left override") << "a" + u(0x202E) + "nmae" << "a\\u202Enmae";
+    QTest::newRow("zero width space and byte order mark") << u(0x200B) + u(0xFEFF) << "\\u200B\\uFEFF";
+    QTest::newRow("tag beyond the first plane") << "a" + u(0xE0041) << "a\\U000E0041";
+    QTest::newRow("half of a pair alone") << "a" + QString(QChar(0xD800)) + "b" << "a\\uD800b";
+    QTest::newRow("letters, space and a pair kept") << QString::fromUtf8("Ω ä 扫 \xF0\x9F\x98\x80")
+                                                    << QString::fromUtf8("Ω ä 扫 \xF0\x9F\x98\x80");
+    QTest::newRow("long text cut") << QString(60, 'a') << QString(45, 'a') + "...";
+    QTest::newRow("escape not cut in two") << QString(44, 'a') + u(0x202E) + "bbbb" << QString(44, 'a') + "...";
+    QTest::newRow("pair not cut in two") << QString(44, 'a') + u(0x1F600) + "bbbb" << QString(44, 'a') + "...";
+}
+
+void TestSavedConfig::shownNamesEscaped()
+{
+    // Names and values from the file go into a box: nothing in them may
+    // start a line of its own or turn the text around.
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(loadreport::shownText(text, loadreport::kShownName), shown);
+}
+
 void TestSavedConfig::twoItemSetsShareGroups()
 {
     // The second set (a remote behind a dongle) has a group of the same name,
     // with one subgroup of its own and one shared with the first set.
-    const QByteArray remoteItems = R"({"Device": ["Remote", "Settings"]})";
-    const QByteArray remoteDescription = R"J({"R": {
-      "Remote": [{"Channel": {"type": "EDIT_NUM", "cmd": "RFCH", "value": 1, "range": [1, 4]}}],
-      "Settings": [{"Vibration": {"type": "RADIO", "cmd": "VIBR", "value": 0}}]}})J";
     QTemporaryDir dir;
     const QString path = dir.path() + "/two.json";
     Fixture first;
     first.readDevice();
-    Tree second(remoteItems, remoteDescription);
+    Tree second(kRemoteItems, kRemoteDescription);
     second.item("Channel")->deviceValue.number = 3;
     second.item("Channel")->atDefault = 0;
     QVERIFY(yvSVC_analysisJson::saveConfigmList(path, {first.groups, second.groups}));
@@ -407,7 +572,7 @@ void TestSavedConfig::twoItemSetsShareGroups()
     // subgroup are named as not belonging to it.
     testsupport::LogCapture log;
     Fixture firstAgain;
-    Tree secondAgain(remoteItems, remoteDescription);
+    Tree secondAgain(kRemoteItems, kRemoteDescription);
     QVERIFY(yvSVC_analysisJson::yvSVC_analysisJsonReloadConfigmList(path, firstAgain.groups));
     QVERIFY(yvSVC_analysisJson::yvSVC_analysisJsonReloadConfigmList(path, secondAgain.groups));
     QCOMPARE(pending(firstAgain.item("Volume")), QStringLiteral("1:60"));
@@ -422,10 +587,6 @@ void TestSavedConfig::skippedEntriesOfTwoSets()
     // A file for a dongle (first set) and its remote (second set): an entry
     // is skipped when neither set takes it, with the reason of the set that
     // knows the item.
-    const QByteArray remoteItems = R"({"Device": ["Remote", "Settings"]})";
-    const QByteArray remoteDescription = R"J({"R": {
-      "Remote": [{"Channel": {"type": "EDIT_NUM", "cmd": "RFCH", "value": 1, "range": [1, 4]}}],
-      "Settings": [{"Vibration": {"type": "RADIO", "cmd": "VIBR", "value": 0}}]}})J";
     const QByteArray file = R"J({
       "A": [1],
       "B": {"Settings": {"x": 1}},
@@ -441,15 +602,9 @@ void TestSavedConfig::skippedEntriesOfTwoSets()
         ]
       }
     })J";
-    Fixture first;
-    Tree second(remoteItems, remoteDescription);
-    QVector<loadreport::Report> reports(2);
-    QVERIFY(yvSVC_analysisJson::reloadConfigmListFromBytes(file, "two.json", first.groups, &reports[0]));
-    QVERIFY(yvSVC_analysisJson::reloadConfigmListFromBytes(file, "two.json", second.groups, &reports[1]));
-    QStringList lines;
-    for (const loadreport::Entry &e : loadreport::skippedEntries(reports))
-        lines << QStringLiteral("%1 = %2: %3").arg(e.name, e.value, loadreport::skipText(e.skip));
-    QCOMPARE(lines, QStringList({
+    TwoSets sets;
+    QVERIFY(sets.load(file));
+    QCOMPARE(skippedLines(sets.reports), QStringList({
                         "A = [1]: not a configuration entry",
                         "Settings = {\"x\":1}: not a configuration entry",
                         "Channel = 9: out of range",
@@ -458,8 +613,8 @@ void TestSavedConfig::skippedEntriesOfTwoSets()
                         "Ghost = two\\x0Alines and far more than forty ...: unknown item",
                         "Baud = 4800: not in the list",
                     }));
-    QCOMPARE(pending(second.item("Vibration")), QStringLiteral("1:1"));
-    QCOMPARE(pending(first.item("Beeper")), QStringLiteral("1:0"));
+    QCOMPARE(pending(sets.second.item("Vibration")), QStringLiteral("1:1"));
+    QCOMPARE(pending(sets.first.item("Beeper")), QStringLiteral("1:0"));
     QCOMPARE(loadreport::skippedEntries({}).size(), 0);
 }
 

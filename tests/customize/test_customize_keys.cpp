@@ -8,6 +8,7 @@
 #include "customize/yvproductscanwidget_customizefour.h"
 #include "customize_fixture.h"
 #include "itembuilders.h"
+#include "modified_rows.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -45,11 +46,7 @@ std::unique_ptr<Page> makePage(_sDeviceConfigItemInfo *record)
 
 QVector<int> modifiedRows(const Page &page)
 {
-    QVector<int> rows;
-    for (int i = 0; i < page.rows().size(); ++i)
-        if (page.rows().at(i)->isItemModified())
-            rows << i;
-    return rows;
+    return testsupport::modifiedRows(page.rows());
 }
 
 } // namespace

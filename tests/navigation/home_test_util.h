@@ -49,6 +49,33 @@ inline int distinctColumns(const QVector<QWidget *> &widgets)
     return xs.size();
 }
 
+// Waits until the layout around a shown widget has come to rest: the
+// geometries of the window, its menu bar, the widget and its children
+// (direct ones, or all with Qt::FindChildrenRecursively) unchanged over ten
+// polls in a row (layout timers run 20 or 30 ms after a change). Every wait
+// ends on its condition, within a minute.
+inline bool layoutSettled(QWidget *window, QWidget *bar, QWidget *shown,
+                          Qt::FindChildOptions children = Qt::FindDirectChildrenOnly)
+{
+    auto sample = [&] {
+        QList<QRect> rects{window->geometry(), bar->geometry(), shown->geometry()};
+        for (QWidget *w : shown->findChildren<QWidget *>(QString(), children))
+            rects << w->geometry();
+        return rects;
+    };
+    QList<QRect> last = sample();
+    int still = 0;
+    return QTest::qWaitFor(
+        [&] {
+            QTest::qWait(20);
+            const QList<QRect> now = sample();
+            still = now == last ? still + 1 : 0;
+            last = now;
+            return still >= 10;
+        },
+        60000);
+}
+
 // history.json through tests/navigation/history_file.py: one line per entry,
 // or the script's complaint as the single element after "ERROR".
 inline QStringList pythonHistory(const QString &path)

@@ -37,15 +37,21 @@ target_include_directories(nav_screenshot_driver PRIVATE ${CMAKE_CURRENT_LIST_DI
 tolvane_add_test(nav_pagearea_firmware SOURCES test_pagearea_firmware.cpp home_test_util.h LIBS tolvane_navigation
   ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${_offscreen_lsan} LABELS sanitize TIMEOUT 300)
 
-# Window sizes x zooms in the real main window on a real X server (xvfb-run
-# picks a free display itself): Home and the menus reachable, every text in
-# its widget, the table header at the zoomed size; and the names assistive
-# tools read.
-add_executable(nav_layout_xvfb ${CMAKE_CURRENT_LIST_DIR}/test_layout_xvfb.cpp)
-set_target_properties(nav_layout_xvfb PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-target_link_libraries(nav_layout_xvfb PRIVATE tolvane_app tolvane_testsupport Qt5::Test)
-add_dependencies(nav_layout_xvfb fakehid)
-target_include_directories(nav_layout_xvfb PRIVATE ${CMAKE_CURRENT_LIST_DIR})
-add_test(NAME nav_layout_xvfb COMMAND xvfb-run -a -s "-screen 0 2560x1600x24" $<TARGET_FILE:nav_layout_xvfb>)
-set_tests_properties(nav_layout_xvfb PROPERTIES TIMEOUT 300
-  ENVIRONMENT "QT_QPA_PLATFORM=xcb;LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR};TOLVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOLVANE_APP_DIR=${TOLVANE_APP_DIR}")
+# A test of the real main window on a real X server (xvfb-run picks a free
+# display itself), with the fake hidapi library first; extra arguments are
+# libraries it links.
+function(tolvane_nav_xvfb_test name source)
+  add_executable(${name} ${CMAKE_CURRENT_LIST_DIR}/${source})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  target_link_libraries(${name} PRIVATE tolvane_app tolvane_testsupport Qt5::Test ${ARGN})
+  add_dependencies(${name} fakehid)
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+  add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 2560x1600x24" $<TARGET_FILE:${name}>)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR};TOLVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOLVANE_APP_DIR=${TOLVANE_APP_DIR}")
+endfunction()
+
+# Window sizes x zooms in the real main window: Home and the menus
+# reachable, every text in its widget, the table header at the zoomed size;
+# and the names assistive tools read.
+tolvane_nav_xvfb_test(nav_layout_xvfb test_layout_xvfb.cpp)

@@ -5,7 +5,8 @@
 // page after its read, its firmware window, the image window after one
 // AUTO PHOTO capture, a product series page, the About, Settings and Tools
 // popups and the narrow menu, then the device page in a narrow window and
-// at 200 %. Each
+// at 200 %, the home page at 200 % and the device page's menu opened under
+// its "more" button at 200 % in a window narrower than its minimum. Each
 // picture is taken as X draws it, with ImageMagick's import of the root
 // window, into the folder given as the only argument.
 #include "../device/imagetest.h"
@@ -27,10 +28,12 @@
 #include "scannersim.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QWindow>
 #include <QtTest>
 
 #include <cstdio>
@@ -124,6 +127,9 @@ int main(int argc, char **argv)
         [link](const platform::SerialPortEntry &e) { return e.byIdLink == link; });
     window->setGeometry(40, 30, 1500, 920);
     window->show();
+    // The pointer rests in the screen's corner, where it hovers over no
+    // item (a history item shows its close button while hovered).
+    QCursor::setPos(1599, 999);
 
     auto listed = [&](const QString &port) {
         QVector<_sdevicePortInfo> devices;
@@ -275,6 +281,25 @@ int main(int argc, char **argv)
         window->setGeometry(0, 0, 1600, 1000);
         settle(1000);
         ok = shoot("devicepage_zoom200") && ok;
+        // The home page at 200 %; then the device page's menu opened under
+        // its "more" button in a window that the X server alone made
+        // narrower than its minimum (as no or a tiling window manager
+        // lets it be).
+        area->slot_triggerHomePage();
+        settle(1000);
+        ok = shoot("home_zoom200") && ok;
+        area->slot_showProductPage(device.id);
+        window->windowHandle()->resize(1000, 1000);
+        waitFor([menu] { return menu->isNarrow(); }, 5000);
+        settle(600);
+        if (menu->isNarrow()) {
+            menu->slot_moreButtonClick();
+            ok = shoot("menu_zoom200") && ok;
+            menu->slot_moreButtonClick();
+        } else {
+            std::fprintf(stderr, "the menu is not narrow at 200 %%\n");
+            ok = false;
+        }
         window->slot_updateInterfaceZoom(100);
     } else {
         std::fprintf(stderr, "no device page for the narrow and 200 %% pictures\n");

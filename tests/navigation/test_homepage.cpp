@@ -13,6 +13,8 @@
 #include "navigation/yvmainwidget_productbutton.h"
 #include "testsupport.h"
 
+#include <QAccessible>
+#include <QDateTime>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -56,6 +58,28 @@ void processDeferredDeletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+QString accessibleName(QWidget *widget)
+{
+    return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+}
+
+// The controls assistive tools find inside an item ("Role 'name'").
+QStringList controlsBelow(QAccessibleInterface *item)
+{
+    QStringList found;
+    for (int i = 0; i < item->childCount(); ++i) {
+        QAccessibleInterface *child = item->child(i);
+        if (!child)
+            continue;
+        const bool pressable = child->actionInterface() && child->actionInterface()->actionNames().contains(
+                                                               QAccessibleActionInterface::pressAction());
+        if (child->role() == QAccessible::Button || child->role() == QAccessible::CheckBox || pressable)
+            found << QStringLiteral("%1 '%2'").arg(child->role()).arg(child->text(QAccessible::Name));
+        found << controlsBelow(child);
+    }
+    return found;
+}
+
 } // namespace
 
 class TestHomePage : public QObject
@@ -68,6 +92,7 @@ private slots:
     void clickRouting_data();
     void clickRouting();
     void rightSideStates();
+    void namedForAssistiveTools();
     void seriesTileWidths();
     void narrowPanelOneColumn();
     void wirelessHistoryPicture();
@@ -291,6 +316,43 @@ void TestHomePage::rightSideStates()
     QCOMPARE(seriesPages(), 0);
 }
 
+void TestHomePage::namedForAssistiveTools()
+{
+    m_home->slot_showHomePage();
+    processDeferredDeletes();
+    yvHomePageWidget_OfflineDevice *panel = m_home->offlinePanel();
+    // A category tile is one button named by its caption; the caption is
+    // text inside it, not a second control that does nothing.
+    QVERIFY(!panel->productTiles().isEmpty());
+    for (const _sProductTitleInfo *t : panel->productTiles()) {
+        QAccessibleInterface *tile = QAccessible::queryAccessibleInterface(t->tile);
+        QCOMPARE(tile->role(), QAccessible::Button);
+        QCOMPARE(tile->text(QAccessible::Name), yvSVC_translate(t->buttonName));
+        QCOMPARE(controlsBelow(tile), QStringList());
+        QCOMPARE(t->caption->focusPolicy(), Qt::NoFocus);
+    }
+
+    // A recent product: the product, the port caption and the date it shows.
+    auto shownDate = [](const _sHistroyButtonInfo *h) {
+        return QDateTime::fromSecsSinceEpoch(h->entry.openTime, Qt::UTC).toString("yyyy/MM/dd");
+    };
+    const QVector<_sHistroyButtonInfo *> &items = panel->histroyItems();
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(accessibleName(items[0]->button), "Larkspur L100, HIDDEV, " + shownDate(items[0]));
+    QCOMPARE(accessibleName(items[1]->button), "Heron H60, OFFLINE, " + shownDate(items[1]));
+
+    // The tiles of a series page: each named by its product.
+    act("tile:Presentation Scanners");
+    QStringList names;
+    for (const _sSeriesProductInfo *p : m_home->seriesPage()->productTiles()) {
+        names << accessibleName(p->tile);
+        QCOMPARE(controlsBelow(QAccessible::queryAccessibleInterface(p->tile)), QStringList());
+    }
+    QCOMPARE(names, QStringList({"Heron H50", "Heron H60"}));
+    m_home->slot_showHomePage();
+    processDeferredDeletes();
+}
+
 void TestHomePage::seriesTileWidths()
 {
     m_home->slot_showHomePage();
@@ -370,6 +432,7 @@ void TestHomePage::languageChange()
         const QString translated = yvSVC_translate(t->buttonName);
         QVERIFY2(translated != t->buttonName, qPrintable(t->buttonName));
         QCOMPARE(t->caption->text(), wrapTextToWidth(translated, t->caption->font(), d - 10));
+        QCOMPARE(accessibleName(t->tile), translated);
         const QFontMetrics metrics(t->caption->font());
         for (const QString &line : t->caption->text().split('\n'))
             QVERIFY(!line.contains(' ') ? true : metrics.horizontalAdvance(line) <= d - 10);
@@ -378,6 +441,8 @@ void TestHomePage::languageChange()
     for (const _sHistroyButtonInfo *h : panel->histroyItems()) {
         if (h->entry.portType == 100) {
             QCOMPARE(h->portLabel->text(), QString::fromUtf8("ОФЛАЙН"));
+            QVERIFY2(accessibleName(h->button).contains(QString::fromUtf8(", ОФЛАЙН, ")),
+                     qPrintable(accessibleName(h->button)));
             sawOffline = true;
         } else if (h->entry.portType == 1) {
             QCOMPARE(h->portLabel->text(), QString("HIDDEV"));

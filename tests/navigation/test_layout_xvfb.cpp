@@ -4,9 +4,11 @@
 // reachable (the four entries or the "more" button in sight), no label or
 // text button paints more text than its width holds (the home page's tiles,
 // the navigation titles, the section titles), and the table header paints
-// its labels at the zoomed size. Also what assistive tools read: the tiles'
-// "<product> <port>", the editor fields' row titles and the icon-only
-// buttons' tool-tip texts, through Qt's accessibility interfaces.
+// its labels at the zoomed size. Also what assistive tools read, through
+// Qt's accessibility interfaces as the AT-SPI bridge walks them once the
+// window shows: the tiles' "<product> <port>", the editor fields' row
+// titles, a name for every button, check box and list item a user can reach
+// on the home page and on the device page, and descriptions without markup.
 #include "controls/scaling.h"
 #include "controls/yvcontrol_itemconfiguration.h"
 #include "controls/yvcontrol_questionbank.h"
@@ -32,8 +34,10 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QTableWidget>
 #include <QUuid>
 #include <QtTest>
@@ -74,6 +78,39 @@ QStringList labelNames(QWidget *widget)
     for (const auto &relation : iface->relations(QAccessible::Label))
         names << relation.first->text(QAccessible::Name);
     return names;
+}
+
+// Where an interface sits, for messages: its widget's class and name, or
+// its role and its parent's.
+QString whereIs(QAccessibleInterface *iface)
+{
+    QObject *object = iface->object();
+    if (!object && iface->parent())
+        return QStringLiteral("role %1 in %2").arg(iface->role()).arg(whereIs(iface->parent()));
+    return object ? QString::fromLatin1(object->metaObject()->className()) + "/" + object->objectName()
+                  : QStringLiteral("role %1").arg(iface->role());
+}
+
+// Walks what assistive tools can reach below an interface (a hidden widget
+// and what it holds is out of reach): every button, check box and list item
+// without a name, and every description that is markup, as lines; counts
+// the nodes per role.
+void walkReachable(QAccessibleInterface *iface, QStringList &faults, QMap<int, int> &roles, int depth = 0)
+{
+    if (!iface || depth > 60 || iface->state().invisible)
+        return;
+    const QAccessible::Role role = iface->role();
+    ++roles[role];
+    static const QSet<int> controls{QAccessible::Button,     QAccessible::CheckBox, QAccessible::RadioButton,
+                                    QAccessible::ListItem,   QAccessible::PageTab,  QAccessible::ButtonMenu,
+                                    QAccessible::ButtonDropDown, QAccessible::MenuItem};
+    if (controls.contains(role) && iface->text(QAccessible::Name).trimmed().isEmpty())
+        faults << "unnamed " + whereIs(iface);
+    const QString description = iface->text(QAccessible::Description);
+    if (description.contains('<') && description.contains('>'))
+        faults << whereIs(iface) + " describes itself as '" + description + "'";
+    for (int i = 0; i < iface->childCount(); ++i)
+        walkReachable(iface->child(i), faults, roles, depth + 1);
 }
 
 } // namespace
@@ -126,13 +163,14 @@ void TestLayoutXvfb::initTestCase()
     yvHomePageWidget_deviceList *list = area->homePage()->deviceList();
     // No serial port of the machine is listed.
     list->serialMonitor()->setPortFilter([](const platform::SerialPortEntry &) { return false; });
-    // More tiles: a name as long as the shipped products' longest, and one
-    // longer than the list can ever be wide (shown elided).
-    list->slot_findNewHIDDevice(hidDevice("/dev/hidraw-layout1", 4, "Wireless NX-2300"));
-    list->slot_findNewHIDDevice(hidDevice("/dev/hidraw-layout2", 1, "NX-5800 Presentation Imager"));
     m_window->setGeometry(0, 0, 1150, 800);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    // More tiles, listed while the window is up as a plugged device is: a
+    // name as long as the shipped products' longest, and one longer than
+    // the list can ever be wide (shown elided).
+    list->slot_findNewHIDDevice(hidDevice("/dev/hidraw-layout1", 4, "Wireless NX-2300"));
+    list->slot_findNewHIDDevice(hidDevice("/dev/hidraw-layout2", 1, "NX-5800 Presentation Imager"));
 
     _sdevicePortInfo scanner;
     QVERIFY(QTest::qWaitFor(
@@ -268,25 +306,7 @@ void TestLayoutXvfb::sizesAndZooms()
 
 bool TestLayoutXvfb::settled(QWidget *shown)
 {
-    // The sizes of the window, the bar and what is shown, unchanged over
-    // ten polls in a row (layout timers run 20 or 30 ms after a change).
-    auto sample = [&] {
-        QList<QRect> rects{m_window->geometry(), m_window->menuBar()->geometry(), shown->geometry()};
-        for (QWidget *w : shown->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-            rects << w->geometry();
-        return rects;
-    };
-    QList<QRect> last = sample();
-    int still = 0;
-    return QTest::qWaitFor(
-        [&] {
-            QTest::qWait(20);
-            const QList<QRect> now = sample();
-            still = now == last ? still + 1 : 0;
-            last = now;
-            return still >= 10;
-        },
-        kWait);
+    return hometest::layoutSettled(m_window, m_window->menuBar(), shown);
 }
 
 void TestLayoutXvfb::accessibleNames()
@@ -331,16 +351,25 @@ void TestLayoutXvfb::accessibleNames()
     }
     QVERIFY(fields > 0);
 
-    // Every button that shows only an icon is named: the tab's close, the
-    // editor's open and save, and on the home page the refresh button.
-    QStringList unnamed;
-    for (QWidget *root : {static_cast<QWidget *>(m_window), static_cast<QWidget *>(list)}) {
-        for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
-            if (button->text().isEmpty() && !button->icon().isNull() && accessibleName(button).isEmpty())
-                unnamed << button->objectName() + "/" + button->parentWidget()->metaObject()->className();
-        }
-    }
-    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
+    // On the device page with a group open, then on the home page: every
+    // button (the menu, the tabs, the headers, the icon buttons, the tiles,
+    // the recent products), every switch and every list item a user can
+    // reach is named, and no description is markup.
+    QVERIFY(settled(device));
+    QStringList faults;
+    QMap<int, int> roles;
+    walkReachable(QAccessible::queryAccessibleInterface(m_window), faults, roles);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+    QVERIFY(roles.value(QAccessible::CheckBox) > 0);  // the switch rows
+    QVERIFY(roles.value(QAccessible::ListItem) > 0);  // the open group's sub-groups
+
+    area->slot_triggerHomePage();
+    QVERIFY(settled(area->homePage()));
+    faults.clear();
+    roles.clear();
+    walkReachable(QAccessible::queryAccessibleInterface(m_window), faults, roles);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+    QVERIFY(roles.value(QAccessible::Button) > 10); // menu, tiles, catalogue, recent products
 }
 
 QTEST_MAIN(TestLayoutXvfb)

@@ -25,6 +25,13 @@ tolvane_add_test(pages_devicepage_sim SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_dev
   LIBS tolvane_pagetest tolvane_navigation LABELS sanitize
   ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN} TIMEOUT 300)
 tolvane_also_in_yv_text_form(pages_devicepage_sim)
+# What the page shows after a write agrees with the device: an interrupted
+# write, text answers out of order or with the device's own value, the
+# custom keys through a re-read.
+tolvane_add_test(pages_devicepage_write SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_devicepage_write.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/devicepage_rig.h LIBS tolvane_pagetest tolvane_navigation LABELS sanitize
+  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN} TIMEOUT 300)
+tolvane_also_in_yv_text_form(pages_devicepage_write)
 # The pane arrangement and the picture's side in a real window (Xvfb).
 add_executable(pages_devicepage_window ${CMAKE_CURRENT_LIST_DIR}/test_devicepage_window.cpp)
 set_target_properties(pages_devicepage_window PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
@@ -33,3 +40,7 @@ add_test(NAME pages_devicepage_window
   COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:pages_devicepage_window>)
 set_tests_properties(pages_devicepage_window PROPERTIES LABELS sanitize TIMEOUT 300
   ENVIRONMENT "QT_QPA_PLATFORM=xcb;TOLVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOLVANE_APP_DIR=${TOLVANE_APP_DIR};${TOLVANE_WIDGET_LSAN}")
+# What assistive tools read and do on an offline device page (Qt's
+# accessibility interfaces, as the AT-SPI bridge reads them).
+tolvane_add_test(pages_devicepage_access SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_devicepage_access.cpp
+  LIBS tolvane_pagetest LABELS sanitize ENV ${TOLVANE_WIDGET_LSAN})

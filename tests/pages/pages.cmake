@@ -15,6 +15,7 @@ tolvane_add_test(pages_faults SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_faults.cpp
 tolvane_add_test(pages_write SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_write.cpp
   LIBS tolvane_pagetest LABELS sanitize ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN})
 tolvane_also_in_yv_text_form(pages_write)
+add_dependencies(pages_write tolvane_translations tolvane_appfolder)
 tolvane_add_test(pages_pane SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_pane.cpp
   LIBS tolvane_pagetest LABELS sanitize ENV ${TOLVANE_WIDGET_LSAN})
 add_dependencies(pages_pane tolvane_translations tolvane_appfolder)

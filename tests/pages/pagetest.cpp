@@ -1,9 +1,13 @@
 #include "pagetest.h"
 
+#include "controls/yvcontrol_itemconfiguration.h"
+#include "controls/yvproductscanwidget_composites.h"
 #include "pages/read_plan.h"
+#include "pages/yvproductscanwidget_devicemidconfigs.h"
 #include "testsupport.h"
 
 #include <QJsonValue>
+#include <QLineEdit>
 #include <QTest>
 
 #include <cstdio>
@@ -270,6 +274,24 @@ QStringList differencesFromStore(const ConfigItemTree &tree, const QJsonObject &
             out << label + ": item " + mine + ", device " + theirs;
     }
     return out;
+}
+
+yvProductScanWidget_MinMaxControl *pickMinMax(yvProductScanWidget_DeviceMidConfigs *editor, const QString &group,
+                                              const QString &subgroup)
+{
+    editor->slot_itemClicked(group, subgroup);
+    yvProductScanWidget_MinMaxControl *range = nullptr;
+    for (QWidget *w : editor->controls())
+        if (auto *c = qobject_cast<yvProductScanWidget_MinMaxControl *>(w))
+            range = c;
+    return range;
+}
+
+void typeInto(yvControl_ItemConfiguration *row, const QString &text)
+{
+    row->lineEdit()->setFocus();
+    row->lineEdit()->selectAll();
+    QTest::keyClicks(row->lineEdit(), text);
 }
 
 } // namespace pagetest

@@ -9,6 +9,7 @@
 #include "core/model/analysis_json.h"
 #include "device/protocol_kind.h"
 #include "device/protocol_parser.h"
+#include "pages/device_records.h"
 #include "pages/page_timing.h"
 #include "pages/yvproductscanwidget_devicerighttable.h"
 #include "pages/yvproductscanwidget_readconfigs.h"
@@ -24,7 +25,23 @@
 
 #include <memory>
 
+class yvControl_ItemConfiguration;
+class yvProductScanWidget_DeviceMidConfigs;
+class yvProductScanWidget_MinMaxControl;
+
 namespace pagetest {
+
+// The request that opens an offline page of a shipped product.
+inline _sProductPortAndConfigInfo offlineRequest(const QString &id, const QString &name, const QString &platform,
+                                                 uint32_t productType)
+{
+    _sProductPortAndConfigInfo r;
+    r.id = id;
+    r.productName = name;
+    r.platform = platform;
+    r.productType = productType;
+    return r;
+}
 
 // A simulated device with an open engine on port "pty", "dev" or "pos" (an
 // STX/ETX scanner on a POS port reports in the byte-sum layout and takes
@@ -283,5 +300,12 @@ struct PaneRig
 QStringList differencesFromStore(const ConfigItemTree &tree, const QJsonObject &store, bool everyItem);
 // The text of an STX/ETX long text from the store (characters up to 255).
 QByteArray storedLongText(const QJsonObject &store, const QStringList &ids);
+
+// The min/max control the editor shows once the user has picked the
+// sub-group (null when it shows none).
+yvProductScanWidget_MinMaxControl *pickMinMax(yvProductScanWidget_DeviceMidConfigs *editor, const QString &group,
+                                              const QString &subgroup);
+// Types text into a row's field as a user does: focus, select all, keys.
+void typeInto(yvControl_ItemConfiguration *row, const QString &text);
 
 } // namespace pagetest

@@ -2,8 +2,9 @@
 // loads (a dongle with a remote loses the groups the dongle keeps), the
 // header of offline and online pages (an engine that is never opened stands
 // for the device here: the page's requests go nowhere), the battery colours,
-// the sizes taken from the fonts, the panes' minimum widths, and the holder of
-// a product type that has no page.
+// the sizes taken from the fonts, the panes' minimum widths, the holder of
+// a product type that has no page, and configuration files saved and loaded
+// through the editor's buttons.
 #include "../navigation/home_test_util.h"
 #include "controls/setcode_image.h"
 #include "controls/yvcontrol_itemconfiguration.h"
@@ -11,6 +12,7 @@
 #include "controls/yvcontrol_switchbutton.h"
 #include "controls/yvcontrol_wxpandtablewidget.h"
 #include "customize/yvproductscanwidget_customizetwo.h"
+#include "dialoganswerer.h"
 #include "device/protocol_parser.h"
 #include "pages/yvmainwidget_productpage.h"
 #include "pages/yvproductscanwidget_devicelefttitle.h"
@@ -19,6 +21,9 @@
 #include "pages/yvproductwidget_productscandevice.h"
 #include "pagetest.h"
 
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -88,6 +93,31 @@ struct OnlinePage
     yvProductWidget_ProductScanDevice *page = nullptr;
 };
 
+// A text as a JSON string.
+QByteArray quoted(const QString &text)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+// A RADIO item's member of an element of a saved configuration.
+QByteArray radioEntry(const QString &name, const QString &cmd, int on)
+{
+    return quoted(name) + ": {\"cmd\": " + quoted(cmd) + ", \"type\": \"RADIO\", \"value\": " +
+           QByteArray::number(on) + "}";
+}
+
+QStringList changedItems(const ConfigItemTree &tree)
+{
+    QStringList names;
+    for (const ConfigGroup *g : tree)
+        for (const ConfigSubGroup *s : g->subgroups)
+            for (const _sDeviceConfigItemInfo *item : s->items)
+                if (item->changed)
+                    names << item->name;
+    return names;
+}
+
 } // namespace
 
 class TestDevicePage : public QObject
@@ -106,6 +136,9 @@ private slots:
     void paneWidthsFollowTheZoom();
     void panesAreWired();
     void ocrShowsOneSwitch();
+    void savedUnderAJsonName();
+    void loadedFileTakenWhole_data();
+    void loadedFileTakenWhole();
 
 private:
     std::unique_ptr<TempAppFolder> m_folder;
@@ -320,7 +353,7 @@ void TestDevicePage::headerSizesFromFonts()
         const QFontMetrics statusMetrics(status->font());
         QCOMPARE(title->font().pointSize(), int(14 * zoom));
         QCOMPARE(status->font().pointSize(), int(10 * zoom));
-        QCOMPARE(page->versionLabel()->font().pointSize(), 10);
+        QCOMPARE(page->versionLabel()->font().pointSize(), int(10 * zoom));
         QCOMPARE(title->width(), titleMetrics.horizontalAdvance(title->text()) + 30);
         QCOMPARE(title->height(), titleMetrics.height() + 10);
         QCOMPARE(status->height(), statusMetrics.height() + 10);
@@ -411,6 +444,141 @@ void TestDevicePage::ocrShowsOneSwitch()
     QCOMPARE(ocr->ocrEnable(), uint8_t(1));
     QVERIFY(ocr->rows().first()->switchButton());
     QVERIFY(ocr->rows().first()->switchButton()->isChecked());
+}
+
+void TestDevicePage::savedUnderAJsonName()
+{
+    yvMainWidget_ProductPage holder(request("Heron H50", "HRN2", 2), nullptr);
+    yvProductScanWidget_DeviceMidConfigs *editor = holder.devicePage()->editorPane();
+    const QString dir = m_folder->root();
+    // A name with another dot gets ".json" (the load dialog offers only
+    // such files); one that ends in it, in any case, is kept.
+    DialogAnswerer answerer;
+    answerer.answerFile(dir + "/heron.v2");
+    editor->saveButton()->click();
+    answerer.answerFile(dir + "/upper.JSON");
+    editor->saveButton()->click();
+    QCOMPARE(answerer.count(), 2);
+    QVERIFY(QFileInfo(dir + "/heron.v2.json").size() > 0);
+    QVERIFY(!QFileInfo::exists(dir + "/heron.v2"));
+    QVERIFY(QFileInfo(dir + "/upper.JSON").size() > 0);
+    QVERIFY(!QFileInfo::exists(dir + "/upper.JSON.json"));
+
+    // The same name again: the dialog asks about the file it would replace,
+    // and "No" leaves it; the dialog is then cancelled. (The question comes
+    // while the first answerer is still typing the name, so a second one
+    // answers it.)
+    QVERIFY(writeFile(dir + "/heron.v2.json", "kept"));
+    DialogAnswerer question;
+    question.answerMessage("No");
+    answerer.answerFile(dir + "/heron.v2");
+    answerer.answerFile(QString());
+    editor->saveButton()->click();
+    QCOMPARE(answerer.count(), 4);
+    QCOMPARE(question.count(), 1);
+    QCOMPARE(question.last().text, QString("heron.v2.json already exists.\nDo you want to replace it?"));
+    QCOMPARE(readFile(dir + "/heron.v2.json"), QByteArray("kept"));
+    QVERIFY(!QFileInfo::exists(dir + "/heron.v2"));
+}
+
+void TestDevicePage::loadedFileTakenWhole_data()
+{
+    // The file of each row: %G group, %S sub-group, %A and %B two switches
+    // of it set to the other value than their device's, %a and %b the
+    // switches' entries with the device's value.
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("changed");
+    // Lines of the box after the load, none when empty; a line ending in
+    // "..." is the start of a replaced copy's line.
+    QTest::addColumn<QStringList>("box");
+    const QString notLoaded = "These entries of the file were not loaded:";
+    QTest::newRow("an element with two items") << QByteArray("{%G: {%S: [{%A, %B}]}}") << QStringList{"A", "B"}
+                                               << QStringList();
+    QTest::newRow("a sub-group given twice")
+        << QByteArray("{%G: {%S: [{%A}], %S: [{%B}]}}") << QStringList{"B"}
+        << QStringList{notLoaded, "%S = [{..."};
+    QTest::newRow("an item given twice in one element")
+        << QByteArray("{%G: {%S: [{%A, %a}]}}") << QStringList()
+        << QStringList{notLoaded, "%A: given again later in the file"};
+    QTest::newRow("a whole configuration in an array")
+        << QByteArray("[{%G: {%S: [{%A, %B}]}}]") << QStringList() << QStringList{"%P,File format error."};
+    QTest::newRow("an array of numbers") << QByteArray("[1, 2, 3]") << QStringList()
+                                         << QStringList{"%P,File format error."};
+    // Names from the file cannot start a line of the box of their own or
+    // turn its text around.
+    QTest::newRow("names with separators and direction marks")
+        << QByteArray(R"({%G: {%S: [{"Ghost\u2028Beeper = 1: loaded fine": {"cmd": "X", "type": "RADIO", "value": 1}},)"
+                      R"( {"\u202Eenod": {"cmd": "X", "type": "RADIO", "value": 1}}, {"\u0085\u00AD\u2029": 1}]}})")
+        << QStringList()
+        << QStringList{notLoaded, "Ghost\\u2028Beeper = 1: loaded fine = 1: unknown item",
+                       "\\u202Eenod = 1: unknown item", "\\x85\\xAD\\u2029 = 1: not a configuration entry"};
+}
+
+void TestDevicePage::loadedFileTakenWhole()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, changed);
+    QFETCH(QStringList, box);
+    yvMainWidget_ProductPage holder(request("Heron H50", "HRN2", 2), nullptr);
+    yvProductWidget_ProductScanDevice *page = holder.devicePage();
+    // Two switches of one sub-group.
+    const ConfigGroup *group = nullptr;
+    const ConfigSubGroup *subgroup = nullptr;
+    QVector<_sDeviceConfigItemInfo *> switches;
+    for (const ConfigGroup *g : page->mainTree()) {
+        for (const ConfigSubGroup *s : g->subgroups) {
+            QVector<_sDeviceConfigItemInfo *> found;
+            for (_sDeviceConfigItemInfo *item : s->items)
+                if (item->kind == RADIO && !item->cmd.isEmpty())
+                    found << item;
+            if (found.size() >= 2 && switches.isEmpty()) {
+                group = g;
+                subgroup = s;
+                switches = found.mid(0, 2);
+            }
+        }
+    }
+    QVERIFY(subgroup);
+    const _sDeviceConfigItemInfo *a = switches[0], *b = switches[1];
+    const int aOn = a->reference().on, bOn = b->reference().on;
+    file.replace("%G", quoted(group->name)).replace("%S", quoted(subgroup->name));
+    file.replace("%A", radioEntry(a->name, a->cmd, !aOn)).replace("%B", radioEntry(b->name, b->cmd, !bOn));
+    file.replace("%a", radioEntry(a->name, a->cmd, aOn));
+    const QString path = m_folder->root() + "/load.json";
+    QVERIFY(writeFile(path, file));
+
+    DialogAnswerer answerer;
+    answerer.answerFile(path);
+    if (!box.isEmpty())
+        answerer.answerMessage("OK");
+    page->editorPane()->loadButton()->click();
+    QVERIFY(!answerer.pending());
+    QCOMPARE(answerer.count(), box.isEmpty() ? 1 : 2);
+    QStringList expected;
+    for (const QString &name : changed)
+        expected << (name == "A" ? a->name : b->name);
+    QCOMPARE(changedItems(page->mainTree()), expected);
+    if (box.isEmpty())
+        return;
+    const QString text = answerer.last().text;
+    const QStringList lines = text.split('\n');
+    QCOMPARE(lines.size(), box.size());
+    for (int i = 0; i < box.size(); ++i) {
+        box[i].replace("%P", path).replace("%S", subgroup->name);
+        box[i].replace("%A", a->name + " = " + QString::number(!aOn));
+        if (box[i].endsWith("...")) {
+            QVERIFY2(lines[i].startsWith(box[i].chopped(3)), qPrintable(lines[i]));
+            QVERIFY2(lines[i].endsWith(": given again later in the file"), qPrintable(lines[i]));
+        } else {
+            QCOMPARE(lines[i], box[i]);
+        }
+    }
+    for (const QChar c : text) {
+        const QChar::Category category = c.category();
+        QVERIFY2(c == '\n' || (category != QChar::Other_Control && category != QChar::Other_Format &&
+                                category != QChar::Separator_Line && category != QChar::Separator_Paragraph),
+                 qPrintable(QString::number(c.unicode(), 16)));
+    }
 }
 
 QTEST_MAIN(TestDevicePage)

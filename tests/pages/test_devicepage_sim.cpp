@@ -25,6 +25,7 @@
 #include "pages/yvproductscanwidget_devicemidconfigs.h"
 #include "pages/yvproductscanwidget_devicerighttable.h"
 #include "pages/yvproductwidget_productscandevice.h"
+#include "devicepage_rig.h"
 #include "pagetest.h"
 
 #include <QJsonArray>
@@ -66,71 +67,10 @@ QString hex(const QByteArray &bytes)
     return QString::fromLatin1(bytes.left(400).toHex(' '));
 }
 
-// One page opened through the page area, on a simulated device.
-struct Rig
-{
-    Rig()
-    {
-        main.reset(new yvWidget_Main);
-        // The machine's own serial ports are left alone.
-        list()->serialMonitor()->setPortFilter([](const platform::SerialPortEntry &) { return false; });
-        main->resize(1400, 900);
-        main->show();
-    }
-    ~Rig() { main.reset(); }
-
-    yvHomePageWidget_deviceList *list() const { return main->homePage()->deviceList(); }
-    // The page opened last, and its engine.
-    yvMainWidget_ProductPage *holder() const { return main->pages().isEmpty() ? nullptr : main->pages().last()->page; }
-    yvSVC_protocolParser *engine() const { return main->pages().isEmpty() ? nullptr : main->pages().last()->parser; }
-    yvProductWidget_ProductScanDevice *page() const { return holder() ? holder()->devicePage() : nullptr; }
-
-    // Opens the page as a tile click on the device list asks for it.
-    void open(const _sProductPortAndConfigInfo &request)
-    {
-        emit list()->signal_openProductPage(request);
-        watch();
-    }
-    // Listens to the page just opened: editor restores, and whether the page
-    // was enabled whenever a read window starts.
-    void watch()
-    {
-        if (page()) {
-            restores.reset(new QSignalSpy(page()->editorPane(), &yvProductScanWidget_DeviceMidConfigs::signal_Restore));
-            QObject::connect(page(), &yvProductWidget_ProductScanDevice::signal_readConfigStart, page(),
-                             [this] { startsWhileEnabled << page()->isEnabled(); });
-        }
-    }
-    // The page is idle: no read window, enabled.
-    bool waitIdle(int ms = 20000)
-    {
-        return pagetest::waitFor([this] { return page() && !page()->readWindow() && page()->isEnabled(); }, ms);
-    }
-
-    std::unique_ptr<yvWidget_Main> main;
-    std::unique_ptr<QSignalSpy> restores;
-    QList<bool> startsWhileEnabled;
-};
-
-// Clicks the page's image button. The device was opened without the device
-// list, so the page area finds no detected device for the image window and
-// says so.
-_sProductPortAndConfigInfo ptyRequest(const QString &path, const QString &name, const QString &platform,
-                                      uint32_t productType)
-{
-    _sProductPortAndConfigInfo r;
-    r.id = QStringLiteral("{%1}").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    r.productName = name;
-    r.platform = platform;
-    r.online = 1;
-    r.productType = productType;
-    r.PID = 0x2300; // a USB serial adapter's identity
-    r.VID = 0x34EB;
-    r.portInfo = enginetest::serialPort(path);
-    r.deviceInfo.insert("productName", name);
-    r.deviceInfo.insert("productsfv1", "V1.4.2");
-    return r;
-}
+using pagetest::ptyRequest;
+using pagetest::Rig;
+using pagetest::rowOf;
+using pagetest::typeInto;
 
 // Opens, through the page area, the page of a shipped product on a new
 // simulated serial device: "Larkspur L100" (text commands) or "Heron H50"
@@ -144,29 +84,6 @@ bool openShipped(Rig &rig, ScannerSim &sim, const QString &id, const QString &pr
         return false;
     rig.open(ptyRequest(path, product, heron ? "HRN2" : "LKA1", heron ? 2 : 1));
     return rig.waitIdle();
-}
-
-// The row of the item with that code among the editor's controls, alone or
-// in a composite control.
-yvControl_ItemConfiguration *rowOf(const yvProductScanWidget_DeviceMidConfigs *editor, const QString &cmd)
-{
-    for (QWidget *w : editor->controls()) {
-        QList<yvControl_ItemConfiguration *> rows = w->findChildren<yvControl_ItemConfiguration *>();
-        if (auto *r = qobject_cast<yvControl_ItemConfiguration *>(w))
-            rows.prepend(r);
-        for (yvControl_ItemConfiguration *r : rows)
-            if (r->item()->cmd == cmd)
-                return r;
-    }
-    return nullptr;
-}
-
-// Types into a row's field over what it shows, as a user does.
-void typeInto(yvControl_ItemConfiguration *row, const QString &text)
-{
-    row->lineEdit()->setFocus();
-    row->lineEdit()->selectAll();
-    QTest::keyClicks(row->lineEdit(), text);
 }
 
 // The names the modified-parameters table lists.
@@ -226,18 +143,12 @@ private:
 
 void TestDevicePageSim::initTestCase()
 {
-    qRegisterMetaType<_sProductPortAndConfigInfo>("_sProductPortAndConfigInfo");
     qRegisterMetaType<_sdevicePortInfo>("_sdevicePortInfo");
     qRegisterMetaType<_HIDDeviceInformation>("_HIDDeviceInformation");
     qRegisterMetaType<_serialInformation>("_serialInformation");
-    pagetest::quietOffscreenNotes();
-    QVERIFY2(ScannerSim::fakeHidLoaded(), "LD_LIBRARY_PATH does not lead to the fake hidapi library");
     m_folder.reset(new TempAppFolder);
-    QVERIFY(hometest::installShippedCatalogue(*m_folder));
-    m_folder->writeFile("config/config.ini", "[HIDVID]:[0x34EB]\n");
-    RunConfig config;
-    QVERIFY(yvSVC_readConfig(config));
-    QVERIFY2(m_sim.start(), qPrintable(m_sim.error()));
+    const QString failed = pagetest::startPageArea(*m_folder, m_sim);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     // The engine's reply time-outs (half a second for an STX/ETX answer)
     // and the page's watch timers built on them run four times as long, so
     // that a busy machine's simulator never misses one and sends the page
@@ -418,17 +329,7 @@ void TestDevicePageSim::dongle()
     const QString path = m_sim.addHid("dongle", "dongle", "pos", {{"vid", 0x1A2B}});
     QVERIFY(!path.isEmpty());
     Rig rig;
-    _sProductPortAndConfigInfo r;
-    r.id = "{dongle}";
-    r.productName = "Wireless";
-    r.online = 1;
-    r.productType = 4;
-    r.PID = 0x1203;
-    r.VID = 0x34EB;
-    commuSetHidPort(r.portInfo, kPortHidPos, path.toLatin1());
-    r.deviceInfo.insert("productType", "1");
-    r.deviceInfo.insert("productsfv", QString::number(0x00010402));
-    rig.open(r);
+    rig.open(pagetest::dongleRequest(path));
     QVERIFY(rig.page());
     QVERIFY(rig.waitIdle());
     QByteArray got = m_sim.received("dongle");
@@ -944,14 +845,14 @@ void TestDevicePageSim::usersRoad()
     QTest::mouseClick(picked->headerButton(), Qt::LeftButton);
     yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
     QCOMPARE(editor->currentItem(), subgroup);
-    yvControl_ItemConfiguration *row = rowOf(editor, code);
+    yvControl_ItemConfiguration *row = pagetest::rowOf(editor, code);
     QVERIFY(row);
     _sDeviceConfigItemInfo *timeout = row->item();
     const uint32_t before = timeout->deviceValue.number;
     QVERIFY(before != typed);
 
     // Typing a number: stored after the pause, marked changed.
-    typeInto(row, typedText);
+    pagetest::typeInto(row, typedText);
     QTRY_COMPARE(timeout->changed, uint8_t(1));
     QCOMPARE(timeout->newValue.number, typed);
 
@@ -973,7 +874,7 @@ void TestDevicePageSim::usersRoad()
     }
     QTRY_COMPARE(timeout->changed, uint8_t(refused ? 1 : 0));
     QCOMPARE(timeout->deviceValue.number, refused ? before : typed);
-    row = rowOf(editor, code);
+    row = pagetest::rowOf(editor, code);
     QVERIFY(row);
     QCOMPARE(row->isItemModified(), refused);
     QCOMPARE(row->lineEdit()->text(), typedText);
@@ -994,12 +895,8 @@ void TestDevicePageSim::invertedRangeIsNeitherCodedNorWritten()
 {
     Rig rig;
     QVERIFY(openShipped(rig, m_sim, "range", "Larkspur L100"));
-    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
-    editor->slot_itemClicked("Symbologies", "Code 128");
-    yvProductScanWidget_MinMaxControl *range = nullptr;
-    for (QWidget *w : editor->controls())
-        if (auto *c = qobject_cast<yvProductScanWidget_MinMaxControl *>(w))
-            range = c;
+    yvProductScanWidget_MinMaxControl *range =
+        pagetest::pickMinMax(rig.page()->editorPane(), "Symbologies", "Code 128");
     QVERIFY(range);
     QCOMPARE(range->rows().size(), 2);
     yvControl_ItemConfiguration *minRow = range->rows()[0];

@@ -22,12 +22,7 @@ namespace {
 
 _sProductPortAndConfigInfo offlineHeron()
 {
-    _sProductPortAndConfigInfo r;
-    r.id = QStringLiteral("{00000000-0000-0000-0000-000000000002}");
-    r.productName = QStringLiteral("Heron H50");
-    r.platform = QStringLiteral("HRN2");
-    r.productType = 2;
-    return r;
+    return pagetest::offlineRequest("{00000000-0000-0000-0000-000000000002}", "Heron H50", "HRN2", 2);
 }
 
 // A pane's rectangle in the page's coordinates.

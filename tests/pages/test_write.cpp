@@ -4,9 +4,11 @@
 // pane's button, and read again; the simulated device's value store is the
 // oracle. The special sets are checked by the bytes the device received
 // (frame CRCs from Python's binascii.crc_hqx), the result box per set kinds
-// and answers, the re-read request and the device's store.
+// and answers, the re-read request and the device's store; the box of a
+// restore one set refused, in the shipped translations.
 #include "pagetest.h"
 
+#include "core/translations.h"
 #include "dialoganswerer.h"
 #include "testsupport.h"
 
@@ -91,6 +93,8 @@ private slots:
     void unpluggedDuringAWrite();
     void specialSets_data();
     void specialSets();
+    void partlyRefusedRestoreTranslated_data();
+    void partlyRefusedRestoreTranslated();
 
 private:
     void read(int kind, ConfigItemTree *tree, yvSVC_protocolParser *engine);
@@ -627,6 +631,50 @@ void TestWrite::specialSets()
     // a save or a refused set changes nothing.
     const uint32_t now = uint32_t(enginetest::storedValue(m_sim, id, code).value("value").toDouble());
     QCOMPARE(now, restored ? factoryValue : 77u);
+}
+
+void TestWrite::partlyRefusedRestoreTranslated_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("yes");
+    QTest::addColumn<QString>("ok");
+    QTest::newRow("chinese") << 1 << QString::fromUtf8("是") << QString::fromUtf8("确定");
+    QTest::newRow("russian") << 3 << QString::fromUtf8("Да") << QString::fromUtf8("ОК");
+}
+
+void TestWrite::partlyRefusedRestoreTranslated()
+{
+    // A restore the dongle refused and the scanner behind it took: every
+    // line of the box is in the user's language, the request to read the
+    // configuration again included.
+    QFETCH(int, language);
+    QFETCH(QString, yes);
+    QFETCH(QString, ok);
+    TempAppFolder app;
+    copyApplicationFolder(buildAppDir(), app.app());
+    yvSVC_loadTranslations(language);
+    const QString id = QString("dev%1").arg(++m_count);
+    Device device = openDevice(m_sim, id, "pty", "dongle", QJsonObject{{"remote", "text"}});
+    QVERIFY(device.engine);
+    QVERIFY(m_sim.fault(id, {{"kind", "nak"}, {"phase", "bin:02:USRF"}}));
+    ConfigItemTree none;
+    PaneRig rig(4, &none, 1, &none, device.engine.get());
+    DialogAnswerer answerer;
+    answerer.answerMessage(yes);
+    answerer.answerMessage(ok);
+    rig.pane->restoreDefaultButton()->click();
+    QVERIFY(waitFor([&] { return answerer.count() == 2 && !rig.pane->isBusy(); }));
+    QCOMPARE(rig.rereads, 1);
+    const QStringList lines = answerer.last().text.split('\n');
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[2], yvSVC_translate("Reload device configuration!"));
+    for (const QString &line : lines) {
+        bool translated = false;
+        for (const QChar c : line)
+            translated = translated || c.unicode() > 0x7F;
+        QVERIFY2(translated, qPrintable(line));
+    }
+    yvSVC_loadTranslations(2);
 }
 
 QTEST_MAIN(TestWrite)

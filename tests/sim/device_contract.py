@@ -74,6 +74,14 @@ TEXT_MARK_REFUSED = b"?"
 TEXT_FORM_ANSWER = "answer"
 TEXT_FORM_YV = "yv"
 TEXT_FORM_ENV = "TOLVANE_SIM_TEXT_FORM"
+# The order of the items of a write's answer (a command without queries):
+# as asked, or, when the option "answer_order" is "reversed" or, without
+# it, the environment variable TOLVANE_SIM_TEXT_ORDER is (a test run
+# against such scanners), last item first, in either reply form. Queries
+# are always answered in the order asked.
+TEXT_ORDER_ASKED = "asked"
+TEXT_ORDER_REVERSED = "reversed"
+TEXT_ORDER_ENV = "TOLVANE_SIM_TEXT_ORDER"
 TEXT_YV_START = b"{YV:"
 TEXT_YV_SEPARATOR = b","
 TEXT_YV_END = b"}"

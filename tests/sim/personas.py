@@ -96,8 +96,9 @@ class TextScanner(Persona):
                                        dc.TEXT_VALUES)
 
     def set_options(self, options):
-        if "camera" in options:
-            self.options["camera"] = options["camera"]
+        for key in ("camera", "answer_order", "own_values"):
+            if key in options:
+                self.options[key] = options[key]
 
     def feed(self, data):
         self.buf += data
@@ -152,6 +153,19 @@ class TextScanner(Persona):
         form = self.options.get("reply_form") or os.environ.get(dc.TEXT_FORM_ENV) or dc.TEXT_FORM_ANSWER
         return form if form in (dc.TEXT_FORM_ANSWER, dc.TEXT_FORM_YV) else dc.TEXT_FORM_ANSWER
 
+    def _answer_order(self):
+        """The order of a write's answer items: the option "answer_order",
+        else the environment's TOLVANE_SIM_TEXT_ORDER, else as asked."""
+        order = self.options.get("answer_order") or os.environ.get(dc.TEXT_ORDER_ENV) or dc.TEXT_ORDER_ASKED
+        return order if order in (dc.TEXT_ORDER_ASKED, dc.TEXT_ORDER_REVERSED) else dc.TEXT_ORDER_ASKED
+
+    def _own_value(self, key, entry, new):
+        """The value the scanner keeps for a write it takes: its own one for
+        a code of the option "own_values" (e.g. a value clamped to its
+        range), else the one written."""
+        own = self.options.get("own_values") or {}
+        return value_store.as_kind(entry.kind, own[key]) if key in own else new
+
     def _command(self, command):
         items = frames.split_text_items(command[4:-1])
         yv_form = self._reply_form() == dc.TEXT_FORM_YV
@@ -177,21 +191,26 @@ class TextScanner(Persona):
                 if new is None:
                     parts.append((False, None))
                     continue
+                new = self._own_value(key, entry, new)
                 effects.append(lambda entry=entry, new=new: setattr(entry, "value", new))
                 parts.append((True, value_store.text_answer(code, value_store.Entry(entry.kind, new))
                               if yv_form else code + dc.TEXT_MARK_DONE))
         phase = "text:" + (items[0][0].decode("ascii") if items else "")
         if not parts:
             return Request(phase, command)
+        answered = list(zip(parts, items))
+        if self._answer_order() == dc.TEXT_ORDER_REVERSED and all(mark != b"?" for _, mark, _ in items):
+            answered.reverse()
+            parts = [part for part, _ in answered]
         if yv_form:
             taken = [answer for ok, answer in parts if ok]
             reply = dc.TEXT_YV_START + dc.TEXT_YV_SEPARATOR.join(taken) + dc.TEXT_YV_END
             refusal = dc.TEXT_YV_START + dc.TEXT_YV_END
         else:
             answers = [answer if ok else code + dc.TEXT_MARK_REFUSED
-                       for (ok, answer), (code, _, _) in zip(parts, items)]
+                       for (ok, answer), (code, _, _) in answered]
             reply = dc.TEXT_ANSWER_START + b";".join(answers) + dc.TEXT_ANSWER_END
-            refusal = dc.TEXT_ANSWER_START + b";".join(code + dc.TEXT_MARK_REFUSED for code, _, _ in items) \
+            refusal = dc.TEXT_ANSWER_START + b";".join(code + dc.TEXT_MARK_REFUSED for _, (code, _, _) in answered) \
                 + dc.TEXT_ANSWER_END
         effect = (lambda: [e() for e in effects]) if effects else None
         return Request(phase, command, reply, refusal, effect=effect)
@@ -292,16 +311,19 @@ class StxScanner(Persona):
                 return Request(phase, command, reply, refused)
             return Request(phase, command, refused, refused)
         reply = frames.stx_frame(body)
+        effect = None
         if len(body) > 5:
+            # The value is kept only when the device takes the command: a
+            # refusal ("nak" fault) or a hang-up at it keeps nothing.
             entry = self.store.get(text[:5])
             if entry is None:
-                self.store.seed(text[:5], text[5:])
+                effect = lambda: self.store.seed(text[:5], text[5:])
             else:
                 new = value_store.stx_write(entry, body[5:])
                 if new is None:
                     return Request(phase, command, nak(reply), nak(reply))
-                entry.value = new
-        return Request(phase, command, reply, nak(reply))
+                effect = lambda: setattr(entry, "value", new)
+        return Request(phase, command, reply, nak(reply), effect=effect)
 
     def _text_mode_step(self):
         if self.loader and not self.loader.ended:
@@ -476,8 +498,10 @@ class Dongle(Persona):
         new = value_store.frame_write(entry, payload[4:])
         if new is None:
             return Request(phase, frame, refusal, refusal)
-        entry.value = new
-        return Request(phase, frame, frames.build_frame(answer_type, b"\x00" + code), refusal)
+        # Kept only when the write is taken (not at a "nak" fault or a
+        # hang-up).
+        return Request(phase, frame, frames.build_frame(answer_type, b"\x00" + code), refusal,
+                       effect=lambda: setattr(entry, "value", new))
 
 
 class Iap(Persona):

@@ -831,6 +831,17 @@ class Control:
             if store is None:
                 raise ValueError("device %s keeps no values" % device.id)
             return {"values": store.dump()}
+        if cmd == "set_values":
+            # Values changed on the device by other means than the host's
+            # commands (its own keys, another program): {code: value} laid
+            # over the store as the "values" option is.
+            persona = device.persona.remote if r.get("remote") else device.persona
+            store = getattr(persona, "store", None)
+            if store is None:
+                raise ValueError("device %s keeps no values" % device.id)
+            for code, value in r.get("values", {}).items():
+                store.seed(str(code), value)
+            return {}
         raise ValueError("unknown command %r" % cmd)
 
 

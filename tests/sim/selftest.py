@@ -392,16 +392,60 @@ class ValueStore(SimTestCase):
         self.assertEqual(values["ILLLVL"], {"kind": "hex", "value": 255})
         self.assertEqual(values["BEPENA"], {"kind": "number", "value": 1})
 
-    def test_refused_text_write_is_not_kept(self):
-        """A text write the device refuses ("nak" fault) leaves its store as
-        it was, in both reply forms."""
-        for form, refusal in (("answer", b"!{A|SCNDUR?;}"), ("yv", b"{YV:}")):
+    def test_refused_write_is_not_kept(self):
+        """A write the device refuses ("nak" fault) leaves its store as it
+        was: the text scanner in both reply forms, the STX/ETX scanner (a
+        described and an unknown code), the dongle; the same write taken
+        afterwards is kept."""
+        cases = (
+            ("text", {"reply_form": "answer"}, b"{YV:SCNDUR5}", b"!{A|SCNDUR?;}", "SCNDUR", 3000, 5),
+            ("text", {"reply_form": "yv"}, b"{YV:SCNDUR5}", b"{YV:}", "SCNDUR", 3000, 5),
+            ("stx", {}, STX + b"31C2A7f" + ETX, STX + b"31C2A7f" + NAK + ETX, "31C2A", None, None),
+            ("stx", {}, STX + b"ZZZZZ12" + ETX, STX + b"ZZZZZ12" + NAK + ETX, "ZZZZZ", None, None),
+            ("dongle", {}, self.frame(0x02, b"RFBF0"), None, "RFBF", 1, 0),
+        )
+        for persona, options, write, refusal, code, before, after in cases:
+            with self.subTest(persona=persona, code=code):
+                dev_id, port = self.serial(persona, **options)
+                kept = self.sim.call("values", id=dev_id)["values"].get(code)
+                self.sim.call("fault", id=dev_id, fault={"kind": "nak", "phase": "*" + code + "*"})
+                if refusal is None:
+                    kind, payload = check_frame(self, port.ask(write))
+                    self.assertEqual((kind, payload), (0x82, bytes([dc.BIN_REFUSED_STATUS])))
+                else:
+                    self.answers(port, write, refusal)
+                self.assertEqual(self.sim.call("values", id=dev_id)["values"].get(code), kept)
+                if before is not None:
+                    self.assertEqual(kept["value"], before)
+                port.ask(write)
+                now = self.sim.call("values", id=dev_id)["values"].get(code)
+                self.assertIsNotNone(now)
+                self.assertNotEqual(now, kept)
+                if after is not None:
+                    self.assertEqual(now["value"], after)
+
+    def test_text_write_answers_in_reverse_order_and_own_values(self):
+        """A write's answer in reverse order (option "answer_order"), in both
+        reply forms; a query's answer stays in the order asked. A code of
+        "own_values" is kept and answered with the scanner's own value."""
+        cases = (
+            ("yv", b"{YV:SCNGRO300,PWRSLP900}"),
+            ("answer", b"!{A|SCNGRO!;PWRSLP!;}"),
+        )
+        for form, answer in cases:
             with self.subTest(form=form):
-                dev_id, port = self.serial("text", reply_form=form)
-                self.sim.call("fault", id=dev_id, fault={"kind": "nak"})
-                self.answers(port, b"{YV:SCNDUR5}", refusal)
+                dev_id, port = self.serial("text", reply_form=form, answer_order="reversed",
+                                           own_values={"SCNGRO": 300})
+                self.answers(port, b"{YV:PWRSLP900,SCNGRO250,}", answer)
                 values = self.sim.call("values", id=dev_id)["values"]
-                self.assertEqual(values["SCNDUR"], {"kind": "number", "value": 3000})
+                self.assertEqual(values["SCNGRO"], {"kind": "number", "value": 300})
+                self.assertEqual(values["PWRSLP"], {"kind": "number", "value": 900})
+                queried = b"{YV:PWRSLP900,SCNGRO300}" if form == "yv" else b"!{A|PWRSLP900;SCNGRO300;}"
+                self.answers(port, b"{YV:PWRSLP?,SCNGRO?}", queried)
+                # Both changed between writes with "set".
+                self.sim.call("set", id=dev_id, options={"answer_order": "asked", "own_values": {}})
+                self.answers(port, b"{YV:PWRSLP600,SCNGRO250,}", b"{YV:PWRSLP600,SCNGRO250}" if form == "yv"
+                             else b"!{A|PWRSLP!;SCNGRO!;}")
 
     def test_stx_scanner_keeps_kinds_and_long_texts(self):
         _, port = self.serial("stx")
@@ -429,6 +473,12 @@ class ValueStore(SimTestCase):
         self.assertEqual(payload, bytes([dc.BIN_REFUSED_STATUS]))
         phases = [r["phase"] for r in self.sim.call("log", id=dev_id)["requests"]]
         self.assertEqual(phases[:2], ["bin:01:RFBF", "bin:02:PRFX"])
+        # Keys given as text, written in hexadecimal, changed by "set_values".
+        self.sim.call("set_values", id=dev_id, values={"CSKY": "\x01\x00\x00"})
+        kind, payload = check_frame(self, port.ask(self.frame(0x02, b"CSKYx010104")))
+        self.assertEqual(payload, b"\x00CSKY")
+        kind, payload = check_frame(self, port.ask(self.frame(0x01, b"CSKY?")))
+        self.assertEqual(payload, b"\x00CSKY=\\01\\01\\04")
 
     def test_special_sets_of_each_protocol(self):
         """Factory restore brings back the description's value, the user

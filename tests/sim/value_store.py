@@ -155,14 +155,8 @@ class Store:
                 self.entries[code] = Entry("number", value)
             else:
                 self.entries[code] = Entry("text", _as_bytes(value))
-        elif entry.kind in ("number", "char_code"):
-            entry.value = value if isinstance(value, int) else _number(_as_bytes(value))
-        elif entry.kind in ("hex", "two_char"):
-            entry.value = value if isinstance(value, int) else _number(_as_bytes(value), 16)
-        elif entry.kind == "choice":
-            entry.value = value if isinstance(value, str) else str(value)
         else:
-            entry.value = _as_bytes(value)
+            entry.value = as_kind(entry.kind, value)
 
     def learn(self, code, mark, value):
         """A text-command write of a code the device does not describe: a
@@ -183,6 +177,18 @@ class Store:
     def dump(self):
         return {code: {"kind": e.kind, "value": e.value.hex() if isinstance(e.value, bytes) else e.value}
                 for code, e in self.entries.items()}
+
+
+def as_kind(kind, value):
+    """A value given in a test's terms (an int, or a text read in the kind's
+    base) as an entry of that kind keeps it."""
+    if kind in ("number", "char_code"):
+        return value if isinstance(value, int) else _number(_as_bytes(value))
+    if kind in ("hex", "two_char"):
+        return value if isinstance(value, int) else _number(_as_bytes(value), 16)
+    if kind == "choice":
+        return value if isinstance(value, str) else str(value)
+    return _as_bytes(value)
 
 
 def _copy_entries(entries):
@@ -288,6 +294,8 @@ def frame_write(entry, data):
     kind = entry.kind
     if kind in ("number", "hex", "two_char", "char_code"):
         return _number(data)
+    if kind == "text" and data[:1] == b"x" and len(data) % 2 == 1 and HEX_RE.match(data[1:]):
+        return bytes.fromhex(data[1:].decode("ascii"))  # bytes spelled in hexadecimal (the custom keys)
     if not data.startswith(b"="):
         return None
     if kind == "choice":

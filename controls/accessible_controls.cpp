@@ -1,0 +1,326 @@
+#include "controls/accessible_controls.h"
+
+#include "controls/yvcontrol_switchbutton.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QItemSelectionModel>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QVector>
+#include <QWidget>
+#include <QWindow>
+
+#include <utility>
+
+namespace {
+
+// ---- the switch: a check box ----
+
+class SwitchAccessible : public QAccessibleWidget
+{
+public:
+    explicit SwitchAccessible(yvControl_SwitchButton *button) : QAccessibleWidget(button, QAccessible::CheckBox) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = switchButton()->isChecked();
+        return s;
+    }
+
+    QStringList actionNames() const override
+    {
+        // Toggling first: it is what the control is for.
+        return QStringList{toggleAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == toggleAction() || actionName == pressAction()) {
+            if (widget()->isEnabled())
+                switchButton()->slot_simulateMousePressEvent();
+            return;
+        }
+        QAccessibleWidget::doAction(actionName);
+    }
+
+    QStringList keyBindingsForAction(const QString &actionName) const override
+    {
+        if (actionName == toggleAction())
+            return {QStringLiteral("Space")};
+        return QAccessibleWidget::keyBindingsForAction(actionName);
+    }
+
+private:
+    yvControl_SwitchButton *switchButton() const { return static_cast<yvControl_SwitchButton *>(widget()); }
+};
+
+// ---- the navigation list: the rows a user can choose ----
+
+bool reachable(const QModelIndex &index)
+{
+    return index.isValid() && (index.flags() & Qt::ItemIsEnabled);
+}
+
+// The model index of the n-th reachable row, or an invalid one.
+QModelIndex reachableRow(const QAbstractItemView *view, int n)
+{
+    const QAbstractItemModel *model = view->model();
+    if (!model || n < 0)
+        return QModelIndex();
+    for (int row = 0, seen = 0; row < model->rowCount(view->rootIndex()); ++row) {
+        const QModelIndex index = model->index(row, 0, view->rootIndex());
+        if (!reachable(index))
+            continue;
+        if (seen++ == n)
+            return index;
+    }
+    return QModelIndex();
+}
+
+int reachableCount(const QAbstractItemView *view)
+{
+    const QAbstractItemModel *model = view->model();
+    if (!model)
+        return 0;
+    int count = 0;
+    for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
+        count += reachable(model->index(row, 0, view->rootIndex()));
+    return count;
+}
+
+class RowAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    RowAccessible(QAbstractItemView *view, const QModelIndex &index) : m_view(view), m_index(index) {}
+
+    bool isValid() const override { return m_view && reachable(m_index); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
+
+    QVector<QPair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation) const override
+    {
+        return {};
+    }
+    QAccessibleInterface *focusChild() const override { return nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *parent() const override
+    {
+        return m_view ? QAccessible::queryAccessibleInterface(m_view.data()) : nullptr;
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid())
+            return QString();
+        switch (t) {
+        case QAccessible::Name: {
+            const QString name = m_index.data(Qt::AccessibleTextRole).toString();
+            return name.isEmpty() ? m_index.data(Qt::DisplayRole).toString() : name;
+        }
+        case QAccessible::Description:
+            return m_index.data(Qt::AccessibleDescriptionRole).toString();
+        default:
+            return QString();
+        }
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+
+    // Where the row is drawn: its rectangle in the viewport, in screen
+    // coordinates.
+    QRect rect() const override
+    {
+        if (!isValid())
+            return QRect();
+        const QRect r = m_view->visualRect(m_index);
+        if (r.isNull())
+            return QRect();
+        return QRect(m_view->viewport()->mapToGlobal(r.topLeft()), r.size());
+    }
+
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid()) {
+            s.invalid = true;
+            return s;
+        }
+        const Qt::ItemFlags flags = m_index.flags();
+        s.disabled = !(flags & Qt::ItemIsEnabled) || !m_view->isEnabled();
+        s.selectable = bool(flags & Qt::ItemIsSelectable);
+        s.focusable = true;
+        const QItemSelectionModel *selection = m_view->selectionModel();
+        s.selected = selection && selection->isSelected(m_index);
+        s.focused = m_view->hasFocus() && m_view->currentIndex() == QModelIndex(m_index);
+        const QRect r = m_view->visualRect(m_index);
+        // A closed group's list is no higher than nothing: its rows are not
+        // on screen.
+        if (!m_view->isVisible() || !m_view->viewport()->rect().intersects(r)) {
+            s.offscreen = true;
+            s.invisible = !m_view->isVisible();
+        }
+        return s;
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface *>(this);
+        return nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction(), setFocusAction()}; }
+
+    void doAction(const QString &actionName) override
+    {
+        if (!isValid() || !m_view->isEnabled())
+            return;
+        // Choosing a row is making it current, as a click or the arrow keys
+        // do; the list then reports the chosen sub-group.
+        if (actionName == setFocusAction())
+            m_view->setFocus(Qt::OtherFocusReason);
+        if (actionName == pressAction() || actionName == setFocusAction())
+            m_view->setCurrentIndex(m_index);
+    }
+
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+    QModelIndex index() const { return m_index; }
+
+private:
+    QPointer<QAbstractItemView> m_view;
+    QPersistentModelIndex m_index;
+};
+
+class RowListAccessible : public QAccessibleWidget
+{
+public:
+    explicit RowListAccessible(QAbstractItemView *view) : QAccessibleWidget(view, QAccessible::List) {}
+
+    ~RowListAccessible() override
+    {
+        for (const auto &entry : qAsConst(m_rows))
+            QAccessible::deleteAccessibleInterface(entry.second);
+    }
+
+    int childCount() const override { return reachableCount(view()); }
+
+    QAccessibleInterface *child(int index) const override { return rowInterface(reachableRow(view(), index)); }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (!child || child->role() != QAccessible::ListItem || child->parent() != this)
+            return -1;
+        return controlaccess::childIndexOfRow(view(), static_cast<const RowAccessible *>(child)->index());
+    }
+
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        QAbstractItemView *v = view();
+        const QPoint local = v->viewport()->mapFromGlobal(QPoint(x, y));
+        const QModelIndex index = v->indexAt(local);
+        return reachable(index) ? rowInterface(index) : nullptr;
+    }
+
+    QAccessibleInterface *focusChild() const override
+    {
+        const QModelIndex current = view()->currentIndex();
+        return view()->hasFocus() && reachable(current) ? rowInterface(current) : nullptr;
+    }
+
+private:
+    QAbstractItemView *view() const { return static_cast<QAbstractItemView *>(widget()); }
+
+    // One interface per row for as long as the row lives: assistive tools
+    // keep the id they were given.
+    QAccessibleInterface *rowInterface(const QModelIndex &index) const
+    {
+        if (!reachable(index))
+            return nullptr;
+        QAccessibleInterface *found = nullptr;
+        for (int i = m_rows.size() - 1; i >= 0; --i) {
+            if (!m_rows[i].first.isValid()) {
+                // The row is gone (the list was rebuilt).
+                QAccessible::deleteAccessibleInterface(m_rows[i].second);
+                m_rows.remove(i);
+            } else if (m_rows[i].first == index) {
+                found = QAccessible::accessibleInterface(m_rows[i].second);
+            }
+        }
+        if (found)
+            return found;
+        auto *row = new RowAccessible(view(), index);
+        m_rows.append(qMakePair(QPersistentModelIndex(index), QAccessible::registerAccessibleInterface(row)));
+        return row;
+    }
+
+    mutable QVector<QPair<QPersistentModelIndex, QAccessible::Id>> m_rows;
+};
+
+QAccessibleInterface *controlsFactory(const QString &className, QObject *object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String("yvControl_SwitchButton"))
+        return new SwitchAccessible(static_cast<yvControl_SwitchButton *>(object));
+    if (className == QLatin1String("yvControl_ListWidget"))
+        return new RowListAccessible(static_cast<QAbstractItemView *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+namespace controlaccess {
+
+void install()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(controlsFactory);
+        return true;
+    }();
+    (void)installed;
+}
+
+int childIndexOfRow(const QAbstractItemView *view, const QModelIndex &index)
+{
+    if (!view || !reachable(index) || !view->model())
+        return -1;
+    int child = 0;
+    for (int row = 0; row < index.row(); ++row)
+        child += reachable(view->model()->index(row, 0, view->rootIndex()));
+    return child;
+}
+
+void notifyCurrentRow(QAbstractItemView *view, const QModelIndex &current)
+{
+    const int child = childIndexOfRow(view, current);
+    if (child < 0 || !view->hasFocus())
+        return;
+    QAccessibleEvent event(view, QAccessible::Focus);
+    event.setChild(child);
+    QAccessible::updateAccessibility(&event);
+}
+
+void notifySelection(QAbstractItemView *view, const QModelIndex &selected, const QModelIndex &deselected)
+{
+    for (const auto &change : {qMakePair(selected, QAccessible::SelectionAdd),
+                               qMakePair(deselected, QAccessible::SelectionRemove)}) {
+        const int child = childIndexOfRow(view, change.first);
+        if (child < 0)
+            continue;
+        QAccessibleEvent event(view, change.second);
+        event.setChild(child);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+} // namespace controlaccess

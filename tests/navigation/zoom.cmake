@@ -1,0 +1,5 @@
+# Texts that follow the zoom in the real main window on a real X server
+# (xvfb-run picks a free display itself): device tiles, the device page
+# header, the setting-code panel, the changed-parameter header and the
+# opened menu column of a window narrower than its minimum.
+tolvane_nav_xvfb_test(nav_zoom_xvfb test_zoom_xvfb.cpp tolvane_pagetest)

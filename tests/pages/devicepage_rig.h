@@ -1,0 +1,151 @@
+// One device page opened through the real main window's page area on a
+// simulated device, as a click on the detected-device list opens it.
+#pragma once
+
+#include "../navigation/home_test_util.h"
+#include "controls/yvcontrol_itemconfiguration.h"
+#include "core/runconfig.h"
+#include "device/serialmonitorthread.h"
+#include "navigation/yvhomepagewidget_devicelist.h"
+#include "navigation/yvmainwidget_homepage.h"
+#include "navigation/yvwidget_main.h"
+#include "pages/yvmainwidget_productpage.h"
+#include "pages/yvproductscanwidget_devicemidconfigs.h"
+#include "pages/yvproductwidget_productscandevice.h"
+#include "pagetest.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUuid>
+
+#include <memory>
+
+namespace pagetest {
+
+// One page opened through the page area, on a simulated device.
+struct Rig
+{
+    Rig()
+    {
+        main.reset(new yvWidget_Main);
+        // The machine's own serial ports are left alone.
+        list()->serialMonitor()->setPortFilter([](const platform::SerialPortEntry &) { return false; });
+        main->resize(1400, 900);
+        main->show();
+    }
+    ~Rig() { main.reset(); }
+
+    yvHomePageWidget_deviceList *list() const { return main->homePage()->deviceList(); }
+    // The page opened last, and its engine.
+    yvMainWidget_ProductPage *holder() const { return main->pages().isEmpty() ? nullptr : main->pages().last()->page; }
+    yvSVC_protocolParser *engine() const { return main->pages().isEmpty() ? nullptr : main->pages().last()->parser; }
+    yvProductWidget_ProductScanDevice *page() const { return holder() ? holder()->devicePage() : nullptr; }
+
+    // Opens the page as a tile click on the device list asks for it.
+    void open(const _sProductPortAndConfigInfo &request)
+    {
+        emit list()->signal_openProductPage(request);
+        watch();
+    }
+    // Listens to the page just opened: editor restores, and whether the page
+    // was enabled whenever a read window starts.
+    void watch()
+    {
+        if (page()) {
+            restores.reset(new QSignalSpy(page()->editorPane(), &yvProductScanWidget_DeviceMidConfigs::signal_Restore));
+            QObject::connect(page(), &yvProductWidget_ProductScanDevice::signal_readConfigStart, page(),
+                             [this] { startsWhileEnabled << page()->isEnabled(); });
+        }
+    }
+    // The page is idle: no read window, enabled.
+    bool waitIdle(int ms = 20000)
+    {
+        return pagetest::waitFor([this] { return page() && !page()->readWindow() && page()->isEnabled(); }, ms);
+    }
+
+    std::unique_ptr<yvWidget_Main> main;
+    std::unique_ptr<QSignalSpy> restores;
+    QList<bool> startsWhileEnabled;
+};
+
+// The request of the device list for a device on a pty. The device is not
+// listed, so the page area finds no detected device for the firmware and
+// image windows and says so.
+inline _sProductPortAndConfigInfo ptyRequest(const QString &path, const QString &name, const QString &platform,
+                                      uint32_t productType)
+{
+    _sProductPortAndConfigInfo r;
+    r.id = QStringLiteral("{%1}").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    r.productName = name;
+    r.platform = platform;
+    r.online = 1;
+    r.productType = productType;
+    r.PID = 0x2300; // a USB serial adapter's identity
+    r.VID = 0x34EB;
+    r.portInfo = enginetest::serialPort(path);
+    r.deviceInfo.insert("productName", name);
+    r.deviceInfo.insert("productsfv1", "V1.4.2");
+    return r;
+}
+
+// The request of the device list for a wireless dongle alone on a HID POS
+// port.
+inline _sProductPortAndConfigInfo dongleRequest(const QString &path)
+{
+    _sProductPortAndConfigInfo r;
+    r.id = QStringLiteral("{%1}").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    r.productName = "Wireless";
+    r.online = 1;
+    r.productType = 4;
+    r.PID = 0x1203;
+    r.VID = 0x34EB;
+    commuSetHidPort(r.portInfo, kPortHidPos, path.toLatin1());
+    r.deviceInfo.insert("productType", "1");
+    r.deviceInfo.insert("productsfv", QString::number(0x00010402));
+    return r;
+}
+
+// The start of a page-area test: the offscreen platform's notes quieted,
+// the fake hidapi library checked, the application folder given the shipped
+// catalogue and a configuration that watches the simulator's HID vendor,
+// the simulator started. An empty text, or what failed.
+inline QString startPageArea(testsupport::TempAppFolder &folder, testsupport::ScannerSim &sim)
+{
+    qRegisterMetaType<_sProductPortAndConfigInfo>("_sProductPortAndConfigInfo");
+    quietOffscreenNotes();
+    if (!testsupport::ScannerSim::fakeHidLoaded())
+        return "LD_LIBRARY_PATH does not lead to the fake hidapi library";
+    if (!hometest::installShippedCatalogue(folder))
+        return "the shipped catalogue was not installed";
+    folder.writeFile("config/config.ini", "[HIDVID]:[0x34EB]\n");
+    RunConfig config;
+    if (!yvSVC_readConfig(config))
+        return "the configuration was not read";
+    return sim.start() ? QString() : sim.error();
+}
+
+// The editor's row of the item with this code, alone or in a composite
+// control; null when the shown sub-group has none.
+inline yvControl_ItemConfiguration *rowOf(yvProductScanWidget_DeviceMidConfigs *editor, const QString &cmd)
+{
+    for (QWidget *w : editor->controls()) {
+        QList<yvControl_ItemConfiguration *> rows = w->findChildren<yvControl_ItemConfiguration *>();
+        if (auto *r = qobject_cast<yvControl_ItemConfiguration *>(w))
+            rows.prepend(r);
+        for (yvControl_ItemConfiguration *r : rows)
+            if (r->item()->cmd == cmd)
+                return r;
+    }
+    return nullptr;
+}
+
+// Types into a row's field as the user does: focus, select all, keys.
+inline void typeInto(yvControl_ItemConfiguration *row, const QString &text)
+{
+    row->lineEdit()->setFocus();
+    row->lineEdit()->selectAll();
+    QTest::keyClicks(row->lineEdit(), text);
+}
+
+} // namespace pagetest

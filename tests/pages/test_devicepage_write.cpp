@@ -1,0 +1,322 @@
+// What the page shows after a write agrees with what the device holds, on
+// the real device page opened through the main window's page area against
+// the simulator: a write the unplugging interrupts, a text scanner that
+// answers a write in another order or with a value of its own, and the
+// custom keys of a dongle through a re-read after power off and on.
+#include "controls/yvcontrol_itemconfiguration.h"
+#include "controls/yvcontrol_wxpandtablewidget.h"
+#include "customize/yvproductscanwidget_customizefour.h"
+#include "devicepage_rig.h"
+#include "dialoganswerer.h"
+#include "modified_rows.h"
+#include "pages/read_plan.h"
+#include "pages/yvproductscanwidget_devicerighttable.h"
+#include "pagetest.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <memory>
+
+using namespace testsupport;
+using pagetest::Rig;
+
+namespace {
+
+const char *const kWritten = "Successfully written device configuration.";
+const char *const kNotWritten = "These parameters were not written to the device and remain modified:";
+
+// A table's rows by command code: the value in effect and the device value.
+QMap<QString, QStringList> rowsOf(yvControl_WxpandTableWidget *section)
+{
+    QMap<QString, QStringList> rows;
+    QTableWidget *table = section->table();
+    for (int r = 0; r < table->rowCount(); ++r)
+        rows.insert(table->item(r, 4)->text(), {table->item(r, 1)->text(), table->item(r, 2)->text()});
+    return rows;
+}
+
+// The first count visible items of the kinds RADIO and EDIT_NUM (the
+// tables list them), in tree order.
+QVector<_sDeviceConfigItemInfo *> plainItems(const ConfigItemTree &tree, int count)
+{
+    QVector<_sDeviceConfigItemInfo *> out;
+    readplan::TreePosition p;
+    while (_sDeviceConfigItemInfo *item = readplan::currentItem(tree, p)) {
+        if ((item->kind == RADIO || item->kind == EDIT_NUM) && item->visible && !item->cmd.isEmpty() &&
+            out.size() < count)
+            out << item;
+        readplan::advance(p);
+    }
+    return out;
+}
+
+QString deviceText(const _sDeviceConfigItemInfo &item)
+{
+    return item.kind == RADIO ? (item.deviceValue.on ? "Enable" : "Disable") : QString::number(item.deviceValue.number);
+}
+
+yvProductScanWidget_CustomizeFour *keysPage(yvProductScanWidget_DeviceMidConfigs *editor)
+{
+    for (QWidget *w : editor->controls())
+        if (auto *page = qobject_cast<yvProductScanWidget_CustomizeFour *>(w))
+            return page;
+    return nullptr;
+}
+
+// Bytes as the simulator's options take them (one character per byte).
+QString latin1(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.constData(), bytes.size());
+}
+
+QVector<int> modifiedRows(const yvProductScanWidget_CustomizeFour &page)
+{
+    return testsupport::modifiedRows(page.rows());
+}
+
+} // namespace
+
+class TestDevicePageWrite : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void unpluggedDuringAWrite();
+    void textAnswersMatchedByCode_data();
+    void textAnswersMatchedByCode();
+    void customKeysThroughAReread_data();
+    void customKeysThroughAReread();
+
+private:
+    std::unique_ptr<TempAppFolder> m_folder;
+    std::unique_ptr<pagetest::SlowDevice> m_slow;
+    ScannerSim m_sim;
+    int m_count = 0;
+};
+
+void TestDevicePageWrite::initTestCase()
+{
+    m_folder.reset(new TempAppFolder);
+    const QString failed = pagetest::startPageArea(*m_folder, m_sim);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    // The engine's reply time-outs and the page's watch timers run four
+    // times as long: only a device that does not answer meets them.
+    m_slow.reset(new pagetest::SlowDevice(4));
+}
+
+void TestDevicePageWrite::cleanupTestCase()
+{
+    m_slow.reset();
+}
+
+void TestDevicePageWrite::unpluggedDuringAWrite()
+{
+    // The STX/ETX scanner goes away at the second of three values. The box
+    // says so; the first value was taken, so both tables show it as the
+    // device's and only the other two as modified.
+    const QString id = QString("unplug%1").arg(++m_count);
+    const QString path = m_sim.addSerial(id, "stx");
+    // A watchdog that outlasts the test: only the loss ends the write.
+    const pagetiming::Intervals kept = pagetiming::intervals();
+    pagetiming::Intervals intervals = kept;
+    intervals.writeWatchdogMs = 600000;
+    pagetiming::setIntervals(intervals);
+    Rig rig;
+    const _sProductPortAndConfigInfo request = pagetest::ptyRequest(path, "Heron H50", "HRN2", 2);
+    rig.open(request);
+    pagetiming::setIntervals(kept);
+    QVERIFY(rig.waitIdle(60000));
+    rig.page()->heartBeatTimer()->stop();
+
+    const QVector<_sDeviceConfigItemInfo *> items = plainItems(rig.page()->mainTree(), 3);
+    QCOMPARE(items.size(), 3);
+    QVector<QString> oldDevice;
+    for (_sDeviceConfigItemInfo *item : items) {
+        oldDevice << deviceText(*item);
+        pagetest::setNewValue(item, pagetest::otherValue(*item, 1));
+    }
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    emit rig.page()->editorPane()->signal_updateValue(true, QString());
+    QTRY_COMPARE(pane->modifiedTable()->table()->rowCount(), 3);
+    QVERIFY(m_sim.fault(id, {{"kind", "hangup"}, {"phase", "stx:" + items[1]->cmd.left(5) + "*"}}));
+
+    m_sim.clearLog(id); // the read asked for the same codes
+    DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    pane->writeButton()->click();
+    QVERIFY(pagetest::waitFor([&] { return !m_sim.phases(id).filter(items[1]->cmd.left(5)).isEmpty(); }));
+    // The device list reports the loss.
+    emit rig.list()->signal_deviceOffline(request.id);
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1; }));
+    QVERIFY2(answerer.last().text.startsWith("The device was disconnected and the write was interrupted."),
+             qPrintable(answerer.last().text));
+    QVERIFY(!items[0]->changed && items[1]->changed && items[2]->changed);
+
+    // Both tables follow the records: the written value is the device's.
+    const QString written = deviceText(*items[0]);
+    QVERIFY(written != oldDevice[0]);
+    QTRY_COMPARE(rowsOf(pane->modifiedTable()).keys(), QStringList({items[1]->cmd, items[2]->cmd}));
+    const QMap<QString, QStringList> modified = rowsOf(pane->modifiedTable());
+    for (int i : {1, 2})
+        QCOMPARE(modified.value(items[i]->cmd).at(1), oldDevice[i]);
+    QTRY_COMPARE(rowsOf(pane->notDefaultTable()).value(items[0]->cmd), QStringList({written, written}));
+    rig.main.reset();
+}
+
+void TestDevicePageWrite::textAnswersMatchedByCode_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<int>("ownGoodReadOff"); // what the scanner keeps of 250; 0: what it is sent
+    QTest::newRow("\"{YV:\", in order") << "yv" << "asked" << 0;
+    QTest::newRow("\"{YV:\", reversed") << "yv" << "reversed" << 0;
+    QTest::newRow("\"!{A|\", reversed") << "answer" << "reversed" << 0;
+    QTest::newRow("\"{YV:\", a value of its own") << "yv" << "asked" << 300;
+    QTest::newRow("\"{YV:\", reversed, a value of its own") << "yv" << "reversed" << 300;
+    QTest::newRow("\"!{A|\", a value of its own") << "answer" << "asked" << 300;
+}
+
+void TestDevicePageWrite::textAnswersMatchedByCode()
+{
+    // Larkspur: the user types 250 into Good Read Off and 900 into Auto
+    // Sleep and writes. The answer's items are matched by their codes in
+    // any order; a value the scanner answers is what it keeps.
+    QFETCH(QString, form);
+    QFETCH(QString, order);
+    QFETCH(int, ownGoodReadOff);
+    const QString id = QString("text%1").arg(++m_count);
+    QJsonObject options{{"reply_form", form}, {"answer_order", order}};
+    if (ownGoodReadOff)
+        options.insert("own_values", QJsonObject{{"SCNGRO", ownGoodReadOff}});
+    const QString path = m_sim.addSerial(id, "text", options);
+    Rig rig;
+    rig.open(pagetest::ptyRequest(path, "Larkspur L100", "LKA1", 1));
+    QVERIFY(rig.waitIdle(60000));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    editor->slot_itemClicked("Scan Mode", "Scan Timing");
+    yvControl_ItemConfiguration *goodReadOff = pagetest::rowOf(editor, "SCNGRO");
+    yvControl_ItemConfiguration *autoSleep = pagetest::rowOf(editor, "PWRSLP");
+    QVERIFY(goodReadOff && autoSleep);
+    _sDeviceConfigItemInfo *gro = goodReadOff->item();
+    _sDeviceConfigItemInfo *sleep = autoSleep->item();
+    QVERIFY(gro->deviceValue.number != 250 && sleep->deviceValue.number != 900);
+    pagetest::typeInto(goodReadOff, "250");
+    QTRY_COMPARE(gro->newValue.number, 250u);
+    pagetest::typeInto(autoSleep, "900");
+    QTRY_COMPARE(sleep->newValue.number, 900u);
+    QVERIFY(gro->changed && sleep->changed);
+
+    // Clamped: the scanner keeps and answers its own value, which the "{YV:"
+    // form shows; "CODE!" says only that it took the command.
+    const bool answered = form == "yv";
+    const uint32_t kept = ownGoodReadOff ? uint32_t(ownGoodReadOff) : 250u;
+    const uint32_t recorded = answered ? kept : 250u;
+    const bool groWritten = recorded == 250u;
+    DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    pane->writeButton()->click();
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
+    QCOMPARE(answerer.last().text, groWritten ? QString(kWritten) : QString(kNotWritten) + '\n' + gro->name);
+    const QJsonObject store = pagetest::deviceStore(m_sim, id);
+    QCOMPARE(store.value("SCNGRO").toObject().value("value").toInt(), int(kept));
+    QCOMPARE(store.value("PWRSLP").toObject().value("value").toInt(), 900);
+
+    QCOMPARE(sleep->deviceValue.number, 900u);
+    QVERIFY(!sleep->changed);
+    QCOMPARE(gro->deviceValue.number, recorded);
+    QCOMPARE(gro->newValue.number, 250u);
+    QCOMPARE(bool(gro->changed), !groWritten);
+    // The tables and the rebuilt row show the same.
+    const QString shown = QString::number(recorded);
+    QTRY_COMPARE(rowsOf(pane->notDefaultTable()).value("SCNGRO"), QStringList({"250", shown}));
+    QTRY_COMPARE(rowsOf(pane->modifiedTable()).keys(), groWritten ? QStringList() : QStringList({"SCNGRO"}));
+    goodReadOff = pagetest::rowOf(editor, "SCNGRO");
+    QVERIFY(goodReadOff);
+    QCOMPARE(goodReadOff->isItemModified(), !groWritten);
+    QCOMPARE(goodReadOff->lineEdit()->text(), QString("250"));
+    rig.main.reset();
+}
+
+void TestDevicePageWrite::customKeysThroughAReread_data()
+{
+    QTest::addColumn<bool>("deviceTakesTheEdit"); // by other means while the port is closed
+    QTest::newRow("the device keeps its keys") << false;
+    QTest::newRow("the device already holds the edit") << true;
+}
+
+void TestDevicePageWrite::customKeysThroughAReread()
+{
+    // A dongle's custom keys: the user gives key 1 type 1 and the key "A",
+    // then turns the port off and on; the page reads the device again.
+    QFETCH(bool, deviceTakesTheEdit);
+    const QByteArray device = QByteArray::fromHex("010000020000030000040000");
+    const QByteArray edit = QByteArray::fromHex("010104020000030000040000");
+    const QString id = QString("keys%1").arg(++m_count);
+    // A vendor the device list does not watch: only the page talks to it.
+    const QString path = m_sim.addHid(id, "dongle", "pos",
+                                      {{"vid", 0x1A2B}, {"values", QJsonObject{{"CSKY", latin1(device)}}}});
+    QVERIFY(!path.isEmpty());
+    Rig rig;
+    rig.open(pagetest::dongleRequest(path));
+    QVERIFY(rig.waitIdle(60000));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    editor->slot_itemClicked("System Settings", "Custom Keys");
+    yvProductScanWidget_CustomizeFour *page = keysPage(editor);
+    QVERIFY(page);
+    _sDeviceConfigItemInfo *keys = pagetest::itemOf(rig.page()->mainTree(), "CSKY");
+    QVERIFY(keys);
+    QCOMPARE(keys->deviceValue.bytes, device);
+    page->rows().at(0)->comboBox()->setCurrentIndex(1);
+    page->rows().at(1)->setSelectCharValue(4);
+    QCOMPARE(keys->newValue.bytes, edit);
+    QCOMPARE(keys->changed, uint8_t(1));
+
+    rig.page()->powerButton()->click();
+    QTRY_VERIFY(!rig.page()->engine()->isOpen());
+    if (deviceTakesTheEdit)
+        m_sim.request({{"cmd", "set_values"}, {"id", id}, {"values", QJsonObject{{"CSKY", latin1(edit)}}}});
+    rig.page()->powerButton()->click();
+    QVERIFY(rig.waitIdle(60000));
+    QCOMPARE(rig.restores->count(), 1);
+
+    // The page shows the edit: marked while the device's keys differ, as
+    // the device's own once it holds it.
+    QCOMPARE(keys->deviceValue.bytes, deviceTakesTheEdit ? edit : device);
+    QCOMPARE(keys->newValue.bytes, edit);
+    QCOMPARE(keys->changed, uint8_t(deviceTakesTheEdit ? 0 : 1));
+    page = keysPage(editor);
+    QVERIFY(page);
+    QCOMPARE(modifiedRows(*page), deviceTakesTheEdit ? QVector<int>() : QVector<int>({0, 1}));
+    int index = -1;
+    page->rows().at(0)->getComboBoxIndex(index);
+    QCOMPARE(index, 1);
+    QCOMPARE(page->rows().at(1)->pickerButton()->text(), QString("[ A]"));
+
+    // WRITE sends what the page shows, and the page records it as the
+    // device's; with nothing pending there is nothing to write.
+    DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    pane->writeButton()->click();
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
+    QCOMPARE(answerer.last().text, deviceTakesTheEdit
+                                       ? QString("Parameter settings have not been modified, no write operation is "
+                                                 "required.")
+                                       : QString(kWritten));
+    QCOMPARE(pagetest::deviceStore(m_sim, id).value("CSKY").toObject().value("value").toString(),
+             QString::fromLatin1(edit.toHex()));
+    QCOMPARE(keys->deviceValue.bytes, edit);
+    QCOMPARE(keys->changed, uint8_t(0));
+    page = keysPage(editor);
+    QVERIFY(page);
+    QCOMPARE(modifiedRows(*page), QVector<int>());
+    rig.main.reset();
+}
+
+QTEST_MAIN(TestDevicePageWrite)
+#include "test_devicepage_write.moc"
