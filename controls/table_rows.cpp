@@ -64,10 +64,14 @@ QString blockText(const _sDeviceConfigItemInfo &item, const ConfigItemValue &blo
 
 bool isListed(const _sDeviceConfigItemInfo &item, Mode mode)
 {
-    if (!item.visible || !isListedKind(item.kind))
+    if (!isListedKind(item.kind))
         return false;
+    // Every change a write will send is listed, also that of an item the
+    // editor does not show (a loaded file can change it).
     if (mode == Modified)
         return item.changed && !sameValue(item, item.newValue, item.deviceValue);
+    if (!item.visible)
+        return false;
     const ConfigItemValue &current = item.changed ? item.newValue : item.deviceValue;
     return !sameValue(item, current, item.defaultValue);
 }

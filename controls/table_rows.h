@@ -4,8 +4,9 @@
 // Mode 0 ("NOT DEFAULT PARAMETERS") lists an item whose new value (while it
 // is changed) or device value differs from its default; mode 1 ("MODIFIED
 // PARAMETERS") an item that is changed and whose new value differs from its
-// device value. Only visible items of the kinds RADIO, SELT_TWO_CHAR,
-// EDIT_NUM, EDIT_CHAR and SELT are listed.
+// device value. Only items of the kinds RADIO, SELT_TWO_CHAR, EDIT_NUM,
+// EDIT_CHAR and SELT are listed; mode 0 lists visible items only, mode 1
+// hidden ones too, since a write sends their changes all the same.
 #pragma once
 
 #include "core/model/config_item.h"

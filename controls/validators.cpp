@@ -46,8 +46,10 @@ public:
     using QValidator::QValidator;
     State validate(QString &input, int &) const override
     {
-        if (!allDigits(input))
+        if (!yvCommon_isPrintableAscii(input))
             return Invalid;
+        if (!allDigits(input))
+            return Intermediate;
         if (input.isEmpty() || (input.size() > 1 && input.at(0) == QLatin1Char('0')) ||
             !yvCommon_parseUnsigned(input, nullptr))
             return Intermediate;
@@ -85,8 +87,10 @@ QValidator::State yvCommon_CustomIntValidator::validate(QString &input, int &) c
 {
     if (input.isEmpty())
         return Acceptable;
-    if (!allDigits(input))
+    if (!yvCommon_isPrintableAscii(input))
         return Invalid;
+    if (!allDigits(input))
+        return Intermediate;
     uint32_t value = 0;
     if (!yvCommon_parseUnsigned(input, &value) || value > m_top)
         return Intermediate;

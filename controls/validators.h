@@ -24,10 +24,13 @@ uint32_t yvCommon_unsignedOrZero(const QString &text);
 
 // Validator of number fields with a range. It works over unsigned 32-bit
 // values, so a top above 2147483647 still admits every smaller number:
-// the empty text is Acceptable, a text with anything but digits is Invalid
-// (the keystroke is refused), digits above the top or beyond 32 bits are
-// Intermediate (the field shows them and marks them red; nothing is
-// stored), any other value is Acceptable. The bottom is not tested while
+// the empty text is Acceptable; a text with a character that is not
+// printable ASCII is Invalid (the keystroke is refused); printable text
+// that is not digits alone ("2.5", "-500", "1,5"), and digits above the top
+// or beyond 32 bits, are Intermediate: the field shows what was typed and
+// marks it red, and nothing is stored. Refusing only the odd character
+// would leave the rest standing as another valid number ("25" for "2.5").
+// Any other value is Acceptable. The bottom is not tested while
 // typing (the field shows a value below it as invalid instead).
 class yvCommon_CustomIntValidator : public QIntValidator
 {
@@ -56,9 +59,10 @@ private:
 // picker's search field uses it.
 QValidator *yvCommon_newUnsignedDecimalValidator(QObject *parent);
 // Number fields without a range: "0" or digits without a leading zero that
-// fit 32 bits are Acceptable; other digits (a leading zero, beyond 32 bits)
-// and the empty text Intermediate, so what was typed shows (red) instead of
-// the keystroke being refused; anything with a non-digit Invalid.
+// fit 32 bits are Acceptable; other printable text (a leading zero, beyond
+// 32 bits, a sign, a point, a letter) and the empty text Intermediate, so
+// what was typed shows (red) instead of the keystroke being refused; text
+// with a character that is not printable ASCII Invalid.
 QValidator *yvCommon_newNumberFieldValidator(QObject *parent);
 // Printable ASCII only ("^[ -~]*$"), so control bytes can be entered only as
 // escapes.

@@ -391,20 +391,32 @@ void yvControl_ItemConfiguration::slot_SwitchStatusChanged(bool checked)
 // ---------------------------------------------------------------------------
 // Line edits
 
+itemrules::Input yvControl_ItemConfiguration::_subInputVerdict(const QString &text) const
+{
+    return kind() == EDIT_CHAR ? itemrules::checkText(text, m_item->defaultValue, m_item->reference())
+                               : itemrules::checkNumber(text, m_item->defaultValue);
+}
+
+QString yvControl_ItemConfiguration::_subOwnLineStyle(itemrules::Input verdict) const
+{
+    switch (verdict) {
+    case itemrules::Input::Invalid:
+        return QString::fromLatin1(controlstyle::kLineEditInvalid);
+    case itemrules::Input::QuietEmpty:
+        return QString::fromLatin1(controlstyle::kLineEditBase);
+    case itemrules::Input::Accepted:
+        break;
+    }
+    return m_normalStyle;
+}
+
 bool yvControl_ItemConfiguration::_subCheckInput(const QString &text)
 {
-    const itemrules::Input result =
-        kind() == EDIT_CHAR ? itemrules::checkText(text, m_item->defaultValue, m_item->reference())
-                            : itemrules::checkNumber(text, m_item->defaultValue);
-    if (result == itemrules::Input::Invalid) {
-        _subApplyLineStyle(QString::fromLatin1(controlstyle::kLineEditInvalid));
-        return false;
-    }
-    if (result == itemrules::Input::QuietEmpty) {
-        _subApplyLineStyle(QString::fromLatin1(controlstyle::kLineEditBase));
-        return false;
-    }
-    return true;
+    const itemrules::Input verdict = _subInputVerdict(text);
+    if (verdict == itemrules::Input::Accepted)
+        return true;
+    _subApplyLineStyle(_subOwnLineStyle(verdict));
+    return false;
 }
 
 void yvControl_ItemConfiguration::slot_textChanged(const QString &text)
@@ -691,8 +703,12 @@ void yvControl_ItemConfiguration::getSwitchStatus(bool &on) const
 
 void yvControl_ItemConfiguration::setEditValidStyle(bool valid)
 {
-    if (m_lineEdit)
-        _subApplyLineStyle(valid ? m_normalStyle : QString::fromLatin1(controlstyle::kLineEditInvalid));
+    if (!m_lineEdit)
+        return;
+    // A valid pair never clears the row's own verdict: text that is not a
+    // number in range stays red, since nothing of it was stored.
+    _subApplyLineStyle(valid ? _subOwnLineStyle(_subInputVerdict(m_lineEdit->text()))
+                             : QString::fromLatin1(controlstyle::kLineEditInvalid));
 }
 
 bool yvControl_ItemConfiguration::isItemModified() const

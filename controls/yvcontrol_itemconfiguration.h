@@ -22,6 +22,7 @@
 // slot_changeConfig().
 #pragma once
 
+#include "controls/item_rules.h"
 #include "controls/yvchildrenwidget_seltchars.h"
 #include "core/model/config_item.h"
 
@@ -78,8 +79,9 @@ public:
     void getComboBoxIndex(int &index) const;
     // The switch's shown state, not corrected for "reverse".
     void getSwitchStatus(bool &on) const;
-    // Line-edit rows: the valid (base or changed) style, or the red border;
-    // the record is not touched.
+    // Line-edit rows: false gives the red border; true the style of the
+    // row's own verdict on its text (red while that is not a valid value,
+    // else the base or changed style). The record is not touched.
     void setEditValidStyle(bool valid);
     bool isItemModified() const;
     // Combo-box rows: acts as if the user chose entry index; the box keeps
@@ -146,6 +148,10 @@ private:
     void _subAdjustItemSize();
     void _subSaveEditValue(const QString &text);
     void _subStoreText(const QString &text);
+    // The row's own verdict on a line edit's text, and the style it gives
+    // (the valid style is the base or changed one of the record).
+    itemrules::Input _subInputVerdict(const QString &text) const;
+    QString _subOwnLineStyle(itemrules::Input verdict) const;
     bool _subCheckInput(const QString &text);
     void _subApplyLineStyle(const QString &style);
     void _subApplyComboStyle();

@@ -1,5 +1,6 @@
 #include "controls/yvproductscanwidget_composites.h"
 
+#include "controls/item_rules.h"
 #include "controls/scaling.h"
 #include "controls/yvcontrol_itemconfiguration.h"
 #include "core/logger.h"
@@ -81,10 +82,12 @@ void yvProductScanWidget_MinMaxControl::slot_changeConfig()
 {
     if (!hasRows(2))
         return;
-    uint32_t min = 0;
-    uint32_t max = 0;
-    m_rows[0]->getEditNumber(min);
-    m_rows[1]->getEditNumber(max);
+    // The pair is judged on what the records hold, the values a write or a
+    // setting code would carry: a row's text that is not a valid value was
+    // not stored and counts for nothing here (that row stays red by its own
+    // verdict).
+    const uint32_t min = itemrules::valueInEffect(*m_items[0]).number;
+    const uint32_t max = itemrules::valueInEffect(*m_items[1]).number;
     // The row the user did not touch shows whether the pair is valid; both
     // values are stored as they are.
     if (sender() == m_rows[0])
@@ -138,6 +141,9 @@ void yvProductScanWidget_ThreeInterControl::_subGetItemValue(int index, InterIte
         break;
     case EDIT_NUM:
         row->getEditNumber(value.number);
+        // The text too: one that is no valid number reads as 0 and must not
+        // come back as a 0 that would be stored.
+        row->getEditText(value.text);
         break;
     case EDIT_CHAR:
         row->getEditText(value.text);
@@ -198,7 +204,12 @@ void yvProductScanWidget_ThreeInterControl::_subSetItemValue(int index, const In
         row->setSelectCharValue(value.charValue);
         break;
     case EDIT_NUM:
-        row->setEditNumber(value.number);
+        // The text that was shown goes back as it was: red again and not
+        // stored when it was no valid number.
+        if (value.text.isEmpty())
+            row->setEditNumber(value.number);
+        else
+            row->setEditText(value.text);
         break;
     case EDIT_CHAR:
         row->setEditText(value.text);

@@ -2,7 +2,9 @@
 // ordinary item rows that belong together.
 //
 //   MAXMINVALUE  yvProductScanWidget_MinMaxControl     minimum and maximum; the row
-//                that did not change shows a red border while maximum < minimum
+//                that did not change shows a red border while the stored maximum
+//                is below the stored minimum (and its own red border whenever
+//                its text is not a valid value)
 //   THREEINTER   yvProductScanWidget_ThreeInterControl selector and two dependent
 //                rows; selector value n applies possibility n (counted from
 //                "possibility0"), which shows, hides and re-titles the dependent

@@ -198,6 +198,42 @@ void writeBack(_sDeviceConfigItemInfo *item, int protocolKind)
     item->atDefault = 0;
 }
 
+_sDeviceConfigItemInfo *commitWrittenOcrSwitch(const QVector<ItemSet> &sets, const _sDeviceConfigItemInfo &ocr)
+{
+    if (ocr.kind != CUSTOMTWO)
+        return nullptr;
+    const QByteArray &command = ocr.newValue.bytes;
+    const QByteArray tag(ocrtemplate::kCommandTag);
+    const int end = command.indexOf(';');
+    if (!command.startsWith(tag) || end < tag.size() + 2)
+        return nullptr;
+    // The enable part: the switch's code, then its value as one digit.
+    const QByteArray code = command.mid(tag.size(), end - tag.size() - 1);
+    const char value = command.at(end - 1);
+    if (value != '0' && value != '1')
+        return nullptr;
+    for (const ItemSet &set : sets) {
+        if (!set.tree)
+            continue;
+        for (const ConfigGroup *group : *set.tree) {
+            for (const ConfigSubGroup *subgroup : group ? group->subgroups : QVector<ConfigSubGroup *>()) {
+                if (!subgroup || !subgroup->items.contains(const_cast<_sDeviceConfigItemInfo *>(&ocr)))
+                    continue;
+                for (_sDeviceConfigItemInfo *item : subgroup->items) {
+                    if (item && item->kind == RADIO && item->cmd.toLatin1() == code) {
+                        item->deviceValue.on = uint8_t(value - '0');
+                        item->atDefault = 0;
+                        item->changed = 0;
+                        return item;
+                    }
+                }
+                return nullptr;
+            }
+        }
+    }
+    return nullptr;
+}
+
 QByteArray specialSetCommand(int protocolKind, int specialKind)
 {
     if (specialKind < kRestoreFactory || specialKind > kRestoreUserDefault)

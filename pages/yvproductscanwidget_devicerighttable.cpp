@@ -389,6 +389,9 @@ void yvProductScanWidget_DeviceRightTable::_subMarkWritten(_sDeviceConfigItemInf
 {
     if (!item || !item->changed || !writeplan::commandCarriesValue(protocolKind, *item))
         return;
+    // The OCR command set the OCR switch too.
+    if (const _sDeviceConfigItemInfo *ocrSwitch = writeplan::commitWrittenOcrSwitch(m_sets, *item))
+        m_written.insert(ocrSwitch);
     writeplan::writeBack(item, protocolKind);
     m_written.insert(item);
 }

@@ -66,6 +66,7 @@ private slots:
     void minMaxNeedsTwoRows();
     void threeInterAppliesPossibilities();
     void threeInterSameValueOnlyRefreshesSaved();
+    void threeInterWritesBackTextThatIsNoNumber();
     void threeInterBuiltKeepsPendingChanges_data();
     void threeInterBuiltKeepsPendingChanges();
     void threeInterIndexBeyondPossibilities();
@@ -183,6 +184,25 @@ void TestComposites::threeInterSameValueOnlyRefreshesSaved()
     QCOMPARE(rig.items.at(1)->changed, uint8_t(1)); // not dropped
     QCOMPARE(second->lineEdit()->text(), QString("11"));
     QCOMPARE(control.selectorValue(), 2);
+}
+
+void TestComposites::threeInterWritesBackTextThatIsNoNumber()
+{
+    // Row 2 (range 0-100, reference 4) shows what the user typed, red and
+    // not stored; the selector's entry 2 writes it back as it was, not as a
+    // 0 that the row would take and store.
+    ThreeRig rig(4);
+    yvProductScanWidget_ThreeInterControl control(rig.items.list(), &sharedAsciiCharNames(), &rig.possibilities);
+    yvControl_ItemConfiguration *third = control.rows()[2];
+    third->lineEdit()->clear();
+    QTest::keyClicks(third->lineEdit(), "-5");
+    QVERIFY(third->lineEdit()->styleSheet().contains(kInvalidBorder));
+    control.rows()[0]->comboBox()->setCurrentIndex(2);
+    QCOMPARE(third->lineEdit()->text(), QString("-5"));
+    QVERIFY(third->lineEdit()->styleSheet().contains(kInvalidBorder));
+    QTest::qWait(3 * yvControl_ItemConfiguration::kEditPauseMs);
+    QCOMPARE(rig.items.at(2)->changed, uint8_t(0));
+    QCOMPARE(third->lineEdit()->text(), QString("-5"));
 }
 
 void TestComposites::threeInterBuiltKeepsPendingChanges_data()

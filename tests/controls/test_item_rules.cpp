@@ -87,8 +87,15 @@ void TestItemRules::rangeValidator_data()
     // Digits past the range are typed and shown (the row marks them red),
     // never refused: a refused keystroke leaves a shorter, valid number.
     QTest::newRow("above top is typed") << 10u << 100u << "101" << shown;
-    QTest::newRow("negative") << 10u << 100u << "-5" << bad;
-    QTest::newRow("not a number") << 10u << 100u << "1x" << bad;
+    // Printable text that is no number is shown too (red, never stored):
+    // refusing the odd character would leave another valid number ("25"
+    // for "2.5", "5" for "-5").
+    QTest::newRow("negative") << 10u << 100u << "-5" << shown;
+    QTest::newRow("not a number") << 10u << 100u << "1x" << shown;
+    QTest::newRow("decimal point") << 10u << 100u << "2.5" << shown;
+    QTest::newRow("decimal comma") << 10u << 100u << "1,5" << shown;
+    QTest::newRow("control character") << 10u << 100u << "1\t5" << bad;
+    QTest::newRow("not ASCII") << 10u << 100u << QString::fromUtf8("1\xc2\xb2") << bad;
     // Tops above the largest int still admit the numbers below them.
     QTest::newRow("top 3e9, below") << 0u << 3000000000u << "2999999999" << ok;
     QTest::newRow("top 3e9, above") << 0u << 3000000000u << "3000000001" << shown;
@@ -144,8 +151,10 @@ void TestItemRules::textValidators()
     s = "-1";
     QCOMPARE(digits->validate(s, pos), QValidator::Invalid);
 
-    // Number fields without a range show what was typed: a leading zero or
-    // a number beyond 32 bits is Intermediate (red in the row), not refused.
+    // Number fields without a range show what was typed: a leading zero, a
+    // number beyond 32 bits or printable text that is no number is
+    // Intermediate (red in the row), not refused; only what is not
+    // printable ASCII is.
     std::unique_ptr<QValidator> field(yvCommon_newNumberFieldValidator(nullptr));
     const QList<QPair<QString, QValidator::State>> fieldCases{
         {"0", QValidator::Acceptable},
@@ -156,9 +165,12 @@ void TestItemRules::textValidators()
         {"007", QValidator::Intermediate},
         {"4294967296", QValidator::Intermediate},
         {"42949672950", QValidator::Intermediate},
-        {"-1", QValidator::Invalid},
-        {"1a", QValidator::Invalid},
-        {" 1", QValidator::Invalid},
+        {"-1", QValidator::Intermediate},
+        {"1a", QValidator::Intermediate},
+        {" 1", QValidator::Intermediate},
+        {"2.5", QValidator::Intermediate},
+        {"1\t5", QValidator::Invalid},
+        {QString::fromUtf8("1\xc2\xb2"), QValidator::Invalid},
     };
     for (const auto &c : fieldCases) {
         QString text = c.first;

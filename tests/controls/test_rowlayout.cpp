@@ -254,14 +254,17 @@ void TestRowLayout::lineEditsAcceptOnlyTheirCharacters()
 {
     ItemPtr plain = items::number("n", 0);
     Row numbers(plain.get(), &sharedAsciiCharNames());
-    // Digits only. Digits that make no valid number (a leading zero, one
-    // digit more than any number) are shown, red, rather than cut: a cut
-    // keystroke would leave another, valid number to be stored.
+    // Printable text. Text that makes no valid number (a sign, a leading
+    // zero, one digit more than any number) is shown, red, rather than cut:
+    // a cut keystroke would leave another, valid number to be stored.
+    // Characters that are not printable ASCII are refused.
     const QString red = QString::fromLatin1(controlstyle::kLineEditInvalid);
     numbers.lineEdit()->clear();
     QTest::keyClicks(numbers.lineEdit(), "0-12");
-    QCOMPARE(numbers.lineEdit()->text(), QString("012"));
+    QCOMPARE(numbers.lineEdit()->text(), QString("0-12"));
     QCOMPARE(numbers.lineEdit()->styleSheet(), red);
+    numbers.lineEdit()->insert(QString::fromUtf8("\x01\xc3\xa9"));
+    QCOMPARE(numbers.lineEdit()->text(), QString("0-12"));
     numbers.lineEdit()->clear();
     QTest::keyClicks(numbers.lineEdit(), "123456789012");
     QCOMPARE(numbers.lineEdit()->text(), QString("12345678901"));
@@ -271,6 +274,10 @@ void TestRowLayout::lineEditsAcceptOnlyTheirCharacters()
     Row range(ranged.get(), &sharedAsciiCharNames());
     range.lineEdit()->clear();
     QTest::keyClicks(range.lineEdit(), "-5x0");
+    QCOMPARE(range.lineEdit()->text(), QString("-5x0"));
+    QCOMPARE(range.lineEdit()->styleSheet(), red);
+    range.lineEdit()->clear();
+    QTest::keyClicks(range.lineEdit(), "50");
     QCOMPARE(range.lineEdit()->text(), QString("50"));
     QTest::keyClicks(range.lineEdit(), "0");
     QCOMPARE(range.lineEdit()->text(), QString("500")); // above the range: shown red

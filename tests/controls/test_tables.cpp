@@ -235,6 +235,16 @@ void TestTables::unlistedKindsAndHiddenItems()
         QVERIFY2(tablerows::isListed(*item, tablerows::NotDefault) == listed, qPrintable(QString::number(kind)));
         item->visible = 0;
         QVERIFY(!tablerows::isListed(*item, tablerows::NotDefault));
+        // A hidden item's change is listed all the same: a write sends it.
+        item->newValue = device;
+        item->newValue.on = !device.on;
+        item->newValue.charCode ^= 0xFF;
+        item->newValue.number += 1;
+        item->newValue.setText("yy");
+        item->newValue.selected += 1;
+        item->newValue.selectedText += "y";
+        item->changed = 1;
+        QVERIFY2(tablerows::isListed(*item, tablerows::Modified) == listed, qPrintable(QString::number(kind)));
     }
 }
 

@@ -6,12 +6,15 @@
 // power button, device loss and destruction. Also the user's road: pick a
 // sub-group, type a number, write, and find it in the device.
 #include "../navigation/home_test_util.h"
+#include "controls/control_style.h"
 #include "controls/setcode_image.h"
 #include "controls/yvcontrol_itemconfiguration.h"
 #include "controls/yvcontrol_questionbank.h"
+#include "controls/yvcontrol_switchbutton.h"
 #include "controls/yvcontrol_wxpandtablewidget.h"
 #include "controls/yvproductscanwidget_composites.h"
 #include "core/runconfig.h"
+#include "customize/yvproductscanwidget_customizetwo.h"
 #include "device/serialmonitorthread.h"
 #include "dialoganswerer.h"
 #include "navigation/yvhomepagewidget_devicelist.h"
@@ -26,6 +29,7 @@
 #include "pagetest.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,6 +69,35 @@ QString hex(const QByteArray &bytes)
 
 using pagetest::ptyRequest;
 using pagetest::Rig;
+using pagetest::rowOf;
+using pagetest::typeInto;
+
+// Opens, through the page area, the page of a shipped product on a new
+// simulated serial device: "Larkspur L100" (text commands) or "Heron H50"
+// (STX/ETX). True once its read is done and the page is idle.
+bool openShipped(Rig &rig, ScannerSim &sim, const QString &id, const QString &product,
+                 const QJsonObject &options = {})
+{
+    const bool heron = product == "Heron H50";
+    const QString path = sim.addSerial(id, heron ? "stx" : "text", options);
+    if (path.isEmpty())
+        return false;
+    rig.open(ptyRequest(path, product, heron ? "HRN2" : "LKA1", heron ? 2 : 1));
+    return rig.waitIdle();
+}
+
+// The names the modified-parameters table lists.
+QStringList modifiedNames(yvProductWidget_ProductScanDevice *page)
+{
+    QStringList names;
+    QTableWidget *table = page->changesPane()->modifiedTable()->table();
+    for (int r = 0; r < table->rowCount(); ++r)
+        names << (table->item(r, 0) ? table->item(r, 0)->text() : QString());
+    return names;
+}
+
+const QString kInvalidStyle = QString::fromLatin1(controlstyle::kLineEditInvalid);
+const QString kChangedStyle = QString::fromLatin1(controlstyle::kLineEditChanged);
 
 } // namespace
 
@@ -84,6 +117,11 @@ private slots:
     void lostDuringARead();
     void lostAfterARead();
     void unknownProductType();
+    void typedTextThatIsNoNumberIsShownRedAndNotStored_data();
+    void typedTextThatIsNoNumberIsShownRedAndNotStored();
+    void rangePairKeepsARowsOwnRedMark();
+    void ocrSwitchKeepsWhatTheWriteSent();
+    void hiddenItemChangedByALoadIsListed();
     void usersRoad_data();
     void usersRoad();
     void invertedRangeIsNeitherCodedNorWritten();
@@ -551,6 +589,209 @@ void TestDevicePageSim::unknownProductType()
     QVERIFY(m_sim.remove("odd"));
 }
 
+void TestDevicePageSim::typedTextThatIsNoNumberIsShownRedAndNotStored_data()
+{
+    QTest::addColumn<QString>("subgroup");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("typed");
+    // The auto-sleep field has no range; the scan duration one has
+    // 100-60000 and is a dependent row of the scan-mode selector.
+    QTest::newRow("decimal point") << "Scan Timing" << "PWRSLP" << "2.5";
+    QTest::newRow("decimal comma") << "Scan Timing" << "PWRSLP" << "1,5";
+    QTest::newRow("letter") << "Scan Timing" << "PWRSLP" << "12a";
+    QTest::newRow("minus sign, in a composite") << "Trigger Mode" << "SCNDUR" << "-500";
+    QTest::newRow("decimal point, in a composite") << "Trigger Mode" << "SCNDUR" << "250.5";
+}
+
+void TestDevicePageSim::typedTextThatIsNoNumberIsShownRedAndNotStored()
+{
+    QFETCH(QString, subgroup);
+    QFETCH(QString, code);
+    QFETCH(QString, typed);
+    static int rows = 0;
+    const QString id = QString("typed%1").arg(++rows);
+    Rig rig;
+    QVERIFY(openShipped(rig, m_sim, id, "Larkspur L100"));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    editor->slot_itemClicked("Scan Mode", subgroup);
+    yvControl_ItemConfiguration *row = rowOf(editor, code);
+    QVERIFY(row);
+    _sDeviceConfigItemInfo *item = row->item();
+    const uint32_t kept = item->deviceValue.number;
+
+    // The field shows what was typed, red, and the record keeps its value,
+    // also past the typing pause and after Return and leaving the field.
+    typeInto(row, typed);
+    QCOMPARE(row->lineEdit()->text(), typed);
+    QCOMPARE(row->lineEdit()->styleSheet(), kInvalidStyle);
+    QTest::keyClick(row->lineEdit(), Qt::Key_Return);
+    rig.page()->changesPane()->writeButton()->setFocus();
+    QTest::qWait(3 * yvControl_ItemConfiguration::kEditPauseMs);
+    QCOMPARE(row->lineEdit()->text(), typed);
+    QCOMPARE(row->lineEdit()->styleSheet(), kInvalidStyle);
+    QCOMPARE(item->changed, uint8_t(0));
+    QCOMPARE(item->deviceValue.number, kept);
+    QCOMPARE(modifiedNames(rig.page()), QStringList());
+
+    // So WRITE has nothing to send.
+    m_sim.clearLog(id);
+    DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    rig.page()->changesPane()->writeButton()->click();
+    QCOMPARE(answerer.count(), 1);
+    QCOMPARE(answerer.last().text,
+             QString("Parameter settings have not been modified, no write operation is required."));
+    QTest::qWait(200);
+    QCOMPARE(m_sim.received(id), QByteArray());
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageSim::rangePairKeepsARowsOwnRedMark()
+{
+    Rig rig;
+    QVERIFY(openShipped(rig, m_sim, "pair", "Larkspur L100"));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    editor->slot_itemClicked("Symbologies", "Code 128");
+    yvControl_ItemConfiguration *minRow = rowOf(editor, "C12MIN");
+    yvControl_ItemConfiguration *maxRow = rowOf(editor, "C12MAX");
+    QVERIFY(minRow && maxRow);
+    QVERIFY(qobject_cast<yvProductScanWidget_MinMaxControl *>(maxRow->parentWidget()));
+    const uint32_t maxKept = maxRow->item()->deviceValue.number;
+    QVERIFY(maxKept >= 40);
+
+    // 100 is beyond the maximum's range (1-48): red, not stored. A minimum
+    // of 40 makes a valid pair with the stored maximum; the maximum row
+    // stays red, since its text is still no value it takes.
+    typeInto(maxRow, "100");
+    QCOMPARE(maxRow->lineEdit()->styleSheet(), kInvalidStyle);
+    typeInto(minRow, "40");
+    QTRY_COMPARE(minRow->item()->changed, uint8_t(1));
+    QCOMPARE(minRow->item()->newValue.number, 40u);
+    QCOMPARE(maxRow->lineEdit()->text(), QString("100"));
+    QCOMPARE(maxRow->lineEdit()->styleSheet(), kInvalidStyle);
+    QCOMPARE(maxRow->item()->changed, uint8_t(0));
+    QCOMPARE(maxRow->item()->deviceValue.number, maxKept);
+    QTRY_COMPARE(modifiedNames(rig.page()), QStringList({"Code 128 Minimum Length"}));
+
+    // The pair is judged on the stored values: a maximum of 20 stored, then
+    // 100 typed over it (not stored), and a minimum of 30 make an inverted
+    // pair whatever the texts say.
+    typeInto(maxRow, "20");
+    QTRY_COMPARE(maxRow->item()->newValue.number, 20u);
+    QTRY_COMPARE(maxRow->item()->changed, uint8_t(1));
+    typeInto(maxRow, "100");
+    QCOMPARE(maxRow->lineEdit()->styleSheet(), kInvalidStyle);
+    typeInto(minRow, "30");
+    QTRY_COMPARE(minRow->item()->newValue.number, 30u);
+    QCOMPARE(maxRow->lineEdit()->styleSheet(), kInvalidStyle);
+    QCOMPARE(maxRow->item()->newValue.number, 20u);
+    // A maximum of 45 stored: the pair is valid again and the minimum row
+    // shows its own (changed) style.
+    typeInto(maxRow, "45");
+    QTRY_COMPARE(maxRow->item()->newValue.number, 45u);
+    QCOMPARE(minRow->lineEdit()->styleSheet(), kChangedStyle);
+    QCOMPARE(maxRow->lineEdit()->styleSheet(), kChangedStyle);
+
+    // What the rows show is what WRITE sends and the device keeps.
+    DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    rig.page()->changesPane()->writeButton()->click();
+    QTRY_COMPARE(answerer.count(), 1);
+    QCOMPARE(answerer.last().text, QString("Successfully written device configuration."));
+    const QJsonObject store = pagetest::deviceStore(m_sim, "pair");
+    QCOMPARE(store.value("C12MIN").toObject().value("value").toInt(), 30);
+    QCOMPARE(store.value("C12MAX").toObject().value("value").toInt(), 45);
+    rig.main.reset();
+    QVERIFY(m_sim.remove("pair"));
+}
+
+void TestDevicePageSim::ocrSwitchKeepsWhatTheWriteSent()
+{
+    Rig rig;
+    QVERIFY(openShipped(rig, m_sim, "ocr", "Heron H50", {{"values", QJsonObject{{"39F2A", 0}}}}));
+    rig.page()->heartBeatTimer()->stop();
+    _sDeviceConfigItemInfo *ocrSwitch = pagetest::itemOf(rig.page()->mainTree(), "39F2A");
+    _sDeviceConfigItemInfo *ocr = pagetest::itemOf(rig.page()->mainTree(), "39E2A");
+    QVERIFY(ocrSwitch && ocr);
+    QCOMPARE(ocrSwitch->deviceValue.on, uint8_t(0));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    auto ocrPage = [editor] {
+        return editor->controls().isEmpty()
+                   ? nullptr
+                   : qobject_cast<yvProductScanWidget_CustomizeTwo *>(editor->controls().first());
+    };
+    editor->slot_itemClicked("Data Processing", "OCR");
+    QVERIFY(ocrPage() && ocrPage()->isBuilt());
+
+    // OCR on, COMPLETE, WRITE.
+    QTest::mouseClick(ocrPage()->rows().first()->switchButton(), Qt::LeftButton);
+    QTest::mouseClick(editor->completeButton(), Qt::LeftButton);
+    const QByteArray on = "^3^399999139F2A1;";
+    QCOMPARE(ocr->newValue.bytes, on);
+    DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    m_sim.clearLog("ocr");
+    rig.page()->changesPane()->writeButton()->click();
+    QTRY_COMPARE(answerer.count(), 1);
+    QCOMPARE(answerer.last().text, QString("The device configuration has been successfully written. Closing the "
+                                           "software or the device page will take effect."));
+    QVERIFY(m_sim.received("ocr").contains(on));
+
+    // The switch item holds what the device took; the rebuilt page shows
+    // it on, the next COMPLETE keeps it on, and a saved file records it.
+    QCOMPARE(ocrSwitch->deviceValue.on, uint8_t(1));
+    QCOMPARE(ocrSwitch->changed, uint8_t(0));
+    QTRY_VERIFY(ocrPage() && ocrPage()->isBuilt());
+    QVERIFY(ocrPage()->rows().first()->switchButton()->isChecked());
+    QTest::mouseClick(editor->completeButton(), Qt::LeftButton);
+    QCOMPARE(ocr->newValue.bytes, on);
+    const QString saved = m_folder->home() + "/ocr_config.json";
+    answerer.answerFile(saved);
+    editor->saveButton()->click();
+    QTRY_VERIFY(QFileInfo::exists(saved));
+    QFile file(saved);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonArray entries =
+        QJsonDocument::fromJson(file.readAll()).object().value("Data Processing").toObject().value("OCR").toArray();
+    QJsonValue recorded;
+    for (const QJsonValue &entry : entries)
+        if (entry.toObject().contains("OCR Enable/Disable"))
+            recorded = entry.toObject().value("OCR Enable/Disable").toObject().value("value");
+    QCOMPARE(recorded.toInt(-1), 1);
+    rig.main.reset();
+    QVERIFY(m_sim.remove("ocr"));
+}
+
+void TestDevicePageSim::hiddenItemChangedByALoadIsListed()
+{
+    Rig rig;
+    QVERIFY(openShipped(rig, m_sim, "hidden", "Heron H50", {{"values", QJsonObject{{"39F2A", 0}}}}));
+    rig.page()->heartBeatTimer()->stop();
+    _sDeviceConfigItemInfo *ocrSwitch = pagetest::itemOf(rig.page()->mainTree(), "39F2A");
+    QVERIFY(ocrSwitch && !ocrSwitch->visible);
+
+    // A saved configuration that has the OCR switch on.
+    const QString file = m_folder->app() + "/hidden_config.json";
+    m_folder->writeFile("hidden_config.json",
+                        R"({"Data Processing": {"OCR": [{"OCR Enable/Disable": {"cmd": "39F2A", "type": "RADIO", )"
+                        R"("value": 1}}]}})");
+    DialogAnswerer answerer;
+    answerer.answerFile(file);
+    rig.page()->editorPane()->loadButton()->click();
+    QCOMPARE(answerer.count(), 1);
+    QCOMPARE(ocrSwitch->changed, uint8_t(1));
+    // The change WRITE will send is listed under its name.
+    QTRY_COMPARE(modifiedNames(rig.page()), QStringList({"OCR Enable/Disable"}));
+    answerer.answerMessage("OK");
+    rig.page()->changesPane()->writeButton()->click();
+    QTRY_COMPARE(answerer.count(), 2);
+    QTRY_COMPARE(pagetest::deviceStore(m_sim, "hidden").value("39F2A").toObject().value("value").toInt(), 1);
+    QTRY_COMPARE(modifiedNames(rig.page()), QStringList());
+    rig.main.reset();
+    QVERIFY(m_sim.remove("hidden"));
+}
+
 void TestDevicePageSim::usersRoad_data()
 {
     QTest::addColumn<QString>("persona");
@@ -652,10 +893,8 @@ void TestDevicePageSim::usersRoad()
 
 void TestDevicePageSim::invertedRangeIsNeitherCodedNorWritten()
 {
-    const QString path = m_sim.addSerial("range", "text");
     Rig rig;
-    rig.open(ptyRequest(path, "Larkspur L100", "LKA1", 1));
-    QVERIFY(rig.waitIdle());
+    QVERIFY(openShipped(rig, m_sim, "range", "Larkspur L100"));
     yvProductScanWidget_MinMaxControl *range =
         pagetest::pickMinMax(rig.page()->editorPane(), "Symbologies", "Code 128");
     QVERIFY(range);
@@ -667,7 +906,6 @@ void TestDevicePageSim::invertedRangeIsNeitherCodedNorWritten()
 
     // The user types 40 into the minimum and 10 into the maximum: both are
     // stored (the editor keeps what was typed), the minimum row is red.
-    using pagetest::typeInto;
     typeInto(minRow, "40");
     QTRY_COMPARE(minRow->item()->changed, uint8_t(1));
     typeInto(maxRow, "10");

@@ -42,6 +42,8 @@ private slots:
     void writeBack();
     void writeBackKeepsWrittenTexts_data();
     void writeBackKeepsWrittenTexts();
+    void ocrCommandSetsItsSwitch_data();
+    void ocrCommandSetsItsSwitch();
 };
 
 void TestWritePlan::specialCommands_data()
@@ -254,6 +256,46 @@ void TestWritePlan::writeBackKeepsWrittenTexts()
         QCOMPARE(item->rawReplyLength, uint32_t(after.size()));
     // The page reads its value from the kept answer once there is one.
     QCOMPARE(bool(item->atDefault), after.isNull());
+}
+
+void TestWritePlan::ocrCommandSetsItsSwitch_data()
+{
+    QTest::addColumn<QByteArray>("written"); // the OCR item's handed-over command
+    QTest::addColumn<int>("switchOn");       // the switch's device value after it; -1: not touched
+    QTest::newRow("on") << QByteArray("^3^399999139F2A1;") << 1;
+    QTest::newRow("on with a template") << QByteArray("^3^399999139F2A1;^3^399999503011412") << 1;
+    QTest::newRow("off") << QByteArray("^3^399999139F2A0;") << 0;
+    QTest::newRow("not 0 or 1") << QByteArray("^3^399999139F2A2;") << -1;
+    QTest::newRow("a code the sub-group lacks") << QByteArray("^3^3999991OCRENA1;") << -1;
+    QTest::newRow("no command tag") << QByteArray("39F2A1;") << -1;
+    QTest::newRow("no end") << QByteArray("^3^399999139F2A1") << -1;
+    QTest::newRow("empty") << QByteArray() << -1;
+}
+
+void TestWritePlan::ocrCommandSetsItsSwitch()
+{
+    QFETCH(QByteArray, written);
+    QFETCH(int, switchOn);
+    // The OCR sub-group holds the switch (read as off, a change pending) and
+    // the OCR item; a switch of the same code elsewhere is not its own.
+    ItemTree tree;
+    _sDeviceConfigItemInfo *other = tree.add("G", "Other", coded(items::radio("elsewhere", false), "39F2A"));
+    _sDeviceConfigItemInfo *ocrSwitch = tree.add("G", "OCR", coded(items::radio("OCR Enable/Disable", false), "39F2A"));
+    ocrSwitch->atDefault = 0;
+    ocrSwitch->deviceValue.on = 0;
+    ocrSwitch->newValue.on = 1;
+    _sDeviceConfigItemInfo *ocr = tree.add("G", "OCR", coded(items::custom("OCR Template", CUSTOMTWO), "39E2A"));
+    ocr->newValue.bytes = written;
+    other->changed = 0;
+    const QVector<writeplan::ItemSet> sets{{2, &tree.groups()}, {0, nullptr}};
+    _sDeviceConfigItemInfo *taken = writeplan::commitWrittenOcrSwitch(sets, *ocr);
+    QCOMPARE(taken, switchOn < 0 ? nullptr : ocrSwitch);
+    QCOMPARE(int(ocrSwitch->deviceValue.on), std::max(switchOn, 0));
+    QCOMPARE(ocrSwitch->changed, uint8_t(switchOn < 0 ? 1 : 0));
+    QCOMPARE(other->deviceValue.on, uint8_t(0));
+    QCOMPARE(other->changed, uint8_t(0));
+    // Only the OCR item's command sets a switch.
+    QVERIFY(!writeplan::commitWrittenOcrSwitch(sets, *ocrSwitch));
 }
 
 QTEST_GUILESS_MAIN(TestWritePlan)
