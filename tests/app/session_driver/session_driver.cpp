@@ -83,8 +83,10 @@ private:
         // "No devices available": the device is not listed yet.
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (auto *box = qobject_cast<QMessageBox *>(w)) {
-                if (box->isVisible())
+                if (box->isVisible()) {
+                    note("box: " + box->text());
                     box->done(QMessageBox::Ok);
+                }
             }
         }
         QWidget *window = topLevel("yvChildrenWidget_FirmewareUpdate");
@@ -118,6 +120,11 @@ private:
                 if (dialog && dialog->isVisible()) {
                     note("file dialog");
                     dialog->selectFile(m_file);
+                    // selectFile leaves the name field alone while it has the
+                    // focus, which it has once the dialog's window is active:
+                    // then the accept below finds no file and does nothing.
+                    if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                        name->setText(m_file);
                     QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
                 }
             }
