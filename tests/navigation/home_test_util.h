@@ -3,6 +3,7 @@
 // history file as Python's json module reads it.
 #pragma once
 
+#include "device/monitor_types.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -13,6 +14,20 @@
 #include <QtTest>
 
 namespace hometest {
+
+// A HID device as the monitor announces it to the device list.
+inline _HIDDeviceInformation hidDevice(const QString &path, const QString &name, u32_t productType = 1,
+                                       u32_t pid = 0x1203, u32_t vid = 0x34EB)
+{
+    _HIDDeviceInformation d;
+    d.path = path;
+    d.portType = 1;
+    d.productType = productType;
+    d.VID = vid;
+    d.PID = pid;
+    d.deviceInfo = {{"productName", name}};
+    return d;
+}
 
 // Copies every file below root/sub into the application folder's sub.
 inline bool installTree(const testsupport::TempAppFolder &app, const QString &root, const QString &sub)

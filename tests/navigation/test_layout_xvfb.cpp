@@ -48,18 +48,6 @@ namespace {
 
 constexpr int kWait = 60000; // every wait ends on its condition
 
-_HIDDeviceInformation hidDevice(const QString &path, u32_t productType, const QString &name)
-{
-    _HIDDeviceInformation d;
-    d.path = path;
-    d.portType = 1;
-    d.productType = productType;
-    d.VID = 0x34EB;
-    d.PID = 0x1203;
-    d.deviceInfo = {{"productName", name}};
-    return d;
-}
-
 QString accessibleName(QWidget *widget)
 {
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
@@ -169,8 +157,8 @@ void TestLayoutXvfb::initTestCase()
     // More tiles, listed while the window is up as a plugged device is: a
     // name as long as the shipped products' longest, and one longer than
     // the list can ever be wide (shown elided).
-    list->slot_findNewHIDDevice(hidDevice("/dev/hidraw-layout1", 4, "Wireless NX-2300"));
-    list->slot_findNewHIDDevice(hidDevice("/dev/hidraw-layout2", 1, "NX-5800 Presentation Imager"));
+    list->slot_findNewHIDDevice(hometest::hidDevice("/dev/hidraw-layout1", "Wireless NX-2300", 4));
+    list->slot_findNewHIDDevice(hometest::hidDevice("/dev/hidraw-layout2", "NX-5800 Presentation Imager", 1));
 
     _sdevicePortInfo scanner;
     QVERIFY(QTest::qWaitFor(

@@ -18,22 +18,6 @@
 
 #include <memory>
 
-namespace {
-
-_HIDDeviceInformation hidDevice(const QString &path, u32_t productType, u32_t vid, const QString &name)
-{
-    _HIDDeviceInformation d;
-    d.path = path;
-    d.portType = 1;
-    d.productType = productType;
-    d.VID = vid;
-    d.PID = 0x1A;
-    d.deviceInfo = {{"productName", name}};
-    return d;
-}
-
-} // namespace
-
 class TestPageAreaFirmware : public QObject
 {
     Q_OBJECT
@@ -78,7 +62,7 @@ void TestPageAreaFirmware::noDevicesWarns()
     QVERIFY(!m_main->firmwareWindow());
 
     // Only wireless sets of another vendor: nothing to upgrade either.
-    m_list->slot_findNewHIDDevice(hidDevice("/dev/hidraw91", 4, 0x1111, "Remote"));
+    m_list->slot_findNewHIDDevice(hometest::hidDevice("/dev/hidraw91", "Remote", 4, 0x1A, 0x1111));
     QCOMPARE(m_main->homePage()->getDeviceCount(), 1);
     answer.answerMessage("OK");
     m_main->slot_firmewareUpgrade(QString());
@@ -90,9 +74,9 @@ void TestPageAreaFirmware::noDevicesWarns()
 
 void TestPageAreaFirmware::listFormOfTheDetectedDevices()
 {
-    m_list->slot_findNewHIDDevice(hidDevice("/dev/hidraw92", 1, 0x1234, "Wired A"));
-    m_list->slot_findNewHIDDevice(hidDevice("/dev/hidraw93", 4, 0x1111, "Remote"));
-    m_list->slot_findNewHIDDevice(hidDevice("/dev/hidraw94", 4, 0x0461, "Dongle"));
+    m_list->slot_findNewHIDDevice(hometest::hidDevice("/dev/hidraw92", "Wired A", 1, 0x1A, 0x1234));
+    m_list->slot_findNewHIDDevice(hometest::hidDevice("/dev/hidraw93", "Remote", 4, 0x1A, 0x1111));
+    m_list->slot_findNewHIDDevice(hometest::hidDevice("/dev/hidraw94", "Dongle", 4, 0x1A, 0x0461));
     QCOMPARE(m_main->homePage()->getDeviceCount(), 3);
 
     m_main->slot_firmewareUpgrade(QString());
@@ -109,7 +93,7 @@ void TestPageAreaFirmware::listFormOfTheDetectedDevices()
         QVERIFY(!e.parser);
 
     // A device that joins the list joins the window; one that goes leaves it.
-    m_list->slot_findNewHIDDevice(hidDevice("/dev/hidraw95", 2, 0x1234, "Wired B"));
+    m_list->slot_findNewHIDDevice(hometest::hidDevice("/dev/hidraw95", "Wired B", 2, 0x1A, 0x1234));
     QCOMPARE(window->portCombo()->count(), 3);
     m_list->slot_hidDeviceLoss("/dev/hidraw92");
     QCOMPARE(window->portCombo()->count(), 2);

@@ -44,18 +44,6 @@ namespace {
 
 constexpr int kWait = 60000; // every wait ends on its condition
 
-_HIDDeviceInformation hidDevice(const QString &path, u32_t pid, const QString &name)
-{
-    _HIDDeviceInformation d;
-    d.path = path;
-    d.portType = 1;
-    d.productType = 1;
-    d.VID = 0x34EB;
-    d.PID = pid;
-    d.deviceInfo = {{"productName", name}};
-    return d;
-}
-
 } // namespace
 
 class TestZoomXvfb : public QObject
@@ -174,7 +162,7 @@ void TestZoomXvfb::tileCaptionsWholeAt200()
     };
     QTRY_COMPARE_WITH_TIMEOUT(listed().size(), 2, kWait);
     QVERIFY(settled(list()));
-    list()->slot_findNewHIDDevice(hidDevice("/dev/hidraw-zoom", 0xABCD, "Larkspur L100 HD"));
+    list()->slot_findNewHIDDevice(hometest::hidDevice("/dev/hidraw-zoom", "Larkspur L100 HD", 1, 0xABCD));
     QVERIFY(settled(list()));
     const QVector<_sdevicePortInfo> devices = listed();
     QCOMPARE(devices.size(), 3);
