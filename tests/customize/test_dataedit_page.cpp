@@ -787,6 +787,10 @@ void TestDataEditPage::translationReordersPlaceholders()
     QCOMPARE(fresh->ruleExplanations().at(0), QStringLiteral("Vor \"AB\" x genau 3-mal einfügen;\"y\" statt \"x\";"));
     fresh->commandButton()->click();
     QVERIFY(fresh.view().startsWith(QStringLiteral("Format-ID 0:")));
+    // A stored replace of an odd length: its last byte's sentence too.
+    Page stored = newPage((kTag + "990000E403414243|0|0|0").toLatin1());
+    QCOMPARE(stored->ruleExplanations().at(0),
+             QStringLiteral("Replace \"A\" with \"B\";Letztes Byte \"C\" ohne Partner;"));
 
     Page basic = basicPage();
     basic.choose(BInsert, 0, 1);
