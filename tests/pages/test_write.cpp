@@ -258,9 +258,10 @@ void TestWrite::nothingToWrite()
 void TestWrite::writtenRuleAndTemplateAreKept()
 {
     // A Heron's data-editing rule and OCR template, handed over by their
-    // pages and written: the device never answered them (the simulator
-    // keeps no custom values), yet each stays as the item's kept answer, the
-    // text its page opens with.
+    // pages and written: the device answered the rules item with its empty
+    // rules and never answered the template (the simulator keeps no OCR
+    // template), yet each written text stays as the item's kept answer,
+    // the text its page opens with.
     const QString id = QString("dev%1").arg(++m_count);
     ShippedProduct product = openShippedProduct(m_sim, id, "heron", "pos", "stx", false);
     QVERIFY(product.device.engine);
@@ -275,7 +276,8 @@ void TestWrite::writtenRuleAndTemplateAreKept()
             ocr = item;
     }
     QVERIFY(rule && ocr);
-    QVERIFY(!rule->rawReply && !ocr->rawReply);
+    QVERIFY(rule->rawReply && !ocr->rawReply);
+    QCOMPARE(QByteArray(rule->rawReply), QByteArray("^3^39999920|0|0|0"));
     rule->newValue.bytes = "^3^39999921990002D201A1";
     rule->changed = 1;
     ocr->newValue.bytes = "^3^3999991OCRENA1;^3^399999503011412";

@@ -144,6 +144,24 @@ STX_INFO_FIELDS = [
 # Any other line in text mode is answered with a question mark and the prompt.
 STX_TEXT_MODE_UNKNOWN = b"?" + STX_PROMPT
 
+# Data-editing rules. The scanner keeps one rule per Format ID 0 to 3 and
+# answers a query of its rules item (the description's CUSTOMONE item,
+# "3E12A" for the heron family) with the stored text: the tag, then the
+# four parts separated by "|", each "0" for no rule or the rule without its
+# tag and Format ID digit (Code ID, length, operations). A rule is written
+# as a command of its own: STX, the whole rule (tag, Format ID digit, Code
+# ID in two hexadecimal digits, length in four decimal digits, operations),
+# ETX; it replaces the part of its Format ID and is acknowledged as any
+# other command. The scanner refuses (NAK, keeps nothing) a rule with
+# another Format ID, a head that is not of that form, more characters than
+# DATA_EDIT_MAX_RULE, or a character outside printable ASCII or a "|" in
+# it; a device without a rules item refuses every rule. A factory restore
+# empties the four parts.
+DATA_EDIT_TAG = b"^3^3999992"
+DATA_EDIT_NO_RULE = b"0"
+DATA_EDIT_SLOTS = 4
+DATA_EDIT_MAX_RULE = 96
+
 # ---------------------------------------------------------------------------
 # Wireless dongle (0x7E binary frames)
 

@@ -459,6 +459,49 @@ class ValueStore(SimTestCase):
         self.answers(port, STX + b"2582A?" + ETX, STX + b"2582A066" + ACK + ETX)
         self.answers(port, STX + b"30C2Axyz" + ETX, STX + b"30C2Axyz" + NAK + ETX)
 
+    def test_stx_scanner_keeps_data_editing_rules(self):
+        """A rule written as a command of its own goes into its Format ID's
+        part of the stored text that the rules item answers; a rule the
+        scanner refuses, or any rule under the "nak" fault, keeps nothing; a
+        factory restore empties the rules."""
+        dev_id, port = self.serial("stx")
+        tag = b"^3^3999992"
+        query = STX + b"3E12A?" + ETX
+        answer = lambda text: STX + b"3E12A" + tag + text + ACK + ETX
+        self.answers(port, query, answer(b"0|0|0|0"))
+        first = tag + b"16A0013A303F204A1A302D201A1"
+        self.answers(port, STX + first + ETX, STX + first + ACK + ETX)
+        self.answers(port, query, answer(b"0|6A0013A303F204A1A302D201A1|0|0"))
+        third = tag + b"3990000E4024142"
+        self.answers(port, STX + third + ETX, STX + third + ACK + ETX)
+        kept = b"0|6A0013A303F204A1A302D201A1|0|990000E4024142"
+        self.answers(port, query, answer(kept))
+        self.assertEqual(self.sim.call("values", id=dev_id)["values"]["3E12A"],
+                         {"kind": "rules", "value": (tag + kept).hex()})
+        refused = (
+            tag + b"4990000A1",            # Format ID 4
+            tag + b"1990000A1|0",          # the separator
+            tag + b"1990000" + b"A1" * 40,  # 97 characters
+            tag + b"1XY0000A1",            # Code ID not hexadecimal
+            tag + b"199000",               # head cut short
+            tag + b"1990000\x01",          # a control character
+        )
+        for rule in refused:
+            with self.subTest(rule=rule):
+                self.answers(port, STX + rule + ETX, STX + rule + NAK + ETX)
+                self.answers(port, query, answer(kept))
+        self.sim.call("fault", id=dev_id, fault={"kind": "nak", "phase": "stx:^3^39999921*"})
+        second = tag + b"1990000A1"
+        self.answers(port, STX + second + ETX, STX + second + NAK + ETX)
+        self.answers(port, query, answer(kept))
+        self.answers(port, STX + second + ETX, STX + second + ACK + ETX)
+        self.answers(port, query, answer(b"0|990000A1|0|990000E4024142"))
+        # Changed as by another program; a factory restore empties them.
+        self.sim.call("set_values", id=dev_id, values={"3E12A": (tag + b"0|0|0|990000A1").decode()})
+        self.answers(port, query, answer(b"0|0|0|990000A1"))
+        self.answers(port, STX + b"RBBBBBA" + ETX, STX + b"RBBBBBA" + ACK + ETX)
+        self.answers(port, query, answer(b"0|0|0|0"))
+
     def test_dongle_reads_and_writes_parameters(self):
         dev_id, port = self.serial("dongle")
         kind, payload = check_frame(self, port.ask(self.frame(0x01, b"RFBF?")))
