@@ -310,6 +310,8 @@ class StxScanner(Persona):
                 reply = frames.stx_frame(body[:5] + value_store.stx_answer(entry))
                 return Request(phase, command, reply, refused)
             return Request(phase, command, refused, refused)
+        if value_store.is_ocr_command(body):
+            return self._ocr_command(phase, command, body)
         reply = frames.stx_frame(body)
         effect = None
         if len(body) > 5:
@@ -324,6 +326,16 @@ class StxScanner(Persona):
                     return Request(phase, command, nak(reply), nak(reply))
                 effect = lambda: setattr(entry, "value", new)
         return Request(phase, command, reply, nak(reply), effect=effect)
+
+    def _ocr_command(self, phase, command, body):
+        """An OCR setting command: acknowledged and kept (value_store.ocr_write),
+        or refused with NAK when it does not fit."""
+        reply = frames.stx_frame(body)
+        refused = frames.stx_frame(body, dc.NAK)
+        effect = value_store.ocr_write(self.store, body)
+        if effect is None:
+            return Request(phase, command, refused, refused)
+        return Request(phase, command, reply, refused, effect=effect)
 
     def _text_mode_step(self):
         if self.loader and not self.loader.ended:

@@ -29,6 +29,8 @@ DESCRIPTION_ROOT = os.path.normpath(
 
 HEX_RE = re.compile(rb"^[0-9A-Fa-f]+$")
 DIGITS_RE = re.compile(rb"^[+-]?[0-9]+$")
+OCR_SWITCH_RE = re.compile(re.escape(dc.STX_OCR_SWITCH_TAG) + rb"([0-9A-Za-z]+)([01]);$")
+OCR_TEMPLATE_RE = re.compile(re.escape(dc.STX_OCR_TEMPLATE_TAG) + rb"[0-9]+$")
 
 
 class Entry:
@@ -267,6 +269,26 @@ def stx_write(entry, text):
     if kind == "choice":
         return bytes(text).decode("latin-1")
     return bytes(text)
+
+
+def is_ocr_command(body):
+    """Whether an STX/ETX command body is an OCR setting command."""
+    return body.startswith((dc.STX_OCR_SWITCH_TAG, dc.STX_OCR_TEMPLATE_TAG))
+
+
+def ocr_write(store, body):
+    """What an OCR setting command does to the store (device_contract
+    STX_OCR_*): the effect that carries it out, or None when the scanner
+    refuses it."""
+    switch = OCR_SWITCH_RE.match(body)
+    if switch:
+        entry = store.get(switch.group(1).decode("ascii"))
+        if entry is None or entry.kind != "number":
+            return None
+        return lambda: setattr(entry, "value", int(switch.group(2)))
+    if OCR_TEMPLATE_RE.match(body):
+        return lambda: store.seed(dc.STX_OCR_TEMPLATE_CODE, bytes(body))
+    return None
 
 
 def stx_answer(entry):
