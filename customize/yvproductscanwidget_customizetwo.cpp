@@ -75,7 +75,8 @@ void yvProductScanWidget_CustomizeTwo::_subInitOcrUI()
     // the page opens on it, so that what it shows is what the next write
     // or COMPLETE sends.
     uint8_t pendingOn = 0;
-    const bool pending = m_item->changed && ocrtemplate::commandSwitch(m_item->newValue.bytes, nullptr, &pendingOn);
+    const bool pending =
+        m_item->changed && ocrtemplate::commandSwitch(m_item->newValue.bytes, nullptr, &pendingOn);
     _subItem(kEnableItem)->defaultValue.on = pending ? pendingOn : m_ocrEnable;
     for (int i = 0; i < kItemCount; ++i) {
         auto *row = new yvControl_ItemConfiguration(_subItem(i), m_charNames, this);
@@ -105,7 +106,8 @@ void yvProductScanWidget_CustomizeTwo::_subInitOcrUI()
     emit signal_updateEvent(controlscale::kEventZoom, zoom());
     _subInitRowVisibility();
 
-    const QByteArray pendingTemplate = pending ? ocrtemplate::commandTemplate(m_item->newValue.bytes) : QByteArray();
+    const QByteArray pendingTemplate =
+        pending ? ocrtemplate::commandTemplate(m_item->newValue.bytes) : QByteArray();
     if (!pendingTemplate.isEmpty()) {
         m_templateText = QString::fromUtf8(pendingTemplate);
         _subParseStoredTemplate();

@@ -247,11 +247,13 @@ void TestCustomizeKeys::rereadKeepsOnlyTheUsersBytes_data()
     QTest::newRow("another key follows the read") << edit << device << "010000 020205 030000 040000"
                                                   << "010104 020205 030000 040000";
     QTest::newRow("the user's bytes win") << edit << device << "010209 020000 030000 040000" << edit;
-    QTest::newRow("each row on its own") << "010100 020000 030000 040000" << device
-                                         << "010009 020000 030000 040000" << "010109 020000 030000 040000";
+    QTest::newRow("each row on its own")
+        << "010100 020000 030000 040000" << device << "010009 020000 030000 040000"
+        << "010109 020000 030000 040000";
     QTest::newRow("key numbers are the device's") << edit << device << "050000 060000 070000 080000"
                                                   << "050104 060000 070000 080000";
-    QTest::newRow("a short read counts as zeros") << edit << device << "0100" << "010104 000000 000000 000000";
+    QTest::newRow("a short read counts as zeros") << edit << device << "0100"
+                                                  << "010104 000000 000000 000000";
     QTest::newRow("a longer read keeps its tail") << edit << device << "010000 020000 030000 040000 AB"
                                                   << "010104 020000 030000 040000 AB";
 }

@@ -2,6 +2,8 @@
 // cascade, Confirm and Clear, the OCR type codes, the stored command and what
 // the command builder and the setting-code panel make of it (read back from
 // the real zint's codes with zbarimg), and reading a device's template back.
+#include "../controls/fakezint.h"
+#include "barcodes.h"
 #include "controls/setcode_image.h"
 #include "controls/yvcontrol_itemconfiguration.h"
 #include "controls/yvcontrol_switchbutton.h"
@@ -9,8 +11,6 @@
 #include "customize/yvproductscanwidget_customizetwo.h"
 #include "customize_fixture.h"
 #include "device/generator/command_list.h"
-#include "../controls/fakezint.h"
-#include "barcodes.h"
 #include "itembuilders.h"
 
 #include <QComboBox>
@@ -404,11 +404,11 @@ void TestCustomizeOcr::shortOrUnknownDeviceTemplates()
 
 void TestCustomizeOcr::handedOverCommandShown_data()
 {
-    QTest::addColumn<bool>("changed");       // the record still holds a handed-over command
-    QTest::addColumn<QByteArray>("command"); // the record's new bytes
-    QTest::addColumn<int>("ocrEnable");      // the switch's device value
-    QTest::addColumn<QByteArray>("reply");   // the device's template (empty: none read)
-    QTest::addColumn<QString>("shown");      // switch, data row 1 type and length
+    QTest::addColumn<bool>("changed");         // the record still holds a handed-over command
+    QTest::addColumn<QByteArray>("command");   // the record's new bytes
+    QTest::addColumn<int>("ocrEnable");        // the switch's device value
+    QTest::addColumn<QByteArray>("reply");     // the device's template (empty: none read)
+    QTest::addColumn<QString>("shown");        // switch, data row 1 type and length
     QTest::addColumn<QByteArray>("completed"); // what COMPLETE then stores (empty: not tried)
     const QByteArray onWithRow = "^3^3999991OCRENA1;" + kTag + "01011408";
     const QByteArray device = kTag + "01021405";
@@ -442,7 +442,8 @@ void TestCustomizeOcr::handedOverCommandShown()
     record->newValue.bytes = command;
     record->changed = changed ? 1 : 0;
     auto page = makePage(record.get(), ocrEnable);
-    QCOMPARE(QStringLiteral("%1 %2 %3").arg(working(*page, 0)).arg(working(*page, 2)).arg(working(*page, 3)), shown);
+    QCOMPARE(QStringLiteral("%1 %2 %3").arg(working(*page, 0)).arg(working(*page, 2)).arg(working(*page, 3)),
+             shown);
     QCOMPARE(page->rows().first()->switchButton()->isChecked(), shown.startsWith('1'));
     QCOMPARE(record->changed, uint8_t(changed ? 1 : 0));
     if (!completed.isEmpty()) {

@@ -806,7 +806,7 @@ void TestDevicePageSim::ocrSwitchKeepsWhatTheWriteSent()
 void TestDevicePageSim::ocrWriteTheScannerPartlyRefuses_data()
 {
     QTest::addColumn<QString>("refused"); // the phase of the command the scanner refuses
-    QTest::addColumn<int>("switchTaken");  // the switch the scanner then keeps
+    QTest::addColumn<int>("switchTaken"); // the switch the scanner then keeps
     QTest::newRow("the template refused") << "stx:^3^3999995*" << 1;
     QTest::newRow("the enable command refused") << "stx:^3^3999991*" << 0;
 }
@@ -842,10 +842,13 @@ void TestDevicePageSim::ocrWriteTheScannerPartlyRefuses()
     answerer.answerMessage("OK");
     rig.page()->changesPane()->writeButton()->click();
     QTRY_COMPARE(answerer.count(), 1);
-    QVERIFY2(answerer.last().text.startsWith("The device refused this parameter and the write stopped:\nOCR Template"),
+    QVERIFY2(answerer.last().text.startsWith(
+                 "The device refused this parameter and the write stopped:\nOCR Template"),
              qPrintable(answerer.last().text));
-    QVERIFY2(answerer.last().text.contains("remain modified:\nOCR Template"), qPrintable(answerer.last().text));
-    QTRY_COMPARE(pagetest::deviceStore(m_sim, id).value("39F2A").toObject().value("value").toInt(), switchTaken);
+    QVERIFY2(answerer.last().text.contains("remain modified:\nOCR Template"),
+             qPrintable(answerer.last().text));
+    QTRY_COMPARE(pagetest::deviceStore(m_sim, id).value("39F2A").toObject().value("value").toInt(),
+                 switchTaken);
     QCOMPARE(int(ocrSwitch->deviceValue.on), switchTaken);
     QCOMPARE(ocrSwitch->changed, uint8_t(0));
     QCOMPARE(ocr->changed, uint8_t(1));
@@ -860,8 +863,9 @@ void TestDevicePageSim::ocrWriteTheScannerPartlyRefuses()
     m_sim.clearLog(id);
     rig.page()->changesPane()->writeButton()->click();
     QTRY_COMPARE(answerer.count(), 2);
-    QCOMPARE(answerer.last().text, QString("The device configuration has been successfully written. Closing the "
-                                           "software or the device page will take effect."));
+    QCOMPARE(answerer.last().text,
+             QString("The device configuration has been successfully written. Closing the "
+                     "software or the device page will take effect."));
     QVERIFY(m_sim.received(id).contains("^3^399999139F2A1;\x03\x02^3^399999501011408"));
     rig.page()->powerButton()->click();
     QTRY_VERIFY(!rig.page()->engine()->isOpen());

@@ -293,7 +293,8 @@ void TestDevicePageWrite::customKeysThroughAReread()
     rig.page()->powerButton()->click();
     QTRY_VERIFY(!rig.page()->engine()->isOpen());
     if (!meanwhile.isEmpty())
-        m_sim.request({{"cmd", "set_values"}, {"id", id}, {"values", QJsonObject{{"CSKY", latin1(meanwhile)}}}});
+        m_sim.request(
+            {{"cmd", "set_values"}, {"id", id}, {"values", QJsonObject{{"CSKY", latin1(meanwhile)}}}});
     rig.page()->powerButton()->click();
     QVERIFY(rig.waitIdle(60000));
     QCOMPARE(rig.restores->count(), 1);
@@ -322,10 +323,10 @@ void TestDevicePageWrite::customKeysThroughAReread()
     yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
     pane->writeButton()->click();
     QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
-    QCOMPARE(answerer.last().text, shown == held
-                                       ? QString("Parameter settings have not been modified, no write operation is "
-                                                 "required.")
-                                       : QString(kWritten));
+    QCOMPARE(answerer.last().text,
+             shown == held ? QString("Parameter settings have not been modified, no write operation is "
+                                     "required.")
+                           : QString(kWritten));
     QCOMPARE(pagetest::deviceStore(m_sim, id).value("CSKY").toObject().value("value").toString(),
              QString::fromLatin1(shown.toHex()));
     QCOMPARE(keys->deviceValue.bytes, shown);
