@@ -108,13 +108,13 @@ NAK = 0x15
 # sets that code's number (a code the scanner keeps as a number; another
 # code, value or form is refused with NAK). The template command,
 # STX_OCR_TEMPLATE_TAG followed by decimal digits, is kept whole, tag
-# included, under STX_OCR_TEMPLATE_CODE (the code the heron description
-# gives its "OCR Template" item), and a query of that code is answered with
+# included, by the OCR template item (the description's CUSTOMTWO item,
+# "39E2A" for the heron family), and a query of that item is answered with
 # it; without a template (the factory configuration) nothing follows the
-# code in the answer. Both are acknowledged like any other command.
+# code in the answer. A device without that item refuses every template.
+# Both commands are acknowledged like any other command.
 STX_OCR_SWITCH_TAG = b"^3^3999991"
 STX_OCR_TEMPLATE_TAG = b"^3^3999995"
-STX_OCR_TEMPLATE_CODE = "39E2A"
 
 # Query answers: STX, the five code characters, the decimal value, ACK, ETX.
 # A query of an unknown code: STX, the code, NAK, ETX. Any other command is
@@ -122,7 +122,6 @@ STX_OCR_TEMPLATE_CODE = "39E2A"
 STX_VALUES = {
     "72243": 1,   # programming-mode state asked before programming
     "7522A": 85,  # battery level in percent
-    STX_OCR_TEMPLATE_CODE: b"",  # the OCR template: none kept
 }
 
 # Answer to RBBBB26: the three labelled lines the program looks for; the
@@ -157,6 +156,24 @@ STX_INFO_FIELDS = [
 ]
 # Any other line in text mode is answered with a question mark and the prompt.
 STX_TEXT_MODE_UNKNOWN = b"?" + STX_PROMPT
+
+# Data-editing rules. The scanner keeps one rule per Format ID 0 to 3 and
+# answers a query of its rules item (the description's CUSTOMONE item,
+# "3E12A" for the heron family) with the stored text: the tag, then the
+# four parts separated by "|", each "0" for no rule or the rule without its
+# tag and Format ID digit (Code ID, length, operations). A rule is written
+# as a command of its own: STX, the whole rule (tag, Format ID digit, Code
+# ID in two hexadecimal digits, length in four decimal digits, operations),
+# ETX; it replaces the part of its Format ID and is acknowledged as any
+# other command. The scanner refuses (NAK, keeps nothing) a rule with
+# another Format ID, a head that is not of that form, more characters than
+# DATA_EDIT_MAX_RULE, or a character outside printable ASCII or a "|" in
+# it; a device without a rules item refuses every rule. A factory restore
+# empties the four parts.
+DATA_EDIT_TAG = b"^3^3999992"
+DATA_EDIT_NO_RULE = b"0"
+DATA_EDIT_SLOTS = 4
+DATA_EDIT_MAX_RULE = 96
 
 # ---------------------------------------------------------------------------
 # Wireless dongle (0x7E binary frames)
