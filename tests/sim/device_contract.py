@@ -103,6 +103,19 @@ ETX = 0x03
 ACK = 0x06
 NAK = 0x15
 
+# OCR setting commands of the STX/ETX scanner (value_store.ocr_write). The
+# enable command, STX_OCR_SWITCH_TAG + a switch's code + "0" or "1" + ";",
+# sets that code's number (a code the scanner keeps as a number; another
+# code, value or form is refused with NAK). The template command,
+# STX_OCR_TEMPLATE_TAG followed by decimal digits, is kept whole, tag
+# included, by the OCR template item (the description's CUSTOMTWO item,
+# "39E2A" for the heron family), and a query of that item is answered with
+# it; without a template (the factory configuration) nothing follows the
+# code in the answer. A device without that item refuses every template.
+# Both commands are acknowledged like any other command.
+STX_OCR_SWITCH_TAG = b"^3^3999991"
+STX_OCR_TEMPLATE_TAG = b"^3^3999995"
+
 # Query answers: STX, the five code characters, the decimal value, ACK, ETX.
 # A query of an unknown code: STX, the code, NAK, ETX. Any other command is
 # acknowledged as STX, the command text, ACK, ETX.

@@ -304,6 +304,8 @@ class StxScanner(Persona):
             return Request(phase, command, reply, nak(reply), effect=lambda: self.store.special_set(dc.STX_SPECIAL_SETS[text]))
         if value_store.is_rule_command(body):
             return self._data_edit_rule(phase, command, body)
+        if value_store.is_ocr_command(body):
+            return self._ocr_command(phase, command, body)
         if len(body) >= 6 and body[5:6] in (b"&", b"?", b"^"):
             code = text[:5]
             refused = frames.stx_frame(code, dc.NAK)
@@ -326,6 +328,16 @@ class StxScanner(Persona):
                     return Request(phase, command, nak(reply), nak(reply))
                 effect = lambda: setattr(entry, "value", new)
         return Request(phase, command, reply, nak(reply), effect=effect)
+
+    def _ocr_command(self, phase, command, body):
+        """An OCR setting command: acknowledged and kept (value_store.ocr_write),
+        or refused with NAK when it does not fit."""
+        reply = frames.stx_frame(body)
+        refused = frames.stx_frame(body, dc.NAK)
+        effect = value_store.ocr_write(self.store, body)
+        if effect is None:
+            return Request(phase, command, refused, refused)
+        return Request(phase, command, reply, refused, effect=effect)
 
     def _data_edit_rule(self, phase, command, body):
         """A data-editing rule: kept in its Format ID's part of the rules

@@ -459,6 +459,40 @@ class ValueStore(SimTestCase):
         self.answers(port, STX + b"2582A?" + ETX, STX + b"2582A066" + ACK + ETX)
         self.answers(port, STX + b"30C2Axyz" + ETX, STX + b"30C2Axyz" + NAK + ETX)
 
+    def test_stx_scanner_keeps_ocr_commands(self):
+        """The OCR enable command sets its switch and the template command
+        is answered under the template's code; a command that does not fit
+        is refused and keeps nothing; restore factory drops the template."""
+        ocr = b"39E2A"  # the heron description's OCR template item
+        stx = lambda body: (STX + body + ETX, STX + body + ACK + ETX)
+        dev_id, port = self.serial("stx", values={"39F2A": 0})
+        self.answers(port, STX + ocr + b"?" + ETX, STX + ocr + ACK + ETX)
+        self.answers(port, *stx(b"^3^399999139F2A1;"))
+        self.answers(port, *stx(b"^3^399999501011408"))
+        self.answers(port, STX + b"39F2A?" + ETX, STX + b"39F2A1" + ACK + ETX)
+        self.answers(port, STX + ocr + b"?" + ETX, STX + ocr + b"^3^399999501011408" + ACK + ETX)
+        kept = self.sim.call("values", id=dev_id)["values"]
+        self.assertEqual(kept["39E2A"], {"kind": "ocr_template", "value": b"^3^399999501011408".hex()})
+        for body in (b"^3^399999139F2A2;",   # neither on nor off
+                     b"^3^399999139F2A0",    # no end
+                     b"^3^3999991ZZZZZ0;",   # a code it does not keep
+                     b"^3^399999120D2A0;",   # a code it keeps as text
+                     b"^3^3999995",          # no fields
+                     b"^3^39999950101A8"):   # not digits
+            with self.subTest(body=body):
+                self.answers(port, STX + body + ETX, STX + body + NAK + ETX)
+                self.assertEqual(self.sim.call("values", id=dev_id)["values"], kept)
+        # A refused command ("nak" fault) keeps nothing either.
+        self.sim.call("fault", id=dev_id, fault={"kind": "nak", "phase": "stx:^3^3999991*"})
+        self.answers(port, STX + b"^3^399999139F2A0;" + ETX, STX + b"^3^399999139F2A0;" + NAK + ETX)
+        self.assertEqual(self.sim.call("values", id=dev_id)["values"], kept)
+        self.answers(port, *stx(b"RBBBBBA"))
+        self.answers(port, STX + b"39F2A?" + ETX, STX + b"39F2A0" + ACK + ETX)
+        self.answers(port, STX + ocr + b"?" + ETX, STX + ocr + ACK + ETX)
+        # A scanner whose description has no OCR template item keeps none.
+        _, bare = self.serial("stx", family="")
+        self.answers(bare, STX + b"^3^399999501011408" + ETX, STX + b"^3^399999501011408" + NAK + ETX)
+
     def test_stx_scanner_keeps_data_editing_rules(self):
         """A rule written as a command of its own goes into its Format ID's
         part of the stored text that the rules item answers; a rule the

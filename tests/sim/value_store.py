@@ -13,8 +13,9 @@ Kinds: "number" (RADIO, EDIT_NUM, SELT of numbers), "hex" (SELT whose numbers
 are written in hexadecimal), "choice" (SELT of texts), "two_char" (a one- or
 two-character code), "text" (bytes of an EDIT_CHAR), "char_code" (one
 character of an STX/ETX long text, 255 ending the text), "rules" (the stored
-text of the data-editing rules, bytes; see the functions at the end). Codes
-given without
+text of the data-editing rules, bytes; see the functions at the end),
+"ocr_template" (the OCR template an STX/ETX scanner keeps, bytes; empty for
+none; see ocr_write). Codes given without
 a description (identity values, test options, codes written that the device
 did not know) are "number" for integers and "text" for strings.
 """
@@ -31,6 +32,8 @@ DESCRIPTION_ROOT = os.path.normpath(
 
 HEX_RE = re.compile(rb"^[0-9A-Fa-f]+$")
 DIGITS_RE = re.compile(rb"^[+-]?[0-9]+$")
+OCR_SWITCH_RE = re.compile(re.escape(dc.STX_OCR_SWITCH_TAG) + rb"([0-9A-Za-z]+)([01]);$")
+OCR_TEMPLATE_RE = re.compile(re.escape(dc.STX_OCR_TEMPLATE_TAG) + rb"[0-9]+$")
 
 
 class Entry:
@@ -90,6 +93,8 @@ def _convert_item(item):
             return code, "text", _unescape_description(str(value or ""))
         if kind == "CUSTOMONE":
             return code, RULES_KIND, empty_rules()
+        if kind == "CUSTOMTWO":
+            return code, OCR_TEMPLATE_KIND, b""
     except (TypeError, ValueError):
         return None
     return None  # the other custom kinds: the special editors' values are not kept
@@ -273,6 +278,38 @@ def stx_write(entry, text):
     return bytes(text)
 
 
+OCR_TEMPLATE_KIND = "ocr_template"
+
+
+def entry_of_kind(store, kind):
+    """The entry of the device's one item of that kind, or None."""
+    for entry in store.entries.values():
+        if entry.kind == kind:
+            return entry
+    return None
+
+
+def is_ocr_command(body):
+    """Whether an STX/ETX command body is an OCR setting command."""
+    return body.startswith((dc.STX_OCR_SWITCH_TAG, dc.STX_OCR_TEMPLATE_TAG))
+
+
+def ocr_write(store, body):
+    """What an OCR setting command does to the store (device_contract
+    STX_OCR_*): the effect that carries it out, or None when the scanner
+    refuses it."""
+    switch = OCR_SWITCH_RE.match(body)
+    if switch:
+        entry = store.get(switch.group(1).decode("ascii"))
+        if entry is None or entry.kind != "number":
+            return None
+        return lambda: setattr(entry, "value", int(switch.group(2)))
+    entry = entry_of_kind(store, OCR_TEMPLATE_KIND)
+    if entry is not None and OCR_TEMPLATE_RE.match(body):
+        return lambda: setattr(entry, "value", bytes(body))
+    return None
+
+
 def stx_answer(entry):
     """The value text of a query answer, in the form the value is written."""
     kind, value = entry.kind, entry.value
@@ -345,10 +382,7 @@ def empty_rules():
 
 def rules_entry(store):
     """The entry of the device's rules item, or None when it has none."""
-    for entry in store.entries.values():
-        if entry.kind == RULES_KIND:
-            return entry
-    return None
+    return entry_of_kind(store, RULES_KIND)
 
 
 def is_rule_command(body):
