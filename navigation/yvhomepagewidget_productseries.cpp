@@ -1,5 +1,6 @@
 #include "navigation/yvhomepagewidget_productseries.h"
 
+#include "controls/accessible_controls.h"
 #include "core/model/analysis_json.h"
 #include "core/translations.h"
 
@@ -95,6 +96,8 @@ yvHomePageWidget_productSeries::yvHomePageWidget_productSeries(const QString &se
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_list->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     connect(m_list, &QListWidget::itemClicked, this, &yvHomePageWidget_productSeries::slot_listWidgetClickHandle);
+    // Assistive tools press a variant as a click does.
+    controlaccess::attachRowList(m_list);
     detailLayout->addWidget(m_detailLabel);
     detailLayout->addWidget(m_list);
     frameLayout->addWidget(m_detail, 1);
@@ -159,6 +162,8 @@ void yvHomePageWidget_productSeries::slot_productClickHandle()
         }
         m_detailOpened = true;
         m_detailLabel->setText(name);
+        // The label above names the list for assistive tools.
+        m_list->setAccessibleName(name);
         m_list->clear();
         m_list->addItems(product->items);
         refreshSeriesLayout();
