@@ -6,8 +6,8 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QKeyEvent>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QVector>
@@ -428,8 +428,7 @@ QAccessibleInterface *controlsFactory(const QString &className, QObject *object)
 
 // Drops an interface Qt cached for the object before the factory would have
 // given it one of ours.
-template <class Ours>
-void dropForeignInterface(QObject *object)
+template <class Ours> void dropForeignInterface(QObject *object)
 {
     if (!QAccessible::isActive())
         return; // Nothing is cached for assistive tools that do not listen.
@@ -458,8 +457,9 @@ void attachRowList(QAbstractItemView *view)
     dropForeignInterface<RowListAccessible>(view);
 }
 
-void addButtonAction(QAbstractButton *button, const QString &action, const std::function<QString()> &localizedName,
-                     const std::function<void()> &run, const QKeySequence &key)
+void addButtonAction(QAbstractButton *button, const QString &action,
+                     const std::function<QString()> &localizedName, const std::function<void()> &run,
+                     const QKeySequence &key)
 {
     install();
     ButtonActions *actions = ButtonActions::of(button);

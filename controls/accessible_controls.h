@@ -37,8 +37,9 @@ void attachRowList(QAbstractItemView *view);
 // `localizedName` what a user hears, `run` what it does; `key` is the key
 // that does the same on the focused button. Call it before the button is
 // first shown.
-void addButtonAction(QAbstractButton *button, const QString &action, const std::function<QString()> &localizedName,
-                     const std::function<void()> &run, const QKeySequence &key);
+void addButtonAction(QAbstractButton *button, const QString &action,
+                     const std::function<QString()> &localizedName, const std::function<void()> &run,
+                     const QKeySequence &key);
 
 // The position of a row among the rows assistive tools see (the enabled
 // ones), or -1 for a row they do not see.

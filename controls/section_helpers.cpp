@@ -54,8 +54,8 @@ void openBody(QPointer<QPropertyAnimation> &running, QObject *owner, QWidget *bo
     animateHeight(running, owner, body, from, full(), ms, easing);
 }
 
-void closeBody(QPointer<QPropertyAnimation> &running, QObject *owner, QWidget *body, QWidget *focusHome, int from,
-               int ms, QEasingCurve::Type easing)
+void closeBody(QPointer<QPropertyAnimation> &running, QObject *owner, QWidget *body, QWidget *focusHome,
+               int from, int ms, QEasingCurve::Type easing)
 {
     const QWidget *focus = QApplication::focusWidget();
     if (focus && body->isAncestorOf(focus) && focusHome)

@@ -42,8 +42,8 @@ void openBody(QPointer<QPropertyAnimation> &running, QObject *owner, QWidget *bo
 // closeBody: the keyboard focus leaves the body for `focusHome` (the title
 // that closed it) and the body takes no input from now on; it shrinks from
 // `from` to 0 and hides when it gets there.
-void closeBody(QPointer<QPropertyAnimation> &running, QObject *owner, QWidget *body, QWidget *focusHome, int from,
-               int ms, QEasingCurve::Type easing = QEasingCurve::Linear);
+void closeBody(QPointer<QPropertyAnimation> &running, QObject *owner, QWidget *body, QWidget *focusHome,
+               int from, int ms, QEasingCurve::Type easing = QEasingCurve::Linear);
 
 } // namespace sections
 

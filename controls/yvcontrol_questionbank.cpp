@@ -285,8 +285,8 @@ void yvControl_QuestionBank::slot_expandButtonClick()
     if (m_open) {
         m_iconPath = QString::fromLatin1(kIconOpen);
         m_titleLabel->setStyleSheet(QString::fromLatin1(kTitleStyleBold));
-        sections::openBody(m_animation, this, m_list, 0, [this] { return listHeight(); }, kOpenMs,
-                           QEasingCurve::InOutSine);
+        sections::openBody(
+            m_animation, this, m_list, 0, [this] { return listHeight(); }, kOpenMs, QEasingCurve::InOutSine);
         if (m_rememberedRow >= 0 && m_rememberedRow < m_list->count())
             m_list->setCurrentRow(m_rememberedRow);
         emit signal_otherItemExpand(m_title);
@@ -294,7 +294,8 @@ void yvControl_QuestionBank::slot_expandButtonClick()
         m_list->setCurrentRow(-1);
         m_iconPath = QString::fromLatin1(kIconClosed);
         m_titleLabel->setStyleSheet(QString::fromLatin1(kTitleStyle));
-        sections::closeBody(m_animation, this, m_list, m_header, m_list->height(), kCloseMs, QEasingCurve::InOutSine);
+        sections::closeBody(m_animation, this, m_list, m_header, m_list->height(), kCloseMs,
+                            QEasingCurve::InOutSine);
     }
     m_iconLabel->setPixmap(QPixmap(m_iconPath));
 }

@@ -221,7 +221,8 @@ void yvControl_WxpandTableWidget::_subLayout()
 
 void yvControl_WxpandTableWidget::slot_titleButtonClicked()
 {
-    toggle(m_table, [this] { return fullHeight(); }, animationMs(m_table->rowCount()));
+    toggle(
+        m_table, [this] { return fullHeight(); }, animationMs(m_table->rowCount()));
 }
 
 void yvControl_WxpandTableWidget::slot_timeoutShow()

@@ -187,7 +187,8 @@ void yvControl_WxpandTerminalWidget::_subRefont()
 
 void yvControl_WxpandTerminalWidget::slot_titleButtonClicked()
 {
-    toggle(m_body, [this] { return m_bodyHeight; }, kAnimationMs);
+    toggle(
+        m_body, [this] { return m_bodyHeight; }, kAnimationMs);
 }
 
 void yvControl_WxpandTerminalWidget::slot_sendButtonClicked()

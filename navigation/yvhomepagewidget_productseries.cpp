@@ -29,10 +29,11 @@ const char *const kDetailLabelStyle =
     "QLabel {    color: white;    background-color: #012B49;    font-family: \"%1\";    font-weight: bold;}";
 // A chosen row keeps dark text: the style's own selection colours drew it
 // white on a pale box, that is blank.
-const char *const kListStyle = "QListWidget {    border: none;    background-color: white;}QListWidget::item {  "
-                               "  border-bottom: 1px solid #ccc;    padding: 10px;    font-family: \"%1\";    "
-                               "font-weight: bold;}QListWidget::item:hover {    background-color: #f0f0f0;}"
-                               "QListWidget::item:selected {    color: #5A5B5E;    background-color: #dcdcdc;}";
+const char *const kListStyle =
+    "QListWidget {    border: none;    background-color: white;}QListWidget::item {  "
+    "  border-bottom: 1px solid #ccc;    padding: 10px;    font-family: \"%1\";    "
+    "font-weight: bold;}QListWidget::item:hover {    background-color: #f0f0f0;}"
+    "QListWidget::item:selected {    color: #5A5B5E;    background-color: #dcdcdc;}";
 const char *const kTileStyle = "QPushButton {    border: none;}";
 const char *const kCaptionStyle = "QLabel {    color: #5A5B5E;    background-color: white;    font-family: "
                                   "\"%1\";    font-weight: bold;    border: none;}";

@@ -358,7 +358,8 @@ void TestTables::closedTableTakesNoInputAndOpensToItsRows()
     // gets while it is closed (hidden) as well.
     ItemTree first;
     ItemTree second;
-    ItemPtr item = items::number(QStringLiteral("a parameter whose name is long enough to wrap in a narrow table"), 1);
+    ItemPtr item =
+        items::number(QStringLiteral("a parameter whose name is long enough to wrap in a narrow table"), 1);
     deviceAnswer(item.get()).number = 2;
     second.add("G", "S", std::move(item));
     yvControl_WxpandTableWidget table(first.tree(), second.tree(), "NOT DEFAULT PARAMETERS", ":/set");

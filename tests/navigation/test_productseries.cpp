@@ -160,7 +160,8 @@ void TestProductSeries::chosenVariantStaysReadable()
         QVERIFY(list->item(row)->isSelected());
         const QImage image = list->viewport()->grab().toImage();
         const QRect rect = list->visualItemRect(list->item(row));
-        QVERIFY2(!painted::inkRect(image, rect).isNull(), qPrintable(list->item(row)->text() + " is drawn blank"));
+        QVERIFY2(!painted::inkRect(image, rect).isNull(),
+                 qPrintable(list->item(row)->text() + " is drawn blank"));
     }
 }
 
