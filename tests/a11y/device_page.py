@@ -3,7 +3,10 @@ library), opened as a screen-reader user opens it: the detected device's
 tile pressed through its action on the bus; then waiting until the page's
 read has ended."""
 
-from live_bus import Failure, children, do_action, find, find_all, named, role
+import sys
+import unittest
+
+from live_bus import Failure, LiveSession, children, do_action, find, find_all, named, role
 
 WRITE = "WRITE MODIFIED PARAMETERS"
 SECTION_TITLES = ("NOT DEFAULT PARAMETERS", "MODIFIED PARAMETERS", "TERMINAL")
@@ -97,3 +100,24 @@ class Page:
         showing thing in it."""
         holder = self.reset.parent
         return sorted((role(o), o.name) for o in find_all(holder, showing) if o.path != holder.path)
+
+
+def start(name):
+    """A session (live_bus.LiveSession) of its own with the program on a
+    device page; the session is closed again when anything fails."""
+    session = LiveSession(name)
+    try:
+        session.start()
+        page = open_device_page(session)
+        session.focus_window()
+    except BaseException:
+        session.close()
+        raise
+    return session, page
+
+
+def run(*classes):
+    """Runs the test classes in this order (each builds on what the ones
+    before left on the screen) and exits with the verdict."""
+    suite = unittest.TestSuite(unittest.defaultTestLoader.loadTestsFromTestCase(c) for c in classes)
+    sys.exit(0 if unittest.TextTestRunner(verbosity=2).run(suite).wasSuccessful() else 1)

@@ -24,7 +24,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import device_page  # noqa: E402
 from device_page import showing  # noqa: E402
-from live_bus import (LiveSession, action_names, children, describe, do_action, find, find_all,  # noqa: E402
+from live_bus import (action_names, children, describe, do_action, find, find_all,  # noqa: E402
                       action_descriptions, named, role)
 
 S = None
@@ -33,13 +33,7 @@ PAGE = None
 
 def setUpModule():
     global S, PAGE
-    S = LiveSession("navigation-bus")
-    try:
-        S.start()
-        PAGE = device_page.open_device_page(S)
-    except BaseException:
-        S.close()
-        raise
+    S, PAGE = device_page.start("navigation-bus")
 
 
 def tearDownModule():
@@ -216,7 +210,4 @@ class PopupsAndLanguage(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    suite = unittest.TestSuite(unittest.defaultTestLoader.loadTestsFromTestCase(c)
-                               for c in (NavigationLists, SeriesVariants, PopupsAndLanguage))
-    result = unittest.TextTestRunner(verbosity=2).run(suite)
-    sys.exit(0 if result.wasSuccessful() else 1)
+    device_page.run(NavigationLists, SeriesVariants, PopupsAndLanguage)

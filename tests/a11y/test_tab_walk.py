@@ -21,7 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import device_page  # noqa: E402
 from device_page import WRITE, is_open, set_open  # noqa: E402
-from live_bus import Failure, LiveSession, children, describe, do_action, find, role  # noqa: E402
+from live_bus import Failure, children, describe, do_action, find, role  # noqa: E402
 
 S = None
 PAGE = None
@@ -32,14 +32,7 @@ MAX_STOPS = 120
 
 def setUpModule():
     global S, PAGE
-    S = LiveSession("tab-walk")
-    try:
-        S.start()
-        PAGE = device_page.open_device_page(S)
-        S.focus_window()
-    except BaseException:
-        S.close()
-        raise
+    S, PAGE = device_page.start("tab-walk")
 
 
 def tearDownModule():
@@ -162,7 +155,4 @@ class Terminal(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    suite = unittest.TestSuite(unittest.defaultTestLoader.loadTestsFromTestCase(c)
-                               for c in (ClosedSections, OpenSections, Terminal))
-    result = unittest.TextTestRunner(verbosity=2).run(suite)
-    sys.exit(0 if result.wasSuccessful() else 1)
+    device_page.run(ClosedSections, OpenSections, Terminal)
