@@ -14,7 +14,7 @@ PKGS="
   xvfb xauth xdg-utils fonts-dejavu-core poppler-utils
   python3 python3-crcmod python3-cryptography
   imagemagick x11-apps x11-utils xdotool
-  at-spi2-core dbus dbus-x11 python3-pyatspi
+  at-spi2-core dbus python3-pyatspi
   coreutils util-linux procps
 "
 missing=""
