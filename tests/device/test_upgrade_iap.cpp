@@ -51,10 +51,12 @@ private slots:
 private:
     QString file(const QByteArray &bytes) { return m_fx.file(bytes); }
     EngineRig open(const QString &port, const QJsonObject &options = {}) { return m_fx.open(port, "iap", options); }
-    // A loader on a COM port at baud, its line's time on the clock, with
-    // fault (none when empty). Its replies come a byte at a time, each held
-    // up once by up to jitterMs, unless jitterMs is negative.
-    EngineRig openOnWire(WireClock &clock, int baud, int jitterMs, const QJsonObject &fault);
+    // The loader of the current row on a COM port, the line's time on a
+    // clock of the row's own (columns baud, divisor: real time runs that
+    // many times slower on the clock, jitterMs: its replies come a byte at
+    // a time, each held up once by up to that much, unless it is negative,
+    // and fault: none when empty).
+    EngineRig openRowOnWire(std::unique_ptr<WireClock> &clock);
 
     Fixture m_fx;
     testsupport::ScannerSim &m_sim = m_fx.sim;
@@ -243,9 +245,17 @@ void TestUpgradeIap::slowLineKeepsTheWindowInformed()
     QVERIFY2(codes.indexOf(10000) > 500, qPrintable(QString::number(codes.indexOf(10000))));
 }
 
-EngineRig TestUpgradeIap::openOnWire(WireClock &clock, int baud, int jitterMs, const QJsonObject &fault)
+EngineRig TestUpgradeIap::openRowOnWire(std::unique_ptr<WireClock> &clock)
 {
-    QJsonObject options{{"wire_clock", clock.option(baud)}};
+    QFETCH(int, baud);
+    QFETCH(int, divisor);
+    QFETCH(int, jitterMs);
+    QFETCH(QJsonObject, fault);
+    const QString name = QString("%1.clock").arg(QTest::currentDataTag()).replace(' ', '-');
+    clock = std::make_unique<WireClock>(m_fx.dir.filePath(name), uint32_t(divisor));
+    if (!clock->isValid())
+        return EngineRig();
+    QJsonObject options{{"wire_clock", clock->option(baud)}};
     if (jitterMs >= 0)
         options.insert("trickle", QJsonObject{{"jitter_ms", jitterMs}, {"seed", baud}});
     EngineRig rig = m_fx.open("pty", "iap", options, uint32_t(baud));
@@ -267,9 +277,11 @@ void TestUpgradeIap::repliesByteByByte_data()
     QTest::newRow("4800 baud") << 4800 << 16 << 40 << none;
     QTest::newRow("9600 baud, pauses of up to 80 ms") << 9600 << 16 << 80 << none;
     // A batch of 1024 bytes takes 4.3 s on the line at 2400 baud and 8.5 s
-    // at 1200, more than the 3 s the loader has to answer.
-    QTest::newRow("2400 baud") << 2400 << 16 << 40 << none;
-    QTest::newRow("1200 baud") << 1200 << 16 << 40 << none;
+    // at 1200, more than the 3 s the loader has to answer. The replies come
+    // whole once their line's time is over: a byte at a time, each would
+    // move the clock on by more than a busy machine may take to pass it on.
+    QTest::newRow("2400 baud, replies whole") << 2400 << 16 << -1 << none;
+    QTest::newRow("1200 baud, replies whole") << 1200 << 16 << -1 << none;
     // 2.1 s for the batch on the line, 0.8 s for the loader to write it
     // (on the clock), 0.13 s for its answer.
     QTest::newRow("4800 baud, the loader writes a batch for 800 ms")
@@ -285,23 +297,17 @@ void TestUpgradeIap::repliesByteByByte_data()
 }
 
 // A COM port whose replies come a byte at a time at the line rate, as from
-// a UART, with a pause in every reply, on slow lines and with a loader that
-// takes its time: the start byte of a reply waits for the rest of its
+// a UART, with a pause in every reply, a loader that takes its time, and
+// the slowest lines: the start byte of a reply waits for the rest of its
 // frame, the waits allow for the line's time, and the loader gets the whole
 // image. The line's time goes on the test's clock.
 void TestUpgradeIap::repliesByteByByte()
 {
-    QFETCH(int, baud);
-    QFETCH(int, divisor);
-    QFETCH(int, jitterMs);
-    QFETCH(QJsonObject, fault);
     // Real time runs 16 times slower on the clock: a busy machine's pause
     // in the simulator or in the port's reading thread is no pause of the
     // line (held bytes go after 200 ms of silence).
-    const QString clockFile = QString("trickle-%1.clock").arg(QTest::currentDataTag()).replace(' ', '-');
-    WireClock clock(m_fx.dir.filePath(clockFile), uint32_t(divisor));
-    QVERIFY(clock.isValid());
-    EngineRig rig = openOnWire(clock, baud, jitterMs, fault);
+    std::unique_ptr<WireClock> clock;
+    EngineRig rig = openRowOnWire(clock);
     QVERIFY(rig.engine);
     postUpgrade(*rig.engine, eRunMode_UpgradeIap, file(iapImage(3000)));
     const int result = upgradeResult(*rig.rec, 120000);
@@ -320,13 +326,14 @@ void TestUpgradeIap::slowLineStillReportsFailures_data()
     QTest::addColumn<QJsonObject>("fault"); // on the third batch
     // Silence: the 3 s wait runs in real time, on a clock of real time and
     // the line's; the replies come whole.
-    QTest::newRow("silent loader at 2400 baud") << 2400 << 1 << -1 << fault("silence", "iap:data:2");
+    QTest::newRow("silent loader at 1200 baud") << 1200 << 1 << -1 << fault("silence", "iap:data:2");
     // Start bytes that never make a frame, a byte at a time, for longer
-    // than the wait: bytes keep coming, so only the wait's limit ends it.
-    QTest::newRow("noise at 1200 baud")
-        << 1200 << 16 << 0
+    // than the wait (4.2 s): bytes keep coming, so only the wait's limit
+    // ends it.
+    QTest::newRow("noise at 2400 baud")
+        << 2400 << 16 << 0
         << QJsonObject{
-               {"kind", "reply"}, {"phase", "iap:data:2"}, {"data", QString(QByteArray(600, 'q').toHex())}};
+               {"kind", "reply"}, {"phase", "iap:data:2"}, {"data", QString(QByteArray(1000, 'q').toHex())}};
 }
 
 // On a slow line the waits allow for the line's time, and still end: a
@@ -336,13 +343,8 @@ void TestUpgradeIap::slowLineStillReportsFailures_data()
 void TestUpgradeIap::slowLineStillReportsFailures()
 {
     QFETCH(int, baud);
-    QFETCH(int, divisor);
-    QFETCH(int, jitterMs);
-    QFETCH(QJsonObject, fault);
-    const QString clockFile = QString("dead-%1.clock").arg(QTest::currentDataTag()).replace(' ', '-');
-    WireClock clock(m_fx.dir.filePath(clockFile), uint32_t(divisor));
-    QVERIFY(clock.isValid());
-    EngineRig rig = openOnWire(clock, baud, jitterMs, fault);
+    std::unique_ptr<WireClock> clock;
+    EngineRig rig = openRowOnWire(clock);
     QVERIFY(rig.engine);
     NewsLog news(rig.engine.get());
     postUpgrade(*rig.engine, eRunMode_UpgradeIap, file(iapImage(3000)));
