@@ -189,9 +189,11 @@ void TestUpgradeIap::failures()
         if (text == kTimeout) {
             QVERIFY(waitUntil([&] { return m_sim.phases(rig.id).contains("iap:request"); }));
         } else {
+            // (The 10000 of the end of data comes just before 10001.)
             QVERIFY(waitUntil([&] {
                 const QList<int> codes = upgradeCodes(*rig.rec);
-                return codes.mid(codes.indexOf(10001) + 1).contains(10000);
+                const int writing = codes.indexOf(10001);
+                return writing >= 0 && codes.mid(writing + 1).contains(10000);
             }));
         }
         clock.jump(10001);
