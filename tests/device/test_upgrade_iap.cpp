@@ -257,7 +257,9 @@ EngineRig TestUpgradeIap::openRowOnWire(std::unique_ptr<WireClock> &clock)
     clock = std::make_unique<WireClock>(m_fx.dir.filePath(name), uint32_t(divisor));
     if (!clock->isValid())
         return EngineRig();
-    QJsonObject options{{"wire_clock", clock->option(baud)}};
+    // A batch's line time goes on the clock while the engine waits for the
+    // answer (at 8 times real time), not before its write has returned.
+    QJsonObject options{{"wire_clock", clock->option(baud, 8)}};
     if (jitterMs >= 0)
         options.insert("trickle", QJsonObject{{"jitter_ms", jitterMs}, {"seed", baud}});
     EngineRig rig = m_fx.open("pty", "iap", options, uint32_t(baud));

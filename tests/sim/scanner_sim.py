@@ -331,6 +331,11 @@ class WireClock:
         struct.pack_into("<Q", self.map, 0, self.seq)
 
 
+# How often the line's time of what the program sends is laid on a wire
+# clock with "rx_rate" (seconds of real time).
+RX_TICK = 0.001
+
+
 class PtyAdapter:
     """A device on a serial port: the master side of a pseudo-terminal pair.
     The simulator keeps the slave open as well, so the program may open and
@@ -364,6 +369,14 @@ class PtyAdapter:
         self.wire_baud = int(wire["baud"]) if wire else 0
         # Real time runs this many times slower on the test's clock.
         self.wire_divisor = max(1, int(wire.get("real_divisor", 1))) if wire else 1
+        # "rx_rate": the line's time of what the program sends goes on the
+        # clock at most this many ms per ms of real time, and the device
+        # takes the bytes in once it has (0: at once). The program is then
+        # waiting by the time most of it is on the clock, as on a real line,
+        # where the bytes take their time after the write has returned.
+        self.rx_rate = float(wire.get("rx_rate", 0)) if wire else 0.0
+        self.rx_queue = collections.deque()
+        self.rx_last = 0.0
         self.rx_free = 0.0
         self.tx_free = 0.0
         # Option "trickle" {"jitter_ms", "seed"}, with "pace_baud" or
@@ -417,7 +430,12 @@ class PtyAdapter:
         if mask & selectors.EVENT_READ:
             # Nothing to read, or no one holds the port: the device waits.
             data = read_some(self.master)
-            if data:
+            if data and self.wire_clock and self.rx_rate and self.line_matches():
+                if not self.rx_queue:
+                    self.rx_last = self.sim.loop.now()
+                    self.sim.loop.call_at(self.rx_last + RX_TICK, self.rx_pump)
+                self.rx_queue.append([data, len(data) * 10.0 / self.wire_baud])
+            elif data:
                 if self.wire_clock:
                     self.wire_clock.add(len(data) * 10.0 / self.wire_baud)
                 if not self.line_matches():
@@ -431,6 +449,28 @@ class PtyAdapter:
                     self.device.received(data)
         if mask & selectors.EVENT_WRITE:
             self.output.flush()
+
+    def rx_pump(self):
+        """Lays the line's time of the bytes from the program on the clock
+        at rx_rate, and hands each read to the device once its time is on
+        the clock."""
+        if self.closed or not self.rx_queue:
+            self.rx_queue.clear()
+            return
+        now = self.sim.loop.now()
+        budget = (now - self.rx_last) * self.rx_rate
+        self.rx_last = now
+        while self.rx_queue and budget > 0:
+            item = self.rx_queue[0]
+            take = min(item[1], budget)
+            self.wire_clock.add(take)
+            item[1] -= take
+            budget -= take
+            if item[1] <= 1e-9:
+                self.rx_queue.popleft()
+                self.device.received(item[0])
+        if self.rx_queue:
+            self.sim.loop.call_at(now + RX_TICK, self.rx_pump)
 
     def wire_time(self, count):
         return count * 10.0 / self.pace_baud
@@ -824,8 +864,9 @@ class Control:
     "release", "usage_page", "usage", "interface", "descriptor" (hex), "path" (a path an unplugged
     device had), "refuse_opens" (the first n opens fail). Any device: "reply_delay_ms". Serial:
     "pace_baud" (bytes take 10 bits of this rate on the line, both ways),
-    "wire_clock" {file, baud, real_divisor} (the line's time goes on the
-    test's clock, on which real time runs real_divisor times slower),
+    "wire_clock" {file, baud, real_divisor, rx_rate} (the line's time goes
+    on the test's clock, on which real time runs real_divisor times slower;
+    that of what the program sends at most rx_rate ms per real ms),
     "trickle" {jitter_ms, seed} (with either: answers leave a byte at a time
     at the line rate, each held up once by a pause of 0 to jitter_ms; on a
     wire clock the pauses of a "split" fault are silences of the line).

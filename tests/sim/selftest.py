@@ -678,6 +678,26 @@ class Faults(SimTestCase):
         self.assertGreaterEqual(seen[10] - start, 0.030 + 0.050 + 31 * byte_s - 0.002)
         self.assertGreaterEqual(time.monotonic() - real_start, 0.050 * divisor - 0.01)
 
+    def test_wire_clock_lays_out_what_the_program_sends(self):
+        # 480 bytes to an echo at 9600 baud with rx_rate 2: their 500 ms
+        # of line time go on the clock at most twice as fast as real time,
+        # and the echo answers once they are on it: no sooner than 250 ms
+        # of real time after the write, with the clock at least 500 ms and
+        # the answer's own 500 ms on.
+        path = os.path.join(self.sim.dir.name, "rx.clock")
+        with open(path, "wb") as f:
+            f.write(bytes(16))
+        dev_id, port = self.serial("echo", wire_clock={"file": path, "baud": 9600, "rx_rate": 2})
+        start = time.monotonic()
+        port.write(bytes(range(240)) * 2)
+        got = port.read(quiet_ms=100, limit_ms=5000, want=480)
+        took = time.monotonic() - start
+        with open(path, "rb") as f:
+            us = struct.unpack("<QQ", f.read(16))[1]
+        self.assertEqual(got, bytes(range(240)) * 2)
+        self.assertGreaterEqual(took, 0.25)
+        self.assertAlmostEqual(us, 2 * 480 * 10 * 1e6 / 9600, delta=2)
+
     def test_split_reply_arrives_in_pieces(self):
         dev_id, port = self.serial("text")
         self.sim.call("fault", id=dev_id, fault={"kind": "split", "chunk": 5, "pause_ms": 150})
