@@ -134,6 +134,12 @@ public:
     void setRunMode(uint32_t mode, const RunModeRequest *request);
     // Sets the flag the upgrade modes poll.
     void cancelUpgrade();
+    // The running upgrade is where the device must not be told to stop: it
+    // writes the IAP image it has all of (a cancel is not taken then), or a
+    // wired HID device takes its text-mode image in plain chunks, in which
+    // every byte it gets is image data. A stop of the engine sends the
+    // device nothing then. Any thread.
+    bool deviceCannotBeStopped() const { return m_noStopPhase.load(); }
     // Terminal bytes: moves up to capacity bytes out of the receive buffer,
     // oldest first; their number (0 for no destination or capacity).
     int readData(char *destination, int capacity);
@@ -274,6 +280,11 @@ private:
 
     yvIapContext m_iap;
     std::atomic<uint32_t> m_cancel{0};
+    std::atomic<bool> m_noStopPhase{false};
+    // A wired HID device's chunk transfer ended early because the mode
+    // ended or the engine stopped: the device still takes every byte as
+    // image data.
+    bool m_chunksCut = false;
 
     // Kept replies; guarded by m_replyMutex. Published records are never
     // changed afterwards; replaced ones wait in the retired lists.

@@ -8,6 +8,10 @@
 // and verification progress, finish. Every failure sends the abort request
 // (while the device can be reached) before it is reported; a stop of the
 // engine or a device that goes away is never reported as success.
+//
+// Once the device has all data it writes and verifies its flash: from then
+// on it is not told to stop. A cancel is not taken, and a stop of the engine
+// sends it nothing; the device finishes on its own.
 #include "core/logger.h"
 #include "device/commu_types.h"
 #include "device/iap_frame.h"
@@ -25,10 +29,12 @@ constexpr uint32_t kIapMaxImage = 8388608;   // 8 MiB
 constexpr uint32_t kStepWaitMs = 3000;       // a reply to a request
 constexpr uint32_t kDeviceBusyWaitMs = 10000; // while the device writes and verifies
 constexpr uint32_t kHeldBytesMs = 200;       // held bytes without news are dropped
-// A start byte without its frame is dropped once the frame would have had
-// the time to arrive, plus this margin, and the line has been silent for as
-// long: on a COM port a reply frame takes its line time (64 bytes: 67 ms at
-// 9600 baud, 133 ms at 4800), and a busy device or adapter may pause in it.
+// On HID a reply comes in whole reports: a start byte that has waited this
+// long without its frame behind it, and without news, is dropped. On a COM
+// port a reply takes its line time and a busy device or adapter may pause
+// in it, so there the held bytes follow only the held-bytes rule: a start
+// byte goes when the whole frame behind it fails its check, or with the
+// held bytes after kHeldBytesMs of silence.
 constexpr uint32_t kStartByteMs = 100;
 constexpr uint32_t kProgressStep = 100;      // data progress is reported in larger steps
 constexpr uint32_t kRequestReplyPauseMs = 500; // after a reply whose command byte is 0
@@ -74,12 +80,19 @@ bool acknowledgesBatch(const yvIapContext &c, const uint8_t *frame)
     return length >= 1 && (length - 1) / 2 == c.batchPackets;
 }
 
+// The steps after the device's answer to the end of data: it has the whole
+// image and writes, verifies and then boots it.
+bool deviceWrites(int32_t step)
+{
+    return step == kIapStepProgramming || step == kIapStepVerify || step == kIapStepFinish;
+}
+
 } // namespace
 
 int yvSVC_protocolParser::collectIapReply(uint32_t waitLimit, uint32_t *offset)
 {
     const uint32_t n = m_iap.replyLength;
-    const uint32_t startLimit = commuLineMs(m_transport->portInfo(), n) + kStartByteMs;
+    const bool serial = m_transport->portInfo().portType == kPortSerial;
     const uint32_t waitStart = platform::tickCount();
     uint32_t lastRead = waitStart;
     bool startHeld = false;
@@ -129,7 +142,7 @@ int yvSVC_protocolParser::collectIapReply(uint32_t waitLimit, uint32_t *offset)
                     continue;
                 }
                 dropStart = true;
-            } else if (platform::ticksSince(startFound) > startLimit &&
+            } else if (!serial && platform::ticksSince(startFound) > kStartByteMs &&
                        platform::ticksSince(lastRead) > kStartByteMs) {
                 dropStart = true;
             }
@@ -165,6 +178,7 @@ void yvSVC_protocolParser::_sub_RunMode_Upgrade_IAP()
         emitUpgrade(kUpgradeUnknownPort, QString::fromUtf8(kUpgradeTextUnknownPort));
     } else if (isMode(eRunMode_UpgradeIap)) {
         runIapExchange(frameArea);
+        m_noStopPhase = false;
     }
     m_transport->setNormalRead();
     endUpgrade(eRunMode_UpgradeIap, posting);
@@ -172,9 +186,16 @@ void yvSVC_protocolParser::_sub_RunMode_Upgrade_IAP()
 
 void yvSVC_protocolParser::runIapExchange(uint8_t *frameArea)
 {
+    const _commuPortInfo port = m_transport->portInfo();
     uint32_t waitLimit = kStepWaitMs;
+    // On a COM port the request and its reply take their time on the line
+    // (a batch of 1024 bytes: 2.1 s at 4800 baud, 8.5 s at 1200), which the
+    // device's own time to answer does not include: it is added to the
+    // step's limit and to the reply wait.
+    uint32_t lineMs = commuLineMs(port, m_iap.replyLength);
     uint32_t stepStart = platform::tickCount();
     uint32_t failure = 0;
+    bool cancelRefused = false;
     // The step a cancel interrupted: an abort that goes unanswered is the
     // failure of that step (the text of 4097 tells by the step whether the
     // device had all data).
@@ -186,11 +207,15 @@ void yvSVC_protocolParser::runIapExchange(uint8_t *frameArea)
             failure = 0;
             break;
         }
-        if (platform::ticksSince(stepStart) > waitLimit) {
+        if (platform::ticksSince(stepStart) > waitLimit + lineMs) {
             failure = 8;
             break;
         }
-        if (m_cancel && m_iap.step != kIapStepAbort) {
+        if (m_cancel && deviceWrites(m_iap.step)) {
+            if (!cancelRefused)
+                YV_LOG(2, "the device writes its firmware: the cancel is not taken, the upgrade goes on");
+            cancelRefused = true;
+        } else if (m_cancel && m_iap.step != kIapStepAbort) {
             cancelledStep = m_iap.step;
             m_iap.step = kIapStepAbort;
         }
@@ -199,6 +224,7 @@ void yvSVC_protocolParser::runIapExchange(uint8_t *frameArea)
             failure = 0;
             break;
         }
+        lineMs = commuLineMs(port, m_iap.frameBytes) + commuLineMs(port, m_iap.replyLength);
         if (m_iap.frameBytes) {
             const uint32_t length = m_iap.frameBytes;
             m_iap.frameBytes = 0;
@@ -209,7 +235,7 @@ void yvSVC_protocolParser::runIapExchange(uint8_t *frameArea)
             }
         }
         uint32_t offset = 0;
-        const int got = collectIapReply(waitLimit, &offset);
+        const int got = collectIapReply(waitLimit + lineMs, &offset);
         if (got != 0) {
             failure = got < 0 ? 0 : uint32_t(got);
             break;
@@ -298,6 +324,7 @@ void yvSVC_protocolParser::runIapExchange(uint8_t *frameArea)
         }
         if (bad)
             break;
+        m_noStopPhase = deviceWrites(m_iap.step);
         stepStart = platform::tickCount();
         if (m_iap.step > kIapStepOverride) {
             emitResult(0);
@@ -307,6 +334,12 @@ void yvSVC_protocolParser::runIapExchange(uint8_t *frameArea)
 
     if (cancelledStep >= 0 && m_iap.step == kIapStepAbort)
         m_iap.step = cancelledStep;
+    if (stopping() && deviceWrites(m_iap.step)) {
+        // An abort now would cut the device's writing of its flash.
+        YV_LOG(2, "stopped while the device writes its firmware: it is sent nothing and left to finish");
+        emitFailure(failure);
+        return;
+    }
     // The loader leaves the transfer on the abort request; a device that has
     // gone cannot be told.
     if (!linkLost()) {

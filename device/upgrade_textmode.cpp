@@ -277,17 +277,24 @@ int yvSVC_protocolParser::_sub_JXUpgrade_SendFirmwareData(const uint8_t *image, 
     if (port.portType == kPortSerial)
         return sendXmodem(image, size, mode, yvXmodem_blockTimeoutMs(port.serial.baudRate), 0);
     // A wired HID device takes the image in plain chunks, each acknowledged
-    // but the last.
-    for (uint32_t at = 0; at < size; at += kHidChunk) {
+    // but the last. Until it has every byte it takes whatever it gets as
+    // image data: no command reaches it in between.
+    m_noStopPhase = true;
+    int sent = 1;
+    for (uint32_t at = 0; sent && at < size; at += kHidChunk) {
         const uint32_t n = std::min(kHidChunk, size - at);
-        if (!sendAll(image + at, n))
-            return 0;
         int sends = 1;
-        if (at + n < size && !awaitBlockAck(mode, kHidAckWaitMs, image + at, n, 0, &sends))
-            return 0;
+        if (!sendAll(image + at, n) ||
+            (at + n < size && !awaitBlockAck(mode, kHidAckWaitMs, image + at, n, 0, &sends))) {
+            sent = 0;
+            // Cut by the engine rather than ended by the device.
+            m_chunksCut = !linkLost() && !modeGoesOn(mode);
+            break;
+        }
         transferProgress(at + n, size);
     }
-    return 1;
+    m_noStopPhase = false;
+    return sent;
 }
 
 int yvSVC_protocolParser::_sub_JXUpgrade_SendFirmwareDataWL(const uint8_t *image, uint32_t size, uint32_t mode)
@@ -397,6 +404,7 @@ uint32_t yvSVC_protocolParser::textModeUpgrade(uint32_t mode, bool throughDongle
 {
     const uint8_t *image = m_iap.firmware;
     const uint32_t size = m_iap.firmwareSize;
+    m_chunksCut = false;
     if (!_sub_JX_EnterCommandMode(mode))
         return kCodeCommandMode;
     // Through a dongle each step leaves a line in the log.
@@ -428,7 +436,12 @@ uint32_t yvSVC_protocolParser::textModeUpgrade(uint32_t mode, bool throughDongle
             }
         }
     }
-    _sub_JX_ExitCommandMode(mode);
+    if (m_chunksCut) {
+        // DC2 would be one more byte of the image, not the command.
+        YV_LOG(2, "the chunk transfer was cut short: the device takes any byte as image data; no DC2");
+    } else {
+        _sub_JX_ExitCommandMode(mode);
+    }
     return code;
 }
 

@@ -832,24 +832,33 @@ void yvChildrenWidget_FirmewareUpdate::_subEndNow()
     _subFinishUpgrade();
 }
 
-void yvChildrenWidget_FirmewareUpdate::interruptForSessionEnd()
+bool yvChildrenWidget_FirmewareUpdate::interruptForSessionEnd()
 {
     if (m_phase == Phase::Idle)
-        return;
+        return false;
     const int i = _subActiveIndex();
     const QByteArray port = i >= 0 ? commuPortName(m_entries[i].portInfo) : QByteArray();
+    yvSVC_protocolParser *engine = m_phase == Phase::Running ? _subActiveEngine() : nullptr;
+    if (m_noCancelPhase || (engine && engine->deviceCannotBeStopped())) {
+        // The device writes the image it has all of (the window's own
+        // no-cancel phase), or takes a text-mode image in plain chunks, in
+        // which any byte sent would be image data: it is sent nothing.
+        const bool writes = i >= 0 && m_entries[i].productType == 1;
+        YV_LOG(2, "the session ends while the device on %s %s: it is sent nothing, and the program quits",
+               port.constData(), writes ? "writes its firmware" : "takes its firmware in plain chunks");
+        return false;
+    }
     YV_LOG(2, "the end of the session interrupts the firmware upgrade of %s", port.constData());
-    if (m_phase == Phase::Running) {
-        if (yvSVC_protocolParser *engine = _subActiveEngine()) {
-            // Every wait of run modes 3 and 4 ends when the mode changes,
-            // and the device's text mode is left on the way out; run mode 2
-            // sends the abort request.
-            engine->cancelUpgrade();
-            postIdle(engine);
-            return;
-        }
+    if (engine) {
+        // Every wait of run modes 3 and 4 ends when the mode changes, and
+        // the device's text mode is left on the way out; run mode 2 sends
+        // the abort request.
+        engine->cancelUpgrade();
+        postIdle(engine);
+        return true;
     }
     _subEndNow();
+    return false;
 }
 
 void yvChildrenWidget_FirmewareUpdate::slot_activeTimeout()

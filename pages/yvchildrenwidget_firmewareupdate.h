@@ -113,9 +113,12 @@ public:
     // upgrade: logs that it is interrupted and ends it the way that leaves
     // the device in order, also where the stop button cannot (a text-mode
     // or wireless upgrade leaves the device's text mode, the IAP loader gets
-    // the abort request). The engine's result follows as usual; without an
-    // engine at work the upgrade ends at once.
-    void interruptForSessionEnd();
+    // the abort request); true then, and the engine's result follows as
+    // usual. Without an engine at work the upgrade ends at once (false).
+    // Where the device must not be told to stop (it writes its IAP image,
+    // or takes a text-mode image in plain chunks) nothing is sent: that is
+    // logged, the upgrade is left running and the result is false.
+    bool interruptForSessionEnd();
 
 signals:
     void signal_updateEvent(int event, float value);

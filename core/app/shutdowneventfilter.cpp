@@ -77,28 +77,54 @@ void ShutdownEventFilter::sessionEnds()
 
 void ShutdownEventFilter::upgradeEnded()
 {
-    if (m_stage != Stage::Waiting && m_stage != Stage::Interrupting)
+    if (m_stage == Stage::Waiting) {
+        if (!runningUpgrades().isEmpty())
+            return;
+    } else if (m_stage == Stage::Interrupting) {
+        if (interruptedRunning())
+            return;
+    } else {
         return;
-    if (!runningUpgrades().isEmpty())
-        return;
+    }
     YV_LOG(3, "the firmware upgrade has ended; the session end goes on");
     quitNow();
+}
+
+bool ShutdownEventFilter::interruptedRunning() const
+{
+    for (const QPointer<yvChildrenWidget_FirmewareUpdate> &window : m_interrupted)
+        if (window && window->isUpgrading())
+            return true;
+    return false;
 }
 
 void ShutdownEventFilter::timeUp()
 {
     const QList<yvChildrenWidget_FirmewareUpdate *> running = runningUpgrades();
     if (m_stage == Stage::Waiting && !running.isEmpty()) {
+        // Only the interrupted upgrades are waited for: one whose device
+        // must not be told to stop is left to it.
+        QList<QPointer<yvChildrenWidget_FirmewareUpdate>> interrupted;
+        for (yvChildrenWidget_FirmewareUpdate *window : running)
+            if (window->interruptForSessionEnd())
+                interrupted << window;
+        if (m_stage != Stage::Waiting)
+            return; // every upgrade ended at once
+        m_interrupted = interrupted;
+        if (!interruptedRunning()) {
+            quitNow();
+            return;
+        }
         m_stage = Stage::Interrupting;
         m_timer.start(m_timings.interruptMs);
-        for (yvChildrenWidget_FirmewareUpdate *window : running)
-            window->interruptForSessionEnd();
         return;
     }
-    // The interrupted upgrade has not reported: its window goes, and with it
-    // the engine it opened, whose stop still leaves the device's text mode.
+    // An interrupted upgrade has not reported: its window goes, and with it
+    // the engine it opened, whose stop still leaves the device's text mode
+    // (a device that must not be told to stop is sent nothing).
     for (yvChildrenWidget_FirmewareUpdate *window : running) {
-        YV_LOG(2, "the interrupted firmware upgrade did not report in time; its window is closed");
+        if (m_interrupted.contains(window))
+            YV_LOG(2, "the interrupted firmware upgrade did not report in time; its window is closed");
         disconnect(window, nullptr, this, nullptr);
         delete window;
     }

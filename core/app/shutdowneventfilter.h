@@ -8,10 +8,14 @@
 // session manager allows before it kills (systemd: 90 s). When the grace is
 // up the upgrade is interrupted the way that leaves the device in order (the
 // text mode left, the loader's abort sent) and logged, and the program quits
-// once the engine has reported, or a few seconds later at the most.
+// once the engine has reported, or a few seconds later at the most. Where
+// the device must not be told to stop (it writes its firmware, or takes it
+// in plain chunks) it is sent nothing, and the program quits at once.
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -48,6 +52,8 @@ private:
         Quitting,     // the program was told to quit
     };
     static QList<yvChildrenWidget_FirmewareUpdate *> runningUpgrades();
+    // Some interrupted upgrade has not ended yet.
+    bool interruptedRunning() const;
     void upgradeEnded();
     void timeUp();
     void quitNow();
@@ -56,4 +62,5 @@ private:
     Timings m_timings;
     Stage m_stage = Stage::Running;
     QTimer m_timer;
+    QList<QPointer<yvChildrenWidget_FirmewareUpdate>> m_interrupted;
 };

@@ -39,6 +39,8 @@ private slots:
     void slowLineKeepsTheWindowInformed();
     void repliesByteByByte_data();
     void repliesByteByByte();
+    void slowLineStillReportsFailures_data();
+    void slowLineStillReportsFailures();
     void cancel_data();
     void cancel();
     void endsWithoutSuccess_data();
@@ -49,6 +51,12 @@ private slots:
 private:
     QString file(const QByteArray &bytes) { return m_fx.file(bytes); }
     EngineRig open(const QString &port, const QJsonObject &options = {}) { return m_fx.open(port, "iap", options); }
+    // The loader of the current row on a COM port, the line's time on a
+    // clock of the row's own (columns baud, divisor: real time runs that
+    // many times slower on the clock, jitterMs: its replies come a byte at
+    // a time, each held up once by up to that much, unless it is negative,
+    // and fault: none when empty).
+    EngineRig openRowOnWire(std::unique_ptr<WireClock> &clock);
 
     Fixture m_fx;
     testsupport::ScannerSim &m_sim = m_fx.sim;
@@ -181,9 +189,11 @@ void TestUpgradeIap::failures()
         if (text == kTimeout) {
             QVERIFY(waitUntil([&] { return m_sim.phases(rig.id).contains("iap:request"); }));
         } else {
+            // (The 10000 of the end of data comes just before 10001.)
             QVERIFY(waitUntil([&] {
                 const QList<int> codes = upgradeCodes(*rig.rec);
-                return codes.mid(codes.indexOf(10001) + 1).contains(10000);
+                const int writing = codes.indexOf(10001);
+                return writing >= 0 && codes.mid(writing + 1).contains(10000);
             }));
         }
         clock.jump(10001);
@@ -237,56 +247,145 @@ void TestUpgradeIap::slowLineKeepsTheWindowInformed()
     QVERIFY2(codes.indexOf(10000) > 500, qPrintable(QString::number(codes.indexOf(10000))));
 }
 
+EngineRig TestUpgradeIap::openRowOnWire(std::unique_ptr<WireClock> &clock)
+{
+    QFETCH(int, baud);
+    QFETCH(int, divisor);
+    QFETCH(int, jitterMs);
+    QFETCH(QJsonObject, fault);
+    const QString name = QString("%1.clock").arg(QTest::currentDataTag()).replace(' ', '-');
+    clock = std::make_unique<WireClock>(m_fx.dir.filePath(name), uint32_t(divisor));
+    if (!clock->isValid())
+        return EngineRig();
+    // A batch's line time goes on the clock while the engine waits for the
+    // answer (at 8 times real time), not before its write has returned.
+    QJsonObject options{{"wire_clock", clock->option(baud, 8)}};
+    if (jitterMs >= 0)
+        options.insert("trickle", QJsonObject{{"jitter_ms", jitterMs}, {"seed", baud}});
+    EngineRig rig = m_fx.open("pty", "iap", options, uint32_t(baud));
+    if (!rig.engine || (!fault.isEmpty() && !m_sim.fault(rig.id, fault)))
+        return EngineRig();
+    return rig;
+}
+
 void TestUpgradeIap::repliesByteByByte_data()
 {
     QTest::addColumn<int>("baud");
+    QTest::addColumn<int>("divisor");  // real time runs this many times slower on the clock
     QTest::addColumn<int>("jitterMs"); // one pause of up to this much in every reply
+    QTest::addColumn<QJsonObject>("fault");
+    const QJsonObject none;
     // A 64-byte reply takes 133 ms of line time at 4800 baud; at 9600 its
     // 67 ms and a pause in it make more than the 100 ms a start byte used
     // to get.
-    QTest::newRow("4800 baud") << 4800 << 40;
-    QTest::newRow("9600 baud, pauses of up to 80 ms") << 9600 << 80;
+    QTest::newRow("4800 baud") << 4800 << 16 << 40 << none;
+    QTest::newRow("9600 baud, pauses of up to 80 ms") << 9600 << 16 << 80 << none;
+    // A batch of 1024 bytes takes 4.3 s on the line at 2400 baud and 8.5 s
+    // at 1200, more than the 3 s the loader has to answer. The replies come
+    // whole once their line's time is over: a byte at a time, each would
+    // move the clock on by more than a busy machine may take to pass it on.
+    QTest::newRow("2400 baud, replies whole") << 2400 << 16 << -1 << none;
+    QTest::newRow("1200 baud, replies whole") << 1200 << 16 << -1 << none;
+    // 2.1 s for the batch on the line, 0.8 s for the loader to write it
+    // (on the clock), 0.13 s for its answer.
+    QTest::newRow("4800 baud, the loader writes a batch for 800 ms")
+        << 4800 << 16 << 0
+        << QJsonObject{{"kind", "delay"}, {"phase", "iap:data:*"}, {"delay_ms", 800}, {"times", 0}};
+    // The line falls silent for 120 ms after byte 60 of a reply: longer
+    // than a start byte used to wait, shorter than held bytes are kept. The
+    // silence passes in real time (16 times as long), so that the engine
+    // sees it grow.
+    QTest::newRow("9600 baud, 120 ms of silence after byte 60 of a reply")
+        << 9600 << 16 << 0
+        << QJsonObject{{"kind", "split"}, {"phase", "iap:data:1"}, {"chunk", 60}, {"pause_ms", 120}};
 }
 
 // A COM port whose replies come a byte at a time at the line rate, as from
-// a UART, with a pause in every reply: the start byte of a reply waits for
-// the rest of its frame, and the loader gets the whole image. The line's
-// time goes on the test's clock.
+// a UART, with a pause in every reply, a loader that takes its time, and
+// the slowest lines: the start byte of a reply waits for the rest of its
+// frame, the waits allow for the line's time, and the loader gets the whole
+// image. The line's time goes on the test's clock.
 void TestUpgradeIap::repliesByteByByte()
 {
-    QFETCH(int, baud);
-    QFETCH(int, jitterMs);
-    // Real time a quarter as fast: a busy machine's pause in the
-    // simulator or in the port's reading thread is no pause of the line.
-    const QString clockFile = QString("trickle-%1.clock").arg(QTest::currentDataTag()).replace(' ', '-');
-    WireClock clock(m_fx.dir.filePath(clockFile), 4);
-    QVERIFY(clock.isValid());
-    const QByteArray image = iapImage(3000);
-    EngineRig rig = m_fx.open("pty", "iap",
-                              {{"wire_clock", clock.option(baud)},
-                               {"trickle", QJsonObject{{"jitter_ms", jitterMs}, {"seed", baud}}}},
-                              uint32_t(baud));
+    // Real time runs 16 times slower on the clock: a busy machine's pause
+    // in the simulator or in the port's reading thread is no pause of the
+    // line (held bytes go after 200 ms of silence).
+    std::unique_ptr<WireClock> clock;
+    EngineRig rig = openRowOnWire(clock);
     QVERIFY(rig.engine);
-    postUpgrade(*rig.engine, eRunMode_UpgradeIap, file(image));
-    const int result = upgradeResult(*rig.rec);
+    postUpgrade(*rig.engine, eRunMode_UpgradeIap, file(iapImage(3000)));
+    const int result = upgradeResult(*rig.rec, 120000);
     QVERIFY2(result == 20000, qPrintable(upgradeText(*rig.rec) + " after " + m_sim.phases(rig.id).join(", ")));
-    QCOMPARE(QByteArray::fromHex(m_sim.state(rig.id).value("image").toString().toLatin1()), image);
+    QCOMPARE(QByteArray::fromHex(m_sim.state(rig.id).value("image").toString().toLatin1()), iapImage(3000));
     const QStringList phases = m_sim.phases(rig.id);
     QCOMPARE(phases.first(), QString("iap:request"));
     QCOMPARE(phases.last(), QString("iap:finish"));
 }
 
+void TestUpgradeIap::slowLineStillReportsFailures_data()
+{
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<int>("divisor");
+    QTest::addColumn<int>("jitterMs");      // negative: replies in one piece
+    QTest::addColumn<QJsonObject>("fault"); // on the third batch
+    // Silence: the 3 s wait runs in real time, on a clock of real time and
+    // the line's; the replies come whole.
+    QTest::newRow("silent loader at 1200 baud") << 1200 << 1 << -1 << fault("silence", "iap:data:2");
+    // Start bytes that never make a frame, a byte at a time, for longer
+    // than the wait (4.2 s): bytes keep coming, so only the wait's limit
+    // ends it.
+    QTest::newRow("noise at 2400 baud")
+        << 2400 << 16 << 0
+        << QJsonObject{
+               {"kind", "reply"}, {"phase", "iap:data:2"}, {"data", QString(QByteArray(1000, 'q').toHex())}};
+}
+
+// On a slow line the waits allow for the line's time, and still end: a
+// loader that does not answer a batch is reported no sooner than 3 s after
+// the batch and its answer would have been over the line, and is sent the
+// abort.
+void TestUpgradeIap::slowLineStillReportsFailures()
+{
+    QFETCH(int, baud);
+    std::unique_ptr<WireClock> clock;
+    EngineRig rig = openRowOnWire(clock);
+    QVERIFY(rig.engine);
+    NewsLog news(rig.engine.get());
+    postUpgrade(*rig.engine, eRunMode_UpgradeIap, file(iapImage(3000)));
+    QCOMPARE(upgradeResult(*rig.rec, 120000), 20001);
+    QCOMPARE(upgradeText(*rig.rec), QString(kTimeout));
+    QVERIFY(waitUntil([&] { return m_sim.phases(rig.id).contains("iap:abort"); }));
+    // The progress of the second batch goes out just before the third
+    // batch (keep-alives may follow it); a batch is 16 packets of 64 bytes,
+    // its answer 64 bytes, both at 10 bits a byte.
+    const QList<NewsLog::Entry> codes = news.entries();
+    int progress = codes.size() - 1;
+    while (progress >= 0 && codes[progress].code > 10000)
+        --progress;
+    QStringList seen;
+    for (const NewsLog::Entry &e : codes)
+        seen << QString("%1@%2").arg(e.code).arg(e.tick);
+    QVERIFY2(progress >= 0, qPrintable(seen.join(' ') + " / " + m_sim.phases(rig.id).join(", ")));
+    const uint32_t lineMs = (1024 + 64) * 10 * 1000 / uint32_t(baud);
+    const uint32_t waited = codes.last().tick - codes[progress].tick;
+    QVERIFY2(waited > 3000 + lineMs, qPrintable(QString("reported %1 ms after the batch").arg(waited)));
+}
+
 void TestUpgradeIap::cancel_data()
 {
+    QTest::addColumn<bool>("writing"); // the device has all data and writes it
     QTest::addColumn<bool>("answered");
-    QTest::newRow("answered") << true;
-    QTest::newRow("not answered") << false;
+    QTest::newRow("during the data, answered") << false << true;
+    QTest::newRow("during the data, not answered") << false << false;
+    QTest::newRow("while the device writes") << true << true;
 }
 
 void TestUpgradeIap::cancel()
 {
+    QFETCH(bool, writing);
     QFETCH(bool, answered);
-    EngineRig rig = open("dev");
+    // While writing, the device reports its progress 200 ms apart.
+    EngineRig rig = open("dev", writing ? QJsonObject{{"progress_pause_ms", 200}} : QJsonObject());
     QVERIFY(rig.engine);
     if (!answered)
         QVERIFY(m_sim.fault(rig.id, fault("silence", "iap:abort", 0)));
@@ -295,8 +394,11 @@ void TestUpgradeIap::cancel()
     // while data is still going out.
     QVERIFY(m_sim.fault(rig.id, QJsonObject{{"kind", "delay"}, {"phase", "iap:data:*"}, {"delay_ms", 30},
                                             {"times", 0}}));
-    postUpgrade(*rig.engine, eRunMode_UpgradeIap, file(iapImage(40000)));
-    QVERIFY(rig.rec->wait("upgrade", 2));
+    postUpgrade(*rig.engine, eRunMode_UpgradeIap, file(iapImage(writing ? 3000 : 40000)));
+    if (writing)
+        QVERIFY(waitUntil([&] { return upgradeCodes(*rig.rec).contains(10001); }));
+    else
+        QVERIFY(rig.rec->wait("upgrade", 2));
     rig.engine->cancelUpgrade();
     postMode(*rig.engine, eRunMode_Terminal); // as the window does
     if (!answered) { // over the 3 s wait for the answer to the abort
@@ -304,6 +406,14 @@ void TestUpgradeIap::cancel()
         clock.jump(3001);
     }
     const int result = upgradeResult(*rig.rec);
+    const QStringList phases = m_sim.phases(rig.id);
+    if (writing) {
+        // An abort would cut the writing of the flash: the upgrade goes on.
+        QCOMPARE(result, 20000);
+        QVERIFY(!phases.contains("iap:abort"));
+        QCOMPARE(phases.last(), QString("iap:finish"));
+        return;
+    }
     if (answered) {
         QCOMPARE(result, 20007);
         QCOMPARE(upgradeText(*rig.rec), QString("Upgrade completed:Manually cancel!"));
@@ -311,7 +421,6 @@ void TestUpgradeIap::cancel()
         QCOMPARE(result, 20001);
         QCOMPARE(upgradeText(*rig.rec), QString(kTimeout));
     }
-    const QStringList phases = m_sim.phases(rig.id);
     QVERIFY(phases.contains("iap:abort"));
     QVERIFY(!phases.contains("iap:end"));
 }
@@ -322,23 +431,30 @@ void TestUpgradeIap::endsWithoutSuccess_data()
     QTest::newRow("hang-up, pty") << "hangup pty";
     QTest::newRow("hang-up, dev") << "hangup dev";
     QTest::newRow("stop, pos") << "stop pos";
+    QTest::newRow("stop while the device writes, dev") << "stop-writing dev";
 }
 
 void TestUpgradeIap::endsWithoutSuccess()
 {
     // The device goes away, or the engine is stopped, in the middle of the
-    // data: the upgrade did not happen and must not look as if it had.
+    // data or while the device writes it: the upgrade did not happen here
+    // and must not look as if it had.
     QFETCH(QString, how);
     const QStringList parts = how.split(' ');
-    EngineRig rig = open(parts[1]);
+    const bool writing = parts[0] == "stop-writing";
+    EngineRig rig = open(parts[1], writing ? QJsonObject{{"progress_pause_ms", 200}} : QJsonObject());
     QVERIFY(rig.engine);
     if (parts[0] == "hangup")
         QVERIFY(m_sim.fault(rig.id, fault("hangup", "iap:data:2")));
     else
         QVERIFY(m_sim.fault(rig.id, QJsonObject{{"kind", "delay"}, {"phase", "iap:data:*"}, {"delay_ms", 30},
                                                 {"times", 0}}));
-    postUpgrade(*rig.engine, eRunMode_UpgradeIap, file(iapImage(40000)));
-    if (parts[0] == "stop") {
+    postUpgrade(*rig.engine, eRunMode_UpgradeIap, file(iapImage(writing ? 3000 : 40000)));
+    if (writing) {
+        QVERIFY(waitUntil([&] { return upgradeCodes(*rig.rec).contains(10001); }));
+        rig.engine->stopThread();
+        rig.rec->settle(100);
+    } else if (parts[0] == "stop") {
         QVERIFY(rig.rec->wait("upgrade", 2));
         rig.engine->stopThread();
         rig.rec->settle(100);
@@ -347,6 +463,14 @@ void TestUpgradeIap::endsWithoutSuccess()
         QCOMPARE(upgradeText(*rig.rec), QString(kDisconnected));
     }
     QVERIFY(!upgradeCodes(*rig.rec).contains(20000));
+    if (writing) {
+        // An abort would cut the device's writing of its flash: it gets
+        // nothing (a HID report is taken before hid_write returns) and has
+        // the whole image.
+        QVERIFY(!m_sim.phases(rig.id).contains("iap:abort"));
+        QCOMPARE(m_sim.state(rig.id).value("verdict").toString(), QString("ok"));
+        return;
+    }
     QVERIFY(!upgradeCodes(*rig.rec).contains(10001));
     if (parts[0] == "stop") // the loader is told to leave the transfer
         QVERIFY(m_sim.phases(rig.id).contains("iap:abort"));

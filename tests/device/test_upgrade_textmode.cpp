@@ -51,6 +51,8 @@ private slots:
     void unplugged_data();
     void unplugged();
     void hidAndDongle();
+    void chunkTransferCut_data();
+    void chunkTransferCut();
     void unusableFile();
 
 private:
@@ -428,6 +430,44 @@ void TestUpgradeTextMode::hidAndDongle()
         }
         QVERIFY2(QByteArray::fromHex(state.value("image").toString().toLatin1()) == run.image, name);
     }
+}
+
+void TestUpgradeTextMode::chunkTransferCut_data()
+{
+    QTest::addColumn<bool>("stop"); // the engine stops; else the window posts mode 1
+    QTest::newRow("mode 1 posted") << false;
+    QTest::newRow("engine stopped") << true;
+}
+
+// A wired HID device takes every byte as image data until it has them all:
+// when the chunk transfer is cut short (the mode changes, or the engine
+// stops as the program ends), DC2 would be one more byte of the image, not
+// the command. The device gets whole chunks of the image and nothing else;
+// a HID report is taken before hid_write returns, so what the device got is
+// known once the engine is done.
+void TestUpgradeTextMode::chunkTransferCut()
+{
+    QFETCH(bool, stop);
+    Run run;
+    run.image = pattern(6000, 21);
+    QVERIFY(
+        start(run, "dev", "stx", {},
+              {QJsonObject{{"kind", "delay"}, {"phase", "hid:chunk:*"}, {"delay_ms", 20}, {"times", 0}}}));
+    QVERIFY(waitUntil([&] { return m_sim.phases(run.rig.id).contains("hid:chunk:3"); }));
+    if (stop) {
+        run.rig.engine->stopThread();
+    } else {
+        postMode(*run.rig.engine, eRunMode_Terminal);
+        QCOMPARE(upgradeResult(*run.rig.rec), 20001);
+        QCOMPARE(upgradeText(*run.rig.rec), QString("Failed to send firmware data!"));
+    }
+    const QJsonObject state = m_sim.state(run.rig.id);
+    const int chunks = state.value("chunks").toInt();
+    QVERIFY(chunks >= 3 && chunks < 100);
+    QVERIFY(!state.value("ended").toBool());
+    const QByteArray announced = "\x13newapp pelmo.tar.gz 6000\n";
+    QCOMPARE(m_sim.received(run.rig.id), announced + run.image.left(60 * chunks));
+    QVERIFY(!m_sim.phases(run.rig.id).contains("textmode:leave"));
 }
 
 void TestUpgradeTextMode::unusableFile()

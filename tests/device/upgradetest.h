@@ -218,10 +218,15 @@ public:
     WireClock &operator=(const WireClock &) = delete;
     bool isValid() const { return m_words != nullptr; }
     QString path() const { return m_file.fileName(); }
-    // The simulator's option for a device on this clock.
-    QJsonObject option(int baud) const
+    // The simulator's option for a device on this clock; with rxRate, what
+    // the program sends goes on the clock at most that many ms per ms of
+    // real time (the simulator's "rx_rate").
+    QJsonObject option(int baud, int rxRate = 0) const
     {
-        return {{"file", path()}, {"baud", baud}, {"real_divisor", int(m_divisor)}};
+        QJsonObject o{{"file", path()}, {"baud", baud}, {"real_divisor", int(m_divisor)}};
+        if (rxRate > 0)
+            o.insert("rx_rate", rxRate);
+        return o;
     }
     // Milliseconds the line has taken so far.
     uint64_t addedMs() const

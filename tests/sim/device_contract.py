@@ -22,6 +22,20 @@ PACE_PIECE_BYTES = 32
 # UART; the line's time itself goes on the clock.
 TRICKLE_GAP_MS = 0.5
 
+# A trickled byte on a wire clock waits until the program has read the byte
+# before (at most this much real time): the clock moves on by the line's time
+# as the bytes go out, so a busy machine's pause in the program's reading
+# would otherwise be taken for a silence of the line.
+TRICKLE_READ_WAIT_MS = 5000
+
+# A trickled answer on a wire clock moves the clock on at most this many
+# milliseconds per millisecond of real time: a busy machine's pause of the
+# program in reading (which the simulator cannot see) then counts as much on
+# the clock as it lasts, instead of the many times more of a slow line's
+# bytes at full speed, which a wait for the line's silence would take for
+# one.
+TRICKLE_CLOCK_RATE = 1.0
+
 # Default pause between the pieces of a reply split by the "split" fault.
 SPLIT_PAUSE_MS = 60
 

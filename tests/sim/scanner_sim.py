@@ -21,6 +21,7 @@ started it has ended).
 
 import argparse
 import collections
+import fcntl
 import fnmatch
 import heapq
 import itertools
@@ -238,8 +239,20 @@ class Device:
         request.sent = reply or None
         if not reply:
             return
-        when = max(self.arrived + delay / 1000.0, self.next_send)
         paced = getattr(self.adapter, "pace_baud", 0)
+        if getattr(self.adapter, "wire_clock", None) is not None:
+            # On a wire clock the line lays the answer out: the device's
+            # time to answer goes on the test's clock as the line's time
+            # does, and each further piece follows pause_ms of that clock
+            # after the last byte of the one before.
+            when = max(self.arrived, self.next_send)
+            for i, piece in enumerate(pieces or [reply]):
+                lead, line_pause = (0.0, pause / 1000.0) if i else (delay / 1000.0, 0.0)
+                self.sim.loop.call_at(when, lambda p=piece, ld=lead, lp=line_pause:
+                                      self.send(p, bad_sum, None, (ld, lp)))
+            self.next_send = when
+            return
+        when = max(self.arrived + delay / 1000.0, self.next_send)
         for piece in pieces or [reply]:
             if paced:
                 self.send(piece, bad_sum, when)  # the line lays it out from then on
@@ -248,14 +261,19 @@ class Device:
             when += pause / 1000.0
         self.next_send = when
 
-    def send(self, data, bad_sum=False, at=None):
+    def send(self, data, bad_sum=False, at=None, wire=None):
         """Sends bytes; at: the moment they were due (a paced line lays
-        them out from there), else now."""
+        them out from there), else now; wire: on a wire clock, the time the
+        device takes before them and the silence of the line before them
+        (seconds)."""
         if not self.alive or not data:
             return
         self.tx += data
         trim(self.tx)
-        self.adapter.send(data, bad_sum, at)
+        if wire:
+            self.adapter.send(data, bad_sum, at, wire)
+        else:
+            self.adapter.send(data, bad_sum, at)
 
     def hang_up(self):
         if not self.alive:
@@ -313,6 +331,11 @@ class WireClock:
         struct.pack_into("<Q", self.map, 0, self.seq)
 
 
+# How often the line's time of what the program sends is laid on a wire
+# clock with "rx_rate" (seconds of real time).
+RX_TICK = 0.001
+
+
 class PtyAdapter:
     """A device on a serial port: the master side of a pseudo-terminal pair.
     The simulator keeps the slave open as well, so the program may open and
@@ -346,6 +369,14 @@ class PtyAdapter:
         self.wire_baud = int(wire["baud"]) if wire else 0
         # Real time runs this many times slower on the test's clock.
         self.wire_divisor = max(1, int(wire.get("real_divisor", 1))) if wire else 1
+        # "rx_rate": the line's time of what the program sends goes on the
+        # clock at most this many ms per ms of real time, and the device
+        # takes the bytes in once it has (0: at once). The program is then
+        # waiting by the time most of it is on the clock, as on a real line,
+        # where the bytes take their time after the write has returned.
+        self.rx_rate = float(wire.get("rx_rate", 0)) if wire else 0.0
+        self.rx_queue = collections.deque()
+        self.rx_last = 0.0
         self.rx_free = 0.0
         self.tx_free = 0.0
         # Option "trickle" {"jitter_ms", "seed"}, with "pace_baud" or
@@ -361,6 +392,7 @@ class PtyAdapter:
         # the test's clock) at which its last bit is on the line.
         self.trickling = collections.deque()
         self.trickle_due = 0.0
+        self.unread_since = None
         sim.loop.register(self.master, selectors.EVENT_READ, self.on_event)
 
     def set_host_line(self, line):
@@ -398,7 +430,12 @@ class PtyAdapter:
         if mask & selectors.EVENT_READ:
             # Nothing to read, or no one holds the port: the device waits.
             data = read_some(self.master)
-            if data:
+            if data and self.wire_clock and self.rx_rate and self.line_matches():
+                if not self.rx_queue:
+                    self.rx_last = self.sim.loop.now()
+                    self.sim.loop.call_at(self.rx_last + RX_TICK, self.rx_pump)
+                self.rx_queue.append([data, len(data) * 10.0 / self.wire_baud])
+            elif data:
                 if self.wire_clock:
                     self.wire_clock.add(len(data) * 10.0 / self.wire_baud)
                 if not self.line_matches():
@@ -413,6 +450,28 @@ class PtyAdapter:
         if mask & selectors.EVENT_WRITE:
             self.output.flush()
 
+    def rx_pump(self):
+        """Lays the line's time of the bytes from the program on the clock
+        at rx_rate, and hands each read to the device once its time is on
+        the clock."""
+        if self.closed or not self.rx_queue:
+            self.rx_queue.clear()
+            return
+        now = self.sim.loop.now()
+        budget = (now - self.rx_last) * self.rx_rate
+        self.rx_last = now
+        while self.rx_queue and budget > 0:
+            item = self.rx_queue[0]
+            take = min(item[1], budget)
+            self.wire_clock.add(take)
+            item[1] -= take
+            budget -= take
+            if item[1] <= 1e-9:
+                self.rx_queue.popleft()
+                self.device.received(item[0])
+        if self.rx_queue:
+            self.sim.loop.call_at(now + RX_TICK, self.rx_pump)
+
     def wire_time(self, count):
         return count * 10.0 / self.pace_baud
 
@@ -424,13 +483,15 @@ class PtyAdapter:
             pauses[self.jitter.randrange(len(data))] = self.jitter.uniform(0, self.jitter_ms) / 1000.0
         return pauses
 
-    def send(self, data, bad_sum=False, at=None):
+    def send(self, data, bad_sum=False, at=None, wire=None):
+        lead, line_pause = wire or (0.0, 0.0)
         if self.trickle and self.wire_clock:
-            self.trickle_on_wire_clock(data)
+            self.trickle_on_wire_clock(data, lead, line_pause)
             return
         if self.wire_clock:
-            # On the line before the host can have it.
-            self.wire_clock.add(len(data) * 10.0 / self.wire_baud)
+            # On the line before the host can have it (without a trickle a
+            # silence of the line is only time on the clock).
+            self.wire_clock.add(lead + line_pause + len(data) * 10.0 / self.wire_baud)
         if not self.pace_baud:
             self.output.write(data)
             return
@@ -452,32 +513,63 @@ class PtyAdapter:
         """The test's clock: real time plus the line's time added so far."""
         return self.sim.loop.now() / self.wire_divisor + self.wire_clock.us / 1e6
 
-    def trickle_on_wire_clock(self, data):
+    def trickle_on_wire_clock(self, data, lead=0.0, line_pause=0.0):
         """Queues the bytes of an answer at the line rate of the wire clock;
-        the pump lays them out one by one."""
+        the pump lays them out one by one. lead (seconds): the device's time
+        before them, moved on like the line's. line_pause (seconds): the
+        line is silent that long before the first byte, a silence that real
+        time brings about on the clock (real_divisor times as long), so that
+        the program sees it pass."""
         idle = not self.trickling
-        due = max(self.wire_now(), self.trickle_due)
-        for byte, pause in zip(bytes(data), self.pauses(data)):
-            due += pause + 10.0 / self.wire_baud
-            self.trickling.append((byte, due))
+        due = max(self.wire_now(), self.trickle_due) + lead
+        for i, (byte, pause) in enumerate(zip(bytes(data), self.pauses(data))):
+            waited = i == 0 and line_pause > 0
+            due += pause + (line_pause if waited else 0.0) + 10.0 / self.wire_baud
+            self.trickling.append((byte, due, waited))
         self.trickle_due = due
         if idle:
             self.trickle_pump()
 
+    def unread(self):
+        """Bytes written to the port that the program has not read yet."""
+        try:
+            return struct.unpack("i", fcntl.ioctl(self.slave, termios.FIONREAD, b"\0\0\0\0"))[0]
+        except OSError:
+            return 0
+
     def trickle_pump(self):
-        """Writes the next byte once the test's clock has reached its due
-        moment (the clock is moved on to it rather than waited for), then
-        comes back after a short real pause so that the program reads the
-        bytes one by one as they come off the line."""
+        """Writes the next byte once the program has read the one before
+        (TRICKLE_READ_WAIT_MS) and the test's clock has reached its due
+        moment (the clock is moved on to it rather than waited for, except
+        after a silence of the line), then comes back after a short real
+        pause so that the program reads the bytes one by one as they come
+        off the line: long enough for the clock to move on no faster than
+        TRICKLE_CLOCK_RATE."""
         if self.closed or not self.trickling:
             return
-        byte, due = self.trickling.popleft()
+        now = self.sim.loop.now()
+        gap = dc.TRICKLE_GAP_MS / 1000.0
+        if self.unread():
+            if self.unread_since is None:
+                self.unread_since = now
+            waiting = now - self.unread_since
+            if waiting < dc.TRICKLE_READ_WAIT_MS / 1000.0:
+                # Looked at more seldom the longer the program leaves it.
+                self.sim.loop.call_at(now + min(max(gap, waiting / 4), 0.05), self.trickle_pump)
+                return
+        self.unread_since = None
+        byte, due, waited = self.trickling[0]
         behind = due - self.wire_now()
+        if waited and behind * self.wire_divisor > gap:
+            self.sim.loop.call_at(now + behind * self.wire_divisor, self.trickle_pump)
+            return
+        self.trickling.popleft()
         if behind > 0:
             self.wire_clock.add(behind)
         self.output.write(bytes([byte]))
         if self.trickling:
-            self.sim.loop.call_at(self.sim.loop.now() + dc.TRICKLE_GAP_MS / 1000.0, self.trickle_pump)
+            step = max(0.0, self.trickling[0][1] - due)
+            self.sim.loop.call_at(now + max(gap, step / dc.TRICKLE_CLOCK_RATE), self.trickle_pump)
 
     def write_out(self, data):
         self.output.write(data)
@@ -772,10 +864,12 @@ class Control:
     "release", "usage_page", "usage", "interface", "descriptor" (hex), "path" (a path an unplugged
     device had), "refuse_opens" (the first n opens fail). Any device: "reply_delay_ms". Serial:
     "pace_baud" (bytes take 10 bits of this rate on the line, both ways),
-    "wire_clock" {file, baud, real_divisor} (the line's time goes on the
-    test's clock, on which real time runs real_divisor times slower),
+    "wire_clock" {file, baud, real_divisor, rx_rate} (the line's time goes
+    on the test's clock, on which real time runs real_divisor times slower;
+    that of what the program sends at most rx_rate ms per real ms),
     "trickle" {jitter_ms, seed} (with either: answers leave a byte at a time
-    at the line rate, each held up once by a pause of 0 to jitter_ms).
+    at the line rate, each held up once by a pause of 0 to jitter_ms; on a
+    wire clock the pauses of a "split" fault are silences of the line).
 
     Fault: {"kind", "phase" (glob over the phase names, default "*"),
     "times" (default 1, 0 = always), ...}. Kinds: silence, garbage [garbage

@@ -716,6 +716,65 @@ class Faults(SimTestCase):
         self.assertGreater(reads, 16)
         self.assertGreaterEqual(took, 2 * 64 * 10 / 4800.0 - 0.002)
 
+    def test_silences_of_a_line_on_a_wire_clock(self):
+        # 20 bytes each way at 9600 baud on a clock on which real time runs
+        # 4 times slower; the echo thinks 30 ms and pauses 50 ms after its
+        # 10th byte. Its thinking goes on the clock as the line's time does;
+        # the pause is a silence of the line that real time brings about on
+        # the clock (a reader sees it pass): on the clock the first byte
+        # comes no sooner than 30 ms and the line's time after the request
+        # went out, the 11th no sooner than 50 ms more, and the answer takes
+        # at least four times 50 ms of real time.
+        path = os.path.join(self.sim.dir.name, "silence.clock")
+        with open(path, "wb") as f:
+            f.write(bytes(16))
+        divisor = 4
+
+        def clock():
+            with open(path, "rb") as f:
+                return time.monotonic() / divisor + struct.unpack("<QQ", f.read(16))[1] / 1e6
+
+        dev_id, port = self.serial("echo", wire_clock={"file": path, "baud": 9600, "real_divisor": divisor},
+                                   trickle={"jitter_ms": 0}, reply_delay_ms=30)
+        self.sim.call("fault", id=dev_id, fault={"kind": "split", "chunk": 10, "pause_ms": 50})
+        byte_s = 10.0 / 9600
+        start = clock()
+        real_start = time.monotonic()
+        port.write(bytes(range(20)))
+        got = bytearray()
+        seen = []
+        end = time.monotonic() + 20
+        while len(got) < 20 and time.monotonic() < end:
+            ready, _, _ = select.select([port.fd], [], [], 1.0)
+            if ready:
+                data = os.read(port.fd, 4096)
+                got += data
+                seen += [clock()] * len(data)
+        self.assertEqual(bytes(got), bytes(range(20)))
+        self.assertGreaterEqual(seen[0] - start, 0.030 + 21 * byte_s - 0.002)
+        self.assertGreaterEqual(seen[10] - start, 0.030 + 0.050 + 31 * byte_s - 0.002)
+        self.assertGreaterEqual(time.monotonic() - real_start, 0.050 * divisor - 0.01)
+
+    def test_wire_clock_lays_out_what_the_program_sends(self):
+        # 480 bytes to an echo at 9600 baud with rx_rate 2: their 500 ms
+        # of line time go on the clock at most twice as fast as real time,
+        # and the echo answers once they are on it: no sooner than 250 ms
+        # of real time after the write, with the clock at least 500 ms and
+        # the answer's own 500 ms on.
+        path = os.path.join(self.sim.dir.name, "rx.clock")
+        with open(path, "wb") as f:
+            f.write(bytes(16))
+        dev_id, port = self.serial("echo", wire_clock={"file": path, "baud": 9600, "rx_rate": 2})
+        start = time.monotonic()
+        port.write(bytes(range(240)) * 2)
+        got = port.read(quiet_ms=100, limit_ms=5000, want=480)
+        took = time.monotonic() - start
+        with open(path, "rb") as f:
+            us = struct.unpack("<QQ", f.read(16))[1]
+        self.assertEqual(got, bytes(range(240)) * 2)
+        self.assertGreaterEqual(took, 0.25)
+        self.assertAlmostEqual(us, 2 * 480 * 10 * 1e6 / 9600, delta=2)
+
     def test_split_reply_arrives_in_pieces(self):
         dev_id, port = self.serial("text")
         self.sim.call("fault", id=dev_id, fault={"kind": "split", "chunk": 5, "pause_ms": 150})
