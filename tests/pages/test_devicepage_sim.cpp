@@ -540,8 +540,14 @@ void TestDevicePageSim::imageWindowFromDeviceValues()
     QCOMPARE(image.last().first().toString(), QString::fromLatin1(commuPortName(rig.page()->request().portInfo)));
     const auto mode = image.last().at(1).value<_sImageWindowsMode>();
     // "33623" stands first in the tree: when it is off nothing else is read.
-    const QVector<uint> expected = windowOn ? QVector<uint>{1, 10, 90, 20, 80} : QVector<uint>(5, 0);
-    QCOMPARE(QVector<uint>({mode.enable, mode.left, mode.right, mode.top, mode.bottom}), expected);
+    const QString expected = windowOn ? "1 10 90 20 80" : "0 0 0 0 0";
+    QCOMPARE(QStringLiteral("%1 %2 %3 %4 %5")
+                 .arg(mode.enable)
+                 .arg(mode.left)
+                 .arg(mode.right)
+                 .arg(mode.top)
+                 .arg(mode.bottom),
+             expected);
     // Both commands of the leave, however long a busy machine takes for the
     // second, and nothing after them.
     QVERIFY2(settledTo(id, kStxLeave), qPrintable(m_failure));
