@@ -29,6 +29,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr char kFamily[] = "Microsoft YaHei";
@@ -661,20 +663,22 @@ void yvProductWidget_ProductScanDevice::resumeHeartActive()
     // The engine takes a battery query only while it is idle, not while it
     // enters programming mode: the first heart-beat waits for the entry's
     // end, else it would be dropped and the battery shown a whole heart-beat
-    // period late.
-    bool entering = false;
-    for (const devicepage::PostedRequest &posted :
-         devicepage::requestsFor(devicepage::Occasion::Resume, m_request.productType, m_request.compoistType)) {
-        m_engine->setRunMode(posted.mode, &posted.request);
-        entering = entering || posted.mode == eRunMode_EnterProgram;
-    }
+    // period late. The page listens before it posts: the engine may end the
+    // entry before the posting call has returned.
+    const QVector<devicepage::PostedRequest> requests =
+        devicepage::requestsFor(devicepage::Occasion::Resume, m_request.productType, m_request.compoistType);
+    const bool entering =
+        std::any_of(requests.begin(), requests.end(),
+                    [](const devicepage::PostedRequest &p) { return p.mode == eRunMode_EnterProgram; });
     if (entering) {
         m_batteryAfterEntry = true;
         connect(m_engine, &yvSVC_protocolParser::signal_EntryProgram, this,
                 &yvProductWidget_ProductScanDevice::_subBatteryAfterEntry, Qt::UniqueConnection);
-    } else {
-        slot_heartActiveTimeout();
     }
+    for (const devicepage::PostedRequest &posted : requests)
+        m_engine->setRunMode(posted.mode, &posted.request);
+    if (!entering)
+        slot_heartActiveTimeout();
     if (m_heartTimer)
         m_heartTimer->start();
 }
@@ -682,6 +686,10 @@ void yvProductWidget_ProductScanDevice::resumeHeartActive()
 void yvProductWidget_ProductScanDevice::_subBatteryAfterEntry(bool entered)
 {
     if (!m_batteryAfterEntry)
+        return;
+    // A dongle with a remote enters twice, and each entry reports: the query
+    // waits for the last one, when the engine is idle again.
+    if (entered && m_engine && m_engine->runMode() != eRunMode_Terminal)
         return;
     m_batteryAfterEntry = false;
     // A pause since the resume stopped the heart-beat: no query then.

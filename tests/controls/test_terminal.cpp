@@ -537,7 +537,7 @@ void TestTerminal::flood()
     limit.start();
     while (accounted() < kTotal && limit.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    writer.join();
+    testsupport::joinWithin(writer, "the thread that floods the port");
     QVERIFY(written);
     QCOMPARE(accounted(), kTotal);
     qInfo("flood: shown %llu, marked %llu, dropped by the transport %lld, longest timer gap %lld ms of GUI work, %lld ms wall",

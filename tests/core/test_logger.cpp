@@ -96,7 +96,7 @@ void TestLogger::manyThreadsEveryLineOnceAndWhole()
                                 "abcdefghijklmnopqrstuvwxyz0123456789");
             });
         for (auto &w : workers)
-            w.join();
+            testsupport::joinWithin(w, "a logging thread");
         logger.stop();
         QCOMPARE(logger.droppedLines(), qint64(0));
     }

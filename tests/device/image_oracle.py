@@ -23,7 +23,8 @@ def zint_modules(text):
     """The QR Code's modules as rows of 0/1 from zint's --dump: hexadecimal
     digits of four modules each, most significant bit first, grouped in
     pairs by spaces (the last digit of a row may be a partial group)."""
-    out = subprocess.run(["zint", "--dump", "-b", "58", "-d", text], check=True, capture_output=True).stdout
+    out = subprocess.run(["zint", "--dump", "-b", "58", "-d", text], check=True, capture_output=True,
+                         timeout=60).stdout
     rows = ["".join(line.split()) for line in out.decode("ascii").splitlines() if line.strip()]
     size = len(rows)
     modules = []

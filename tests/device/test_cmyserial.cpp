@@ -4,6 +4,7 @@
 // shows as an error rather than as a quiet line.
 #include "device/cmyserial.h"
 #include "ptypair.h"
+#include "testsupport.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -140,7 +141,7 @@ void TestCMySerial::largeTransfers()
     const QByteArray down = pattern(1 << 20, 7);
     std::thread device([&] { pty.writeAll(down, 20000); });
     const QByteArray got = drain(rings.receive, down.size(), 20000);
-    device.join();
+    testsupport::joinWithin(device, "the device's writing thread");
     QCOMPARE(got.size(), down.size());
     QVERIFY(got == down);
 
@@ -156,7 +157,7 @@ void TestCMySerial::largeTransfers()
         QVERIFY2(n > 0, qPrintable(QString::number(n)));
         placed += n;
     }
-    reader.join();
+    testsupport::joinWithin(reader, "the device's reading thread");
     QCOMPARE(echoed.size(), up.size());
     QVERIFY(echoed == up);
 
@@ -168,7 +169,7 @@ void TestCMySerial::largeTransfers()
         const int n = std::min(100, pieces.size() - at);
         QCOMPARE(port.write(u8(pieces) + at, n, 1000), n);
     }
-    slowReader.join();
+    testsupport::joinWithin(slowReader, "the device's reading thread");
     QVERIFY(echoed == pieces);
 }
 

@@ -7,6 +7,7 @@
 // reaches a device after hid_close.
 #include "device/commu_types.h"
 #include "device/yvcommuclass.h"
+#include "testsupport.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -66,7 +67,7 @@ void TestHidClose::closeDuringHangingWrite()
     QVERIFY2(timer.elapsed() < 5500, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(closed(), 0); // still in use by the hanging write
 
-    writer.join();
+    testsupport::joinWithin(writer, "the writing thread");
     setHang(0);
     QCOMPARE(written, data.size());
     QCOMPARE(misuse(), 0);

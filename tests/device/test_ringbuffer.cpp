@@ -2,7 +2,9 @@
 // writes that report what they stored, peek and skip, null handling, and a
 // producer and a consumer thread moving a long stream through a small ring.
 #include "device/ringbuffer.h"
+#include "testsupport.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <atomic>
@@ -152,20 +154,22 @@ void TestRingBuffer::nullAndZeroArguments()
 void TestRingBuffer::producerAndConsumerThreads()
 {
     // A stream far longer than the ring, in odd-sized pieces, so that both
-    // positions wrap thousands of times while the other thread moves. No
-    // deadline: the ring either delivers every byte in order or the test
-    // hangs and the runner's time-out reports it; a busy machine only makes
-    // it slower.
+    // positions wrap thousands of times while the other thread moves. A
+    // busy machine only makes it slower: the bound is a minute in which no
+    // byte moves (a ring that stays full or empty for the other side).
     constexpr uint32_t kTotal = 1u << 18;
+    constexpr qint64 kStalledMs = 60000;
     auto streamByte = [](uint32_t i) { return uint8_t((i * 2654435761u) >> 13); };
     Ring ring = makeRing(61);
     std::atomic<uint32_t> firstBad{UINT32_MAX};
     std::atomic<bool> overReported{false};
+    std::atomic<uint32_t> sentSoFar{0};
+    std::atomic<bool> stop{false};
 
     std::thread producer([&] {
         uint8_t chunk[97];
         uint32_t sent = 0, step = 1;
-        while (sent < kTotal) {
+        while (sent < kTotal && !stop) {
             uint32_t want = std::min<uint32_t>(kTotal - sent, 1 + step++ % 97);
             for (uint32_t k = 0; k < want; ++k)
                 chunk[k] = streamByte(sent + k);
@@ -173,13 +177,16 @@ void TestRingBuffer::producerAndConsumerThreads()
             if (n > want)
                 overReported = true;
             sent += n;
+            sentSoFar = sent;
             if (n == 0)
                 std::this_thread::yield();
         }
     });
     uint32_t received = 0, step = 3;
     uint8_t chunk[89];
-    while (received < kTotal) {
+    QElapsedTimer sinceMoved;
+    sinceMoved.start();
+    while (received < kTotal && sinceMoved.elapsed() < kStalledMs) {
         uint32_t n = yvRingBuffer_read(ring.get(), 1 + step++ % 89, chunk);
         for (uint32_t k = 0; k < n; ++k)
             if (chunk[k] != streamByte(received + k) && firstBad.load() == UINT32_MAX)
@@ -187,11 +194,19 @@ void TestRingBuffer::producerAndConsumerThreads()
         received += n;
         if (n == 0)
             std::this_thread::yield();
+        else
+            sinceMoved.restart();
     }
-    producer.join();
+    stop = true;
+    testsupport::joinWithin(producer, "the writing thread");
+    QVERIFY2(received == kTotal,
+             qPrintable(QString("no byte moved through the ring for a minute: %1 of %2 bytes "
+                                "read, %3 written")
+                            .arg(received)
+                            .arg(kTotal)
+                            .arg(sentSoFar.load())));
     QVERIFY(!overReported.load());
     QCOMPARE(firstBad.load(), UINT32_MAX);
-    QCOMPARE(received, kTotal);
     QVERIFY(yvRingBuffer_isEmpty(ring.get()));
 }
 

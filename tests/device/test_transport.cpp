@@ -280,7 +280,7 @@ void TestTransport::comLargeTransfer()
     QByteArray got;
     std::thread reader([&] { got = collect(t, data.size()); });
     const bool written = writeAll(t, data);
-    reader.join();
+    testsupport::joinWithin(reader, "the reading thread");
     QVERIFY(written);
     QCOMPARE(got.size(), data.size());
     QVERIFY(got == data);
@@ -614,7 +614,7 @@ void TestTransport::hidCloseDuringLongWrite()
     std::thread writer([&] { written = t.write(u8(data), uint32_t(data.size())); });
     QTRY_VERIFY(m_sim.reports(id).size() > 3);
     QVERIFY(closeAndWait(t) < 3000);
-    writer.join();
+    testsupport::joinWithin(writer, "the writing thread");
     QVERIFY2(written >= 0 && written < data.size(), qPrintable(QString::number(written)));
     QCOMPARE(written % 62, 0); // stopped after a whole report
 }

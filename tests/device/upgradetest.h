@@ -7,6 +7,7 @@
 #include "enginetest.h"
 #include "testsupport.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMutex>
 #include <QTemporaryDir>
@@ -228,15 +229,23 @@ public:
             o.insert("rx_rate", rxRate);
         return o;
     }
-    // Milliseconds the line has taken so far.
+    // Milliseconds the line has taken so far. A change takes the simulator
+    // microseconds; one still under way after a minute means it stopped
+    // inside it, and the test ends saying so.
     uint64_t addedMs() const
     {
+        QElapsedTimer changing;
         for (;;) {
             const uint64_t before = __atomic_load_n(&m_words[0], __ATOMIC_ACQUIRE);
             const uint64_t us = __atomic_load_n(&m_words[1], __ATOMIC_ACQUIRE);
             const uint64_t after = __atomic_load_n(&m_words[0], __ATOMIC_ACQUIRE);
             if (before == after && (before & 1) == 0)
                 return us / 1000u;
+            if (!changing.isValid())
+                changing.start();
+            else if (changing.elapsed() > 60000)
+                qFatal("the wire clock %s was still being changed after a minute",
+                       qPrintable(m_file.fileName()));
         }
     }
 

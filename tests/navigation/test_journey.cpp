@@ -349,7 +349,10 @@ void TestJourney::windowPausesAndResumesThePage()
     QTRY_VERIFY(m_sim.received(sim).count("7522A?") >= 2); // the heart-beat runs
 
     // Open: the page leaves programming mode and its heart-beat stops; the
-    // window works with the page's own engine.
+    // window works with the page's own engine. The log is cleared between
+    // two heart-beats (the engine has heard out the last battery query; no
+    // event is handled before the click), so that none of it follows.
+    QTRY_COMPARE(area->engineOf(device.id)->runMode(), uint32_t(eRunMode_Terminal));
     m_sim.clearLog(sim);
     QTest::mouseClick(firmware ? scan->upgradeButton() : scan->imageButton(), Qt::LeftButton);
     QPointer<QWidget> window = firmware ? area->firmwareWindow() : area->imageWindow();

@@ -350,11 +350,14 @@ void TestPageArea::tabBarSelectsLosesAndCloses()
 
     // Closing: the signal comes before the tab goes; the last close leaves
     // a bar of one pixel.
-    while (!bar.tabs().isEmpty()) {
+    for (int open = bar.tabs().size(); open > 0; --open) {
+        QCOMPARE(bar.tabs().size(), open);
         const QString id = bar.tabs()[0]->id;
         bar.tabs()[0]->closeButton->click();
+        QVERIFY(!closed.isEmpty());
         QCOMPARE(closed.takeLast()[0].toString(), id);
     }
+    QVERIFY(bar.tabs().isEmpty());
     QCOMPARE(bar.height(), 1);
     QCOMPARE(shown.count() >= 3, true);
 }

@@ -20,17 +20,20 @@ tolvane_add_test(pages_editor_pane SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_editor
 tolvane_add_test(pages_devicepage SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_devicepage.cpp
   LIBS tolvane_pagetest LABELS sanitize ENV ${TOLVANE_WIDGET_LSAN})
 # Through the page area, on simulated devices (ptys, and HID through the
-# fake hidapi library first in LD_LIBRARY_PATH).
+# fake hidapi library first in LD_LIBRARY_PATH). A sanitizer build takes
+# about 100 s for it alone and more than 500 s beside eight busy programs;
+# every wait in it ends within a minute and says what it waited for, so the
+# time-out is only the last stop.
 tolvane_add_test(pages_devicepage_sim SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_devicepage_sim.cpp
   LIBS tolvane_pagetest tolvane_navigation LABELS sanitize
-  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN} TIMEOUT 300)
+  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN} TIMEOUT 1200)
 tolvane_also_in_yv_text_form(pages_devicepage_sim)
 # What the page shows after a write agrees with the device: an interrupted
 # write, text answers out of order or with the device's own value, the
 # custom keys through a re-read.
 tolvane_add_test(pages_devicepage_write SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_devicepage_write.cpp
   ${CMAKE_CURRENT_LIST_DIR}/devicepage_rig.h LIBS tolvane_pagetest tolvane_navigation LABELS sanitize
-  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN} TIMEOUT 300)
+  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN} TIMEOUT 900)
 tolvane_also_in_yv_text_form(pages_devicepage_write)
 # The pane arrangement and the picture's side in a real window (Xvfb).
 add_executable(pages_devicepage_window ${CMAKE_CURRENT_LIST_DIR}/test_devicepage_window.cpp)

@@ -47,6 +47,13 @@ using namespace testsupport;
 namespace {
 
 constexpr int kHeartBeatMs = 250;
+// A heart-beat period far beyond any wait of the test: a heart-beat the test
+// sees then is not the timer's.
+constexpr int kLongPeriodMs = 600000;
+// How long a device must stay quiet before its log counts as complete, and
+// how long it may go on taking bytes before that counts as a fault.
+constexpr int kQuietMs = 300;
+constexpr int kSettleLimitMs = 60000;
 
 QByteArray stx(const char *body)
 {
@@ -167,13 +174,21 @@ private slots:
     void invertedRangeIsNeitherCodedNorWritten();
 
 private:
-    // Waits until the device got at least one more byte and then stays
-    // quiet for a moment, and returns what it got since the log was cleared.
-    QByteArray settled(const QString &id, int quietMs = 300);
-    // The same once the device got at least as many bytes as expected: a
-    // command it does not answer, or answers late on a busy machine, may be
-    // on its way longer than the quiet moment.
-    QByteArray settled(const QString &id, const QByteArray &expected);
+    // True when the device got exactly `expected` since its log was
+    // cleared: it got at least as many bytes (a command it does not answer,
+    // or answers late on a busy machine, may be on its way longer than a
+    // quiet moment) and then stayed quiet for a moment. Each wait ends
+    // within a minute; when false, m_failure says what was awaited and what
+    // came.
+    bool settledTo(const QString &id, const QByteArray &expected);
+    // Stops the page's heart-beat and waits (up to a minute) until the
+    // engine has sent and heard out every battery query it was given: a
+    // log cleared then starts between two exchanges, and nothing of the
+    // heart-beat follows. When false, m_failure says what the engine was
+    // doing.
+    bool heartBeatStopped(pagetest::Rig &rig);
+
+    QString m_failure;
 
     std::unique_ptr<TempAppFolder> m_folder;
     std::unique_ptr<pagetest::SlowDevice> m_slow;
@@ -206,22 +221,52 @@ void TestDevicePageSim::cleanupTestCase()
     m_slow.reset();
 }
 
-QByteArray TestDevicePageSim::settled(const QString &id, int quietMs)
+bool TestDevicePageSim::settledTo(const QString &id, const QByteArray &expected)
 {
     QByteArray got;
-    pagetest::waitFor([&] { return !m_sim.received(id).isEmpty(); });
-    for (;;) {
+    const bool enough = pagetest::waitFor([&] {
         got = m_sim.received(id);
-        QTest::qWait(quietMs);
-        if (m_sim.received(id) == got)
-            return got;
+        return got.size() >= expected.size();
+    });
+    if (!enough) {
+        m_failure = QStringLiteral("the device \"%1\" got %2 within a minute, not yet the %3 bytes of %4")
+                        .arg(id, hex(got))
+                        .arg(expected.size())
+                        .arg(hex(expected));
+        return false;
     }
+    // Quiet: nothing more came over one moment.
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        QTest::qWait(kQuietMs);
+        const QByteArray now = m_sim.received(id);
+        if (now == got)
+            break;
+        got = now;
+        if (clock.elapsed() > kSettleLimitMs) {
+            m_failure = QStringLiteral("the device \"%1\" was still taking bytes after a minute: %2")
+                            .arg(id, hex(got));
+            return false;
+        }
+    }
+    if (got != expected) {
+        m_failure = QStringLiteral("the device \"%1\" got %2, not %3").arg(id, hex(got), hex(expected));
+        return false;
+    }
+    return true;
 }
 
-QByteArray TestDevicePageSim::settled(const QString &id, const QByteArray &expected)
+bool TestDevicePageSim::heartBeatStopped(pagetest::Rig &rig)
 {
-    pagetest::waitFor([&] { return m_sim.received(id).size() >= expected.size(); });
-    return settled(id);
+    rig.page()->heartBeatTimer()->stop();
+    // Each heart-beat posts battery queries (mode 12); the engine is back in
+    // mode 1 once it has sent and heard out the last of them.
+    if (pagetest::waitFor([&] { return rig.engine()->runMode() == eRunMode_Terminal; }))
+        return true;
+    m_failure = QStringLiteral("the engine was still in mode %1 a minute after the heart-beat stopped")
+                    .arg(rig.engine()->runMode());
+    return false;
 }
 
 void TestDevicePageSim::textDevice()
@@ -270,7 +315,7 @@ void TestDevicePageSim::textDevice()
     emit rig.page()->editorPane()->signal_updateValue(true, QString());
     QTRY_COMPARE(rig.page()->changesPane()->modifiedTable()->table()->rowCount(), 1);
     rig.page()->powerButton()->click();
-    QCOMPARE(settled("text", "SETEXIT0"), QByteArray("SETEXIT0"));
+    QVERIFY2(settledTo("text", "SETEXIT0"), qPrintable(m_failure));
     QCOMPARE(rig.page()->statusLabel()->text(), QString("UNLINK"));
     QVERIFY(!rig.page()->engine()->isOpen());
     QVERIFY(!rig.page()->imageButton()->isEnabled());
@@ -290,7 +335,7 @@ void TestDevicePageSim::textDevice()
     // Destruction: "SETEXIT0" once more.
     m_sim.clearLog("text");
     rig.main.reset();
-    QCOMPARE(settled("text", "SETEXIT0"), QByteArray("SETEXIT0"));
+    QVERIFY2(settledTo("text", "SETEXIT0"), qPrintable(m_failure));
     QVERIFY(m_sim.remove("text"));
 }
 
@@ -306,19 +351,31 @@ void TestDevicePageSim::stxDevice()
     // heart-beat runs at once.
     QByteArray got = m_sim.received("stx");
     QVERIFY2(got.startsWith(kStxEnter), qPrintable(hex(got)));
-    QTRY_VERIFY(m_sim.received("stx").endsWith(kStxBattery));
     QCOMPARE(rig.restores->count(), 0);
     QVERIFY(rig.page()->heartBeatTimer()->isActive());
     QCOMPARE(rig.page()->heartBeatTimer()->interval(), kHeartBeatMs);
+    QVERIFY2(heartBeatStopped(rig), qPrintable(m_failure));
+    got = m_sim.received("stx");
+    QVERIFY2(got.endsWith(kStxBattery), qPrintable(hex(got)));
 
-    // The heart-beat timer asks for the battery.
+    // The heart-beat timer asks for the battery: one period, one query. (A
+    // log cleared while the timer runs may start within a query, and one
+    // that holds exactly one query lasts a period only: a busy machine's
+    // look at it may come later.)
     m_sim.clearLog("stx");
+    rig.page()->heartBeatTimer()->setSingleShot(true);
+    rig.page()->heartBeatTimer()->start();
     QTRY_COMPARE(m_sim.received("stx"), kStxBattery);
+    rig.page()->heartBeatTimer()->setSingleShot(false);
 
-    // Upgrade: programming mode is left and the heart-beat stops.
+    // Upgrade: programming mode is left and the heart-beat stops. The
+    // heart-beat runs again from a quiet engine, and nothing lets it run out
+    // before the click.
+    QVERIFY2(heartBeatStopped(rig), qPrintable(m_failure));
     m_sim.clearLog("stx");
     DialogAnswerer boxes; // the unlisted device: "No equipment available"
     boxes.setAnswerAllMessages(true);
+    rig.page()->heartBeatTimer()->start();
     rig.page()->upgradeButton()->click();
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(firmware.count(), 1);
@@ -332,7 +389,7 @@ void TestDevicePageSim::stxDevice()
     // The timer's period is made long here: the battery query must follow
     // the entry by itself, not wait for the next period.
     m_sim.clearLog("stx");
-    rig.page()->heartBeatTimer()->setInterval(60000);
+    rig.page()->heartBeatTimer()->setInterval(kLongPeriodMs);
     rig.holder()->resumeDevice();
     QTRY_COMPARE(m_sim.received("stx"), kStxEnter + kStxBattery);
     QVERIFY(rig.page()->heartBeatTimer()->isActive());
@@ -340,11 +397,10 @@ void TestDevicePageSim::stxDevice()
 
     // Power: leaving programming mode, then the port closes; reopening reads
     // again (programming mode first) and restores the editor once.
-    rig.page()->heartBeatTimer()->stop();
-    QTest::qWait(kHeartBeatMs);
+    QVERIFY2(heartBeatStopped(rig), qPrintable(m_failure));
     m_sim.clearLog("stx");
     rig.page()->powerButton()->click();
-    QCOMPARE(settled("stx", kStxLeave), kStxLeave);
+    QVERIFY2(settledTo("stx", kStxLeave), qPrintable(m_failure));
     QVERIFY(!rig.page()->heartBeatTimer()->isActive());
     m_sim.clearLog("stx");
     rig.page()->powerButton()->click();
@@ -355,11 +411,10 @@ void TestDevicePageSim::stxDevice()
     QVERIFY(rig.page()->heartBeatTimer()->isActive());
 
     // Destruction leaves programming mode.
-    rig.page()->heartBeatTimer()->stop();
-    QTest::qWait(kHeartBeatMs);
+    QVERIFY2(heartBeatStopped(rig), qPrintable(m_failure));
     m_sim.clearLog("stx");
     rig.main.reset();
-    QCOMPARE(settled("stx", kStxLeave), kStxLeave);
+    QVERIFY2(settledTo("stx", kStxLeave), qPrintable(m_failure));
     QVERIFY(m_sim.remove("stx"));
 }
 
@@ -374,30 +429,39 @@ void TestDevicePageSim::dongle()
     QVERIFY(rig.waitIdle());
     QByteArray got = m_sim.received("dongle");
     QVERIFY2(got.startsWith(enginetest::enterFrame()), qPrintable(hex(got)));
-    QTRY_VERIFY(m_sim.received("dongle").endsWith(enginetest::batteryFrame()));
     QCOMPARE(rig.page()->versionLabel()->text(), QString("0.1.4.2"));
     QVERIFY(rig.page()->batteryBar());
     QVERIFY(!rig.page()->imageButton());
+    QVERIFY(rig.page()->heartBeatTimer()->isActive());
+    QVERIFY2(heartBeatStopped(rig), qPrintable(m_failure));
+    got = m_sim.received("dongle");
+    QVERIFY2(got.endsWith(enginetest::batteryFrame()), qPrintable(hex(got)));
 
     // The heart-beat: the engine keeps the dongle in programming mode and
-    // asks for the battery.
+    // asks for the battery. One period, one heart-beat (see stxDevice).
     m_sim.clearLog("dongle");
+    rig.page()->heartBeatTimer()->setSingleShot(true);
+    rig.page()->heartBeatTimer()->start();
     QTRY_COMPARE(m_sim.received("dongle"), kFrameHeartBeat);
+    rig.page()->heartBeatTimer()->setSingleShot(false);
 
     // Resume: the frame that enters programming mode, then a heart-beat.
-    rig.page()->heartBeatTimer()->stop();
-    QTest::qWait(kHeartBeatMs);
+    // The timer's period is made long here: the heart-beat must follow the
+    // entry by itself, and no second one may join it.
+    QVERIFY2(heartBeatStopped(rig), qPrintable(m_failure));
     m_sim.clearLog("dongle");
+    rig.page()->heartBeatTimer()->setInterval(kLongPeriodMs);
     rig.holder()->resumeDevice();
     QTRY_COMPARE(m_sim.received("dongle"), enginetest::enterFrame() + kFrameHeartBeat);
+    QVERIFY(rig.page()->heartBeatTimer()->isActive());
+    rig.page()->heartBeatTimer()->setInterval(kHeartBeatMs);
 
     // Power: the frame that leaves programming mode.
-    rig.page()->heartBeatTimer()->stop();
-    QTest::qWait(kHeartBeatMs);
+    QVERIFY2(heartBeatStopped(rig), qPrintable(m_failure));
     m_sim.clearLog("dongle");
     LogCapture log;
     rig.page()->powerButton()->click();
-    QCOMPARE(settled("dongle", enginetest::leaveFrame()), enginetest::leaveFrame());
+    QVERIFY2(settledTo("dongle", enginetest::leaveFrame()), qPrintable(m_failure));
     QCOMPARE(rig.page()->statusLabel()->text(), QString("UNLINK"));
 
     // Destroyed with the port closed: the engine takes nothing.
@@ -441,26 +505,36 @@ void TestDevicePageSim::dongleWithRemoteFromTheList()
     QCOMPARE(rig.restores->count(), 0);
     QVERIFY(!rig.page()->remoteTree().isEmpty());
 
-    // The heart-beat asks both, the dongle first.
+    // The heart-beat asks both, the dongle first. One period, one
+    // heart-beat (see stxDevice).
+    QVERIFY2(heartBeatStopped(rig), qPrintable(m_failure));
     m_sim.clearLog("set");
-    QTRY_VERIFY(m_sim.received("set").startsWith(kFrameHeartBeat + kStxBattery));
+    rig.page()->heartBeatTimer()->setSingleShot(true);
+    rig.page()->heartBeatTimer()->start();
+    QTRY_COMPARE(m_sim.received("set"), kFrameHeartBeat + kStxBattery);
+    rig.page()->heartBeatTimer()->setSingleShot(false);
 
     // Upgrade: the remote leaves programming mode in STX/ETX terms.
-    rig.page()->heartBeatTimer()->stop();
-    QTest::qWait(kHeartBeatMs);
+    QVERIFY2(heartBeatStopped(rig), qPrintable(m_failure));
     m_sim.clearLog("set");
     rig.page()->slot_upgradeButtonClick();
-    QCOMPARE(settled("set", kStxLeave), kStxLeave);
+    QVERIFY2(settledTo("set", kStxLeave), qPrintable(m_failure));
+    // Resume: both enter programming mode again, then one heart-beat asks
+    // both, by itself (the timer's period is made long, see stxDevice). The
+    // remote answers its entry late, as over a weak radio link: the dongle's
+    // entry has reported long before, and the heart-beat waits for both.
     m_sim.clearLog("set");
+    QVERIFY(m_sim.fault("set", {{"kind", "delay"}, {"delay_ms", 1500}, {"phase", "remote:stx:72243*"}}));
+    rig.page()->heartBeatTimer()->setInterval(kLongPeriodMs);
     rig.holder()->resumeDevice();
-    QTRY_VERIFY(m_sim.received("set").startsWith(enginetest::enterFrame() + kStxEnter + kFrameHeartBeat + kStxBattery));
+    QTRY_COMPARE(m_sim.received("set"), enginetest::enterFrame() + kStxEnter + kFrameHeartBeat + kStxBattery);
+    rig.page()->heartBeatTimer()->setInterval(kHeartBeatMs);
 
     // Power: the remote leaves, then the dongle.
-    rig.page()->heartBeatTimer()->stop();
-    QTest::qWait(kHeartBeatMs);
+    QVERIFY2(heartBeatStopped(rig), qPrintable(m_failure));
     m_sim.clearLog("set");
     rig.page()->powerButton()->click();
-    QCOMPARE(settled("set", kStxLeave + enginetest::leaveFrame()), kStxLeave + enginetest::leaveFrame());
+    QVERIFY2(settledTo("set", kStxLeave + enginetest::leaveFrame()), qPrintable(m_failure));
     m_sim.clearLog("set");
     rig.page()->powerButton()->click();
     QVERIFY(rig.waitIdle(30000));
@@ -494,10 +568,9 @@ void TestDevicePageSim::imageWindowFromDeviceValues()
     // The page reads what the device keeps.
     const QJsonObject store = pagetest::deviceStore(m_sim, id);
     QCOMPARE(store.value("3322A").toObject().value("value").toInt(), 90);
-    rig.page()->heartBeatTimer()->stop();
     // A heart-beat sent just before the stop may still be under way on a
-    // busy machine: the log is cleared once the device has gone quiet.
-    settled(id, kHeartBeatMs);
+    // busy machine: the log is cleared once the engine has heard it out.
+    QVERIFY2(heartBeatStopped(rig), qPrintable(m_failure));
     m_sim.clearLog(id);
     DialogAnswerer boxes; // the unlisted device: "No equipment available"
     boxes.setAnswerAllMessages(true);
@@ -507,11 +580,17 @@ void TestDevicePageSim::imageWindowFromDeviceValues()
     QCOMPARE(image.last().first().toString(), QString::fromLatin1(commuPortName(rig.page()->request().portInfo)));
     const auto mode = image.last().at(1).value<_sImageWindowsMode>();
     // "33623" stands first in the tree: when it is off nothing else is read.
-    const QVector<uint> expected = windowOn ? QVector<uint>{1, 10, 90, 20, 80} : QVector<uint>(5, 0);
-    QCOMPARE(QVector<uint>({mode.enable, mode.left, mode.right, mode.top, mode.bottom}), expected);
+    const QString expected = windowOn ? "1 10 90 20 80" : "0 0 0 0 0";
+    QCOMPARE(QStringLiteral("%1 %2 %3 %4 %5")
+                 .arg(mode.enable)
+                 .arg(mode.left)
+                 .arg(mode.right)
+                 .arg(mode.top)
+                 .arg(mode.bottom),
+             expected);
     // Both commands of the leave, however long a busy machine takes for the
     // second, and nothing after them.
-    QCOMPARE(settled(id, kStxLeave), kStxLeave);
+    QVERIFY2(settledTo(id, kStxLeave), qPrintable(m_failure));
     QVERIFY(!rig.page()->heartBeatTimer()->isActive());
     rig.main.reset();
     QVERIFY(m_sim.remove(id));

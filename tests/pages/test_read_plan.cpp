@@ -127,7 +127,10 @@ void TestReadPlan::batches()
     readplan::TreePosition p;
     QList<int> got;
     int first = 0;
-    for (;;) {
+    // Every batch takes an item at least: more batches than items is a plan
+    // that does not move on.
+    for (int batches = 0;; ++batches) {
+        QVERIFY2(batches <= codes.size(), qPrintable("still batches after " + QString::number(batches)));
         const readplan::TextBatch batch = readplan::nextTextBatch(tree.groups(), p);
         if (batch.command.isEmpty()) {
             QVERIFY(batch.items.isEmpty());

@@ -2,6 +2,7 @@
 // pool, must not disturb each other: every codec state belongs to its call.
 #include "pelmo/pelmo.h"
 #include "pelmo_testing.h"
+#include "testsupport.h"
 
 #include <QtTest>
 
@@ -63,7 +64,7 @@ void TestPelmoThreads::concurrentDecodesStayIndependent()
             }
         });
     for (std::thread &w : workers)
-        w.join();
+        testsupport::joinWithin(w, "a decoding thread");
     QCOMPARE(failures.load(), 0);
 }
 

@@ -7,6 +7,7 @@
 // exist, so no real device is touched.
 #include "platform/hid.h"
 #include "scannersim.h"
+#include "testsupport.h"
 
 #include <QtTest>
 
@@ -40,7 +41,7 @@ void TestHidThreads::concurrentFailedOpens()
         });
     }
     for (std::thread &thread : threads)
-        thread.join();
+        testsupport::joinWithin(thread, "a thread that opens missing HID devices");
     QCOMPARE(opened.load(), 0);
 }
 

@@ -82,7 +82,10 @@ void TestSharedMemory::aTakenLockDoesNotHoldTheLook()
     look->start();
     const bool ended = look->wait(60000);
     lock.release(); // lets a look that waited on it end
-    look->wait();
+    // A running thread cannot be left behind: one that does not end now
+    // ends the test program.
+    if (!look->wait(60000))
+        qFatal("the look at the shared memory still ran a minute after the segment's lock was released");
     QVERIFY2(ended, "the look waited on the segment's lock");
     QCOMPARE(seen.load(), 1);
     QVERIFY(creator.detach());

@@ -57,7 +57,7 @@ def quorl_encode(data):
     build's application folder TOLVANE_APP_DIR)."""
     program = os.environ.get("QUORL_ENCODER") or os.path.join(os.environ.get("TOLVANE_APP_DIR", "."), "..",
                                                                "tests", "sim", "quorl_encode")
-    done = subprocess.run([program], input=bytes(data), capture_output=True)
+    done = subprocess.run([program], input=bytes(data), capture_output=True, timeout=60)
     if done.returncode != 0 or not done.stdout:
         raise RuntimeError("Quorl encoding failed: %r" % done.stderr[-200:])
     return done.stdout

@@ -30,6 +30,10 @@ import device_contract as dc  # noqa: E402
 
 STX, ETX, ACK, NAK = b"\x02", b"\x03", b"\x06", b"\x15"
 
+# How long any wait for the simulator may take: each ends when what it
+# waits for comes, so a busy machine makes a test slower, never red.
+WAIT_S = 60
+
 # The probes exactly as the program sends them.
 IDENTIFY = bytes.fromhex("7E500000E1BE7F")
 ENTER_PROGRAMMING = bytes.fromhex("7E040000EF3C7F")
@@ -41,6 +45,20 @@ TEXT_PROBES = [b"{H}", b"{YV:INF_HW?}", b"{YV:INFPLT?}", b"{YV:INF_SN?}"]
 
 def xmodem(data):
     return binascii.crc_hqx(bytes(data), 0)
+
+
+def readable_within(stream, what, seconds=WAIT_S):
+    """Waits until the socket or pipe can be read; fails naming what was
+    awaited when it cannot within the time."""
+    ready, _, _ = select.select([stream], [], [], seconds)
+    if not ready:
+        raise AssertionError("no %s within %d s" % (what, seconds))
+
+
+def recv_within(sock, what, size=65536):
+    """One packet (or what is there) from the socket, or its end (b"")."""
+    readable_within(sock, what)
+    return sock.recv(size)
 
 
 def check_frame(test, frame):
@@ -61,17 +79,24 @@ class Sim:
         self.dir = tempfile.TemporaryDirectory()
         command = ["/usr/bin/python3", os.path.join(HERE, "scanner_sim.py"), "--dir", self.dir.name]
         self.proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        readable_within(self.proc.stdout, "ready line from the simulator")
         ready = json.loads(self.proc.stdout.readline())
         self.hid_path = ready["hid"]
         self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
         self.sock.connect(ready["control"])
+        # An answer that does not come within the time ends the read.
+        self.sock.settimeout(WAIT_S)
         self.file = self.sock.makefile("rwb")
 
     def call(self, cmd, **kw):
         kw["cmd"] = cmd
         self.file.write(json.dumps(kw).encode() + b"\n")
         self.file.flush()
-        answer = json.loads(self.file.readline())
+        try:
+            line = self.file.readline()
+        except socket.timeout:
+            raise AssertionError("no answer to %s within %d s" % (cmd, WAIT_S)) from None
+        answer = json.loads(line)
         if not answer.get("ok"):
             raise AssertionError("%s failed: %s" % (cmd, answer.get("error")))
         return answer
@@ -147,7 +172,7 @@ class HidHandle:
         self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_SEQPACKET)
         self.sock.connect(sim_socket)
         self.sock.send(b"OPEN\t" + path.encode())
-        self.opened = self.sock.recv(4096).startswith(b"OK\t")
+        self.opened = recv_within(self.sock, "answer to OPEN " + path, 4096).startswith(b"OK\t")
         self.inputs = []
 
     def _packet(self, timeout):
@@ -158,24 +183,28 @@ class HidHandle:
 
     def write(self, report):
         self.sock.send(b"W" + bytes(report))
-        while True:
+        end = time.monotonic() + WAIT_S
+        while time.monotonic() < end:
             p = self._packet(2.0)
             if p is None or p == b"":
                 return None
             if p[:1] == b"w":
                 return struct.unpack("<i", p[1:5])[0]
             self.inputs.append(p[1:])
+        raise AssertionError("input reports for %d s and no write result" % WAIT_S)
 
     def reports(self, quiet_ms=80):
         out, self.inputs = self.inputs, []
-        while True:
+        end = time.monotonic() + WAIT_S
+        while time.monotonic() < end:
             p = self._packet(quiet_ms / 1000.0)
             if not p:
                 return out
             if p[:1] == b"I":
                 out.append(p[1:])
+        raise AssertionError("input reports still coming after %d s" % WAIT_S)
 
-    def closed_by_peer(self, timeout=2.0):
+    def closed_by_peer(self, timeout=WAIT_S):
         end = time.monotonic() + timeout
         while time.monotonic() < end:
             p = self._packet(0.1)
@@ -790,8 +819,7 @@ class Faults(SimTestCase):
         self.answers(port, b"{H}", b"{!}")
         self.assertEqual(port.ask(b"{YV:INF_HW?}")[:4], b"!{A|")
         port.write(b"{YV:INF_SN?}")
-        ready, _, _ = select.select([port.fd], [], [], 2.0)
-        self.assertTrue(ready)
+        readable_within(port.fd, "hang-up of the port")
         # The port is hung up: end of file on reading, EIO on writing.
         self.assertEqual(os.read(port.fd, 100), b"")
         with self.assertRaises(OSError):
@@ -912,7 +940,7 @@ class HidLayouts(SimTestCase):
         s = socket.socket(socket.AF_UNIX, socket.SOCK_SEQPACKET)
         s.connect(self.sim.hid_path)
         s.send(b"ENUM")
-        lines = s.recv(65536).decode().split("\n")
+        lines = recv_within(s, "listing").decode().split("\n")
         s.close()
         mine = [line.split("\t") for line in lines if line.startswith(path + "\t")]
         self.assertEqual(len(mine), 1)
@@ -1001,7 +1029,7 @@ class HidLayouts(SimTestCase):
             s = socket.socket(socket.AF_UNIX, socket.SOCK_SEQPACKET)
             s.connect(self.sim.hid_path)
             s.send(b"ENUM")
-            self.assertEqual(bool(s.recv(65536)), expect_answer)
+            self.assertEqual(bool(recv_within(s, "listing or end of the connection")), expect_answer)
             s.close()
 
     def test_write_result_fault_and_unplug(self):
@@ -1034,13 +1062,13 @@ class HidLayouts(SimTestCase):
         s = socket.socket(socket.AF_UNIX, socket.SOCK_SEQPACKET)
         s.connect(self.sim.hid_path)
         s.send(b"OPEN\t" + path.encode())
-        self.assertEqual(s.recv(4096).decode().split("\t")[1:3], [path, "1111"])
+        self.assertEqual(recv_within(s, "answer to OPEN", 4096).decode().split("\t")[1:3], [path, "1111"])
         s.close()
 
     def test_descriptor(self):
         _, _, h = self.hid("echo", "pos")
         h.sock.send(b"D")
-        self.assertEqual(h.sock.recv(4096), b"d" + dc.POS_REPORT_DESCRIPTOR)
+        self.assertEqual(recv_within(h.sock, "report descriptor", 4096), b"d" + dc.POS_REPORT_DESCRIPTOR)
 
 
 class HidDeviceInfo(ctypes.Structure):
@@ -1148,18 +1176,18 @@ class FakeLibrary(SimTestCase):
             for i in range(50):
                 report = pos_report(bytes([i]) * 10)
                 self.assertEqual(self.lib.hid_write(handle, report, 64), 64)
-            deadline = time.monotonic() + 5
+            deadline = time.monotonic() + WAIT_S
             while len(got) < 50 and time.monotonic() < deadline:
                 time.sleep(0.01)
             self.assertEqual([r[2] for r in got[:50]], list(range(50)))
             self.sim.call("remove", id=dev_id)
-            thread.join(3)
-            self.assertFalse(thread.is_alive())
+            thread.join(WAIT_S)
+            self.assertFalse(thread.is_alive(), "the reader still reads %d s after the unplug" % WAIT_S)
             self.assertIsNone(got[-1])  # the read failed: the device is gone
             self.assertEqual(self.lib.hid_write(handle, pos_report(b"x"), 64), -1)
         finally:
             stop.set()
-            thread.join(3)
+            thread.join(WAIT_S)
 
 
 if __name__ == "__main__":

@@ -128,7 +128,7 @@ class PtyProcess:
     def stop(self):
         if self.proc.poll() is None:
             self.proc.kill()
-            self.proc.wait()
+            self.proc.wait(60)
         self.close()
 
 

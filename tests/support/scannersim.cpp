@@ -73,7 +73,7 @@ bool ScannerSim::start()
     const QString control = ready.value("control").toString();
     m_hidSocket = ready.value("hid").toString();
     if (control.isEmpty() || m_hidSocket.isEmpty()) {
-        m_error = "the simulator did not report ready";
+        m_error = "the simulator did not report ready within a minute";
         stop();
         return false;
     }
@@ -119,6 +119,7 @@ void ScannerSim::stop()
     delete m_dir;
     m_dir = nullptr;
     m_pending.clear();
+    m_linkLost.clear();
     m_serialPaths.clear();
     for (int fd : qAsConst(m_heldSlaves))
         ::close(fd);
@@ -134,7 +135,7 @@ QJsonObject ScannerSim::request(const QJsonObject &req)
 {
     QJsonObject failed{{"ok", false}};
     if (m_control < 0) {
-        m_error = "the simulator is not running";
+        m_error = m_linkLost.isEmpty() ? QStringLiteral("the simulator is not running") : m_linkLost;
         return failed;
     }
     if (!sendAll(m_control, QJsonDocument(req).toJson(QJsonDocument::Compact) + "\n")) {
@@ -146,7 +147,13 @@ QJsonObject ScannerSim::request(const QJsonObject &req)
     while (!m_pending.contains('\n')) {
         const int left = kRequestWaitMs - int(timer.elapsed());
         if (left <= 0) {
-            m_error = "no answer from the simulator";
+            m_linkLost = QStringLiteral("the simulator did not answer \"%1\" within %2 ms")
+                             .arg(req.value("cmd").toString())
+                             .arg(kRequestWaitMs);
+            m_error = m_linkLost;
+            ::close(m_control);
+            m_control = -1;
+            m_pending.clear();
             return failed;
         }
         pollfd p = {m_control, POLLIN, 0};

@@ -32,7 +32,10 @@ public:
     QString hidSocket() const { return m_hidSocket; }
 
     // One control request; the answer object ({"ok": false, "error": ...}
-    // when anything failed, also kept in error()).
+    // when anything failed, also kept in error()). Waits a minute at most
+    // for the answer; after a request that got none the control link is
+    // given up (a late answer would be taken for the next request's) and
+    // every request fails, saying which one went unanswered.
     QJsonObject request(const QJsonObject &req);
 
     // Devices. add* return the device path ("" on failure): the pty slave
@@ -82,6 +85,7 @@ private:
     QByteArray m_pending;
     QString m_hidSocket;
     QString m_error;
+    QString m_linkLost;                    // why the control link was given up, if it was
     QHash<QString, QString> m_serialPaths; // id -> pty slave
     QList<int> m_heldSlaves;               // of removed serial devices
 };

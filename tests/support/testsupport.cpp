@@ -12,6 +12,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <chrono>
+#include <condition_variable>
+
 namespace testsupport {
 
 TempAppFolder::TempAppFolder()
@@ -204,6 +207,25 @@ int runProgram(const QString &program, const QStringList &args, QByteArray *out,
     if (out)
         *out = process.readAllStandardOutput();
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+void joinWithin(std::thread &thread, const char *what, int ms)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool joined = false;
+    std::thread watch([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return joined; }))
+            qFatal("waited %d ms for %s to end", ms, what);
+    });
+    thread.join();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        joined = true;
+    }
+    changed.notify_all();
+    watch.join();
 }
 
 } // namespace testsupport

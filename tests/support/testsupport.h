@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <mutex>
+#include <thread>
 
 #include <cstdint>
 
@@ -98,5 +99,11 @@ bool writeFile(const QString &path, const QByteArray &bytes);
 // run or timed out) and its standard output.
 int runProgram(const QString &program, const QStringList &args, QByteArray *out = nullptr,
                int timeoutMs = 60000, const QStringList &extraEnv = {});
+
+// Joins a thread of the test, waiting at most ms (two minutes by default: it
+// ends when the thread does). A thread still running then can neither be
+// joined nor left behind: the test program ends with a fatal error that
+// names what it waited for (`what`, e.g. "the writer thread").
+void joinWithin(std::thread &thread, const char *what, int ms = 120000);
 
 } // namespace testsupport
