@@ -4,6 +4,7 @@
 // port was switched off and on, and told in the same sentences; and rules
 // the device holds (put there by another program while the port was off)
 // explained after the re-read in both layouts.
+#include "controls/setcode_image.h"
 #include "controls/yvcontrol_itemconfiguration.h"
 #include "customize/dataedit_rule.h"
 #include "customize/yvproductscanwidget_customizeone.h"
@@ -114,6 +115,27 @@ QLabel *shownNote(yvProductScanWidget_CustomizeOne *page)
     return note && note->isVisibleTo(page) ? note : nullptr;
 }
 
+// On the rules page, as the user does it: Format ID 0's rule outputs 4
+// bytes after position 3 (Append), and COMPLETE hands it to the record. The
+// rule, or an empty text when the page did not take it.
+QString handOverOutputRule(yvProductScanWidget_DeviceMidConfigs *editor, _sDeviceConfigItemInfo *record)
+{
+    yvProductScanWidget_CustomizeOne *page = openRules(editor);
+    if (!page)
+        return QString();
+    auto row = [&page](int group, int index) { return page->itemGroups().at(group).at(index); };
+    row(Output, Mode)->comboBox()->setCurrentIndex(1); // output bytes after a position
+    if (!typeNumber(row(Output, Distance), 3) || !typeNumber(row(Output, Count), 4))
+        return QString();
+    QTest::mouseClick(page->appendButton(), Qt::LeftButton);
+    const QString rule = page->ruleTexts().at(0);
+    QTest::mouseClick(editor->completeButton(), Qt::LeftButton);
+    if (!rule.startsWith(kTag + "0990000") || rule.size() <= kTag.size() + 7 ||
+        record->newValue.bytes != rule.toLatin1() || !record->changed)
+        return QString();
+    return rule;
+}
+
 } // namespace
 
 class TestDevicePageDataEdit : public QObject
@@ -174,6 +196,14 @@ bool TestDevicePageDataEdit::open(Rig &rig, const QString &id, const QString &pr
 
 bool TestDevicePageDataEdit::powerCycle(Rig &rig, const std::function<void()> &meanwhile)
 {
+    // A setting code still being drawn has a zint child that may not have
+    // started its program yet: until then it holds a copy of the open port
+    // and its lock, and the port would not open again at once.
+    yvControl_SetCodeImage *codes = rig.page()->changesPane()->codeImage();
+    if (codes && !pagetest::waitFor([codes] { return codes->pendingRenders() == 0; }, 20000)) {
+        qWarning("the setting code was not drawn");
+        return false;
+    }
     rig.page()->powerButton()->click();
     if (!pagetest::waitFor([&rig] { return !rig.page()->engine()->isOpen(); }, 20000)) {
         qWarning("the port did not close");
@@ -343,19 +373,10 @@ void TestDevicePageDataEdit::shownPageThroughAReread()
     const QString id = QString("rules%1").arg(++m_count);
     QVERIFY(open(rig, id, "Heron H60", "HRN3"));
     yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
-    yvProductScanWidget_CustomizeOne *page = openRules(editor);
-    QVERIFY(page);
-    auto row = [&page](int group, int index) { return page->itemGroups().at(group).at(index); };
-    row(Output, Mode)->comboBox()->setCurrentIndex(1); // output bytes after a position
-    QVERIFY(typeNumber(row(Output, Distance), 3));
-    QVERIFY(typeNumber(row(Output, Count), 4));
-    QTest::mouseClick(page->appendButton(), Qt::LeftButton);
-    const QString rule = page->ruleTexts().at(0);
-    QVERIFY2(rule.startsWith(kTag + "0990000") && rule.size() > kTag.size() + 7, qPrintable(rule));
-    QTest::mouseClick(editor->completeButton(), Qt::LeftButton);
     _sDeviceConfigItemInfo *record = pagetest::itemOf(rig.page()->mainTree(), kRulesCode);
     QVERIFY(record);
-    QCOMPARE(record->newValue.bytes, rule.toLatin1());
+    const QString rule = handOverOutputRule(editor, record);
+    QVERIFY(!rule.isEmpty());
 
     DialogAnswerer answerer;
     yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
@@ -391,7 +412,7 @@ void TestDevicePageDataEdit::shownPageThroughAReread()
     // handed over), as a page opened anew does.
     for (QString &slot : shown)
         slot.replace("W", rule);
-    page = rulesPage(editor);
+    yvProductScanWidget_CustomizeOne *page = rulesPage(editor);
     QVERIFY(page && page->isBuilt());
     QCOMPARE(page->ruleTexts(), shown);
     QCOMPARE(page->commandView()->toPlainText(), shown.at(0).mid(kTag.size()));
@@ -419,34 +440,41 @@ void TestDevicePageDataEdit::longRulesAnswer_data()
     // up to 511 value characters, what the record keeps, is read whole.
     QTest::addColumn<QVector<int>>("parts"); // the lengths of the stored parts
     QTest::addColumn<int>("length");         // of the answer's value
-    QTest::newRow("two rules, 127 characters") << QVector<int>{56, 56, 0, 0} << 127;
-    QTest::newRow("two rules, 128 characters") << QVector<int>{0, 0, 56, 57} << 128;
-    QTest::newRow("four rules at their longest") << QVector<int>{85, 85, 85, 85} << 353;
-    QTest::newRow("longer rules, 511 characters") << QVector<int>{124, 124, 124, 126} << 511;
+    QTest::addColumn<bool>("handedOver");    // a rule for Format ID 0 handed over before the port went off
+    QTest::newRow("two rules, 127 characters") << QVector<int>{56, 56, 0, 0} << 127 << false;
+    QTest::newRow("two rules, 128 characters") << QVector<int>{0, 0, 56, 57} << 128 << false;
+    QTest::newRow("four rules at their longest") << QVector<int>{85, 85, 85, 85} << 353 << false;
+    QTest::newRow("longer rules, 511 characters") << QVector<int>{124, 124, 124, 126} << 511 << false;
     // Beyond what can be kept: the page says so and shows no rules.
-    QTest::newRow("longer rules, 512 characters") << QVector<int>{124, 124, 125, 126} << 512;
-    QTest::newRow("longer rules, 2000 characters") << QVector<int>{500, 500, 500, 487} << 2000;
+    QTest::newRow("longer rules, 512 characters") << QVector<int>{124, 124, 125, 126} << 512 << false;
+    QTest::newRow("longer rules, 2000 characters") << QVector<int>{500, 500, 500, 487} << 2000 << false;
+    // The user's rule is still written; what the page keeps of the device's
+    // rules is not rewritten with it, which would claim the rest.
+    QTest::newRow("longer rules, a rule handed over") << QVector<int>{500, 500, 500, 487} << 2000 << true;
 }
 
 void TestDevicePageDataEdit::longRulesAnswer()
 {
     QFETCH(QVector<int>, parts);
     QFETCH(int, length);
+    QFETCH(bool, handedOver);
     const QList<QByteArray> storedParts = partsOfLengths(parts);
     const QByteArray stored = kTag.toLatin1() + storedParts.join('|');
     QCOMPARE(stored.size(), length);
     Rig rig;
     const QString id = QString("rules%1").arg(++m_count);
     QVERIFY(open(rig, id, "Heron H60", "HRN3"));
+    _sDeviceConfigItemInfo *record = pagetest::itemOf(rig.page()->mainTree(), kRulesCode);
+    QVERIFY(record);
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    const QString rule = handedOver ? handOverOutputRule(editor, record) : QString();
+    QVERIFY(rule.isEmpty() != handedOver);
     QVERIFY(powerCycle(rig, [&] {
         m_sim.request({{"cmd", "set_values"},
                        {"id", id},
                        {"values", QJsonObject{{kRulesCode, QString::fromLatin1(stored)}}}});
     }));
     QCOMPARE(storedRules(m_sim, id), stored);
-    _sDeviceConfigItemInfo *record = pagetest::itemOf(rig.page()->mainTree(), kRulesCode);
-    QVERIFY(record);
-    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
     editor->slot_itemClicked("Data Processing", "Data Editing");
     yvProductScanWidget_CustomizeOne *page = rulesPage(editor);
     QVERIFY(page);
@@ -469,7 +497,8 @@ void TestDevicePageDataEdit::longRulesAnswer()
 
     // The page claims neither that the device holds no rules nor any other
     // rules: it tells that they could not be read whole, offers nothing to
-    // edit, and COMPLETE and WRITE leave the device's rules alone.
+    // edit, and COMPLETE and WRITE leave the device's rules alone (but for
+    // the user's own rule).
     QLabel *note = shownNote(page);
     QVERIFY(note);
     QCOMPARE(note->text(), QString("The data-editing rules the device holds are too long to be read whole. "
@@ -477,16 +506,25 @@ void TestDevicePageDataEdit::longRulesAnswer()
     QVERIFY(page->itemGroups().isEmpty());
     QVERIFY(!page->commandView());
     QTest::mouseClick(editor->completeButton(), Qt::LeftButton);
-    QCOMPARE(record->changed, uint8_t(0));
+    QCOMPARE(record->changed, uint8_t(handedOver ? 1 : 0));
     DialogAnswerer answerer;
     answerer.answerMessage("OK");
     yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
-    m_sim.clearLog(id);
     pane->writeButton()->click();
     QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
-    QCOMPARE(answerer.last().text,
-             QString("Parameter settings have not been modified, no write operation is required."));
-    QCOMPARE(storedRules(m_sim, id), stored);
+    QList<QByteArray> kept = storedParts;
+    if (handedOver) {
+        QCOMPARE(answerer.last().text, QString(kStxWritten));
+        kept[0] = rule.mid(11).toLatin1();
+    } else {
+        QCOMPARE(answerer.last().text,
+                 QString("Parameter settings have not been modified, no write operation is required."));
+    }
+    QCOMPARE(storedRules(m_sim, id), kTag.toLatin1() + kept.join('|'));
+    QCOMPARE(record->changed, uint8_t(0));
+    QCOMPARE(QByteArray(record->rawReply), stored.left(511));
+    page = rulesPage(editor);
+    QVERIFY(page && shownNote(page) && !page->isBuilt());
     rig.main.reset();
     QVERIFY(m_sim.remove(id));
 }
