@@ -75,6 +75,10 @@ void commitWrittenRule(_sDeviceConfigItemInfo *record)
     if (!record || !record->changed)
         return;
     record->changed = 0;
+    // A stored text that is only the first part of the device's answer
+    // cannot be brought up to date: rewritten, it would claim the rest.
+    if (record->rawReplyCut)
+        return;
     const QString rule = QString::fromLatin1(record->newValue.bytes);
     if (!canHandOver(rule))
         return;

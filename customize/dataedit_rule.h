@@ -76,9 +76,10 @@ QByteArray storedRulesText(const _sDeviceConfigItemInfo &record);
 // to the device: brings the record's stored text up to date with it (the
 // part of the rule's Format ID) and clears `changed`. A record without a
 // stored text of four parts gets one that holds only this rule. The stored
-// text is replaced only when the rule is well formed and the rewritten
-// text fits the record's buffer; otherwise it stays as it was (logged at
-// level 2 when the rewrite is too long). Does nothing to a record that
+// text is replaced only when the rule is well formed, the stored text is
+// the device's whole answer (`rawReplyCut` clear) and the rewritten text
+// fits the record's buffer; otherwise it stays as it was (logged at level 2
+// when the rewrite is too long). Does nothing to a record that
 // holds no handed-over rule (`changed` clear).
 void commitWrittenRule(_sDeviceConfigItemInfo *record);
 

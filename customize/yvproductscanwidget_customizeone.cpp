@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTextEdit>
@@ -52,8 +53,29 @@ yvProductScanWidget_CustomizeOne::yvProductScanWidget_CustomizeOne(const QString
                int(stored.size()), stored.constData());
     }
     m_groupCount = m_newLayout && opTableEmpty() ? 0 : layoutGroups(m_newLayout).size();
+    // The device answered more than the record keeps: what was read is not
+    // the whole of its rules. Shown or edited, a part of them would claim
+    // that the device holds no rules, or other ones; the page says so
+    // instead and offers nothing to hand over.
+    if (!m_item->atDefault && m_item->rawReplyCut) {
+        YV_LOG(2, "%s %s: the device's rules were longer than %d bytes and are not shown",
+               platform.toLatin1().constData(), productName.toLatin1().constData(), kMaxStoredText);
+        _subShowUnreadNote();
+        return;
+    }
     if (_subCanBuild())
         _subInitRuleUI();
+}
+
+void yvProductScanWidget_CustomizeOne::_subShowUnreadNote()
+{
+    QVBoxLayout *layout = createPageLayout();
+    m_unreadNote = new QLabel(this);
+    m_unreadNote->setWordWrap(true);
+    m_unreadNote->setFont(pageFont(customizepage::kTextFontSize));
+    m_unreadNote->setProperty(controlscale::kFontSizeProperty, customizepage::kTextFontSize);
+    layout->addWidget(m_unreadNote);
+    _subUpdateTexts();
 }
 
 yvProductScanWidget_CustomizeOne::~yvProductScanWidget_CustomizeOne()
@@ -564,6 +586,10 @@ void yvProductScanWidget_CustomizeOne::_subShowCommand()
 
 void yvProductScanWidget_CustomizeOne::_subUpdateTexts()
 {
+    if (m_unreadNote)
+        m_unreadNote->setText(yvSVC_translate(QStringLiteral(
+            "The data-editing rules the device holds are too long to be read whole. They are not shown and "
+            "cannot be changed here.")));
     if (!m_clearButton)
         return;
     m_clearButton->setText(yvSVC_translate(QStringLiteral("Clear")));
@@ -575,6 +601,8 @@ void yvProductScanWidget_CustomizeOne::_subUpdateTexts()
 
 void yvProductScanWidget_CustomizeOne::_subUpdatePageFont()
 {
+    if (m_unreadNote)
+        m_unreadNote->setFont(zoomedFont(m_unreadNote));
     if (!m_clearButton)
         return;
     const QFont font = zoomedFont(m_clearButton);

@@ -23,7 +23,10 @@
 //   (clears `changed`); the editor sends it on its RESET button, never
 //   before replacing the page, so that a handed-over rule stays queued;
 // - a page opened on a record that still holds a handed-over rule shows it
-//   in its Format ID's slot, with that Format ID chosen.
+//   in its Format ID's slot, with that Format ID chosen;
+// - a page opened on a record whose read answer was longer than the record
+//   keeps (`rawReplyCut`) shows only a note that the device's rules could
+//   not be read whole: no rows, nothing to hand over.
 #pragma once
 
 #include "customize/customize_frame.h"
@@ -33,6 +36,7 @@
 #include <QVector>
 
 class QHBoxLayout;
+class QLabel;
 class QPushButton;
 class QTextEdit;
 class QVBoxLayout;
@@ -67,6 +71,9 @@ public:
     QPushButton *appendButton() const { return m_appendButton; }
     QPushButton *commandButton() const { return m_commandButton; }
     QTextEdit *commandView() const { return m_commandView; }
+    // The note a page shows in place of its rows when the device's rules
+    // could not be read whole; null on every other page.
+    QLabel *unreadNote() const { return m_unreadNote; }
 
 public slots:
     // Withdraws a handed-over rule: clears the record's `changed` flag.
@@ -90,6 +97,9 @@ private:
     QStringList _subItemNames() const;
     bool _subCanBuild() const;
     void _subInitRuleUI();
+    // In place of the rows: the note that the device's rules could not be
+    // read whole.
+    void _subShowUnreadNote();
     void _subShowAllGroupItems();
     void _subShowGroupItems(int group);
     void _subShowPrefixItems();
@@ -144,6 +154,7 @@ private:
     QPushButton *m_appendButton = nullptr;
     QPushButton *m_commandButton = nullptr;
     QTextEdit *m_commandView = nullptr;
+    QLabel *m_unreadNote = nullptr;
     bool m_rawView = true;
     bool m_twoRowButtons = false;
 };

@@ -186,6 +186,7 @@ bool yvCmd_decodeStxValue(const StxReply *reply, int32_t itemKind, int32_t seltV
         const QByteArray chars =
             bytesOf(reply->valueText, reply->valueTextLength, sizeof reply->valueText - 1);
         *out = interpret(Form::Characters, chars, QByteArray(), itemKind, seltValueType, true);
+        out->cut = reply->valueTextCut != 0;
         return true;
     }
     if (reply->commandKind == 3 || reply->commandKind == 4) {

@@ -34,6 +34,9 @@ struct ItemReplyValue
     // EDIT_CHAR: the text's bytes; SELT of the text type: the text; custom
     // kinds: the value bytes. For number kinds the characters of the value.
     QByteArray bytes;
+    // The reply held more value characters than its record keeps: `bytes`
+    // are only the first of them.
+    bool cut = false;
 };
 
 // A text-command answer node (value status). False, leaving out unchanged,

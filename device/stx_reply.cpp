@@ -167,6 +167,7 @@ StxReply *yvCmd_parseStxReply(const uint8_t *command, int32_t commandLength, con
             std::memcpy(r->valueText, reply + from, size_t(kept));
             r->valueText[kept] = 0;
             r->valueTextLength = uint32_t(kept);
+            r->valueTextCut = count > kept ? 1 : 0;
         }
         return r;
     }

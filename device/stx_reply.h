@@ -43,11 +43,15 @@ struct StxReply
     uint8_t text[512];    // a query's number in the first four bytes, else
                           // the text: at most 511 bytes, always NUL-terminated
     // An acknowledged query: the value characters of the answer as they stood
-    // (after the code, before the acknowledgement; at most 127,
-    // NUL-terminated), for readers that know the value is not a decimal
-    // number (texts, hexadecimal digits).
-    uint8_t valueText[128];
+    // (after the code, before the acknowledgement; at most 511, as many as
+    // `text` holds, NUL-terminated), for readers that know the value is not
+    // a decimal number (texts, hexadecimal digits). A query answer can be
+    // long: a data-editing rules item answers four rules in one value.
+    uint8_t valueText[512];
     uint32_t valueTextLength;
+    // 1 when the answer's value had more characters than valueText holds
+    // (it then holds the first 511 of them).
+    uint32_t valueTextCut;
 
     // The number of an acknowledged query.
     int32_t number() const;

@@ -22,6 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (r) {
         if (r->length > 511 || (r->commandKind != 1 && r->text[r->length] != 0))
             abort();
+        if (r->valueTextLength > 511 || r->valueText[r->valueTextLength] != 0 || r->valueTextCut > 1)
+            abort();
         bool terminated = false;
         for (char c : r->code)
             terminated = terminated || c == 0;

@@ -190,7 +190,7 @@ static void storeDecodedValue(_sDeviceConfigItemInfo *item, const ItemReplyValue
     case CUSTOMTHREE:
     case CUSTOMFIVE:
         if (protocolKind == 2)
-            item->storeRawReply(value.bytes.constData(), uint32_t(value.bytes.size()));
+            item->storeRawReply(value.bytes.constData(), uint32_t(value.bytes.size()), value.cut);
         break;
     case CUSTOMFOUR:
         if (protocolKind == 4) {

@@ -184,9 +184,11 @@ yvProductScanWidget_DeviceMidConfigs::~yvProductScanWidget_DeviceMidConfigs()
 void yvProductScanWidget_DeviceMidConfigs::emitRestore()
 {
     emit signal_Restore();
-    // The OCR page shows the switch and the template of the records it was
-    // built from; it shows those just read (or a command still handed over).
-    if (m_resetOnLeave)
+    // A custom page shows the records it was built from (the rules, the OCR
+    // switch and template, the keys); built again, it shows those just read
+    // and a value still handed over, so that COMPLETE and WRITE send nothing
+    // the device no longer holds.
+    if (m_customPageOnRecords)
         _subRebuildShown(BuildReason::Reread);
 }
 
@@ -287,6 +289,7 @@ void yvProductScanWidget_DeviceMidConfigs::_subBuildSubGroup(const QString &cate
         emit signal_resetValue();
     m_customPageShown = false;
     m_resetOnLeave = false;
+    m_customPageOnRecords = false;
     _subClearControls();
 
     for (const QString &warning : plan.warnings)
@@ -329,6 +332,7 @@ void yvProductScanWidget_DeviceMidConfigs::_subBuildSubGroup(const QString &cate
                 m_customPageShown = true;
             if (custom->kind == CUSTOMTWO)
                 m_resetOnLeave = true;
+            m_customPageOnRecords = true;
             m_contentLayout->addWidget(page);
             m_controls.append(page);
             break;

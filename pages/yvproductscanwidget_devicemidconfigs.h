@@ -53,8 +53,8 @@ public:
     ~yvProductScanWidget_DeviceMidConfigs() override;
 
     // Emits signal_Restore(); the page calls it after a re-read it asked for.
-    // A shown OCR page, which holds the switch and template it was built
-    // from, is built again from what was read.
+    // A shown sub-group with a custom page, which holds what its records held
+    // when it was built, is built again from what was read.
     void emitRestore();
     // Enables the (hidden) write button of a live page.
     void setWriteEnabled(bool enabled);
@@ -144,6 +144,8 @@ private:
     // replaces it. A data-editing page is never told so: a rule handed over
     // stays queued until it is written.
     bool m_resetOnLeave = false;
+    // A custom page is shown; it is built again after a re-read.
+    bool m_customPageOnRecords = false;
 
     QWidget *m_titleBar = nullptr;
     QLabel *m_titleLabel = nullptr;

@@ -16,6 +16,10 @@
         <translation>显示指令</translation>
     </message>
     <message>
+        <source>The data-editing rules the device holds are too long to be read whole. They are not shown and cannot be changed here.</source>
+        <translation>设备保存的数据编辑规则过长，无法完整读取。此处不显示，也不能修改。</translation>
+    </message>
+    <message>
         <source>The command only supports up to 96 bytes!</source>
         <translation>指令最多只支持96个字节！</translation>
     </message>

@@ -16,6 +16,10 @@
         <translation>Display command</translation>
     </message>
     <message>
+        <source>The data-editing rules the device holds are too long to be read whole. They are not shown and cannot be changed here.</source>
+        <translation>The data-editing rules the device holds are too long to be read whole. They are not shown and cannot be changed here.</translation>
+    </message>
+    <message>
         <source>The command only supports up to 96 bytes!</source>
         <translation>The command only supports up to 96 bytes!</translation>
     </message>

@@ -16,6 +16,10 @@
         <translation>Показать команду</translation>
     </message>
     <message>
+        <source>The data-editing rules the device holds are too long to be read whole. They are not shown and cannot be changed here.</source>
+        <translation>Правила редактирования данных в устройстве слишком длинные и не могут быть прочитаны целиком. Они здесь не показаны и не могут быть изменены.</translation>
+    </message>
+    <message>
         <source>The command only supports up to 96 bytes!</source>
         <translation>Команда может содержать не более 96 байт!</translation>
     </message>

@@ -49,7 +49,7 @@ _sDeviceConfigItemInfo::~_sDeviceConfigItemInfo()
     releaseRawReply();
 }
 
-void _sDeviceConfigItemInfo::storeRawReply(const char *bytes, uint32_t length)
+void _sDeviceConfigItemInfo::storeRawReply(const char *bytes, uint32_t length, bool cut)
 {
     if (!rawReply)
         rawReply = new char[kRawReplyCapacity];
@@ -58,6 +58,7 @@ void _sDeviceConfigItemInfo::storeRawReply(const char *bytes, uint32_t length)
         std::memcpy(rawReply, bytes, n);
     rawReply[n] = '\0';
     rawReplyLength = n;
+    rawReplyCut = cut || (bytes && length > n) ? 1 : 0;
 }
 
 void _sDeviceConfigItemInfo::releaseRawReply()
@@ -65,6 +66,7 @@ void _sDeviceConfigItemInfo::releaseRawReply()
     delete[] rawReply;
     rawReply = nullptr;
     rawReplyLength = 0;
+    rawReplyCut = 0;
 }
 
 ProductButtonInfo::~ProductButtonInfo()

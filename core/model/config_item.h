@@ -109,6 +109,9 @@ struct _sDeviceConfigItemInfo
     ConfigItemValue newValue;
     char *rawReply = nullptr; // owned, kRawReplyCapacity bytes once allocated
     uint32_t rawReplyLength = 0;
+    // The device's reply held more than `rawReply` keeps: it holds only the
+    // first 511 bytes of it.
+    uint8_t rawReplyCut = 0;
 
     _sDeviceConfigItemInfo() = default;
     ~_sDeviceConfigItemInfo();
@@ -120,8 +123,10 @@ struct _sDeviceConfigItemInfo
     const ConfigItemValue &reference() const { return atDefault ? defaultValue : deviceValue; }
 
     // Keeps a device reply: allocates the buffer when needed, copies at most
-    // 511 bytes, terminates them and sets `rawReplyLength`.
-    void storeRawReply(const char *bytes, uint32_t length);
+    // 511 bytes, terminates them and sets `rawReplyLength`; `rawReplyCut`
+    // tells whether the reply was longer (cut: its bytes are already only
+    // the first of a longer reply).
+    void storeRawReply(const char *bytes, uint32_t length, bool cut = false);
     void releaseRawReply();
 };
 

@@ -376,8 +376,14 @@ void TestDescriptions::releasingTreesAndLists()
     item->storeRawReply(longReply.constData(), uint32_t(longReply.size()));
     QCOMPARE(item->rawReplyLength, 511u);
     QCOMPARE(item->rawReply[511], '\0');
+    QCOMPARE(item->rawReplyCut, uint8_t(1));
     item->storeRawReply("ab", 2); // the buffer is reused
     QCOMPARE(QByteArray(item->rawReply), QByteArray("ab"));
+    QCOMPARE(item->rawReplyCut, uint8_t(0));
+    item->storeRawReply("ab", 2, true); // the first bytes of a longer reply
+    QCOMPARE(item->rawReplyCut, uint8_t(1));
+    item->releaseRawReply();
+    QCOMPARE(item->rawReplyCut, uint8_t(0));
 
     yvSVC_analysisJson::freeConfigItemTree(tree.groups);
     QVERIFY(tree.groups.isEmpty());

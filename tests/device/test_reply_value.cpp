@@ -74,6 +74,8 @@ class TestReplyValue : public QObject
 private slots:
     void decode_data();
     void decode();
+    void longStxValue_data();
+    void longStxValue();
     void nullArguments();
 };
 
@@ -198,6 +200,33 @@ void TestReplyValue::decode()
     QCOMPARE(value.number, number);
     if (!bytes.isNull())
         QCOMPARE(value.bytes, bytes);
+}
+
+void TestReplyValue::longStxValue_data()
+{
+    // A query answer's value around what the reply record keeps (511
+    // characters, as many as its text holds): the rules item answers its
+    // four rules in one value.
+    QTest::addColumn<int>("length");
+    QTest::newRow("127") << 127;
+    QTest::newRow("128") << 128;
+    QTest::newRow("four rules at their longest") << 353;
+    QTest::newRow("511") << 511;
+    QTest::newRow("512") << 512;
+    QTest::newRow("4000") << 4000;
+}
+
+void TestReplyValue::longStxValue()
+{
+    QFETCH(int, length);
+    QByteArray value;
+    for (int i = 0; value.size() < length; ++i)
+        value += char('a' + i % 26);
+    const QByteArray ack(1, '\x06');
+    ItemReplyValue out;
+    QVERIFY(::decode(2, stx("3E12A?"), stx("3E12A" + value + ack), CUSTOMONE, 0, &out));
+    QCOMPARE(out.bytes, value.left(511));
+    QCOMPARE(out.cut, length > 511);
 }
 
 void TestReplyValue::nullArguments()

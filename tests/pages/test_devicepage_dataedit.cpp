@@ -4,6 +4,7 @@
 // port was switched off and on, and told in the same sentences; and rules
 // the device holds (put there by another program while the port was off)
 // explained after the re-read in both layouts.
+#include "controls/setcode_image.h"
 #include "controls/yvcontrol_itemconfiguration.h"
 #include "customize/dataedit_rule.h"
 #include "customize/yvproductscanwidget_customizeone.h"
@@ -13,6 +14,7 @@
 #include "pagetest.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QtTest>
@@ -90,6 +92,50 @@ QByteArray storedRules(ScannerSim &sim, const QString &id)
         pagetest::deviceStore(sim, id).value(kRulesCode).toObject().value("value").toString().toLatin1());
 }
 
+// The parts of stored rules of these lengths: 0 is a Format ID without a
+// rule ("0"), any other length a part of Code ID 99, length 0 and op codes
+// (replace "A" with "B", over and over, cut to fit).
+QList<QByteArray> partsOfLengths(const QVector<int> &lengths)
+{
+    QList<QByteArray> parts;
+    for (int length : lengths) {
+        QByteArray ops;
+        while (ops.size() < length - 6)
+            ops += "E4024142";
+        parts << (length == 0 ? QByteArray("0") : "990000" + ops.left(length - 6));
+    }
+    return parts;
+}
+
+// The note of a rules page that could not read the device's rules whole,
+// when it is shown.
+QLabel *shownNote(yvProductScanWidget_CustomizeOne *page)
+{
+    QLabel *note = page->unreadNote();
+    return note && note->isVisibleTo(page) ? note : nullptr;
+}
+
+// On the rules page, as the user does it: Format ID 0's rule outputs 4
+// bytes after position 3 (Append), and COMPLETE hands it to the record. The
+// rule, or an empty text when the page did not take it.
+QString handOverOutputRule(yvProductScanWidget_DeviceMidConfigs *editor, _sDeviceConfigItemInfo *record)
+{
+    yvProductScanWidget_CustomizeOne *page = openRules(editor);
+    if (!page)
+        return QString();
+    auto row = [&page](int group, int index) { return page->itemGroups().at(group).at(index); };
+    row(Output, Mode)->comboBox()->setCurrentIndex(1); // output bytes after a position
+    if (!typeNumber(row(Output, Distance), 3) || !typeNumber(row(Output, Count), 4))
+        return QString();
+    QTest::mouseClick(page->appendButton(), Qt::LeftButton);
+    const QString rule = page->ruleTexts().at(0);
+    QTest::mouseClick(editor->completeButton(), Qt::LeftButton);
+    if (!rule.startsWith(kTag + "0990000") || rule.size() <= kTag.size() + 7 ||
+        record->newValue.bytes != rule.toLatin1() || !record->changed)
+        return QString();
+    return rule;
+}
+
 } // namespace
 
 class TestDevicePageDataEdit : public QObject
@@ -101,6 +147,10 @@ private slots:
     void groupBehindAnOutputAtAPlace();
     void deviceRulesAfterAReread_data();
     void deviceRulesAfterAReread();
+    void shownPageThroughAReread_data();
+    void shownPageThroughAReread();
+    void longRulesAnswer_data();
+    void longRulesAnswer();
 
 private:
     // Opens the page of a Heron on a new simulated STX/ETX scanner; true
@@ -146,6 +196,14 @@ bool TestDevicePageDataEdit::open(Rig &rig, const QString &id, const QString &pr
 
 bool TestDevicePageDataEdit::powerCycle(Rig &rig, const std::function<void()> &meanwhile)
 {
+    // A setting code still being drawn has a zint child that may not have
+    // started its program yet: until then it holds a copy of the open port
+    // and its lock, and the port would not open again at once.
+    yvControl_SetCodeImage *codes = rig.page()->changesPane()->codeImage();
+    if (codes && !pagetest::waitFor([codes] { return codes->pendingRenders() == 0; }, 20000)) {
+        qWarning("the setting code was not drawn");
+        return false;
+    }
     rig.page()->powerButton()->click();
     if (!pagetest::waitFor([&rig] { return !rig.page()->engine()->isOpen(); }, 20000)) {
         qWarning("the port did not close");
@@ -276,6 +334,197 @@ void TestDevicePageDataEdit::deviceRulesAfterAReread()
              QStringLiteral("Set the output format of Format ID 0 to:Use the Code ID of All "
                             "barcodes;Barcode character 0 digits;") +
                  explanation);
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageDataEdit::shownPageThroughAReread_data()
+{
+    // The user builds rule W for Format ID 0 on the shown page (output 4
+    // bytes after position 3) and hands it over with COMPLETE; then the
+    // device is read again while the page stays shown.
+    QTest::addColumn<bool>("written");       // WRITE before the re-read
+    QTest::addColumn<bool>("factory");       // RESTORE FACTORY, else off and on
+    QTest::addColumn<QByteArray>("meanwhile"); // rules another program gives the device while it is off
+    QTest::addColumn<QStringList>("shown");  // the four slots after the re-read; "W" is the user's rule
+    QTest::addColumn<QByteArray>("kept");    // the device's rules after COMPLETE and WRITE; "W" as above
+    const QString head = kTag + "0990000";
+    const QByteArray other = (kTag + "990000A2C20141A1|990000E4024142|0|0").toLatin1();
+    QTest::newRow("written, restore factory")
+        << true << true << QByteArray() << QStringList{head, "", "", ""} << (kTag + "0|0|0|0").toLatin1();
+    QTest::newRow("written, another program's rules while off")
+        << true << false << other
+        << QStringList{kTag + "0990000A2C20141A1", kTag + "1990000E4024142", "", ""} << other;
+    // A rule handed over and not written stays the user's: it is shown in
+    // its slot beside the rules the device now holds, and WRITE sends it.
+    QTest::newRow("handed over, another program's rules while off")
+        << false << false << other << QStringList{"W", kTag + "1990000E4024142", "", ""}
+        << (kTag + "W|990000E4024142|0|0").toLatin1();
+}
+
+void TestDevicePageDataEdit::shownPageThroughAReread()
+{
+    QFETCH(bool, written);
+    QFETCH(bool, factory);
+    QFETCH(QByteArray, meanwhile);
+    QFETCH(QStringList, shown);
+    QFETCH(QByteArray, kept);
+    Rig rig;
+    const QString id = QString("rules%1").arg(++m_count);
+    QVERIFY(open(rig, id, "Heron H60", "HRN3"));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    _sDeviceConfigItemInfo *record = pagetest::itemOf(rig.page()->mainTree(), kRulesCode);
+    QVERIFY(record);
+    const QString rule = handOverOutputRule(editor, record);
+    QVERIFY(!rule.isEmpty());
+
+    DialogAnswerer answerer;
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    int boxes = 0;
+    if (written) {
+        answerer.answerMessage("OK");
+        pane->writeButton()->click();
+        ++boxes;
+        QVERIFY(pagetest::waitFor([&] { return answerer.count() == boxes && !pane->isBusy(); }));
+        QCOMPARE(answerer.last().text, QString(kStxWritten));
+        QCOMPARE(storedRules(m_sim, id), (kTag + rule.mid(11) + "|0|0|0").toLatin1());
+    }
+    QVERIFY(rulesPage(editor));
+
+    if (factory) {
+        answerer.answerMessage("Yes");
+        answerer.answerMessage("OK");
+        pane->restoreFactoryButton()->click();
+        boxes += 2;
+        QVERIFY(pagetest::waitFor([&] { return answerer.count() == boxes && rig.restores->count() == 1; }));
+        QVERIFY(rig.waitIdle(60000));
+        rig.page()->heartBeatTimer()->stop();
+    } else {
+        QVERIFY(powerCycle(rig, [&] {
+            m_sim.request({{"cmd", "set_values"},
+                           {"id", id},
+                           {"values", QJsonObject{{kRulesCode, QString::fromLatin1(meanwhile)}}}});
+        }));
+        QCOMPARE(rig.restores->count(), 1);
+    }
+
+    // The page still shown shows the rules just read (and a rule still
+    // handed over), as a page opened anew does.
+    for (QString &slot : shown)
+        slot.replace("W", rule);
+    yvProductScanWidget_CustomizeOne *page = rulesPage(editor);
+    QVERIFY(page && page->isBuilt());
+    QCOMPARE(page->ruleTexts(), shown);
+    QCOMPARE(page->commandView()->toPlainText(), shown.at(0).mid(kTag.size()));
+
+    // COMPLETE and WRITE send no rule the device no longer holds.
+    m_sim.clearLog(id);
+    QTest::mouseClick(editor->completeButton(), Qt::LeftButton);
+    answerer.answerMessage("OK");
+    pane->writeButton()->click();
+    ++boxes;
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == boxes && !pane->isBusy(); }));
+    const QByteArray sent = m_sim.received(id);
+    if (shown.at(0) != rule)
+        QVERIFY2(!sent.contains(rule.toLatin1()), sent.constData());
+    QCOMPARE(storedRules(m_sim, id), QByteArray(kept).replace("W", rule.mid(11).toLatin1()));
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageDataEdit::longRulesAnswer_data()
+{
+    // Rules another program gives the device while the port is off; the
+    // page reads the device's answer when the port is on again. A device
+    // keeps at most four rules of 96 characters (parts of 85); an answer of
+    // up to 511 value characters, what the record keeps, is read whole.
+    QTest::addColumn<QVector<int>>("parts"); // the lengths of the stored parts
+    QTest::addColumn<int>("length");         // of the answer's value
+    QTest::addColumn<bool>("handedOver");    // a rule for Format ID 0 handed over before the port went off
+    QTest::newRow("two rules, 127 characters") << QVector<int>{56, 56, 0, 0} << 127 << false;
+    QTest::newRow("two rules, 128 characters") << QVector<int>{0, 0, 56, 57} << 128 << false;
+    QTest::newRow("four rules at their longest") << QVector<int>{85, 85, 85, 85} << 353 << false;
+    QTest::newRow("longer rules, 511 characters") << QVector<int>{124, 124, 124, 126} << 511 << false;
+    // Beyond what can be kept: the page says so and shows no rules.
+    QTest::newRow("longer rules, 512 characters") << QVector<int>{124, 124, 125, 126} << 512 << false;
+    QTest::newRow("longer rules, 2000 characters") << QVector<int>{500, 500, 500, 487} << 2000 << false;
+    // The user's rule is still written; what the page keeps of the device's
+    // rules is not rewritten with it, which would claim the rest.
+    QTest::newRow("longer rules, a rule handed over") << QVector<int>{500, 500, 500, 487} << 2000 << true;
+}
+
+void TestDevicePageDataEdit::longRulesAnswer()
+{
+    QFETCH(QVector<int>, parts);
+    QFETCH(int, length);
+    QFETCH(bool, handedOver);
+    const QList<QByteArray> storedParts = partsOfLengths(parts);
+    const QByteArray stored = kTag.toLatin1() + storedParts.join('|');
+    QCOMPARE(stored.size(), length);
+    Rig rig;
+    const QString id = QString("rules%1").arg(++m_count);
+    QVERIFY(open(rig, id, "Heron H60", "HRN3"));
+    _sDeviceConfigItemInfo *record = pagetest::itemOf(rig.page()->mainTree(), kRulesCode);
+    QVERIFY(record);
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    const QString rule = handedOver ? handOverOutputRule(editor, record) : QString();
+    QVERIFY(rule.isEmpty() != handedOver);
+    QVERIFY(powerCycle(rig, [&] {
+        m_sim.request({{"cmd", "set_values"},
+                       {"id", id},
+                       {"values", QJsonObject{{kRulesCode, QString::fromLatin1(stored)}}}});
+    }));
+    QCOMPARE(storedRules(m_sim, id), stored);
+    editor->slot_itemClicked("Data Processing", "Data Editing");
+    yvProductScanWidget_CustomizeOne *page = rulesPage(editor);
+    QVERIFY(page);
+
+    const bool whole = length <= 511;
+    if (whole) {
+        QVERIFY(page->isBuilt());
+        QVERIFY(!shownNote(page));
+        QStringList rules;
+        for (int k = 0; k < 4; ++k)
+            rules << (parts.at(k) == 0 ? QString() : kTag + QString::number(k) + storedParts.at(k));
+        if (rules.at(0).isEmpty())
+            rules[0] = kTag + "0990000"; // the head of an empty slot
+        QCOMPARE(page->ruleTexts(), rules);
+        QCOMPARE(QByteArray(record->rawReply), stored);
+        rig.main.reset();
+        QVERIFY(m_sim.remove(id));
+        return;
+    }
+
+    // The page claims neither that the device holds no rules nor any other
+    // rules: it tells that they could not be read whole, offers nothing to
+    // edit, and COMPLETE and WRITE leave the device's rules alone (but for
+    // the user's own rule).
+    QLabel *note = shownNote(page);
+    QVERIFY(note);
+    QCOMPARE(note->text(), QString("The data-editing rules the device holds are too long to be read whole. "
+                                   "They are not shown and cannot be changed here."));
+    QVERIFY(page->itemGroups().isEmpty());
+    QVERIFY(!page->commandView());
+    QTest::mouseClick(editor->completeButton(), Qt::LeftButton);
+    QCOMPARE(record->changed, uint8_t(handedOver ? 1 : 0));
+    DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    pane->writeButton()->click();
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
+    QList<QByteArray> kept = storedParts;
+    if (handedOver) {
+        QCOMPARE(answerer.last().text, QString(kStxWritten));
+        kept[0] = rule.mid(11).toLatin1();
+    } else {
+        QCOMPARE(answerer.last().text,
+                 QString("Parameter settings have not been modified, no write operation is required."));
+    }
+    QCOMPARE(storedRules(m_sim, id), kTag.toLatin1() + kept.join('|'));
+    QCOMPARE(record->changed, uint8_t(0));
+    QCOMPARE(QByteArray(record->rawReply), stored.left(511));
+    page = rulesPage(editor);
+    QVERIFY(page && shownNote(page) && !page->isBuilt());
     rig.main.reset();
     QVERIFY(m_sim.remove(id));
 }
