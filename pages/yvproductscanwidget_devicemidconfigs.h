@@ -56,6 +56,11 @@ public:
     void emitRestore();
     // Enables the (hidden) write button of a live page.
     void setWriteEnabled(bool enabled);
+    // Drops the pending change of an item of the page's sets (the user's
+    // "Discard change" in the modified table): the shown controls are built
+    // again from the records and the tables and the setting code follow.
+    // Nothing for an item the sets do not hold or that has no change.
+    void dropChange(const _sDeviceConfigItemInfo *item);
 
     const QVector<_sConfigSetInfo> &sets() const { return m_sets; }
     const QVector<QWidget *> &controls() const { return m_controls; }
@@ -105,6 +110,7 @@ private:
         Picked,
         Reloaded,
         Written,
+        Dropped, // the user dropped a listed change
     };
 
     void _subBuildSubGroup(const QString &category, const QString &item, BuildReason reason);

@@ -140,12 +140,4 @@ inline yvControl_ItemConfiguration *rowOf(yvProductScanWidget_DeviceMidConfigs *
     return nullptr;
 }
 
-// Types into a row's field as the user does: focus, select all, keys.
-inline void typeInto(yvControl_ItemConfiguration *row, const QString &text)
-{
-    row->lineEdit()->setFocus();
-    row->lineEdit()->selectAll();
-    QTest::keyClicks(row->lineEdit(), text);
-}
-
 } // namespace pagetest
