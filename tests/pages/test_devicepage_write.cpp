@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -147,6 +148,7 @@ private slots:
     void aListedChangeIsDiscarded_data();
     void aListedChangeIsDiscarded();
     void aLoadedHiddenChangeIsDiscarded();
+    void discardAndKeptAreTranslated();
 
 private:
     std::unique_ptr<TempAppFolder> m_folder;
@@ -594,6 +596,26 @@ void TestDevicePageWrite::aLoadedHiddenChangeIsDiscarded()
     QCOMPARE(pagetest::deviceStore(m_sim, id).value("39F2A").toObject().value("value").toInt(), 0);
     rig.main.reset();
     QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageWrite::discardAndKeptAreTranslated()
+{
+    // The menu entry and the load's reason, as lrelease compiled the
+    // program's translations.
+    const QMap<QString, QStringList> expected{
+        {"en", {"Discard change", "kept: it identifies this unit"}},
+        {"ru",
+         {QString::fromUtf8("Отменить изменение"),
+          QString::fromUtf8("сохранено: значение определяет это устройство")}},
+        {"ch", {QString::fromUtf8("放弃修改"), QString::fromUtf8("已保留：该值标识本设备")}},
+    };
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        QTranslator translator;
+        const QString file = testsupport::buildAppDir() + "/translations/" + it.key() + ".ts.qm";
+        QVERIFY2(translator.load(file), qPrintable(file));
+        QCOMPARE(translator.translate("Common", "Discard change"), it.value().at(0));
+        QCOMPARE(translator.translate("Common", "kept: it identifies this unit"), it.value().at(1));
+    }
 }
 
 QTEST_MAIN(TestDevicePageWrite)
