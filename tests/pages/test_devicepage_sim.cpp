@@ -28,9 +28,6 @@
 #include "devicepage_rig.h"
 #include "pagetest.h"
 
-#include <QClipboard>
-#include <QComboBox>
-#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -70,36 +67,14 @@ QString hex(const QByteArray &bytes)
     return QString::fromLatin1(bytes.left(400).toHex(' '));
 }
 
+using pagetest::kInvalidStyle;
+using pagetest::modifiedNames;
+using pagetest::openShipped;
 using pagetest::ptyRequest;
 using pagetest::Rig;
 using pagetest::rowOf;
 using pagetest::typeInto;
 
-// Opens, through the page area, the page of a shipped product on a new
-// simulated serial device: "Larkspur L100" (text commands) or "Heron H50"
-// (STX/ETX). True once its read is done and the page is idle.
-bool openShipped(Rig &rig, ScannerSim &sim, const QString &id, const QString &product,
-                 const QJsonObject &options = {})
-{
-    const bool heron = product == "Heron H50";
-    const QString path = sim.addSerial(id, heron ? "stx" : "text", options);
-    if (path.isEmpty())
-        return false;
-    rig.open(ptyRequest(path, product, heron ? "HRN2" : "LKA1", heron ? 2 : 1));
-    return rig.waitIdle();
-}
-
-// The names the modified-parameters table lists.
-QStringList modifiedNames(yvProductWidget_ProductScanDevice *page)
-{
-    QStringList names;
-    QTableWidget *table = page->changesPane()->modifiedTable()->table();
-    for (int r = 0; r < table->rowCount(); ++r)
-        names << (table->item(r, 0) ? table->item(r, 0)->text() : QString());
-    return names;
-}
-
-const QString kInvalidStyle = QString::fromLatin1(controlstyle::kLineEditInvalid);
 const QString kChangedStyle = QString::fromLatin1(controlstyle::kLineEditChanged);
 
 } // namespace
@@ -120,14 +95,7 @@ private slots:
     void lostDuringARead();
     void lostAfterARead();
     void unknownProductType();
-    void typedTextThatIsNoNumberIsShownRedAndNotStored_data();
-    void typedTextThatIsNoNumberIsShownRedAndNotStored();
-    void aFieldTurnedRedAfterAPauseSendsNothing_data();
-    void aFieldTurnedRedAfterAPauseSendsNothing();
-    void pastedLineIsTakenWithoutItsLineEnd();
-    void emptiedDependentRowComesBackEmpty();
     void rangePairKeepsARowsOwnRedMark();
-    void invertedPairShowsWhenBuiltAgain();
     void ocrSwitchKeepsWhatTheWriteSent();
     void hiddenItemChangedByALoadIsListed();
     void usersRoad_data();
@@ -597,227 +565,6 @@ void TestDevicePageSim::unknownProductType()
     QVERIFY(m_sim.remove("odd"));
 }
 
-void TestDevicePageSim::typedTextThatIsNoNumberIsShownRedAndNotStored_data()
-{
-    QTest::addColumn<QString>("subgroup");
-    QTest::addColumn<QString>("code");
-    QTest::addColumn<QString>("typed");
-    // The auto-sleep field has no range; the scan duration one has
-    // 100-60000 and is a dependent row of the scan-mode selector.
-    QTest::newRow("decimal point") << "Scan Timing" << "PWRSLP" << "2.5";
-    QTest::newRow("decimal comma") << "Scan Timing" << "PWRSLP" << "1,5";
-    QTest::newRow("letter") << "Scan Timing" << "PWRSLP" << "12a";
-    QTest::newRow("minus sign, in a composite") << "Trigger Mode" << "SCNDUR" << "-500";
-    QTest::newRow("decimal point, in a composite") << "Trigger Mode" << "SCNDUR" << "250.5";
-    // Characters beyond ASCII show as typed too: none is dropped to leave
-    // another number ("50" of "\u221250").
-    QTest::newRow("minus sign U+2212") << "Scan Timing" << "PWRSLP" << QString::fromUtf8("\u221250");
-    QTest::newRow("middle dot") << "Scan Timing" << "PWRSLP" << QString::fromUtf8("2\u00b75");
-    QTest::newRow("Arabic decimal separator") << "Scan Timing" << "PWRSLP" << QString::fromUtf8("1\u066b5");
-    QTest::newRow("full-width digit after a digit") << "Scan Timing" << "PWRSLP" << QString::fromUtf8("2\uff10");
-    QTest::newRow("full-width digits alone") << "Scan Timing" << "PWRSLP" << QString::fromUtf8("\uff12\uff10");
-    QTest::newRow("Arabic-Indic digits, in a composite")
-        << "Trigger Mode" << "SCNDUR" << QString::fromUtf8("\u0665\u0660\u0660");
-}
-
-void TestDevicePageSim::typedTextThatIsNoNumberIsShownRedAndNotStored()
-{
-    QFETCH(QString, subgroup);
-    QFETCH(QString, code);
-    QFETCH(QString, typed);
-    static int rows = 0;
-    const QString id = QString("typed%1").arg(++rows);
-    Rig rig;
-    QVERIFY(openShipped(rig, m_sim, id, "Larkspur L100"));
-    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
-    editor->slot_itemClicked("Scan Mode", subgroup);
-    yvControl_ItemConfiguration *row = rowOf(editor, code);
-    QVERIFY(row);
-    _sDeviceConfigItemInfo *item = row->item();
-    const uint32_t kept = item->deviceValue.number;
-
-    // The field shows what was typed, red, and the record keeps its value,
-    // also past the typing pause and after Return and leaving the field.
-    typeInto(row, typed);
-    QCOMPARE(row->lineEdit()->text(), typed);
-    QCOMPARE(row->lineEdit()->styleSheet(), kInvalidStyle);
-    QTest::keyClick(row->lineEdit(), Qt::Key_Return);
-    rig.page()->changesPane()->writeButton()->setFocus();
-    QTest::qWait(3 * yvControl_ItemConfiguration::kEditPauseMs);
-    QCOMPARE(row->lineEdit()->text(), typed);
-    QCOMPARE(row->lineEdit()->styleSheet(), kInvalidStyle);
-    QCOMPARE(item->changed, uint8_t(0));
-    QCOMPARE(item->deviceValue.number, kept);
-    QCOMPARE(modifiedNames(rig.page()), QStringList());
-
-    // So WRITE has nothing to send.
-    m_sim.clearLog(id);
-    DialogAnswerer answerer;
-    answerer.answerMessage("OK");
-    rig.page()->changesPane()->writeButton()->click();
-    QCOMPARE(answerer.count(), 1);
-    QCOMPARE(answerer.last().text,
-             QString("Parameter settings have not been modified, no write operation is required."));
-    QTest::qWait(200);
-    QCOMPARE(m_sim.received(id), QByteArray());
-    rig.main.reset();
-    QVERIFY(m_sim.remove(id));
-}
-
-void TestDevicePageSim::aFieldTurnedRedAfterAPauseSendsNothing_data()
-{
-    QTest::addColumn<QString>("product");
-    QTest::addColumn<QString>("bank");
-    QTest::addColumn<QString>("subgroup");
-    QTest::addColumn<QString>("code");
-    QTest::addColumn<QString>("first"); // typed, then the pause stores it
-    QTest::addColumn<QString>("then");  // typed after the pause
-    QTest::addColumn<bool>("overIt");   // "then" replaces the field's text
-    // The Heron's Read Timeout (1-60 s) is a plain row.
-    QTest::newRow("2, pause, .5") << "Heron H50" << "Read Settings" << "Scan Mode" << "30B2A" << "2" << ".5"
-                                  << false;
-    QTest::newRow("1, pause, ,5") << "Heron H50" << "Read Settings" << "Scan Mode" << "30B2A" << "1" << ",5"
-                                  << false;
-    QTest::newRow("12, pause, a") << "Heron H50" << "Read Settings" << "Scan Mode" << "30B2A" << "12" << "a"
-                                  << false;
-    QTest::newRow("30 stored, 4.5 typed over it")
-        << "Heron H50" << "Read Settings" << "Scan Mode" << "30B2A" << "30" << "4.5" << true;
-    QTest::newRow("dependent row: 250, pause, .5")
-        << "Larkspur L100" << "Scan Mode" << "Trigger Mode" << "SCNDUR" << "250" << ".5" << false;
-    QTest::newRow("min/max pair: 4, pause, 0.5")
-        << "Larkspur L100" << "Symbologies" << "Code 128" << "C12MIN" << "4" << "0.5" << false;
-}
-
-void TestDevicePageSim::aFieldTurnedRedAfterAPauseSendsNothing()
-{
-    // The user types part of a number, pauses past the row's typing pause
-    // (the part is stored and listed), then types on into something that is
-    // no valid value. While the field is red nothing of it is sent: the
-    // stored part is dropped, MODIFIED lists nothing, WRITE has nothing to
-    // write and the device keeps its value.
-    QFETCH(QString, product);
-    QFETCH(QString, bank);
-    QFETCH(QString, subgroup);
-    QFETCH(QString, code);
-    QFETCH(QString, first);
-    QFETCH(QString, then);
-    QFETCH(bool, overIt);
-    static int rows = 0;
-    const QString id = QString("paused%1").arg(++rows);
-    Rig rig;
-    QVERIFY(openShipped(rig, m_sim, id, product));
-    if (rig.page()->heartBeatTimer())
-        rig.page()->heartBeatTimer()->stop();
-    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
-    editor->slot_itemClicked(bank, subgroup);
-    yvControl_ItemConfiguration *row = rowOf(editor, code);
-    QVERIFY(row);
-    _sDeviceConfigItemInfo *item = row->item();
-    const uint32_t kept = item->deviceValue.number;
-    QVERIFY(kept != first.toUInt());
-
-    typeInto(row, first);
-    QTRY_COMPARE(item->changed, uint8_t(1));
-    QCOMPARE(item->newValue.number, first.toUInt());
-    QTRY_COMPARE(modifiedNames(rig.page()), QStringList({item->name}));
-
-    if (overIt)
-        typeInto(row, then);
-    else
-        pagetest::keys(row->lineEdit(), then);
-    const QString shown = overIt ? then : first + then;
-    QCOMPARE(row->lineEdit()->text(), shown);
-    QCOMPARE(row->lineEdit()->styleSheet(), kInvalidStyle);
-    QCOMPARE(item->changed, uint8_t(0));
-    QVERIFY(!row->isStorePending()); // nothing of the text waits to be stored
-    QTRY_COMPARE(modifiedNames(rig.page()), QStringList());
-
-    DialogAnswerer answerer;
-    answerer.answerMessage("OK");
-    rig.page()->changesPane()->writeButton()->click();
-    QCOMPARE(answerer.count(), 1);
-    QCOMPARE(answerer.last().text,
-             QString("Parameter settings have not been modified, no write operation is required."));
-    QCOMPARE(pagetest::deviceStore(m_sim, id).value(code).toObject().value("value").toInt(), int(kept));
-    QCOMPARE(row->lineEdit()->text(), shown);
-    rig.main.reset();
-    QVERIFY(m_sim.remove(id));
-}
-
-void TestDevicePageSim::pastedLineIsTakenWithoutItsLineEnd()
-{
-    // A number copied with its line end: the field shows the number (valid)
-    // and stores it after the pause.
-    Rig rig;
-    QVERIFY(openShipped(rig, m_sim, "paste", "Larkspur L100"));
-    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
-    editor->slot_itemClicked("Scan Mode", "Scan Timing");
-    yvControl_ItemConfiguration *row = rowOf(editor, "PWRSLP");
-    QVERIFY(row && row->item()->deviceValue.number != 1500);
-    QGuiApplication::clipboard()->setText("1500\n");
-    row->lineEdit()->setFocus();
-    row->lineEdit()->selectAll();
-    QTest::keyClick(row->lineEdit(), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(row->lineEdit()->text(), QString("1500"));
-    QCOMPARE(row->lineEdit()->styleSheet(), row->normalStyle());
-    QTRY_COMPARE(row->item()->changed, uint8_t(1));
-    QCOMPARE(row->item()->newValue.number, 1500u);
-    QTRY_COMPARE(modifiedNames(rig.page()), QStringList({"Auto Sleep Time (s)"}));
-    rig.main.reset();
-    QVERIFY(m_sim.remove("paste"));
-}
-
-void TestDevicePageSim::emptiedDependentRowComesBackEmpty()
-{
-    // The scan duration is the first dependent row of the scan-mode
-    // selector. The user types 4200, then empties the field (red, so the
-    // 4200 is dropped). "Command trigger" hides the row and writes its
-    // shown text back as it was: empty, red, nothing stored (not a 0).
-    // "Continuous" shows the row again with what the record holds, the
-    // device's value, and WRITE sends only the selector.
-    Rig rig;
-    QVERIFY(openShipped(rig, m_sim, "emptied", "Larkspur L100"));
-    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
-    editor->slot_itemClicked("Scan Mode", "Trigger Mode");
-    yvControl_ItemConfiguration *selector = rowOf(editor, "SCNMOD");
-    yvControl_ItemConfiguration *duration = rowOf(editor, "SCNDUR");
-    QVERIFY(selector && duration);
-    QVERIFY(qobject_cast<yvProductScanWidget_ThreeInterControl *>(duration->parentWidget()));
-    _sDeviceConfigItemInfo *item = duration->item();
-    const uint32_t kept = item->deviceValue.number;
-    QVERIFY(kept != 4200);
-
-    typeInto(duration, "4200");
-    QTRY_COMPARE(item->changed, uint8_t(1));
-    QTest::keyClick(duration->lineEdit(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(duration->lineEdit(), Qt::Key_Backspace);
-    QCOMPARE(duration->lineEdit()->text(), QString());
-    QCOMPARE(item->changed, uint8_t(0));
-
-    selector->comboBox()->setCurrentIndex(3);
-    QVERIFY(duration->isHidden());
-    QCOMPARE(duration->lineEdit()->text(), QString());
-    QCOMPARE(duration->lineEdit()->styleSheet(), kInvalidStyle);
-    QCOMPARE(item->changed, uint8_t(0));
-    QVERIFY(!duration->isStorePending());
-    selector->comboBox()->setCurrentIndex(1);
-    QVERIFY(!duration->isHidden());
-    QCOMPARE(duration->lineEdit()->text(), QString::number(kept));
-    QCOMPARE(item->changed, uint8_t(0));
-    QTRY_COMPARE(modifiedNames(rig.page()), QStringList({"Scan Mode"}));
-
-    DialogAnswerer answerer;
-    answerer.answerMessage("OK");
-    rig.page()->changesPane()->writeButton()->click();
-    QTRY_COMPARE(answerer.count(), 1);
-    QCOMPARE(answerer.last().text, QString("Successfully written device configuration."));
-    const QJsonObject store = pagetest::deviceStore(m_sim, "emptied");
-    QCOMPARE(store.value("SCNMOD").toObject().value("value").toInt(), 1);
-    QCOMPARE(store.value("SCNDUR").toObject().value("value").toInt(), int(kept));
-    rig.main.reset();
-    QVERIFY(m_sim.remove("emptied"));
-}
-
 void TestDevicePageSim::rangePairKeepsARowsOwnRedMark()
 {
     Rig rig;
@@ -1062,44 +809,6 @@ void TestDevicePageSim::usersRoad()
         QCOMPARE(pagetest::deviceStore(m_sim, id).value(code).toObject().value("value").toInt(), int(before));
     rig.main.reset();
     QVERIFY(m_sim.remove(id));
-}
-
-void TestDevicePageSim::invertedPairShowsWhenBuiltAgain()
-{
-    // Code 128 with a minimum of 45 and a maximum of 40 pending: another
-    // sub-group, then Code 128 again. The rebuilt pair shows at once that
-    // it is inverted, and keeps showing it past the rows' typing pause.
-    Rig rig;
-    QVERIFY(openShipped(rig, m_sim, "again", "Larkspur L100"));
-    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
-    editor->slot_itemClicked("Symbologies", "Code 128");
-    yvControl_ItemConfiguration *minRow = rowOf(editor, "C12MIN");
-    yvControl_ItemConfiguration *maxRow = rowOf(editor, "C12MAX");
-    QVERIFY(minRow && maxRow);
-    typeInto(minRow, "45");
-    QTRY_COMPARE(minRow->item()->newValue.number, 45u);
-    typeInto(maxRow, "40");
-    QTRY_COMPARE(maxRow->item()->newValue.number, 40u);
-    QCOMPARE(minRow->lineEdit()->styleSheet(), kInvalidStyle);
-
-    editor->slot_itemClicked("Symbologies", "EAN-13");
-    editor->slot_itemClicked("Symbologies", "Code 128");
-    minRow = rowOf(editor, "C12MIN");
-    maxRow = rowOf(editor, "C12MAX");
-    QVERIFY(minRow && maxRow);
-    QCOMPARE(minRow->lineEdit()->text(), QString("45"));
-    QCOMPARE(maxRow->lineEdit()->text(), QString("40"));
-    QCOMPARE(minRow->lineEdit()->styleSheet(), kInvalidStyle);
-    QCOMPARE(maxRow->lineEdit()->styleSheet(), kInvalidStyle);
-    // Each built row stores its shown value once more after the pause; the
-    // pair stays marked.
-    QTRY_VERIFY(!minRow->isStorePending() && !maxRow->isStorePending());
-    QVERIFY(minRow->lineEdit()->styleSheet() == kInvalidStyle ||
-            maxRow->lineEdit()->styleSheet() == kInvalidStyle);
-    QCOMPARE(minRow->item()->changed, uint8_t(1));
-    QCOMPARE(maxRow->item()->changed, uint8_t(1));
-    rig.main.reset();
-    QVERIFY(m_sim.remove("again"));
 }
 
 void TestDevicePageSim::invertedRangeIsNeitherCodedNorWritten()

@@ -3,8 +3,6 @@
 // the simulator: a write the unplugging interrupts, a text scanner that
 // answers a write in another order or with a value of its own, and the
 // custom keys of a dongle through a re-read after power off and on.
-#include "barcodes.h"
-#include "controls/setcode_image.h"
 #include "controls/yvcontrol_itemconfiguration.h"
 #include "controls/yvcontrol_wxpandtablewidget.h"
 #include "customize/yvproductscanwidget_customizefour.h"
@@ -16,13 +14,8 @@
 #include "pagetest.h"
 
 #include <QComboBox>
-#include <QContextMenuEvent>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -84,53 +77,6 @@ QVector<int> modifiedRows(const yvProductScanWidget_CustomizeFour &page)
     return testsupport::modifiedRows(page.rows());
 }
 
-// The command codes the modified table lists, in its order.
-QStringList modifiedCodes(yvProductScanWidget_DeviceRightTable *pane)
-{
-    QStringList codes;
-    QTableWidget *table = pane->modifiedTable()->table();
-    for (int r = 0; r < table->rowCount(); ++r)
-        codes << table->item(r, 4)->text();
-    return codes;
-}
-
-int rowOfCode(yvControl_WxpandTableWidget *section, const QString &code)
-{
-    QTableWidget *table = section->table();
-    for (int r = 0; r < table->rowCount(); ++r)
-        if (table->item(r, 4)->text() == code)
-            return r;
-    return -1;
-}
-
-// The setting code the page shows, as a reader of the picture gets it
-// (dmtxread: a text scanner's code is a Data Matrix); empty when none shows.
-QByteArray shownSetCode(yvProductScanWidget_DeviceRightTable *pane, const QString &folder)
-{
-    yvControl_SetCodeImage *image = pane->codeImage();
-    if (!pagetest::waitFor([image] { return image->pendingRenders() == 0; }, 60000) ||
-        image->images().size() != 1)
-        return QByteArray();
-    QByteArray bytes;
-    if (!testsupport::readBarcodeImage(image->images().first().toImage(), true, folder, "setcode", &bytes))
-        qWarning("the setting code was not read: %s", bytes.constData());
-    return bytes;
-}
-
-// The value a saved configuration file records for an item.
-QJsonValue savedValue(const QString &path, const QString &group, const QString &subgroup, const QString &name)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QJsonValue();
-    const QJsonArray entries =
-        QJsonDocument::fromJson(file.readAll()).object().value(group).toObject().value(subgroup).toArray();
-    for (const QJsonValue &entry : entries)
-        if (entry.toObject().contains(name))
-            return entry.toObject().value(name).toObject().value("value");
-    return QJsonValue();
-}
-
 } // namespace
 
 class TestDevicePageWrite : public QObject
@@ -144,11 +90,6 @@ private slots:
     void textAnswersMatchedByCode();
     void customKeysThroughAReread_data();
     void customKeysThroughAReread();
-    void anotherUnitsFileKeepsThisUnitsIdentity();
-    void aListedChangeIsDiscarded_data();
-    void aListedChangeIsDiscarded();
-    void aLoadedHiddenChangeIsDiscarded();
-    void discardAndKeptAreTranslated();
 
 private:
     std::unique_ptr<TempAppFolder> m_folder;
@@ -162,9 +103,6 @@ void TestDevicePageWrite::initTestCase()
     m_folder.reset(new TempAppFolder);
     const QString failed = pagetest::startPageArea(*m_folder, m_sim);
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    // The setting codes are drawn by the real zint, as installed.
-    QDir().mkpath(m_folder->app() + "/bin");
-    QVERIFY(QFile::link(testsupport::buildAppDir() + "/bin/zint", m_folder->app() + "/bin/zint"));
     // The engine's reply time-outs and the page's watch timers run four
     // times as long: only a device that does not answer meets them.
     m_slow.reset(new pagetest::SlowDevice(4));
@@ -378,244 +316,6 @@ void TestDevicePageWrite::customKeysThroughAReread()
     QVERIFY(page);
     QCOMPARE(modifiedRows(*page), QVector<int>());
     rig.main.reset();
-}
-
-void TestDevicePageWrite::anotherUnitsFileKeepsThisUnitsIdentity()
-{
-    // A configuration saved from one Larkspur, with its serial number, is
-    // loaded on another. The settings are taken; the serial number is not:
-    // the box names it as kept, MODIFIED, the setting code and WRITE leave
-    // it out, and the second unit keeps its own. Saving still records each
-    // unit's own serial number.
-    const QString idA = QString("unitA%1").arg(++m_count);
-    const QString idB = QString("unitB%1").arg(m_count);
-    const QString fileA = m_folder->home() + "/" + idA + "_config.json";
-    const QString fileB = m_folder->home() + "/" + idB + "_config.json";
-    const QString pathA =
-        m_sim.addSerial(idA, "text", {{"values", QJsonObject{{"INF_SN", "LKA-A-0001"}, {"SCNGRO", 250}}}});
-    {
-        Rig rig;
-        rig.open(pagetest::ptyRequest(pathA, "Larkspur L100", "LKA1", 1));
-        QVERIFY(rig.waitIdle(60000));
-        _sDeviceConfigItemInfo *serial = pagetest::itemOf(rig.page()->mainTree(), "INF_SN");
-        QVERIFY(serial && !serial->visible);
-        QCOMPARE(serial->deviceValue.textBytes(), QByteArray("LKA-A-0001"));
-        DialogAnswerer answerer;
-        answerer.answerFile(fileA);
-        rig.page()->editorPane()->saveButton()->click();
-        QCOMPARE(answerer.count(), 1);
-        QCOMPARE(savedValue(fileA, "Scan Mode", "Scan Timing", "Scanner Serial Number").toString(),
-                 QString("LKA-A-0001"));
-        QCOMPARE(savedValue(fileA, "Scan Mode", "Scan Timing", "Good Read Off Time (ms)").toInt(), 250);
-    }
-    QVERIFY(m_sim.remove(idA));
-
-    const QString kept = "These entries of the file were not loaded:\nScanner Serial Number = LKA-A-0001: "
-                         "kept: it identifies this unit";
-    const QString pathB = m_sim.addSerial(idB, "text", {{"values", QJsonObject{{"INF_SN", "LKA-B-0002"}}}});
-    {
-        Rig rig;
-        rig.open(pagetest::ptyRequest(pathB, "Larkspur L100", "LKA1", 1));
-        QVERIFY(rig.waitIdle(60000));
-        _sDeviceConfigItemInfo *serial = pagetest::itemOf(rig.page()->mainTree(), "INF_SN");
-        _sDeviceConfigItemInfo *goodReadOff = pagetest::itemOf(rig.page()->mainTree(), "SCNGRO");
-        QVERIFY(serial && goodReadOff);
-        QVERIFY(goodReadOff->deviceValue.number != 250);
-        DialogAnswerer answerer;
-        answerer.answerFile(fileA);
-        answerer.answerMessage("OK");
-        rig.page()->editorPane()->loadButton()->click();
-        QCOMPARE(answerer.count(), 2);
-        QCOMPARE(answerer.last().text, kept);
-        QCOMPARE(serial->changed, uint8_t(0));
-        QCOMPARE(serial->deviceValue.textBytes(), QByteArray("LKA-B-0002"));
-        QCOMPARE(goodReadOff->changed, uint8_t(1));
-        QCOMPARE(goodReadOff->newValue.number, 250u);
-        yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
-        QTRY_COMPARE(modifiedCodes(pane), QStringList({"SCNGRO"}));
-        const QByteArray code = shownSetCode(pane, m_folder->home());
-        QVERIFY2(code.startsWith("{YV:SCNGRO250|"), code.constData());
-
-        m_sim.clearLog(idB);
-        answerer.answerMessage("OK");
-        pane->writeButton()->click();
-        QVERIFY(pagetest::waitFor([&] { return answerer.count() == 3 && !pane->isBusy(); }));
-        QCOMPARE(answerer.last().text, QString(kWritten));
-        QVERIFY2(!m_sim.received(idB).contains("INF_SN"), m_sim.received(idB).constData());
-        const QJsonObject store = pagetest::deviceStore(m_sim, idB);
-        QCOMPARE(store.value("INF_SN").toObject().value("value").toString(),
-                 QString::fromLatin1(QByteArray("LKA-B-0002").toHex()));
-        QCOMPARE(store.value("SCNGRO").toObject().value("value").toInt(), 250);
-
-        answerer.answerFile(fileB);
-        rig.page()->editorPane()->saveButton()->click();
-        QCOMPARE(answerer.count(), 4);
-        QCOMPARE(savedValue(fileB, "Scan Mode", "Scan Timing", "Scanner Serial Number").toString(),
-                 QString("LKA-B-0002"));
-    }
-    QVERIFY(m_sim.remove(idB));
-
-    // Offline: the setting code made from the file carries the settings,
-    // never the serial number, which every unit reading it would take.
-    Rig rig;
-    rig.open(pagetest::offlineRequest(QString("{offline%1}").arg(m_count), "Larkspur L100", "LKA1", 1));
-    QVERIFY(rig.page());
-    DialogAnswerer answerer;
-    answerer.answerFile(fileA);
-    answerer.answerMessage("OK");
-    rig.page()->editorPane()->loadButton()->click();
-    QCOMPARE(answerer.count(), 2);
-    QCOMPARE(answerer.last().text, kept);
-    const QByteArray code = shownSetCode(rig.page()->changesPane(), m_folder->home());
-    QVERIFY2(code.startsWith("{YV:SCNGRO250|"), code.constData());
-    rig.main.reset();
-}
-
-void TestDevicePageWrite::aListedChangeIsDiscarded_data()
-{
-    QTest::addColumn<QString>("how");
-    QTest::newRow("Delete key") << "delete";
-    QTest::newRow("Menu key, then Return") << "menu key";
-    QTest::newRow("the mouse's context menu") << "mouse";
-}
-
-void TestDevicePageWrite::aListedChangeIsDiscarded()
-{
-    // Two changes are listed; the user drops the first in the MODIFIED
-    // table. Its row shows the device value again, the table lists the
-    // other, and WRITE sends only that one.
-    QFETCH(QString, how);
-    const QString id = QString("discard%1").arg(++m_count);
-    const QString path = m_sim.addSerial(id, "text");
-    Rig rig;
-    rig.open(pagetest::ptyRequest(path, "Larkspur L100", "LKA1", 1));
-    QVERIFY(rig.waitIdle(60000));
-    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
-    editor->slot_itemClicked("Scan Mode", "Scan Timing");
-    yvControl_ItemConfiguration *goodReadOff = pagetest::rowOf(editor, "SCNGRO");
-    yvControl_ItemConfiguration *autoSleep = pagetest::rowOf(editor, "PWRSLP");
-    QVERIFY(goodReadOff && autoSleep);
-    _sDeviceConfigItemInfo *gro = goodReadOff->item();
-    const uint32_t kept = gro->deviceValue.number;
-    QVERIFY(kept != 250);
-    pagetest::typeInto(goodReadOff, "250");
-    QTRY_COMPARE(gro->changed, uint8_t(1));
-    pagetest::typeInto(autoSleep, "900");
-    QTRY_COMPARE(autoSleep->item()->changed, uint8_t(1));
-    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
-    QTRY_COMPARE(modifiedCodes(pane), QStringList({"SCNGRO", "PWRSLP"}));
-
-    yvControl_WxpandTableWidget *modified = pane->modifiedTable();
-    QTableWidget *table = modified->table();
-    const int row = rowOfCode(modified, "SCNGRO");
-    table->setFocus();
-    table->setCurrentCell(row, 0);
-    if (how == "delete") {
-        QTest::keyClick(table, Qt::Key_Delete);
-    } else {
-        if (how == "menu key") {
-            QTest::keyClick(table, Qt::Key_Menu);
-        } else {
-            const QPoint at = table->visualItemRect(table->item(row, 0)).center();
-            QContextMenuEvent click(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
-            QApplication::sendEvent(table->viewport(), &click);
-        }
-        QMenu *menu = table->findChild<QMenu *>();
-        QVERIFY(menu && menu->isVisible());
-        QCOMPARE(menu->actions().size(), 1);
-        QAction *discard = menu->actions().first();
-        QCOMPARE(discard->text(), QString("Discard change"));
-        QVERIFY(discard->isEnabled());
-        if (how == "menu key") {
-            QTest::keyClick(menu, Qt::Key_Down);
-            QTest::keyClick(menu, Qt::Key_Return);
-        } else {
-            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(discard).center());
-        }
-    }
-    QCOMPARE(gro->changed, uint8_t(0));
-    QCOMPARE(gro->newValue.number, kept);
-    QTRY_COMPARE(modifiedCodes(pane), QStringList({"PWRSLP"}));
-    goodReadOff = pagetest::rowOf(editor, "SCNGRO");
-    QVERIFY(goodReadOff);
-    QCOMPARE(goodReadOff->lineEdit()->text(), QString::number(kept));
-    QVERIFY(!goodReadOff->isItemModified());
-    const QByteArray code = shownSetCode(pane, m_folder->home());
-    QVERIFY2(code.startsWith("{YV:PWRSLP900|"), code.constData());
-
-    m_sim.clearLog(id);
-    DialogAnswerer answerer;
-    answerer.answerMessage("OK");
-    pane->writeButton()->click();
-    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
-    QCOMPARE(answerer.last().text, QString(kWritten));
-    QVERIFY2(!m_sim.received(id).contains("SCNGRO"), m_sim.received(id).constData());
-    const QJsonObject store = pagetest::deviceStore(m_sim, id);
-    QCOMPARE(store.value("SCNGRO").toObject().value("value").toInt(), int(kept));
-    QCOMPARE(store.value("PWRSLP").toObject().value("value").toInt(), 900);
-    rig.main.reset();
-    QVERIFY(m_sim.remove(id));
-}
-
-void TestDevicePageWrite::aLoadedHiddenChangeIsDiscarded()
-{
-    // A saved file turns the Heron's hidden OCR switch on: no row shows it,
-    // the MODIFIED table lists it, and the user drops it there. WRITE then
-    // has nothing to send.
-    const QString id = QString("hidden%1").arg(++m_count);
-    const QString path = m_sim.addSerial(id, "stx", {{"values", QJsonObject{{"39F2A", 0}}}});
-    Rig rig;
-    rig.open(pagetest::ptyRequest(path, "Heron H50", "HRN2", 2));
-    QVERIFY(rig.waitIdle(60000));
-    rig.page()->heartBeatTimer()->stop();
-    _sDeviceConfigItemInfo *ocrSwitch = pagetest::itemOf(rig.page()->mainTree(), "39F2A");
-    QVERIFY(ocrSwitch && !ocrSwitch->visible);
-    const QString file = m_folder->app() + "/" + id + "_config.json";
-    m_folder->writeFile(
-        id + "_config.json",
-        R"({"Data Processing": {"OCR": [{"OCR Enable/Disable": {"cmd": "39F2A", "type": "RADIO", )"
-        R"("value": 1}}]}})");
-    DialogAnswerer answerer;
-    answerer.answerFile(file);
-    rig.page()->editorPane()->loadButton()->click();
-    QCOMPARE(ocrSwitch->changed, uint8_t(1));
-    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
-    QTRY_COMPARE(modifiedCodes(pane), QStringList({"39F2A"}));
-
-    QTableWidget *table = pane->modifiedTable()->table();
-    table->setFocus();
-    table->setCurrentCell(0, 0);
-    QTest::keyClick(table, Qt::Key_Delete);
-    QCOMPARE(ocrSwitch->changed, uint8_t(0));
-    QTRY_COMPARE(modifiedCodes(pane), QStringList());
-    answerer.answerMessage("OK");
-    pane->writeButton()->click();
-    QCOMPARE(answerer.count(), 2);
-    QCOMPARE(answerer.last().text,
-             QString("Parameter settings have not been modified, no write operation is required."));
-    QCOMPARE(pagetest::deviceStore(m_sim, id).value("39F2A").toObject().value("value").toInt(), 0);
-    rig.main.reset();
-    QVERIFY(m_sim.remove(id));
-}
-
-void TestDevicePageWrite::discardAndKeptAreTranslated()
-{
-    // The menu entry and the load's reason, as lrelease compiled the
-    // program's translations.
-    const QMap<QString, QStringList> expected{
-        {"en", {"Discard change", "kept: it identifies this unit"}},
-        {"ru",
-         {QString::fromUtf8("Отменить изменение"),
-          QString::fromUtf8("сохранено: значение определяет это устройство")}},
-        {"ch", {QString::fromUtf8("放弃修改"), QString::fromUtf8("已保留：该值标识本设备")}},
-    };
-    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
-        QTranslator translator;
-        const QString file = testsupport::buildAppDir() + "/translations/" + it.key() + ".ts.qm";
-        QVERIFY2(translator.load(file), qPrintable(file));
-        QCOMPARE(translator.translate("Common", "Discard change"), it.value().at(0));
-        QCOMPARE(translator.translate("Common", "kept: it identifies this unit"), it.value().at(1));
-    }
 }
 
 QTEST_MAIN(TestDevicePageWrite)
