@@ -53,6 +53,8 @@ public:
     ~yvProductScanWidget_DeviceMidConfigs() override;
 
     // Emits signal_Restore(); the page calls it after a re-read it asked for.
+    // A shown OCR page, which holds the switch and template it was built
+    // from, is built again from what was read.
     void emitRestore();
     // Enables the (hidden) write button of a live page.
     void setWriteEnabled(bool enabled);
@@ -104,12 +106,14 @@ protected:
 
 private:
     // Why a sub-group is built: picked in the navigation, or shown again
-    // after a load or a write (the same sub-group, from the item records).
+    // after a load, a write, a re-read or a dropped change (the same
+    // sub-group, from the item records).
     enum class BuildReason
     {
         Picked,
         Reloaded,
         Written,
+        Reread,
         Dropped, // the user dropped a listed change
     };
 
