@@ -72,8 +72,9 @@ QVector<SetCode> collectSetCodes(const QString &mode, const int codeTypes[2], co
             QVector<_sDeviceConfigItemInfo *> items;
             forEachItem(sections[s], [&items](_sDeviceConfigItemInfo *item) {
                 const int kind = item->kind;
+                // A unit's identity never goes into a code that other units read.
                 if (item->changed && kind != CUSTOMONE && kind != CUSTOMTWO && kind != CUSTOMTHREE &&
-                    kind != CUSTOMFIVE)
+                    kind != CUSTOMFIVE && !isIdentityItem(*item))
                     items.append(item);
                 return true;
             });

@@ -67,9 +67,10 @@ bool isListed(const _sDeviceConfigItemInfo &item, Mode mode)
     if (!isListedKind(item.kind))
         return false;
     // Every change a write will send is listed, also that of an item the
-    // editor does not show (a loaded file can change it).
+    // editor does not show (a loaded file can change it); a write sends no
+    // identity item.
     if (mode == Modified)
-        return item.changed && !sameValue(item, item.newValue, item.deviceValue);
+        return item.changed && !isIdentityItem(item) && !sameValue(item, item.newValue, item.deviceValue);
     if (!item.visible)
         return false;
     const ConfigItemValue &current = item.changed ? item.newValue : item.deviceValue;
@@ -78,8 +79,12 @@ bool isListed(const _sDeviceConfigItemInfo &item, Mode mode)
 
 Row rowOf(const _sDeviceConfigItemInfo &item)
 {
-    return Row{item.name, blockText(item, itemrules::valueInEffect(item)), blockText(item, item.deviceValue),
-               blockText(item, item.defaultValue), item.cmd};
+    return Row{item.name,
+               blockText(item, itemrules::valueInEffect(item)),
+               blockText(item, item.deviceValue),
+               blockText(item, item.defaultValue),
+               item.cmd,
+               &item};
 }
 
 QVector<Row> collect(const QVector<const ConfigItemTree *> &trees, Mode mode)

@@ -34,6 +34,8 @@ struct Row
     QString device;
     QString defaults;
     QString command;
+    // The item the row lists (not compared).
+    const _sDeviceConfigItemInfo *item = nullptr;
 
     bool operator==(const Row &other) const
     {

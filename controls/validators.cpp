@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
+#include <algorithm>
 #include <climits>
 
 bool yvCommon_parseUnsigned(const QString &text, uint32_t *value)
@@ -40,13 +41,34 @@ bool allDigits(const QString &text)
     return true;
 }
 
+// What a number field does before it judges its text: line ends at the end
+// (a pasted line, "1500\n") go, the cursor kept inside the text; a text that
+// still holds a control character is refused whole. Any other character --
+// a minus sign, a decimal separator, a digit of another script -- stays and
+// shows (the row marks the text red and stores nothing of it): dropping
+// one would leave another number standing ("50" of "\u221250").
+bool takeNumberFieldText(QString &input, int &pos)
+{
+    int end = input.size();
+    while (end > 0 && (input.at(end - 1) == QLatin1Char('\n') || input.at(end - 1) == QLatin1Char('\r')))
+        --end;
+    if (end < input.size()) {
+        input.truncate(end);
+        pos = std::min(pos, end);
+    }
+    for (const QChar c : qAsConst(input))
+        if (c.category() == QChar::Other_Control)
+            return false;
+    return true;
+}
+
 class NumberFieldValidator : public QValidator
 {
 public:
     using QValidator::QValidator;
-    State validate(QString &input, int &) const override
+    State validate(QString &input, int &pos) const override
     {
-        if (!yvCommon_isPrintableAscii(input))
+        if (!takeNumberFieldText(input, pos))
             return Invalid;
         if (!allDigits(input))
             return Intermediate;
@@ -83,12 +105,12 @@ yvCommon_CustomIntValidator::yvCommon_CustomIntValidator(uint32_t bottom, uint32
 {
 }
 
-QValidator::State yvCommon_CustomIntValidator::validate(QString &input, int &) const
+QValidator::State yvCommon_CustomIntValidator::validate(QString &input, int &pos) const
 {
+    if (!takeNumberFieldText(input, pos))
+        return Invalid;
     if (input.isEmpty())
         return Acceptable;
-    if (!yvCommon_isPrintableAscii(input))
-        return Invalid;
     if (!allDigits(input))
         return Intermediate;
     uint32_t value = 0;

@@ -22,16 +22,20 @@ bool yvCommon_parseUnsigned(const QString &text, uint32_t *value);
 // The same, with 0 for a text that is not such a number.
 uint32_t yvCommon_unsignedOrZero(const QString &text);
 
+// Number fields refuse only control characters. Line ends at the end of the
+// text (a pasted line) are taken off first; a text that still holds a
+// control character is Invalid (the keystroke or paste is refused). Any
+// other text that is not ASCII digits alone ("2.5", "-500", "1,5",
+// "\u221250", full-width or Arabic-Indic digits) is Intermediate: the field
+// shows it as typed, the row marks it red and stores nothing of it.
+// Refusing only the odd character would leave the rest standing as another
+// valid number ("25" for "2.5", "50" for "\u221250").
+//
 // Validator of number fields with a range. It works over unsigned 32-bit
 // values, so a top above 2147483647 still admits every smaller number:
-// the empty text is Acceptable; a text with a character that is not
-// printable ASCII is Invalid (the keystroke is refused); printable text
-// that is not digits alone ("2.5", "-500", "1,5"), and digits above the top
-// or beyond 32 bits, are Intermediate: the field shows what was typed and
-// marks it red, and nothing is stored. Refusing only the odd character
-// would leave the rest standing as another valid number ("25" for "2.5").
-// Any other value is Acceptable. The bottom is not tested while
-// typing (the field shows a value below it as invalid instead).
+// the empty text is Acceptable; digits above the top or beyond 32 bits are
+// Intermediate; any other value is Acceptable. The bottom is not tested
+// while typing (the field shows a value below it as invalid instead).
 class yvCommon_CustomIntValidator : public QIntValidator
 {
     Q_OBJECT
@@ -59,10 +63,11 @@ private:
 // picker's search field uses it.
 QValidator *yvCommon_newUnsignedDecimalValidator(QObject *parent);
 // Number fields without a range: "0" or digits without a leading zero that
-// fit 32 bits are Acceptable; other printable text (a leading zero, beyond
-// 32 bits, a sign, a point, a letter) and the empty text Intermediate, so
-// what was typed shows (red) instead of the keystroke being refused; text
-// with a character that is not printable ASCII Invalid.
+// fit 32 bits are Acceptable; any other text without control characters (a
+// leading zero, beyond 32 bits, a sign, a point, a letter, a digit of
+// another script) and the empty text Intermediate, so what was typed shows
+// (red) instead of the keystroke being refused; line ends at the end are
+// taken off as by the range validator.
 QValidator *yvCommon_newNumberFieldValidator(QObject *parent);
 // Printable ASCII only ("^[ -~]*$"), so control bytes can be entered only as
 // escapes.

@@ -434,11 +434,28 @@ void yvControl_ItemConfiguration::slot_textChanged(const QString &text)
         m_lineEdit->setMaxLength(limit);
         m_lineEdit->setCursorPosition(cursor);
     }
-    if (!_subCheckInput(text))
+    if (!_subCheckInput(text)) {
+        _subDropUnsentValue();
         return;
+    }
     _subApplyLineStyle(m_normalStyle);
     m_editPending = true;
     m_editTimer->start();
+}
+
+void yvControl_ItemConfiguration::_subDropUnsentValue()
+{
+    // While the field's text is no valid value, nothing of it goes to the
+    // device: a value stored from an earlier part of it ("2" of "2.5", typed
+    // with a pause) or before it ("30", then "4.5" typed over it) is
+    // dropped, so the record holds the reference value again and neither the
+    // tables, a write nor a setting code carry it. The field keeps showing
+    // the text, red.
+    if (!m_item->changed)
+        return;
+    m_item->changed = 0;
+    m_normalStyle = QString::fromLatin1(controlstyle::kLineEditBase);
+    emit signal_changeConfig();
 }
 
 void yvControl_ItemConfiguration::slot_EditTimer()
@@ -454,8 +471,10 @@ void yvControl_ItemConfiguration::slot_editintFinished()
     if (!m_lineEdit)
         return;
     const QString text = m_lineEdit->text();
-    if (!_subCheckInput(text))
+    if (!_subCheckInput(text)) {
+        _subDropUnsentValue();
         return;
+    }
     _subSaveEditValue(text);
 }
 

@@ -12,7 +12,9 @@
 // The row owns no value: it shows the item record's value in effect and,
 // when the user changes it, writes the new block, sets or clears `changed`
 // by comparing with the reference value, colours its editor green while the
-// item is changed and emits signal_changeConfig(). The record and the
+// item is changed and emits signal_changeConfig(). A line edit whose text is
+// no valid value shows it red and drops the item's pending change: nothing
+// of such a text is ever stored, listed, written or coded. The record and the
 // character-name table are borrowed and must outlive the row.
 //
 // Wiring by a creator (the parameter editor, a composite row, a custom
@@ -65,8 +67,9 @@ public:
     // An operation that needs an editor the row does not have does nothing; a
     // getter then leaves its output untouched, so callers preset it.
 
-    // Line-edit rows: shows the text and stores it at once when it is valid;
-    // the text already shown stores nothing unless a keystroke is pending.
+    // Line-edit rows: shows the text and stores it at once when it is valid
+    // (a text that is not drops a pending change); the text already shown
+    // stores nothing unless a keystroke is pending.
     void setEditText(const QString &text);
     void setEditNumber(uint32_t number);
     // Switch rows: toggles the switch (animated) when it shows otherwise.
@@ -153,6 +156,9 @@ private:
     itemrules::Input _subInputVerdict(const QString &text) const;
     QString _subOwnLineStyle(itemrules::Input verdict) const;
     bool _subCheckInput(const QString &text);
+    // The text is no valid value: a pending change goes (the record shows
+    // its reference value again), the text stays, red.
+    void _subDropUnsentValue();
     void _subApplyLineStyle(const QString &style);
     void _subApplyComboStyle();
     void _subApplyTrackColour();

@@ -4,8 +4,12 @@
 #include "controls/scaling.h"
 #include "core/translations.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableWidget>
@@ -74,6 +78,13 @@ yvControl_WxpandTableWidget::yvControl_WxpandTableWidget(const ConfigItemTree *f
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     controlscale::setScaledFont(header, kCellFontSize, m_zoom);
+    if (m_mode == tablerows::Modified) {
+        // Every listed change can be dropped, by mouse or keyboard.
+        m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(m_table, &QWidget::customContextMenuRequested, this,
+                &yvControl_WxpandTableWidget::_subShowRowMenu);
+        m_table->installEventFilter(this);
+    }
 
     m_layout->addWidget(m_titleButton);
     m_layout->addWidget(m_table);
@@ -102,13 +113,79 @@ int yvControl_WxpandTableWidget::fullHeight() const
     return height;
 }
 
+const _sDeviceConfigItemInfo *yvControl_WxpandTableWidget::itemAt(int row) const
+{
+    return row >= 0 && row < m_rowItems.size() ? m_rowItems.at(row) : nullptr;
+}
+
+void yvControl_WxpandTableWidget::discardRow(int row)
+{
+    if (m_mode != tablerows::Modified)
+        return;
+    if (const _sDeviceConfigItemInfo *item = itemAt(row))
+        emit signal_discardChange(item);
+}
+
+QMenu *yvControl_WxpandTableWidget::rowMenu(int row)
+{
+    auto *menu = new QMenu(m_table);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction *discard = menu->addAction(yvSVC_translate(QStringLiteral("Discard change")));
+    discard->setShortcut(QKeySequence(Qt::Key_Delete)); // shown; the table takes the key itself
+    const _sDeviceConfigItemInfo *item = m_mode == tablerows::Modified ? itemAt(row) : nullptr;
+    discard->setEnabled(item != nullptr);
+    // The item the row listed when the menu opened, should the table be
+    // refilled meanwhile; one no longer listed is left alone.
+    connect(discard, &QAction::triggered, this, [this, item] {
+        if (item && m_rowItems.contains(item))
+            emit signal_discardChange(item);
+    });
+    return menu;
+}
+
+void yvControl_WxpandTableWidget::_subShowRowMenu(const QPoint &viewportPos)
+{
+    const int row = m_table->rowAt(viewportPos.y());
+    if (!itemAt(row))
+        return;
+    m_table->setCurrentCell(row, 0);
+    rowMenu(row)->popup(m_table->viewport()->mapToGlobal(viewportPos));
+}
+
+bool yvControl_WxpandTableWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_table && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const int row = m_table->currentRow();
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier && itemAt(row)) {
+            discardRow(row);
+            return true;
+        }
+        const bool menuKey = key->key() == Qt::Key_Menu ||
+                             (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+        if (menuKey && itemAt(row)) {
+            _subShowRowMenu(m_table->visualRect(m_table->model()->index(row, 0)).center());
+            return true;
+        }
+    }
+    return yvControl_WxpandSection::eventFilter(watched, event);
+}
+
 void yvControl_WxpandTableWidget::_subRefreshTable()
 {
     setUpdatesEnabled(false);
+    // The current row stays on its item where the item is still listed.
+    const _sDeviceConfigItemInfo *current = itemAt(m_table->currentRow());
     m_table->setRowCount(0);
+    m_rowItems.clear();
     const QVector<tablerows::Row> rows = tablerows::collect(m_sections, m_mode);
-    for (const tablerows::Row &row : rows)
+    for (const tablerows::Row &row : rows) {
         _subAddTableRow(row.name, row.current, row.device, row.defaults, row.command);
+        m_rowItems.append(row.item);
+    }
+    const int again = m_rowItems.indexOf(current);
+    if (current && again >= 0)
+        m_table->setCurrentCell(again, 0);
     if (m_open) {
         m_table->setFixedHeight(fullHeight());
         retargetOpening(fullHeight());

@@ -5,8 +5,11 @@
 // parameters that differ from the product's default (tablerows::Mode).
 //
 // The table is refilled from the page's two item trees 20 ms after the last
-// change notification; the widget never writes the records. The trees are
-// borrowed and must outlive the widget.
+// change notification; the widget never writes the records. The modified
+// table offers to drop a listed change: "Discard change" in the context
+// menu of a row (the mouse's, the Menu key's or Shift+F10's), or the Delete
+// key on the current row, asks for it with signal_discardChange; the page
+// drops it. The trees are borrowed and must outlive the widget.
 #pragma once
 
 #include "controls/section_helpers.h"
@@ -17,6 +20,8 @@
 #include <QStringList>
 #include <QVector>
 
+class QMenu;
+class QPoint;
 class QTableWidget;
 class QTimer;
 class QVBoxLayout;
@@ -46,6 +51,18 @@ public:
     int fullHeight() const;
     // Refills so far (construction included).
     int refillCount() const { return m_refills; }
+    // The item a row lists, as of the last refill; null outside the rows.
+    const _sDeviceConfigItemInfo *itemAt(int row) const;
+    // Modified table: asks to drop the change the row lists (nothing for
+    // another table or a row outside the list).
+    void discardRow(int row);
+    // The row's context menu: "Discard change", enabled for a listed row of
+    // the modified table. A child of the table, deleted when it closes.
+    QMenu *rowMenu(int row);
+
+signals:
+    // The user asked to drop this item's pending change.
+    void signal_discardChange(const _sDeviceConfigItemInfo *item);
 
 public slots:
     void slot_titleButtonClicked() override;
@@ -54,6 +71,7 @@ public slots:
     void slot_updateValue();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void _subRetranslate() override;
     void _subLayout() override;
     void _subRefont() override;
@@ -61,6 +79,7 @@ protected:
 
 private:
     void _subRefreshTable();
+    void _subShowRowMenu(const QPoint &viewportPos);
     void _subAddTableRow(const QString &name, const QString &current, const QString &device,
                          const QString &defaults, const QString &command);
     void _subWrapHeader();
@@ -70,6 +89,7 @@ private:
     QVBoxLayout *m_layout = nullptr;
     QTableWidget *m_table = nullptr;
     QStringList m_headerLabels;
+    QVector<const _sDeviceConfigItemInfo *> m_rowItems;
     QTimer *m_refill = nullptr;
     tablerows::Mode m_mode;
     int m_refills = 0;

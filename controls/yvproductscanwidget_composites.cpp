@@ -76,24 +76,35 @@ yvProductScanWidget_MinMaxControl::yvProductScanWidget_MinMaxControl(const QVect
                                                                      QWidget *parent)
     : yvProductScanWidget_CompositeControl(items, charNames, parent)
 {
+    // A pair built from records that are already inverted (pending changes
+    // kept while another sub-group was shown, or loaded from a file) shows
+    // it at once: both rows are red until one of them makes it valid.
+    if (hasRows(2) && !_subPairValid()) {
+        m_rows[0]->setEditValidStyle(false);
+        m_rows[1]->setEditValidStyle(false);
+    }
+}
+
+bool yvProductScanWidget_MinMaxControl::_subPairValid() const
+{
+    // The pair is judged on what the records hold, the values a write or a
+    // setting code would carry: a row's text that is not a valid value was
+    // not stored and counts for nothing here (that row stays red by its own
+    // verdict).
+    return itemrules::valueInEffect(*m_items[1]).number >= itemrules::valueInEffect(*m_items[0]).number;
 }
 
 void yvProductScanWidget_MinMaxControl::slot_changeConfig()
 {
     if (!hasRows(2))
         return;
-    // The pair is judged on what the records hold, the values a write or a
-    // setting code would carry: a row's text that is not a valid value was
-    // not stored and counts for nothing here (that row stays red by its own
-    // verdict).
-    const uint32_t min = itemrules::valueInEffect(*m_items[0]).number;
-    const uint32_t max = itemrules::valueInEffect(*m_items[1]).number;
     // The row the user did not touch shows whether the pair is valid; both
     // values are stored as they are.
+    const bool valid = _subPairValid();
     if (sender() == m_rows[0])
-        m_rows[1]->setEditValidStyle(max >= min);
+        m_rows[1]->setEditValidStyle(valid);
     else if (sender() == m_rows[1])
-        m_rows[0]->setEditValidStyle(max >= min);
+        m_rows[0]->setEditValidStyle(valid);
     emit signal_changeConfig();
 }
 
@@ -141,9 +152,10 @@ void yvProductScanWidget_ThreeInterControl::_subGetItemValue(int index, InterIte
         break;
     case EDIT_NUM:
         row->getEditNumber(value.number);
-        // The text too: one that is no valid number reads as 0 and must not
-        // come back as a 0 that would be stored.
+        // The text too: one that is no valid number, or none at all, reads
+        // as 0 and must not come back as a 0 that would be stored.
         row->getEditText(value.text);
+        value.shownText = true;
         break;
     case EDIT_CHAR:
         row->getEditText(value.text);
@@ -204,12 +216,12 @@ void yvProductScanWidget_ThreeInterControl::_subSetItemValue(int index, const In
         row->setSelectCharValue(value.charValue);
         break;
     case EDIT_NUM:
-        // The text that was shown goes back as it was: red again and not
-        // stored when it was no valid number.
-        if (value.text.isEmpty())
-            row->setEditNumber(value.number);
-        else
+        // The text that was shown goes back as it was, an emptied field
+        // empty: red again and not stored when it was no valid number.
+        if (value.shownText)
             row->setEditText(value.text);
+        else
+            row->setEditNumber(value.number);
         break;
     case EDIT_CHAR:
         row->setEditText(value.text);

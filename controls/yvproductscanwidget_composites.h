@@ -4,7 +4,8 @@
 //   MAXMINVALUE  yvProductScanWidget_MinMaxControl     minimum and maximum; the row
 //                that did not change shows a red border while the stored maximum
 //                is below the stored minimum (and its own red border whenever
-//                its text is not a valid value)
+//                its text is not a valid value); built on such a pair, both
+//                rows show it
 //   THREEINTER   yvProductScanWidget_ThreeInterControl selector and two dependent
 //                rows; selector value n applies possibility n (counted from
 //                "possibility0"), which shows, hides and re-titles the dependent
@@ -38,6 +39,9 @@ struct InterItemValue
     uint16_t charValue = 0;
     uint32_t number = 0;
     QString text;
+    // A number row's text was read: it goes back as it was shown, the empty
+    // text included, and not as `number` (0 for a text that is no number).
+    bool shownText = false;
     int comboIndex = -1; // -1 when nothing was read
 };
 
@@ -97,6 +101,10 @@ public:
 
 public slots:
     void slot_changeConfig() override;
+
+private:
+    // The records' maximum is not below their minimum.
+    bool _subPairValid() const;
 };
 
 class yvProductScanWidget_ThreeInterControl : public yvProductScanWidget_CompositeControl

@@ -381,8 +381,9 @@ void yvProductScanWidget_CustomizeOne::_subCreateFormatHead()
         const int i = formatIndex();
         const QString rule = m_ruleTexts.at(i);
         const QString ops = ruleOperations(rule);
-        uint32_t length = 0;
-        _subRow(g, kLengthRow)->getEditNumber(length);
+        // The length the record holds: a red text in the row (no valid
+        // length) is not taken, nor read as 0.
+        const uint32_t length = itemrules::valueInEffect(*_subRow(g, kLengthRow)->item()).number;
         // A rule keeps its own Code ID until the user picks one: a stored
         // Code ID the list does not hold has no entry the row could show.
         yvControl_ItemConfiguration *codeRow = _subRow(g, kCodeIdRow);

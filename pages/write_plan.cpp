@@ -38,7 +38,7 @@ QVector<KindedConfigItem> changedItems(const QVector<ItemSet> &sets)
                 if (!subgroup)
                     continue;
                 for (const _sDeviceConfigItemInfo *item : subgroup->items)
-                    if (item && item->changed)
+                    if (item && item->changed && !isIdentityItem(*item))
                         out.append(KindedConfigItem{set.protocolKind, item});
             }
         }

@@ -34,7 +34,8 @@ struct ItemSet
 };
 
 // The items whose changed flag is set, set by set, in tree order, each with
-// its set's protocol kind (value kind and visibility are not looked at).
+// its set's protocol kind (value kind and visibility are not looked at);
+// never an identity item (isIdentityItem), which no write sends.
 QVector<KindedConfigItem> changedItems(const QVector<ItemSet> &sets);
 
 // Whether the command of an item of this protocol kind carries its value.

@@ -198,6 +198,21 @@ void yvProductScanWidget_DeviceMidConfigs::setWriteEnabled(bool enabled)
         m_writeButton->setEnabled(enabled);
 }
 
+void yvProductScanWidget_DeviceMidConfigs::dropChange(const _sDeviceConfigItemInfo *item)
+{
+    _sDeviceConfigItemInfo *found = nullptr;
+    forEachItem(m_sets, [&](_sDeviceConfigItemInfo *candidate) {
+        if (candidate == item)
+            found = candidate;
+    });
+    if (!found || !found->changed)
+        return;
+    dropPendingChange(*found);
+    if (!m_currentCategory.isEmpty() || !m_currentItem.isEmpty())
+        _subRebuildShown(BuildReason::Dropped);
+    emit signal_updateValue(true, QString());
+}
+
 void yvProductScanWidget_DeviceMidConfigs::slot_itemClicked(QString category, QString item)
 {
     if (category == m_currentCategory && item == m_currentItem)
@@ -284,8 +299,10 @@ void yvProductScanWidget_DeviceMidConfigs::_subBuildSubGroup(const QString &cate
     }
 
     m_content->hide();
-    // A write or a re-read keeps what the OCR page handed over.
-    if (m_resetOnLeave && reason != BuildReason::Written && reason != BuildReason::Reread)
+    // A write, a re-read or a dropped change keeps what the OCR page handed
+    // over.
+    if (m_resetOnLeave && reason != BuildReason::Written && reason != BuildReason::Reread &&
+        reason != BuildReason::Dropped)
         emit signal_resetValue();
     m_customPageShown = false;
     m_resetOnLeave = false;

@@ -58,6 +58,11 @@ public:
     void emitRestore();
     // Enables the (hidden) write button of a live page.
     void setWriteEnabled(bool enabled);
+    // Drops the pending change of an item of the page's sets (the user's
+    // "Discard change" in the modified table): the shown controls are built
+    // again from the records and the tables and the setting code follow.
+    // Nothing for an item the sets do not hold or that has no change.
+    void dropChange(const _sDeviceConfigItemInfo *item);
 
     const QVector<_sConfigSetInfo> &sets() const { return m_sets; }
     const QVector<QWidget *> &controls() const { return m_controls; }
@@ -101,14 +106,15 @@ protected:
 
 private:
     // Why a sub-group is built: picked in the navigation, or shown again
-    // after a load, a write or a re-read (the same sub-group, from the item
-    // records).
+    // after a load, a write, a re-read or a dropped change (the same
+    // sub-group, from the item records).
     enum class BuildReason
     {
         Picked,
         Reloaded,
         Written,
         Reread,
+        Dropped, // the user dropped a listed change
     };
 
     void _subBuildSubGroup(const QString &category, const QString &item, BuildReason reason);

@@ -36,6 +36,10 @@
         <translation>命令</translation>
     </message>
     <message>
+        <source>Discard change</source>
+        <translation>放弃修改</translation>
+    </message>
+    <message>
         <source>Unkonw</source>
         <translation>未知</translation>
     </message>

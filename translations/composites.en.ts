@@ -36,6 +36,10 @@
         <translation>Command</translation>
     </message>
     <message>
+        <source>Discard change</source>
+        <translation>Discard change</translation>
+    </message>
+    <message>
         <source>Unkonw</source>
         <translation>Unkonw</translation>
     </message>

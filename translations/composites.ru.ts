@@ -36,6 +36,10 @@
         <translation>Команда</translation>
     </message>
     <message>
+        <source>Discard change</source>
+        <translation>Отменить изменение</translation>
+    </message>
+    <message>
         <source>Unkonw</source>
         <translation>Неизвестно</translation>
     </message>

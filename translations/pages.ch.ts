@@ -44,6 +44,10 @@
         <translation>在文件后面再次出现</translation>
     </message>
     <message>
+        <source>kept: it identifies this unit</source>
+        <translation>已保留：该值标识本设备</translation>
+    </message>
+    <message>
         <source>Reload device configuration!</source>
         <translation>重新读取设备配置！</translation>
     </message>

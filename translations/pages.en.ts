@@ -44,6 +44,10 @@
         <translation>given again later in the file</translation>
     </message>
     <message>
+        <source>kept: it identifies this unit</source>
+        <translation>kept: it identifies this unit</translation>
+    </message>
+    <message>
         <source>Reload device configuration!</source>
         <translation>Reload device configuration!</translation>
     </message>

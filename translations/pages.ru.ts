@@ -44,6 +44,10 @@
         <translation>повторяется в файле ниже</translation>
     </message>
     <message>
+        <source>kept: it identifies this unit</source>
+        <translation>сохранено: значение определяет это устройство</translation>
+    </message>
+    <message>
         <source>Reload device configuration!</source>
         <translation>Настройки устройства будут прочитаны заново!</translation>
     </message>

@@ -44,6 +44,30 @@ uint32_t ConfigItemValue::setText(const QByteArray &source, uint32_t limit)
     return n;
 }
 
+bool isIdentityItem(const _sDeviceConfigItemInfo &item)
+{
+    static const char *const kIdentityCodes[] = {"INF_HW", "INFPLT", "INF_SN"};
+    for (const char *code : kIdentityCodes)
+        if (item.cmd == QLatin1String(code))
+            return true;
+    return false;
+}
+
+void dropPendingChange(_sDeviceConfigItemInfo &item)
+{
+    item.changed = 0;
+    // The value fields of the kinds RADIO to SELT only: the limits and lists
+    // live in the default block, a custom page keeps its working value.
+    const ConfigItemValue &reference = item.reference();
+    ConfigItemValue &pending = item.newValue;
+    pending.on = reference.on;
+    pending.charCode = reference.charCode;
+    pending.number = reference.number;
+    pending.setText(reference.textBytes());
+    pending.selected = reference.selected;
+    pending.selectedText = reference.selectedText;
+}
+
 _sDeviceConfigItemInfo::~_sDeviceConfigItemInfo()
 {
     releaseRawReply();

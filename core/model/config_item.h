@@ -130,6 +130,26 @@ struct _sDeviceConfigItemInfo
     void releaseRawReply();
 };
 
+// Identity items name the unit rather than configure it: values its maker
+// gives each unit, by which the device finder tells units apart. They are
+// the codes a text scanner answers to the finder's "{YV:INF_HW?}",
+// "{YV:INFPLT?}" and "{YV:INF_SN?}" (hardware name, platform, serial
+// number); of the shipped catalogue only the Larkspur's hidden "Scanner
+// Serial Number" (INF_SN) is one. A user-chosen name such as the Heron's
+// "Device Label" is a setting: the user types it on purpose.
+//
+// A page reads and saves an identity item like any other, so that saved
+// files stay alike, but never takes its value from a loaded file, writes it
+// to the device or puts it into a setting code: copied from another unit it
+// would clone that unit's identity (two units with one serial number hide
+// each other in the device list).
+bool isIdentityItem(const _sDeviceConfigItemInfo &item);
+
+// Drops the item's pending change: the new value of the kinds RADIO to SELT
+// takes the reference value (the device value once one was read) and
+// `changed` is cleared.
+void dropPendingChange(_sDeviceConfigItemInfo &item);
+
 // One entry of a parameter category.
 struct ConfigSubGroup
 {

@@ -72,6 +72,8 @@ const char *skipText(Skip skip)
         return "too long";
     case Skip::Replaced:
         return "given again later in the file";
+    case Skip::Identity:
+        return "kept: it identifies this unit";
     }
     return "";
 }

@@ -23,6 +23,7 @@ enum class Skip
     NotInList,    // a choice the item's list does not hold
     TooLong,      // a text longer than the item takes
     Replaced,     // a member a later one of the same name replaces
+    Identity,     // another unit's identity (serial number): this unit's own is kept
 };
 
 // Longest name and value kept for showing (longer ones end in "...").

@@ -182,12 +182,14 @@ void note(loadreport::Report *report, const QString &group, const QString &subgr
         noteText(report, group, subgroup, index, part, name, valueText(value), skip);
 }
 
-// Compares the value with the reference block and queues it when it differs.
-void applyFileValue(_sDeviceConfigItemInfo *item, const FileValue &value)
+// Compares the value with the reference block and, when it differs and
+// `take` is set, queues it. Returns whether it differs.
+bool applyFileValue(_sDeviceConfigItemInfo *item, const FileValue &value, bool take = true)
 {
     item->changed = 0;
     const ConfigItemValue &ref = item->reference();
-    ConfigItemValue &pending = item->newValue;
+    ConfigItemValue scratch;
+    ConfigItemValue &pending = take ? item->newValue : scratch;
     bool differs = false;
     switch (item->kind) {
     case RADIO:
@@ -231,8 +233,9 @@ void applyFileValue(_sDeviceConfigItemInfo *item, const FileValue &value)
     default:
         break;
     }
-    if (differs)
+    if (differs && take)
         item->changed = 1;
+    return differs;
 }
 
 // The members of a saved configuration that a later member of the same
@@ -422,7 +425,18 @@ void loadEntry(ConfigSubGroup *subgroup, const QString &groupKey, const QString 
         return;
     }
     FileValue value;
-    const Skip skip = parseFileValue(item, fileValue, value);
+    Skip skip = parseFileValue(item, fileValue, value);
+    if (skip == Skip::Taken && isIdentityItem(*item)) {
+        // Another unit's identity is never taken; this unit's own value
+        // stays, without a pending change. The same value says nothing.
+        if (applyFileValue(item, value, false)) {
+            skip = Skip::Identity;
+            YV_MODEL_LOG(kReloader, 2, "%s:%s:%s names another unit; this unit's own value is kept!",
+                         g.constData(), s.constData(), n.constData());
+        }
+        note(report, groupKey, subKey, j, name, fileValue, skip, part);
+        return;
+    }
     note(report, groupKey, subKey, j, name, fileValue, skip, part);
     if (skip != Skip::Taken) {
         YV_MODEL_LOG(kReloader, 2, "%s:%s:%s value is not valid for the item!", g.constData(), s.constData(),

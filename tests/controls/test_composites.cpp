@@ -63,9 +63,11 @@ class TestComposites : public QObject
     Q_OBJECT
 private slots:
     void minMaxMarksTheOtherRow();
+    void minMaxBuiltOnAnInvertedPair();
     void minMaxNeedsTwoRows();
     void threeInterAppliesPossibilities();
     void threeInterSameValueOnlyRefreshesSaved();
+    void threeInterWritesBackTextThatIsNoNumber_data();
     void threeInterWritesBackTextThatIsNoNumber();
     void threeInterBuiltKeepsPendingChanges_data();
     void threeInterBuiltKeepsPendingChanges();
@@ -102,6 +104,33 @@ void TestComposites::minMaxMarksTheOtherRow()
     min->setEditNumber(10);
     QCOMPARE(max->lineEdit()->styleSheet(), max->normalStyle());
     QCOMPARE(relayed.count(), 4);
+}
+
+void TestComposites::minMaxBuiltOnAnInvertedPair()
+{
+    // Built from records whose pending values are inverted (the page shows
+    // the pair again), both rows show it at once; a valid maximum clears
+    // both marks.
+    ItemSet items;
+    items.add(items::number("Minimum", 10, 0, 1000));
+    items.add(items::number("Maximum", 20, 0, 1000));
+    items.at(0)->newValue.number = 45;
+    items.at(0)->changed = 1;
+    items.at(1)->newValue.number = 40;
+    items.at(1)->changed = 1;
+    yvProductScanWidget_MinMaxControl control(items.list(), &sharedAsciiCharNames());
+    yvControl_ItemConfiguration *min = control.rows()[0];
+    yvControl_ItemConfiguration *max = control.rows()[1];
+    QVERIFY(min->lineEdit()->styleSheet().contains(kInvalidBorder));
+    QVERIFY(max->lineEdit()->styleSheet().contains(kInvalidBorder));
+    max->setEditNumber(50);
+    QCOMPARE(min->lineEdit()->styleSheet(), min->normalStyle());
+    QCOMPARE(max->lineEdit()->styleSheet(), max->normalStyle());
+
+    // A valid pair is built with the rows' own looks.
+    yvProductScanWidget_MinMaxControl valid(items.list(), &sharedAsciiCharNames());
+    QCOMPARE(valid.rows()[0]->lineEdit()->styleSheet(), valid.rows()[0]->normalStyle());
+    QCOMPARE(valid.rows()[1]->lineEdit()->styleSheet(), valid.rows()[1]->normalStyle());
 }
 
 void TestComposites::minMaxNeedsTwoRows()
@@ -186,23 +215,31 @@ void TestComposites::threeInterSameValueOnlyRefreshesSaved()
     QCOMPARE(control.selectorValue(), 2);
 }
 
+void TestComposites::threeInterWritesBackTextThatIsNoNumber_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("a sign") << "-5";
+    QTest::newRow("emptied") << "";
+}
+
 void TestComposites::threeInterWritesBackTextThatIsNoNumber()
 {
-    // Row 2 (range 0-100, reference 4) shows what the user typed, red and
-    // not stored; the selector's entry 2 writes it back as it was, not as a
-    // 0 that the row would take and store.
+    // Row 2 (range 0-100, reference 4) shows what the user left in it, red
+    // and not stored; the selector's entry 2 writes it back as it was, not
+    // as a 0 that the row would take and store.
+    QFETCH(QString, typed);
     ThreeRig rig(4);
     yvProductScanWidget_ThreeInterControl control(rig.items.list(), &sharedAsciiCharNames(), &rig.possibilities);
     yvControl_ItemConfiguration *third = control.rows()[2];
     third->lineEdit()->clear();
-    QTest::keyClicks(third->lineEdit(), "-5");
+    QTest::keyClicks(third->lineEdit(), typed);
     QVERIFY(third->lineEdit()->styleSheet().contains(kInvalidBorder));
     control.rows()[0]->comboBox()->setCurrentIndex(2);
-    QCOMPARE(third->lineEdit()->text(), QString("-5"));
+    QCOMPARE(third->lineEdit()->text(), typed);
     QVERIFY(third->lineEdit()->styleSheet().contains(kInvalidBorder));
-    QTest::qWait(3 * yvControl_ItemConfiguration::kEditPauseMs);
+    QVERIFY(!third->isStorePending());
     QCOMPARE(rig.items.at(2)->changed, uint8_t(0));
-    QCOMPARE(third->lineEdit()->text(), QString("-5"));
+    QCOMPARE(third->lineEdit()->text(), typed);
 }
 
 void TestComposites::threeInterBuiltKeepsPendingChanges_data()

@@ -24,6 +24,7 @@ private slots:
     void parseUnsigned();
     void rangeValidator_data();
     void rangeValidator();
+    void pastedLineEnds();
     void rangeValidatorFixup();
     void textValidators();
     void numberInput_data();
@@ -94,8 +95,14 @@ void TestItemRules::rangeValidator_data()
     QTest::newRow("not a number") << 10u << 100u << "1x" << shown;
     QTest::newRow("decimal point") << 10u << 100u << "2.5" << shown;
     QTest::newRow("decimal comma") << 10u << 100u << "1,5" << shown;
+    // Only control characters are refused; any other character shows,
+    // also beyond ASCII.
     QTest::newRow("control character") << 10u << 100u << "1\t5" << bad;
-    QTest::newRow("not ASCII") << 10u << 100u << QString::fromUtf8("1\xc2\xb2") << bad;
+    QTest::newRow("line end inside") << 10u << 100u << "15\n0" << bad;
+    QTest::newRow("superscript digit") << 10u << 100u << QString::fromUtf8("1\xc2\xb2") << shown;
+    QTest::newRow("minus sign U+2212") << 10u << 100u << QString::fromUtf8("\u221250") << shown;
+    QTest::newRow("full-width digits") << 10u << 100u << QString::fromUtf8("\uff12\uff10") << shown;
+    QTest::newRow("Arabic-Indic digits") << 10u << 100u << QString::fromUtf8("\u0661\u0665") << shown;
     // Tops above the largest int still admit the numbers below them.
     QTest::newRow("top 3e9, below") << 0u << 3000000000u << "2999999999" << ok;
     QTest::newRow("top 3e9, above") << 0u << 3000000000u << "3000000001" << shown;
@@ -112,8 +119,31 @@ void TestItemRules::rangeValidator()
     QFETCH(int, state);
     yvCommon_CustomIntValidator validator{uint32_t(bottom), uint32_t(top)};
     int pos = 0;
+    const QString before = input;
     QCOMPARE(int(validator.validate(input, pos)), state);
+    QCOMPARE(input, before); // shown as typed
     QCOMPARE(validator.unsignedTop(), uint32_t(top));
+}
+
+void TestItemRules::pastedLineEnds()
+{
+    // A pasted line keeps its number: line ends at the end go, the cursor
+    // stays inside the text; both number validators do so.
+    std::unique_ptr<QValidator> range(new yvCommon_CustomIntValidator(uint32_t(10), uint32_t(5000)));
+    std::unique_ptr<QValidator> open(yvCommon_newNumberFieldValidator(nullptr));
+    for (QValidator *validator : {range.get(), open.get()}) {
+        for (const QString &pasted : {QString("1500\n"), QString("1500\r\n"), QString("1500\n\n")}) {
+            QString text = pasted;
+            int pos = text.size();
+            QCOMPARE(validator->validate(text, pos), QValidator::Acceptable);
+            QCOMPARE(text, QString("1500"));
+            QCOMPARE(pos, 4);
+        }
+        QString text = "2.5\n";
+        int pos = 4;
+        QCOMPARE(validator->validate(text, pos), QValidator::Intermediate);
+        QCOMPARE(text, QString("2.5"));
+    }
 }
 
 void TestItemRules::rangeValidatorFixup()
@@ -152,9 +182,8 @@ void TestItemRules::textValidators()
     QCOMPARE(digits->validate(s, pos), QValidator::Invalid);
 
     // Number fields without a range show what was typed: a leading zero, a
-    // number beyond 32 bits or printable text that is no number is
-    // Intermediate (red in the row), not refused; only what is not
-    // printable ASCII is.
+    // number beyond 32 bits or any text that is no number is Intermediate
+    // (red in the row), not refused; only control characters are.
     std::unique_ptr<QValidator> field(yvCommon_newNumberFieldValidator(nullptr));
     const QList<QPair<QString, QValidator::State>> fieldCases{
         {"0", QValidator::Acceptable},
@@ -170,7 +199,9 @@ void TestItemRules::textValidators()
         {" 1", QValidator::Intermediate},
         {"2.5", QValidator::Intermediate},
         {"1\t5", QValidator::Invalid},
-        {QString::fromUtf8("1\xc2\xb2"), QValidator::Invalid},
+        {QString::fromUtf8("1\xc2\xb2"), QValidator::Intermediate},
+        {QString::fromUtf8("\u221250"), QValidator::Intermediate},
+        {QString::fromUtf8("\uff12\uff10"), QValidator::Intermediate},
     };
     for (const auto &c : fieldCases) {
         QString text = c.first;

@@ -216,6 +216,19 @@ QVector<Case> cases()
          "base", 0, false, none},
         {"num: setEditNumber stores at once", num, [](Row &r) { r.setEditNumber(60); }, 1, "changed", 1, false,
          none},
+        // Nothing of a red field is sent: a value stored before the text
+        // turned invalid is dropped, the text stays.
+        {"num: a stored 60 goes when the field turns red", num,
+         [](Row &r) {
+             r.setEditNumber(60);
+             QTest::keyClicks(r.lineEdit(), ".5");
+         },
+         0, "invalid", 2, false,
+         [](const _sDeviceConfigItemInfo &, Row &r) {
+             EXPECT(r.lineEdit()->text() == "60.5");
+             EXPECT(!r.isStorePending());
+             return QString();
+         }},
 
         // EDIT_CHAR
         {"char: ab\\0D is accepted and widens the field", chars("xy", 4, true), [](Row &r) { type(r, "ab\\0D"); },
@@ -226,6 +239,16 @@ QVector<Case> cases()
              return QString();
          }},
         {"char: ab\\ is red", chars("xy", 4, true), [](Row &r) { type(r, "ab\\"); }, 0, "invalid", 0, false, none},
+        {"char: a stored text goes when the field turns red", chars("xy", 4, true),
+         [](Row &r) {
+             r.setEditText("zz");
+             QTest::keyClicks(r.lineEdit(), "\\");
+         },
+         0, "invalid", 2, false,
+         [](const _sDeviceConfigItemInfo &, Row &r) {
+             EXPECT(r.lineEdit()->text() == "zz\\");
+             return QString();
+         }},
         {"char: ab\\0 is red", chars("xy", 4, true), [](Row &r) { type(r, "ab\\0"); }, 0, "invalid", 0, false,
          none},
         {"char: ab\\\\ is a, b and a backslash", chars("xy", 4, true), [](Row &r) { type(r, "ab\\\\"); }, 1,

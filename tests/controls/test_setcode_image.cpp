@@ -221,6 +221,16 @@ void TestSetCodeImage::decisions()
     QCOMPARE(collectSetCodes("CUSTOM", types, sections).size(), 1);
     QCOMPARE(collectSetCodes("OTHER", types, sections).size(), 0);
 
+    // A unit's serial number never goes into a code: every unit that reads
+    // the code would take it.
+    CatalogueTree larkspur("larkspur");
+    int textType[2] = {1, 0};
+    const ConfigItemTree *textSections[2] = {&larkspur.groups, nullptr};
+    changeAll(larkspur, {"INF_SN", "SCNGRO"});
+    codes = collectSetCodes(QString(), textType, textSections);
+    QCOMPARE(codes.size(), 1);
+    QCOMPARE(codes[0].text, generateSetCodeText({larkspur.item("SCNGRO")}, 1));
+
     // N against L.
     auto list = [](std::initializer_list<const char *> texts) {
         QVector<SetCode> out;

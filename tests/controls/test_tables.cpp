@@ -246,6 +246,9 @@ void TestTables::unlistedKindsAndHiddenItems()
         item->newValue.selectedText += "y";
         item->changed = 1;
         QVERIFY2(tablerows::isListed(*item, tablerows::Modified) == listed, qPrintable(QString::number(kind)));
+        // A unit's serial number is not listed: no write sends it.
+        item->cmd = "INF_SN";
+        QVERIFY(!tablerows::isListed(*item, tablerows::Modified));
     }
 }
 

@@ -169,6 +169,7 @@ private slots:
     void shownNamesEscaped();
     void twoItemSetsShareGroups();
     void skippedEntriesOfTwoSets();
+    void anotherUnitsIdentityIsKept();
     void fileFailures();
 };
 
@@ -616,6 +617,43 @@ void TestSavedConfig::skippedEntriesOfTwoSets()
     QCOMPARE(pending(sets.second.item("Vibration")), QStringLiteral("1:1"));
     QCOMPARE(pending(sets.first.item("Beeper")), QStringLiteral("1:0"));
     QCOMPARE(loadreport::skippedEntries({}).size(), 0);
+}
+
+void TestSavedConfig::anotherUnitsIdentityIsKept()
+{
+    // A serial number is saved like any value and never taken from a file:
+    // another unit's is named as kept, this unit's own says nothing. A
+    // pending change it had goes either way.
+    const QByteArray description = R"J({"D": {"Settings": [
+      {"Serial": {"type": "EDIT_CHAR", "cmd": "INF_SN", "value": "", "length": 32, "visible": false}},
+      {"Timeout": {"type": "EDIT_NUM", "cmd": "TIMOUT", "value": 5, "range": [0, 0]}}]}})J";
+    Tree tree(R"({"Device": ["Settings"]})", description);
+    _sDeviceConfigItemInfo *serial = tree.item("Serial");
+    serial->atDefault = 0;
+    serial->deviceValue.setText("UNIT-B");
+    QVERIFY(yvSVC_analysisJson::configmListToBytes({tree.groups}).contains(R"("value": "UNIT-B")"));
+
+    const auto file = [](const char *serialNumber) {
+        return savedEntry("Device", "Settings",
+                          QByteArray(R"({"Serial": {"cmd": "INF_SN", "type": "EDIT_CHAR", "value": ")") +
+                              serialNumber +
+                              R"("}}, {"Timeout": {"cmd": "TIMOUT", "type": "EDIT_NUM", "value": 9}})");
+    };
+    for (const char *serialNumber : {"UNIT-A", "UNIT-B"}) {
+        const bool other = QByteArray(serialNumber) == "UNIT-A";
+        serial->changed = 1;
+        serial->newValue.setText("UNIT-C");
+        QVector<loadreport::Report> reports(1);
+        testsupport::LogCapture log;
+        QVERIFY(yvSVC_analysisJson::reloadConfigmListFromBytes(file(serialNumber), "unit.json", tree.groups,
+                                                               &reports[0]));
+        QCOMPARE(serial->changed, uint8_t(0));
+        QCOMPARE(serial->deviceValue.textBytes(), QByteArray("UNIT-B"));
+        QCOMPARE(tree.item("Timeout")->changed, uint8_t(1));
+        QCOMPARE(skippedLines(reports),
+                 other ? QStringList({"Serial = UNIT-A: kept: it identifies this unit"}) : QStringList());
+        QCOMPARE(linesAt(log, "WARNING").size(), other ? 1 : 0);
+    }
 }
 
 void TestSavedConfig::fileFailures()

@@ -148,6 +148,7 @@ private slots:
     void emptyPageWorksOnTheRecordAlone();
     void rowsAndTitles();
     void headAtOpenAndFromItsRows();
+    void headKeepsTheStoredLengthWhileItsFieldIsRed();
     void formatSlotsKeepTheirHeads();
     void visibility_data();
     void visibility();
@@ -320,6 +321,25 @@ void TestDataEditPage::headAtOpenAndFromItsRows()
     page.choose(BFormat, 1, 2); // EAN-13, 100
     QCOMPARE(page.rule(), kTag + "0640013A2");
     QCOMPARE(page.view(), QStringLiteral("0640013A2"));
+}
+
+void TestDataEditPage::headKeepsTheStoredLengthWhileItsFieldIsRed()
+{
+    // The length field shows "2.5" (red, nothing of it stored) when the
+    // user picks another Code ID: the head keeps the stored length 13, not
+    // a 0 read from the text.
+    Page page = basicPage();
+    Row *length = page.row(BFormat, 2);
+    length->setEditNumber(13);
+    QCOMPARE(page.rule(), kTag + "0990013");
+    length->lineEdit()->setFocus();
+    length->lineEdit()->selectAll();
+    QTest::keyClicks(length->lineEdit(), "2.5");
+    QCOMPARE(length->lineEdit()->text(), QStringLiteral("2.5"));
+    QVERIFY(length->lineEdit()->styleSheet().contains("red"));
+    page.choose(BFormat, 1, 1); // Code 128, 106
+    QCOMPARE(page.rule(), kTag + "06A0013");
+    QCOMPARE(page.view(), QStringLiteral("06A0013"));
 }
 
 void TestDataEditPage::formatSlotsKeepTheirHeads()

@@ -35,6 +35,14 @@ tolvane_add_test(pages_devicepage_write SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_d
   ${CMAKE_CURRENT_LIST_DIR}/devicepage_rig.h LIBS tolvane_pagetest tolvane_navigation LABELS sanitize
   ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN} TIMEOUT 900)
 tolvane_also_in_yv_text_form(pages_devicepage_write)
+# What the user's edits store, list, send, code and save: number fields
+# typed with pauses or beyond ASCII, composite rows built again, a listed
+# change discarded, another unit's configuration file. It opens some thirty
+# pages (about three minutes under the sanitizers on a busy machine).
+tolvane_add_test(pages_devicepage_edits SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_devicepage_edits.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/devicepage_rig.h LIBS tolvane_pagetest tolvane_navigation LABELS sanitize
+  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN} TIMEOUT 600)
+tolvane_also_in_yv_text_form(pages_devicepage_edits)
 # The pane arrangement and the picture's side in a real window (Xvfb).
 add_executable(pages_devicepage_window ${CMAKE_CURRENT_LIST_DIR}/test_devicepage_window.cpp)
 set_target_properties(pages_devicepage_window PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

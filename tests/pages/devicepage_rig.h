@@ -3,7 +3,9 @@
 #pragma once
 
 #include "../navigation/home_test_util.h"
+#include "controls/control_style.h"
 #include "controls/yvcontrol_itemconfiguration.h"
+#include "controls/yvcontrol_wxpandtablewidget.h"
 #include "core/runconfig.h"
 #include "device/serialmonitorthread.h"
 #include "navigation/yvhomepagewidget_devicelist.h"
@@ -11,11 +13,13 @@
 #include "navigation/yvwidget_main.h"
 #include "pages/yvmainwidget_productpage.h"
 #include "pages/yvproductscanwidget_devicemidconfigs.h"
+#include "pages/yvproductscanwidget_devicerighttable.h"
 #include "pages/yvproductwidget_productscandevice.h"
 #include "pagetest.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTest>
 #include <QUuid>
 
@@ -140,12 +144,43 @@ inline yvControl_ItemConfiguration *rowOf(yvProductScanWidget_DeviceMidConfigs *
     return nullptr;
 }
 
-// Types into a row's field as the user does: focus, select all, keys.
-inline void typeInto(yvControl_ItemConfiguration *row, const QString &text)
+// Opens, through the page area, the page of a shipped product on a new
+// simulated serial device: "Larkspur L100" (text commands) or "Heron H50"
+// (STX/ETX). True once its read is done and the page is idle.
+inline bool openShipped(Rig &rig, testsupport::ScannerSim &sim, const QString &id, const QString &product,
+                        const QJsonObject &options = {})
 {
-    row->lineEdit()->setFocus();
-    row->lineEdit()->selectAll();
-    QTest::keyClicks(row->lineEdit(), text);
+    const bool heron = product == "Heron H50";
+    const QString path = sim.addSerial(id, heron ? "stx" : "text", options);
+    if (path.isEmpty())
+        return false;
+    rig.open(ptyRequest(path, product, heron ? "HRN2" : "LKA1", heron ? 2 : 1));
+    return rig.waitIdle();
 }
+
+// A column of the modified-parameters table, row by row.
+inline QStringList modifiedColumn(yvProductWidget_ProductScanDevice *page, int column)
+{
+    QStringList texts;
+    QTableWidget *table = page->changesPane()->modifiedTable()->table();
+    for (int r = 0; r < table->rowCount(); ++r)
+        texts << (table->item(r, column) ? table->item(r, column)->text() : QString());
+    return texts;
+}
+
+// The names the modified-parameters table lists.
+inline QStringList modifiedNames(yvProductWidget_ProductScanDevice *page)
+{
+    return modifiedColumn(page, 0);
+}
+
+// The command codes the modified-parameters table lists.
+inline QStringList modifiedCodes(yvProductWidget_ProductScanDevice *page)
+{
+    return modifiedColumn(page, 4);
+}
+
+// The style of a line edit whose text is no valid value.
+inline const QString kInvalidStyle = QString::fromLatin1(controlstyle::kLineEditInvalid);
 
 } // namespace pagetest

@@ -287,11 +287,21 @@ yvProductScanWidget_MinMaxControl *pickMinMax(yvProductScanWidget_DeviceMidConfi
     return range;
 }
 
+void keys(QWidget *field, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(field, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
 void typeInto(yvControl_ItemConfiguration *row, const QString &text)
 {
     row->lineEdit()->setFocus();
     row->lineEdit()->selectAll();
-    QTest::keyClicks(row->lineEdit(), text);
+    keys(row->lineEdit(), text);
 }
 
 } // namespace pagetest

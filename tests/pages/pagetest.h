@@ -305,6 +305,10 @@ QByteArray storedLongText(const QJsonObject &store, const QStringList &ids);
 // sub-group (null when it shows none).
 yvProductScanWidget_MinMaxControl *pickMinMax(yvProductScanWidget_DeviceMidConfigs *editor, const QString &group,
                                               const QString &subgroup);
+// Key clicks into a field, one per character, each carrying its character
+// as the keyboard gives it: also characters beyond Latin-1 ("\u2212",
+// full-width digits), which QTest::keyClicks cannot send.
+void keys(QWidget *field, const QString &text);
 // Types text into a row's field as a user does: focus, select all, keys.
 void typeInto(yvControl_ItemConfiguration *row, const QString &text);
 

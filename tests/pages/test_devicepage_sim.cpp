@@ -76,34 +76,13 @@ QString hex(const QByteArray &bytes)
     return QString::fromLatin1(bytes.left(400).toHex(' '));
 }
 
+using pagetest::kInvalidStyle;
+using pagetest::modifiedNames;
+using pagetest::openShipped;
 using pagetest::ptyRequest;
 using pagetest::Rig;
 using pagetest::rowOf;
 using pagetest::typeInto;
-
-// Opens, through the page area, the page of a shipped product on a new
-// simulated serial device: "Larkspur L100" (text commands) or "Heron H50"
-// (STX/ETX). True once its read is done and the page is idle.
-bool openShipped(Rig &rig, ScannerSim &sim, const QString &id, const QString &product,
-                 const QJsonObject &options = {})
-{
-    const bool heron = product == "Heron H50";
-    const QString path = sim.addSerial(id, heron ? "stx" : "text", options);
-    if (path.isEmpty())
-        return false;
-    rig.open(ptyRequest(path, product, heron ? "HRN2" : "LKA1", heron ? 2 : 1));
-    return rig.waitIdle();
-}
-
-// The names the modified-parameters table lists.
-QStringList modifiedNames(yvProductWidget_ProductScanDevice *page)
-{
-    QStringList names;
-    QTableWidget *table = page->changesPane()->modifiedTable()->table();
-    for (int r = 0; r < table->rowCount(); ++r)
-        names << (table->item(r, 0) ? table->item(r, 0)->text() : QString());
-    return names;
-}
 
 // The OCR page the editor shows, or null.
 yvProductScanWidget_CustomizeTwo *ocrPageOf(yvProductScanWidget_DeviceMidConfigs *editor)
@@ -140,7 +119,6 @@ void editOcr(yvProductScanWidget_DeviceMidConfigs *editor, const QString &length
     QTest::mouseClick(editor->completeButton(), Qt::LeftButton);
 }
 
-const QString kInvalidStyle = QString::fromLatin1(controlstyle::kLineEditInvalid);
 const QString kChangedStyle = QString::fromLatin1(controlstyle::kLineEditChanged);
 
 } // namespace
@@ -161,8 +139,6 @@ private slots:
     void lostDuringARead();
     void lostAfterARead();
     void unknownProductType();
-    void typedTextThatIsNoNumberIsShownRedAndNotStored_data();
-    void typedTextThatIsNoNumberIsShownRedAndNotStored();
     void rangePairKeepsARowsOwnRedMark();
     void ocrSwitchKeepsWhatTheWriteSent();
     void ocrWriteTheScannerPartlyRefuses_data();
@@ -708,64 +684,6 @@ void TestDevicePageSim::unknownProductType()
     QVERIFY(m_sim.remove("odd"));
 }
 
-void TestDevicePageSim::typedTextThatIsNoNumberIsShownRedAndNotStored_data()
-{
-    QTest::addColumn<QString>("subgroup");
-    QTest::addColumn<QString>("code");
-    QTest::addColumn<QString>("typed");
-    // The auto-sleep field has no range; the scan duration one has
-    // 100-60000 and is a dependent row of the scan-mode selector.
-    QTest::newRow("decimal point") << "Scan Timing" << "PWRSLP" << "2.5";
-    QTest::newRow("decimal comma") << "Scan Timing" << "PWRSLP" << "1,5";
-    QTest::newRow("letter") << "Scan Timing" << "PWRSLP" << "12a";
-    QTest::newRow("minus sign, in a composite") << "Trigger Mode" << "SCNDUR" << "-500";
-    QTest::newRow("decimal point, in a composite") << "Trigger Mode" << "SCNDUR" << "250.5";
-}
-
-void TestDevicePageSim::typedTextThatIsNoNumberIsShownRedAndNotStored()
-{
-    QFETCH(QString, subgroup);
-    QFETCH(QString, code);
-    QFETCH(QString, typed);
-    static int rows = 0;
-    const QString id = QString("typed%1").arg(++rows);
-    Rig rig;
-    QVERIFY(openShipped(rig, m_sim, id, "Larkspur L100"));
-    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
-    editor->slot_itemClicked("Scan Mode", subgroup);
-    yvControl_ItemConfiguration *row = rowOf(editor, code);
-    QVERIFY(row);
-    _sDeviceConfigItemInfo *item = row->item();
-    const uint32_t kept = item->deviceValue.number;
-
-    // The field shows what was typed, red, and the record keeps its value,
-    // also past the typing pause and after Return and leaving the field.
-    typeInto(row, typed);
-    QCOMPARE(row->lineEdit()->text(), typed);
-    QCOMPARE(row->lineEdit()->styleSheet(), kInvalidStyle);
-    QTest::keyClick(row->lineEdit(), Qt::Key_Return);
-    rig.page()->changesPane()->writeButton()->setFocus();
-    QTest::qWait(3 * yvControl_ItemConfiguration::kEditPauseMs);
-    QCOMPARE(row->lineEdit()->text(), typed);
-    QCOMPARE(row->lineEdit()->styleSheet(), kInvalidStyle);
-    QCOMPARE(item->changed, uint8_t(0));
-    QCOMPARE(item->deviceValue.number, kept);
-    QCOMPARE(modifiedNames(rig.page()), QStringList());
-
-    // So WRITE has nothing to send.
-    m_sim.clearLog(id);
-    DialogAnswerer answerer;
-    answerer.answerMessage("OK");
-    rig.page()->changesPane()->writeButton()->click();
-    QCOMPARE(answerer.count(), 1);
-    QCOMPARE(answerer.last().text,
-             QString("Parameter settings have not been modified, no write operation is required."));
-    QTest::qWait(200);
-    QCOMPARE(m_sim.received(id), QByteArray());
-    rig.main.reset();
-    QVERIFY(m_sim.remove(id));
-}
-
 void TestDevicePageSim::rangePairKeepsARowsOwnRedMark()
 {
     Rig rig;
@@ -794,17 +712,19 @@ void TestDevicePageSim::rangePairKeepsARowsOwnRedMark()
     QTRY_COMPARE(modifiedNames(rig.page()), QStringList({"Code 128 Minimum Length"}));
 
     // The pair is judged on the stored values: a maximum of 20 stored, then
-    // 100 typed over it (not stored), and a minimum of 30 make an inverted
-    // pair whatever the texts say.
+    // 100 typed over it. Nothing of a red field is sent, so the 20 is
+    // dropped and the maximum is the device's again; with a minimum of 30
+    // the pair is valid, and the maximum row stays red by its own verdict.
     typeInto(maxRow, "20");
     QTRY_COMPARE(maxRow->item()->newValue.number, 20u);
     QTRY_COMPARE(maxRow->item()->changed, uint8_t(1));
     typeInto(maxRow, "100");
     QCOMPARE(maxRow->lineEdit()->styleSheet(), kInvalidStyle);
+    QCOMPARE(maxRow->item()->changed, uint8_t(0));
     typeInto(minRow, "30");
     QTRY_COMPARE(minRow->item()->newValue.number, 30u);
     QCOMPARE(maxRow->lineEdit()->styleSheet(), kInvalidStyle);
-    QCOMPARE(maxRow->item()->newValue.number, 20u);
+    QTRY_COMPARE(modifiedNames(rig.page()), QStringList({"Code 128 Minimum Length"}));
     // A maximum of 45 stored: the pair is valid again and the minimum row
     // shows its own (changed) style.
     typeInto(maxRow, "45");

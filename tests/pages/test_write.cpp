@@ -149,7 +149,8 @@ void TestWrite::writeShippedProducts()
     if (remote)
         read(kProtocolStx, &trees.remote->groups, device.engine.get());
 
-    // New values of every kind 0-5, as the editor stores them.
+    // New values of every kind 0-5, as the editor stores them; none for a
+    // unit's identity (serial number), which a page never makes pending.
     struct Set
     {
         int protocol;
@@ -163,7 +164,7 @@ void TestWrite::writeShippedProducts()
     int changed = 0;
     for (const Set &set : sets) {
         for (_sDeviceConfigItemInfo *item : allItems(*set.tree)) {
-            if (item->kind > SELT)
+            if (item->kind > SELT || isIdentityItem(*item))
                 continue;
             setNewValue(item, otherValue(*item, 2));
             ++changed;
@@ -209,7 +210,7 @@ void TestWrite::writeShippedProducts()
         const QStringList diff = differencesFromStore(*set.tree, store, set.protocol == kProtocolText);
         QVERIFY2(diff.isEmpty(), qPrintable(diff.join("\n")));
         for (_sDeviceConfigItemInfo *item : allItems(*set.tree)) {
-            if (item->kind > SELT)
+            if (item->kind > SELT || isIdentityItem(*item))
                 continue;
             const bool written = carried(set.protocol, *item);
             QVERIFY2(bool(item->changed) == !written, qPrintable(item->name));

@@ -113,6 +113,16 @@ void TestWritePlan::planMapsCommandsToItems()
         QCOMPARE(plan.steps[i].last, expected[i].last);
     }
     QVERIFY(writeplan::changedItems({{2, nullptr}}).isEmpty());
+    // A unit's serial number is never written, changed or not.
+    testsupport::CatalogueTree larkspur("larkspur");
+    for (const char *code : {"INF_SN", "SCNGRO"}) {
+        larkspur.item(code)->newValue.setText("A5800002");
+        larkspur.item(code)->newValue.number = 250;
+        larkspur.item(code)->changed = 1;
+    }
+    const QVector<KindedConfigItem> written = writeplan::changedItems({{1, &larkspur.groups}});
+    QCOMPARE(written.size(), 1);
+    QCOMPARE(written[0].item, larkspur.item("SCNGRO"));
 
     // What a write that stops before step n has not sent, in item order.
     using Items = QVector<const _sDeviceConfigItemInfo *>;
