@@ -8,6 +8,7 @@
 
 #include <QJsonValue>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <cstdio>
@@ -292,6 +293,12 @@ void typeInto(yvControl_ItemConfiguration *row, const QString &text)
     row->lineEdit()->setFocus();
     row->lineEdit()->selectAll();
     QTest::keyClicks(row->lineEdit(), text);
+}
+
+bool clickLoad(yvProductScanWidget_DeviceMidConfigs *editor, int ms)
+{
+    editor->loadButton()->click();
+    return waitFor([editor] { return !editor->isLoading(); }, ms);
 }
 
 } // namespace pagetest
