@@ -16,6 +16,7 @@
 #include "controls/yvcontrol_questionbank.h"
 #include "controls/yvcontrol_wxpandtablewidget.h"
 #include "core/app/tolvane.h"
+#include "core/model/analysis_json.h"
 #include "core/paths.h"
 #include "core/runconfig.h"
 #include "core/translations.h"
