@@ -558,15 +558,16 @@ void yvProductScanWidget_DeviceMidConfigs::_subFinishLoad(const QString &path, c
     case configload::Result::Loaded:
         break;
     }
+    bool reportChanged = false;
     QVector<loadreport::Report> reports;
     for (configload::TreeLoad &tree : load.trees) {
-        configload::apply(tree);
+        reportChanged = configload::apply(tree) || reportChanged;
         reports.append(tree.report);
     }
     emit signal_updateValue(true, QString());
     if (!m_currentCategory.isEmpty() || !m_currentItem.isEmpty())
         _subRebuildShown(BuildReason::Reloaded);
-    _subShowSkippedEntries(loadreport::skippedEntries(reports));
+    _subShowSkippedEntries(reportChanged ? loadreport::skippedEntries(reports) : load.skipped);
 }
 
 void yvProductScanWidget_DeviceMidConfigs::_subShowSkippedEntries(const loadreport::Report &skipped)
@@ -575,8 +576,11 @@ void yvProductScanWidget_DeviceMidConfigs::_subShowSkippedEntries(const loadrepo
     // parameters it did not write: name, value in the file, why.
     if (skipped.isEmpty())
         return;
+    // Only the lines the box lists are made: a large file may skip
+    // hundreds of thousands of entries.
     QStringList lines;
-    for (const loadreport::Entry &entry : skipped) {
+    for (int i = 0; i < skipped.size() && i < pagemessage::kListedLines; ++i) {
+        const loadreport::Entry &entry = skipped.at(i);
         const QString why = yvSVC_translate(QString::fromLatin1(loadreport::skipText(entry.skip)));
         const QString what = entry.name.isEmpty() ? entry.value
                                                   : yvSVC_translate(entry.name) + QLatin1String(" = ") + entry.value;
@@ -584,7 +588,8 @@ void yvProductScanWidget_DeviceMidConfigs::_subShowSkippedEntries(const loadrepo
     }
     pagemessage::showMessage(this, yvSVC_translate(QLatin1String(kLoadTitle)),
                              yvSVC_translate(QStringLiteral("These entries of the file were not loaded:")) +
-                                 QLatin1Char('\n') + pagemessage::listedLines(lines),
+                                 QLatin1Char('\n') +
+                                 pagemessage::listedLines(lines, pagemessage::kListedLines, skipped.size()),
                              false);
 }
 

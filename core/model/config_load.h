@@ -64,6 +64,9 @@ struct Load
 {
     Result result = Result::OpenFailed;
     QVector<TreeLoad> trees;
+    // The entries no tree took, each with its most telling reason
+    // (loadreport::skippedEntries of the trees' reports), as read.
+    loadreport::Report skipped;
 };
 
 // The largest file loaded (16 MiB, as every description file).
@@ -80,7 +83,8 @@ Load fromBytes(const QByteArray &bytes, const QString &source, const QVector<con
                const std::atomic<bool> *cancel = nullptr);
 // Takes the decided values into the items (the thread that owns them). An
 // entry that the item's value at this moment makes invalid (an empty text
-// the item allows only while it holds one) is marked in the report.
-void apply(TreeLoad &load);
+// the item allows only while it holds one) is marked in the report; true
+// when that happened (Load::skipped is then to be made again).
+bool apply(TreeLoad &load);
 
 } // namespace configload

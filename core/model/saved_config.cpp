@@ -584,21 +584,29 @@ Load fromBytes(const QByteArray &bytes, const QString &source, const QVector<con
             return load;
         }
     }
+    // Merging the reports of a large file takes a while too: done here.
+    QVector<loadreport::Report> reports;
+    for (const TreeLoad &tree : qAsConst(load.trees))
+        reports.append(tree.report);
+    load.skipped = loadreport::skippedEntries(reports);
     load.result = Result::Loaded;
     return load;
 }
 
-void apply(TreeLoad &load)
+bool apply(TreeLoad &load)
 {
+    bool reportChanged = false;
     for (const Taken &taken : qAsConst(load.taken)) {
         if (emptyTextRefused(taken.item, taken.value)) {
             if (taken.reportIndex >= 0 && taken.reportIndex < load.report.size())
                 load.report[taken.reportIndex].skip = Skip::NotAValue;
+            reportChanged = true;
             YV_MODEL_LOG(kReloader, 2, "%s value is not valid for the item!", taken.item->name.toUtf8().constData());
             continue;
         }
         applyFileValue(taken.item, taken.value);
     }
+    return reportChanged;
 }
 
 } // namespace configload
