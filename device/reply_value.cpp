@@ -204,7 +204,8 @@ bool isHexUpTo(const QByteArray &text, uint32_t most)
 // types) must be a whole number in its field's range, or one to four bytes
 // spelled in hexadecimal (one or more for a two-character code). Texts and
 // the kinds that keep their bytes take any value.
-bool isValueOfKind(Form form, const QByteArray &chars, const QByteArray &bytes, int32_t kind, int32_t valueType)
+bool isValueOfKind(Form form, const QByteArray &chars, const QByteArray &bytes, int32_t kind,
+                   int32_t valueType)
 {
     const QByteArray &data = form == Form::Characters ? chars : bytes;
     const bool hexBytesFit = !bytes.isEmpty() && bytes.size() <= 4;

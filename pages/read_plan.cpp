@@ -216,7 +216,8 @@ bool textNodeCarriesValue(const CommandNode &node)
     return (node.status == kCmdValue || node.status == kCmdReplyValue) && node.valueKind != kCmdValueNone;
 }
 
-QVector<TextAnswerPair> pairTextAnswer(const QVector<const _sDeviceConfigItemInfo *> &items, const yvList *reply)
+QVector<TextAnswerPair> pairTextAnswer(const QVector<const _sDeviceConfigItemInfo *> &items,
+                                       const yvList *reply)
 {
     QVector<TextAnswerPair> pairs;
     QVector<bool> paired(items.size(), false);

@@ -114,7 +114,8 @@ struct TextAnswerPair
 // in any order: each node goes to the first item not yet paired that
 // carries its code; a node that refuses its code, or carries no code of an
 // item asked for, pairs with none. Items without a pair were left out.
-QVector<TextAnswerPair> pairTextAnswer(const QVector<const _sDeviceConfigItemInfo *> &items, const yvList *reply);
+QVector<TextAnswerPair> pairTextAnswer(const QVector<const _sDeviceConfigItemInfo *> &items,
+                                       const yvList *reply);
 
 // Storing answers (see above). False, and the item untouched, when the
 // answer carries no value for it (also a value that is not one of the

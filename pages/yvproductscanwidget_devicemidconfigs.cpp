@@ -488,9 +488,9 @@ void yvProductScanWidget_DeviceMidConfigs::slot_saveJsonClicked()
     for (const _sConfigSetInfo &set : m_sets)
         trees.append(set.groups ? *set.groups : ConfigItemTree());
     if (!yvSVC_analysisJson::saveConfigmList(path, trees)) {
-        pagemessage::showMessage(this, yvSVC_translate(QLatin1String(kSaveTitle)),
-                                 path + QLatin1Char(',') + yvSVC_translate(QStringLiteral("Storage exception.")),
-                                 false);
+        pagemessage::showMessage(
+            this, yvSVC_translate(QLatin1String(kSaveTitle)),
+            path + QLatin1Char(',') + yvSVC_translate(QStringLiteral("Storage exception.")), false);
         return;
     }
     // The file holds what the device holds; a change of a value it keeps
@@ -509,9 +509,10 @@ void yvProductScanWidget_DeviceMidConfigs::slot_loadJsonClicked()
     if (m_loadThread)
         return;
     if (_subAnyChanged(false) &&
-        !pagemessage::showMessage(this, yvSVC_translate(QLatin1String(kLoadTitle)),
-                         yvSVC_translate(QStringLiteral("Do you want to replace the modified configuration directly?")),
-                         true))
+        !pagemessage::showMessage(
+            this, yvSVC_translate(QLatin1String(kLoadTitle)),
+            yvSVC_translate(QStringLiteral("Do you want to replace the modified configuration directly?")),
+            true))
         return;
     const QString path = QFileDialog::getOpenFileName(this, tr("Load Configuration"), QString(),
                                                       QLatin1String(kJsonFilter), nullptr,
@@ -526,7 +527,8 @@ void yvProductScanWidget_DeviceMidConfigs::slot_loadJsonClicked()
     auto load = std::make_shared<configload::Load>();
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     m_loadCancel = cancel;
-    m_loadThread = QThread::create([path, trees, load, cancel] { *load = configload::read(path, trees, cancel.get()); });
+    m_loadThread =
+        QThread::create([path, trees, load, cancel] { *load = configload::read(path, trees, cancel.get()); });
     connect(m_loadThread, &QThread::finished, this, [this, path, load] { _subFinishLoad(path, *load); });
     m_loadButton->setEnabled(false);
     setCursor(Qt::BusyCursor);
@@ -545,15 +547,17 @@ void yvProductScanWidget_DeviceMidConfigs::_subFinishLoad(const QString &path, c
     case configload::Result::Cancelled:
         return;
     case configload::Result::TooLarge:
-        pagemessage::showMessage(this, yvSVC_translate(QLatin1String(kLoadTitle)),
-                                 path + QLatin1Char(',') +
-                                     yvSVC_translate(QLatin1String(kTooLarge)).arg(configload::kMaxFileBytes >> 20),
-                                 false);
+        pagemessage::showMessage(
+            this, yvSVC_translate(QLatin1String(kLoadTitle)),
+            path + QLatin1Char(',') +
+                yvSVC_translate(QLatin1String(kTooLarge)).arg(configload::kMaxFileBytes >> 20),
+            false);
         return;
     case configload::Result::OpenFailed:
     case configload::Result::NotAConfiguration:
-        pagemessage::showMessage(this, yvSVC_translate(QLatin1String(kLoadTitle)),
-                                 path + QLatin1Char(',') + yvSVC_translate(QStringLiteral("File format error.")), false);
+        pagemessage::showMessage(
+            this, yvSVC_translate(QLatin1String(kLoadTitle)),
+            path + QLatin1Char(',') + yvSVC_translate(QStringLiteral("File format error.")), false);
         return;
     case configload::Result::Loaded:
         break;

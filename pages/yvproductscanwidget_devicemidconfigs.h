@@ -166,7 +166,7 @@ private:
     QPushButton *m_resetButton = nullptr;
     QPushButton *m_completeButton = nullptr;
     yvCommon_ResizeCoalescer *m_resize = nullptr;
-    QThread *m_loadThread = nullptr;             // the worker of a running load
+    QThread *m_loadThread = nullptr;                 // the worker of a running load
     std::shared_ptr<std::atomic<bool>> m_loadCancel; // raised when the pane goes first
     float m_zoom = 1.0f;
     float m_dpi = 96.0f;

@@ -358,7 +358,8 @@ void yvProductScanWidget_DeviceRightTable::_subApplyWrittenById(const yvList *re
     // Matched by code among the items this command carries, in any order,
     // as a read's answer is: "CODE?" refuses the value; any other node with
     // the code answers it.
-    const QVector<const _sDeviceConfigItemInfo *> carried = writeplan::itemsOfSteps({step}, 0, m_changedItems);
+    const QVector<const _sDeviceConfigItemInfo *> carried =
+        writeplan::itemsOfSteps({step}, 0, m_changedItems);
     for (const readplan::TextAnswerPair &pair : readplan::pairTextAnswer(carried, reply)) {
         _sDeviceConfigItemInfo *item = mutableItem(carried.at(pair.index));
         if (!item->changed || !writeplan::commandCarriesValue(kProtocolText, *item))

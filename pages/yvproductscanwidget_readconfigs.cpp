@@ -179,7 +179,8 @@ void yvProductScanWidget_ReadWindow::finish()
         QStringList shown = m_notRead.mid(0, kNotReadListed);
         if (m_notRead.size() > kNotReadListed)
             shown << QStringLiteral("(+%1)").arg(m_notRead.size() - kNotReadListed);
-        YV_LOG(2, "not read (no value in the device's answer): %s", shown.join(QStringLiteral(", ")).toUtf8().constData());
+        YV_LOG(2, "not read (no value in the device's answer): %s",
+               shown.join(QStringLiteral(", ")).toUtf8().constData());
     }
     m_closeTimer->stop();
     m_raiseTimer->stop();
@@ -336,7 +337,8 @@ bool yvProductScanWidget_ReadJXConfigsWidget::_subApplyReadResult()
         _subLongTextAnswer(reply);
         return true;
     }
-    _sDeviceConfigItemInfo *answered = readplan::itemWithCode(*m_tree, QString::fromLatin1(reply->code), m_requested);
+    _sDeviceConfigItemInfo *answered =
+        readplan::itemWithCode(*m_tree, QString::fromLatin1(reply->code), m_requested);
     if (!readplan::storeStxAnswer(answered, reply) || answered != m_requested)
         noteNotRead(m_requested);
     return true;

@@ -68,8 +68,9 @@ bool yvSVC_sameHistroyEntry(const HistroyItem &entry, const HistroyItem &item)
 bool yvSVC_identicalHistroyEntry(const HistroyItem &entry, const HistroyItem &item)
 {
     return entry.productName == item.productName && entry.portName == item.portName &&
-           entry.portType == item.portType && entry.portPID == item.portPID && entry.portVID == item.portVID &&
-           entry.platform == item.platform && entry.deviceID == item.deviceID && entry.openTime == item.openTime &&
+           entry.portType == item.portType && entry.portPID == item.portPID &&
+           entry.portVID == item.portVID && entry.platform == item.platform &&
+           entry.deviceID == item.deviceID && entry.openTime == item.openTime &&
            entry.productType == item.productType && entry.compoistType == item.compoistType;
 }
 

@@ -377,8 +377,9 @@ namespace {
 // Decides one item entry, `name` with its body, of element j for one tree;
 // `part` is the name's position in the element, `givenLater` whether a
 // later element of the sub-group names the item again.
-void decideEntry(const ConfigSubGroup *subgroup, const QString &groupKey, const QString &subKey, int j, int part,
-                 const QString &name, const QJsonValue &body, bool givenLater, configload::TreeLoad &out)
+void decideEntry(const ConfigSubGroup *subgroup, const QString &groupKey, const QString &subKey, int j,
+                 int part, const QString &name, const QJsonValue &body, bool givenLater,
+                 configload::TreeLoad &out)
 {
     loadreport::Report *report = &out.report;
     const QByteArray g = groupKey.toUtf8();
@@ -399,8 +400,8 @@ void decideEntry(const ConfigSubGroup *subgroup, const QString &groupKey, const 
     if (givenLater) {
         // The same item in a later element of the sub-group: that one is
         // read, this one is named as replaced rather than lost unseen.
-        YV_MODEL_LOG(kReloader, 2, "%s:%s:%d:%s is given again later; the earlier copy is not read!", g.constData(),
-                     s.constData(), j, n.constData());
+        YV_MODEL_LOG(kReloader, 2, "%s:%s:%d:%s is given again later; the earlier copy is not read!",
+                     g.constData(), s.constData(), j, n.constData());
         note(report, groupKey, subKey, j, name, fileValue, Skip::Replaced, part);
         return;
     }
@@ -601,7 +602,8 @@ bool apply(TreeLoad &load)
             if (taken.reportIndex >= 0 && taken.reportIndex < load.report.size())
                 load.report[taken.reportIndex].skip = Skip::NotAValue;
             reportChanged = true;
-            YV_MODEL_LOG(kReloader, 2, "%s value is not valid for the item!", taken.item->name.toUtf8().constData());
+            YV_MODEL_LOG(kReloader, 2, "%s value is not valid for the item!",
+                         taken.item->name.toUtf8().constData());
             continue;
         }
         applyFileValue(taken.item, taken.value);

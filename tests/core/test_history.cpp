@@ -186,8 +186,8 @@ void TestHistory::removeByProductAndPort()
     QFETCH(QString, remaining);
     QFETCH(bool, written);
     testsupport::TempAppFolder app;
-    app.writeFile("config/history.json", historyFile({object("X", "COM1", "2"), object("X", "", "100"),
-                                                      object("Y", "COM2", "2")}));
+    app.writeFile("config/history.json",
+                  historyFile({object("X", "COM1", "2"), object("X", "", "100"), object("Y", "COM2", "2")}));
     yvSVC_analysisJson model;
     // Without the file on disk, a save shows up as a new file.
     QVERIFY(QFile::remove(yvSVC_analysisJson::historyFilePath()));
@@ -262,8 +262,11 @@ void TestHistory::hidEntryFollowsSerialNumber_data()
     QTest::newRow("DEV entry, POS item of one device") << "/dev/hidraw3" << 1 << "S1" << "/dev/hidraw6" << 3 << "S1" << pid << true;
     QTest::newRow("another unit on the old node") << "/dev/hidraw3" << 3 << "S1" << "/dev/hidraw3" << 3 << "S2" << pid << false;
     QTest::newRow("another PID, same serial") << "/dev/hidraw3" << 3 << "S1" << "/dev/hidraw6" << 3 << "S1" << 0x4D86 << false;
-    QTest::newRow("keyed unit on the node of an entry without serial") << "/dev/hidraw3" << 3 << "" << "/dev/hidraw3" << 3 << "S1" << pid << false;
-    QTest::newRow("keyed unit on a placeholder entry's node") << "/dev/hidraw3" << 3 << "00000000" << "/dev/hidraw3" << 3 << "S1" << pid << false;
+    QTest::newRow("keyed unit on the node of an entry without serial")
+        << "/dev/hidraw3" << 3 << ""
+        << "/dev/hidraw3" << 3 << "S1" << pid << false;
+    QTest::newRow("keyed unit on a placeholder entry's node") << "/dev/hidraw3" << 3 << "00000000"
+                                                              << "/dev/hidraw3" << 3 << "S1" << pid << false;
     QTest::newRow("entry of an older build, other node") << "/dev/hidraw3" << 3 << "" << "/dev/hidraw6" << 3 << "S1" << pid << false;
     QTest::newRow("unit without serial on a keyed entry's node") << "/dev/hidraw3" << 3 << "S1" << "/dev/hidraw3" << 3 << "" << pid << false;
     QTest::newRow("placeholder serial on a keyed entry's node") << "/dev/hidraw3" << 3 << "S1" << "/dev/hidraw3" << 3 << "00000000" << pid << false;

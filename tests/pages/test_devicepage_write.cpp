@@ -7,11 +7,11 @@
 // after power off and on, and a save while changes are pending.
 #include "controls/yvcontrol_itemconfiguration.h"
 #include "controls/yvcontrol_wxpandtablewidget.h"
+#include "core/translations.h"
 #include "customize/yvproductscanwidget_customizefour.h"
 #include "devicepage_rig.h"
 #include "dialoganswerer.h"
 #include "modified_rows.h"
-#include "core/translations.h"
 #include "pages/read_plan.h"
 #include "pages/yvproductscanwidget_devicerighttable.h"
 #include "pagetest.h"
@@ -140,12 +140,18 @@ void TestDevicePageWrite::readAnswersInAnyOrder_data()
     QTest::addColumn<QString>("order");
     QTest::addColumn<int>("seed");
     QTest::addColumn<QString>("leftOut"); // a code the scanner leaves out of its answers
-    QTest::newRow("\"{YV:\", reversed") << "yv" << "reversed" << 0 << "";
-    QTest::newRow("\"!{A|\", reversed") << "answer" << "reversed" << 0 << "";
-    QTest::newRow("\"{YV:\", shuffled") << "yv" << "shuffled" << 7 << "";
-    QTest::newRow("\"!{A|\", shuffled") << "answer" << "shuffled" << 8 << "";
-    QTest::newRow("\"{YV:\", shuffled, one left out") << "yv" << "shuffled" << 9 << "ILLLVL";
-    QTest::newRow("\"!{A|\", in order, one left out") << "answer" << "asked" << 0 << "ILLLVL";
+    QTest::newRow("\"{YV:\", reversed") << "yv"
+                                        << "reversed" << 0 << "";
+    QTest::newRow("\"!{A|\", reversed") << "answer"
+                                        << "reversed" << 0 << "";
+    QTest::newRow("\"{YV:\", shuffled") << "yv"
+                                        << "shuffled" << 7 << "";
+    QTest::newRow("\"!{A|\", shuffled") << "answer"
+                                        << "shuffled" << 8 << "";
+    QTest::newRow("\"{YV:\", shuffled, one left out") << "yv"
+                                                      << "shuffled" << 9 << "ILLLVL";
+    QTest::newRow("\"!{A|\", in order, one left out") << "answer"
+                                                      << "asked" << 0 << "ILLLVL";
 }
 
 void TestDevicePageWrite::readAnswersInAnyOrder()
@@ -386,7 +392,8 @@ void TestDevicePageWrite::writeAnswerThatIsNoValue()
     QCOMPARE(sleep->deviceValue.number, 300u);
     pagetest::typeInto(autoSleep, "905");
     QTRY_COMPARE(sleep->newValue.number, 905u);
-    QVERIFY(m_sim.fault(id, {{"kind", "reply"}, {"phase", "text:PWRSLP"}, {"data", QString(answer.toHex())}}));
+    QVERIFY(
+        m_sim.fault(id, {{"kind", "reply"}, {"phase", "text:PWRSLP"}, {"data", QString(answer.toHex())}}));
 
     DialogAnswerer answerer;
     answerer.answerMessage("OK");
@@ -485,12 +492,14 @@ void TestDevicePageWrite::saveNamesPendingChanges_data()
 {
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("text"); // %1: the number of pending changes
-    QTest::newRow("english") << 2
-                             << "The file holds the device's values. Changed values not yet written to the device "
-                                "are not in it: %1";
+    QTest::newRow("english")
+        << 2
+        << "The file holds the device's values. Changed values not yet written to the device "
+           "are not in it: %1";
     QTest::newRow("russian") << 3
-                             << QString::fromUtf8("Файл содержит значения устройства. Изменённые значения, ещё не "
-                                                  "записанные в устройство, в него не вошли: %1");
+                             << QString::fromUtf8(
+                                    "Файл содержит значения устройства. Изменённые значения, ещё не "
+                                    "записанные в устройство, в него не вошли: %1");
 }
 
 void TestDevicePageWrite::saveNamesPendingChanges()

@@ -619,8 +619,9 @@ void TestEditorPane::savedWithoutSuffixAndSkippedEntriesNamed()
     pane->saveButton()->click();
     QCOMPARE(answerer.count(), 5);
     QCOMPARE(answerer.last().title, QString("Save configuration to local"));
-    QCOMPARE(answerer.last().text, QString("The file holds the device's values. Changed values not yet written to "
-                                           "the device are not in it: 1"));
+    QCOMPARE(answerer.last().text,
+             QString("The file holds the device's values. Changed values not yet written to "
+                     "the device are not in it: 1"));
     // A file every entry of which is taken: no box.
     answerer.answerMessage("Yes");
     answerer.answerFile(typed + "2.json");
