@@ -36,6 +36,17 @@ QString names(const yvSVC_analysisJson &model)
     return out.join(" ");
 }
 
+// The serial numbers (deviceID) of the model's entries, in its order.
+QStringList serials(const yvSVC_analysisJson &model)
+{
+    QVector<HistroyItem *> list;
+    model.getHistroyList(list);
+    QStringList out;
+    for (const HistroyItem *item : list)
+        out << item->deviceID;
+    return out;
+}
+
 QByteArray historyFile(const QStringList &objects)
 {
     return "{\"histroyList\": [" + objects.join(",").toUtf8() + "]}";
@@ -216,14 +227,6 @@ void TestHistory::removeTakesExactlyTheRecordsEntry()
     plain.deviceID.clear();
     QVERIFY(model.addHistroyItem(keyed));
     QVERIFY(model.addHistroyItem(plain));
-    const auto serials = [](const yvSVC_analysisJson &m) {
-        QVector<HistroyItem *> list;
-        m.getHistroyList(list);
-        QStringList out;
-        for (const HistroyItem *item : list)
-            out << item->deviceID;
-        return out;
-    };
     QCOMPARE(serials(model), QStringList({"", "HRN-C-0003"}));
 
     QVERIFY(QFile::remove(yvSVC_analysisJson::historyFilePath()));
@@ -362,14 +365,6 @@ void TestHistory::unitWithoutSerialOnAKeyedNode()
     QVERIFY(model.addHistroyItem(plain));
     QCOMPARE(names(model), QStringLiteral("P@/dev/hidraw5/3 P@/dev/hidraw5/3 Q@COM1/2"));
     // So the file holds it.
-    const auto serials = [](const yvSVC_analysisJson &m) {
-        QVector<HistroyItem *> list;
-        m.getHistroyList(list);
-        QStringList out;
-        for (const HistroyItem *item : list)
-            out << item->deviceID;
-        return out;
-    };
     QCOMPARE(serials(yvSVC_analysisJson()), QStringList({"", "S1", ""}));
 
     HistroyKey key;
