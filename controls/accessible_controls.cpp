@@ -2,10 +2,12 @@
 
 #include "controls/yvcontrol_switchbutton.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QVector>
@@ -182,14 +184,27 @@ public:
 
     void doAction(const QString &actionName) override
     {
-        if (!isValid() || !m_view->isEnabled())
+        // A row of a hidden or disabled list (a closed group's, a page's
+        // behind another) cannot be clicked either.
+        if (!isValid() || !m_view->isEnabled() || !m_view->isVisible())
             return;
-        // Choosing a row is making it current, as a click or the arrow keys
-        // do; the list then reports the chosen sub-group.
-        if (actionName == setFocusAction())
+        if (actionName == setFocusAction()) {
+            // Choosing a row is making it current, as the arrow keys do.
             m_view->setFocus(Qt::OtherFocusReason);
-        if (actionName == pressAction() || actionName == setFocusAction())
             m_view->setCurrentIndex(m_index);
+        } else if (actionName == pressAction()) {
+            // What a click does: the press makes the row current and
+            // selects it, the release reports the click. Either may end
+            // the list (a chosen product opens its page), so this
+            // interface is not touched after them.
+            const QPointer<QAbstractItemView> view = m_view;
+            const QPersistentModelIndex index = m_index;
+            view->setCurrentIndex(index);
+            if (view && index.isValid())
+                emit view->pressed(index);
+            if (view && index.isValid())
+                emit view->clicked(index);
+        }
     }
 
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
@@ -266,15 +281,160 @@ private:
     mutable QVector<QPair<QPersistentModelIndex, QAccessible::Id>> m_rows;
 };
 
+// ---- a button with actions of its own ----
+
+// The extra actions of a button, a child of it; it also takes their keys
+// on the focused button.
+class ButtonActions : public QObject
+{
+public:
+    struct Action
+    {
+        QString name;
+        std::function<QString()> localizedName;
+        std::function<void()> run;
+        QKeySequence key;
+    };
+
+    explicit ButtonActions(QAbstractButton *button) : QObject(button) { button->installEventFilter(this); }
+
+    static ButtonActions *of(const QObject *button)
+    {
+        // Not a meta-object class of its own: qobject_cast cannot tell it
+        // from the button's other children.
+        for (QObject *child : button ? button->children() : QObjectList())
+            if (auto *actions = dynamic_cast<ButtonActions *>(child))
+                return actions;
+        return nullptr;
+    }
+
+    const Action *find(const QString &name) const
+    {
+        for (const Action &action : m_actions)
+            if (action.name == name)
+                return &action;
+        return nullptr;
+    }
+
+    void add(const Action &action) { m_actions.append(action); }
+    const QVector<Action> &actions() const { return m_actions; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !static_cast<QWidget *>(watched)->isEnabled())
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const int pressed = int(key->modifiers() & ~Qt::KeypadModifier) | key->key();
+        for (const Action &action : qAsConst(m_actions)) {
+            if (!action.key.isEmpty() && action.key[0] == pressed) {
+                const std::function<void()> run = action.run;
+                run();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QVector<Action> m_actions;
+};
+
+class ButtonWithActions : public QAccessibleWidget
+{
+public:
+    explicit ButtonWithActions(QAbstractButton *button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        QString text = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && text.isEmpty())
+            text = button()->text();
+        return text;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names{pressAction()};
+        if (const ButtonActions *extra = ButtonActions::of(widget()))
+            for (const ButtonActions::Action &action : extra->actions())
+                names << action.name;
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        if (!widget()->isEnabled() || !widget()->isVisible())
+            return;
+        if (actionName == pressAction()) {
+            button()->click();
+            return;
+        }
+        if (const ButtonActions::Action *action = extra(actionName)) {
+            const std::function<void()> run = action->run;
+            run();
+            return;
+        }
+        QAccessibleWidget::doAction(actionName);
+    }
+
+    QString localizedActionName(const QString &actionName) const override
+    {
+        if (const ButtonActions::Action *action = extra(actionName))
+            return action->localizedName();
+        return QAccessibleWidget::localizedActionName(actionName);
+    }
+
+    QString localizedActionDescription(const QString &actionName) const override
+    {
+        if (const ButtonActions::Action *action = extra(actionName))
+            return action->localizedName();
+        return QAccessibleWidget::localizedActionDescription(actionName);
+    }
+
+    QStringList keyBindingsForAction(const QString &actionName) const override
+    {
+        if (const ButtonActions::Action *action = extra(actionName))
+            return {action->key.toString(QKeySequence::NativeText)};
+        return QAccessibleWidget::keyBindingsForAction(actionName);
+    }
+
+private:
+    QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
+    const ButtonActions::Action *extra(const QString &name) const
+    {
+        const ButtonActions *actions = ButtonActions::of(widget());
+        return actions ? actions->find(name) : nullptr;
+    }
+};
+
+const char kRowListProperty[] = "_tolvane_rowList";
+
+// Asked for every class of an object's chain, most derived first, until an
+// interface is given.
 QAccessibleInterface *controlsFactory(const QString &className, QObject *object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
     if (className == QLatin1String("yvControl_SwitchButton"))
         return new SwitchAccessible(static_cast<yvControl_SwitchButton *>(object));
-    if (className == QLatin1String("yvControl_ListWidget"))
+    if (className == QLatin1String("yvControl_ListWidget") || object->property(kRowListProperty).toBool())
         return new RowListAccessible(static_cast<QAbstractItemView *>(object));
+    if (auto *button = qobject_cast<QAbstractButton *>(object))
+        if (ButtonActions::of(button))
+            return new ButtonWithActions(button);
     return nullptr;
+}
+
+// Drops an interface Qt cached for the object before the factory would have
+// given it one of ours.
+template <class Ours> void dropForeignInterface(QObject *object)
+{
+    if (!QAccessible::isActive())
+        return; // Nothing is cached for assistive tools that do not listen.
+    QAccessibleInterface *cached = QAccessible::queryAccessibleInterface(object);
+    if (cached && !dynamic_cast<Ours *>(cached))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(cached));
 }
 
 } // namespace
@@ -288,6 +448,25 @@ void install()
         return true;
     }();
     (void)installed;
+}
+
+void attachRowList(QAbstractItemView *view)
+{
+    install();
+    view->setProperty(kRowListProperty, true);
+    dropForeignInterface<RowListAccessible>(view);
+}
+
+void addButtonAction(QAbstractButton *button, const QString &action,
+                     const std::function<QString()> &localizedName, const std::function<void()> &run,
+                     const QKeySequence &key)
+{
+    install();
+    ButtonActions *actions = ButtonActions::of(button);
+    if (!actions)
+        actions = new ButtonActions(button);
+    actions->add({action, localizedName, run, key});
+    dropForeignInterface<ButtonWithActions>(button);
 }
 
 int childIndexOfRow(const QAbstractItemView *view, const QModelIndex &index)

@@ -1,20 +1,45 @@
 // What assistive tools (through Qt's accessibility interfaces, which the
-// AT-SPI bridge reads) see of the controls that paint themselves:
+// AT-SPI bridge reads) see of the controls that paint themselves or act on
+// more than a click:
 // - the switch is a check box: named by its row, checkable, its state, and
 //   a toggle action;
-// - the navigation group's list shows only the rows a user can choose: the
-//   empty spacer rows at both ends stay off the tree, and every row reports
-//   the rectangle it is drawn in.
+// - a row list (the navigation group's list, the series page's variant
+//   list) shows only the rows a user can choose: the empty spacer rows at
+//   both ends stay off the tree; every row reports the rectangle it is drawn
+//   in, is not showing while its list is hidden, and has a press action that
+//   does what a click on it does;
+// - a button can carry actions of its own beside its press (a recent
+//   product's "Delete from history").
 #pragma once
 
+#include <QKeySequence>
+#include <QString>
+
+#include <functional>
+
+class QAbstractButton;
 class QAbstractItemView;
 class QModelIndex;
 
 namespace controlaccess {
 
-// Installs, once per process, the factory that gives the switch and the
-// navigation list their interfaces. The widgets call it when constructed.
+// Installs, once per process, the factory that gives the controls above
+// their interfaces. The widgets call it when constructed.
 void install();
+
+// Makes the view a row list for assistive tools. Called once the view is
+// whole: an interface Qt made and cached for it before (while the view was
+// still being constructed, when assistive tools were listening) is dropped,
+// so the next query gets the row list's.
+void attachRowList(QAbstractItemView *view);
+
+// Gives the button one more action: `action` is its name on the bus,
+// `localizedName` what a user hears, `run` what it does; `key` is the key
+// that does the same on the focused button. Call it before the button is
+// first shown.
+void addButtonAction(QAbstractButton *button, const QString &action,
+                     const std::function<QString()> &localizedName, const std::function<void()> &run,
+                     const QKeySequence &key);
 
 // The position of a row among the rows assistive tools see (the enabled
 // ones), or -1 for a row they do not see.

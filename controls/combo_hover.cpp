@@ -15,6 +15,9 @@ const char *const kElidedTipProperty = "elidedTip";
 
 yvCommon_ComboHover::yvCommon_ComboHover(QComboBox *combo) : QObject(combo), m_combo(combo)
 {
+    // Hover moves reach the filter whatever the style: a move of the
+    // pointer over the box is what arms the opening.
+    combo->setAttribute(Qt::WA_Hover);
     combo->installEventFilter(this);
 }
 
@@ -43,11 +46,23 @@ bool yvCommon_ComboHover::eventFilter(QObject *watched, QEvent *event)
             }
             break;
         case QEvent::Enter:
-            QTimer::singleShot(kOpenDelayMs, combo, [combo] {
-                if (combo->testAttribute(Qt::WA_UnderMouse))
-                    combo->showPopup();
-            });
+            // An Enter alone may be a window above closing over a resting
+            // pointer (the Settings popup after a language was clicked in
+            // its list): the box opens only once the pointer moves over it.
+            m_awaitingMove = true;
             return true;
+        case QEvent::HoverMove:
+            if (m_awaitingMove) {
+                m_awaitingMove = false;
+                QTimer::singleShot(kOpenDelayMs, combo, [combo] {
+                    if (combo->testAttribute(Qt::WA_UnderMouse))
+                        combo->showPopup();
+                });
+            }
+            break;
+        case QEvent::Leave:
+            m_awaitingMove = false;
+            break;
         default:
             break;
         }

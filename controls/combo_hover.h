@@ -1,5 +1,7 @@
 // Mouse behaviour of the controls' combo boxes: the wheel never changes the
-// chosen entry, resting the pointer on the box for 200 ms opens its list,
+// chosen entry, resting the pointer on the box for 200 ms after it moved
+// onto it opens its list (a window closing over a resting pointer opens
+// nothing),
 // and leaving the open list closes it 100 ms later unless the pointer went
 // back onto the box or the list. An entry wider than the box shows cut
 // with an ellipsis, whole in the box's tool tip.
@@ -32,4 +34,6 @@ private:
     // longer a QComboBox, and its last events must not be taken for one.
     QPointer<QObject> m_combo;
     QComboBox *liveCombo() const;
+    // The pointer entered the box and has not moved over it since.
+    bool m_awaitingMove = false;
 };

@@ -3,6 +3,7 @@
 #include "controls/composite_resources.h"
 #include "controls/scaling.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QIcon>
@@ -33,6 +34,40 @@ void animateHeight(QPointer<QPropertyAnimation> &running, QObject *owner, QWidge
                      [animated](const QVariant &value) { animated->setFixedHeight(value.toInt()); });
     running = animation;
     animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void startClosed(QWidget *body)
+{
+    QSizePolicy policy = body->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    body->setSizePolicy(policy);
+    body->setFixedHeight(0);
+    body->setEnabled(false);
+    body->hide();
+}
+
+void openBody(QPointer<QPropertyAnimation> &running, QObject *owner, QWidget *body, int from,
+              const std::function<int()> &full, int ms, QEasingCurve::Type easing)
+{
+    body->setEnabled(true);
+    body->show();
+    animateHeight(running, owner, body, from, full(), ms, easing);
+}
+
+void closeBody(QPointer<QPropertyAnimation> &running, QObject *owner, QWidget *body, QWidget *focusHome,
+               int from, int ms, QEasingCurve::Type easing)
+{
+    const QWidget *focus = QApplication::focusWidget();
+    if (focus && body->isAncestorOf(focus) && focusHome)
+        focusHome->setFocus(Qt::OtherFocusReason);
+    body->setEnabled(false);
+    animateHeight(running, owner, body, from, 0, ms, easing);
+    // Hidden only once it is 0 px high; an opening that stops this
+    // animation first keeps the body shown.
+    QObject::connect(running.data(), &QAbstractAnimation::finished, body, [body] {
+        if (!body->isEnabled())
+            body->hide();
+    });
 }
 
 } // namespace sections
@@ -71,13 +106,16 @@ void yvControl_WxpandSection::layoutTitleButton()
     m_titleButton->setFont(font);
 }
 
-void yvControl_WxpandSection::toggle(QWidget *animated, int full, int ms)
+void yvControl_WxpandSection::toggle(QWidget *animated, const std::function<int()> &full, int ms)
 {
     if (!m_titleButton)
         return;
     QFont font = m_titleButton->font();
     m_open = !m_open;
-    sections::animateHeight(m_animation, this, animated, m_open ? 0 : full, m_open ? full : 0, ms);
+    if (m_open)
+        sections::openBody(m_animation, this, animated, 0, full, ms);
+    else
+        sections::closeBody(m_animation, this, animated, m_titleButton, full(), ms);
     font.setUnderline(m_open);
     m_titleButton->setFont(font);
     if (m_open)

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QPushButton;
 class yvCommon_ResizeCoalescer;
 
@@ -24,6 +26,24 @@ namespace sections {
 // stopped first, so the last toggle decides the final height.
 void animateHeight(QPointer<QPropertyAnimation> &running, QObject *owner, QWidget *animated, int from, int to,
                    int ms, QEasingCurve::Type easing = QEasingCurve::Linear);
+
+// A section's body (what its title opens and closes) is closed not only when
+// it is 0 px high: a closed body is disabled and hidden, so that it takes no
+// focus, no keys and no clicks, and assistive tools do not count it as
+// showing. Its layout goes on placing it while hidden, so it opens at the
+// width it will have.
+//
+// startClosed: the body of a new section, 0 px high.
+void startClosed(QWidget *body);
+// openBody: the body shows and takes input again, then grows from `from` to
+// the height `full` gives once it shows (measured at its laid-out width).
+void openBody(QPointer<QPropertyAnimation> &running, QObject *owner, QWidget *body, int from,
+              const std::function<int()> &full, int ms, QEasingCurve::Type easing = QEasingCurve::Linear);
+// closeBody: the keyboard focus leaves the body for `focusHome` (the title
+// that closed it) and the body takes no input from now on; it shrinks from
+// `from` to 0 and hides when it gets there.
+void closeBody(QPointer<QPropertyAnimation> &running, QObject *owner, QWidget *body, QWidget *focusHome,
+               int from, int ms, QEasingCurve::Type easing = QEasingCurve::Linear);
 
 } // namespace sections
 
@@ -72,7 +92,7 @@ protected:
     // The open flag flips; `animated` grows from 0 to `full` or shrinks back
     // in ms milliseconds; an open section shows its title underlined and
     // announces it.
-    void toggle(QWidget *animated, int full, int ms);
+    void toggle(QWidget *animated, const std::function<int()> &full, int ms);
     // While an opening animation runs, it ends at `full` instead (the
     // content was laid out again meanwhile).
     void retargetOpening(int full);

@@ -28,8 +28,11 @@ const char *const kErrorStyle = "QLabel {    color: red; /* 设置字体颜色�
                                 "设置边框圆角半径为5像素 */}";
 const char *const kTitleText = "Produce Configuration Code:";
 const int kTitleFontSize = 14;
-// The refusal and error texts the picture's place shows.
+// The refusal and error texts the picture's place shows: at the top of the
+// place, right under the title, kept off the rounded border by a margin
+// (pixels at zoom 1.0, following the zoom).
 const int kTextFontSize = 9;
+const int kTextMargin = 8;
 const int kOutdatedClearMs = 500;
 
 } // namespace
@@ -48,11 +51,11 @@ yvControl_SetCodeImage::yvControl_SetCodeImage(int codeType0, ConfigItemTree *se
     connect(m_outdatedTimer, &QTimer::timeout, this, &yvControl_SetCodeImage::onOutdated);
 
     m_imageLabel = new QLabel(this);
-    m_imageLabel->setAlignment(Qt::AlignCenter);
     m_imageLabel->setWordWrap(true); // a refusal or error text in a narrow pane
     m_imageLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_imageLabel->setStyleSheet(QString::fromUtf8(kLabelStyle));
     controlscale::setScaledFont(m_imageLabel, kTextFontSize, m_zoom);
+    placeImageLabelContents();
     m_imageLabel->setContextMenuPolicy(Qt::CustomContextMenu);
     m_imageLabel->setCursor(Qt::PointingHandCursor);
     connect(m_imageLabel, &QLabel::customContextMenuRequested, this,
@@ -214,6 +217,21 @@ void yvControl_SetCodeImage::setErrorStyle(bool error)
         return;
     m_errorStyle = error;
     m_imageLabel->setStyleSheet(QString::fromUtf8(error ? kErrorStyle : kLabelStyle));
+    placeImageLabelContents();
+}
+
+void yvControl_SetCodeImage::placeImageLabelContents()
+{
+    // The picture stands in the middle of its square place. A text would
+    // stand there too, far below the title in a large panel and against the
+    // border in a small one: it starts at the top, inside a margin.
+    if (m_errorStyle) {
+        m_imageLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        m_imageLabel->setMargin(std::max(2, int(kTextMargin * m_zoom)));
+    } else {
+        m_imageLabel->setAlignment(Qt::AlignCenter);
+        m_imageLabel->setMargin(0);
+    }
 }
 
 void yvControl_SetCodeImage::cancelRuns()
@@ -253,6 +271,7 @@ void yvControl_SetCodeImage::slot_updateEvent(int code, float value)
             m_zoom = value;
         controlscale::applyZoom(m_titleLabel, m_zoom);
         controlscale::applyZoom(m_imageLabel, m_zoom);
+        placeImageLabelContents();
         layoutPass();
     }
     emit signal_updateEvent(code, value);

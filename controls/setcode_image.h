@@ -87,6 +87,8 @@ private:
     void clearPicture();
     void cancelRuns();
     void setErrorStyle(bool error);
+    // Alignment and margin of the image label for what it shows.
+    void placeImageLabelContents();
     void layoutPass();
     void retranslate();
 

@@ -77,7 +77,9 @@ void NoHoverDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
 
 yvControl_ListWidget::yvControl_ListWidget(QWidget *parent) : QListWidget(parent)
 {
-    controlaccess::install();
+    // Qt may have asked for the list's interface while its QListWidget base
+    // was built, and been given its stock one.
+    controlaccess::attachRowList(this);
 }
 
 void yvControl_ListWidget::currentChanged(const QModelIndex &current, const QModelIndex &previous)
@@ -151,7 +153,7 @@ yvControl_QuestionBank::yvControl_QuestionBank(const QString &title, const QVect
     m_buttonLayout->addWidget(m_iconLabel);
 
     m_list = new yvControl_ListWidget(this);
-    m_list->setFixedHeight(0);
+    sections::startClosed(m_list);
     m_list->setWordWrap(true);
     m_delegate = new NoHoverDelegate(m_list);
     m_delegate->setMargin(kTextMargin);
@@ -283,7 +285,8 @@ void yvControl_QuestionBank::slot_expandButtonClick()
     if (m_open) {
         m_iconPath = QString::fromLatin1(kIconOpen);
         m_titleLabel->setStyleSheet(QString::fromLatin1(kTitleStyleBold));
-        sections::animateHeight(m_animation, this, m_list, 0, listHeight(), kOpenMs, QEasingCurve::InOutSine);
+        sections::openBody(
+            m_animation, this, m_list, 0, [this] { return listHeight(); }, kOpenMs, QEasingCurve::InOutSine);
         if (m_rememberedRow >= 0 && m_rememberedRow < m_list->count())
             m_list->setCurrentRow(m_rememberedRow);
         emit signal_otherItemExpand(m_title);
@@ -291,7 +294,8 @@ void yvControl_QuestionBank::slot_expandButtonClick()
         m_list->setCurrentRow(-1);
         m_iconPath = QString::fromLatin1(kIconClosed);
         m_titleLabel->setStyleSheet(QString::fromLatin1(kTitleStyle));
-        sections::animateHeight(m_animation, this, m_list, m_list->height(), 0, kCloseMs, QEasingCurve::InOutSine);
+        sections::closeBody(m_animation, this, m_list, m_header, m_list->height(), kCloseMs,
+                            QEasingCurve::InOutSine);
     }
     m_iconLabel->setPixmap(QPixmap(m_iconPath));
 }

@@ -69,6 +69,8 @@ yvControl_WxpandTableWidget::yvControl_WxpandTableWidget(const ConfigItemTree *f
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab moves on to the next control; the arrow keys move between cells.
+    m_table->setTabKeyNavigation(false);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     controlscale::setScaledFont(header, kCellFontSize, m_zoom);
@@ -80,7 +82,7 @@ yvControl_WxpandTableWidget::yvControl_WxpandTableWidget(const ConfigItemTree *f
     _subRetranslate();
     _subApplyHeaderFont();
     _subRefreshTable();
-    m_table->setFixedHeight(0);
+    sections::startClosed(m_table);
 
     m_refill = new QTimer(this);
     m_refill->setInterval(kRefillMs);
@@ -219,7 +221,8 @@ void yvControl_WxpandTableWidget::_subLayout()
 
 void yvControl_WxpandTableWidget::slot_titleButtonClicked()
 {
-    toggle(m_table, fullHeight(), animationMs(m_table->rowCount()));
+    toggle(
+        m_table, [this] { return fullHeight(); }, animationMs(m_table->rowCount()));
 }
 
 void yvControl_WxpandTableWidget::slot_timeoutShow()

@@ -128,7 +128,7 @@ void yvControl_WxpandTerminalWidget::_subBuild()
     m_layout->addStretch(0);
 
     _subRetranslate();
-    m_body->setFixedHeight(0);
+    sections::startClosed(m_body);
 }
 
 void yvControl_WxpandTerminalWidget::_subRetranslate()
@@ -187,7 +187,8 @@ void yvControl_WxpandTerminalWidget::_subRefont()
 
 void yvControl_WxpandTerminalWidget::slot_titleButtonClicked()
 {
-    toggle(m_body, m_bodyHeight, kAnimationMs);
+    toggle(
+        m_body, [this] { return m_bodyHeight; }, kAnimationMs);
 }
 
 void yvControl_WxpandTerminalWidget::slot_sendButtonClicked()

@@ -62,6 +62,17 @@ bool sameValue(const QByteArray &a, const QByteArray &b)
     return true;
 }
 
+QByteArray keepEdits(const QByteArray &pending, const QByteArray &before, const QByteArray &read)
+{
+    QByteArray out = read;
+    if (out.size() < kValueBytes)
+        out.append(QByteArray(kValueBytes - out.size(), '\0'));
+    for (int i = 0; i < kValueBytes; ++i)
+        if (byteAt(pending, i) != byteAt(before, i))
+            out[i] = char(byteAt(pending, i));
+    return out;
+}
+
 QByteArray keyCommand(const QByteArray &value)
 {
     QByteArray bytes(kValueBytes, '\0');

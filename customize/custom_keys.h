@@ -39,6 +39,15 @@ inline int codeByte(int key) { return 3 * key + 2; }
 // True when the first 12 bytes agree (missing bytes counting as 0).
 bool sameValue(const QByteArray &a, const QByteArray &b);
 
+// The working value after the device was read again while a change was
+// pending: the bytes just read, except where the pending value differs from
+// `before`, the value it was compared with until the read (each type and
+// key-code byte is one row the user set). So a key the device changed
+// meanwhile shows and is written as the device holds it, and the rows the
+// user changed keep the user's bytes. At least 12 bytes; a longer reply
+// keeps its tail.
+QByteArray keepEdits(const QByteArray &pending, const QByteArray &before, const QByteArray &read);
+
 // "^^CSKYx", the first 12 bytes as upper-case hexadecimal (missing bytes as
 // 00) and "^": 32 characters.
 QByteArray keyCommand(const QByteArray &value);

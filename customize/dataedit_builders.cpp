@@ -212,7 +212,7 @@ bool isCode(const char *code, const char *name)
     return code[0] == name[0] && code[1] == name[1];
 }
 
-BuildResult buildNewSequence(GroupKind kind, const GroupInput &input)
+BuildResult buildNewSequence(GroupKind kind, const GroupInput &input, bool cursorAtFront)
 {
     const Rows rows(input);
     if (!rows.modified(kNewMode))
@@ -238,7 +238,12 @@ BuildResult buildNewSequence(GroupKind kind, const GroupInput &input)
     const QByteArray &prefix = rows.at(kNewPrefix).bytes;
     const OpSequence &sequence = entry->variants[chooseVariant(*entry, start.size(), content.size())];
 
-    QString codes;
+    // A place counted from the front (a position, 0 included, or a searched
+    // content) needs the cursor there; behind an output at a place it is
+    // not, and the group returns to the front first.
+    const char *placeCode = sequence.codes[0];
+    const bool fromFront = isCode(placeCode, "A3") || placeCode[0] == 'B';
+    QString codes = !cursorAtFront && fromFront ? QStringLiteral("A1") : QString();
     QString prefixSentence;
     bool moved = true;
     for (int i = 0; i < sequence.count; ++i) {
@@ -422,12 +427,12 @@ BuildResult buildReplace(bool newLayout, const GroupInput &input)
 
 } // namespace
 
-BuildResult buildGroup(GroupKind kind, bool newLayout, const GroupInput &input)
+BuildResult buildGroup(GroupKind kind, bool newLayout, const GroupInput &input, bool cursorAtFront)
 {
     if (kind == GroupKind::Replace)
         return buildReplace(newLayout, input);
     if (newLayout && (kind == GroupKind::Insert || kind == GroupKind::Delete || kind == GroupKind::Output))
-        return buildNewSequence(kind, input);
+        return buildNewSequence(kind, input, cursorAtFront);
     if (newLayout)
         return nothing(); // the New layout has no cursor or search group
     return buildBasic(kind, input);

@@ -84,7 +84,13 @@ constexpr int kBasicPrefix = 3;
 constexpr int kBasicFirstPrefix = 4;
 constexpr int kPrefixRows = 9;
 
-// The codes and explanation of one group.
-BuildResult buildGroup(GroupKind kind, bool newLayout, const GroupInput &input);
+// The codes and explanation of one group. cursorAtFront tells where the
+// rule so far leaves the scanner's cursor (cursorAtFrontAfter of its
+// operations): the New layout's sentences count positions and searches
+// from the front, so where the cursor is not there (behind an output at a
+// place) an insert, delete or output group at a position or a searched
+// content begins with "A1". The "A1" is part of the codes, and so of the
+// 96 characters a rule may take; the sentence stays the same.
+BuildResult buildGroup(GroupKind kind, bool newLayout, const GroupInput &input, bool cursorAtFront = true);
 
 } // namespace dataedit

@@ -84,6 +84,10 @@ const OpSentence kSentences[] = {
      "Only output %1 barcode content that starts with \"%2\";"},
 };
 
+// "E4" whose length leaves the last old byte without a new one.
+const char kUnpairedPlain[] = "The last byte %1 has no partner;";
+const char kUnpairedQuoted[] = "The last byte \"%1\" has no partner;";
+
 const OpSentence *findSentence(QChar letter, QChar digit)
 {
     for (const OpSentence &s : kSentences)
@@ -297,10 +301,17 @@ QString explainOperation(const Operation &op, Rendering rendering)
     case Args::TwoStrings:
         return fill(pattern, {rendered(op.first, rendering), rendered(op.second, rendering)});
     case Args::Pairs: {
+        // Each whole pair; an odd length leaves the last old byte without
+        // a new one, which is said as such (not as a replacement by
+        // nothing). No pairs, no sentence.
         QString out;
-        for (int i = 0; i < op.first.size(); ++i)
+        const int pairs = std::min(op.first.size(), op.second.size());
+        for (int i = 0; i < pairs; ++i)
             out += fill(pattern,
                         {rendered(op.first.mid(i, 1), rendering), rendered(op.second.mid(i, 1), rendering)});
+        if (op.first.size() > pairs)
+            out += fill(rendering == Rendering::Quoted ? kUnpairedQuoted : kUnpairedPlain,
+                        {rendered(op.first.mid(pairs, 1), rendering)});
         return out;
     }
     case Args::Prefixes: {

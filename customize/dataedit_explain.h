@@ -69,8 +69,9 @@ struct Operation
 QVector<Operation> readOperations(const QString &ops);
 
 // The sentence(s) of one operation, each ending in ";"; empty for an
-// operation without a sentence. "E4" explains every pair (an old byte
-// without a new one with an empty new text).
+// operation without a sentence. "E4" explains every whole pair, then says
+// that an old byte left without a new one (an odd length) has no partner;
+// with no bytes at all it has no sentence.
 QString explainOperation(const Operation &op, Rendering rendering);
 
 // The sentences of the operations of ops, each ending in ";".

@@ -123,11 +123,12 @@ bool placeless(const Operation &op, QString *sentence)
 // A group the New layout's builders write, recognised at the front of ops.
 struct Group
 {
-    int taken = 0;        // operations it takes; 0 when none starts there
-    int unplaced = 1;     // without a group: operations that can start none (a run of moves ends alike)
-    char letter = 0;      // its editing operation's letter
-    QString sentence;     // the builder's sentence, without ";"
-    bool atFront = false; // the cursor is known to be at the front behind it
+    int taken = 0;          // operations it takes; 0 when none starts there
+    int unplaced = 1;       // without a group: operations that can start none (a run of moves ends alike)
+    char letter = 0;        // its editing operation's letter
+    QString sentence;       // the builder's sentence, without ";"; empty for an "E4" without pairs
+    bool atFront = false;   // the cursor is known to be at the front behind it
+    bool fromFront = false; // its place counts from the front (a position or a search)
 };
 
 // A group is a place (moves, "A2" or a search; no move at all for position
@@ -142,7 +143,9 @@ struct Group
 // (atFront: the rule's start, behind a group closed by "A1" or at position
 // 0, behind an "A1"; an operation without a place leaves the cursor where
 // it was). Elsewhere, behind an operation explained alone or an output at
-// a place, they start no group. "A2" goes to the end from anywhere.
+// a place, they start no group, unless an "A1" comes first: the builders
+// begin such a group with one there, and the "A1" belongs to the group.
+// "A2" goes to the end from anywhere.
 Group recogniseGroup(const QVector<Operation> &ops, int at, bool atFront)
 {
     Group g;
@@ -150,6 +153,15 @@ Group recogniseGroup(const QVector<Operation> &ops, int at, bool atFront)
     const Operation &first = ops.at(at);
     if (!first.complete)
         return g;
+    if (!atFront && first.is('A', '1')) {
+        if (at + 1 >= size)
+            return g;
+        Group counted = recogniseGroup(ops, at + 1, true);
+        if (counted.taken == 0 || !counted.fromFront)
+            return g;
+        ++counted.taken;
+        return counted;
+    }
     if (placeless(first, &g.sentence)) {
         g.taken = 1;
         g.letter = first.letter;
@@ -191,6 +203,7 @@ Group recogniseGroup(const QVector<Operation> &ops, int at, bool atFront)
     if (!group)
         return g;
     const bool hasPlace = next > at;
+    g.fromFront = place != Place::End;
     ++next;
     // Insert and delete return to the front after a place; output does not,
     // so behind it the cursor is somewhere. At position 0 nothing moved it.
@@ -218,11 +231,12 @@ Group recogniseGroup(const QVector<Operation> &ops, int at, bool atFront)
     return g;
 }
 
-} // namespace
-
-QString translateOperations(const QString &ops)
+// Reads ops group by group. With out, writes the sentences there and logs
+// as the translator does; without, only follows the cursor. Returns
+// whether the cursor is known to be at the front behind the last
+// operation.
+bool readGroups(const QString &ops, QString *out)
 {
-    QString out;
     const QVector<Operation> operations = readOperations(ops);
     bool fellBack = false;
     bool atFront = true;
@@ -231,26 +245,43 @@ QString translateOperations(const QString &ops)
         if (group.taken > 0) {
             atFront = group.atFront;
             const int end = operations.at(at + group.taken - 1).end;
-            if (group.letter == 'D')
+            if (out && group.letter == 'D')
                 Logger::log(
                     Logger::instance(), 3, __LINE__, kFunction, "%s %s",
                     ops.mid(operations.at(at).start, end - operations.at(at).start).toLatin1().constData(),
                     group.sentence.toUtf8().constData());
-            out += group.sentence + QLatin1Char(';');
+            // A replace without pairs says nothing, as its builder does.
+            if (out && !group.sentence.isEmpty())
+                *out += group.sentence + QLatin1Char(';');
             at += group.taken;
             continue;
         }
         // Not a group the builders write: each operation alone, quoted.
-        if (!fellBack)
+        if (out && !fellBack)
             Logger::log(Logger::instance(), 2, __LINE__, kFunction, "%s",
                         "If weak content rules cannot be analyzed, explain them in sentences.");
         fellBack = true;
         for (const int end = at + group.unplaced; at < end; ++at) {
-            out += explainOperation(operations.at(at), Rendering::Quoted);
+            if (out)
+                *out += explainOperation(operations.at(at), Rendering::Quoted);
             atFront = operations.at(at).is('A', '1');
         }
     }
+    return atFront;
+}
+
+} // namespace
+
+QString translateOperations(const QString &ops)
+{
+    QString out;
+    readGroups(ops, &out);
     return out;
+}
+
+bool cursorAtFrontAfter(const QString &ops)
+{
+    return readGroups(ops, nullptr);
 }
 
 } // namespace dataedit

@@ -12,11 +12,13 @@
 // 0) start a group only where the cursor is known to be there: at the
 // rule's start, behind a group closed by "A1" or at position 0, behind an
 // "A1", and through a replace or output condition, which does not move it.
-// Each recognised group gets the builder's own sentence, closed by ";". An
-// operation that starts no such group (an "E4" of an odd length included)
-// is explained alone in the quoted rendering, and a warning is logged once
-// per call. Each recognised delete group is logged at INFO level (its
-// operations and its sentence).
+// Where it is not (behind an output at a place), the builders begin such a
+// group with "A1", which the translator takes as part of the group.
+// Each recognised group gets the builder's own sentence, closed by ";"; a
+// replace without pairs has none. An operation that starts no such group
+// (an "E4" of an odd length included) is explained alone in the quoted
+// rendering, and a warning is logged once per call. Each recognised delete
+// group is logged at INFO level (its operations and its sentence).
 //
 // The work is linear in the length of the string (a device's answer).
 #pragma once
@@ -28,5 +30,11 @@ namespace dataedit {
 // The explanation of an operation string (a rule from its 18th character
 // on); empty for an empty string.
 QString translateOperations(const QString &ops);
+
+// Whether, read as the translator reads it, the cursor is known to be at
+// the front behind ops: true for an empty string, false behind an output
+// at a place or behind an operation explained alone (other than "A1").
+// The page asks it of a rule before it appends a group (see buildGroup).
+bool cursorAtFrontAfter(const QString &ops);
 
 } // namespace dataedit

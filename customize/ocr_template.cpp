@@ -73,6 +73,22 @@ QByteArray storedCommand(const QString &enableCode, uint32_t on, const QString &
     return text;
 }
 
+bool commandSwitch(const QByteArray &command, QByteArray *code, uint8_t *on)
+{
+    const int tag = int(sizeof kCommandTag) - 1;
+    const int end = command.indexOf(';');
+    if (!command.startsWith(kCommandTag) || end < tag + 2)
+        return false;
+    const char value = command.at(end - 1);
+    if (value != '0' && value != '1')
+        return false;
+    if (code)
+        *code = command.mid(tag, end - tag - 1);
+    if (on)
+        *on = uint8_t(value - '0');
+    return true;
+}
+
 QByteArray commandTemplate(const QByteArray &command)
 {
     if (!command.startsWith(kCommandTag))

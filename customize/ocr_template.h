@@ -67,6 +67,11 @@ Parsed parseTemplate(const QString &text);
 // The command text stored in the OCR item record.
 QByteArray storedCommand(const QString &enableCode, uint32_t on, const QString &templateText);
 
+// The enable part of a stored command text: "^3^3999991", the switch's
+// code, its value as one digit "0" or "1" and ";". False (code and value
+// left alone) for a text without that part.
+bool commandSwitch(const QByteArray &command, QByteArray *code, uint8_t *on);
+
 // The template a stored command text carries (from its "^3^3999995" on);
 // empty when it carries none (OCR switched off, or no data row).
 QByteArray commandTemplate(const QByteArray &command);

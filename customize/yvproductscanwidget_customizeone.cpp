@@ -450,7 +450,10 @@ void yvProductScanWidget_CustomizeOne::_subBuildGroup(int group)
         in.bytes = item->kind == EDIT_CHAR ? value.textBytes() : QByteArray();
         input.rows << in;
     }
-    const BuildResult result = buildGroup(groupKind(m_newLayout, group), m_newLayout, input);
+    // Where the rule so far leaves the cursor decides whether a group at a
+    // position or a searched content returns to the front first.
+    const bool atFront = !m_newLayout || cursorAtFrontAfter(ruleOperations(m_ruleTexts.at(formatIndex())));
+    const BuildResult result = buildGroup(groupKind(m_newLayout, group), m_newLayout, input, atFront);
     if (result.outcome != BuildOutcome::Nothing)
         _subAppendCommand(group, result.codes, result.explanation);
 }

@@ -70,7 +70,14 @@ void yvProductScanWidget_CustomizeTwo::_subInitOcrUI()
     setBuilt();
     QVBoxLayout *layout = createPageLayout();
 
-    _subItem(kEnableItem)->defaultValue.on = m_ocrEnable;
+    // A command handed over and not yet written (the device refused it, or
+    // took the switch and refused the template) lives only in the record:
+    // the page opens on it, so that what it shows is what the next write
+    // or COMPLETE sends.
+    uint8_t pendingOn = 0;
+    const bool pending =
+        m_item->changed && ocrtemplate::commandSwitch(m_item->newValue.bytes, nullptr, &pendingOn);
+    _subItem(kEnableItem)->defaultValue.on = pending ? pendingOn : m_ocrEnable;
     for (int i = 0; i < kItemCount; ++i) {
         auto *row = new yvControl_ItemConfiguration(_subItem(i), m_charNames, this);
         wireRow(row);
@@ -99,7 +106,12 @@ void yvProductScanWidget_CustomizeTwo::_subInitOcrUI()
     emit signal_updateEvent(controlscale::kEventZoom, zoom());
     _subInitRowVisibility();
 
-    if (m_item->atDefault) {
+    const QByteArray pendingTemplate =
+        pending ? ocrtemplate::commandTemplate(m_item->newValue.bytes) : QByteArray();
+    if (!pendingTemplate.isEmpty()) {
+        m_templateText = QString::fromUtf8(pendingTemplate);
+        _subParseStoredTemplate();
+    } else if (m_item->atDefault) {
         _subUpdateOcrType(true);
     } else {
         m_templateText = m_item->rawReply ? QString::fromLatin1(m_item->rawReply, int(m_item->rawReplyLength))

@@ -25,8 +25,20 @@ install(DIRECTORY DESTINATION program)
 install(FILES logo/logo.png DESTINATION logo)
 install(FILES ico/task.ico DESTINATION ico)
 install(FILES doc/README DESTINATION doc)
+# The link is made by hand (install() copies what a link points to), so it is
+# recorded in the install manifest by hand too, as installed (without
+# DESTDIR). The programs and Pelmo install into the prefix itself
+# ("DESTINATION ."), which CMake records as "<prefix>/./<file>"; the folders
+# holding them are installed before this one, so their entries are written
+# here as the paths they are.
 install(CODE "
   file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
   execute_process(COMMAND \${CMAKE_COMMAND} -E create_symlink ${TOLVANE_ZINT}
-                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/zint\")
+                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/zint\"
+                  RESULT_VARIABLE _zint_link)
+  if(NOT _zint_link EQUAL 0)
+    message(FATAL_ERROR \"cannot link \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/zint to ${TOLVANE_ZINT}\")
+  endif()
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${CMAKE_INSTALL_PREFIX}/bin/zint\")
+  list(TRANSFORM CMAKE_INSTALL_MANIFEST_FILES REPLACE \"/(\\\\./)+\" \"/\")
 ")

@@ -4,7 +4,7 @@
 // view of a rule, and the stored text of a device's answer, which must read
 // back as it was rewritten. The same bytes, read as the values of New-layout
 // groups over the items' ranges, make a rule whose translation must be the
-// builders' own sentences.
+// builders' own sentences, also behind outputs at a place.
 #include "core/logger.h"
 #include "customize/dataedit_builders.h"
 #include "customize/dataedit_explain.h"
@@ -45,13 +45,18 @@ private:
 };
 
 // Groups appended one after another: positions 0-255, counts 0-99,
-// contents of any bytes, up to an output at a place. The translation of the
-// whole rule is the builders' sentences, each closed by ";".
+// contents of any bytes. The translation of the whole rule is the builders'
+// sentences, each closed by ";" (a replace without pairs has none, as the
+// page keeps none). Where the cursor is follows from the groups alone: an
+// output at a place leaves it there, insert and delete return to the front;
+// a group at a position or a searched content behind it begins with "A1",
+// and the page's own reading of the rule agrees.
 void rebuildsBuilderSentences(const uint8_t *data, size_t size)
 {
     Values in(data, size);
     QString codes;
     QString expected;
+    bool atFront = true;
     while (!in.atEnd()) {
         const GroupKind kinds[] = {GroupKind::Insert, GroupKind::Delete, GroupKind::Replace,
                                    GroupKind::Output};
@@ -73,17 +78,31 @@ void rebuildsBuilderSentences(const uint8_t *data, size_t size)
         }
         g.code = QStringLiteral("E"); // the replace item's code; the other groups write their table's codes
         g.hasValue = true;
-        const BuildResult r = buildGroup(kind, true, g);
+        if (cursorAtFrontAfter(codes) != atFront)
+            abort();
+        const BuildResult r = buildGroup(kind, true, g, atFront);
         if (r.outcome != BuildOutcome::Append)
             continue;
+        // The group's place, behind the "A1" it may begin with.
+        const bool returns = r.codes.startsWith(QLatin1String("A1"));
+        const QString own = r.codes.mid(returns ? 2 : 0);
+        const bool positioned = own.startsWith(QLatin1String("A3")) || own.startsWith(QLatin1Char('B'));
+        const bool counted = kind != GroupKind::Replace && g.position >= 1 &&
+                             ((kind == GroupKind::Insert && g.position <= 6) ||
+                              (kind == GroupKind::Delete && g.position <= 9) ||
+                              (kind == GroupKind::Output && g.position <= 6));
+        if (returns != (counted && !atFront))
+            abort();
         codes += r.codes;
-        expected += r.explanation + QLatin1Char(';');
-        // An output at a place leaves the cursor there, not at the front
-        // from which a later group's place counts: the rule ends with it.
-        if (kind == GroupKind::Output &&
-            (r.codes.startsWith(QLatin1Char('A')) || r.codes.startsWith(QLatin1Char('B'))))
-            break;
+        if (!r.explanation.isEmpty())
+            expected += r.explanation + QLatin1Char(';');
+        if (kind == GroupKind::Insert || kind == GroupKind::Delete)
+            atFront = true;
+        else if (kind == GroupKind::Output && counted)
+            atFront = !positioned;
     }
+    if (cursorAtFrontAfter(codes) != atFront)
+        abort();
     if (translateOperations(codes) != expected)
         abort();
 }

@@ -1,5 +1,7 @@
 #include "navigation/yvhomepagewidget_offlinedevice.h"
 
+#include "controls/accessible_controls.h"
+
 #include "core/logger.h"
 #include "core/model/analysis_json.h"
 #include "core/translations.h"
@@ -15,6 +17,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTimer>
@@ -204,11 +207,17 @@ _sHistroyButtonInfo *yvHomePageWidget_OfflineDevice::_subCreateHistroyItemWidget
     item->deleteButton->setIcon(QIcon(QStringLiteral(":/close_icon")));
     item->deleteButton->setIconSize(QSize(20, 20));
     item->deleteButton->setFixedSize(40, 40);
-    // Only an icon: named for assistive tools.
-    item->deleteButton->setAccessibleName(yvSVC_translate(QStringLiteral("Delete from history")));
     item->deleteButton->hide();
     connect(item->deleteButton, &QPushButton::clicked, this,
             &yvHomePageWidget_OfflineDevice::slot_deleteHistroyItem);
+    // The close button shows only under the pointer: the focused item also
+    // goes with the Delete key, and assistive tools offer the same as an
+    // action of the item.
+    controlaccess::addButtonAction(
+        item->button, QStringLiteral("Delete from history"),
+        [] { return yvSVC_translate(QStringLiteral("Delete from history")); },
+        [this, button = QPointer<QPushButton>(item->button)] { _subDeleteHistroyItem(button.data()); },
+        QKeySequence(Qt::Key_Delete));
 
     _subFillHistroyItem(item);
     item->button->installEventFilter(this);
@@ -242,9 +251,10 @@ void yvHomePageWidget_OfflineDevice::_subFillHistroyItem(_sHistroyButtonInfo *it
 void yvHomePageWidget_OfflineDevice::_subNameHistroyItem(_sHistroyButtonInfo *item)
 {
     // Assistive tools read the item as one button: what its three lines
-    // show.
+    // show. Its close button is only an icon.
     item->button->setAccessibleName(item->nameLabel->text() + QStringLiteral(", ") + item->portLabel->text() +
                                     QStringLiteral(", ") + item->dateLabel->text());
+    item->deleteButton->setAccessibleName(yvSVC_translate(QStringLiteral("Delete from history")));
 }
 
 void yvHomePageWidget_OfflineDevice::_subRemoveHistroyItem(int index)
@@ -333,12 +343,16 @@ void yvHomePageWidget_OfflineDevice::slot_createHistroyItem(QString productName,
 
 void yvHomePageWidget_OfflineDevice::slot_deleteHistroyItem()
 {
-    const QObject *from = sender();
+    _subDeleteHistroyItem(sender());
+}
+
+void yvHomePageWidget_OfflineDevice::_subDeleteHistroyItem(const QObject *from)
+{
     bool removed = false;
     {
         std::lock_guard<std::mutex> lock(m_histroyLock);
         for (int i = 0; i < m_histroy.size(); ++i) {
-            if (m_histroy[i]->deleteButton != from)
+            if (!from || (m_histroy[i]->deleteButton != from && m_histroy[i]->button != from))
                 continue;
             // Exactly the entry this item holds, never another unit's entry
             // that the rule for opened products would also find.

@@ -100,6 +100,8 @@ private:
     // Takes an item out of the grid and the list; its widgets go when the
     // event loop next runs (a click on one of them may still be under way).
     void _subRemoveHistroyItem(int index);
+    // Deletes the item whose button or close button this is.
+    void _subDeleteHistroyItem(const QObject *from);
     void _subStoreHistroy(const HistroyItem &entry);
     void _subSetTexts();
     void _subSetFonts();

@@ -1,5 +1,6 @@
 #include "navigation/yvhomepagewidget_productseries.h"
 
+#include "controls/accessible_controls.h"
 #include "core/model/analysis_json.h"
 #include "core/translations.h"
 
@@ -26,9 +27,13 @@ const char *const kBackStyle = "QPushButton {    background-color: #EF8200;    c
 const char *const kFrameStyle = "#orangeWidget {    border: 2px solid #EF8200;}";
 const char *const kDetailLabelStyle =
     "QLabel {    color: white;    background-color: #012B49;    font-family: \"%1\";    font-weight: bold;}";
-const char *const kListStyle = "QListWidget {    border: none;    background-color: white;}QListWidget::item {  "
-                               "  border-bottom: 1px solid #ccc;    padding: 10px;    font-family: \"%1\";    "
-                               "font-weight: bold;}QListWidget::item:hover {    background-color: #f0f0f0;}";
+// A chosen row keeps dark text: the style's own selection colours drew it
+// white on a pale box, that is blank.
+const char *const kListStyle =
+    "QListWidget {    border: none;    background-color: white;}QListWidget::item {  "
+    "  border-bottom: 1px solid #ccc;    padding: 10px;    font-family: \"%1\";    "
+    "font-weight: bold;}QListWidget::item:hover {    background-color: #f0f0f0;}"
+    "QListWidget::item:selected {    color: #5A5B5E;    background-color: #dcdcdc;}";
 const char *const kTileStyle = "QPushButton {    border: none;}";
 const char *const kCaptionStyle = "QLabel {    color: #5A5B5E;    background-color: white;    font-family: "
                                   "\"%1\";    font-weight: bold;    border: none;}";
@@ -95,6 +100,8 @@ yvHomePageWidget_productSeries::yvHomePageWidget_productSeries(const QString &se
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_list->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     connect(m_list, &QListWidget::itemClicked, this, &yvHomePageWidget_productSeries::slot_listWidgetClickHandle);
+    // Assistive tools press a variant as a click does.
+    controlaccess::attachRowList(m_list);
     detailLayout->addWidget(m_detailLabel);
     detailLayout->addWidget(m_list);
     frameLayout->addWidget(m_detail, 1);
@@ -159,6 +166,8 @@ void yvHomePageWidget_productSeries::slot_productClickHandle()
         }
         m_detailOpened = true;
         m_detailLabel->setText(name);
+        // The label above names the list for assistive tools.
+        m_list->setAccessibleName(name);
         m_list->clear();
         m_list->addItems(product->items);
         refreshSeriesLayout();

@@ -292,8 +292,10 @@ void yvMainWidget_ProductButton::resizeEvent(QResizeEvent *event)
 void yvMainWidget_ProductButton::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange) {
-        for (_sProductPageButtonInfo *tab : m_tabs)
+        for (_sProductPageButtonInfo *tab : m_tabs) {
             tab->button->setText(tabText(tab->name, tab->portType, tab->port));
+            controlscale::setToolTipText(tab->closeButton, yvSVC_translate(QStringLiteral("Close")), m_zoom);
+        }
         refreshProductButtonLayout();
     }
     QWidget::changeEvent(event);

@@ -113,6 +113,9 @@ void yvMenu_Setting::retranslate()
 {
     m_zoomLabel->setText(yvSVC_translate(QStringLiteral("Interface zoom")));
     m_languageLabel->setText(yvSVC_translate(QStringLiteral("Language Selection")));
+    // The zoom steps show only an icon: named for assistive tools.
+    m_sub->setAccessibleName(yvSVC_translate(QStringLiteral("Zoom out")));
+    m_add->setAccessibleName(yvSVC_translate(QStringLiteral("Zoom in")));
 }
 
 void yvMenu_Setting::refreshFonts()

@@ -158,6 +158,8 @@ void storeDecoded(_sDeviceConfigItemInfo *item, const ItemReplyValue &value, int
 
 static void storeDecodedValue(_sDeviceConfigItemInfo *item, const ItemReplyValue &value, int protocolKind)
 {
+    // The custom keys a pending change was compared with until this read.
+    const QByteArray keysBefore = item->reference().bytes;
     item->atDefault = 0;
     ConfigItemValue &device = item->deviceValue;
     switch (item->kind) {
@@ -194,11 +196,17 @@ static void storeDecodedValue(_sDeviceConfigItemInfo *item, const ItemReplyValue
         if (protocolKind == 4) {
             item->storeRawReply(value.bytes.constData(), uint32_t(value.bytes.size()));
             // The keys the device keeps; without a pending change they are
-            // also the keys the page shows (a pending change keeps its own
-            // bytes, compared with these when the read settles the flag).
+            // also the keys the page shows. A pending change keeps only the
+            // bytes the user set: a key the device changed meanwhile (its
+            // own keys, another program) is taken as read, so that WRITE
+            // does not put the old one back. The read then settles the flag.
             device.bytes = customkeys::replyBytes(item->rawReply, item->rawReplyLength);
-            if (!item->changed)
+            if (!item->changed) {
                 item->newValue.bytes = device.bytes;
+            } else {
+                item->newValue.bytes = customkeys::keepEdits(item->newValue.bytes, keysBefore, device.bytes);
+                item->newValue.keyCommand = customkeys::keyCommand(item->newValue.bytes);
+            }
         }
         break;
     default:

@@ -197,15 +197,9 @@ _sDeviceConfigItemInfo *commitWrittenOcrSwitch(const QVector<ItemSet> &sets, con
 {
     if (ocr.kind != CUSTOMTWO)
         return nullptr;
-    const QByteArray &command = ocr.newValue.bytes;
-    const QByteArray tag(ocrtemplate::kCommandTag);
-    const int end = command.indexOf(';');
-    if (!command.startsWith(tag) || end < tag.size() + 2)
-        return nullptr;
-    // The enable part: the switch's code, then its value as one digit.
-    const QByteArray code = command.mid(tag.size(), end - tag.size() - 1);
-    const char value = command.at(end - 1);
-    if (value != '0' && value != '1')
+    QByteArray code;
+    uint8_t value = 0;
+    if (!ocrtemplate::commandSwitch(ocr.newValue.bytes, &code, &value))
         return nullptr;
     for (const ItemSet &set : sets) {
         if (!set.tree)
@@ -216,7 +210,7 @@ _sDeviceConfigItemInfo *commitWrittenOcrSwitch(const QVector<ItemSet> &sets, con
                     continue;
                 for (_sDeviceConfigItemInfo *item : subgroup->items) {
                     if (item && item->kind == RADIO && item->cmd.toLatin1() == code) {
-                        item->deviceValue.on = uint8_t(value - '0');
+                        item->deviceValue.on = value;
                         item->atDefault = 0;
                         item->changed = 0;
                         return item;
@@ -227,6 +221,13 @@ _sDeviceConfigItemInfo *commitWrittenOcrSwitch(const QVector<ItemSet> &sets, con
         }
     }
     return nullptr;
+}
+
+bool isOcrEnableStep(const WriteStep &step)
+{
+    const QByteArray &bytes = step.command.bytes;
+    return step.item && step.item->kind == CUSTOMTWO && step.command.protocolKind == kProtocolStx &&
+           bytes.startsWith(char(kStx)) && bytes.mid(1).startsWith(ocrtemplate::kCommandTag);
 }
 
 QByteArray specialSetCommand(int protocolKind, int specialKind)

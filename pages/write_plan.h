@@ -85,6 +85,12 @@ void writeBack(_sDeviceConfigItemInfo *item, int protocolKind);
 // when the command names no RADIO item of the sub-group or carries no 0/1.
 _sDeviceConfigItemInfo *commitWrittenOcrSwitch(const QVector<ItemSet> &sets, const _sDeviceConfigItemInfo &ocr);
 
+// Whether the step is an OCR item's enable command (the first of the two
+// STX/ETX commands its value is split into, or the only one). Once it is
+// acknowledged the device keeps the switch value, whatever becomes of the
+// template command after it.
+bool isOcrEnableStep(const WriteStep &step);
+
 // Special sets: 1 restore factory, 2 save as user default, 3 restore user
 // default.
 enum SpecialKind

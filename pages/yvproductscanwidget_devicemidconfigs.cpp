@@ -199,6 +199,10 @@ yvProductScanWidget_DeviceMidConfigs::~yvProductScanWidget_DeviceMidConfigs()
 void yvProductScanWidget_DeviceMidConfigs::emitRestore()
 {
     emit signal_Restore();
+    // The OCR page shows the switch and the template of the records it was
+    // built from; it shows those just read (or a command still handed over).
+    if (m_resetOnLeave)
+        _subRebuildShown(BuildReason::Reread);
 }
 
 void yvProductScanWidget_DeviceMidConfigs::setWriteEnabled(bool enabled)
@@ -293,7 +297,8 @@ void yvProductScanWidget_DeviceMidConfigs::_subBuildSubGroup(const QString &cate
     }
 
     m_content->hide();
-    if (m_resetOnLeave && reason != BuildReason::Written)
+    // A write or a re-read keeps what the OCR page handed over.
+    if (m_resetOnLeave && reason != BuildReason::Written && reason != BuildReason::Reread)
         emit signal_resetValue();
     m_customPageShown = false;
     m_resetOnLeave = false;

@@ -64,6 +64,8 @@ public:
     ~yvProductScanWidget_DeviceMidConfigs() override;
 
     // Emits signal_Restore(); the page calls it after a re-read it asked for.
+    // A shown OCR page, which holds the switch and template it was built
+    // from, is built again from what was read.
     void emitRestore();
     // Enables the (hidden) write button of a live page.
     void setWriteEnabled(bool enabled);
@@ -112,12 +114,14 @@ protected:
 
 private:
     // Why a sub-group is built: picked in the navigation, or shown again
-    // after a load or a write (the same sub-group, from the item records).
+    // after a load, a write or a re-read (the same sub-group, from the item
+    // records).
     enum class BuildReason
     {
         Picked,
         Reloaded,
         Written,
+        Reread,
     };
 
     void _subBuildSubGroup(const QString &category, const QString &item, BuildReason reason);

@@ -343,6 +343,11 @@ void yvProductScanWidget_DeviceRightTable::slot_noityReadORWirteResult()
         m_watchdog->start();
         return;
     }
+    // The device keeps the OCR switch as soon as it takes the enable
+    // command, also when it refuses the template that follows.
+    if (writeplan::isOcrEnableStep(step) && step.item->changed)
+        if (const _sDeviceConfigItemInfo *ocrSwitch = writeplan::commitWrittenOcrSwitch(m_sets, *step.item))
+            m_written.insert(ocrSwitch);
     if (kind != kProtocolText && step.item && step.last)
         _subMarkWritten(mutableItem(step.item), kind);
     if (m_nextIndex != m_commandQueue.size()) {
@@ -383,9 +388,6 @@ void yvProductScanWidget_DeviceRightTable::_subMarkWritten(_sDeviceConfigItemInf
 {
     if (!item || !item->changed || !writeplan::commandCarriesValue(protocolKind, *item))
         return;
-    // The OCR command set the OCR switch too.
-    if (const _sDeviceConfigItemInfo *ocrSwitch = writeplan::commitWrittenOcrSwitch(m_sets, *item))
-        m_written.insert(ocrSwitch);
     writeplan::writeBack(item, protocolKind);
     m_written.insert(item);
 }

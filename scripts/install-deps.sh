@@ -13,7 +13,8 @@ PKGS="
   zint zbar-tools dmtx-utils lrzsz sqlite3 openssl
   xvfb xauth xdg-utils fonts-dejavu-core poppler-utils
   python3 python3-crcmod python3-cryptography
-  imagemagick x11-apps x11-utils xdotool
+  imagemagick x11-apps x11-utils xdotool openbox
+  at-spi2-core dbus python3-pyatspi
   coreutils util-linux procps
 "
 missing=""

@@ -1,22 +1,27 @@
 #!/bin/sh
 # Takes the pictures of docs/screenshots/ that the README shows, on a private
-# X server (Xvfb, 1600x1000x24) with a private HOME and a copy of the build's
-# application folder:
+# X server (Xvfb, 1600x1000x24) with a window manager (openbox: windows and
+# popups with their frames and title bars, as on a desktop), a private HOME
+# and a copy of the build's application folder:
 #   home.png, devicepage.png, firmware.png, image.png, series.png, about.png,
 #   settings.png, tools.png, menu_narrow.png
 #   devicepage_narrow.png, devicepage_zoom200.png, home_zoom200.png,
 #   menu_zoom200.png
 #                    - Tolvane's main window, driven by a test-built driver
 #                      against the scanner simulator (a wireless dongle and
-#                      a text scanner with a camera through the fake hidapi
-#                      library); image.png shows the
+#                      a Larkspur text scanner with a camera through the fake
+#                      hidapi library) with clicks on the program's own
+#                      buttons and tabs; tools.png lists the shipped tools;
+#                      image.png shows the
 #                      image window after one AUTO PHOTO capture of a QR Code
 #                      (drawn by zint through python3); the last four
 #                      show the device page in a window asked for 782
 #                      pixels and at 200 % zoom, the home page at 200 %,
 #                      and the menu opened under its "more" button at
 #                      200 % in a window the X server made narrower than
-#                      its minimum
+#                      its minimum (taken last, with the window manager
+#                      ended: openbox, like most, keeps a window at its
+#                      minimum size; no or a tiling window manager does not)
 #   brantel.png, coroway.png - the two tools' main windows; Coroway with
 #                      the first entry of its manual opened (its codes
 #                      drawn by zint)
@@ -31,15 +36,17 @@ FAKEHID=$(sed -n 's/^TOLVANE_FAKEHID_DIR:[A-Z]*=//p' "$BUILD_DIR/CMakeCache.txt"
 for f in "$DRIVER" "$BUILD_DIR/app/Tolvane" "$FAKEHID/libhidapi-hidraw.so.0"; do
   [ -e "$f" ] || { echo "missing $f: build first (./scripts/build.sh)" >&2; exit 1; }
 done
-for p in Xvfb import xdotool; do
+for p in Xvfb import xdotool openbox xprop; do
   command -v "$p" >/dev/null 2>&1 || { echo "missing $p: run ./scripts/install-deps.sh" >&2; exit 1; }
 done
 
 WORK=$(mktemp -d)
 XPID=""
+WMPID=""
 TOOLPID=""
 cleanup() {
   [ -n "$TOOLPID" ] && kill "$TOOLPID" 2>/dev/null || true
+  [ -n "$WMPID" ] && kill "$WMPID" 2>/dev/null || true
   [ -n "$XPID" ] && kill "$XPID" 2>/dev/null || true
   rm -rf "$WORK"
 }
@@ -62,6 +69,15 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb
 i=0
 until xdpyinfo >/dev/null 2>&1; do
   i=$((i + 1)); [ $i -lt 100 ] || { echo "Xvfb did not start" >&2; exit 1; }
+  sleep 0.1
+done
+# The window manager, with its stock configuration; it manages the screen
+# once it has set the root window's _NET_SUPPORTING_WM_CHECK.
+openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+WMPID=$!
+i=0
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+  i=$((i + 1)); [ $i -lt 100 ] || { echo "openbox did not start" >&2; cat "$WORK/openbox.log" >&2; exit 1; }
   sleep 0.1
 done
 
@@ -93,15 +109,23 @@ tool() {
 # The tools read Tolvane's config.ini: English, as the pictures above.
 mkdir -p "$WORK/app/config"
 printf '[Language]:[en]\n' >"$WORK/app/config/config.ini"
-# Coroway's first entry: a click on the tree's first row gives it the
+# Coroway's first entry: a click on the tree's first row (in the window's
+# own coordinates, below the window manager's title bar) gives it the
 # keyboard, whose arrows open the first group and its first section and
 # Return shows the first entry's cards (zint draws each code once).
 coroway_open() {
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  xdotool mousemove $((X + 80)) $((Y + 32)) click 1
+  xdotool mousemove --window "$1" 80 32 click 1
   sleep 0.3
   xdotool key Right Down Right Down Return
   sleep 3
 }
 tool Brantel brantel
 tool Coroway coroway coroway_open
+
+# The menu of a window narrower than its minimum, without a window manager.
+kill "$WMPID" 2>/dev/null || true
+wait "$WMPID" 2>/dev/null || true
+WMPID=""
+# The root window no longer names a window manager's window.
+xprop -root -remove _NET_SUPPORTING_WM_CHECK
+TOLVANE_SOURCE_DIR="$ROOT" TOLVANE_APP_DIR="$WORK/app" LD_LIBRARY_PATH="$FAKEHID" "$DRIVER" "$OUT" menu_zoom200

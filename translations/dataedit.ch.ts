@@ -276,6 +276,14 @@
         <translation>将&quot;%1&quot;替换为&quot;%2&quot;;</translation>
     </message>
     <message>
+        <source>The last byte %1 has no partner;</source>
+        <translation>最后一个字节 %1 没有配对;</translation>
+    </message>
+    <message>
+        <source>The last byte &quot;%1&quot; has no partner;</source>
+        <translation>最后一个字节&quot;%1&quot;没有配对;</translation>
+    </message>
+    <message>
         <source>Output the %1 bytes following the cursor;</source>
         <translation>输出光标后的 %1 个字节;</translation>
     </message>

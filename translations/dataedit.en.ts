@@ -276,6 +276,14 @@
         <translation>Replace &quot;%1&quot; with &quot;%2&quot;;</translation>
     </message>
     <message>
+        <source>The last byte %1 has no partner;</source>
+        <translation>The last byte %1 has no partner;</translation>
+    </message>
+    <message>
+        <source>The last byte &quot;%1&quot; has no partner;</source>
+        <translation>The last byte &quot;%1&quot; has no partner;</translation>
+    </message>
+    <message>
         <source>Output the %1 bytes following the cursor;</source>
         <translation>Output the %1 bytes following the cursor;</translation>
     </message>

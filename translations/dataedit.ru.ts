@@ -276,6 +276,14 @@
         <translation>Заменить &quot;%1&quot; на &quot;%2&quot;;</translation>
     </message>
     <message>
+        <source>The last byte %1 has no partner;</source>
+        <translation>У последнего байта %1 нет пары;</translation>
+    </message>
+    <message>
+        <source>The last byte &quot;%1&quot; has no partner;</source>
+        <translation>У последнего байта &quot;%1&quot; нет пары;</translation>
+    </message>
+    <message>
         <source>Output the %1 bytes following the cursor;</source>
         <translation>Вывести %1 байт после курсора;</translation>
     </message>

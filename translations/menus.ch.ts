@@ -40,6 +40,14 @@
         <translation>界面缩放</translation>
     </message>
     <message>
+        <source>Zoom out</source>
+        <translation>缩小</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>放大</translation>
+    </message>
+    <message>
         <source>error</source>
         <translation>错误</translation>
     </message>

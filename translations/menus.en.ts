@@ -40,6 +40,14 @@
         <translation>Interface zoom</translation>
     </message>
     <message>
+        <source>Zoom out</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
         <source>error</source>
         <translation>Error</translation>
     </message>

@@ -40,6 +40,14 @@
         <translation>Масштаб интерфейса</translation>
     </message>
     <message>
+        <source>Zoom out</source>
+        <translation>Уменьшить масштаб</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>Увеличить масштаб</translation>
+    </message>
+    <message>
         <source>error</source>
         <translation>Ошибка</translation>
     </message>

@@ -305,14 +305,14 @@ void TestControlsDemo::terminalOnAnOpenedEngine()
         window.attachTerminal(&engine);
         yvControl_WxpandTerminalWidget *terminal = window.terminal();
         QVERIFY(terminal);
+        // Opened as a user opens it: one accordion with the tables.
+        terminal->titleButton()->click();
+        QVERIFY(!window.modifiedTable()->isOpen());
         terminal->lineEdit()->setText("{YV:INF_HW?}");
         terminal->sendButton()->click();
         QCOMPARE(pair.read(12), QByteArray("{YV:INF_HW?}"));
         QVERIFY(pair.writeAll("hello"));
         QTRY_COMPARE(terminal->textView()->toPlainText(), QString("hello"));
-        // One accordion with the tables.
-        terminal->titleButton()->click();
-        QVERIFY(!window.modifiedTable()->isOpen());
     }
     engine.closeDevice();
 }

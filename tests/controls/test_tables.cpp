@@ -99,6 +99,7 @@ private slots:
     void notificationsWithin20msGiveOneRefill();
     void animationLength_data();
     void animationLength();
+    void closedTableTakesNoInputAndOpensToItsRows();
     void accordionAndUnderline();
     void headerAndCellFonts();
 };
@@ -348,6 +349,40 @@ void TestTables::animationLength()
     table.clickTitleButton();
     QCOMPARE(table.animation()->duration(), ms);
     QTRY_COMPARE(table.table()->height(), 0);
+}
+
+void TestTables::closedTableTakesNoInputAndOpensToItsRows()
+{
+    // A name that wraps in a narrow table: the rows are as high as their
+    // wrapped text only once the table is laid out at its width, which it
+    // gets while it is closed (hidden) as well.
+    ItemTree first;
+    ItemTree second;
+    ItemPtr item =
+        items::number(QStringLiteral("a parameter whose name is long enough to wrap in a narrow table"), 1);
+    deviceAnswer(item.get()).number = 2;
+    second.add("G", "S", std::move(item));
+    yvControl_WxpandTableWidget table(first.tree(), second.tree(), "NOT DEFAULT PARAMETERS", ":/set");
+    table.resize(420, 800);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    QCOMPARE(table.table()->rowCount(), 1);
+    // Closed: no focus, no keys, no Tab through its cells once open.
+    QVERIFY(table.table()->isHidden());
+    QVERIFY(!table.table()->isEnabled());
+    QVERIFY(!table.table()->tabKeyNavigation());
+
+    table.clickTitleButton();
+    QVERIFY(table.table()->isVisible() && table.table()->isEnabled());
+    QTRY_VERIFY(!table.animation());
+    const int lineHeight = QFontMetrics(table.table()->item(0, 0)->font()).height();
+    QVERIFY2(table.table()->rowHeight(0) > 2 * lineHeight, "the name did not wrap");
+    QCOMPARE(table.table()->height(), table.fullHeight());
+
+    table.clickTitleButton();
+    QVERIFY(!table.table()->isEnabled());
+    QTRY_VERIFY(table.table()->isHidden());
+    QCOMPARE(table.table()->height(), 0);
 }
 
 void TestTables::accordionAndUnderline()

@@ -133,6 +133,8 @@ struct PtyRig
             return false;
         terminal.reset(new yvControl_WxpandTerminalWidget(kTitle, kIcon, engine.get()));
         terminal->resize(600, 500);
+        // Opened, as a user opens it before typing.
+        terminal->titleButton()->click();
         // The engine empties its receive side when it enters the terminal
         // mode; once a sent line is on the wire it is past that point.
         terminal->lineEdit()->setText(QStringLiteral("?"));
@@ -312,6 +314,7 @@ void TestTerminal::lineAcceptsPrintableAsciiOnly()
     QVERIFY(rig.pair.isValid());
     rig.engine.reset(new yvSVC_protocolParser(enginetest::serialPort(rig.pair.slavePath())));
     yvControl_WxpandTerminalWidget terminal(kTitle, kIcon, rig.engine.get());
+    terminal.titleButton()->click(); // opened, as a user opens it
     QLineEdit *line = terminal.lineEdit();
     // Typed as key events carrying their text, as a keyboard layout sends them.
     for (const QChar c : QString::fromUtf8("a~ {Y}\xC3\xA9\x01z")) {
@@ -356,6 +359,28 @@ void TestTerminal::openCloseAndAccordion()
     terminal.slot_noityExpand(QStringLiteral("MODIFIED PARAMETERS"));
     QVERIFY(!terminal.isOpen());
     QCOMPARE(opened.count(), 1);
+
+    // Closed, the body takes no focus, keys or clicks: disabled from the
+    // click on, hidden once it is 0 px high.
+    QVERIFY(!terminal.body()->isEnabled());
+    QTRY_VERIFY(terminal.body()->isHidden());
+
+    // The focus in the body goes to the title as the body closes; opened
+    // again before the close has run its course, the body stays shown.
+    terminal.titleButton()->click();
+    QVERIFY(terminal.body()->isVisible() && terminal.body()->isEnabled());
+    QTRY_COMPARE(terminal.body()->height(), terminal.bodyHeight());
+    terminal.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&terminal));
+    terminal.lineEdit()->setFocus();
+    QTRY_VERIFY(terminal.lineEdit()->hasFocus());
+    terminal.titleButton()->click();
+    QVERIFY(terminal.titleButton()->hasFocus());
+    terminal.titleButton()->click();
+    QVERIFY(terminal.isOpen());
+    QTRY_VERIFY(!terminal.animation());
+    QVERIFY(terminal.body()->isVisible() && terminal.body()->isEnabled());
+    QCOMPARE(terminal.body()->height(), terminal.bodyHeight());
 }
 
 void TestTerminal::zoomChangesFontsNotOpenHeight()
@@ -389,6 +414,7 @@ void TestTerminal::sendPutsTheLineOnTheWire()
     yvSVC_protocolParser engine(enginetest::serialPort(pty));
     QCOMPARE(engine.yvSVC_openDevice(), 1);
     yvControl_WxpandTerminalWidget terminal(kTitle, kIcon, &engine);
+    terminal.titleButton()->click(); // opened, as a user opens it
     const QByteArray line("{YV:INF_HW?}");
     terminal.lineEdit()->setText(QString::fromLatin1(line));
     terminal.sendButton()->click();
@@ -423,6 +449,7 @@ void TestTerminal::sendWhileConfigurationReadIsQueued()
     enginetest::Recorder rec(&engine);
     QCOMPARE(engine.yvSVC_openDevice(), 1);
     yvControl_WxpandTerminalWidget terminal(kTitle, kIcon, &engine);
+    terminal.titleButton()->click(); // opened, as a user opens it
     const QByteArray read("{YV:INF_HW?}");
     enginetest::post(engine, eRunMode_ReadConfig, 1, read, 20000); // answered long before
     QCOMPARE(engine.runMode(), uint32_t(eRunMode_ReadConfig));
@@ -442,6 +469,7 @@ void TestTerminal::sendOnClosedEngineSaysSo()
     PtyPair pair;
     yvSVC_protocolParser engine(enginetest::serialPort(pair.slavePath()));
     yvControl_WxpandTerminalWidget terminal(kTitle, kIcon, &engine);
+    terminal.titleButton()->click(); // opened, as a user opens it
     terminal.lineEdit()->setText(QStringLiteral("abc"));
     terminal.sendButton()->click();
     terminal.sendButton()->click();
@@ -671,6 +699,7 @@ void TestTerminal::saveOfEmptyViewOpensNoDialog()
     PtyPair pair;
     yvSVC_protocolParser engine(enginetest::serialPort(pair.slavePath()));
     yvControl_WxpandTerminalWidget terminal(kTitle, kIcon, &engine);
+    terminal.titleButton()->click(); // opened, as a user opens it
     testsupport::DialogAnswerer answerer;
     answerer.answerFile(QStringLiteral("/nonexistent/never.txt"));
     terminal.saveButton()->click();

@@ -65,6 +65,8 @@ private slots:
     void changedRowsOnReturn();
     void resetDropsEveryChange();
     void restoreTakesTheReplyAgain();
+    void rereadKeepsOnlyTheUsersBytes_data();
+    void rereadKeepsOnlyTheUsersBytes();
     void sectionsFollowZoom();
 
 private:
@@ -229,6 +231,41 @@ void TestCustomizeKeys::restoreTakesTheReplyAgain()
         QCOMPARE(page->subItems().at(2 * k)->deviceValue.selected, 0);
         QCOMPARE(page->subItems().at(2 * k + 1)->deviceValue.charCode, uint16_t(0));
     }
+}
+
+void TestCustomizeKeys::rereadKeepsOnlyTheUsersBytes_data()
+{
+    // Bytes in hexadecimal, a blank between keys.
+    QTest::addColumn<QString>("pending"); // the working value with the user's change
+    QTest::addColumn<QString>("before");  // what it was compared with until the read
+    QTest::addColumn<QString>("read");    // what the device answered now
+    QTest::addColumn<QString>("kept");    // the working value after the read
+    const QString device = "010000 020000 030000 040000";
+    const QString edit = "010104 020000 030000 040000";
+    QTest::newRow("nothing changed: the read") << device << device << "010203 020000 030000 040506"
+                                               << "010203 020000 030000 040506";
+    QTest::newRow("another key follows the read") << edit << device << "010000 020205 030000 040000"
+                                                  << "010104 020205 030000 040000";
+    QTest::newRow("the user's bytes win") << edit << device << "010209 020000 030000 040000" << edit;
+    QTest::newRow("each row on its own")
+        << "010100 020000 030000 040000" << device << "010009 020000 030000 040000"
+        << "010109 020000 030000 040000";
+    QTest::newRow("key numbers are the device's") << edit << device << "050000 060000 070000 080000"
+                                                  << "050104 060000 070000 080000";
+    QTest::newRow("a short read counts as zeros") << edit << device << "0100"
+                                                  << "010104 000000 000000 000000";
+    QTest::newRow("a longer read keeps its tail") << edit << device << "010000 020000 030000 040000 AB"
+                                                  << "010104 020000 030000 040000 AB";
+}
+
+void TestCustomizeKeys::rereadKeepsOnlyTheUsersBytes()
+{
+    QFETCH(QString, pending);
+    QFETCH(QString, before);
+    QFETCH(QString, read);
+    QFETCH(QString, kept);
+    auto bytes = [](const QString &hex) { return QByteArray::fromHex(QString(hex).remove(' ').toLatin1()); };
+    QCOMPARE(customkeys::keepEdits(bytes(pending), bytes(before), bytes(read)).toHex(), bytes(kept).toHex());
 }
 
 void TestCustomizeKeys::sectionsFollowZoom()

@@ -2,14 +2,15 @@
 // cascade, Confirm and Clear, the OCR type codes, the stored command and what
 // the command builder and the setting-code panel make of it (read back from
 // the real zint's codes with zbarimg), and reading a device's template back.
+#include "../controls/fakezint.h"
+#include "barcodes.h"
 #include "controls/setcode_image.h"
 #include "controls/yvcontrol_itemconfiguration.h"
+#include "controls/yvcontrol_switchbutton.h"
 #include "customize/customize_pages.h"
 #include "customize/yvproductscanwidget_customizetwo.h"
 #include "customize_fixture.h"
 #include "device/generator/command_list.h"
-#include "../controls/fakezint.h"
-#include "barcodes.h"
 #include "itembuilders.h"
 
 #include <QComboBox>
@@ -98,6 +99,8 @@ private slots:
     void settingCodesReadBack();
     void deviceTemplateReadBack();
     void shortOrUnknownDeviceTemplates();
+    void handedOverCommandShown_data();
+    void handedOverCommandShown();
     void emptyPageDoesNothing();
     void zoomAndLayout();
 
@@ -396,6 +399,56 @@ void TestCustomizeOcr::shortOrUnknownDeviceTemplates()
         QCOMPARE(working(*page, 1), c.type);
         QCOMPARE(working(*page, 2), c.firstType);
         QCOMPARE(working(*page, 3), c.firstLength);
+    }
+}
+
+void TestCustomizeOcr::handedOverCommandShown_data()
+{
+    QTest::addColumn<bool>("changed");         // the record still holds a handed-over command
+    QTest::addColumn<QByteArray>("command");   // the record's new bytes
+    QTest::addColumn<int>("ocrEnable");        // the switch's device value
+    QTest::addColumn<QByteArray>("reply");     // the device's template (empty: none read)
+    QTest::addColumn<QString>("shown");        // switch, data row 1 type and length
+    QTest::addColumn<QByteArray>("completed"); // what COMPLETE then stores (empty: not tried)
+    const QByteArray onWithRow = "^3^3999991OCRENA1;" + kTag + "01011408";
+    const QByteArray device = kTag + "01021405";
+    QTest::newRow("pending, nothing read") << true << onWithRow << 0 << QByteArray() << "1 1 8" << onWithRow;
+    QTest::newRow("pending over the device's") << true << onWithRow << 0 << device << "1 1 8" << onWithRow;
+    QTest::newRow("pending switch alone, the device's template")
+        << true << QByteArray("^3^3999991OCRENA1;") << 0 << device << "1 2 5"
+        << QByteArray("^3^3999991OCRENA1;") + device;
+    // (COMPLETE here would switch OCR on again: data row 1 has a length.)
+    QTest::newRow("pending off") << true << QByteArray("^3^3999991OCRENA0;") << 1 << device << "0 2 5"
+                                 << QByteArray();
+    QTest::newRow("written: the device's") << false << onWithRow << 0 << device << "0 2 5" << QByteArray();
+}
+
+void TestCustomizeOcr::handedOverCommandShown()
+{
+    // A page built for a record whose command was handed over and not
+    // written (the device refused it) opens on that command, so that
+    // COMPLETE stores what the page shows.
+    QFETCH(bool, changed);
+    QFETCH(QByteArray, command);
+    QFETCH(int, ocrEnable);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, completed);
+    ItemPtr record = ocrRecord();
+    if (!reply.isEmpty()) {
+        record->atDefault = 0;
+        record->storeRawReply(reply.constData(), uint32_t(reply.size()));
+    }
+    record->newValue.bytes = command;
+    record->changed = changed ? 1 : 0;
+    auto page = makePage(record.get(), ocrEnable);
+    QCOMPARE(QStringLiteral("%1 %2 %3").arg(working(*page, 0)).arg(working(*page, 2)).arg(working(*page, 3)),
+             shown);
+    QCOMPARE(page->rows().first()->switchButton()->isChecked(), shown.startsWith('1'));
+    QCOMPARE(record->changed, uint8_t(changed ? 1 : 0));
+    if (!completed.isEmpty()) {
+        page->slot_createCustomCmd();
+        QCOMPARE(record->newValue.bytes, completed);
     }
 }
 

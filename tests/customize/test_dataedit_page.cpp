@@ -155,6 +155,7 @@ private slots:
     void appendInsertBeforeDelete();
     void appendOnlyWhatIsComplete();
     void appendWithinNinetySixCharacters();
+    void groupBehindAnOutputReturnsToTheFront();
     void clearAndViewButton();
     void handOverAndCommit();
     void handedOverRuleShownOnReopening_data();
@@ -499,6 +500,61 @@ void TestDataEditPage::appendWithinNinetySixCharacters()
     QVERIFY(page.rule().endsWith("D205C20161"));
 }
 
+void TestDataEditPage::groupBehindAnOutputReturnsToTheFront()
+{
+    // Behind an output at a place the cursor is not at the front: a delete
+    // at a position returns there first, and its "A1" counts against the
+    // 96 characters.
+    Page page = newPage();
+    testsupport::DialogAnswerer answers;
+    answers.setAnswerAllMessages(true);
+    const QString content(26, 'x');
+    page.choose(NInsert, 0, 7); // a string at the end
+    page.row(NInsert, 4)->setEditText(content);
+    page.choose(NOutput, 0, 1); // bytes after a position
+    page.row(NOutput, 1)->setEditNumber(3);
+    page.row(NOutput, 3)->setEditNumber(4);
+    page->slot_appendButtonClick();
+    const QString rule = kTag + "0990000A2C226" + QString("78").repeated(26) + "A1A303F204";
+    QCOMPARE(page.rule(), rule);
+    QCOMPARE(rule.size(), 85);
+
+    // 85 + 12: refused, though the delete's own 10 characters would fit.
+    page.choose(NDelete, 0, 1); // before a position
+    page.row(NDelete, 1)->setEditNumber(2);
+    page.row(NDelete, 3)->setEditNumber(1);
+    page->slot_appendButtonClick();
+    QCOMPARE(answers.count(), 1);
+    QCOMPARE(answers.last().text, QStringLiteral("The command only supports up to 96 bytes!"));
+    QCOMPARE(page.rule(), rule);
+    QVERIFY(page.row(NDelete, 0)->isItemModified());
+
+    // From the end: no return, 93 characters.
+    page.choose(NDelete, 0, 10);
+    page->slot_appendButtonClick();
+    QCOMPARE(answers.count(), 1);
+    QCOMPARE(page.rule(), rule + "A2D201A1");
+    const QString sentences =
+        "Insert \"" + content +
+        "\" at the end;Output 4 bytes after position 3;Delete the first 1 characters from the end;";
+    QCOMPARE(page->ruleExplanations().at(0), sentences);
+
+    // With room, the delete at a position goes behind its "A1".
+    Page fresh = newPage();
+    fresh.choose(NOutput, 0, 1);
+    fresh.row(NOutput, 1)->setEditNumber(3);
+    fresh.row(NOutput, 3)->setEditNumber(4);
+    fresh->slot_appendButtonClick();
+    fresh.choose(NDelete, 0, 1);
+    fresh.row(NDelete, 1)->setEditNumber(2);
+    fresh.row(NDelete, 3)->setEditNumber(1);
+    fresh->slot_appendButtonClick();
+    QCOMPARE(fresh.rule(), kTag + "0990000A303F204A1A302D201A1");
+    QCOMPARE(fresh->ruleExplanations().at(0),
+             QStringLiteral("Output 4 bytes after position 3;Delete 1 characters before position 2;"));
+    QCOMPARE(answers.count(), 1);
+}
+
 void TestDataEditPage::clearAndViewButton()
 {
     Page page = basicPage();
@@ -731,6 +787,10 @@ void TestDataEditPage::translationReordersPlaceholders()
     QCOMPARE(fresh->ruleExplanations().at(0), QStringLiteral("Vor \"AB\" x genau 3-mal einfügen;\"y\" statt \"x\";"));
     fresh->commandButton()->click();
     QVERIFY(fresh.view().startsWith(QStringLiteral("Format-ID 0:")));
+    // A stored replace of an odd length: its last byte's sentence too.
+    Page stored = newPage((kTag + "990000E403414243|0|0|0").toLatin1());
+    QCOMPARE(stored->ruleExplanations().at(0),
+             QStringLiteral("Replace \"A\" with \"B\";Letztes Byte \"C\" ohne Partner;"));
 
     Page basic = basicPage();
     basic.choose(BInsert, 0, 1);

@@ -102,6 +102,10 @@ private slots:
     void builders();
     void malformedGroupsAreRefused_data();
     void malformedGroupsAreRefused();
+    void groupsBehindAnOutputAtAPlace_data();
+    void groupsBehindAnOutputAtAPlace();
+    void cursorAfterARule_data();
+    void cursorAfterARule();
     void head_data();
     void head();
     void limitAndHandOver();
@@ -402,6 +406,100 @@ void TestDataEditRules::malformedGroupsAreRefused()
     QCOMPARE(log.lines().filter(QStringLiteral("[WARNING]")).filter(warning).size(), 1);
 }
 
+void TestDataEditRules::groupsBehindAnOutputAtAPlace_data()
+{
+    QTest::addColumn<GroupKind>("kind");
+    QTest::addColumn<bool>("newLayout");
+    QTest::addColumn<GroupInput>("input");
+    QTest::addColumn<QString>("codes"); // behind "A303F204", where the cursor is not at the front
+    QTest::addColumn<QString>("explanation");
+    const RowInput unset = off();
+    // A place counted from the front returns there first.
+    QTest::newRow("delete before position 2")
+        << GroupKind::Delete << true << newGroup(1, {on(2), unset, on(1)}) << "A1A302D201A1"
+        << "Delete 1 characters before position 2";
+    QTest::newRow("insert at position 150")
+        << GroupKind::Insert << true << newGroup(1, {on(150), unset, unset, on("AB")})
+        << "A1A399A351C2024142A1"
+        << "Insert \"AB\" at position 150";
+    QTest::newRow("insert at position 0")
+        << GroupKind::Insert << true << newGroup(1, {off(0), unset, unset, on("AB")}) << "A1C2024142"
+        << "Insert \"AB\" at position 0";
+    QTest::newRow("delete before a searched byte")
+        << GroupKind::Delete << true << newGroup(5, {unset, on("A"), on(2)}) << "A1B141D102A1"
+        << "Delete the last 2 characters before \"A\"";
+    QTest::newRow("output after a searched string")
+        << GroupKind::Output << true << newOutput(3, {unset, on("AB"), on(4)}) << "A1B7024142F204"
+        << "Output the last 4 bytes of the position after \"AB\"";
+    QTest::newRow("output at position 5")
+        << GroupKind::Output << true << newOutput(4, {on(5), unset, unset, on(",")}) << "A1A305F32C"
+        << "Output the content between position 5 and \",\"";
+    // The end, a replace and the output conditions do not count from it.
+    QTest::newRow("insert at the end")
+        << GroupKind::Insert << true << newGroup(7, {unset, unset, unset, on("Z")}) << "A2C2015AA1"
+        << "Insert \"Z\" at the end";
+    QTest::newRow("delete from the end")
+        << GroupKind::Delete << true << newGroup(10, {unset, unset, on(4)}) << "A2D204A1"
+        << "Delete the first 4 characters from the end";
+    QTest::newRow("replace") << GroupKind::Replace << true << group("E", 1, 4, {on("a"), on("b")})
+                             << "E4026162"
+                             << "Replace \"a\" with \"b\"";
+    QTest::newRow("output starting with")
+        << GroupKind::Output << true << newOutput(7, {unset, unset, unset, unset, on("9")}) << "F50139"
+        << "Only output barcode data that starts with \"9\"";
+    // The basic layout writes what the user chose, operation by operation.
+    QTest::newRow("basic move") << GroupKind::Move << false << group("A", 3, 3, {on(12)}) << "A312"
+                                << "";
+    QTest::newRow("basic delete") << GroupKind::Delete << false << group("D", 2, 2, {on(5)}) << "D205"
+                                  << "";
+}
+
+void TestDataEditRules::groupsBehindAnOutputAtAPlace()
+{
+    QFETCH(GroupKind, kind);
+    QFETCH(bool, newLayout);
+    QFETCH(GroupInput, input);
+    QFETCH(QString, codes);
+    QFETCH(QString, explanation);
+    const QString output = QStringLiteral("A303F204");
+    QVERIFY(!cursorAtFrontAfter(output));
+    const BuildResult behind = buildGroup(kind, newLayout, input, false);
+    QCOMPARE(int(behind.outcome), int(BuildOutcome::Append));
+    QCOMPARE(behind.codes, codes);
+    QCOMPARE(behind.explanation, explanation);
+    // The same sentence as at the front, and the translator's of the rule.
+    const BuildResult atFront = buildGroup(kind, newLayout, input, true);
+    QCOMPARE(atFront.explanation, explanation);
+    QCOMPARE(atFront.codes, codes.startsWith(QLatin1String("A1")) ? codes.mid(2) : codes);
+    if (newLayout)
+        QCOMPARE(translateOperations(output + behind.codes),
+                 QStringLiteral("Output 4 bytes after position 3;") + explanation + QLatin1Char(';'));
+}
+
+void TestDataEditRules::cursorAfterARule_data()
+{
+    QTest::addColumn<QString>("ops");
+    QTest::addColumn<bool>("atFront");
+    QTest::newRow("nothing") << "" << true;
+    QTest::newRow("output at a place") << "A303F204" << false;
+    QTest::newRow("output behind a search") << "B141F32C" << false;
+    QTest::newRow("output at position 0") << "F204" << true;
+    QTest::newRow("insert closed by A1") << "A305C20141A1" << true;
+    QTest::newRow("insert at position 0") << "A303F204A1C20141" << true;
+    QTest::newRow("replace behind an output") << "A303F204E4024142" << false;
+    QTest::newRow("output condition at the front") << "F50139" << true;
+    QTest::newRow("an A1 explained alone") << "A303F204A1" << true;
+    QTest::newRow("a forward move explained alone") << "A405" << false;
+    QTest::newRow("a group at the end") << "A303F204A2D201A1" << true;
+}
+
+void TestDataEditRules::cursorAfterARule()
+{
+    QFETCH(QString, ops);
+    QFETCH(bool, atFront);
+    QCOMPARE(cursorAtFrontAfter(ops), atFront);
+}
+
 void TestDataEditRules::head_data()
 {
     QTest::addColumn<uint>("format");
@@ -585,8 +683,15 @@ void TestDataEditRules::explanation_data()
         << "E40A6141624263436444654" + QStringLiteral("5") << plain
         << "Replace a with A;Replace b with B;Replace c with C;Replace d with D;Replace e with E;";
     QTest::newRow("E4 then an operation") << "E4026141A1" << plain << "Replace a with A;Move the cursor to the front;";
+    // An odd length leaves the last old byte without a new one: it is not
+    // a replacement by nothing. No pairs, no sentence.
     QTest::newRow("E4 of an odd length") << "E403614162A1" << plain
-                                         << "Replace a with A;Replace b with ;Move the cursor to the front;";
+                                         << "Replace a with A;The last byte b has no partner;"
+                                            "Move the cursor to the front;";
+    QTest::newRow("E4 of an odd length, quoted")
+        << "E403414243" << quoted << "Replace \"A\" with \"B\";The last byte \"C\" has no partner;";
+    QTest::newRow("E4 of length 1") << "E40141" << plain << "The last byte A has no partner;";
+    QTest::newRow("E4 without pairs") << "E400A1" << quoted << "Move the cursor to the front;";
     QTest::newRow("codes without sentence") << "B9A0xF1" << plain << "";
     QTest::newRow("skip stray characters") << "xA1" << plain << "Move the cursor to the front;";
     QTest::newRow("letter at the end") << "A1A" << plain << "Move the cursor to the front;";
@@ -764,9 +869,30 @@ void TestDataEditRules::translator_data()
         << "Move the cursor to the end;Replace \"A\" with \"B\";Move the cursor backward 5 characters;"
            "Insert \"A\" after the cursor;Move the cursor to the front;"
         << 1;
-    QTest::newRow("front again after A1")
-        << "A2A1A305C20141A1"
-        << "Move the cursor to the end;Move the cursor to the front;Insert \"A\" at position 5;" << 1;
+    // The builders begin a group at a position or a searched content with
+    // "A1" where the cursor is not at the front: the "A1" is the group's.
+    QTest::newRow("front again after A1") << "A2A1A305C20141A1"
+                                          << "Move the cursor to the end;Insert \"A\" at position 5;" << 1;
+    QTest::newRow("delete at a position behind an output at a place")
+        << "A303F204A1A302D201A1"
+        << "Output 4 bytes after position 3;Delete 1 characters before position 2;" << 0;
+    QTest::newRow("search behind an output at a place")
+        << "B541F204A1B3024142C2015AA1"
+        << "Output the last 4 bytes of the position after \"A\";Insert \"Z\" before \"AB\";" << 0;
+    QTest::newRow("position 0 behind an output at a place")
+        << "A303F204A1C20141A303F32C"
+        << "Output 4 bytes after position 3;Insert \"A\" at position 0;"
+           "Output the content between position 3 and \",\";"
+        << 0;
+    QTest::newRow("output at a place behind an output at a place")
+        << "A303F204A1A399A301F4012C"
+        << "Output 4 bytes after position 3;Output the content between position 100 and \",\";" << 0;
+    QTest::newRow("A1 before a group at the end stays alone")
+        << "A303F204A1A2C20141A1"
+        << "Output 4 bytes after position 3;Move the cursor to the front;Insert \"A\" at the end;" << 1;
+    QTest::newRow("A1 before a replace stays alone")
+        << "A303F204A1E4024142"
+        << "Output 4 bytes after position 3;Move the cursor to the front;Replace \"A\" with \"B\";" << 1;
     QTest::newRow("front through a replace and an output condition")
         << "E4024142F5014AB141C20158A1"
         << "Replace \"A\" with \"B\";Only output barcode data that starts with \"J\";"
@@ -781,9 +907,16 @@ void TestDataEditRules::translator_data()
     // builders write.
     QTest::newRow("replace of an odd length")
         << "E403414243A2C20141A1"
-        << "Replace \"A\" with \"B\";Replace \"C\" with \"\";Insert \"A\" at the end;" << 1;
+        << "Replace \"A\" with \"B\";The last byte \"C\" has no partner;Insert \"A\" at the end;" << 1;
     QTest::newRow("replace of length 1") << "E40141"
-                                         << "Replace \"A\" with \"\";" << 1;
+                                         << "The last byte \"A\" has no partner;" << 1;
+    // The builder's replace without pairs has no sentence; nor has its
+    // translation, not even a lone ";".
+    QTest::newRow("replace without pairs") << "E400"
+                                           << "" << 0;
+    QTest::newRow("replace without pairs between groups")
+        << "A2C20141A1E400A2D201A1"
+        << "Insert \"A\" at the end;Delete the first 1 characters from the end;" << 0;
     QTest::newRow("empty") << "" << "" << 0;
 }
 
@@ -900,35 +1033,53 @@ void TestDataEditRules::translatorRebuildsBuilderSentences()
     RandomGroups random(seed);
     const QString context = QStringLiteral("seed %1").arg(seed);
     int appended = 0;
+    int returned = 0;
     for (int round = 0; round < 2000; ++round) {
         QString codes;
         QString expected;
-        // One Append: the groups in page order, each switched on or not.
-        for (GroupKind kind : {GroupKind::Insert, GroupKind::Delete, GroupKind::Replace, GroupKind::Output}) {
-            if (!random.coin())
-                continue;
-            const GroupInput input = kind == GroupKind::Replace ? random.replace() : random.sequence(kind);
-            const BuildResult r = buildGroup(kind, true, input);
-            if (r.outcome != BuildOutcome::Append) {
-                // The one refusal these ranges allow: identical characters of
-                // an empty content.
-                const bool identical =
-                    kind == GroupKind::Insert && QVector<uint32_t>{2, 5, 6, 8}.contains(input.value);
-                QVERIFY2(identical && input.rows.at(kNewContent).bytes.isEmpty(),
-                         qPrintable(context +
-                                    QStringLiteral(": group %1, mode %2").arg(int(kind)).arg(input.value)));
-                continue;
+        // One to three Appends, each with the groups in page order, each
+        // switched on or not. The page asks the rule so far where the
+        // cursor is; behind an output at a place it is not at the front.
+        const int appends = 1 + int(random.number(0, 2));
+        for (int a = 0; a < appends; ++a) {
+            for (GroupKind kind :
+                 {GroupKind::Insert, GroupKind::Delete, GroupKind::Replace, GroupKind::Output}) {
+                if (!random.coin())
+                    continue;
+                const GroupInput input =
+                    kind == GroupKind::Replace ? random.replace() : random.sequence(kind);
+                const bool atFront = cursorAtFrontAfter(codes);
+                const BuildResult r = buildGroup(kind, true, input, atFront);
+                if (r.outcome != BuildOutcome::Append) {
+                    // The one refusal these ranges allow: identical characters of
+                    // an empty content.
+                    const bool identical =
+                        kind == GroupKind::Insert && QVector<uint32_t>{2, 5, 6, 8}.contains(input.value);
+                    QVERIFY2(
+                        identical && input.rows.at(kNewContent).bytes.isEmpty(),
+                        qPrintable(context +
+                                   QStringLiteral(": group %1, mode %2").arg(int(kind)).arg(input.value)));
+                    continue;
+                }
+                ++appended;
+                // The page keeps no sentence for an empty explanation.
+                const QString sentence = r.explanation.isEmpty() ? QString() : r.explanation + ";";
+                const bool returns = r.codes.startsWith(QLatin1String("A1"));
+                returned += returns;
+                const QString alone = translateOperations(returns ? r.codes.mid(2) : r.codes);
+                QVERIFY2(alone == sentence,
+                         qPrintable(context + ": " + r.codes + "\n  " + alone + "\n  " + r.explanation));
+                codes += r.codes;
+                expected += sentence;
             }
-            ++appended;
-            const QString alone = translateOperations(r.codes);
-            QVERIFY2(alone == r.explanation + ";",
-                     qPrintable(context + ": " + r.codes + "\n  " + alone + "\n  " + r.explanation));
-            codes += r.codes;
-            expected += r.explanation + ";";
         }
-        QVERIFY2(translateOperations(codes) == expected, qPrintable(context + ": " + codes));
+        QVERIFY2(
+            translateOperations(codes) == expected,
+            qPrintable(context + ": " + codes + "\n  " + translateOperations(codes) + "\n  " + expected));
     }
     QVERIFY(appended > 2000);
+    // Groups behind an output at a place came up often enough to count.
+    QVERIFY(returned > 100);
 }
 
 void TestDataEditRules::plainExplanationOfBasicBuilders()

@@ -110,8 +110,21 @@ check_manifest() { # manifest, desktop entry as installed, DESTDIR or ""
                 "$3"/*) fail "the install manifest names $installed with the staging folder $3" ;;
             esac
         fi
-        [ -e "$3$installed" ] || fail "the install manifest names $installed, which is not at $3$installed"
+        case $installed in
+            */./*|*//*|*/.|*/../*) fail "the install manifest names $installed, not as the path it is staged at" ;;
+        esac
+        [ -e "$3$installed" ] || [ -L "$3$installed" ] ||
+            fail "the install manifest names $installed, which is not at $3$installed"
     done < "$1"
+}
+
+# Every file and link the install put below a folder (DESTDIR, or the prefix
+# when there is none) is named in the manifest, as installed.
+check_manifest_complete() { # manifest, folder searched, DESTDIR or ""
+    find "$2" \( -type f -o -type l \) | sed "s|^$3||" | sort > "$work/staged.txt"
+    sort "$1" > "$work/listed.txt"
+    unlisted=$(comm -23 "$work/staged.txt" "$work/listed.txt")
+    [ -z "$unlisted" ] || fail "installed but not in the install manifest: $unlisted"
 }
 
 install_log="$work/install.log"
@@ -131,6 +144,8 @@ run_install "cmake --install --prefix" "$CMAKE" --install "$BUILD" --prefix "$pr
 same_file "$SRC/data/udev/70-tolvane.rules" "$prefix/lib/udev/rules.d/70-tolvane.rules"
 check_entry "$prefix/share/applications/tolvane.desktop" "$prefix"
 check_manifest "$work/overlay/upper/install_manifest.txt" "$prefix/share/applications/tolvane.desktop" ""
+check_manifest_complete "$work/overlay/upper/install_manifest.txt" "$prefix" ""
+[ -L "$prefix/bin/zint" ] || fail "no zint link in the prefix"
 
 # 2. A package's staging folder: the prefix as the package will have it,
 #    below DESTDIR, and nothing beside it.
@@ -142,6 +157,7 @@ same_file "$SRC/data/udev/70-tolvane.rules" "$dest/opt/tolvane/lib/udev/rules.d/
 check_entry "$dest/opt/tolvane/share/applications/tolvane.desktop" /opt/tolvane
 [ "$(ls -A "$dest")" = "opt" ] || fail "DESTDIR holds more than opt/: $(ls -A "$dest")"
 check_manifest "$work/overlay/upper/install_manifest.txt" /opt/tolvane/share/applications/tolvane.desktop "$dest"
+check_manifest_complete "$work/overlay/upper/install_manifest.txt" "$dest" "$dest"
 
 # 3. The explicit option: the system's folders, below DESTDIR.
 project="$work/project"

@@ -1,14 +1,20 @@
-// Drives the real main window for scripts/screenshots.sh under an X server:
-// simulated scanners (a wireless dongle with an STX/ETX remote through the
-// fake hidapi library, and a text scanner with a camera on the fake hidapi
-// library that answers "IMGCAT03" with a QR Code drawn by zint), then the home page with its tiles, a device
-// page after its read, its firmware window, the image window after one
-// AUTO PHOTO capture, a product series page, the About, Settings and Tools
-// popups and the narrow menu, then the device page in a narrow window and
-// at 200 %, the home page at 200 % and the device page's menu opened under
-// its "more" button at 200 % in a window narrower than its minimum. Each
-// picture is taken as X draws it, with ImageMagick's import of the root
-// window, into the folder given as the only argument.
+// Drives the real main window for scripts/screenshots.sh under an X server
+// with a window manager, as a user meets it: the application folder is a
+// copy of the build's (tools, zint link, logo), config.ini is the one a
+// first start writes with the simulator's vendor id added, and pages, tabs
+// and popups are reached with clicks on the program's own buttons.
+// Simulated scanners (a wireless dongle with an STX/ETX remote through the
+// fake hidapi library, and a Larkspur text scanner with a camera on the fake
+// hidapi library that answers "IMGCAT03" with a QR Code drawn by zint), then
+// the home page with its tiles, a device page after its read, its firmware
+// window, the image window after one AUTO PHOTO capture, a product series
+// page, the About, Settings and Tools popups and the narrow menu, then the
+// device page in a narrow window and at 200 % and the home page at 200 %.
+// Run again with the extra argument "menu_zoom200", on an X server without a
+// window manager, it takes only the device page's menu opened under its
+// "more" button at 200 % in a window narrower than its minimum. Each picture
+// is taken as X draws it, with ImageMagick's import of the root window, into
+// the folder given as the first argument.
 #include "../device/imagetest.h"
 #include "core/app/tolvane.h"
 #include "core/runconfig.h"
@@ -17,7 +23,9 @@
 #include "home_test_util.h"
 #include "navigation/page_area_rules.h"
 #include "navigation/yvhomepagewidget_devicelist.h"
+#include "navigation/yvhomepagewidget_offlinedevice.h"
 #include "navigation/yvmainwidget_homepage.h"
+#include "navigation/yvmainwidget_productbutton.h"
 #include "navigation/yvwidget_main.h"
 #include "navigation/yvwidget_menu.h"
 #include "pages/yvchildrenwidget_imageview.h"
@@ -83,23 +91,68 @@ bool readWindowOpen()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+    // With "menu_zoom200" only that picture is taken: the menu of a window
+    // narrower than its minimum, which only an X server without a window
+    // manager (or a tiling one) lets a window be.
+    const bool menuAt200Only = argc == 3 && QLatin1String(argv[2]) == QLatin1String("menu_zoom200");
+    if (argc != 2 && !menuAt200Only) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER [menu_zoom200]\n", argv[0]);
         return 2;
     }
     g_out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     QDir().mkpath(g_out);
 
+    // The program's font, as its start sets it.
+    QFont font(QStringLiteral("Microsoft YaHei"));
+    font.setStyleStrategy(QFont::PreferAntialias);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    font.setPointSizeF(font.pointSizeF() * app.devicePixelRatio());
+    QGuiApplication::setFont(font);
+
     testsupport::TempAppFolder folder;
     testsupport::ScannerSim sim;
-    if (!testsupport::ScannerSim::fakeHidLoaded() || !sim.start() || !hometest::installShippedCatalogue(folder)) {
-        std::fprintf(stderr, "no simulator, fake hidapi library or catalogue: %s\n", qPrintable(sim.error()));
+    if (!testsupport::ScannerSim::fakeHidLoaded() || !sim.start()) {
+        std::fprintf(stderr, "no simulator or fake hidapi library: %s\n", qPrintable(sim.error()));
         return 1;
     }
-    folder.writeFile("config/config.ini", "[HIDVID]:[0x34EB]\n[Language]:[2]\n");
+    // The whole application folder as installed: the catalogue, the
+    // translations, the tool programs with sort.ini, the zint link, the logo.
+    if (testsupport::runProgram("cp", {"-a", testsupport::buildAppDir() + "/.", folder.app()}, nullptr,
+                                60000) != 0 ||
+        !QFileInfo(folder.app() + "/program/sort.ini").isFile()) {
+        std::fprintf(stderr, "cannot copy the application folder %s\n",
+                     qPrintable(testsupport::buildAppDir()));
+        return 1;
+    }
+    // config.ini as a first start writes it (English), with the simulator's
+    // vendor id added to the HID vendor ids.
     RunConfig config;
-    yvSVC_readConfig(config);
+    yvSVC_defaultConfig(config);
     yvSVC_setLanguage(2);
+    if (!yvSVC_writeConfig()) {
+        std::fprintf(stderr, "cannot write config.ini\n");
+        return 1;
+    }
+    {
+        QFile ini(yvSVC_configFilePath());
+        ini.open(QIODevice::ReadOnly);
+        QString text = QString::fromUtf8(ini.readAll());
+        ini.close();
+        const int vids = text.indexOf(QLatin1String("[HIDVID]:["));
+        const int end = vids < 0 ? -1 : text.indexOf(QLatin1Char(']'), vids + 10);
+        if (end < 0) {
+            std::fprintf(stderr, "config.ini has no HID vendor ids\n");
+            return 1;
+        }
+        text.insert(end, QLatin1String(",0x34eb"));
+        folder.writeFile("config/config.ini", text.toUtf8());
+    }
+    if (!yvSVC_readConfig(config, QString()) || !config.hidVids.contains(0x34EB)) {
+        std::fprintf(stderr, "config.ini does not read back\n");
+        return 1;
+    }
+    yvSVC_loadTranslations(config.language, QString());
+    QApplication::setWindowIcon(QIcon(config.softwareIcon));
 
     // No serial port of the machine is probed: the serial scan lists only
     // the folder's links, and none is made.
@@ -116,9 +169,13 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no camera frame (python3 and zint needed)\n");
         return 1;
     }
+    // A product of the catalogue (its picture and name on the tiles).
     const QString camPath = sim.addHid(
         "cam", "text", "dev",
-        {{"camera", QJsonObject{{"frame", framePath}, {"width", camWidth}, {"height", camHeight}, {"compression", "zlib"}}}});
+        {{"values", QJsonObject{{"INF_HW", "Larkspur L100 HD"}, {"INFPLT", "LKA1"}}},
+         {"camera",
+          QJsonObject{
+              {"frame", framePath}, {"width", camWidth}, {"height", camHeight}, {"compression", "zlib"}}}});
 
     auto *window = new Tolvane;
     yvWidget_Main *area = window->pageArea();
@@ -139,6 +196,38 @@ int main(int argc, char **argv)
                 return d;
         return _sdevicePortInfo();
     };
+    // What a user clicks: the menu bar's buttons (Home in the column under
+    // "more" while the bar is narrow), a page's tab, a category tile.
+    yvWidget_Menu *menu = window->menuBar();
+    auto clickMenu = [menu](const char *name) {
+        auto *button = menu->findChild<QPushButton *>(QLatin1String(name));
+        if (!button)
+            return false;
+        if (!button->isVisible() && menu->isNarrow())
+            QTest::mouseClick(menu->findChild<QPushButton *>(QStringLiteral("moreButton")), Qt::LeftButton);
+        if (!button->isVisible())
+            return false;
+        QTest::mouseClick(button, Qt::LeftButton);
+        return true;
+    };
+    auto goHome = [&] {
+        if (!clickMenu("homeButton")) {
+            std::fprintf(stderr, "no Home button to click\n");
+            return false;
+        }
+        settle(300);
+        return true;
+    };
+    auto clickTab = [area](const QString &id) {
+        for (_sProductPageButtonInfo *tab : area->tabBar()->tabs()) {
+            if (tab->id == id && tab->button->isVisible()) {
+                QTest::mouseClick(tab->button, Qt::LeftButton);
+                return area->tabBar()->activeId() == id;
+            }
+        }
+        std::fprintf(stderr, "no tab of %s to click\n", qPrintable(id));
+        return false;
+    };
     const QStringList ports{donglePath, camPath};
     waitFor([&] {
         for (const QString &p : ports)
@@ -149,16 +238,49 @@ int main(int argc, char **argv)
     for (const QString &p : ports)
         if (listed(p).id.isEmpty())
             std::fprintf(stderr, "%s is not listed\n", qPrintable(p));
+    // A device's page opened with a click on its tile, after its read.
+    auto openPage = [&](const _sdevicePortInfo &d) {
+        QPushButton *tile = list->tileOf(d.id);
+        if (!tile) {
+            std::fprintf(stderr, "no tile for %s\n", qPrintable(pagearea::portString(d.portInfo)));
+            return false;
+        }
+        QTest::mouseClick(tile, Qt::LeftButton);
+        waitFor([&] { return area->pageOf(d.id) != nullptr; }, 10000);
+        settle(1000);
+        waitFor([] { return !readWindowOpen(); }, 60000);
+        return area->pageOf(d.id) != nullptr;
+    };
+    auto *more = menu->findChild<QPushButton *>(QStringLiteral("moreButton"));
+    const _sdevicePortInfo device = listed(ports.first());
+    if (menuAt200Only) {
+        // The device page's menu at 200 % opened under its "more" button in
+        // a window that the X server alone made narrower than its minimum.
+        bool ok = openPage(device);
+        window->slot_updateInterfaceZoom(200);
+        window->setGeometry(0, 0, 1600, 1000);
+        settle(600);
+        window->windowHandle()->resize(1000, 1000);
+        waitFor([menu] { return menu->isNarrow(); }, 5000);
+        settle(600);
+        if (menu->isNarrow()) {
+            QTest::mouseClick(more, Qt::LeftButton);
+            ok = shoot("menu_zoom200") && ok;
+            QTest::mouseClick(more, Qt::LeftButton);
+        } else {
+            std::fprintf(stderr, "the menu is not narrow at 200 %%\n");
+            ok = false;
+        }
+        delete window;
+        QFile::remove(link);
+        return ok ? 0 : 1;
+    }
+
     bool ok = shoot("home");
 
     bool firmwareTaken = false;
     // A device page after its read.
-    const _sdevicePortInfo device = listed(ports.first());
-    if (QPushButton *tile = list->tileOf(device.id)) {
-        QTest::mouseClick(tile, Qt::LeftButton);
-        waitFor([&] { return area->pageOf(device.id) != nullptr; }, 10000);
-        settle(1000);
-        waitFor([] { return !readWindowOpen(); }, 60000);
+    if (openPage(device)) {
         ok = shoot("devicepage") && ok;
         // The firmware-upgrade and image windows of that page.
         if (yvProductWidget_ProductScanDevice *scan = area->pageOf(device.id)->devicePage()) {
@@ -172,7 +294,6 @@ int main(int argc, char **argv)
             }
         }
     } else {
-        std::fprintf(stderr, "no tile for %s\n", qPrintable(ports.first()));
         ok = false;
     }
 
@@ -180,13 +301,9 @@ int main(int argc, char **argv)
     // capture has brought its thumbnail.
     bool imageTaken = false;
     const _sdevicePortInfo cam = listed(camPath);
-    if (QPushButton *tile = list->tileOf(cam.id)) {
-        area->slot_triggerHomePage();
-        settle(300);
-        QTest::mouseClick(tile, Qt::LeftButton);
-        waitFor([&] { return area->pageOf(cam.id) != nullptr; }, 10000);
-        settle(1000);
-        waitFor([] { return !readWindowOpen(); }, 60000);
+    if (list->tileOf(cam.id)) {
+        ok = goHome() && ok;
+        openPage(cam);
         yvMainWidget_ProductPage *page = area->pageOf(cam.id);
         yvProductWidget_ProductScanDevice *scan = page ? page->devicePage() : nullptr;
         if (scan && scan->imageButton()) {
@@ -224,7 +341,7 @@ int main(int argc, char **argv)
 
     // The firmware-upgrade window for the listed devices, when no page
     // offered one.
-    area->slot_triggerHomePage();
+    ok = goHome() && ok;
     if (!firmwareTaken) {
         QTest::mouseClick(list->upgradeButton(), Qt::LeftButton);
         ok = shoot("firmware") && ok;
@@ -233,73 +350,75 @@ int main(int argc, char **argv)
         waitFor([area] { return !area->firmwareWindow(); }, 5000);
     }
 
-    // A product series of the offline catalogue.
-    area->slot_triggerHomePage();
-    area->homePage()->slot_openProductSeries(QStringLiteral("Handheld Scanners"));
-    ok = shoot("series") && ok;
-    area->slot_triggerHomePage();
+    // A product series of the offline catalogue, opened with its tile.
+    QPushButton *seriesTile = nullptr;
+    for (const _sProductTitleInfo *t : area->homePage()->offlinePanel()->productTiles())
+        if (t->buttonName == QLatin1String("Handheld Scanners"))
+            seriesTile = t->tile;
+    if (seriesTile) {
+        QTest::mouseClick(seriesTile, Qt::LeftButton);
+        ok = shoot("series") && ok;
+    } else {
+        std::fprintf(stderr, "no Handheld Scanners tile\n");
+        ok = false;
+    }
+    ok = goHome() && ok;
 
-    // The three popups, each closed with Escape.
-    yvWidget_Menu *menu = window->menuBar();
+    // The three popups, each opened with its menu button and closed with
+    // Escape.
     struct Popup
     {
         const char *name;
-        std::function<void()> open;
+        const char *button;
         std::function<QWidget *()> popup;
     };
     const QVector<Popup> popups{
-        {"about", [menu] { menu->slot_helpSignal(); }, [menu] { return (QWidget *)menu->aboutPopup(); }},
-        {"settings", [menu] { menu->slot_setPageSignal(); }, [menu] { return (QWidget *)menu->settingPopup(); }},
-        {"tools", [menu] { menu->slot_toolSignal(); }, [menu] { return (QWidget *)menu->toolsPopup(); }},
+        {"about", "aboutButton", [menu] { return (QWidget *)menu->aboutPopup(); }},
+        {"settings", "settingButton", [menu] { return (QWidget *)menu->settingPopup(); }},
+        {"tools", "toolsButton", [menu] { return (QWidget *)menu->toolsPopup(); }},
     };
     for (const Popup &p : popups) {
-        p.open();
+        if (!clickMenu(p.button) || !waitFor([&p] { return p.popup() && p.popup()->isVisible(); }, 5000)) {
+            std::fprintf(stderr, "the %s popup did not open\n", p.name);
+            ok = false;
+            continue;
+        }
         settle(800);
         ok = shoot(p.name) && ok;
         if (QWidget *w = p.popup())
             QTest::keyClick(w, Qt::Key_Escape);
-        settle(800);
+        if (!waitFor([&p] { return !p.popup(); }, 5000)) {
+            std::fprintf(stderr, "the %s popup did not close\n", p.name);
+            ok = false;
+        }
+        settle(300);
     }
 
     // The narrow menu, opened under its "more" button.
     window->setGeometry(40, 30, 620, 700);
     waitFor([menu] { return menu->isNarrow(); }, 5000);
     settle(300);
-    menu->slot_moreButtonClick();
+    QTest::mouseClick(more, Qt::LeftButton);
     ok = shoot("menu_narrow") && ok;
-    menu->slot_moreButtonClick();
+    QTest::mouseClick(more, Qt::LeftButton);
 
     // The device page in a narrow window (asked for 782 pixels, the
-    // window keeps what the page needs) and at 200 %, with no task window
-    // in front of it (the image window was closed after its picture).
+    // window keeps what the page needs) and at 200 % in the maximized
+    // window, with no task window in front of it (the image window was
+    // closed after its picture); then the home page at 200 %.
     if (area->pageOf(device.id)) {
-        area->slot_showProductPage(device.id);
+        ok = clickTab(device.id) && ok;
         window->setGeometry(40, 30, 782, 940);
         settle(600);
         ok = shoot("devicepage_narrow") && ok;
         window->slot_updateInterfaceZoom(200);
-        window->setGeometry(0, 0, 1600, 1000);
+        window->showMaximized();
         settle(1000);
         ok = shoot("devicepage_zoom200") && ok;
-        // The home page at 200 %; then the device page's menu opened under
-        // its "more" button in a window that the X server alone made
-        // narrower than its minimum (as no or a tiling window manager
-        // lets it be).
-        area->slot_triggerHomePage();
-        settle(1000);
+        ok = goHome() && ok;
+        settle(700);
         ok = shoot("home_zoom200") && ok;
-        area->slot_showProductPage(device.id);
-        window->windowHandle()->resize(1000, 1000);
-        waitFor([menu] { return menu->isNarrow(); }, 5000);
-        settle(600);
-        if (menu->isNarrow()) {
-            menu->slot_moreButtonClick();
-            ok = shoot("menu_zoom200") && ok;
-            menu->slot_moreButtonClick();
-        } else {
-            std::fprintf(stderr, "the menu is not narrow at 200 %%\n");
-            ok = false;
-        }
+        window->showNormal();
         window->slot_updateInterfaceZoom(100);
     } else {
         std::fprintf(stderr, "no device page for the narrow and 200 %% pictures\n");

@@ -7,6 +7,7 @@
 #include "home_test_util.h"
 #include "navigation/home_tiles.h"
 #include "navigation/yvhomepagewidget_productseries.h"
+#include "painted.h"
 #include "testsupport.h"
 
 #include <QEnterEvent>
@@ -56,6 +57,7 @@ private slots:
     void initTestCase();
     void wideCaptionAndCommonWidth();
     void variantsCarryTheLastProductsType();
+    void chosenVariantStaysReadable();
     void openListReducesColumns();
     void hoverColoursTheCaption();
     void unknownSeries();
@@ -141,6 +143,26 @@ void TestProductSeries::variantsCarryTheLastProductsType()
     QVERIFY(braced.match(clicks[0][1].toString()).hasMatch());
     QVERIFY(braced.match(clicks[1][1].toString()).hasMatch());
     QVERIFY(clicks[0][1] != clicks[1][1]);
+}
+
+void TestProductSeries::chosenVariantStaysReadable()
+{
+    // A variant chosen with the arrow keys (or a click that opens nothing
+    // yet) is drawn selected: its text must still show on the selection.
+    yvHomePageWidget_productSeries page(QStringLiteral("Mixed Series"));
+    page.resize(1200, 800);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTest::mouseClick(product(page, "Beta")->tile, Qt::LeftButton);
+    QListWidget *list = page.detailList();
+    for (int row = 0; row < list->count(); ++row) {
+        list->setCurrentRow(row);
+        QVERIFY(list->item(row)->isSelected());
+        const QImage image = list->viewport()->grab().toImage();
+        const QRect rect = list->visualItemRect(list->item(row));
+        QVERIFY2(!painted::inkRect(image, rect).isNull(),
+                 qPrintable(list->item(row)->text() + " is drawn blank"));
+    }
 }
 
 void TestProductSeries::openListReducesColumns()

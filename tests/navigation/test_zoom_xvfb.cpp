@@ -2,7 +2,8 @@
 // (xvfb-run), driven as a user drives it: device tiles listed at 200 %
 // (before the window shows, and while it is up) show their captions whole;
 // the device page header's version label and the setting-code panel's
-// refusal text take the zoomed point size; the MODIFIED PARAMETERS header
+// refusal text take the zoomed point size, the refusal text painted inside
+// the panel's border right under its title; the MODIFIED PARAMETERS header
 // holds every word of its labels at 50 % in a 700 pixel window; and in a
 // window narrower than its minimum (no window manager holds it) the opened
 // "more" column stands centred in what is seen of the bar.
@@ -28,6 +29,7 @@
 #include "painted.h"
 #include "platform/serial.h"
 #include "scannersim.h"
+#include "xvfb_main_window.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -62,12 +64,15 @@ private slots:
 private:
     // A main window started with the zoom in config.ini, shown at the size.
     void startWindow(int percent, const QSize &size, bool show = true);
-    yvHomePageWidget_deviceList *list() const { return m_window->pageArea()->homePage()->deviceList(); }
+    yvHomePageWidget_deviceList *list() const { return xvfbmain::deviceList(m_window); }
     // Opens the page of the listed device of the product and waits for its
     // read to end.
-    yvProductWidget_ProductScanDevice *openPage(const QString &productName);
+    yvProductWidget_ProductScanDevice *openPage(const QString &productName)
+    {
+        return xvfbmain::openPage(m_window, productName, kWait);
+    }
     // Waits until the layout around a shown widget has come to rest.
-    bool settled(QWidget *shown);
+    bool settled(QWidget *shown) { return xvfbmain::settled(m_window, shown); }
 
     std::unique_ptr<testsupport::TempAppFolder> m_app;
     std::unique_ptr<testsupport::ScannerSim> m_sim;
@@ -78,14 +83,8 @@ void TestZoomXvfb::initTestCase()
 {
     m_app = std::make_unique<testsupport::TempAppFolder>();
     QVERIFY(hometest::installShippedCatalogue(*m_app));
-    // An STX/ETX scanner (its page has a version label) and a text scanner
-    // of the Larkspur family (its Code 128 lengths are a min/max pair),
-    // through the fake hidapi library.
     m_sim = std::make_unique<testsupport::ScannerSim>();
-    QVERIFY2(testsupport::ScannerSim::fakeHidLoaded() && m_sim->start(), qPrintable(m_sim->error()));
-    QVERIFY2(!m_sim->addHid("h50", "stx", "dev").isEmpty(), qPrintable(m_sim->error()));
-    const QJsonObject larkspur{{"values", QJsonObject{{"INF_HW", "Larkspur L100"}, {"INFPLT", "LKA1"}}}};
-    QVERIFY2(!m_sim->addHid("l100", "text", "dev", larkspur).isEmpty(), qPrintable(m_sim->error()));
+    QVERIFY2(xvfbmain::addScanners(*m_sim), qPrintable(m_sim->error()));
 }
 
 void TestZoomXvfb::cleanup()
@@ -102,52 +101,9 @@ void TestZoomXvfb::cleanupTestCase()
 
 void TestZoomXvfb::startWindow(int percent, const QSize &size, bool show)
 {
-    m_app->writeFile("config/config.ini", QStringLiteral("[HIDVID]:[0x34EB]\n[ZOOM]:[%1]\n").arg(percent).toUtf8());
-    RunConfig config;
-    yvSVC_readConfig(config);
-    yvSVC_setLanguage(2);
-    m_window = new Tolvane;
-    m_window->setCloseAnswerForTesting([] { return true; });
-    // No serial port of the machine is listed.
-    list()->serialMonitor()->setPortFilter([](const platform::SerialPortEntry &) { return false; });
-    m_window->setGeometry(0, 0, size.width(), size.height());
-    if (show) {
-        m_window->show();
+    m_window = xvfbmain::startWindow(*m_app, percent, size, show);
+    if (show)
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    }
-}
-
-yvProductWidget_ProductScanDevice *TestZoomXvfb::openPage(const QString &productName)
-{
-    QString id;
-    const bool listed = QTest::qWaitFor(
-        [&] {
-            QVector<_sdevicePortInfo> devices;
-            list()->getDevicePortInfoList(devices);
-            for (const _sdevicePortInfo &d : devices)
-                if (d.deviceInfo.value("productName") == productName)
-                    id = d.id;
-            return !id.isEmpty();
-        },
-        kWait);
-    if (!listed)
-        return nullptr;
-    QTest::mouseClick(list()->tileOf(id), Qt::LeftButton);
-    yvWidget_Main *area = m_window->pageArea();
-    auto page = [&]() -> yvProductWidget_ProductScanDevice * {
-        yvMainWidget_ProductPage *holder = area->pageOf(id);
-        return holder ? holder->devicePage() : nullptr;
-    };
-    // The page reads the scanner's settings first; then it is enabled.
-    if (!QTest::qWaitFor([&] { return page() && !page()->readWindow() && page()->isEnabled(); }, 2 * kWait))
-        return nullptr;
-    return page();
-}
-
-bool TestZoomXvfb::settled(QWidget *shown)
-{
-    // Every descendant: a header or a label deep in the page may still move.
-    return hometest::layoutSettled(m_window, m_window->menuBar(), shown, Qt::FindChildrenRecursively);
 }
 
 void TestZoomXvfb::tileCaptionsWholeAt200()
@@ -216,13 +172,42 @@ void TestZoomXvfb::refusalTextFollowsZoom()
     pagetest::typeInto(range->rows()[0], "40");
     pagetest::typeInto(range->rows()[1], "10");
     yvControl_SetCodeImage *image = page->changesPane()->codeImage();
-    QTRY_VERIFY_WITH_TIMEOUT(image->imageLabel()->text().contains("greater than"), kWait);
-    for (int percent : {200, 50}) {
+    QLabel *text = image->imageLabel();
+    QTRY_VERIFY_WITH_TIMEOUT(text->text().contains("greater than"), kWait);
+    // Zoom and window width: at 50 % the panel in three widths of the
+    // three-pane layout, where the wrapped lines come near its sides.
+    const QVector<QPair<int, int>> cases{{200, 1600}, {50, 1600},  {50, 1100},
+                                         {50, 800},   {100, 1600}, {100, 1000}};
+    for (const auto &c : cases) {
+        const int percent = c.first;
         m_window->slot_updateInterfaceZoom(percent);
+        m_window->resize(c.second, 900);
         QVERIFY(settled(page));
-        QCOMPARE(image->imageLabel()->font().pointSize(), controlscale::scaledPointSize(9, percent / 100.0f));
+        QCOMPARE(text->font().pointSize(), controlscale::scaledPointSize(9, percent / 100.0f));
         const QStringList cut = painted::textsCut(image);
         QVERIFY2(cut.isEmpty(), qPrintable(QString::number(percent) + ": " + cut.join("; ")));
+        // The red text as the label paints it: inside the 1-pixel border
+        // with at least 3 pixels to spare on every side, and starting within
+        // a line of the label's top, which is the title's bottom.
+        const QImage shot = text->grab().toImage();
+        const QRect ink = painted::inkRect(shot, shot.rect());
+        QVERIFY2(!ink.isNull(), qPrintable(QString::number(percent) + ": no text painted"));
+        const int room = 1 + 3;
+        const QRect inside = QRect(QPoint(0, 0), text->size()).adjusted(room, room, -room, -room);
+        const QString where = QStringLiteral("%1 % in a %8 pixel window: text %2,%3 %4x%5 in a %6x%7 label")
+                                  .arg(percent)
+                                  .arg(ink.x())
+                                  .arg(ink.y())
+                                  .arg(ink.width())
+                                  .arg(ink.height())
+                                  .arg(text->width())
+                                  .arg(text->height())
+                                  .arg(m_window->width());
+        QVERIFY2(inside.contains(ink), qPrintable(where + " touches the border"));
+        QCOMPARE(text->mapTo(image, QPoint(0, 0)).y(),
+                 image->titleLabel()->mapTo(image, QPoint(0, image->titleLabel()->height())).y());
+        QVERIFY2(ink.top() <= QFontMetrics(text->font()).height(),
+                 qPrintable(where + " stands far below the title"));
     }
 }
 

@@ -28,6 +28,7 @@
 #include "devicepage_rig.h"
 #include "pagetest.h"
 
+#include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -35,6 +36,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
 
@@ -96,6 +98,41 @@ QStringList modifiedNames(yvProductWidget_ProductScanDevice *page)
     return names;
 }
 
+// The OCR page the editor shows, or null.
+yvProductScanWidget_CustomizeTwo *ocrPageOf(yvProductScanWidget_DeviceMidConfigs *editor)
+{
+    for (QWidget *control : editor->controls())
+        if (auto *page = qobject_cast<yvProductScanWidget_CustomizeTwo *>(control))
+            return page;
+    return nullptr;
+}
+
+// What an OCR page shows: the switch, data row 1 (type index, length) and
+// the template view, e.g. "on, row 1: 1 8, template 01011408".
+QString ocrShown(yvProductScanWidget_CustomizeTwo *page)
+{
+    if (!page || !page->isBuilt())
+        return QStringLiteral("no page");
+    int type = -1;
+    page->rows().at(2)->getComboBoxIndex(type);
+    return QStringLiteral("%1, row 1: %2 %3, template %4")
+        .arg(page->rows().first()->switchButton()->isChecked() ? "on" : "off")
+        .arg(type)
+        .arg(page->rows().at(3)->lineEdit()->text(), page->templateView()->toPlainText());
+}
+
+// On the OCR page: OCR on, data row 1 "Digits" of the given length, then
+// COMPLETE, as the user does it.
+void editOcr(yvProductScanWidget_DeviceMidConfigs *editor, const QString &length)
+{
+    yvProductScanWidget_CustomizeTwo *page = ocrPageOf(editor);
+    QTest::mouseClick(page->rows().first()->switchButton(), Qt::LeftButton);
+    page->rows().at(2)->comboBox()->setCurrentIndex(1);
+    typeInto(page->rows().at(3), length);
+    QTest::keyClick(page->rows().at(3)->lineEdit(), Qt::Key_Return);
+    QTest::mouseClick(editor->completeButton(), Qt::LeftButton);
+}
+
 const QString kInvalidStyle = QString::fromLatin1(controlstyle::kLineEditInvalid);
 const QString kChangedStyle = QString::fromLatin1(controlstyle::kLineEditChanged);
 
@@ -121,6 +158,9 @@ private slots:
     void typedTextThatIsNoNumberIsShownRedAndNotStored();
     void rangePairKeepsARowsOwnRedMark();
     void ocrSwitchKeepsWhatTheWriteSent();
+    void ocrWriteTheScannerPartlyRefuses_data();
+    void ocrWriteTheScannerPartlyRefuses();
+    void ocrPageShownThroughARestoreFactory();
     void hiddenItemChangedByALoadIsListed();
     void usersRoad_data();
     void usersRoad();
@@ -761,6 +801,135 @@ void TestDevicePageSim::ocrSwitchKeepsWhatTheWriteSent()
     QCOMPARE(recorded.toInt(-1), 1);
     rig.main.reset();
     QVERIFY(m_sim.remove("ocr"));
+}
+
+void TestDevicePageSim::ocrWriteTheScannerPartlyRefuses_data()
+{
+    QTest::addColumn<QString>("refused"); // the phase of the command the scanner refuses
+    QTest::addColumn<int>("switchTaken"); // the switch the scanner then keeps
+    QTest::newRow("the template refused") << "stx:^3^3999995*" << 1;
+    QTest::newRow("the enable command refused") << "stx:^3^3999991*" << 0;
+}
+
+void TestDevicePageSim::ocrWriteTheScannerPartlyRefuses()
+{
+    // Heron H50 with OCR off: the user switches OCR on, gives data row 1
+    // "Digits" and length 8, COMPLETE, WRITE. The scanner refuses one of the
+    // two commands. The switch item holds what the scanner took, and the
+    // page, built again, shows the edit still handed over, which the next
+    // COMPLETE keeps and the next WRITE sends.
+    QFETCH(QString, refused);
+    QFETCH(int, switchTaken);
+    static int count = 0;
+    const QString id = QString("ocrpart%1").arg(++count);
+    Rig rig;
+    QVERIFY(openShipped(rig, m_sim, id, "Heron H50", {{"values", QJsonObject{{"39F2A", 0}}}}));
+    rig.page()->heartBeatTimer()->stop();
+    _sDeviceConfigItemInfo *ocrSwitch = pagetest::itemOf(rig.page()->mainTree(), "39F2A");
+    _sDeviceConfigItemInfo *ocr = pagetest::itemOf(rig.page()->mainTree(), "39E2A");
+    QVERIFY(ocrSwitch && ocr);
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    editor->slot_itemClicked("Data Processing", "OCR");
+    QVERIFY(ocrPageOf(editor) && ocrPageOf(editor)->isBuilt());
+    editOcr(editor, "8");
+    const QByteArray edit = "^3^399999139F2A1;^3^399999501011408";
+    QCOMPARE(ocr->newValue.bytes, edit);
+    const QString shown = "on, row 1: 1 8, template 01011408";
+    QCOMPARE(ocrShown(ocrPageOf(editor)), shown);
+
+    QVERIFY(m_sim.fault(id, {{"kind", "nak"}, {"phase", refused}}));
+    DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    rig.page()->changesPane()->writeButton()->click();
+    QTRY_COMPARE(answerer.count(), 1);
+    QVERIFY2(answerer.last().text.startsWith(
+                 "The device refused this parameter and the write stopped:\nOCR Template"),
+             qPrintable(answerer.last().text));
+    QVERIFY2(answerer.last().text.contains("remain modified:\nOCR Template"),
+             qPrintable(answerer.last().text));
+    QTRY_COMPARE(pagetest::deviceStore(m_sim, id).value("39F2A").toObject().value("value").toInt(),
+                 switchTaken);
+    QCOMPARE(int(ocrSwitch->deviceValue.on), switchTaken);
+    QCOMPARE(ocrSwitch->changed, uint8_t(0));
+    QCOMPARE(ocr->changed, uint8_t(1));
+    QCOMPARE(ocr->newValue.bytes, edit);
+    QTRY_COMPARE(ocrShown(ocrPageOf(editor)), shown);
+    QTest::mouseClick(editor->completeButton(), Qt::LeftButton);
+    QCOMPARE(ocr->newValue.bytes, edit);
+
+    // The next WRITE sends the edit whole, and the scanner keeps it through
+    // a power cycle: the page reads it back.
+    answerer.answerMessage("OK");
+    m_sim.clearLog(id);
+    rig.page()->changesPane()->writeButton()->click();
+    QTRY_COMPARE(answerer.count(), 2);
+    QCOMPARE(answerer.last().text,
+             QString("The device configuration has been successfully written. Closing the "
+                     "software or the device page will take effect."));
+    QVERIFY(m_sim.received(id).contains("^3^399999139F2A1;\x03\x02^3^399999501011408"));
+    rig.page()->powerButton()->click();
+    QTRY_VERIFY(!rig.page()->engine()->isOpen());
+    rig.page()->powerButton()->click();
+    QVERIFY(rig.waitIdle(60000));
+    rig.page()->heartBeatTimer()->stop();
+    QCOMPARE(rig.restores->count(), 1);
+    QCOMPARE(ocrSwitch->deviceValue.on, uint8_t(1));
+    QCOMPARE(ocr->changed, uint8_t(0));
+    QCOMPARE(QByteArray(ocr->rawReply, int(ocr->rawReplyLength)), QByteArray("^3^399999501011408"));
+    QTRY_COMPARE(ocrShown(ocrPageOf(editor)), shown);
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageSim::ocrPageShownThroughARestoreFactory()
+{
+    // OCR written on with data row 1 "Digits" of length 5 while the OCR
+    // page is shown; RESTORE FACTORY. The scanner keeps OCR off and no
+    // template, and the page shows what it read: COMPLETE and WRITE then
+    // send no old state.
+    Rig rig;
+    QVERIFY(openShipped(rig, m_sim, "ocrfactory", "Heron H50", {{"values", QJsonObject{{"39F2A", 0}}}}));
+    rig.page()->heartBeatTimer()->stop();
+    _sDeviceConfigItemInfo *ocrSwitch = pagetest::itemOf(rig.page()->mainTree(), "39F2A");
+    QVERIFY(ocrSwitch);
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    editor->slot_itemClicked("Data Processing", "OCR");
+    QVERIFY(ocrPageOf(editor) && ocrPageOf(editor)->isBuilt());
+    const QString factory = ocrShown(ocrPageOf(editor));
+    QCOMPARE(factory, QString("off, row 1: 0 0, template "));
+    editOcr(editor, "5");
+    DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    rig.page()->changesPane()->writeButton()->click();
+    QTRY_COMPARE(answerer.count(), 1);
+    const QJsonObject written = pagetest::deviceStore(m_sim, "ocrfactory");
+    QCOMPARE(written.value("39F2A").toObject().value("value").toInt(), 1);
+    QCOMPARE(written.value("39E2A").toObject().value("value").toString(),
+             QString::fromLatin1(QByteArray("^3^399999501011405").toHex()));
+    QTRY_COMPARE(ocrShown(ocrPageOf(editor)), QString("on, row 1: 1 5, template 01011405"));
+
+    answerer.answerMessage("Yes");
+    answerer.answerMessage("OK");
+    rig.page()->changesPane()->restoreFactoryButton()->click();
+    QTRY_COMPARE(answerer.count(), 3);
+    QVERIFY(pagetest::waitFor([&] { return rig.restores->count() == 1; }));
+    QVERIFY(rig.waitIdle(60000));
+    rig.page()->heartBeatTimer()->stop();
+    QCOMPARE(ocrSwitch->deviceValue.on, uint8_t(0));
+    QTRY_COMPARE(ocrShown(ocrPageOf(editor)), factory);
+
+    m_sim.clearLog("ocrfactory");
+    QTest::mouseClick(editor->completeButton(), Qt::LeftButton);
+    answerer.answerMessage("OK");
+    rig.page()->changesPane()->writeButton()->click();
+    QTRY_COMPARE(answerer.count(), 4);
+    const QByteArray sent = m_sim.received("ocrfactory");
+    QVERIFY2(!sent.contains("39F2A1") && !sent.contains("^3^3999995"), sent.constData());
+    const QJsonObject after = pagetest::deviceStore(m_sim, "ocrfactory");
+    QCOMPARE(after.value("39F2A").toObject().value("value").toInt(), 0);
+    QCOMPARE(after.value("39E2A").toObject().value("value").toString(), QString());
+    rig.main.reset();
+    QVERIFY(m_sim.remove("ocrfactory"));
 }
 
 void TestDevicePageSim::hiddenItemChangedByALoadIsListed()

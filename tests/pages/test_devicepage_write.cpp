@@ -414,16 +414,30 @@ void TestDevicePageWrite::writeAnswerThatIsNoValue()
 
 void TestDevicePageWrite::customKeysThroughAReread_data()
 {
-    QTest::addColumn<bool>("deviceTakesTheEdit"); // by other means while the port is closed
-    QTest::newRow("the device keeps its keys") << false;
-    QTest::newRow("the device already holds the edit") << true;
+    // The device holds 01 00 00 02 00 00 03 00 00 04 00 00; the user gives
+    // key 1 type 1 and the key "A" (01 01 04).
+    QTest::addColumn<QByteArray>("meanwhile"); // what the device's own keys set while the port is off
+    QTest::addColumn<QByteArray>("shown");     // the keys the page shows and WRITE sends after the read
+    QTest::addColumn<QVector<int>>("marked");  // the rows marked changed after the read
+    const QByteArray edit = QByteArray::fromHex("010104020000030000040000");
+    QTest::newRow("the device keeps its keys") << QByteArray() << edit << QVector<int>({0, 1});
+    QTest::newRow("the device already holds the edit") << edit << edit << QVector<int>();
+    QTest::newRow("the device changed key 2")
+        << QByteArray::fromHex("010000020205030000040000") << QByteArray::fromHex("010104020205030000040000")
+        << QVector<int>({0, 1});
+    QTest::newRow("the device changed the user's key and key 4")
+        << QByteArray::fromHex("010209020000030000040106") << QByteArray::fromHex("010104020000030000040106")
+        << QVector<int>({0, 1});
 }
 
 void TestDevicePageWrite::customKeysThroughAReread()
 {
     // A dongle's custom keys: the user gives key 1 type 1 and the key "A",
-    // then turns the port off and on; the page reads the device again.
-    QFETCH(bool, deviceTakesTheEdit);
+    // then turns the port off and on; the page reads the device again. What
+    // the user set stays pending; every other key is the device's.
+    QFETCH(QByteArray, meanwhile);
+    QFETCH(QByteArray, shown);
+    QFETCH(QVector<int>, marked);
     const QByteArray device = QByteArray::fromHex("010000020000030000040000");
     const QByteArray edit = QByteArray::fromHex("010104020000030000040000");
     const QString id = QString("keys%1").arg(++m_count);
@@ -448,24 +462,29 @@ void TestDevicePageWrite::customKeysThroughAReread()
 
     rig.page()->powerButton()->click();
     QTRY_VERIFY(!rig.page()->engine()->isOpen());
-    if (deviceTakesTheEdit)
-        m_sim.request({{"cmd", "set_values"}, {"id", id}, {"values", QJsonObject{{"CSKY", latin1(edit)}}}});
+    if (!meanwhile.isEmpty())
+        m_sim.request(
+            {{"cmd", "set_values"}, {"id", id}, {"values", QJsonObject{{"CSKY", latin1(meanwhile)}}}});
     rig.page()->powerButton()->click();
     QVERIFY(rig.waitIdle(60000));
     QCOMPARE(rig.restores->count(), 1);
 
-    // The page shows the edit: marked while the device's keys differ, as
-    // the device's own once it holds it.
-    QCOMPARE(keys->deviceValue.bytes, deviceTakesTheEdit ? edit : device);
-    QCOMPARE(keys->newValue.bytes, edit);
-    QCOMPARE(keys->changed, uint8_t(deviceTakesTheEdit ? 0 : 1));
+    // The page shows the device's keys with the user's rows on them, marked
+    // where they differ from the device's.
+    const QByteArray held = meanwhile.isEmpty() ? device : meanwhile;
+    QCOMPARE(keys->deviceValue.bytes, held);
+    QCOMPARE(keys->newValue.bytes, shown);
+    QCOMPARE(keys->changed, uint8_t(shown != held ? 1 : 0));
     page = keysPage(editor);
     QVERIFY(page);
-    QCOMPARE(modifiedRows(*page), deviceTakesTheEdit ? QVector<int>() : QVector<int>({0, 1}));
-    int index = -1;
-    page->rows().at(0)->getComboBoxIndex(index);
-    QCOMPARE(index, 1);
-    QCOMPARE(page->rows().at(1)->pickerButton()->text(), QString("[ A]"));
+    QCOMPARE(modifiedRows(*page), marked);
+    for (int k = 0; k < 4; ++k) {
+        int index = -1;
+        page->rows().at(2 * k)->getComboBoxIndex(index);
+        QCOMPARE(index, int(shown.at(3 * k + 1)));
+        const QString name = page->keyNameTable().value(uint8_t(shown.at(3 * k + 2)));
+        QCOMPARE(page->rows().at(2 * k + 1)->pickerButton()->text(), QString("[ %1]").arg(name));
+    }
 
     // WRITE sends what the page shows, and the page records it as the
     // device's; with nothing pending there is nothing to write.
@@ -474,13 +493,13 @@ void TestDevicePageWrite::customKeysThroughAReread()
     yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
     pane->writeButton()->click();
     QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
-    QCOMPARE(answerer.last().text, deviceTakesTheEdit
-                                       ? QString("Parameter settings have not been modified, no write operation is "
-                                                 "required.")
-                                       : QString(kWritten));
+    QCOMPARE(answerer.last().text,
+             shown == held ? QString("Parameter settings have not been modified, no write operation is "
+                                     "required.")
+                           : QString(kWritten));
     QCOMPARE(pagetest::deviceStore(m_sim, id).value("CSKY").toObject().value("value").toString(),
-             QString::fromLatin1(edit.toHex()));
-    QCOMPARE(keys->deviceValue.bytes, edit);
+             QString::fromLatin1(shown.toHex()));
+    QCOMPARE(keys->deviceValue.bytes, shown);
     QCOMPARE(keys->changed, uint8_t(0));
     page = keysPage(editor);
     QVERIFY(page);

@@ -258,9 +258,9 @@ void TestWrite::nothingToWrite()
 void TestWrite::writtenRuleAndTemplateAreKept()
 {
     // A Heron's data-editing rule and OCR template, handed over by their
-    // pages and written: the device never answered them (the simulator
-    // keeps no custom values), yet each stays as the item's kept answer, the
-    // text its page opens with.
+    // pages and written: the device answered the rules item with its empty
+    // rules and the template item with no template; each written text then
+    // stays as the item's kept answer, the text its page opens with.
     const QString id = QString("dev%1").arg(++m_count);
     ShippedProduct product = openShippedProduct(m_sim, id, "heron", "pos", "stx", false);
     QVERIFY(product.device.engine);
@@ -275,10 +275,12 @@ void TestWrite::writtenRuleAndTemplateAreKept()
             ocr = item;
     }
     QVERIFY(rule && ocr);
-    QVERIFY(!rule->rawReply && !ocr->rawReply);
+    QVERIFY(rule->rawReply && ocr->rawReply);
+    QCOMPARE(QByteArray(rule->rawReply), QByteArray("^3^39999920|0|0|0"));
+    QCOMPARE(ocr->rawReplyLength, 0u);
     rule->newValue.bytes = "^3^39999921990002D201A1";
     rule->changed = 1;
-    ocr->newValue.bytes = "^3^3999991OCRENA1;^3^399999503011412";
+    ocr->newValue.bytes = "^3^399999139F2A1;^3^399999503011412";
     ocr->changed = 1;
 
     PaneRig rig(kProtocolStx, &tree, 0, nullptr, product.device.engine.get());
@@ -290,7 +292,7 @@ void TestWrite::writtenRuleAndTemplateAreKept()
                                            "Closing the software or the device page will take effect."));
     const QByteArray sent = m_sim.received(id);
     QVERIFY(sent.contains(stx("^3^39999921990002D201A1")));
-    QVERIFY(sent.contains(stx("^3^3999991OCRENA1;") + stx("^3^399999503011412")));
+    QVERIFY(sent.contains(stx("^3^399999139F2A1;") + stx("^3^399999503011412")));
     QVERIFY(!rule->changed && !ocr->changed);
     QVERIFY(rule->rawReply && ocr->rawReply);
     QCOMPARE(QByteArray(rule->rawReply), QByteArray("^3^39999920|990002D201A1|0|0"));

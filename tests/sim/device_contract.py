@@ -112,6 +112,19 @@ ETX = 0x03
 ACK = 0x06
 NAK = 0x15
 
+# OCR setting commands of the STX/ETX scanner (value_store.ocr_write). The
+# enable command, STX_OCR_SWITCH_TAG + a switch's code + "0" or "1" + ";",
+# sets that code's number (a code the scanner keeps as a number; another
+# code, value or form is refused with NAK). The template command,
+# STX_OCR_TEMPLATE_TAG followed by decimal digits, is kept whole, tag
+# included, by the OCR template item (the description's CUSTOMTWO item,
+# "39E2A" for the heron family), and a query of that item is answered with
+# it; without a template (the factory configuration) nothing follows the
+# code in the answer. A device without that item refuses every template.
+# Both commands are acknowledged like any other command.
+STX_OCR_SWITCH_TAG = b"^3^3999991"
+STX_OCR_TEMPLATE_TAG = b"^3^3999995"
+
 # Query answers: STX, the five code characters, the decimal value, ACK, ETX.
 # A query of an unknown code: STX, the code, NAK, ETX. Any other command is
 # acknowledged as STX, the command text, ACK, ETX.
@@ -152,6 +165,24 @@ STX_INFO_FIELDS = [
 ]
 # Any other line in text mode is answered with a question mark and the prompt.
 STX_TEXT_MODE_UNKNOWN = b"?" + STX_PROMPT
+
+# Data-editing rules. The scanner keeps one rule per Format ID 0 to 3 and
+# answers a query of its rules item (the description's CUSTOMONE item,
+# "3E12A" for the heron family) with the stored text: the tag, then the
+# four parts separated by "|", each "0" for no rule or the rule without its
+# tag and Format ID digit (Code ID, length, operations). A rule is written
+# as a command of its own: STX, the whole rule (tag, Format ID digit, Code
+# ID in two hexadecimal digits, length in four decimal digits, operations),
+# ETX; it replaces the part of its Format ID and is acknowledged as any
+# other command. The scanner refuses (NAK, keeps nothing) a rule with
+# another Format ID, a head that is not of that form, more characters than
+# DATA_EDIT_MAX_RULE, or a character outside printable ASCII or a "|" in
+# it; a device without a rules item refuses every rule. A factory restore
+# empties the four parts.
+DATA_EDIT_TAG = b"^3^3999992"
+DATA_EDIT_NO_RULE = b"0"
+DATA_EDIT_SLOTS = 4
+DATA_EDIT_MAX_RULE = 96
 
 # ---------------------------------------------------------------------------
 # Wireless dongle (0x7E binary frames)

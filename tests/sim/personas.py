@@ -329,6 +329,10 @@ class StxScanner(Persona):
         if text in dc.STX_SPECIAL_SETS:
             reply = frames.stx_frame(body)
             return Request(phase, command, reply, nak(reply), effect=lambda: self.store.special_set(dc.STX_SPECIAL_SETS[text]))
+        if value_store.is_rule_command(body):
+            return self._data_edit_rule(phase, command, body)
+        if value_store.is_ocr_command(body):
+            return self._ocr_command(phase, command, body)
         if len(body) >= 6 and body[5:6] in (b"&", b"?", b"^"):
             code = text[:5]
             refused = frames.stx_frame(code, dc.NAK)
@@ -351,6 +355,32 @@ class StxScanner(Persona):
                     return Request(phase, command, nak(reply), nak(reply))
                 effect = lambda: setattr(entry, "value", new)
         return Request(phase, command, reply, nak(reply), effect=effect)
+
+    def _ocr_command(self, phase, command, body):
+        """An OCR setting command: acknowledged and kept (value_store.ocr_write),
+        or refused with NAK when it does not fit."""
+        reply = frames.stx_frame(body)
+        refused = frames.stx_frame(body, dc.NAK)
+        effect = value_store.ocr_write(self.store, body)
+        if effect is None:
+            return Request(phase, command, refused, refused)
+        return Request(phase, command, reply, refused, effect=effect)
+
+    def _data_edit_rule(self, phase, command, body):
+        """A data-editing rule: kept in its Format ID's part of the rules
+        item's stored text when the scanner takes it, acknowledged like any
+        other command; refused with NAK, keeping nothing, as
+        device_contract.DATA_EDIT_* says."""
+        reply = frames.stx_frame(body)
+        refused = reply[:-2] + bytes([dc.NAK, dc.ETX])
+        entry = value_store.rules_entry(self.store)
+        if entry is None or value_store.rules_write(entry.value, body) is None:
+            return Request(phase, command, refused, refused)
+
+        def keep():
+            entry.value = value_store.rules_write(entry.value, body)
+
+        return Request(phase, command, reply, refused, effect=keep)
 
     def _text_mode_step(self):
         if self.loader and not self.loader.ended:

@@ -514,6 +514,83 @@ class ValueStore(SimTestCase):
         self.answers(port, STX + b"2582A?" + ETX, STX + b"2582A066" + ACK + ETX)
         self.answers(port, STX + b"30C2Axyz" + ETX, STX + b"30C2Axyz" + NAK + ETX)
 
+    def test_stx_scanner_keeps_ocr_commands(self):
+        """The OCR enable command sets its switch and the template command
+        is answered under the template's code; a command that does not fit
+        is refused and keeps nothing; restore factory drops the template."""
+        ocr = b"39E2A"  # the heron description's OCR template item
+        stx = lambda body: (STX + body + ETX, STX + body + ACK + ETX)
+        dev_id, port = self.serial("stx", values={"39F2A": 0})
+        self.answers(port, STX + ocr + b"?" + ETX, STX + ocr + ACK + ETX)
+        self.answers(port, *stx(b"^3^399999139F2A1;"))
+        self.answers(port, *stx(b"^3^399999501011408"))
+        self.answers(port, STX + b"39F2A?" + ETX, STX + b"39F2A1" + ACK + ETX)
+        self.answers(port, STX + ocr + b"?" + ETX, STX + ocr + b"^3^399999501011408" + ACK + ETX)
+        kept = self.sim.call("values", id=dev_id)["values"]
+        self.assertEqual(kept["39E2A"], {"kind": "ocr_template", "value": b"^3^399999501011408".hex()})
+        for body in (b"^3^399999139F2A2;",   # neither on nor off
+                     b"^3^399999139F2A0",    # no end
+                     b"^3^3999991ZZZZZ0;",   # a code it does not keep
+                     b"^3^399999120D2A0;",   # a code it keeps as text
+                     b"^3^3999995",          # no fields
+                     b"^3^39999950101A8"):   # not digits
+            with self.subTest(body=body):
+                self.answers(port, STX + body + ETX, STX + body + NAK + ETX)
+                self.assertEqual(self.sim.call("values", id=dev_id)["values"], kept)
+        # A refused command ("nak" fault) keeps nothing either.
+        self.sim.call("fault", id=dev_id, fault={"kind": "nak", "phase": "stx:^3^3999991*"})
+        self.answers(port, STX + b"^3^399999139F2A0;" + ETX, STX + b"^3^399999139F2A0;" + NAK + ETX)
+        self.assertEqual(self.sim.call("values", id=dev_id)["values"], kept)
+        self.answers(port, *stx(b"RBBBBBA"))
+        self.answers(port, STX + b"39F2A?" + ETX, STX + b"39F2A0" + ACK + ETX)
+        self.answers(port, STX + ocr + b"?" + ETX, STX + ocr + ACK + ETX)
+        # A scanner whose description has no OCR template item keeps none.
+        _, bare = self.serial("stx", family="")
+        self.answers(bare, STX + b"^3^399999501011408" + ETX, STX + b"^3^399999501011408" + NAK + ETX)
+
+    def test_stx_scanner_keeps_data_editing_rules(self):
+        """A rule written as a command of its own goes into its Format ID's
+        part of the stored text that the rules item answers; a rule the
+        scanner refuses, or any rule under the "nak" fault, keeps nothing; a
+        factory restore empties the rules."""
+        dev_id, port = self.serial("stx")
+        tag = b"^3^3999992"
+        query = STX + b"3E12A?" + ETX
+        answer = lambda text: STX + b"3E12A" + tag + text + ACK + ETX
+        self.answers(port, query, answer(b"0|0|0|0"))
+        first = tag + b"16A0013A303F204A1A302D201A1"
+        self.answers(port, STX + first + ETX, STX + first + ACK + ETX)
+        self.answers(port, query, answer(b"0|6A0013A303F204A1A302D201A1|0|0"))
+        third = tag + b"3990000E4024142"
+        self.answers(port, STX + third + ETX, STX + third + ACK + ETX)
+        kept = b"0|6A0013A303F204A1A302D201A1|0|990000E4024142"
+        self.answers(port, query, answer(kept))
+        self.assertEqual(self.sim.call("values", id=dev_id)["values"]["3E12A"],
+                         {"kind": "rules", "value": (tag + kept).hex()})
+        refused = (
+            tag + b"4990000A1",            # Format ID 4
+            tag + b"1990000A1|0",          # the separator
+            tag + b"1990000" + b"A1" * 40,  # 97 characters
+            tag + b"1XY0000A1",            # Code ID not hexadecimal
+            tag + b"199000",               # head cut short
+            tag + b"1990000\x01",          # a control character
+        )
+        for rule in refused:
+            with self.subTest(rule=rule):
+                self.answers(port, STX + rule + ETX, STX + rule + NAK + ETX)
+                self.answers(port, query, answer(kept))
+        self.sim.call("fault", id=dev_id, fault={"kind": "nak", "phase": "stx:^3^39999921*"})
+        second = tag + b"1990000A1"
+        self.answers(port, STX + second + ETX, STX + second + NAK + ETX)
+        self.answers(port, query, answer(kept))
+        self.answers(port, STX + second + ETX, STX + second + ACK + ETX)
+        self.answers(port, query, answer(b"0|990000A1|0|990000E4024142"))
+        # Changed as by another program; a factory restore empties them.
+        self.sim.call("set_values", id=dev_id, values={"3E12A": (tag + b"0|0|0|990000A1").decode()})
+        self.answers(port, query, answer(b"0|0|0|990000A1"))
+        self.answers(port, STX + b"RBBBBBA" + ETX, STX + b"RBBBBBA" + ACK + ETX)
+        self.answers(port, query, answer(b"0|0|0|0"))
+
     def test_dongle_reads_and_writes_parameters(self):
         dev_id, port = self.serial("dongle")
         kind, payload = check_frame(self, port.ask(self.frame(0x01, b"RFBF?")))

@@ -12,7 +12,10 @@ travels the wire in the forms the protocols use.
 Kinds: "number" (RADIO, EDIT_NUM, SELT of numbers), "hex" (SELT whose numbers
 are written in hexadecimal), "choice" (SELT of texts), "two_char" (a one- or
 two-character code), "text" (bytes of an EDIT_CHAR), "char_code" (one
-character of an STX/ETX long text, 255 ending the text). Codes given without
+character of an STX/ETX long text, 255 ending the text), "rules" (the stored
+text of the data-editing rules, bytes; see the functions at the end),
+"ocr_template" (the OCR template an STX/ETX scanner keeps, bytes; empty for
+none; see ocr_write). Codes given without
 a description (identity values, test options, codes written that the device
 did not know) are "number" for integers and "text" for strings.
 """
@@ -29,6 +32,8 @@ DESCRIPTION_ROOT = os.path.normpath(
 
 HEX_RE = re.compile(rb"^[0-9A-Fa-f]+$")
 DIGITS_RE = re.compile(rb"^[+-]?[0-9]+$")
+OCR_SWITCH_RE = re.compile(re.escape(dc.STX_OCR_SWITCH_TAG) + rb"([0-9A-Za-z]+)([01]);$")
+OCR_TEMPLATE_RE = re.compile(re.escape(dc.STX_OCR_TEMPLATE_TAG) + rb"[0-9]+$")
 
 
 class Entry:
@@ -86,9 +91,13 @@ def _convert_item(item):
             return code, "two_char", int(str(value or "0"), 16)
         if kind == "EDIT_CHAR":
             return code, "text", _unescape_description(str(value or ""))
+        if kind == "CUSTOMONE":
+            return code, RULES_KIND, empty_rules()
+        if kind == "CUSTOMTWO":
+            return code, OCR_TEMPLATE_KIND, b""
     except (TypeError, ValueError):
         return None
-    return None  # custom kinds: the special editors' values are not kept
+    return None  # the other custom kinds: the special editors' values are not kept
 
 
 def learned_entry(mark, value):
@@ -269,6 +278,38 @@ def stx_write(entry, text):
     return bytes(text)
 
 
+OCR_TEMPLATE_KIND = "ocr_template"
+
+
+def entry_of_kind(store, kind):
+    """The entry of the device's one item of that kind, or None."""
+    for entry in store.entries.values():
+        if entry.kind == kind:
+            return entry
+    return None
+
+
+def is_ocr_command(body):
+    """Whether an STX/ETX command body is an OCR setting command."""
+    return body.startswith((dc.STX_OCR_SWITCH_TAG, dc.STX_OCR_TEMPLATE_TAG))
+
+
+def ocr_write(store, body):
+    """What an OCR setting command does to the store (device_contract
+    STX_OCR_*): the effect that carries it out, or None when the scanner
+    refuses it."""
+    switch = OCR_SWITCH_RE.match(body)
+    if switch:
+        entry = store.get(switch.group(1).decode("ascii"))
+        if entry is None or entry.kind != "number":
+            return None
+        return lambda: setattr(entry, "value", int(switch.group(2)))
+    entry = entry_of_kind(store, OCR_TEMPLATE_KIND)
+    if entry is not None and OCR_TEMPLATE_RE.match(body):
+        return lambda: setattr(entry, "value", bytes(body))
+    return None
+
+
 def stx_answer(entry):
     """The value text of a query answer, in the form the value is written."""
     kind, value = entry.kind, entry.value
@@ -324,3 +365,48 @@ def escape_frame_value(data):
         else:
             out += b"\\%02X" % b
     return bytes(out)
+
+
+# ---------------------------------------------------------------------------
+# Data-editing rules (device_contract.DATA_EDIT_*): the rules item keeps the
+# stored text of the four rules as bytes and answers it as it stands; a rule
+# written as a command of its own replaces its Format ID's part.
+
+RULES_KIND = "rules"
+
+
+def empty_rules():
+    """The stored text of a scanner without rules."""
+    return dc.DATA_EDIT_TAG + b"|".join([dc.DATA_EDIT_NO_RULE] * dc.DATA_EDIT_SLOTS)
+
+
+def rules_entry(store):
+    """The entry of the device's rules item, or None when it has none."""
+    return entry_of_kind(store, RULES_KIND)
+
+
+def is_rule_command(body):
+    """Whether an STX/ETX command body is a data-editing rule."""
+    return bytes(body).startswith(dc.DATA_EDIT_TAG)
+
+
+def _rule_head_ok(rule):
+    head = rule[len(dc.DATA_EDIT_TAG):len(dc.DATA_EDIT_TAG) + 7]
+    return (len(head) == 7 and 0x30 <= head[0] < 0x30 + dc.DATA_EDIT_SLOTS
+            and HEX_RE.match(head[1:3]) is not None and head[3:7].isdigit())
+
+
+def rules_write(stored, rule):
+    """The stored text once the rule (the whole command body) is kept, or
+    None when the scanner refuses it (see device_contract). A stored text
+    that is not of four parts (set by a test) starts again empty."""
+    rule = bytes(rule)
+    if (not _rule_head_ok(rule) or len(rule) > dc.DATA_EDIT_MAX_RULE or b"|" in rule
+            or any(b < 0x20 or b > 0x7E for b in rule)):
+        return None
+    parts = bytes(stored)[len(dc.DATA_EDIT_TAG):].split(b"|")
+    if not bytes(stored).startswith(dc.DATA_EDIT_TAG) or len(parts) != dc.DATA_EDIT_SLOTS:
+        parts = [dc.DATA_EDIT_NO_RULE] * dc.DATA_EDIT_SLOTS
+    tag_and_format = len(dc.DATA_EDIT_TAG) + 1
+    parts[rule[len(dc.DATA_EDIT_TAG)] - 0x30] = rule[tag_and_format:]
+    return dc.DATA_EDIT_TAG + b"|".join(parts)
