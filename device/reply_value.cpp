@@ -145,6 +145,89 @@ ItemReplyValue interpret(Form form, const QByteArray &chars, const QByteArray &b
     return v;
 }
 
+// The digits of a number written whole: leading white space, then (for a
+// decimal number that may be negative) an optional sign, then 1 to
+// maxDigits digits of the base and nothing after them. Its magnitude, or -1
+// when the text is no such number.
+int64_t wholeNumber(const QByteArray &text, int base, bool *negative)
+{
+    int i = 0;
+    const int n = text.size();
+    while (i < n && isSpace(uint8_t(text[i])))
+        ++i;
+    *negative = false;
+    if (base == 10 && i < n && (text[i] == '+' || text[i] == '-'))
+        *negative = text[i++] == '-';
+    if (base == 16) {
+        if (i + 1 < n && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X'))
+            i += 2;
+        else if (i < n && (text[i] == 'x' || text[i] == 'X'))
+            ++i;
+    }
+    // Ten decimal or eight hexadecimal digits hold every 32-bit value; a
+    // longer answer is none a field of the item keeps.
+    const int maxDigits = base == 10 ? 10 : 8;
+    if (i >= n || n - i > maxDigits)
+        return -1;
+    int64_t value = 0;
+    for (; i < n; ++i) {
+        const uint8_t c = uint8_t(text[i]);
+        if (base == 10 ? (c < '0' || c > '9') : !yvCmd_isHexDigit(c))
+            return -1;
+        value = value * base + (base == 10 ? c - '0' : yvCmd_hexValue(c));
+    }
+    return value;
+}
+
+// Whether text is a decimal number of at most `most`; a negative one (its
+// two's complement is kept) down to -2^31 where `signedToo`.
+bool isDecimalUpTo(const QByteArray &text, uint32_t most, bool signedToo)
+{
+    bool negative = false;
+    const int64_t value = wholeNumber(text, 10, &negative);
+    if (value < 0)
+        return false;
+    if (negative)
+        return signedToo && value <= 0x80000000LL;
+    return value <= int64_t(most);
+}
+
+bool isHexUpTo(const QByteArray &text, uint32_t most)
+{
+    bool negative = false;
+    const int64_t value = wholeNumber(text, 16, &negative);
+    return value >= 0 && value <= int64_t(most);
+}
+
+// Whether a value is one of the item's kind, as interpret reads it: a value
+// of a number kind (RADIO, SELT_TWO_CHAR, EDIT_NUM, SELT of the number
+// types) must be a whole number in its field's range, or one to four bytes
+// spelled in hexadecimal (one or more for a two-character code). Texts and
+// the kinds that keep their bytes take any value.
+bool isValueOfKind(Form form, const QByteArray &chars, const QByteArray &bytes, int32_t kind,
+                   int32_t valueType)
+{
+    const QByteArray &data = form == Form::Characters ? chars : bytes;
+    const bool hexBytesFit = !bytes.isEmpty() && bytes.size() <= 4;
+    switch (kind) {
+    case kRadio:
+    case kEditNum:
+        return form == Form::HexBytes ? hexBytesFit : isDecimalUpTo(data, UINT32_MAX, true);
+    case kSeltTwoChar:
+        if (form == Form::HexBytes)
+            return !bytes.isEmpty();
+        return form == Form::String ? isHexUpTo(bytes, 0xFFFF) : isDecimalUpTo(chars, 0xFFFF, false);
+    case kSelt:
+        if (valueType == kSeltText)
+            return true;
+        if (form == Form::HexBytes)
+            return hexBytesFit;
+        return valueType == kSeltHex ? isHexUpTo(data, UINT32_MAX) : isDecimalUpTo(data, UINT32_MAX, true);
+    default:
+        return true;
+    }
+}
+
 QByteArray bytesOf(const uint8_t *p, uint32_t n, uint32_t capacity)
 {
     return QByteArray(reinterpret_cast<const char *>(p), int(n < capacity ? n : capacity));
@@ -160,22 +243,28 @@ bool yvCmd_decodeTextValue(const CommandNode *node, int32_t itemKind, int32_t se
     if (node->status != kCmdValue && node->status != kCmdReplyValue)
         return false;
     const QByteArray chars = bytesOf(node->valueText, node->valueTextLength, sizeof node->valueText - 1);
+    Form form = Form::Characters;
+    QByteArray bytes;
     switch (node->valueKind) {
     case kCmdValueDecimal:
-        *out = interpret(Form::Characters, chars, QByteArray(), itemKind, seltValueType, true);
-        return true;
+        break;
     case kCmdValueHex:
-        *out =
-            interpret(Form::HexBytes, chars, bytesOf(node->value, node->valueLength, sizeof node->value - 1),
-                      itemKind, seltValueType, true);
-        return true;
+        form = Form::HexBytes;
+        bytes = bytesOf(node->value, node->valueLength, sizeof node->value - 1);
+        break;
     case kCmdValueString:
-        *out = interpret(Form::String, chars, bytesOf(node->value, node->valueLength, sizeof node->value - 1),
-                         itemKind, seltValueType, true);
-        return true;
+        form = Form::String;
+        bytes = bytesOf(node->value, node->valueLength, sizeof node->value - 1);
+        break;
     default:
         return false;
     }
+    // A value that is not one of the item's kind ("PWRSLPabc") is no value
+    // of the device's: read as a number it would be 0.
+    if (!isValueOfKind(form, chars, bytes, itemKind, seltValueType))
+        return false;
+    *out = interpret(form, chars, bytes, itemKind, seltValueType, true);
+    return true;
 }
 
 bool yvCmd_decodeStxValue(const StxReply *reply, int32_t itemKind, int32_t seltValueType, ItemReplyValue *out)

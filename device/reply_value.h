@@ -40,8 +40,11 @@ struct ItemReplyValue
 };
 
 // A text-command answer node (value status). False, leaving out unchanged,
-// for a null node or one that carries no value (an acknowledgement, a
-// query, a bare code).
+// for a null node, one that carries no value (an acknowledgement, a query,
+// a bare code), or one whose value is not of the item's kind: a number kind
+// takes only a whole number in its field's range (at most ten decimal or
+// eight hexadecimal digits, nothing after them) or one to four bytes in
+// hexadecimal.
 bool yvCmd_decodeTextValue(const CommandNode *node, int32_t itemKind, int32_t seltValueType,
                            ItemReplyValue *out);
 // An acknowledged STX/ETX reply: a query's answer, or the text of a

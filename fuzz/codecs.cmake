@@ -5,6 +5,7 @@ set(_codecs
   ${CMAKE_SOURCE_DIR}/device/yvlist.cpp
   ${CMAKE_SOURCE_DIR}/device/command_codes.cpp
   ${CMAKE_SOURCE_DIR}/device/escape.cpp
+  ${CMAKE_SOURCE_DIR}/device/reply_value.cpp
   ${CMAKE_SOURCE_DIR}/device/stx_reply.cpp)
 tolvane_add_fuzzer(fuzz_text_reply SOURCES fuzz_text_reply.cpp ${_codecs} LIBS tolvane_core CORPUS text_reply)
 tolvane_add_fuzzer(fuzz_stx_reply SOURCES fuzz_stx_reply.cpp ${_codecs} LIBS tolvane_core CORPUS stx_reply)

@@ -1,6 +1,10 @@
 // Feeds arbitrary bytes to the text reply parser: it must never read or
 // write out of bounds, and what it returns must stay within its fields.
+// Every node is also decoded as the value of each kind of item, as the
+// device pages store an answer: a switch is 0 or 1, a two-character code
+// fits its 16 bits.
 #include "device/command_codes.h"
+#include "device/reply_value.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 abort();
             if (node->status > 4 || node->valueKind > 3)
                 abort();
+            for (int32_t kind = 0; kind <= 10; ++kind) {
+                for (int32_t valueType = 0; valueType <= 2; ++valueType) {
+                    ItemReplyValue value;
+                    if (!yvCmd_decodeTextValue(node, kind, valueType, &value))
+                        continue;
+                    if ((kind == 0 && value.number > 1) || (kind == 1 && value.number > 0xFFFF))
+                        abort();
+                }
+            }
             ++count;
         }
         if (count != list->count)

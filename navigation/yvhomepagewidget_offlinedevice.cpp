@@ -161,6 +161,7 @@ _sHistroyButtonInfo *yvHomePageWidget_OfflineDevice::_subCreateHistroyItemWidget
 {
     auto *item = new _sHistroyButtonInfo;
     item->entry = entry;
+    item->stored = entry;
 
     item->button = new QPushButton(this);
     item->button->setFixedHeight(80);
@@ -335,6 +336,7 @@ void yvHomePageWidget_OfflineDevice::slot_createHistroyItem(QString productName,
         // The entry as the item holds it (a platform found for its picture
         // included), so the file and the panel agree.
         _subStoreHistroy(item->entry);
+        item->stored = item->entry;
     }
     refreshNewHistroyLayout();
 }
@@ -352,9 +354,9 @@ void yvHomePageWidget_OfflineDevice::_subDeleteHistroyItem(const QObject *from)
         for (int i = 0; i < m_histroy.size(); ++i) {
             if (!from || (m_histroy[i]->deleteButton != from && m_histroy[i]->button != from))
                 continue;
-            // The whole entry, so the model removes this device's entry
-            // (found by serial number where it has one), as the panel does.
-            m_model->deleteHistroyItem(m_histroy[i]->entry);
+            // Exactly the entry this item holds, never another unit's entry
+            // that the rule for opened products would also find.
+            m_model->deleteHistroyItem(m_histroy[i]->stored);
             _subRemoveHistroyItem(i);
             removed = true;
             break;

@@ -52,7 +52,8 @@ struct _sHistroyButtonInfo
     QHBoxLayout *rowLayout = nullptr;
     QVBoxLayout *textLayout = nullptr;
     QString imagePath;
-    HistroyItem entry; // as stored in history.json
+    HistroyItem entry;  // as the item shows it (an empty platform filled from the catalogue)
+    HistroyItem stored; // as history.json holds it: removing the item removes exactly this entry
 };
 
 class yvHomePageWidget_OfflineDevice : public QWidget

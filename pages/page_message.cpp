@@ -24,9 +24,9 @@ bool showMessage(QWidget *parent, const QString &title, const QString &text, boo
     return !question || box.clickedButton() == yes;
 }
 
-QString listedLines(const QStringList &lines, int most)
+QString listedLines(const QStringList &lines, int most, int total)
 {
-    const int more = lines.size() - most;
+    const int more = (total < 0 ? lines.size() : total) - most;
     if (more <= 0)
         return lines.join(QLatin1Char('\n'));
     return (lines.mid(0, most) << QStringLiteral("(+%1)").arg(more)).join(QLatin1Char('\n'));

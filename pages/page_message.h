@@ -17,7 +17,8 @@ bool showMessage(QWidget *parent, const QString &title, const QString &text, boo
 // Most lines a box lists.
 constexpr int kListedLines = 12;
 // The lines of a box's list, one a line: at most `most`, then "(+N)" for
-// the N left out.
-QString listedLines(const QStringList &lines, int most = kListedLines);
+// the N left out. `total`, when not -1, is the length of the whole list of
+// which `lines` holds the start.
+QString listedLines(const QStringList &lines, int most = kListedLines, int total = -1);
 
 } // namespace pagemessage

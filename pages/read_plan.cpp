@@ -214,6 +214,36 @@ static void storeDecodedValue(_sDeviceConfigItemInfo *item, const ItemReplyValue
     }
 }
 
+bool textNodeRefuses(const CommandNode &node)
+{
+    return (node.status == kCmdReplyAck && node.ackFlag == 0) || node.status == kCmdQuery;
+}
+
+bool textNodeCarriesValue(const CommandNode &node)
+{
+    return (node.status == kCmdValue || node.status == kCmdReplyValue) && node.valueKind != kCmdValueNone;
+}
+
+QVector<TextAnswerPair> pairTextAnswer(const QVector<const _sDeviceConfigItemInfo *> &items,
+                                       const yvList *reply)
+{
+    QVector<TextAnswerPair> pairs;
+    QVector<bool> paired(items.size(), false);
+    for (const yvListNode *n = reply ? yvList_head(reply) : nullptr; n; n = yvList_next(n)) {
+        const CommandNode *node = static_cast<const CommandNode *>(n);
+        if (textNodeRefuses(*node))
+            continue;
+        for (int i = 0; i < items.size(); ++i) {
+            if (!paired[i] && items[i] && items[i]->code == node->codeValue) {
+                paired[i] = true;
+                pairs.append({i, node});
+                break;
+            }
+        }
+    }
+    return pairs;
+}
+
 bool storeTextAnswer(_sDeviceConfigItemInfo *item, const CommandNode *node)
 {
     ItemReplyValue value;

@@ -44,6 +44,7 @@
 #include <cstdint>
 
 struct CommandNode;
+struct yvList;
 struct StxReply;
 struct BinaryReply;
 struct ItemReplyValue;
@@ -94,8 +95,31 @@ QByteArray stxQuery(const QByteArray &code);
 QByteArray frameQuery(const QByteArray &code);
 QByteArray frameNothingLeft();
 
+// Text answers. A scanner may list the items of an answer in another order
+// than they were asked for, or leave some out.
+// Whether a node refuses its code: "CODE?" (the refusal of the "!{A|"
+// form, or a question mark after a code in the "{YV:" form).
+bool textNodeRefuses(const CommandNode &node);
+// Whether a node carries a value ("CODE905", "CODE=text"), rather than only
+// acknowledging its code ("CODE!", or the code alone).
+bool textNodeCarriesValue(const CommandNode &node);
+// A node of an answer and the item it answers (its index in the items asked
+// for).
+struct TextAnswerPair
+{
+    int index;
+    const CommandNode *node;
+};
+// Pairs the nodes of a text answer with the items asked for by their codes,
+// in any order: each node goes to the first item not yet paired that
+// carries its code; a node that refuses its code, or carries no code of an
+// item asked for, pairs with none. Items without a pair were left out.
+QVector<TextAnswerPair> pairTextAnswer(const QVector<const _sDeviceConfigItemInfo *> &items,
+                                       const yvList *reply);
+
 // Storing answers (see above). False, and the item untouched, when the
-// answer carries no value for it.
+// answer carries no value for it (also a value that is not one of the
+// item's kind, such as letters for a number).
 bool storeTextAnswer(_sDeviceConfigItemInfo *item, const CommandNode *node);
 bool storeStxAnswer(_sDeviceConfigItemInfo *item, const StxReply *reply);
 bool storeBinaryAnswer(_sDeviceConfigItemInfo *item, const BinaryReply *reply);

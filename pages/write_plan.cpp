@@ -141,11 +141,6 @@ QVector<const _sDeviceConfigItemInfo *> itemsOfSteps(const QVector<WriteStep> &s
     return out;
 }
 
-bool textNodeRefuses(const CommandNode &node)
-{
-    return (node.status == kCmdReplyAck && node.ackFlag == 0) || node.status == kCmdQuery;
-}
-
 void writeBack(_sDeviceConfigItemInfo *item, int protocolKind)
 {
     if (!item || !commandCarriesValue(protocolKind, *item))

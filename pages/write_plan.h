@@ -68,12 +68,6 @@ WritePlan planWrite(const QVector<KindedConfigItem> &items);
 QVector<const _sDeviceConfigItemInfo *> itemsOfSteps(const QVector<WriteStep> &steps, int from,
                                                      const QVector<KindedConfigItem> &items);
 
-// Whether a node of a text command's answer refuses its code: "CODE?" (the
-// refusal of the "!{A|" form, or a question mark after a code in the "{YV:"
-// form). Any other node that carries the code confirms it: "CODE!", or, in
-// the "{YV:" form, the code with the value the device now keeps.
-bool textNodeRefuses(const CommandNode &node);
-
 // Makes the new value the device value (the fields of the item's kind) and
 // the device value the item's reference; CUSTOMFOUR only for frames, where
 // its key-command text is then cleared; a data-editing rule (CUSTOMONE,

@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QThread>
 #include <QVBoxLayout>
 
 namespace {
@@ -33,6 +34,11 @@ constexpr char kIconButtonStyle[] = "QPushButton { border: 2px solid #EF8200; ba
 constexpr char kActionButtonStyle[] = "QPushButton { border: 2px solid #EF8200; border-radius: 5px; outline: none; }"
                                       "QPushButton:hover { background-color: #EF8200; }";
 constexpr char kJsonFilter[] = "JSON Files (*.json)";
+constexpr char kSaveTitle[] = "Save configuration to local";
+constexpr char kLoadTitle[] = "Load local file configuration";
+constexpr char kPendingNotSaved[] =
+    "The file holds the device's values. Changed values not yet written to the device are not in it: %1";
+constexpr char kTooLarge[] = "The file is too large to load (at most %1 MiB).";
 
 // The save dialog of configuration files. The name typed gets ".json"
 // unless it ends in it, also when it holds another dot ("heron.v2", which
@@ -175,6 +181,15 @@ yvProductScanWidget_DeviceMidConfigs::yvProductScanWidget_DeviceMidConfigs(
 
 yvProductScanWidget_DeviceMidConfigs::~yvProductScanWidget_DeviceMidConfigs()
 {
+    // A load still running reads the page's item trees, which go after the
+    // pane: it stops at its next entry and is waited for.
+    if (m_loadThread) {
+        m_loadCancel->store(true);
+        disconnect(m_loadThread, nullptr, this, nullptr);
+        m_loadThread->wait();
+        delete m_loadThread;
+        m_loadThread = nullptr;
+    }
     // The controls borrow the union records; they go first.
     _subClearControls();
     for (_sConfigSetInfo &set : m_sets)
@@ -498,43 +513,91 @@ void yvProductScanWidget_DeviceMidConfigs::slot_saveJsonClicked()
     QVector<ConfigItemTree> trees;
     for (const _sConfigSetInfo &set : m_sets)
         trees.append(set.groups ? *set.groups : ConfigItemTree());
-    if (!yvSVC_analysisJson::saveConfigmList(path, trees))
-        pagemessage::showMessage(this, yvSVC_translate(QStringLiteral("Save configuration to local")),
-                        path + QLatin1Char(',') + yvSVC_translate(QStringLiteral("Storage exception.")), false);
+    if (!yvSVC_analysisJson::saveConfigmList(path, trees)) {
+        pagemessage::showMessage(
+            this, yvSVC_translate(QLatin1String(kSaveTitle)),
+            path + QLatin1Char(',') + yvSVC_translate(QStringLiteral("Storage exception.")), false);
+        return;
+    }
+    // The file holds what the device holds; a change of a value it keeps
+    // that is not yet written is not in it, and the user is told so.
+    int pending = 0;
+    forEachItem(m_sets, [&pending](const _sDeviceConfigItemInfo *item) {
+        pending += item->changed && yvSVC_analysisJson::isSavedKind(item->kind) ? 1 : 0;
+    });
+    if (pending > 0)
+        pagemessage::showMessage(this, yvSVC_translate(QLatin1String(kSaveTitle)),
+                                 yvSVC_translate(QLatin1String(kPendingNotSaved)).arg(pending), false);
 }
 
 void yvProductScanWidget_DeviceMidConfigs::slot_loadJsonClicked()
 {
+    if (m_loadThread)
+        return;
     if (_subAnyChanged(false) &&
-        !pagemessage::showMessage(this, yvSVC_translate(QStringLiteral("Load local file configuration")),
-                         yvSVC_translate(QStringLiteral("Do you want to replace the modified configuration directly?")),
-                         true))
+        !pagemessage::showMessage(
+            this, yvSVC_translate(QLatin1String(kLoadTitle)),
+            yvSVC_translate(QStringLiteral("Do you want to replace the modified configuration directly?")),
+            true))
         return;
     const QString path = QFileDialog::getOpenFileName(this, tr("Load Configuration"), QString(),
                                                       QLatin1String(kJsonFilter), nullptr,
                                                       QFileDialog::DontUseNativeDialog);
     if (path.isEmpty())
         return;
-    bool ok = true;
-    QVector<loadreport::Report> reports;
-    for (const _sConfigSetInfo &set : m_sets) {
-        if (!ok)
-            break;
-        ConfigItemTree none;
-        loadreport::Report report;
-        ok = yvSVC_analysisJson::yvSVC_analysisJsonReloadConfigmList(path, set.groups ? *set.groups : none,
-                                                                    &report);
-        reports.append(report);
-    }
-    if (!ok) {
-        pagemessage::showMessage(this, yvSVC_translate(QStringLiteral("Load local file configuration")),
-                        path + QLatin1Char(',') + yvSVC_translate(QStringLiteral("File format error.")), false);
+    // The worker only reads the trees' fixed parts (names, kinds, commands,
+    // limits); the values are taken on this thread when it is done.
+    QVector<const ConfigItemTree *> trees;
+    for (const _sConfigSetInfo &set : m_sets)
+        trees.append(set.groups);
+    auto load = std::make_shared<configload::Load>();
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    m_loadCancel = cancel;
+    m_loadThread =
+        QThread::create([path, trees, load, cancel] { *load = configload::read(path, trees, cancel.get()); });
+    connect(m_loadThread, &QThread::finished, this, [this, path, load] { _subFinishLoad(path, *load); });
+    m_loadButton->setEnabled(false);
+    setCursor(Qt::BusyCursor);
+    m_loadThread->start();
+}
+
+void yvProductScanWidget_DeviceMidConfigs::_subFinishLoad(const QString &path, configload::Load &load)
+{
+    m_loadThread->wait();
+    delete m_loadThread;
+    m_loadThread = nullptr;
+    m_loadCancel.reset();
+    m_loadButton->setEnabled(true);
+    unsetCursor();
+    switch (load.result) {
+    case configload::Result::Cancelled:
         return;
+    case configload::Result::TooLarge:
+        pagemessage::showMessage(
+            this, yvSVC_translate(QLatin1String(kLoadTitle)),
+            path + QLatin1Char(',') +
+                yvSVC_translate(QLatin1String(kTooLarge)).arg(configload::kMaxFileBytes >> 20),
+            false);
+        return;
+    case configload::Result::OpenFailed:
+    case configload::Result::NotAConfiguration:
+        pagemessage::showMessage(
+            this, yvSVC_translate(QLatin1String(kLoadTitle)),
+            path + QLatin1Char(',') + yvSVC_translate(QStringLiteral("File format error.")), false);
+        return;
+    case configload::Result::Loaded:
+        break;
+    }
+    bool reportChanged = false;
+    QVector<loadreport::Report> reports;
+    for (configload::TreeLoad &tree : load.trees) {
+        reportChanged = configload::apply(tree) || reportChanged;
+        reports.append(tree.report);
     }
     emit signal_updateValue(true, QString());
     if (!m_currentCategory.isEmpty() || !m_currentItem.isEmpty())
         _subRebuildShown(BuildReason::Reloaded);
-    _subShowSkippedEntries(loadreport::skippedEntries(reports));
+    _subShowSkippedEntries(reportChanged ? loadreport::skippedEntries(reports) : load.skipped);
 }
 
 void yvProductScanWidget_DeviceMidConfigs::_subShowSkippedEntries(const loadreport::Report &skipped)
@@ -543,16 +606,20 @@ void yvProductScanWidget_DeviceMidConfigs::_subShowSkippedEntries(const loadrepo
     // parameters it did not write: name, value in the file, why.
     if (skipped.isEmpty())
         return;
+    // Only the lines the box lists are made: a large file may skip
+    // hundreds of thousands of entries.
     QStringList lines;
-    for (const loadreport::Entry &entry : skipped) {
+    for (int i = 0; i < skipped.size() && i < pagemessage::kListedLines; ++i) {
+        const loadreport::Entry &entry = skipped.at(i);
         const QString why = yvSVC_translate(QString::fromLatin1(loadreport::skipText(entry.skip)));
         const QString what = entry.name.isEmpty() ? entry.value
                                                   : yvSVC_translate(entry.name) + QLatin1String(" = ") + entry.value;
         lines << what + QLatin1String(": ") + why;
     }
-    pagemessage::showMessage(this, yvSVC_translate(QStringLiteral("Load local file configuration")),
+    pagemessage::showMessage(this, yvSVC_translate(QLatin1String(kLoadTitle)),
                              yvSVC_translate(QStringLiteral("These entries of the file were not loaded:")) +
-                                 QLatin1Char('\n') + pagemessage::listedLines(lines),
+                                 QLatin1Char('\n') +
+                                 pagemessage::listedLines(lines, pagemessage::kListedLines, skipped.size()),
                              false);
 }
 

@@ -9,11 +9,18 @@
 // the device: the right pane writes, and its result comes back through
 // slot_writeResult.
 //
+// Saving writes the device's values; when changes are pending, a box says
+// how many are not in the file. Loading reads and checks the file on a
+// worker thread (a file may be up to 16 MiB), so the window stays
+// responsive; the load button is disabled meanwhile, and the values are
+// taken into the items on the pane's thread once the worker is done.
+//
 // The pane works on two item sets (product and remote) owned by the page;
 // it owns the union descriptions it reads for them.
 #pragma once
 
 #include "core/model/config_item.h"
+#include "core/model/config_load.h"
 #include "core/model/load_report.h"
 #include "core/model/union_config.h"
 
@@ -21,9 +28,13 @@
 #include <QVector>
 #include <QWidget>
 
+#include <atomic>
+#include <memory>
+
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QThread;
 class QVBoxLayout;
 class yvCommon_ResizeCoalescer;
 class yvSVC_protocolParser;
@@ -78,6 +89,8 @@ public:
     QPushButton *completeButton() const { return m_completeButton; }
     float zoom() const { return m_zoom; }
     float dpi() const { return m_dpi; }
+    // A file is being loaded (its worker has not finished yet).
+    bool isLoading() const { return m_loadThread != nullptr; }
 
 signals:
     void signal_updateEvent(int event, float value);
@@ -122,6 +135,8 @@ private:
     // Tells which entries of a loaded file were not taken (nothing when
     // every entry was).
     void _subShowSkippedEntries(const loadreport::Report &skipped);
+    // The worker of a load has finished: its values go into the items.
+    void _subFinishLoad(const QString &path, configload::Load &load);
     void _subClearControls();
     void _subAddControl(QWidget *control);
     void _subWireComposite(QWidget *control);
@@ -163,6 +178,8 @@ private:
     QPushButton *m_resetButton = nullptr;
     QPushButton *m_completeButton = nullptr;
     yvCommon_ResizeCoalescer *m_resize = nullptr;
+    QThread *m_loadThread = nullptr;                 // the worker of a running load
+    std::shared_ptr<std::atomic<bool>> m_loadCancel; // raised when the pane goes first
     float m_zoom = 1.0f;
     float m_dpi = 96.0f;
 };

@@ -360,33 +360,27 @@ void yvProductScanWidget_DeviceRightTable::slot_noityReadORWirteResult()
 void yvProductScanWidget_DeviceRightTable::_subApplyWrittenById(const yvList *reply,
                                                                 const writeplan::WriteStep &step)
 {
-    // A scanner may list its answers in another order than the command's
-    // items: each node is matched by its code among the items this command
-    // carries, each item once.
-    QVector<const _sDeviceConfigItemInfo *> carried = writeplan::itemsOfSteps({step}, 0, m_changedItems);
-    for (const yvListNode *node = yvList_head(reply); node && !carried.isEmpty(); node = yvList_next(node)) {
-        const CommandNode *answer = static_cast<const CommandNode *>(node);
-        // "CODE?" refuses the value; any other node with the code takes it.
-        if (writeplan::textNodeRefuses(*answer))
+    // Matched by code among the items this command carries, in any order,
+    // as a read's answer is: "CODE?" refuses the value; any other node with
+    // the code answers it.
+    const QVector<const _sDeviceConfigItemInfo *> carried =
+        writeplan::itemsOfSteps({step}, 0, m_changedItems);
+    for (const readplan::TextAnswerPair &pair : readplan::pairTextAnswer(carried, reply)) {
+        _sDeviceConfigItemInfo *item = mutableItem(carried.at(pair.index));
+        if (!item->changed || !writeplan::commandCarriesValue(kProtocolText, *item))
             continue;
-        for (int i = 0; i < carried.size(); ++i) {
-            if (carried.at(i)->code != answer->codeValue)
-                continue;
-            _sDeviceConfigItemInfo *item = mutableItem(carried.takeAt(i));
-            if (!item->changed || !writeplan::commandCarriesValue(kProtocolText, *item))
-                break;
-            // The value the answer carries (the "{YV:" form) is the one the
-            // device keeps, which may be another than the one sent (one it
-            // clamped): it becomes the device value, and the item stays
-            // changed unless it is the new value. An answer without a value
-            // ("CODE!") takes the value sent.
-            if (!readplan::storeTextAnswer(item, answer))
-                writeplan::writeBack(item, kProtocolText);
-            else if (readplan::newValueDiffers(*item))
-                break;
-            m_written.insert(item);
-            break;
-        }
+        // The value the answer carries (the "{YV:" form) is the one the
+        // device keeps, which may be another than the one sent (one it
+        // clamped): it becomes the device value, and the item stays
+        // changed unless it is the new value. An answer without a value
+        // ("CODE!") takes the value sent. A value that is not one of the
+        // item's kind ("PWRSLPabc") answers nothing: the item stays changed
+        // and the box names it.
+        if (!readplan::textNodeCarriesValue(*pair.node))
+            writeplan::writeBack(item, kProtocolText);
+        else if (!readplan::storeTextAnswer(item, pair.node) || readplan::newValueDiffers(*item))
+            continue;
+        m_written.insert(item);
     }
 }
 

@@ -26,6 +26,8 @@ constexpr int kRaiseMs = 20;
 constexpr uint32_t kTextReplyMs = 200;
 constexpr uint32_t kItemReplyMs = 500;
 const char *const kLoading = "loading";
+// Names of items not read listed in the warning; the rest are counted.
+constexpr int kNotReadListed = 20;
 const char *const kProgressStyle = "QProgressBar { border: 1px solid #CCCCCC; border-radius: 0px; "
                                    "background-color: #F0F0F0; text-align: center; }"
                                    "QProgressBar::chunk { margin: 0px; }";
@@ -161,10 +163,25 @@ void yvProductScanWidget_ReadWindow::logCounts()
     YV_LOG(4, "send CMD cnt = %d; receive CMD cnt = %d", m_done, m_received);
 }
 
+void yvProductScanWidget_ReadWindow::noteNotRead(const _sDeviceConfigItemInfo *item)
+{
+    if (item)
+        m_notRead << item->name;
+}
+
 void yvProductScanWidget_ReadWindow::finish()
 {
     if (m_closing)
         return;
+    if (!m_notRead.isEmpty()) {
+        // Long lists are summed up: a device that knows few of the codes
+        // must not fill the log.
+        QStringList shown = m_notRead.mid(0, kNotReadListed);
+        if (m_notRead.size() > kNotReadListed)
+            shown << QStringLiteral("(+%1)").arg(m_notRead.size() - kNotReadListed);
+        YV_LOG(2, "not read (no value in the device's answer): %s",
+               shown.join(QStringLiteral(", ")).toUtf8().constData());
+    }
     m_closeTimer->stop();
     m_raiseTimer->stop();
     close();
@@ -239,8 +256,8 @@ yvProductScanWidget_ReadConfigsWidget::yvProductScanWidget_ReadConfigsWidget(Con
 
 void yvProductScanWidget_ReadConfigsWidget::_subCreateCmd()
 {
-    m_batchStart = m_position;
     const readplan::TextBatch batch = readplan::nextTextBatch(*m_tree, m_position);
+    m_batch = batch.items;
     m_done += batch.items.size();
     if (batch.command.isEmpty()) {
         m_engine->clearReplies();
@@ -257,22 +274,15 @@ bool yvProductScanWidget_ReadConfigsWidget::_subApplyReadResult()
     const yvList *reply = m_engine->getReplyList();
     if (!reply)
         return false;
-    // Nodes and items walked together from the batch's first item: a node
-    // is stored in the first item at or after the walk's place that carries
-    // its code; a node that matches no later item ends the storing.
-    readplan::TreePosition position = m_batchStart;
-    const yvListNode *node = yvList_head(reply);
-    while (node) {
-        _sDeviceConfigItemInfo *item = readplan::currentItem(*m_tree, position);
-        if (!item)
-            break;
-        const CommandNode *command = static_cast<const CommandNode *>(node);
-        if (command->codeValue == item->code) {
-            readplan::storeTextAnswer(item, command);
-            node = yvList_next(node);
-        }
-        readplan::advance(position);
-    }
+    // The nodes are matched to the batch's items by their codes, in any
+    // order; an item the answer leaves out is not read.
+    const QVector<const _sDeviceConfigItemInfo *> asked(m_batch.cbegin(), m_batch.cend());
+    QVector<bool> stored(m_batch.size(), false);
+    for (const readplan::TextAnswerPair &pair : readplan::pairTextAnswer(asked, reply))
+        stored[pair.index] = readplan::storeTextAnswer(m_batch.at(pair.index), pair.node);
+    for (int i = 0; i < m_batch.size(); ++i)
+        if (!stored.at(i))
+            noteNotRead(m_batch.at(i));
     m_received += reply->count;
     return true;
 }
@@ -327,8 +337,10 @@ bool yvProductScanWidget_ReadJXConfigsWidget::_subApplyReadResult()
         _subLongTextAnswer(reply);
         return true;
     }
-    readplan::storeStxAnswer(readplan::itemWithCode(*m_tree, QString::fromLatin1(reply->code), m_requested),
-                             reply);
+    _sDeviceConfigItemInfo *answered =
+        readplan::itemWithCode(*m_tree, QString::fromLatin1(reply->code), m_requested);
+    if (!readplan::storeStxAnswer(answered, reply) || answered != m_requested)
+        noteNotRead(m_requested);
     return true;
 }
 
@@ -393,7 +405,9 @@ bool yvProductScanWidget_ReadWLConfigsWidget::_subApplyReadResult()
     if (!reply)
         return false;
     ++m_received;
-    readplan::storeBinaryAnswer(
-        readplan::itemWithCode(*m_tree, QString::fromLatin1(reply->codeText()), m_requested), reply);
+    _sDeviceConfigItemInfo *answered =
+        readplan::itemWithCode(*m_tree, QString::fromLatin1(reply->codeText()), m_requested);
+    if (!readplan::storeBinaryAnswer(answered, reply) || answered != m_requested)
+        noteNotRead(m_requested);
     return true;
 }

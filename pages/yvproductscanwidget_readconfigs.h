@@ -22,6 +22,12 @@
 // signal_closeWidget() and deletes itself. It never leaves programming mode:
 // its opener posts run mode 1 afterwards. Without an engine the window
 // closes from the event loop, so the opener's connection is in place.
+//
+// An item whose answer stored nothing (left out of a text answer, refused,
+// or a value that is not of its kind) is not read: it keeps what it had
+// (the description's default while it was never read, with its at-default
+// flag), and the window names every such item in a warning when it closes,
+// as the log tells of a read that got no answer.
 #pragma once
 
 #include "core/model/config_item.h"
@@ -29,6 +35,7 @@
 
 #include <QByteArray>
 #include <QSize>
+#include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
@@ -47,6 +54,8 @@ public:
     int total() const { return m_total; }
     int done() const { return m_done; }
     int received() const { return m_received; }
+    // The names of the items not read so far, in the order they were asked.
+    const QStringList &notRead() const { return m_notRead; }
     QLabel *label() const { return m_label; }
     QProgressBar *progressBar() const { return m_progress; }
     QTimer *closeTimer() const { return m_closeTimer; }
@@ -82,6 +91,8 @@ protected:
     // Closes the window once (timers stopped); later calls do nothing.
     void finish();
     void logCounts();
+    // Notes an item whose answer stored nothing.
+    void noteNotRead(const _sDeviceConfigItemInfo *item);
     void refreshNewLayout();
 
     void closeEvent(QCloseEvent *event) override;
@@ -96,6 +107,7 @@ protected:
     readplan::TreePosition m_position;
 
 private:
+    QStringList m_notRead;
     ConfigItemTree m_noTree;
     int m_programmingKind;
     bool m_awaitingProgram = false; // run mode 10 posted, no answer yet
@@ -123,7 +135,7 @@ protected:
     bool _subApplyReadResult() override;
 
 private:
-    readplan::TreePosition m_batchStart; // where the outstanding batch began
+    QVector<_sDeviceConfigItemInfo *> m_batch; // the items of the outstanding batch
 };
 
 // STX/ETX commands: one query per readable item; the long texts "2572A" and

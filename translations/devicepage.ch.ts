@@ -103,6 +103,14 @@
         <source>File format error.</source>
         <translation>文件格式错误。</translation>
     </message>
+    <message>
+        <source>The file holds the device's values. Changed values not yet written to the device are not in it: %1</source>
+        <translation>文件保存的是设备中的值。尚未写入设备的已修改值不在文件中：%1</translation>
+    </message>
+    <message>
+        <source>The file is too large to load (at most %1 MiB).</source>
+        <translation>文件过大，无法加载（最大 %1 MiB）。</translation>
+    </message>
 </context>
 <context>
     <name>yvProductScanWidget_DeviceMidConfigs</name>

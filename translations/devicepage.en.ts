@@ -103,6 +103,14 @@
         <source>File format error.</source>
         <translation>File format error.</translation>
     </message>
+    <message>
+        <source>The file holds the device's values. Changed values not yet written to the device are not in it: %1</source>
+        <translation>The file holds the device's values. Changed values not yet written to the device are not in it: %1</translation>
+    </message>
+    <message>
+        <source>The file is too large to load (at most %1 MiB).</source>
+        <translation>The file is too large to load (at most %1 MiB).</translation>
+    </message>
 </context>
 <context>
     <name>yvProductScanWidget_DeviceMidConfigs</name>

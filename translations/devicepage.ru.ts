@@ -103,6 +103,14 @@
         <source>File format error.</source>
         <translation>Неверный формат файла.</translation>
     </message>
+    <message>
+        <source>The file holds the device's values. Changed values not yet written to the device are not in it: %1</source>
+        <translation>Файл содержит значения устройства. Изменённые значения, ещё не записанные в устройство, в него не вошли: %1</translation>
+    </message>
+    <message>
+        <source>The file is too large to load (at most %1 MiB).</source>
+        <translation>Файл слишком велик для загрузки (не более %1 МиБ).</translation>
+    </message>
 </context>
 <context>
     <name>yvProductScanWidget_DeviceMidConfigs</name>

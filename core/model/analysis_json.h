@@ -51,7 +51,11 @@ public:
     // History.
     void getHistroyList(QVector<HistroyItem *> &out) const;
     bool addHistroyItem(const HistroyItem &item);
+    // Removes the entry equal to the record in every field (the one a panel
+    // item holds); nothing when there is none.
     void deleteHistroyItem(const HistroyItem &item);
+    // Removes the first entry of the product on that port (any entry of the
+    // product for port type 100).
     void deleteHistroyItem(const HistroyKey &key);
     // data folder + "/config/history.json"
     static QString historyFilePath();
@@ -83,6 +87,9 @@ public:
 
     // Saved configurations: the device values of one or two item trees.
     static bool saveConfigmList(const QString &path, const QVector<ConfigItemTree> &trees);
+    // Whether items of this kind are in a saved configuration (RADIO,
+    // SELT_TWO_CHAR, EDIT_NUM, EDIT_CHAR, SELT).
+    static bool isSavedKind(int kind);
     static QByteArray configmListToBytes(const QVector<ConfigItemTree> &trees);
     // Loading takes the file's values into the tree as pending changes; the
     // report, when given, gets one entry per entry of the file with what

@@ -85,13 +85,17 @@ struct HistroyItem
 // Both of the same product name, and then: offline both (port type 100); an
 // entry of a HID device with a serial number: a HID device with the same
 // VID, PID and serial number, whichever /dev/hidrawN the kernel gave it at
-// this plug (never a unit without a serial number on the node it used);
-// otherwise (a COM port, an entry of a device without a serial number or
-// written before serial numbers were kept) the same port name, so such an
-// entry is taken over by the unit now on its node. Adding, removing and the
-// offline panel all use it, so the panel always shows what history.json
+// this plug (never a unit without a serial number on the node it used); a
+// HID device with a serial number: only such an entry (never the entry of a
+// unit without one on its node); otherwise (a COM port, a unit without a
+// serial number) the same port name, so an entry without a serial number
+// is taken over by the unit without one now on its node. Adding and the
+// offline panel both use it, so the panel always shows what history.json
 // holds.
 bool yvSVC_sameHistroyEntry(const HistroyItem &entry, const HistroyItem &item);
+// Whether two records are the same entry, every field equal: what removing
+// an item of the panel takes, so that exactly the entry it shows goes.
+bool yvSVC_identicalHistroyEntry(const HistroyItem &entry, const HistroyItem &item);
 // The indices, ascending, of the entries that are the opened item's: the
 // first is refreshed, any later one (the same device kept by port before its
 // serial number was known) is dropped, so one device has one entry.

@@ -48,15 +48,30 @@ bool sameProductAndPort(const HistroyItem &entry, const HistroyItem &item)
 
 bool yvSVC_sameHistroyEntry(const HistroyItem &entry, const HistroyItem &item)
 {
-    // An entry of a HID device with a serial number is that unit's alone:
-    // another unit on the node it used, with or without a serial number, is
-    // not it.
-    if (item.portType != kHistroyOfflinePortType && isHidPortType(entry.portType) &&
-        yvSVC_hasSerialNumber(entry.deviceID))
-        return entry.productName == item.productName && isHidPortType(item.portType) &&
-               yvSVC_hasSerialNumber(item.deviceID) && entry.portVID == item.portVID &&
-               entry.portPID == item.portPID && entry.deviceID == item.deviceID;
+    if (item.portType != kHistroyOfflinePortType) {
+        // An entry of a HID device with a serial number is that unit's
+        // alone: another unit on the node it used, with or without a serial
+        // number, is not it.
+        if (isHidPortType(entry.portType) && yvSVC_hasSerialNumber(entry.deviceID))
+            return entry.productName == item.productName && isHidPortType(item.portType) &&
+                   yvSVC_hasSerialNumber(item.deviceID) && entry.portVID == item.portVID &&
+                   entry.portPID == item.portPID && entry.deviceID == item.deviceID;
+        // A unit with a serial number is found by it, never by a node: the
+        // entry of another unit without one that was opened there stays
+        // that unit's.
+        if (isHidPortType(item.portType) && yvSVC_hasSerialNumber(item.deviceID))
+            return false;
+    }
     return sameProductAndPort(entry, item);
+}
+
+bool yvSVC_identicalHistroyEntry(const HistroyItem &entry, const HistroyItem &item)
+{
+    return entry.productName == item.productName && entry.portName == item.portName &&
+           entry.portType == item.portType && entry.portPID == item.portPID &&
+           entry.portVID == item.portVID && entry.platform == item.platform &&
+           entry.deviceID == item.deviceID && entry.openTime == item.openTime &&
+           entry.productType == item.productType && entry.compoistType == item.compoistType;
 }
 
 QVector<int> yvSVC_histroyMatches(const QVector<const HistroyItem *> &entries, const HistroyItem &item)
@@ -181,7 +196,9 @@ bool yvSVC_analysisJson::removeHistroyEntry(const HistroyItem &item,
 
 void yvSVC_analysisJson::deleteHistroyItem(const HistroyItem &item)
 {
-    removeHistroyEntry(item, yvSVC_sameHistroyEntry);
+    // The entry the caller holds, field for field: a rule that finds "the
+    // same device" could take another unit's entry on the same node.
+    removeHistroyEntry(item, yvSVC_identicalHistroyEntry);
 }
 
 void yvSVC_analysisJson::deleteHistroyItem(const HistroyKey &key)

@@ -2,6 +2,7 @@
 // group -> subgroup -> [ { item name: { "cmd", "type", "value" } } ], and
 // loading such a file back as pending changes.
 #include "core/model/analysis_json.h"
+#include "core/model/config_load.h"
 #include "core/model/item_values.h"
 #include "core/model/json_values.h"
 #include "core/model/load_report.h"
@@ -17,11 +18,6 @@
 namespace {
 
 const char kReloader[] = "yvSVC_analysisJsonReloadConfigmList";
-
-bool isWrittenKind(int kind)
-{
-    return kind == RADIO || kind == SELT_TWO_CHAR || kind == EDIT_NUM || kind == EDIT_CHAR || kind == SELT;
-}
 
 QJsonValue deviceValueJson(const _sDeviceConfigItemInfo *item)
 {
@@ -44,17 +40,7 @@ QJsonValue deviceValueJson(const _sDeviceConfigItemInfo *item)
     }
 }
 
-// A value from a file, checked as the item's editor would check it.
-struct FileValue
-{
-    uint8_t on = 0;
-    uint16_t charCode = 0;
-    uint32_t number = 0;
-    QByteArray bytes;
-    QString text;
-    bool noValue = false; // a SELT entry that stands for "no value"
-};
-
+using configload::FileValue;
 using loadreport::Skip;
 
 Skip parseFileValue(const _sDeviceConfigItemInfo *item, const QJsonValue &value, FileValue &out)
@@ -100,10 +86,8 @@ Skip parseFileValue(const _sDeviceConfigItemInfo *item, const QJsonValue &value,
         const uint32_t limit = std::min(limits.maxLength, ConfigItemValue::kTextCapacity);
         if (uint32_t(out.bytes.size()) > limit)
             return Skip::TooLong;
-        // The editor keeps no empty text unless the item allows one; an empty
-        // reference is the one empty value it shows as unchanged.
-        if (out.bytes.isEmpty() && !limits.allowEmpty && item->reference().textLength != 0)
-            return Skip::NotAValue;
+        // An empty text is checked against the item's value when it is
+        // applied (emptyTextRefused).
         return Skip::Taken;
     }
     case SELT: {
@@ -180,6 +164,14 @@ void note(loadreport::Report *report, const QString &group, const QString &subgr
 {
     if (report)
         noteText(report, group, subgroup, index, part, name, valueText(value), skip);
+}
+
+// The editor keeps no empty text unless the item allows one; an empty
+// reference is the one empty value it shows as unchanged.
+bool emptyTextRefused(const _sDeviceConfigItemInfo *item, const FileValue &value)
+{
+    return item->kind == EDIT_CHAR && value.bytes.isEmpty() && !item->defaultValue.allowEmpty &&
+           item->reference().textLength != 0;
 }
 
 // Compares the value with the reference block and, when it differs and
@@ -322,7 +314,7 @@ QByteArray yvSVC_analysisJson::configmListToBytes(const QVector<ConfigItemTree> 
             for (const ConfigSubGroup *subgroup : group->subgroups) {
                 QJsonArray array = groupObject.value(subgroup->name).toArray();
                 for (const _sDeviceConfigItemInfo *item : subgroup->items) {
-                    if (!isWrittenKind(item->kind))
+                    if (!yvSVC_analysisJson::isSavedKind(item->kind))
                         continue;
                     QJsonObject body;
                     body.insert(QLatin1String("cmd"), item->cmd);
@@ -338,6 +330,11 @@ QByteArray yvSVC_analysisJson::configmListToBytes(const QVector<ConfigItemTree> 
         }
     }
     return QJsonDocument(top).toJson(QJsonDocument::Indented);
+}
+
+bool yvSVC_analysisJson::isSavedKind(int kind)
+{
+    return kind == RADIO || kind == SELT_TWO_CHAR || kind == EDIT_NUM || kind == EDIT_CHAR || kind == SELT;
 }
 
 bool yvSVC_analysisJson::saveConfigmList(const QString &path, const QVector<ConfigItemTree> &trees)
@@ -357,19 +354,37 @@ bool yvSVC_analysisJson::saveConfigmList(const QString &path, const QVector<Conf
 bool yvSVC_analysisJson::yvSVC_analysisJsonReloadConfigmList(const QString &path, ConfigItemTree &tree,
                                                               loadreport::Report *report)
 {
-    QByteArray bytes;
-    if (yvjson::readBounded(path, kMaxJsonFileBytes, bytes, kReloader) != yvjson::ReadResult::Ok)
+    configload::Load load = configload::read(path, {&tree});
+    if (load.result != configload::Result::Loaded)
         return false;
-    return reloadConfigmListFromBytes(bytes, path, tree, report);
+    configload::apply(load.trees[0]);
+    if (report)
+        *report = load.trees[0].report;
+    return true;
+}
+
+bool yvSVC_analysisJson::reloadConfigmListFromBytes(const QByteArray &bytes, const QString &source,
+                                                    ConfigItemTree &tree, loadreport::Report *report)
+{
+    configload::Load load = configload::fromBytes(bytes, source, {&tree});
+    if (load.result != configload::Result::Loaded)
+        return false;
+    configload::apply(load.trees[0]);
+    if (report)
+        *report = load.trees[0].report;
+    return true;
 }
 
 namespace {
 
-// Loads one item entry, `name` with its body, of element j; `part` is the
-// name's position in the element.
-void loadEntry(ConfigSubGroup *subgroup, const QString &groupKey, const QString &subKey, int j, int part,
-               const QString &name, const QJsonValue &body, loadreport::Report *report)
+// Decides one item entry, `name` with its body, of element j for one tree;
+// `part` is the name's position in the element, `givenLater` whether a
+// later element of the sub-group names the item again.
+void decideEntry(const ConfigSubGroup *subgroup, const QString &groupKey, const QString &subKey, int j,
+                 int part, const QString &name, const QJsonValue &body, bool givenLater,
+                 configload::TreeLoad &out)
 {
+    loadreport::Report *report = &out.report;
     const QByteArray g = groupKey.toUtf8();
     const QByteArray s = subKey.toUtf8();
     const QByteArray n = name.toUtf8();
@@ -385,10 +400,20 @@ void loadEntry(ConfigSubGroup *subgroup, const QString &groupKey, const QString 
         note(report, groupKey, subKey, j, name, fileValue, Skip::NotAnEntry, part);
         return;
     }
+    if (givenLater) {
+        // The same item in a later element of the sub-group: that one is
+        // read, this one is named as replaced rather than lost unseen.
+        YV_MODEL_LOG(kReloader, 2, "%s:%s:%d:%s is given again later; the earlier copy is not read!",
+                     g.constData(), s.constData(), j, n.constData());
+        note(report, groupKey, subKey, j, name, fileValue, Skip::Replaced, part);
+        return;
+    }
+    // Read in place, never copied: the list is read on a worker thread
+    // while the items' thread may walk it.
     _sDeviceConfigItemInfo *item = nullptr;
-    for (_sDeviceConfigItemInfo *candidate : subgroup ? subgroup->items : ConfigItemList()) {
-        if (candidate->name == name) {
-            item = candidate;
+    for (int i = 0; subgroup && i < subgroup->items.size(); ++i) {
+        if (subgroup->items.at(i)->name == name) {
+            item = subgroup->items.at(i);
             break;
         }
     }
@@ -405,7 +430,7 @@ void loadEntry(ConfigSubGroup *subgroup, const QString &groupKey, const QString 
     // for another kind or command is not this item's.
     const QString type = yvjson::text(entry.value(QLatin1String("type")));
     const int fileKind = configValueKindFromName(type, false);
-    if (fileKind < 0 || !isWrittenKind(fileKind)) {
+    if (fileKind < 0 || !yvSVC_analysisJson::isSavedKind(fileKind)) {
         YV_MODEL_LOG(kReloader, 2, "%s:unknow value type!", n.constData());
         note(report, groupKey, subKey, j, name, fileValue, Skip::OtherItem, part);
         return;
@@ -424,46 +449,43 @@ void loadEntry(ConfigSubGroup *subgroup, const QString &groupKey, const QString 
         note(report, groupKey, subKey, j, name, fileValue, Skip::OtherItem, part);
         return;
     }
-    FileValue value;
-    Skip skip = parseFileValue(item, fileValue, value);
-    if (skip == Skip::Taken && isIdentityItem(*item)) {
-        // Another unit's identity is never taken; this unit's own value
-        // stays, without a pending change. The same value says nothing.
-        if (applyFileValue(item, value, false)) {
-            skip = Skip::Identity;
-            YV_MODEL_LOG(kReloader, 2, "%s:%s:%s names another unit; this unit's own value is kept!",
-                         g.constData(), s.constData(), n.constData());
-        }
-        note(report, groupKey, subKey, j, name, fileValue, skip, part);
-        return;
-    }
+    configload::Taken taken;
+    const Skip skip = parseFileValue(item, fileValue, taken.value);
     note(report, groupKey, subKey, j, name, fileValue, skip, part);
     if (skip != Skip::Taken) {
         YV_MODEL_LOG(kReloader, 2, "%s:%s:%s value is not valid for the item!", g.constData(), s.constData(),
                      n.constData());
         return;
     }
-    applyFileValue(item, value);
+    taken.item = item;
+    taken.reportIndex = report->size() - 1;
+    out.taken.append(taken);
 }
 
-} // namespace
-
-bool yvSVC_analysisJson::reloadConfigmListFromBytes(const QByteArray &bytes, const QString &source,
-                                                    ConfigItemTree &tree, loadreport::Report *report)
+// The element of an array in which each item name is given last: an item
+// named in an earlier element too has that copy replaced (the elements are
+// read in order, the later value would win unseen).
+QHash<QString, int> lastElementOfNames(const QJsonArray &elements)
 {
-    const QJsonDocument document = yvjson::parseDocument(bytes);
-    if (document.isNull()) {
-        YV_MODEL_LOG(kReloader, 2, "Failed to parse JSON data[%s]", source.toUtf8().constData());
-        return false;
+    QHash<QString, int> last;
+    for (int j = 0; j < elements.size(); ++j) {
+        const QJsonObject element = elements.at(j).toObject();
+        for (auto it = element.constBegin(); it != element.constEnd(); ++it)
+            last.insert(it.key(), j);
     }
-    // A saved configuration is one object of groups; anything else (an
-    // array, even of a whole configuration) is not one.
-    if (!document.isObject()) {
-        YV_MODEL_LOG(kReloader, 2, "JSON data[%s] is not object!", source.toUtf8().constData());
-        return false;
-    }
-    const ReplacedCopies replaced(bytes);
-    const QJsonObject root = document.object();
+    return last;
+}
+
+bool cancelled(const std::atomic<bool> *cancel)
+{
+    return cancel && cancel->load(std::memory_order_relaxed);
+}
+
+// Decides every entry of the document for one tree.
+bool decideTree(const QJsonObject &root, const ReplacedCopies &replaced, const ConfigItemTree &tree,
+                configload::TreeLoad &out, const std::atomic<bool> *cancel)
+{
+    loadreport::Report *report = &out.report;
     for (const QString &groupKey : yvjson::sortedKeys(root)) {
         const QByteArray g = groupKey.toUtf8();
         replaced.note(report, groupKey, QString(), -1, 1);
@@ -483,9 +505,12 @@ bool yvSVC_analysisJson::reloadConfigmListFromBytes(const QByteArray &bytes, con
                 note(report, groupKey, subKey, -1, subKey, subValue, Skip::NotAnEntry);
                 continue;
             }
-            ConfigSubGroup *subgroup = yvitem::findSubgroup(tree, subKey);
+            const ConfigSubGroup *subgroup = yvitem::findSubgroup(tree, subKey);
             const QJsonArray elements = subValue.toArray();
+            const QHash<QString, int> lastOfName = lastElementOfNames(elements);
             for (int j = 0; j < elements.size(); ++j) {
+                if (cancelled(cancel))
+                    return false;
                 const QJsonValue element = elements.at(j);
                 if (!element.isObject()) {
                     YV_MODEL_LOG(kReloader, 2, "%s:%s:%d is not object!", g.constData(), s.constData(), j);
@@ -502,9 +527,103 @@ bool yvSVC_analysisJson::reloadConfigmListFromBytes(const QByteArray &bytes, con
                     note(report, groupKey, subKey, j, QString(), element, Skip::NotAnEntry);
                 }
                 for (int k = 0; k < names.size(); ++k)
-                    loadEntry(subgroup, groupKey, subKey, j, k, names[k], wrapper.value(names[k]), report);
+                    decideEntry(subgroup, groupKey, subKey, j, k, names[k], wrapper.value(names[k]),
+                                lastOfName.value(names[k], j) > j, out);
             }
         }
     }
     return true;
 }
+
+} // namespace
+
+namespace configload {
+
+Load read(const QString &path, const QVector<const ConfigItemTree *> &trees, const std::atomic<bool> *cancel)
+{
+    Load load;
+    QByteArray bytes;
+    switch (yvjson::readBounded(path, kMaxFileBytes, bytes, kReloader)) {
+    case yvjson::ReadResult::OpenFailed:
+        load.result = Result::OpenFailed;
+        return load;
+    case yvjson::ReadResult::TooLarge:
+        load.result = Result::TooLarge;
+        return load;
+    case yvjson::ReadResult::Ok:
+        break;
+    }
+    if (cancelled(cancel)) {
+        load.result = Result::Cancelled;
+        return load;
+    }
+    return fromBytes(bytes, path, trees, cancel);
+}
+
+Load fromBytes(const QByteArray &bytes, const QString &source, const QVector<const ConfigItemTree *> &trees,
+               const std::atomic<bool> *cancel)
+{
+    Load load;
+    const QJsonDocument document = yvjson::parseDocument(bytes);
+    if (document.isNull()) {
+        YV_MODEL_LOG(kReloader, 2, "Failed to parse JSON data[%s]", source.toUtf8().constData());
+        load.result = Result::NotAConfiguration;
+        return load;
+    }
+    // A saved configuration is one object of groups; anything else (an
+    // array, even of a whole configuration) is not one.
+    if (!document.isObject()) {
+        YV_MODEL_LOG(kReloader, 2, "JSON data[%s] is not object!", source.toUtf8().constData());
+        load.result = Result::NotAConfiguration;
+        return load;
+    }
+    const ReplacedCopies replaced(bytes);
+    const QJsonObject root = document.object();
+    load.trees.resize(trees.size());
+    for (int t = 0; t < trees.size(); ++t) {
+        static const ConfigItemTree none;
+        if (!decideTree(root, replaced, trees[t] ? *trees[t] : none, load.trees[t], cancel)) {
+            load.trees.clear();
+            load.result = Result::Cancelled;
+            return load;
+        }
+    }
+    // Merging the reports of a large file takes a while too: done here.
+    QVector<loadreport::Report> reports;
+    for (const TreeLoad &tree : qAsConst(load.trees))
+        reports.append(tree.report);
+    load.skipped = loadreport::skippedEntries(reports);
+    load.result = Result::Loaded;
+    return load;
+}
+
+bool apply(TreeLoad &load)
+{
+    bool reportChanged = false;
+    for (const Taken &taken : qAsConst(load.taken)) {
+        if (emptyTextRefused(taken.item, taken.value)) {
+            if (taken.reportIndex >= 0 && taken.reportIndex < load.report.size())
+                load.report[taken.reportIndex].skip = Skip::NotAValue;
+            reportChanged = true;
+            YV_MODEL_LOG(kReloader, 2, "%s value is not valid for the item!",
+                         taken.item->name.toUtf8().constData());
+            continue;
+        }
+        if (isIdentityItem(*taken.item)) {
+            // Another unit's identity is never taken; this unit's own value
+            // stays, without a pending change. The same value says nothing.
+            if (applyFileValue(taken.item, taken.value, false)) {
+                if (taken.reportIndex >= 0 && taken.reportIndex < load.report.size())
+                    load.report[taken.reportIndex].skip = Skip::Identity;
+                reportChanged = true;
+                YV_MODEL_LOG(kReloader, 2, "%s names another unit; this unit's own value is kept!",
+                             taken.item->name.toUtf8().constData());
+            }
+            continue;
+        }
+        applyFileValue(taken.item, taken.value);
+    }
+    return reportChanged;
+}
+
+} // namespace configload

@@ -1,6 +1,6 @@
 // The history of opened products: reading history.json, the at-most-four,
-// newest-first rules of adding, removing with the same matching rule, and
-// the written file as Python's json reads it.
+// newest-first rules of adding, removing by product and port or exactly the
+// entry a record holds, and the written file as Python's json reads it.
 #include "model_test_util.h"
 
 #include <QDir>
@@ -36,6 +36,17 @@ QString names(const yvSVC_analysisJson &model)
     return out.join(" ");
 }
 
+// The serial numbers (deviceID) of the model's entries, in its order.
+QStringList serials(const yvSVC_analysisJson &model)
+{
+    QVector<HistroyItem *> list;
+    model.getHistroyList(list);
+    QStringList out;
+    for (const HistroyItem *item : list)
+        out << item->deviceID;
+    return out;
+}
+
 QByteArray historyFile(const QStringList &objects)
 {
     return "{\"histroyList\": [" + objects.join(",").toUtf8() + "]}";
@@ -57,8 +68,9 @@ private slots:
     void readsAtMostFourEntries();
     void numbersAreDecimalStrings();
     void addKeepsFourNewestFirst();
-    void removeUsesTheAddingRule_data();
-    void removeUsesTheAddingRule();
+    void removeByProductAndPort_data();
+    void removeByProductAndPort();
+    void removeTakesExactlyTheRecordsEntry();
     void hidEntryFollowsSerialNumber_data();
     void hidEntryFollowsSerialNumber();
     void oneEntryPerDevice();
@@ -156,7 +168,7 @@ void TestHistory::addKeepsFourNewestFirst()
     QCOMPARE(names(model), QStringLiteral("D@ignored/100 C@hid2/1 C@hid1/3 E@hid1/1"));
 }
 
-void TestHistory::removeUsesTheAddingRule_data()
+void TestHistory::removeByProductAndPort_data()
 {
     QTest::addColumn<QString>("product");
     QTest::addColumn<QString>("port");
@@ -177,40 +189,67 @@ void TestHistory::removeUsesTheAddingRule_data()
                                                        << "" << 100 << "X@COM1/2 X@/100 Y@COM2/2" << false;
 }
 
-void TestHistory::removeUsesTheAddingRule()
+void TestHistory::removeByProductAndPort()
 {
     QFETCH(QString, product);
     QFETCH(QString, port);
     QFETCH(int, portType);
     QFETCH(QString, remaining);
     QFETCH(bool, written);
-    // Both forms of the call, the key and the whole record.
-    for (int form = 0; form < 2; ++form) {
-        testsupport::TempAppFolder app;
-        app.writeFile("config/history.json", historyFile({object("X", "COM1", "2"), object("X", "", "100"),
-                                                          object("Y", "COM2", "2")}));
-        yvSVC_analysisJson model;
-        // Without the file on disk, a save shows up as a new file.
-        QVERIFY(QFile::remove(yvSVC_analysisJson::historyFilePath()));
+    testsupport::TempAppFolder app;
+    app.writeFile("config/history.json",
+                  historyFile({object("X", "COM1", "2"), object("X", "", "100"), object("Y", "COM2", "2")}));
+    yvSVC_analysisJson model;
+    // Without the file on disk, a save shows up as a new file.
+    QVERIFY(QFile::remove(yvSVC_analysisJson::historyFilePath()));
 
-        if (form == 0) {
-            HistroyKey key;
-            key.productName = product;
-            key.portName = port;
-            key.portType = uint32_t(portType);
-            model.deleteHistroyItem(key);
-        } else {
-            model.deleteHistroyItem(entry(product, port, uint32_t(portType)));
-        }
-        QCOMPARE(names(model), remaining);
-        QCOMPARE(QFile::exists(yvSVC_analysisJson::historyFilePath()), written);
+    HistroyKey key;
+    key.productName = product;
+    key.portName = port;
+    key.portType = uint32_t(portType);
+    model.deleteHistroyItem(key);
+    QCOMPARE(names(model), remaining);
+    QCOMPARE(QFile::exists(yvSVC_analysisJson::historyFilePath()), written);
+}
+
+// A record removes the entry equal to it in every field and no other: a
+// keyed unit and a unit without a serial number opened on one node each
+// keep their entry when the other's goes; a record that differs in one
+// field removes nothing and writes nothing.
+void TestHistory::removeTakesExactlyTheRecordsEntry()
+{
+    testsupport::TempAppFolder app;
+    QDir().mkpath(app.app() + "/config");
+    yvSVC_analysisJson model;
+    HistroyItem keyed = entry("P", "/dev/hidraw5", 3, 100);
+    keyed.deviceID = "HRN-C-0003";
+    HistroyItem plain = entry("P", "/dev/hidraw5", 3, 200);
+    plain.deviceID.clear();
+    QVERIFY(model.addHistroyItem(keyed));
+    QVERIFY(model.addHistroyItem(plain));
+    QCOMPARE(serials(model), QStringList({"", "HRN-C-0003"}));
+
+    QVERIFY(QFile::remove(yvSVC_analysisJson::historyFilePath()));
+    for (HistroyItem other : {keyed, plain}) {
+        other.openTime += 1;
+        model.deleteHistroyItem(other);
     }
+    QCOMPARE(serials(model), QStringList({"", "HRN-C-0003"}));
+    QVERIFY(!QFile::exists(yvSVC_analysisJson::historyFilePath()));
+
+    model.deleteHistroyItem(keyed);
+    QCOMPARE(serials(model), QStringList({""}));
+    QCOMPARE(serials(yvSVC_analysisJson()), QStringList({""})); // so the file holds it
+    QVERIFY(model.addHistroyItem(keyed));
+    model.deleteHistroyItem(plain);
+    QCOMPARE(serials(yvSVC_analysisJson()), QStringList({"HRN-C-0003"}));
 }
 
 // The matching rule for a device entry: an entry of a HID device with a
 // serial number by VID, PID and serial number wherever the kernel put the
-// device, and by nothing else; other entries (a COM port, a device without
-// a serial number, an entry of an older build) by port.
+// device, and by nothing else; a HID unit with a serial number by such an
+// entry only; other entries (a COM port, a unit without a serial number on
+// the node of an entry without one) by port.
 void TestHistory::hidEntryFollowsSerialNumber_data()
 {
     QTest::addColumn<QString>("entryPort");
@@ -226,7 +265,11 @@ void TestHistory::hidEntryFollowsSerialNumber_data()
     QTest::newRow("DEV entry, POS item of one device") << "/dev/hidraw3" << 1 << "S1" << "/dev/hidraw6" << 3 << "S1" << pid << true;
     QTest::newRow("another unit on the old node") << "/dev/hidraw3" << 3 << "S1" << "/dev/hidraw3" << 3 << "S2" << pid << false;
     QTest::newRow("another PID, same serial") << "/dev/hidraw3" << 3 << "S1" << "/dev/hidraw6" << 3 << "S1" << 0x4D86 << false;
-    QTest::newRow("entry of an older build, same node") << "/dev/hidraw3" << 3 << "" << "/dev/hidraw3" << 3 << "S1" << pid << true;
+    QTest::newRow("keyed unit on the node of an entry without serial")
+        << "/dev/hidraw3" << 3 << ""
+        << "/dev/hidraw3" << 3 << "S1" << pid << false;
+    QTest::newRow("keyed unit on a placeholder entry's node") << "/dev/hidraw3" << 3 << "00000000"
+                                                              << "/dev/hidraw3" << 3 << "S1" << pid << false;
     QTest::newRow("entry of an older build, other node") << "/dev/hidraw3" << 3 << "" << "/dev/hidraw6" << 3 << "S1" << pid << false;
     QTest::newRow("unit without serial on a keyed entry's node") << "/dev/hidraw3" << 3 << "S1" << "/dev/hidraw3" << 3 << "" << pid << false;
     QTest::newRow("placeholder serial on a keyed entry's node") << "/dev/hidraw3" << 3 << "S1" << "/dev/hidraw3" << 3 << "00000000" << pid << false;
@@ -259,9 +302,11 @@ void TestHistory::hidEntryFollowsSerialNumber()
 }
 
 // A file of an older build (no serial numbers, one entry per node) loads;
-// the device, opened again with its serial number on one of its old nodes,
-// keeps one entry; the file written keeps the ten keys of every entry, the
-// serial number in deviceID, as an older build reads it.
+// the device, opened again with its serial number on another unit's old
+// node, refreshes its own entry and leaves the entry without a serial
+// number to the unit that may come back there; the file written keeps the
+// ten keys of every entry, the serial number in deviceID, as an older build
+// reads it.
 void TestHistory::oneEntryPerDevice()
 {
     testsupport::TempAppFolder app;
@@ -271,27 +316,35 @@ void TestHistory::oneEntryPerDevice()
                                   "portPID": "19845", "portVID": "4429", "deviceID": "S1", "openTime": "5"})")}));
     yvSVC_analysisJson model;
     QCOMPARE(names(model), QStringLiteral("P@/dev/hidraw5/3 Q@COM1/2 P@/dev/hidraw3/3"));
-    // S1 comes back on hidraw5: the older build's entry of that node is
-    // taken over and S1's own older entry goes.
+    // S1 comes back on hidraw5: its own entry is refreshed and moves to
+    // the front; the older build's entry of that node stays.
     HistroyItem s1 = entry("P", "/dev/hidraw5", 3, 1761755483);
     s1.deviceID = "S1";
     QVERIFY(model.addHistroyItem(s1));
-    QCOMPARE(names(model), QStringLiteral("P@/dev/hidraw5/3 Q@COM1/2"));
+    QCOMPARE(names(model), QStringLiteral("P@/dev/hidraw5/3 P@/dev/hidraw5/3 Q@COM1/2"));
 
     const QString expected = QStringLiteral(R"J({"histroyList": [
         {"productName": "P", "portName": "/dev/hidraw5", "portType": "3", "portPID": "19845", "portVID": "4429",
          "platform": "P1", "deviceID": "S1", "openTime": "1761755483", "productType": "1", "compoistType": "0"},
+        {"productName": "P", "portName": "/dev/hidraw5", "portType": "3", "portPID": "0", "portVID": "0",
+         "platform": "", "deviceID": "", "openTime": "7", "productType": "0", "compoistType": "0"},
         {"productName": "Q", "portName": "COM1", "portType": "2", "portPID": "0", "portVID": "0",
          "platform": "", "deviceID": "", "openTime": "7", "productType": "0", "compoistType": "0"}]})J");
     const QString mismatch =
         modeltest::pythonJsonMismatch(yvSVC_analysisJson::historyFilePath(), expected.toUtf8());
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 
-    // Removing the device's entry by its record finds it by serial number.
+    // Removing with the device's record takes its entry and leaves the
+    // other unit's of the same node; a record of another node is none.
     HistroyItem elsewhere = s1;
     elsewhere.portName = "/dev/hidraw9";
     model.deleteHistroyItem(elsewhere);
-    QCOMPARE(names(model), QStringLiteral("Q@COM1/2"));
+    QCOMPARE(names(model), QStringLiteral("P@/dev/hidraw5/3 P@/dev/hidraw5/3 Q@COM1/2"));
+    model.deleteHistroyItem(s1);
+    QCOMPARE(names(model), QStringLiteral("P@/dev/hidraw5/3 Q@COM1/2"));
+    QVector<HistroyItem *> left;
+    model.getHistroyList(left);
+    QVERIFY(left.first()->deviceID.isEmpty());
 }
 
 // A unit without a serial number opened on the node a unit with one used
@@ -312,14 +365,6 @@ void TestHistory::unitWithoutSerialOnAKeyedNode()
     QVERIFY(model.addHistroyItem(plain));
     QCOMPARE(names(model), QStringLiteral("P@/dev/hidraw5/3 P@/dev/hidraw5/3 Q@COM1/2"));
     // So the file holds it.
-    const auto serials = [](const yvSVC_analysisJson &m) {
-        QVector<HistroyItem *> list;
-        m.getHistroyList(list);
-        QStringList out;
-        for (const HistroyItem *item : list)
-            out << item->deviceID;
-        return out;
-    };
     QCOMPARE(serials(yvSVC_analysisJson()), QStringList({"", "S1", ""}));
 
     HistroyKey key;

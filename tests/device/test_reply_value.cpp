@@ -131,6 +131,32 @@ void TestReplyValue::decode_data()
         << 1 << any << answer("PRFTXT=\"x;y\"") << int(EDIT_CHAR) << 0 << true << 0u << QByteArray("x;y");
     QTest::newRow("text setting text")
         << 1 << any << QByteArray("{YV:ILLLVLff}") << int(SELT) << 2 << true << 255u << noBytes;
+    // A value that is not one of the item's kind is no value: read as a
+    // number it would be 0 (or the digits before the letters).
+    QTest::newRow("text number of letters")
+        << 1 << any << QByteArray("{YV:PWRSLPabc}") << int(EDIT_NUM) << 0 << false << 0u << noBytes;
+    QTest::newRow("text number with letters after it")
+        << 1 << any << answer("PWRSLP905abc") << int(EDIT_NUM) << 0 << false << 0u << noBytes;
+    QTest::newRow("text number beyond 32 bits")
+        << 1 << any << answer("SCNDUR4294967296") << int(EDIT_NUM) << 0 << false << 0u << noBytes;
+    QTest::newRow("text number of eleven digits")
+        << 1 << any << answer("SCNDUR00000000905") << int(EDIT_NUM) << 0 << false << 0u << noBytes;
+    QTest::newRow("text negative number")
+        << 1 << any << answer("SCNDUR-1") << int(EDIT_NUM) << 0 << true << 4294967295u << noBytes;
+    QTest::newRow("text number in no hex bytes")
+        << 1 << any << QByteArray("{YV:SCNDURx}") << int(EDIT_NUM) << 0 << false << 0u << noBytes;
+    QTest::newRow("text number in five hex bytes")
+        << 1 << any << answer("SCNDURx0100000000") << int(EDIT_NUM) << 0 << false << 0u << noBytes;
+    QTest::newRow("text number as a string of letters")
+        << 1 << any << answer("SCNDUR=abc") << int(EDIT_NUM) << 0 << false << 0u << noBytes;
+    QTest::newRow("text radio of letters")
+        << 1 << any << answer("BEPENAon") << int(RADIO) << 0 << false << 0u << noBytes;
+    QTest::newRow("text selt hex not hex")
+        << 1 << any << answer("ILLLVLzz") << int(SELT) << 2 << false << 0u << noBytes;
+    QTest::newRow("text selt number of letters")
+        << 1 << any << answer("SCNMODtwo") << int(SELT) << 0 << false << 0u << noBytes;
+    QTest::newRow("text two chars beyond 16 bits")
+        << 1 << any << answer("TRMCHR70000") << int(SELT_TWO_CHAR) << 0 << false << 0u << noBytes;
     QTest::newRow("text acknowledgement")
         << 1 << any << answer("BEPENA!") << int(RADIO) << 0 << false << 0u << noBytes;
     QTest::newRow("text query") << 1 << any << QByteArray("{YV:BEPENA?}") << int(RADIO) << 0 << false << 0u

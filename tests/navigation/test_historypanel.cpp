@@ -213,8 +213,9 @@ void TestHistoryPanel::opensAndClosesKeepPanelAndFileEqual()
     compareWithFile();
     QCOMPARE(m_panel->histroyItems().size(), 3);
     QCOMPARE(m_panel->histroyItems()[0]->entry.deviceID, QString("LK0001"));
-    // An item without a serial number (a device that has none, or an entry
-    // of an older build) becomes a device's item when it opens on its port.
+    // A unit with a serial number on the port of an item without one (a
+    // unit that has none, or an entry of an older build) gets an item of its
+    // own: the other stays that unit's.
     Open unit3 = unit1;
     unit3.port = "/dev/hidraw2";
     unit3.portType = 1;
@@ -222,8 +223,9 @@ void TestHistoryPanel::opensAndClosesKeepPanelAndFileEqual()
     open(unit3);
     compareWithFile();
     QCOMPARE(names(*m_panel), QStringList({"Larkspur L100@/dev/hidraw2", "Larkspur L100@/dev/hidraw4",
-                                           "Heron H50@"}));
+                                           "Larkspur L100@/dev/hidraw2", "Heron H50@"}));
     QCOMPARE(m_panel->histroyItems()[0]->entry.deviceID, QString("LK0003"));
+    QCOMPARE(m_panel->histroyItems()[2]->entry.deviceID, QString());
 
     // A model read afresh from the file (the next start) has the same list.
     yvSVC_analysisJson reread;

@@ -16,6 +16,7 @@
 #include "controls/yvcontrol_questionbank.h"
 #include "controls/yvcontrol_wxpandtablewidget.h"
 #include "core/app/tolvane.h"
+#include "core/model/analysis_json.h"
 #include "core/paths.h"
 #include "core/runconfig.h"
 #include "core/translations.h"
@@ -33,10 +34,10 @@
 #include "pages/yvchildrenwidget_firmewareupdate.h"
 #include "pages/yvchildrenwidget_imageview.h"
 #include "pages/yvmainwidget_productpage.h"
+#include "pages/yvproductscanwidget_devicelefttitle.h"
 #include "pages/yvproductscanwidget_devicemidconfigs.h"
 #include "pages/yvproductscanwidget_devicerighttable.h"
 #include "pages/yvproductscanwidget_readconfigs.h"
-#include "pages/yvproductscanwidget_devicelefttitle.h"
 #include "pages/yvproductwidget_productscandevice.h"
 #include "platform/serial.h"
 #include "scannersim.h"
@@ -529,7 +530,9 @@ void TestJourney::recentItemAfterReplug()
 
 // A unit without a serial number opened on the node where a unit with one
 // was opened before: the keyed unit keeps its recent item, and the unit gets
-// an item of its own with that node; so in history.json.
+// an item of its own with that node; so in history.json. The keyed unit
+// opened there again keeps both items; closing its item removes its entry
+// and no other, also for the next start.
 void TestJourney::unitWithoutSerialOnAKeyedNode()
 {
     yvWidget_Main *area = m_window->pageArea();
@@ -565,10 +568,48 @@ void TestJourney::unitWithoutSerialOnAKeyedNode()
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(itemsOn(node), QStringList({QString(), serial}));
-    const QStringList history = hometest::pythonHistory(yvSVC_basePath() + "/config/history.json");
+    const QString historyPath = yvSVC_basePath() + "/config/history.json";
+    QStringList history = hometest::pythonHistory(historyPath);
     QCOMPARE(history.filter("|" + serial).size(), 1);
     QVERIFY2(history[0].startsWith("Heron H50|" + node + "|3|") && history[0].endsWith("|"),
              qPrintable(history.join('\n')));
+
+    QCOMPARE(plug("ks3", "pos", node, serial), node);
+    openAndClose("ks3", node);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(itemsOn(node), QStringList({serial, QString()}));
+    // Each entry of the node, by Python's json: the keyed one first.
+    const auto entriesOn = [&historyPath, &node] {
+        QStringList serials;
+        for (const QString &line : hometest::pythonHistory(historyPath))
+            if (line.startsWith("Heron H50|" + node + "|3|"))
+                serials << line.section('|', 7);
+        return serials;
+    };
+    QCOMPARE(entriesOn(), QStringList({serial, QString()}));
+
+    // The keyed unit's item closed by its close button.
+    const _sHistroyButtonInfo *keyed = nullptr;
+    for (const _sHistroyButtonInfo *item : panel->histroyItems())
+        if (item->entry.portName == node && item->entry.deviceID == serial)
+            keyed = item;
+    QVERIFY(keyed);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(keyed->button, &enter);
+    QVERIFY(keyed->deleteButton->isVisible());
+    QTest::mouseClick(keyed->deleteButton, Qt::LeftButton);
+    QCOMPARE(itemsOn(node), QStringList{QString()});
+    QCOMPARE(entriesOn(), QStringList{QString()});
+    // What the next start reads.
+    QStringList reread;
+    yvSVC_analysisJson model;
+    QVector<HistroyItem *> entries;
+    model.getHistroyList(entries);
+    for (const HistroyItem *entry : entries)
+        if (entry->portName == node)
+            reread << entry->deviceID;
+    QCOMPARE(reread, QStringList{QString()});
 }
 
 int main(int argc, char **argv)

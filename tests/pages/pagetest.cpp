@@ -8,6 +8,7 @@
 
 #include <QJsonValue>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <cstdio>
@@ -302,6 +303,12 @@ void typeInto(yvControl_ItemConfiguration *row, const QString &text)
     row->lineEdit()->setFocus();
     row->lineEdit()->selectAll();
     keys(row->lineEdit(), text);
+}
+
+bool clickLoad(yvProductScanWidget_DeviceMidConfigs *editor, int ms)
+{
+    editor->loadButton()->click();
+    return waitFor([editor] { return !editor->isLoading(); }, ms);
 }
 
 } // namespace pagetest

@@ -311,5 +311,9 @@ yvProductScanWidget_MinMaxControl *pickMinMax(yvProductScanWidget_DeviceMidConfi
 void keys(QWidget *field, const QString &text);
 // Types text into a row's field as a user does: focus, select all, keys.
 void typeInto(yvControl_ItemConfiguration *row, const QString &text);
+// Clicks the editor's load button and waits until the load it started has
+// finished (the file is read on a worker; its values and its box come on
+// the event loop); false when it did not within ms.
+bool clickLoad(yvProductScanWidget_DeviceMidConfigs *editor, int ms = 60000);
 
 } // namespace pagetest

@@ -4,7 +4,7 @@
 // for the device here: the page's requests go nowhere), the battery colours,
 // the sizes taken from the fonts, the panes' minimum widths, the holder of
 // a product type that has no page, and configuration files saved and loaded
-// through the editor's buttons.
+// through the editor's buttons, a large one while the window goes on.
 #include "../navigation/home_test_util.h"
 #include "controls/setcode_image.h"
 #include "controls/yvcontrol_itemconfiguration.h"
@@ -31,7 +31,17 @@
 #include <QAccessible>
 #include <QtTest>
 
+#include <QTimer>
+
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace testsupport;
 
@@ -107,6 +117,104 @@ QByteArray radioEntry(const QString &name, const QString &cmd, int on)
            QByteArray::number(on) + "}";
 }
 
+// Two switches of one sub-group of the tree (the first sub-group that has
+// two), with their group and sub-group; none found: nulls.
+struct TwoSwitches
+{
+    const ConfigGroup *group = nullptr;
+    const ConfigSubGroup *subgroup = nullptr;
+    _sDeviceConfigItemInfo *a = nullptr;
+    _sDeviceConfigItemInfo *b = nullptr;
+};
+
+TwoSwitches twoSwitches(const ConfigItemTree &tree)
+{
+    for (const ConfigGroup *g : tree) {
+        for (const ConfigSubGroup *s : g->subgroups) {
+            QVector<_sDeviceConfigItemInfo *> found;
+            for (_sDeviceConfigItemInfo *item : s->items)
+                if (item->kind == RADIO && !item->cmd.isEmpty())
+                    found << item;
+            if (found.size() >= 2)
+                return {g, s, found[0], found[1]};
+        }
+    }
+    return {};
+}
+
+// Writes bytes into a named pipe from a thread of its own once told to go,
+// as a slow file system hands a file out: a reader of the pipe waits in its
+// reads until then. Without a go (a test that stopped early), it closes the
+// pipe when it is destroyed, and the reader meets the end of an empty file.
+class PipeWriter
+{
+public:
+    PipeWriter(const QString &path, QByteArray bytes) : m_path(path.toLocal8Bit())
+    {
+        ::signal(SIGPIPE, SIG_IGN); // a reader that stops early is no crash
+        m_created = ::mkfifo(m_path.constData(), 0600) == 0;
+        if (m_created)
+            m_thread = std::thread([this, bytes] { run(bytes); });
+    }
+    ~PipeWriter()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        // Opening the reading end lets a writer still waiting for a reader
+        // go on.
+        const int reader = m_created ? ::open(m_path.constData(), O_RDONLY | O_NONBLOCK) : -1;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (reader >= 0)
+            ::close(reader);
+        ::unlink(m_path.constData());
+    }
+    bool created() const { return m_created; }
+    void go()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_go = true;
+        }
+        m_wake.notify_all();
+    }
+
+private:
+    void run(const QByteArray &bytes)
+    {
+        const int fd = ::open(m_path.constData(), O_WRONLY); // until a reader opens it
+        if (fd < 0)
+            return;
+        bool go = false;
+        {
+            // A reader that blocks its own thread in its reads (a load that
+            // freezes the window) never lets the test say go: the bytes
+            // come after a bounded wait all the same.
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait_for(lock, std::chrono::seconds(30), [this] { return m_go || m_stop; });
+            go = m_go || !m_stop;
+        }
+        for (qint64 at = 0; go && at < bytes.size();) {
+            const ssize_t n = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
+            if (n <= 0)
+                break;
+            at += n;
+        }
+        ::close(fd);
+    }
+
+    QByteArray m_path;
+    bool m_created = false;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_go = false;
+    bool m_stop = false;
+};
+
 QStringList changedItems(const ConfigItemTree &tree)
 {
     QStringList names;
@@ -139,6 +247,7 @@ private slots:
     void savedUnderAJsonName();
     void loadedFileTakenWhole_data();
     void loadedFileTakenWhole();
+    void largeFileLoadsWhileTheWindowRuns();
 
 private:
     std::unique_ptr<TempAppFolder> m_folder;
@@ -497,6 +606,9 @@ void TestDevicePage::loadedFileTakenWhole_data()
     QTest::newRow("a sub-group given twice")
         << QByteArray("{%G: {%S: [{%A}], %S: [{%B}]}}") << QStringList{"B"}
         << QStringList{notLoaded, "%S = [{..."};
+    QTest::newRow("an item in two elements of the sub-group")
+        << QByteArray("{%G: {%S: [{%A}, {%B}, {%a}]}}") << QStringList{"B"}
+        << QStringList{notLoaded, "%A: given again later in the file"};
     QTest::newRow("an item given twice in one element")
         << QByteArray("{%G: {%S: [{%A, %a}]}}") << QStringList()
         << QStringList{notLoaded, "%A: given again later in the file"};
@@ -521,25 +633,11 @@ void TestDevicePage::loadedFileTakenWhole()
     QFETCH(QStringList, box);
     yvMainWidget_ProductPage holder(request("Heron H50", "HRN2", 2), nullptr);
     yvProductWidget_ProductScanDevice *page = holder.devicePage();
-    // Two switches of one sub-group.
-    const ConfigGroup *group = nullptr;
-    const ConfigSubGroup *subgroup = nullptr;
-    QVector<_sDeviceConfigItemInfo *> switches;
-    for (const ConfigGroup *g : page->mainTree()) {
-        for (const ConfigSubGroup *s : g->subgroups) {
-            QVector<_sDeviceConfigItemInfo *> found;
-            for (_sDeviceConfigItemInfo *item : s->items)
-                if (item->kind == RADIO && !item->cmd.isEmpty())
-                    found << item;
-            if (found.size() >= 2 && switches.isEmpty()) {
-                group = g;
-                subgroup = s;
-                switches = found.mid(0, 2);
-            }
-        }
-    }
-    QVERIFY(subgroup);
-    const _sDeviceConfigItemInfo *a = switches[0], *b = switches[1];
+    const TwoSwitches switches = twoSwitches(page->mainTree());
+    QVERIFY(switches.subgroup);
+    const ConfigGroup *group = switches.group;
+    const ConfigSubGroup *subgroup = switches.subgroup;
+    const _sDeviceConfigItemInfo *a = switches.a, *b = switches.b;
     const int aOn = a->reference().on, bOn = b->reference().on;
     file.replace("%G", quoted(group->name)).replace("%S", quoted(subgroup->name));
     file.replace("%A", radioEntry(a->name, a->cmd, !aOn)).replace("%B", radioEntry(b->name, b->cmd, !bOn));
@@ -551,7 +649,7 @@ void TestDevicePage::loadedFileTakenWhole()
     answerer.answerFile(path);
     if (!box.isEmpty())
         answerer.answerMessage("OK");
-    page->editorPane()->loadButton()->click();
+    QVERIFY(pagetest::clickLoad(page->editorPane()));
     QVERIFY(!answerer.pending());
     QCOMPARE(answerer.count(), box.isEmpty() ? 1 : 2);
     QStringList expected;
@@ -579,6 +677,64 @@ void TestDevicePage::loadedFileTakenWhole()
                                 category != QChar::Separator_Line && category != QChar::Separator_Paragraph),
                  qPrintable(QString::number(c.unicode(), 16)));
     }
+}
+
+void TestDevicePage::largeFileLoadsWhileTheWindowRuns()
+{
+    // A configuration of 16 MiB, the most a load reads, handed out slowly
+    // (a pipe the test fills only once it has seen what it checks): the
+    // load reads it while the window's event loop goes on, then takes its
+    // value. One byte more is too large, and the box says so.
+    yvMainWidget_ProductPage holder(request("Heron H50", "HRN2", 2), nullptr);
+    holder.show();
+    yvProductWidget_ProductScanDevice *page = holder.devicePage();
+    yvProductScanWidget_DeviceMidConfigs *editor = page->editorPane();
+    const TwoSwitches switches = twoSwitches(page->mainTree());
+    QVERIFY(switches.subgroup);
+    _sDeviceConfigItemInfo *a = switches.a;
+    const int aOn = a->reference().on;
+    QByteArray file = "{" + quoted(switches.group->name) + ": {" + quoted(switches.subgroup->name) + ": [{" +
+                      radioEntry(a->name, a->cmd, !aOn) + "}]}}";
+    const qint64 most = 16 * 1024 * 1024;
+    file.append(QByteArray(int(most - file.size()), ' '));
+
+    const QString pipe = m_folder->root() + "/large.json";
+    PipeWriter writer(pipe, file);
+    QVERIFY(writer.created());
+    DialogAnswerer answerer;
+    answerer.answerFile(pipe);
+    editor->loadButton()->click();
+    // The click is over and the file not yet read: the window goes on.
+    QCOMPARE(answerer.count(), 1);
+    QCOMPARE(a->changed, uint8_t(0));
+    QVERIFY(editor->isLoading());
+    QVERIFY(!editor->loadButton()->isEnabled());
+    int turns = 0;
+    QTimer turn;
+    turn.setInterval(0);
+    QObject::connect(&turn, &QTimer::timeout, [&turns] { ++turns; });
+    turn.start();
+    QVERIFY2(pagetest::waitFor([&] { return turns >= 3; }), "the event loop to turn during the load");
+    QVERIFY(editor->isLoading());
+    QCOMPARE(a->changed, uint8_t(0));
+    writer.go();
+    QVERIFY2(pagetest::waitFor([&] { return !editor->isLoading(); }), "the load to end");
+    QCOMPARE(answerer.count(), 1); // every entry taken: no box
+    QCOMPARE(a->changed, uint8_t(1));
+    QCOMPARE(a->newValue.on, uint8_t(!aOn));
+    QVERIFY(editor->loadButton()->isEnabled());
+
+    const QString tooLarge = m_folder->root() + "/too_large.json";
+    file.append(' ');
+    QVERIFY(writeFile(tooLarge, file));
+    answerer.answerMessage("Yes"); // the pending change is replaced
+    answerer.answerFile(tooLarge);
+    answerer.answerMessage("OK");
+    QVERIFY(pagetest::clickLoad(editor));
+    QCOMPARE(answerer.count(), 4);
+    QCOMPARE(answerer.last().title, QString("Load local file configuration"));
+    QCOMPARE(answerer.last().text, tooLarge + ",The file is too large to load (at most 16 MiB).");
+    QCOMPARE(a->changed, uint8_t(1));
 }
 
 QTEST_MAIN(TestDevicePage)

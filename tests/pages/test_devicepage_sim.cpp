@@ -946,7 +946,7 @@ void TestDevicePageSim::hiddenItemChangedByALoadIsListed()
                         R"("value": 1}}]}})");
     DialogAnswerer answerer;
     answerer.answerFile(file);
-    rig.page()->editorPane()->loadButton()->click();
+    QVERIFY(pagetest::clickLoad(rig.page()->editorPane()));
     QCOMPARE(answerer.count(), 1);
     QCOMPARE(ocrSwitch->changed, uint8_t(1));
     // The change WRITE will send is listed under its name.

@@ -1,10 +1,13 @@
-// What the page shows after a write agrees with what the device holds, on
-// the real device page opened through the main window's page area against
-// the simulator: a write the unplugging interrupts, a text scanner that
-// answers a write in another order or with a value of its own, and the
-// custom keys of a dongle through a re-read after power off and on.
+// What the page shows after a read or a write agrees with what the device
+// holds, on the real device page opened through the main window's page area
+// against the simulator: a text scanner that answers a read in another
+// order or leaves an item out, a write the unplugging interrupts, a text
+// scanner that answers a write in another order, with a value of its own or
+// with one that is no value, the custom keys of a dongle through a re-read
+// after power off and on, and a save while changes are pending.
 #include "controls/yvcontrol_itemconfiguration.h"
 #include "controls/yvcontrol_wxpandtablewidget.h"
+#include "core/translations.h"
 #include "customize/yvproductscanwidget_customizefour.h"
 #include "devicepage_rig.h"
 #include "dialoganswerer.h"
@@ -12,8 +15,11 @@
 #include "pages/read_plan.h"
 #include "pages/yvproductscanwidget_devicerighttable.h"
 #include "pagetest.h"
+#include "testsupport.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QJsonDocument>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -77,6 +83,15 @@ QVector<int> modifiedRows(const yvProductScanWidget_CustomizeFour &page)
     return testsupport::modifiedRows(page.rows());
 }
 
+// A saved configuration as Python's json reads it: command code -> value.
+QJsonObject savedValues(const QString &path)
+{
+    QByteArray out;
+    const int rc = testsupport::runProgram(
+        "/usr/bin/python3", {testsupport::sourceDir() + "/tests/pages/saved_values.py", path}, &out);
+    return rc == 0 ? QJsonDocument::fromJson(out).object() : QJsonObject{{"error", QString::fromUtf8(out)}};
+}
+
 } // namespace
 
 class TestDevicePageWrite : public QObject
@@ -85,11 +100,17 @@ class TestDevicePageWrite : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void readAnswersInAnyOrder_data();
+    void readAnswersInAnyOrder();
     void unpluggedDuringAWrite();
     void textAnswersMatchedByCode_data();
     void textAnswersMatchedByCode();
+    void writeAnswerThatIsNoValue_data();
+    void writeAnswerThatIsNoValue();
     void customKeysThroughAReread_data();
     void customKeysThroughAReread();
+    void saveNamesPendingChanges_data();
+    void saveNamesPendingChanges();
 
 private:
     std::unique_ptr<TempAppFolder> m_folder;
@@ -111,6 +132,105 @@ void TestDevicePageWrite::initTestCase()
 void TestDevicePageWrite::cleanupTestCase()
 {
     m_slow.reset();
+}
+
+void TestDevicePageWrite::readAnswersInAnyOrder_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<int>("seed");
+    QTest::addColumn<QString>("leftOut"); // a code the scanner leaves out of its answers
+    QTest::newRow("\"{YV:\", reversed") << "yv"
+                                        << "reversed" << 0 << "";
+    QTest::newRow("\"!{A|\", reversed") << "answer"
+                                        << "reversed" << 0 << "";
+    QTest::newRow("\"{YV:\", shuffled") << "yv"
+                                        << "shuffled" << 7 << "";
+    QTest::newRow("\"!{A|\", shuffled") << "answer"
+                                        << "shuffled" << 8 << "";
+    QTest::newRow("\"{YV:\", shuffled, one left out") << "yv"
+                                                      << "shuffled" << 9 << "ILLLVL";
+    QTest::newRow("\"!{A|\", in order, one left out") << "answer"
+                                                      << "asked" << 0 << "ILLLVL";
+}
+
+void TestDevicePageWrite::readAnswersInAnyOrder()
+{
+    // A Larkspur whose every item holds another value than its default
+    // answers the page's read in another order than asked, or leaves an
+    // item out. Each answer is the value of the item of its code: the rows,
+    // both tables and a saved file show what the device holds; an item left
+    // out is not read (its default is not taken for the device's) and the
+    // log says so.
+    QFETCH(QString, form);
+    QFETCH(QString, order);
+    QFETCH(int, seed);
+    QFETCH(QString, leftOut);
+    pagetest::ProductTrees trees = pagetest::productTrees("larkspur");
+    QJsonObject values = pagetest::otherDeviceValues(trees.main->groups, 1);
+    // Scan Timing as the review met it: 700, Off, 900 (defaults 100,
+    // Normal, 600).
+    values.insert("SCNGRO", 700);
+    values.insert("ILLLVL", 0);
+    values.insert("PWRSLP", 900);
+    const QString id = QString("read%1").arg(++m_count);
+    QJsonObject options{{"reply_form", form}, {"answer_order", order}, {"values", values}};
+    if (seed)
+        options.insert("order_seed", seed);
+    if (!leftOut.isEmpty())
+        options.insert("leave_out", QJsonArray{leftOut});
+    const QString path = m_sim.addSerial(id, "text", options);
+    LogCapture log;
+    Rig rig;
+    rig.open(pagetest::ptyRequest(path, "Larkspur L100", "LKA1", 1));
+    QVERIFY(rig.waitIdle(60000));
+
+    // Every item read holds the device's value.
+    const ConfigItemTree &tree = rig.page()->mainTree();
+    QStringList diff = pagetest::differencesFromStore(tree, pagetest::deviceStore(m_sim, id), true);
+    _sDeviceConfigItemInfo *illumination = pagetest::itemOf(tree, "ILLLVL");
+    QVERIFY(illumination);
+    if (!leftOut.isEmpty()) {
+        QCOMPARE(diff.size(), 1);
+        QVERIFY2(diff[0].startsWith(illumination->name + " (ILLLVL)"), qPrintable(diff[0]));
+        diff.clear();
+        QCOMPARE(illumination->atDefault, uint8_t(1));
+        bool named = false;
+        for (const QString &line : log.lines())
+            named = named || (line.contains("not read") && line.contains(illumination->name));
+        QVERIFY2(named, qPrintable(log.lines().join('\n')));
+    }
+    QVERIFY2(diff.isEmpty(), qPrintable(diff.join('\n')));
+
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    editor->slot_itemClicked("Scan Mode", "Scan Timing");
+    yvControl_ItemConfiguration *goodReadOff = pagetest::rowOf(editor, "SCNGRO");
+    yvControl_ItemConfiguration *level = pagetest::rowOf(editor, "ILLLVL");
+    yvControl_ItemConfiguration *autoSleep = pagetest::rowOf(editor, "PWRSLP");
+    QVERIFY(goodReadOff && level && autoSleep && level->comboBox());
+    QCOMPARE(goodReadOff->lineEdit()->text(), QString("700"));
+    QCOMPARE(autoSleep->lineEdit()->text(), QString("900"));
+    QCOMPARE(level->comboBox()->currentText(), leftOut.isEmpty() ? QString("Off") : QString("Normal"));
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    QTRY_VERIFY(rowsOf(pane->notDefaultTable()).contains("SCNGRO"));
+    const QMap<QString, QStringList> notDefault = rowsOf(pane->notDefaultTable());
+    QCOMPARE(notDefault.value("SCNGRO"), QStringList({"700", "700"}));
+    QCOMPARE(notDefault.value("PWRSLP"), QStringList({"900", "900"}));
+    QCOMPARE(notDefault.contains("ILLLVL"), leftOut.isEmpty());
+    QVERIFY(rowsOf(pane->modifiedTable()).isEmpty());
+
+    // A saved file holds the values read.
+    const QString saved = m_folder->home() + QString("/%1_config.json").arg(id);
+    DialogAnswerer answerer;
+    answerer.answerFile(saved);
+    editor->saveButton()->click();
+    QCOMPARE(answerer.count(), 1);
+    const QJsonObject file = savedValues(saved);
+    QCOMPARE(file.value("SCNGRO").toInt(-1), 700);
+    QCOMPARE(file.value("PWRSLP").toInt(-1), 900);
+    if (leftOut.isEmpty())
+        QCOMPARE(file.value("ILLLVL").toInt(-1), 0);
+    rig.main.reset();
 }
 
 void TestDevicePageWrite::unpluggedDuringAWrite()
@@ -242,6 +362,56 @@ void TestDevicePageWrite::textAnswersMatchedByCode()
     rig.main.reset();
 }
 
+void TestDevicePageWrite::writeAnswerThatIsNoValue_data()
+{
+    // What the scanner answers to the write of 905 into Auto Sleep.
+    QTest::addColumn<QByteArray>("answer");
+    QTest::newRow("letters") << QByteArray("{YV:PWRSLPabc}");
+    QTest::newRow("digits, then letters") << QByteArray("{YV:PWRSLP905abc}");
+    QTest::newRow("more digits than 32 bits hold") << QByteArray("{YV:PWRSLP99999999999}");
+    QTest::newRow("no hexadecimal digits") << QByteArray("{YV:PWRSLPx}");
+    QTest::newRow("\"!{A|\" letters") << QByteArray("!{A|PWRSLPabc;}");
+}
+
+void TestDevicePageWrite::writeAnswerThatIsNoValue()
+{
+    // The answer's value for the item is not a number: the page has no
+    // answer for it. It records no device value (neither 0 nor the value
+    // sent), keeps the edit, and the box names it as not written.
+    QFETCH(QByteArray, answer);
+    const QString id = QString("novalue%1").arg(++m_count);
+    const QString path = m_sim.addSerial(id, "text", {{"values", QJsonObject{{"PWRSLP", 300}}}});
+    Rig rig;
+    rig.open(pagetest::ptyRequest(path, "Larkspur L100", "LKA1", 1));
+    QVERIFY(rig.waitIdle(60000));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    editor->slot_itemClicked("Scan Mode", "Scan Timing");
+    yvControl_ItemConfiguration *autoSleep = pagetest::rowOf(editor, "PWRSLP");
+    QVERIFY(autoSleep);
+    _sDeviceConfigItemInfo *sleep = autoSleep->item();
+    QCOMPARE(sleep->deviceValue.number, 300u);
+    pagetest::typeInto(autoSleep, "905");
+    QTRY_COMPARE(sleep->newValue.number, 905u);
+    QVERIFY(
+        m_sim.fault(id, {{"kind", "reply"}, {"phase", "text:PWRSLP"}, {"data", QString(answer.toHex())}}));
+
+    DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    pane->writeButton()->click();
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
+    QCOMPARE(answerer.last().text, QString(kNotWritten) + '\n' + sleep->name);
+    QCOMPARE(sleep->deviceValue.number, 300u);
+    QCOMPARE(sleep->newValue.number, 905u);
+    QCOMPARE(sleep->changed, uint8_t(1));
+    QTRY_COMPARE(rowsOf(pane->modifiedTable()).value("PWRSLP"), QStringList({"905", "300"}));
+    autoSleep = pagetest::rowOf(editor, "PWRSLP");
+    QVERIFY(autoSleep);
+    QVERIFY(autoSleep->isItemModified());
+    QCOMPARE(autoSleep->lineEdit()->text(), QString("905"));
+    rig.main.reset();
+}
+
 void TestDevicePageWrite::customKeysThroughAReread_data()
 {
     // The device holds 01 00 00 02 00 00 03 00 00 04 00 00; the user gives
@@ -335,6 +505,65 @@ void TestDevicePageWrite::customKeysThroughAReread()
     QVERIFY(page);
     QCOMPARE(modifiedRows(*page), QVector<int>());
     rig.main.reset();
+}
+
+void TestDevicePageWrite::saveNamesPendingChanges_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("text"); // %1: the number of pending changes
+    QTest::newRow("english")
+        << 2
+        << "The file holds the device's values. Changed values not yet written to the device "
+           "are not in it: %1";
+    QTest::newRow("russian") << 3
+                             << QString::fromUtf8(
+                                    "Файл содержит значения устройства. Изменённые значения, ещё не "
+                                    "записанные в устройство, в него не вошли: %1");
+}
+
+void TestDevicePageWrite::saveNamesPendingChanges()
+{
+    // Save writes the device's values. With two edits pending, the box
+    // after it says that two changed values are not in the file, in the
+    // user's language (the texts as lrelease compiled them); with none
+    // pending no box follows.
+    QFETCH(int, language);
+    QFETCH(QString, text);
+    const QString translations = m_folder->app() + "/translations";
+    QDir().mkpath(translations);
+    for (const QString &qm : QDir(testsupport::buildAppDir() + "/translations").entryList({"*.qm"}))
+        QFile::copy(testsupport::buildAppDir() + "/translations/" + qm, translations + "/" + qm);
+    yvSVC_loadTranslations(language);
+    const QString id = QString("save%1").arg(++m_count);
+    const QString path =
+        m_sim.addSerial(id, "text", {{"values", QJsonObject{{"SCNGRO", 700}, {"PWRSLP", 300}}}});
+    Rig rig;
+    rig.open(pagetest::ptyRequest(path, "Larkspur L100", "LKA1", 1));
+    QVERIFY(rig.waitIdle(60000));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    const QString saved = m_folder->home() + QString("/%1_config.json").arg(id);
+    DialogAnswerer answerer;
+    answerer.answerFile(saved);
+    editor->saveButton()->click();
+    QCOMPARE(answerer.count(), 1); // the file dialog only
+
+    editor->slot_itemClicked("Scan Mode", "Scan Timing");
+    pagetest::typeInto(pagetest::rowOf(editor, "SCNGRO"), "250");
+    pagetest::typeInto(pagetest::rowOf(editor, "PWRSLP"), "905");
+    QTRY_VERIFY(pagetest::itemOf(rig.page()->mainTree(), "SCNGRO")->changed &&
+                pagetest::itemOf(rig.page()->mainTree(), "PWRSLP")->changed);
+    const QString pendingSaved = m_folder->home() + QString("/%1_pending_config.json").arg(id);
+    answerer.answerFile(pendingSaved);
+    answerer.answerMessage(yvSVC_translate("OK"));
+    editor->saveButton()->click();
+    QTRY_COMPARE(answerer.count(), 3);
+    QCOMPARE(answerer.last().kind, QString("message"));
+    QCOMPARE(answerer.last().text, text.arg(2));
+    const QJsonObject file = savedValues(pendingSaved);
+    QCOMPARE(file.value("SCNGRO").toInt(-1), 700);
+    QCOMPARE(file.value("PWRSLP").toInt(-1), 300);
+    rig.main.reset();
+    yvSVC_loadTranslations(2);
 }
 
 QTEST_MAIN(TestDevicePageWrite)

@@ -468,7 +468,7 @@ void TestEditorPane::saveAndReadBack()
     QVERIFY(showSettled(*pane, "Ordinary"));
     QSignalSpy values(pane.get(), &yvProductScanWidget_DeviceMidConfigs::signal_updateValue);
     answerer.answerFile(path);
-    pane->loadButton()->click();
+    QVERIFY(pagetest::clickLoad(pane.get()));
     QCOMPARE(answerer.count(), 2); // no question: nothing was pending
     for (const _sDeviceConfigItemInfo *i : m_tree->items())
         QVERIFY2(!i->changed, qPrintable(i->name));
@@ -495,7 +495,7 @@ void TestEditorPane::loadAsksAndRebuilds()
     sw->changed = 1;
     // A pending change: the question first; "No" opens no file dialog.
     answerer.answerMessage("No");
-    pane->loadButton()->click();
+    QVERIFY(pagetest::clickLoad(pane.get()));
     QCOMPARE(answerer.count(), 2);
     QCOMPARE(answerer.last().title, QString("Load local file configuration"));
     QCOMPARE(answerer.last().text, QString("Do you want to replace the modified configuration directly?"));
@@ -504,7 +504,7 @@ void TestEditorPane::loadAsksAndRebuilds()
     const QPointer<QWidget> before = pane->controls().first();
     answerer.answerMessage("Yes");
     answerer.answerFile(path);
-    pane->loadButton()->click();
+    QVERIFY(pagetest::clickLoad(pane.get()));
     QCOMPARE(answerer.count(), 4);
     QCOMPARE(sw->changed, uint8_t(0)); // the file holds the device's value
     _sDeviceConfigItemInfo *timeout = item("Ordinary", "Timeout");
@@ -526,7 +526,7 @@ void TestEditorPane::loadAndSaveFailures()
     QSignalSpy values(pane.get(), &yvProductScanWidget_DeviceMidConfigs::signal_updateValue);
     answerer.answerFile(bad);
     answerer.answerMessage("OK");
-    pane->loadButton()->click();
+    QVERIFY(pagetest::clickLoad(pane.get()));
     QCOMPARE(answerer.count(), 2);
     QCOMPARE(answerer.last().title, QString("Load local file configuration"));
     QCOMPARE(answerer.last().text, bad + ",File format error.");
@@ -545,7 +545,7 @@ void TestEditorPane::loadAndSaveFailures()
     answerer.answerFile(QString());
     pane->saveButton()->click();
     answerer.answerFile(QString());
-    pane->loadButton()->click();
+    QVERIFY(pagetest::clickLoad(pane.get()));
     QCOMPARE(answerer.count(), 6);
     QCOMPARE(values.count(), 0);
 }
@@ -596,7 +596,7 @@ void TestEditorPane::savedWithoutSuffixAndSkippedEntriesNamed()
 
     answerer.answerFile(path);
     answerer.answerMessage("OK");
-    pane->loadButton()->click();
+    QVERIFY(pagetest::clickLoad(pane.get()));
     QCOMPARE(answerer.count(), 3);
     QCOMPARE(item("Ordinary", "Timeout")->newValue.number, 4500u);
     QCOMPARE(item("Ordinary", "Timeout")->changed, uint8_t(1));
@@ -612,13 +612,21 @@ void TestEditorPane::savedWithoutSuffixAndSkippedEntriesNamed()
     expected << "(+1)";
     QCOMPARE(answerer.last().text.split('\n'), expected);
 
-    // A file every entry of which is taken: no box.
+    // Saved with the loaded timeout pending: the file holds the device's
+    // value, and a box says one changed value is not in it.
     answerer.answerFile(typed + "2");
+    answerer.answerMessage("OK");
     pane->saveButton()->click();
+    QCOMPARE(answerer.count(), 5);
+    QCOMPARE(answerer.last().title, QString("Save configuration to local"));
+    QCOMPARE(answerer.last().text,
+             QString("The file holds the device's values. Changed values not yet written to "
+                     "the device are not in it: 1"));
+    // A file every entry of which is taken: no box.
     answerer.answerMessage("Yes");
     answerer.answerFile(typed + "2.json");
-    pane->loadButton()->click();
-    QCOMPARE(answerer.count(), 6);
+    QVERIFY(pagetest::clickLoad(pane.get()));
+    QCOMPARE(answerer.count(), 7);
     QCOMPARE(answerer.last().kind, QString("file"));
 }
 

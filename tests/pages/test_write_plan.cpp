@@ -7,6 +7,7 @@
 
 #include "device/command_codes.h"
 #include "itembuilders.h"
+#include "pages/read_plan.h"
 #include "pages/write_plan.h"
 
 #include <QtTest>
@@ -136,23 +137,29 @@ void TestWritePlan::textAnswersConfirm_data()
 {
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<bool>("refuses");
-    QTest::newRow("\"!{A|\" acknowledgement") << QByteArray("!{A|BEPENA!;}") << false;
-    QTest::newRow("\"!{A|\" refusal") << QByteArray("!{A|BEPENA?;}") << true;
-    QTest::newRow("\"!{A|\" value") << QByteArray("!{A|BEPENA1;}") << false;
-    QTest::newRow("\"{YV:\" code and value") << QByteArray("{YV:BEPENA1}") << false;
-    QTest::newRow("\"{YV:\" code and text") << QByteArray("{YV:PRFTXT=a\\3Bb}") << false;
-    QTest::newRow("\"{YV:\" bare code") << QByteArray("{YV:BEPENA,}") << false;
-    QTest::newRow("\"{YV:\" question mark") << QByteArray("{YV:BEPENA?,}") << true;
+    QTest::addColumn<bool>("carriesValue");
+    QTest::newRow("\"!{A|\" acknowledgement") << QByteArray("!{A|BEPENA!;}") << false << false;
+    QTest::newRow("\"!{A|\" refusal") << QByteArray("!{A|BEPENA?;}") << true << false;
+    QTest::newRow("\"!{A|\" value") << QByteArray("!{A|BEPENA1;}") << false << true;
+    QTest::newRow("\"{YV:\" code and value") << QByteArray("{YV:BEPENA1}") << false << true;
+    QTest::newRow("\"{YV:\" code and letters") << QByteArray("{YV:PWRSLPabc}") << false << true;
+    QTest::newRow("\"{YV:\" code and text") << QByteArray("{YV:PRFTXT=a\\3Bb}") << false << true;
+    QTest::newRow("\"{YV:\" bare code") << QByteArray("{YV:BEPENA,}") << false << false;
+    QTest::newRow("\"{YV:\" question mark") << QByteArray("{YV:BEPENA?,}") << true << false;
 }
 
 void TestWritePlan::textAnswersConfirm()
 {
-    // A node of a text answer confirms its code unless it is a refusal.
+    // A node of a text answer confirms its code unless it is a refusal; one
+    // with a value says which value the device keeps.
     QFETCH(QByteArray, answer);
     QFETCH(bool, refuses);
+    QFETCH(bool, carriesValue);
     yvList *list = yvCmd_parseReply(reinterpret_cast<const uint8_t *>(answer.constData()), answer.size());
     QVERIFY(list && list->count == 1);
-    QCOMPARE(writeplan::textNodeRefuses(*static_cast<const CommandNode *>(list->head)), refuses);
+    const CommandNode &node = *static_cast<const CommandNode *>(list->head);
+    QCOMPARE(readplan::textNodeRefuses(node), refuses);
+    QCOMPARE(readplan::textNodeCarriesValue(node), carriesValue);
     yvCmd_freeList(&list);
 }
 

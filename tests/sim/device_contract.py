@@ -93,14 +93,23 @@ TEXT_MARK_REFUSED = b"?"
 TEXT_FORM_ANSWER = "answer"
 TEXT_FORM_YV = "yv"
 TEXT_FORM_ENV = "TOLVANE_SIM_TEXT_FORM"
-# The order of the items of a write's answer (a command without queries):
-# as asked, or, when the option "answer_order" is "reversed" or, without
-# it, the environment variable TOLVANE_SIM_TEXT_ORDER is (a test run
-# against such scanners), last item first, in either reply form. Queries
-# are always answered in the order asked.
+# The order of the items of an answer, to a query or a write, in either
+# reply form: as asked; "reversed", last item first; or "shuffled", in an
+# order drawn from the scanner's own random generator, seeded by the option
+# "order_seed", else the environment variable TOLVANE_SIM_TEXT_SEED, else
+# TEXT_ORDER_SEED (so a failing run can be repeated). The option
+# "answer_order" chooses, else the environment variable
+# TOLVANE_SIM_TEXT_ORDER (a test run against such scanners), else as asked.
+# A code of the option "leave_out" is left out of a query's answer in
+# either form (not refused: simply not there); a query all of whose codes
+# are left out is answered with no items ({YV:} or !{A|;}).
 TEXT_ORDER_ASKED = "asked"
 TEXT_ORDER_REVERSED = "reversed"
+TEXT_ORDER_SHUFFLED = "shuffled"
+TEXT_ORDERS = (TEXT_ORDER_ASKED, TEXT_ORDER_REVERSED, TEXT_ORDER_SHUFFLED)
 TEXT_ORDER_ENV = "TOLVANE_SIM_TEXT_ORDER"
+TEXT_SEED_ENV = "TOLVANE_SIM_TEXT_SEED"
+TEXT_ORDER_SEED = 1
 TEXT_YV_START = b"{YV:"
 TEXT_YV_SEPARATOR = b","
 TEXT_YV_END = b"}"

@@ -9,6 +9,7 @@ with TEXT_VALUES, STX_VALUES and DONGLE_VALUES laid over them.
 """
 
 import os
+import random
 
 import camera
 import device_contract as dc
@@ -96,9 +97,11 @@ class TextScanner(Persona):
                                        dc.TEXT_VALUES)
 
     def set_options(self, options):
-        for key in ("camera", "answer_order", "own_values"):
+        for key in ("camera", "answer_order", "own_values", "order_seed", "leave_out"):
             if key in options:
                 self.options[key] = options[key]
+        if "order_seed" in options:
+            self._shuffler = None
 
     def feed(self, data):
         self.buf += data
@@ -153,11 +156,36 @@ class TextScanner(Persona):
         form = self.options.get("reply_form") or os.environ.get(dc.TEXT_FORM_ENV) or dc.TEXT_FORM_ANSWER
         return form if form in (dc.TEXT_FORM_ANSWER, dc.TEXT_FORM_YV) else dc.TEXT_FORM_ANSWER
 
+    _shuffler = None
+
     def _answer_order(self):
-        """The order of a write's answer items: the option "answer_order",
-        else the environment's TOLVANE_SIM_TEXT_ORDER, else as asked."""
+        """The order of an answer's items: the option "answer_order", else
+        the environment's TOLVANE_SIM_TEXT_ORDER, else as asked."""
         order = self.options.get("answer_order") or os.environ.get(dc.TEXT_ORDER_ENV) or dc.TEXT_ORDER_ASKED
-        return order if order in (dc.TEXT_ORDER_ASKED, dc.TEXT_ORDER_REVERSED) else dc.TEXT_ORDER_ASKED
+        return order if order in dc.TEXT_ORDERS else dc.TEXT_ORDER_ASKED
+
+    def _order(self, answered):
+        """The answer's items in the scanner's order: as asked, last first,
+        or shuffled by the scanner's own generator (seeded by the option
+        "order_seed", else TOLVANE_SIM_TEXT_SEED, else TEXT_ORDER_SEED, so a
+        run can be repeated)."""
+        order = self._answer_order()
+        if order == dc.TEXT_ORDER_REVERSED:
+            answered.reverse()
+        elif order == dc.TEXT_ORDER_SHUFFLED:
+            if self._shuffler is None:
+                seed = self.options.get("order_seed")
+                if seed is None:
+                    seed = int(os.environ.get(dc.TEXT_SEED_ENV) or dc.TEXT_ORDER_SEED)
+                self._shuffler = random.Random(seed)
+            self._shuffler.shuffle(answered)
+        return answered
+
+    def _left_out(self, key, mark):
+        """Whether a query of this code goes unanswered (the option
+        "leave_out": codes the scanner leaves out of a query's answer in
+        either form, as one that keeps no such parameter in its answers)."""
+        return mark == b"?" and key in (self.options.get("leave_out") or ())
 
     def _own_value(self, key, entry, new):
         """The value the scanner keeps for a write it takes: its own one for
@@ -167,7 +195,8 @@ class TextScanner(Persona):
         return value_store.as_kind(entry.kind, own[key]) if key in own else new
 
     def _command(self, command):
-        items = frames.split_text_items(command[4:-1])
+        asked = frames.split_text_items(command[4:-1])
+        items = [item for item in asked if not self._left_out(item[0].decode("ascii"), item[1])]
         yv_form = self._reply_form() == dc.TEXT_FORM_YV
         # Each item's answer: (taken, answer item). A refused item answers
         # CODE? in the "!{A|" form and is left out in the "{YV:" form.
@@ -195,13 +224,11 @@ class TextScanner(Persona):
                 effects.append(lambda entry=entry, new=new: setattr(entry, "value", new))
                 parts.append((True, value_store.text_answer(code, value_store.Entry(entry.kind, new))
                               if yv_form else code + dc.TEXT_MARK_DONE))
-        phase = "text:" + (items[0][0].decode("ascii") if items else "")
-        if not parts:
+        phase = "text:" + (asked[0][0].decode("ascii") if asked else "")
+        if not parts and len(items) == len(asked):
             return Request(phase, command)
-        answered = list(zip(parts, items))
-        if self._answer_order() == dc.TEXT_ORDER_REVERSED and all(mark != b"?" for _, mark, _ in items):
-            answered.reverse()
-            parts = [part for part, _ in answered]
+        answered = self._order(list(zip(parts, items)))
+        parts = [part for part, _ in answered]
         if yv_form:
             taken = [answer for ok, answer in parts if ok]
             reply = dc.TEXT_YV_START + dc.TEXT_YV_SEPARATOR.join(taken) + dc.TEXT_YV_END

@@ -454,9 +454,9 @@ class ValueStore(SimTestCase):
                     self.assertEqual(now["value"], after)
 
     def test_text_write_answers_in_reverse_order_and_own_values(self):
-        """A write's answer in reverse order (option "answer_order"), in both
-        reply forms; a query's answer stays in the order asked. A code of
-        "own_values" is kept and answered with the scanner's own value."""
+        """A write's and a query's answer in reverse order (option
+        "answer_order"), in both reply forms. A code of "own_values" is kept
+        and answered with the scanner's own value."""
         cases = (
             ("yv", b"{YV:SCNGRO300,PWRSLP900}"),
             ("answer", b"!{A|SCNGRO!;PWRSLP!;}"),
@@ -469,12 +469,67 @@ class ValueStore(SimTestCase):
                 values = self.sim.call("values", id=dev_id)["values"]
                 self.assertEqual(values["SCNGRO"], {"kind": "number", "value": 300})
                 self.assertEqual(values["PWRSLP"], {"kind": "number", "value": 900})
-                queried = b"{YV:PWRSLP900,SCNGRO300}" if form == "yv" else b"!{A|PWRSLP900;SCNGRO300;}"
+                queried = b"{YV:SCNGRO300,PWRSLP900}" if form == "yv" else b"!{A|SCNGRO300;PWRSLP900;}"
                 self.answers(port, b"{YV:PWRSLP?,SCNGRO?}", queried)
                 # Both changed between writes with "set".
                 self.sim.call("set", id=dev_id, options={"answer_order": "asked", "own_values": {}})
                 self.answers(port, b"{YV:PWRSLP600,SCNGRO250,}", b"{YV:PWRSLP600,SCNGRO250}" if form == "yv"
                              else b"!{A|PWRSLP!;SCNGRO!;}")
+
+    def test_text_answers_shuffled_by_seed(self):
+        """"shuffled" answers every item of a query and of a write once, in
+        an order drawn from the seed: the same seed gives the same orders,
+        and not every answer comes in the order asked."""
+        codes = [b"SCNGRO", b"PWRSLP", b"ILLLVL", b"SCNDUR", b"BEPENA"]
+        query = b"{YV:" + b",".join(code + b"?" for code in codes) + b"}"
+
+        def orders(seed, form):
+            _, asked = self.serial("text", reply_form=form)
+            length = len(asked.ask(query))
+            _, port = self.serial("text", reply_form=form, answer_order="shuffled", order_seed=seed)
+            seen = []
+            for _ in range(6):
+                reply = port.ask(query, want=length)
+                body = reply[len(b"{YV:"):-1] if form == "yv" else reply[len(b"!{A|"):-2]
+                seen.append([item[:6] for item in body.split(b"," if form == "yv" else b";")])
+            return seen
+
+        for form in ("yv", "answer"):
+            with self.subTest(form=form):
+                first = orders(5, form)
+                for answered in first:
+                    self.assertEqual(sorted(answered), sorted(codes))
+                self.assertEqual(orders(5, form), first)
+                self.assertTrue(any(answered != codes for answered in first), first)
+        # A write's answer too.
+        dev_id, port = self.serial("text", reply_form="yv", answer_order="shuffled", order_seed=3)
+        writes = set()
+        for value in range(6):
+            write = b"{YV:SCNGRO%d,PWRSLP%d,SCNDUR%d}" % (value, value + 1, value + 2)
+            reply = port.ask(write, want=len(write))
+            items = reply[len(b"{YV:"):-1].split(b",")
+            self.assertEqual(sorted(items), sorted([b"SCNGRO%d" % value, b"PWRSLP%d" % (value + 1),
+                                                    b"SCNDUR%d" % (value + 2)]))
+            writes.add(tuple(item[:6] for item in items))
+        self.assertGreater(len(writes), 1)
+
+    def test_text_queries_leave_codes_out(self):
+        """A code of "leave_out" is missing from a query's answer in either
+        form, not refused; a query of only such codes gets an answer without
+        items; writes of it are still answered."""
+        cases = (
+            ("yv", b"{YV:SCNGRO700,PWRSLP900}", b"{YV:}", b"{YV:ILLLVL0}"),
+            ("answer", b"!{A|SCNGRO700;PWRSLP900;}", b"!{A|;}", b"!{A|ILLLVL!;}"),
+        )
+        for form, partial, empty, written in cases:
+            with self.subTest(form=form):
+                dev_id, port = self.serial("text", reply_form=form, leave_out=["ILLLVL"],
+                                           values={"SCNGRO": 700, "PWRSLP": 900})
+                self.answers(port, b"{YV:SCNGRO?,ILLLVL?,PWRSLP?}", partial)
+                self.answers(port, b"{YV:ILLLVL?}", empty)
+                self.answers(port, b"{YV:ILLLVL0,}", written)
+                self.sim.call("set", id=dev_id, options={"leave_out": []})
+                self.assertIn(b"ILLLVL", port.ask(b"{YV:ILLLVL?}"))
 
     def test_stx_scanner_keeps_kinds_and_long_texts(self):
         _, port = self.serial("stx")
