@@ -298,6 +298,10 @@ struct PaneRig
 // window reads those too). The STX/ETX long texts are put together from
 // their ids.
 QStringList differencesFromStore(const ConfigItemTree &tree, const QJsonObject &store, bool everyItem);
+// Whether a value block of the item holds the value of a store entry
+// ({"kind", "value"} as the simulator dumps it; a text compared up to the
+// item's length): empty when it does, else "item ..., device ...".
+QString blockDifference(const _sDeviceConfigItemInfo &item, const ConfigItemValue &block, const QJsonObject &entry);
 // The text of an STX/ETX long text from the store (characters up to 255).
 QByteArray storedLongText(const QJsonObject &store, const QStringList &ids);
 
