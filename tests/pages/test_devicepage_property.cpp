@@ -26,6 +26,7 @@
 // replays with the same seed and that many steps.
 #include "controls/control_style.h"
 #include "controls/item_rules.h"
+#include "controls/yvchildrenwidget_seltchars.h"
 #include "controls/yvcontrol_itemconfiguration.h"
 #include "controls/yvcontrol_questionbank.h"
 #include "controls/yvcontrol_switchbutton.h"
@@ -899,7 +900,7 @@ QString TestDevicePageProperty::stepSwitchOrChoose()
 {
     QVector<yvControl_ItemConfiguration *> rows;
     for (yvControl_ItemConfiguration *row : shownRows(editor()))
-        if ((row->switchButton() || row->comboBox()) && row->isVisibleTo(editor()))
+        if ((row->switchButton() || row->comboBox() || row->pickerButton()) && row->isVisibleTo(editor()))
             rows << row;
     if (rows.isEmpty())
         return stepPickSubGroup();
@@ -911,7 +912,31 @@ QString TestDevicePageProperty::stepSwitchOrChoose()
     const bool selector = composite && composite->rows().first() == row;
     if (selector && knownfault::kEmptiedDependentStoresZero && dependentRowEmpty())
         return QString();
-    if (row->switchButton()) {
+    if (row->pickerButton()) {
+        // The character picker: the selection emptied, one or two
+        // characters clicked, then saved (or, one time in five, closed).
+        press(row->pickerButton());
+        QPointer<yvChildrenWidget_seltchars> picker = row->picker();
+        if (!picker)
+            return "the character picker of " + row->item()->cmd + " did not open";
+        while (picker->selectionList()->count() > 0) {
+            picker->selectionList()->setCurrentRow(0);
+            picker->deleteButton()->click();
+        }
+        QStringList picked;
+        const int n = m_dice->between(1, picker->maxCount());
+        for (int i = 0; i < n; ++i) {
+            QListWidgetItem *element = picker->elementList()->item(m_dice->below(picker->elementList()->count()));
+            picked << element->text();
+            picker->slot_onLeftItemClicked(element);
+        }
+        const bool save = m_dice->below(5) != 0;
+        note("pick characters " + picked.join(' ') + " for " + row->item()->name + " (" + row->item()->cmd + ")" +
+             (save ? ", SAVE CHANGES" : ", CLOSE"));
+        press(save ? picker->saveButton() : picker->closeButton());
+        if (!pagetest::waitFor([&] { return picker.isNull(); }))
+            return "the character picker did not close";
+    } else if (row->switchButton()) {
         note("switch " + row->item()->name + " (" + row->item()->cmd + ")");
         row->switchButton()->setFocus(Qt::MouseFocusReason);
         QTest::keyClick(row->switchButton(), Qt::Key_Space);
@@ -1505,6 +1530,11 @@ QString TestDevicePageProperty::checkRows()
             row->getSwitchStatus(on);
             if (on != itemrules::switchShown(inEffect, it->defaultValue))
                 return label + " shows the switch " + (on ? "on" : "off") + " against the value in effect";
+        } else if (row->pickerButton()) {
+            const QString shown = itemrules::charButtonText(itemrules::charCodes(it->kind, inEffect.charCode),
+                                                            &page()->charNames());
+            if (row->pickerButton()->text() != shown)
+                return label + " shows " + row->pickerButton()->text() + ", the value in effect is " + shown;
         } else if (QComboBox *combo = row->comboBox()) {
             const int index = itemrules::entryIndex(it->defaultValue, inEffect);
             if (index >= 0 && combo->currentIndex() != index)

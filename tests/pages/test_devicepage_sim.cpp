@@ -8,6 +8,7 @@
 #include "../navigation/home_test_util.h"
 #include "controls/control_style.h"
 #include "controls/setcode_image.h"
+#include "controls/yvchildrenwidget_seltchars.h"
 #include "controls/yvcontrol_itemconfiguration.h"
 #include "controls/yvcontrol_questionbank.h"
 #include "controls/yvcontrol_switchbutton.h"
@@ -32,6 +33,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -122,6 +124,7 @@ private slots:
     void rangePairKeepsARowsOwnRedMark();
     void ocrSwitchKeepsWhatTheWriteSent();
     void hiddenItemChangedByALoadIsListed();
+    void resetLeavesNothingListed();
     void usersRoad_data();
     void usersRoad();
     void invertedRangeIsNeitherCodedNorWritten();
@@ -790,6 +793,62 @@ void TestDevicePageSim::hiddenItemChangedByALoadIsListed()
     QTRY_COMPARE(modifiedNames(rig.page()), QStringList());
     rig.main.reset();
     QVERIFY(m_sim.remove("hidden"));
+}
+
+void TestDevicePageSim::resetLeavesNothingListed()
+{
+    // The user picks other terminator characters and types a longer LED
+    // time, then presses RESET: both rows show the device's values again,
+    // and the modified table, which WRITE follows, lists nothing at once
+    // (a number row stores its text anew only after its typing pause, and
+    // a character row never reports a dropped change itself).
+    Rig rig;
+    QVERIFY(openShipped(rig, m_sim, "reset", "Larkspur L100"));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    editor->slot_itemClicked("Data Formatting", "Terminator");
+    yvControl_ItemConfiguration *terminator = rowOf(editor, "TRMCHR");
+    QVERIFY(terminator && terminator->pickerButton());
+    const QString shown = terminator->pickerButton()->text();
+    terminator->pickerButton()->click();
+    QPointer<yvChildrenWidget_seltchars> picker = terminator->picker();
+    QVERIFY(picker);
+    picker->selectionList()->setCurrentRow(1);
+    picker->deleteButton()->click();
+    const QList<QListWidgetItem *> found = picker->elementList()->findItems("A", Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    picker->slot_onLeftItemClicked(found.first());
+    picker->saveButton()->click();
+    QTRY_COMPARE(modifiedNames(rig.page()), QStringList({"Terminator"}));
+
+    QTest::mouseClick(editor->resetButton(), Qt::LeftButton);
+    QCOMPARE(terminator->item()->changed, uint8_t(0));
+    QCOMPARE(terminator->pickerButton()->text(), shown);
+    yvControl_WxpandTableWidget *modified = rig.page()->changesPane()->modifiedTable();
+    QTRY_VERIFY(!modified->refillTimer()->isActive());
+    QCOMPARE(modifiedNames(rig.page()), QStringList());
+
+    editor->slot_itemClicked("Beeper and Indicator", "Good Read LED");
+    yvControl_ItemConfiguration *led = rowOf(editor, "LEDDUR");
+    QVERIFY(led);
+    typeInto(led, QString::number(led->item()->deviceValue.number + 1));
+    led->slot_EditTimer(); // the typing pause is over
+    QTRY_COMPARE(modifiedNames(rig.page()), QStringList({"LED Duration (ms)"}));
+    QTest::mouseClick(editor->resetButton(), Qt::LeftButton);
+    QVERIFY(led->isStorePending()); // the shown device value is stored again after the pause
+    QTRY_VERIFY(!modified->refillTimer()->isActive());
+    QCOMPARE(modifiedNames(rig.page()), QStringList());
+
+    // WRITE has nothing to send.
+    m_sim.clearLog("reset");
+    DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    rig.page()->changesPane()->writeButton()->click();
+    QCOMPARE(answerer.count(), 1);
+    QCOMPARE(answerer.last().text,
+             QString("Parameter settings have not been modified, no write operation is required."));
+    QCOMPARE(m_sim.received("reset"), QByteArray());
+    rig.main.reset();
+    QVERIFY(m_sim.remove("reset"));
 }
 
 void TestDevicePageSim::usersRoad_data()
