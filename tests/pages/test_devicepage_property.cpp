@@ -25,6 +25,7 @@
 // failure prints the seed, the step and every step so far, so that the run
 // replays with the same seed and that many steps.
 #include "controls/control_style.h"
+#include "controls/setcode_image.h"
 #include "controls/item_rules.h"
 #include "controls/yvchildrenwidget_seltchars.h"
 #include "controls/yvcontrol_itemconfiguration.h"
@@ -43,6 +44,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -193,8 +195,9 @@ QVector<QPair<QString, QString>> writtenElements(const QByteArray &bytes)
             break;
         const QByteArray body = bytes.mid(at + 4, end - at - 4);
         at = end + 1;
-        if (body.contains('?'))
-            continue; // a read
+        // A read asks "CODE?" (a code of six characters) for each item.
+        if (body.size() >= 7 && body.at(6) == '?')
+            continue;
         QByteArray element;
         for (int i = 0; i <= body.size(); ++i) {
             const char c = i < body.size() ? body.at(i) : ',';
@@ -340,7 +343,7 @@ private:
     QString stepReread();
     QString stepDeviceChangesValues();
     QString stepClamp();
-    QString stepRestore();
+    QString stepSpecialSet();
 
     // --- helpers of the steps ---
     QString pickSubGroup(const QString &group, const QString &subgroup);
@@ -355,6 +358,8 @@ private:
     QString replug();
     bool ensureActive();
     QString settle(const QString &what);
+    // The last lines of the program's logs, for a failure's report.
+    QString logTail(int lines) const;
     bool anyInvertedPair() const;
     // The group and sub-group of a pending inverted min/max pair, or none.
     QPair<QString, QString> invertedPairPlace() const;
@@ -367,6 +372,7 @@ private:
     QString checkPending();
     QString checkModifiedTable();
     QString checkRows();
+    QString checkSettingCode();
 
     yvProductWidget_ProductScanDevice *page() const { return m_rig->page(); }
     yvProductScanWidget_DeviceMidConfigs *editor() const { return page()->editorPane(); }
@@ -404,6 +410,10 @@ void TestDevicePageProperty::initTestCase()
     m_slow.reset(new pagetest::SlowDevice(4));
     m_yvForm = qgetenv("TOLVANE_SIM_TEXT_FORM") == "yv";
     QDir().mkpath(m_folder->home() + "/saves");
+    // The setting codes are drawn by the zint the application folder links.
+    QDir().mkpath(m_folder->app() + "/bin");
+    QVERIFY(QFile::link(QFileInfo(testsupport::buildAppDir() + "/bin/zint").symLinkTarget(),
+                        m_folder->app() + "/bin/zint"));
 }
 
 void TestDevicePageProperty::cleanupTestCase()
@@ -570,7 +580,7 @@ void TestDevicePageProperty::holdsTheTruth()
                                        .arg(m_step + 1)
                                        .arg(g_steps)
                                        .arg(failed, m_trace.join('\n'));
-            QFAIL(qPrintable(report));
+            QFAIL(qPrintable(report + "\nthe program's log ends:\n" + logTail(30)));
         }
     }
     if (!qEnvironmentVariableIsEmpty("TOLVANE_PROPERTY_TRACE"))
@@ -603,7 +613,7 @@ QString TestDevicePageProperty::runStep()
         {6, &TestDevicePageProperty::stepDeviceChangesValues},
         {4, &TestDevicePageProperty::stepClamp},
         {2, nullptr}, // unplug during a write
-        {2, &TestDevicePageProperty::stepRestore},
+        {3, &TestDevicePageProperty::stepSpecialSet},
     };
     int total = 0;
     for (const Kind &k : kinds)
@@ -1368,25 +1378,49 @@ QString TestDevicePageProperty::stepClamp()
     return QString();
 }
 
-QString TestDevicePageProperty::stepRestore()
+QString TestDevicePageProperty::stepSpecialSet()
 {
-    note("RESTORE FACTORY CONFIGURATION");
+    // Restore the factory configuration, save the configuration as the
+    // user default or restore that; the device takes it or refuses it.
+    struct Special
+    {
+        const char *name;
+        QPushButton *(yvProductScanWidget_DeviceRightTable::*button)() const;
+        bool restores;
+    };
+    static const QVector<Special> specials{
+        {"RESTORE FACTORY CONFIGURATION", &yvProductScanWidget_DeviceRightTable::restoreFactoryButton, true},
+        {"SAVE DEFAULT CONFIGURATION", &yvProductScanWidget_DeviceRightTable::saveDefaultButton, false},
+        {"RESTORE DEFAULT CONFIGURATION", &yvProductScanWidget_DeviceRightTable::restoreDefaultButton, true},
+    };
+    const Special &special = specials.at(m_dice->below(specials.size()));
+    const bool refused = m_dice->percent(20);
+    note(QString(special.name) + (refused ? " (the device refuses it)" : ""));
+    if (refused)
+        m_sim.fault(m_unit.simId, {{"kind", "nak"}, {"phase", "text:MNU*"}});
     const QMap<QString, ConfigItemValue> before = pendingValues();
+    const QJsonObject storeBefore = store(m_unit);
     DialogAnswerer answerer;
     answerer.answerMessage("Yes");
     answerer.setAnswerAllMessages(true);
-    press(pane()->restoreFactoryButton());
+    press((pane()->*special.button)());
     if (!pagetest::waitFor([&] { return answerer.count() >= 2 && !pane()->isBusy(); }))
-        return "the restore ended with no result box";
-    note("  box: " + answerer.last().text);
+        return QString(special.name) + " ended with no result box";
+    m_sim.request({{"cmd", "clear_faults"}, {"id", m_unit.simId}});
+    const QString box = answerer.last().text;
+    note("  box: " + box);
+    if (box.startsWith("Failed") != refused)
+        return QString("the device %1 it, the box says: ").arg(refused ? "refused" : "took") + box;
+    if (refused && store(m_unit) != storeBefore)
+        return "a refused special set changed the device";
     if (!m_rig->waitIdle(60000))
         return "the page was not read again after the restore";
-    QString failed = settle("the restore");
+    QString failed = settle(special.name);
+    if (!failed.isEmpty() || refused || !special.restores)
+        return failed;
     m_known = store(m_unit);
     m_typed.clear();
-    if (failed.isEmpty())
-        failed = pendingThroughRead(before);
-    return failed;
+    return pendingThroughRead(before);
 }
 
 bool TestDevicePageProperty::ensureActive()
@@ -1396,6 +1430,20 @@ bool TestDevicePageProperty::ensureActive()
         return true;
     main->activateWindow();
     return QTest::qWaitForWindowActive(main, 30000);
+}
+
+QString TestDevicePageProperty::logTail(int lines) const
+{
+    QStringList all;
+    QDirIterator files(m_folder->root(), {"*.log", "*.txt"}, QDir::Files, QDirIterator::Subdirectories);
+    QStringList paths;
+    while (files.hasNext())
+        paths << files.next();
+    paths.sort();
+    for (const QString &path : paths)
+        if (path.contains("/logs/"))
+            all += QString::fromUtf8(testsupport::readFile(path)).split('\n', Qt::SkipEmptyParts);
+    return all.mid(std::max(0, all.size() - lines)).join('\n');
 }
 
 QString TestDevicePageProperty::settle(const QString &what)
@@ -1429,7 +1477,7 @@ QString TestDevicePageProperty::checkAll()
     QString failed = settle("the step");
     for (auto check : {&TestDevicePageProperty::checkIdentity, &TestDevicePageProperty::checkDeviceValues,
                        &TestDevicePageProperty::checkPending, &TestDevicePageProperty::checkModifiedTable,
-                       &TestDevicePageProperty::checkRows}) {
+                       &TestDevicePageProperty::checkRows, &TestDevicePageProperty::checkSettingCode}) {
         if (!failed.isEmpty())
             break;
         failed = (this->*check)();
@@ -1556,6 +1604,31 @@ QString TestDevicePageProperty::checkRows()
             return "the pair " + min->cmd + "/" + max->cmd + " is inverted, but no row is red";
     }
     return QString();
+}
+
+QString TestDevicePageProperty::checkSettingCode()
+{
+    // The setting code carries what WRITE would send: the pending items
+    // (none while a pair is inverted), never the unit's identity.
+    QStringList coded;
+    for (const SetCode &code : pane()->codeImage()->lastCodes()) {
+        const int bar = code.text.lastIndexOf('|');
+        if (!code.text.startsWith("{YV:") || bar < 0)
+            return "a setting code that is no text command: " + QString::fromLatin1(code.text);
+        for (const auto &element : writtenElements(code.text.left(bar) + '}'))
+            coded << element.first;
+    }
+    for (const QString &code : kIdentityCodes)
+        if (coded.contains(code))
+            return "the setting code carries " + code + ", the unit's identity";
+    QStringList pending;
+    if (!anyInvertedPair())
+        for (const _sDeviceConfigItemInfo *it : itemsOf(tree()))
+            if (it->changed && isValueKind(*it))
+                pending << it->cmd;
+    return coded == pending ? QString()
+                            : "the setting code carries " + coded.join(',') + ", pending are " + pending.join(',') +
+                                  " (the panel: " + pane()->codeImage()->imageLabel()->text() + ")";
 }
 
 // The run's seed and step count from the command line (taken out before
