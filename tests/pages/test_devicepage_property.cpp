@@ -44,7 +44,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -52,6 +51,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -92,6 +92,10 @@ const char kNotWritten[] = "These parameters were not written to the device and 
 const char kNotSent[] = "These parameters were not sent:";
 const char kInterrupted[] = "The device was disconnected and the write was interrupted.";
 const char kInvertedNotWritten[] = "Nothing was written to the device.";
+const char kWriteTimeout[] = "Writing device configuration timeout.";
+// Later than the write's watchdog (1 s, four times as long here) after the
+// engine's reply time-out (300 ms, the same): the write has given up.
+constexpr int kLateAnswerMs = 10000;
 
 const QString kInvalidStyle = QString::fromLatin1(controlstyle::kLineEditInvalid);
 
@@ -386,6 +390,7 @@ private:
     ScannerSim m_sim;
     std::unique_ptr<Rig> m_rig;
     std::unique_ptr<Dice> m_dice;
+    std::unique_ptr<LogCapture> m_log;
     bool m_yvForm = false;
     Unit m_unit;
     int m_plugs = 0;
@@ -549,6 +554,7 @@ QString TestDevicePageProperty::makeOtherUnitFiles()
 void TestDevicePageProperty::holdsTheTruth()
 {
     m_dice.reset(new Dice(g_seed));
+    m_log.reset(new LogCapture);
     m_rig.reset(new Rig);
     QVERIFY(ensureActive());
     qInfo("seed %u, %d steps, text replies in the %s form", g_seed, g_steps, m_yvForm ? "\"{YV:\"" : "\"!{A|\"");
@@ -573,6 +579,8 @@ void TestDevicePageProperty::holdsTheTruth()
             failed = checkAll();
         if (timed)
             m_trace << QString("   (%1 ms)").arg(clock.elapsed());
+        if (m_log->lines().size() > 20000)
+            m_log->clear();
         if (!failed.isEmpty()) {
             const QString report = QString("seed %1, step %2 of %3 failed: %4\nsteps so far:\n%5\nreplay: "
                                            "--seed %1 --steps %2")
@@ -871,13 +879,19 @@ QString TestDevicePageProperty::stepType()
                 model = QString::number(n);
                 told << "\"" + model + "\" (over it)";
             }
-            const int end = m_dice->below(10);
-            if (end < 8) {
+            const int end = m_dice->below(20);
+            if (end == 19) {
+                // No pause: WRITE at once (the click ends the editing).
+                note("type into " + it->name + " (" + it->cmd + "): " + told.join(' ') + ", then at once");
+                m_typed.insert(it->cmd, model);
+                return stepWrite(false);
+            }
+            if (end < 16) {
                 told << "pause";
                 const QString failed = pause(row);
                 if (!failed.isEmpty())
                     return failed;
-            } else if (end == 8) {
+            } else if (end < 18) {
                 told << "Return";
                 QTest::keyClick(row->lineEdit(), Qt::Key_Return);
                 if (row->isStorePending()) // Return takes no text that is no value
@@ -1022,7 +1036,15 @@ QString TestDevicePageProperty::stepWrite(bool unplug)
     const bool reversed = m_dice->percent(50);
     m_sim.setOptions(m_unit.simId, {{"answer_order", reversed ? "reversed" : "asked"}});
     QStringList how{reversed ? "answers reversed" : "answers in order"};
-    if (!unplug && !pending.isEmpty() && m_dice->percent(25)) {
+    // Now and then the device answers the first command only after the
+    // write gave up on it (its watchdog, four seconds here).
+    const bool late = !unplug && !pending.isEmpty() && m_dice->below(40) == 0;
+    if (late) {
+        m_sim.fault(m_unit.simId, {{"kind", "delay"}, {"delay_ms", kLateAnswerMs}, {"phase", "text:*"}});
+        how << "answers its first command too late";
+    }
+    // Or it refuses one of the commands (one fault meets a command).
+    if (!unplug && !late && !pending.isEmpty() && m_dice->percent(25)) {
         const QString code = m_dice->pick(pending.keys());
         m_sim.fault(m_unit.simId, {{"kind", "nak"}, {"phase", "text:" + code}});
         how << "refuses a command that starts with " + code;
@@ -1044,6 +1066,7 @@ QString TestDevicePageProperty::stepWrite(bool unplug)
     const QJsonObject storeBefore = store(m_unit);
     const bool inverted = anyInvertedPair();
     m_sim.clearLog(m_unit.simId);
+    QSignalSpy arrived(page()->engine(), &yvSVC_protocolParser::signal_dataReady);
     DialogAnswerer answerer;
     answerer.setAnswerAllMessages(true);
     press(pane()->writeButton());
@@ -1065,6 +1088,18 @@ QString TestDevicePageProperty::stepWrite(bool unplug)
     note("  box: " + QString(box).replace('\n', " | "));
     if (answerer.count() > 1)
         return "WRITE showed more than one box: " + answerer.last().text;
+    if (late && !listed.isEmpty() && !inverted) {
+        if (box != kWriteTimeout)
+            return "the device did not answer in time, yet the box said: " + box;
+        // The late answer comes in once the write is over: it changes
+        // nothing of the page.
+        const int before = arrived.count();
+        if (!pagetest::waitFor([&] {
+                return !m_sim.request({{"cmd", "log"}, {"id", m_unit.simId}}).value("tx").toString().isEmpty() &&
+                       arrived.count() > before;
+            }))
+            return "the late answer did not reach the program";
+    }
 
     // A write that went through shows the sub-group anew.
     if (box != kNothingToWrite && !box.endsWith(kInvertedNotWritten))
@@ -1087,7 +1122,7 @@ QString TestDevicePageProperty::stepWrite(bool unplug)
             return "an inverted pair was pending, yet WRITE sent " + sentCodes.join(',') + " and said: " + box;
         return settle("WRITE");
     }
-    if (!lost) {
+    if (!lost && !late) {
         QStringList sortedSent = sentCodes, sortedListed = listedCodes;
         sortedSent.sort();
         sortedListed.sort();
@@ -1129,6 +1164,11 @@ QString TestDevicePageProperty::afterWrite(const QString &boxText, const QVector
     const QJsonObject storeAfter = store(m_unit);
     int more = 0;
     QStringList named = namesUnder(boxText, kNotWritten, &more) + namesUnder(boxText, kNotSent, &more);
+    // A write that timed out names nothing: what it sent stays changed.
+    if (boxText == kWriteTimeout)
+        for (const auto &element : sent)
+            if (_sDeviceConfigItemInfo *it = item(element.first))
+                named << it->name;
     if (!interrupted && !boxText.startsWith(kWritten) && named.isEmpty() && more == 0)
         return "the write's box names nothing and reports no success: " + boxText;
     QStringList sentCodes;
@@ -1434,15 +1474,7 @@ bool TestDevicePageProperty::ensureActive()
 
 QString TestDevicePageProperty::logTail(int lines) const
 {
-    QStringList all;
-    QDirIterator files(m_folder->root(), {"*.log", "*.txt"}, QDir::Files, QDirIterator::Subdirectories);
-    QStringList paths;
-    while (files.hasNext())
-        paths << files.next();
-    paths.sort();
-    for (const QString &path : paths)
-        if (path.contains("/logs/"))
-            all += QString::fromUtf8(testsupport::readFile(path)).split('\n', Qt::SkipEmptyParts);
+    const QStringList all = m_log ? m_log->lines() : QStringList();
     return all.mid(std::max(0, all.size() - lines)).join('\n');
 }
 
@@ -1462,8 +1494,12 @@ QString TestDevicePageProperty::settle(const QString &what)
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->isVisible() && (qobject_cast<QMessageBox *>(w) || qobject_cast<QFileDialog *>(w)))
                 return false;
+        // The setting code drawn: a zint child forked while the port was
+        // open holds a copy of the port's descriptor until it starts zint,
+        // and a port closed and opened again within that moment (faster
+        // than a user clicks) is found occupied.
         return !pane()->modifiedTable()->refillTimer()->isActive() &&
-               !pane()->notDefaultTable()->refillTimer()->isActive();
+               !pane()->notDefaultTable()->refillTimer()->isActive() && pane()->codeImage()->pendingRenders() == 0;
     });
     QCoreApplication::processEvents();
     return idle ? QString() : "the page did not come to rest after " + what;

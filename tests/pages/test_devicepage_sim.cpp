@@ -125,6 +125,8 @@ private slots:
     void ocrSwitchKeepsWhatTheWriteSent();
     void hiddenItemChangedByALoadIsListed();
     void resetLeavesNothingListed();
+    void dependentEditSurvivesAReread_data();
+    void dependentEditSurvivesAReread();
     void usersRoad_data();
     void usersRoad();
     void invertedRangeIsNeitherCodedNorWritten();
@@ -849,6 +851,65 @@ void TestDevicePageSim::resetLeavesNothingListed()
     QCOMPARE(m_sim.received("reset"), QByteArray());
     rig.main.reset();
     QVERIFY(m_sim.remove("reset"));
+}
+
+void TestDevicePageSim::dependentEditSurvivesAReread_data()
+{
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<int>("before"); // what the device holds at first
+    QTest::addColumn<int>("after");  // what it holds when read again
+    QTest::addColumn<QString>("dependent");
+    QTest::addColumn<bool>("shownAfter"); // the selector's new value shows the dependent row
+    // Same Code Delay switches its time row; the scan mode re-titles the
+    // scan duration row (mode 0 resets it when the user picks it).
+    QTest::newRow("switch turned off") << "SCNSCD" << 1 << 0 << "SCNSCT" << false;
+    QTest::newRow("scan mode changed") << "SCNMOD" << 1 << 0 << "SCNDUR" << true;
+}
+
+void TestDevicePageSim::dependentEditSurvivesAReread()
+{
+    // The user types a value into a dependent row; meanwhile the device's
+    // own keys change the row's selector. Power off and on reads the device
+    // again: the selector shows the device's value, and the typed value,
+    // which the device does not hold, stays pending and shown.
+    QFETCH(QString, selector);
+    QFETCH(int, before);
+    QFETCH(int, after);
+    QFETCH(QString, dependent);
+    QFETCH(bool, shownAfter);
+    static int rows = 0;
+    const QString id = QString("dependent%1").arg(++rows);
+    Rig rig;
+    QVERIFY(openShipped(rig, m_sim, id, "Larkspur L100", {{"values", QJsonObject{{selector, before}}}}));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    editor->slot_itemClicked("Scan Mode", "Trigger Mode");
+    yvControl_ItemConfiguration *row = rowOf(editor, dependent);
+    QVERIFY(row && row->isVisibleTo(editor));
+    _sDeviceConfigItemInfo *item = row->item();
+    const QString typed = QString::number(item->deviceValue.number + 7);
+    typeInto(row, typed);
+    row->slot_EditTimer(); // the typing pause is over
+    QCOMPARE(item->changed, uint8_t(1));
+    QTRY_COMPARE(modifiedNames(rig.page()), QStringList({item->name}));
+
+    rig.page()->powerButton()->click();
+    QTRY_VERIFY(!rig.page()->engine()->isOpen());
+    m_sim.request({{"cmd", "set_values"}, {"id", id}, {"values", QJsonObject{{selector, after}}}});
+    rig.page()->powerButton()->click();
+    QVERIFY(rig.waitIdle());
+    QCOMPARE(rig.restores->count(), 1);
+    QCOMPARE(pagetest::differencesFromStore(rig.page()->mainTree(), pagetest::deviceStore(m_sim, id), true),
+             QStringList());
+
+    QCOMPARE(item->changed, uint8_t(1));
+    QCOMPARE(QString::number(item->newValue.number), typed);
+    row = rowOf(editor, dependent);
+    QVERIFY(row);
+    QCOMPARE(row->isVisibleTo(editor), shownAfter);
+    QCOMPARE(row->lineEdit()->text(), typed);
+    QTRY_COMPARE(modifiedNames(rig.page()), QStringList({item->name}));
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
 }
 
 void TestDevicePageSim::usersRoad_data()
