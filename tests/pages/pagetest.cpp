@@ -169,6 +169,17 @@ _sDeviceConfigItemInfo *itemOf(const ConfigItemTree &tree, const QString &cmd)
     return nullptr;
 }
 
+QVector<_sDeviceConfigItemInfo *> allItems(const ConfigItemTree &tree)
+{
+    QVector<_sDeviceConfigItemInfo *> out;
+    readplan::TreePosition p;
+    while (_sDeviceConfigItemInfo *item = readplan::currentItem(tree, p)) {
+        out << item;
+        readplan::advance(p);
+    }
+    return out;
+}
+
 QByteArray pythonFrame(int type, const QByteArray &payload)
 {
     const QString script = QStringLiteral(

@@ -258,6 +258,8 @@ void setNewValue(_sDeviceConfigItemInfo *item, const ConfigItemValue &value);
 bool sameValue(const _sDeviceConfigItemInfo &item, const ConfigItemValue &a, const ConfigItemValue &b);
 // The item with that code, or null.
 _sDeviceConfigItemInfo *itemOf(const ConfigItemTree &tree, const QString &cmd);
+// Every item of the tree in tree order.
+QVector<_sDeviceConfigItemInfo *> allItems(const ConfigItemTree &tree);
 
 // A 0x7E frame built by Python: 7E, type, payload length (16 bits, low
 // byte first), payload, binascii.crc_hqx over all of it (low byte first), 7F.

@@ -13,29 +13,12 @@ text, choice as text, text as the hexadecimal of its unescaped bytes ("\\\\"
 a backslash, a backslash and two hexadecimal digits a byte). An entry whose
 code the dump lacks or whose value does not read is a problem."""
 import json
-import re
+import os
 import sys
 
-HEX_PAIR = re.compile(r"[0-9A-Fa-f]{2}")
-
-
-def unescape(text):
-    out = bytearray()
-    i = 0
-    while i < len(text):
-        c = text[i]
-        if c != "\\":
-            out += c.encode("latin-1")
-            i += 1
-        elif text[i + 1:i + 2] == "\\":
-            out += b"\\"
-            i += 2
-        elif HEX_PAIR.fullmatch(text[i + 1:i + 3]):
-            out.append(int(text[i + 1:i + 3], 16))
-            i += 3
-        else:
-            raise ValueError("bad escape at %d" % i)
-    return bytes(out)
+# The catalogue's reading of escaped text serves here too.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "core"))
+from lint_catalogue import unescape  # noqa: E402
 
 
 def converted(kind, value):
@@ -52,9 +35,10 @@ def converted(kind, value):
             raise ValueError("not a text")
         return value
     if kind == "text":
-        if not isinstance(value, str):
-            raise ValueError("not a text")
-        return unescape(value).hex()
+        raw = unescape(value) if isinstance(value, str) else None
+        if raw is None:
+            raise ValueError("not an escaped text")
+        return raw.hex()
     raise ValueError("kind %s" % kind)
 
 

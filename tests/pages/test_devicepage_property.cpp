@@ -126,18 +126,6 @@ private:
     std::mt19937 m_gen;
 };
 
-// The items of a tree in tree order.
-QVector<_sDeviceConfigItemInfo *> itemsOf(const ConfigItemTree &tree)
-{
-    QVector<_sDeviceConfigItemInfo *> out;
-    readplan::TreePosition p;
-    while (_sDeviceConfigItemInfo *item = readplan::currentItem(tree, p)) {
-        out << item;
-        readplan::advance(p);
-    }
-    return out;
-}
-
 bool isValueKind(const _sDeviceConfigItemInfo &item)
 {
     return item.kind >= RADIO && item.kind <= SELT && item.kind != SELT_ONE_CHAR && !item.cmd.isEmpty();
@@ -434,7 +422,7 @@ QJsonObject TestDevicePageProperty::randomDeviceValues(const ConfigItemTree &tre
 {
     static const QByteArray kPrintable = " !#$%&()*+-./0123456789:;<=>?@ABCXYZ[\\]^_`abcxyz{|}~,\"";
     QJsonObject seeds;
-    for (_sDeviceConfigItemInfo *item : itemsOf(tree)) {
+    for (_sDeviceConfigItemInfo *item : pagetest::allItems(tree)) {
         if (!isValueKind(*item) || kIdentityCodes.contains(item->cmd))
             continue;
         const ConfigItemValue &d = item->defaultValue;
@@ -588,7 +576,7 @@ void TestDevicePageProperty::holdsTheTruth()
                                        .arg(m_step + 1)
                                        .arg(g_steps)
                                        .arg(failed, m_trace.join('\n'));
-            QFAIL(qPrintable(report + "\nthe program's log ends:\n" + logTail(30)));
+            QFAIL(qPrintable(report + "\nthe program's log ends:\n" + logTail(40)));
         }
     }
     if (!qEnvironmentVariableIsEmpty("TOLVANE_PROPERTY_TRACE"))
@@ -990,7 +978,7 @@ QString TestDevicePageProperty::stepReset()
 QMap<QString, ConfigItemValue> TestDevicePageProperty::pendingValues() const
 {
     QMap<QString, ConfigItemValue> out;
-    for (const _sDeviceConfigItemInfo *it : itemsOf(tree()))
+    for (const _sDeviceConfigItemInfo *it : pagetest::allItems(tree()))
         if (it->changed && isValueKind(*it))
             out.insert(it->cmd, it->newValue);
     return out;
@@ -1209,7 +1197,7 @@ QString TestDevicePageProperty::afterWrite(const QString &boxText, const QVector
     // Items named but not sent (a write that stopped) stay changed too.
     for (const QString &name : named) {
         bool found = false;
-        for (const _sDeviceConfigItemInfo *it : itemsOf(tree()))
+        for (const _sDeviceConfigItemInfo *it : pagetest::allItems(tree()))
             if (it->name == name) {
                 found = true;
                 if (!it->changed)
@@ -1275,7 +1263,7 @@ QString TestDevicePageProperty::stepSave()
     if (!failed.isEmpty())
         return failed;
     // Every value item of the page is in the file with the device's value.
-    for (const _sDeviceConfigItemInfo *it : itemsOf(tree())) {
+    for (const _sDeviceConfigItemInfo *it : pagetest::allItems(tree())) {
         if (!isValueKind(*it))
             continue;
         if (!values.contains(it->cmd))
@@ -1322,7 +1310,7 @@ QString TestDevicePageProperty::stepLoad(bool otherUnit)
     // Each value of the file that differs from the device's is pending;
     // one that equals it is not; items the file lacks keep what they had.
     // The unit's identity is never taken.
-    for (_sDeviceConfigItemInfo *it : itemsOf(tree())) {
+    for (_sDeviceConfigItemInfo *it : pagetest::allItems(tree())) {
         if (!isValueKind(*it))
             continue;
         if (kIdentityCodes.contains(it->cmd) || !fileValues.contains(it->cmd)) {
@@ -1403,7 +1391,7 @@ QString TestDevicePageProperty::stepClamp()
     if (!m_yvForm)
         return QString();
     QVector<_sDeviceConfigItemInfo *> numbers;
-    for (_sDeviceConfigItemInfo *it : itemsOf(tree()))
+    for (_sDeviceConfigItemInfo *it : pagetest::allItems(tree()))
         if (it->kind == EDIT_NUM)
             numbers << it;
     QJsonObject own;
@@ -1474,7 +1462,10 @@ bool TestDevicePageProperty::ensureActive()
 
 QString TestDevicePageProperty::logTail(int lines) const
 {
-    const QStringList all = m_log ? m_log->lines() : QStringList();
+    QStringList all;
+    for (const QString &line : m_log ? m_log->lines() : QStringList())
+        if (!line.trimmed().isEmpty())
+            all << line.trimmed();
     return all.mid(std::max(0, all.size() - lines)).join('\n');
 }
 
@@ -1549,7 +1540,7 @@ QString TestDevicePageProperty::checkDeviceValues()
 
 QString TestDevicePageProperty::checkPending()
 {
-    for (const _sDeviceConfigItemInfo *it : itemsOf(tree())) {
+    for (const _sDeviceConfigItemInfo *it : pagetest::allItems(tree())) {
         if (!it->changed || !isValueKind(*it))
             continue;
         if (pagetest::sameValue(*it, it->newValue, it->deviceValue))
@@ -1570,7 +1561,7 @@ QString TestDevicePageProperty::checkModifiedTable()
             return "MODIFIED PARAMETERS shows " + row.code + " = " + row.current + ", pending " +
                    QString::number(it->newValue.number);
     }
-    for (const _sDeviceConfigItemInfo *it : itemsOf(tree()))
+    for (const _sDeviceConfigItemInfo *it : pagetest::allItems(tree()))
         if (it->changed)
             pending << it->cmd;
     return listed == pending ? QString()
@@ -1659,7 +1650,7 @@ QString TestDevicePageProperty::checkSettingCode()
             return "the setting code carries " + code + ", the unit's identity";
     QStringList pending;
     if (!anyInvertedPair())
-        for (const _sDeviceConfigItemInfo *it : itemsOf(tree()))
+        for (const _sDeviceConfigItemInfo *it : pagetest::allItems(tree()))
             if (it->changed && isValueKind(*it))
                 pending << it->cmd;
     return coded == pending ? QString()
@@ -1688,6 +1679,10 @@ int main(int argc, char **argv)
         }
         rest << argv[i];
     }
+    // QtTest ends a test function after five minutes; a long run takes
+    // longer (two seconds a step on a busy machine).
+    if (qEnvironmentVariableIsEmpty("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(std::max(300000LL, 2000LL * g_steps + 120000)));
     int restCount = rest.size();
     rest << nullptr;
     QApplication app(restCount, rest.data());
