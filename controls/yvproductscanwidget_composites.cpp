@@ -61,7 +61,12 @@ void yvProductScanWidget_CompositeControl::slot_updateValue()
 
 void yvProductScanWidget_CompositeControl::slot_Restore()
 {
+    // The rows show the records again; a selector that moves to show the
+    // device's value reports it as a change, which must not reset what is
+    // pending in the rows that depend on it.
+    m_restoring = true;
     emit signal_Restore();
+    m_restoring = false;
 }
 
 void yvProductScanWidget_CompositeControl::slot_changeConfig()
@@ -285,7 +290,7 @@ void yvProductScanWidget_ThreeInterControl::slot_changeConfig()
         int n = -1;
         _subGetItemIntValue(0, n);
         YV_LOG(3, "%d", n);
-        _subShowItemUI(n);
+        _subShowItemUI(n, m_restoring);
     }
     emit signal_changeConfig();
 }
@@ -314,7 +319,8 @@ void yvProductScanWidget_TwoInterControl::slot_changeConfig()
     yvControl_ItemConfiguration *first = rowAt(0);
     if (first && sender() == first) {
         first->getSwitchStatus(m_switchOn);
-        if (yvControl_ItemConfiguration *second = rowAt(1))
+        yvControl_ItemConfiguration *second = rowAt(1);
+        if (second && !m_restoring)
             second->slot_updateValue();
         _subShowSecondRow();
     }

@@ -11,7 +11,11 @@
 //                "possibility0"), which shows, hides and re-titles the dependent
 //                rows and keeps or resets their values
 //   TWOINTER_R   yvProductScanWidget_TwoInterControl   a switch and the row it shows
-//                while on
+//                while on; turned by the user, it resets that row's value
+//
+// When the rows show the records again (slot_Restore, after a read), a
+// selector that moves to the device's value only shows, hides and re-titles
+// its dependent rows: their pending values stay.
 //
 // A composite relays the page's broadcasts and commands to its rows and the
 // rows' change notifications to the page, so a page wires it exactly like a
@@ -90,6 +94,10 @@ protected:
     QVector<yvControl_ItemConfiguration *> m_rows;
     float m_dpi = 96.0f;
     float m_zoom = 1.0f;
+    // While the rows show the records again (slot_Restore): a selector's
+    // change comes from the records, not from the user, and only changes
+    // the look of the dependent rows.
+    bool m_restoring = false;
 };
 
 class yvProductScanWidget_MinMaxControl : public yvProductScanWidget_CompositeControl

@@ -451,6 +451,11 @@ void yvProductScanWidget_DeviceMidConfigs::slot_cust4changeConfig()
 void yvProductScanWidget_DeviceMidConfigs::slot_resetConfigClicked()
 {
     emit signal_resetValue();
+    // The rows dropped their changes, not all of them with a report of their
+    // own (a character row reports none, a number row only once its text is
+    // stored again after the typing pause): the tables, which WRITE follows,
+    // and the setting code follow the records at once.
+    emit signal_updateValue(true, QString());
 }
 
 void yvProductScanWidget_DeviceMidConfigs::slot_confirmConfigClicked()

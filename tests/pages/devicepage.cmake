@@ -55,3 +55,11 @@ set_tests_properties(pages_devicepage_window PROPERTIES LABELS sanitize TIMEOUT 
 # accessibility interfaces, as the AT-SPI bridge reads them).
 tolvane_add_test(pages_devicepage_access SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_devicepage_access.cpp
   LIBS tolvane_pagetest LABELS sanitize ENV ${TOLVANE_WIDGET_LSAN})
+# One seeded property test: random sequences of what users and devices do
+# on the real page against the simulator, checked after every step. CI runs
+# the fixed seed; a longer run takes --seed N --steps M.
+tolvane_add_test(pages_devicepage_property SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_devicepage_property.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/devicepage_rig.h ${CMAKE_CURRENT_LIST_DIR}/saved_values.py
+  LIBS tolvane_pagetest tolvane_navigation LABELS sanitize
+  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN} TIMEOUT 300)
+tolvane_also_in_yv_text_form(pages_devicepage_property)

@@ -170,6 +170,17 @@ _sDeviceConfigItemInfo *itemOf(const ConfigItemTree &tree, const QString &cmd)
     return nullptr;
 }
 
+QVector<_sDeviceConfigItemInfo *> allItems(const ConfigItemTree &tree)
+{
+    QVector<_sDeviceConfigItemInfo *> out;
+    readplan::TreePosition p;
+    while (_sDeviceConfigItemInfo *item = readplan::currentItem(tree, p)) {
+        out << item;
+        readplan::advance(p);
+    }
+    return out;
+}
+
 QByteArray pythonFrame(int type, const QByteArray &payload)
 {
     const QString script = QStringLiteral(
@@ -222,6 +233,43 @@ QByteArray storedLongText(const QJsonObject &store, const QStringList &ids)
     return text;
 }
 
+QString blockDifference(const _sDeviceConfigItemInfo &item, const ConfigItemValue &block, const QJsonObject &entry)
+{
+    const QString kind = entry.value("kind").toString();
+    const QJsonValue value = entry.value("value");
+    QString mine, theirs;
+    if (kind == "text") {
+        const QByteArray bytes = QByteArray::fromHex(value.toString().toLatin1());
+        const uint32_t limit = std::min(item.defaultValue.maxLength, ConfigItemValue::kTextCapacity);
+        mine = block.textBytes().toHex();
+        theirs = bytes.left(int(limit)).toHex();
+    } else if (kind == "choice") {
+        mine = block.selectedText;
+        theirs = value.toString();
+    } else {
+        const uint32_t n = uint32_t(value.toDouble());
+        theirs = QString::number(n);
+        switch (item.kind) {
+        case RADIO:
+            mine = QString::number(block.on);
+            theirs = QString::number(n != 0 ? 1 : 0);
+            break;
+        case SELT_TWO_CHAR:
+            mine = QString::number(block.charCode);
+            break;
+        case EDIT_NUM:
+            mine = QString::number(block.number);
+            break;
+        case SELT:
+            mine = QString::number(uint32_t(block.selected));
+            break;
+        default:
+            return QString();
+        }
+    }
+    return mine == theirs ? QString() : "item " + mine + ", device " + theirs;
+}
+
 QStringList differencesFromStore(const ConfigItemTree &tree, const QJsonObject &store, bool everyItem)
 {
     QStringList out;
@@ -239,40 +287,9 @@ QStringList differencesFromStore(const ConfigItemTree &tree, const QJsonObject &
                 out << label + ": text " + d.textBytes().toHex() + ", device " + storedLongText(store, *ids).toHex();
             continue;
         }
-        const QString kind = entry.value("kind").toString();
-        const QJsonValue value = entry.value("value");
-        QString mine, theirs;
-        if (kind == "text") {
-            const QByteArray bytes = QByteArray::fromHex(value.toString().toLatin1());
-            const uint32_t limit = std::min(d.maxLength, ConfigItemValue::kTextCapacity);
-            mine = d.textBytes().toHex();
-            theirs = bytes.left(int(limit)).toHex();
-        } else if (kind == "choice") {
-            mine = d.selectedText;
-            theirs = value.toString();
-        } else {
-            const uint32_t n = uint32_t(value.toDouble());
-            theirs = QString::number(n);
-            switch (item->kind) {
-            case RADIO:
-                mine = QString::number(d.on);
-                theirs = QString::number(n != 0 ? 1 : 0);
-                break;
-            case SELT_TWO_CHAR:
-                mine = QString::number(d.charCode);
-                break;
-            case EDIT_NUM:
-                mine = QString::number(d.number);
-                break;
-            case SELT:
-                mine = QString::number(uint32_t(d.selected));
-                break;
-            default:
-                continue;
-            }
-        }
-        if (mine != theirs)
-            out << label + ": item " + mine + ", device " + theirs;
+        const QString difference = blockDifference(*item, d, entry);
+        if (!difference.isEmpty())
+            out << label + ": " + difference;
     }
     return out;
 }

@@ -258,6 +258,8 @@ void setNewValue(_sDeviceConfigItemInfo *item, const ConfigItemValue &value);
 bool sameValue(const _sDeviceConfigItemInfo &item, const ConfigItemValue &a, const ConfigItemValue &b);
 // The item with that code, or null.
 _sDeviceConfigItemInfo *itemOf(const ConfigItemTree &tree, const QString &cmd);
+// Every item of the tree in tree order.
+QVector<_sDeviceConfigItemInfo *> allItems(const ConfigItemTree &tree);
 
 // A 0x7E frame built by Python: 7E, type, payload length (16 bits, low
 // byte first), payload, binascii.crc_hqx over all of it (low byte first), 7F.
@@ -298,6 +300,10 @@ struct PaneRig
 // window reads those too). The STX/ETX long texts are put together from
 // their ids.
 QStringList differencesFromStore(const ConfigItemTree &tree, const QJsonObject &store, bool everyItem);
+// Whether a value block of the item holds the value of a store entry
+// ({"kind", "value"} as the simulator dumps it; a text compared up to the
+// item's length): empty when it does, else "item ..., device ...".
+QString blockDifference(const _sDeviceConfigItemInfo &item, const ConfigItemValue &block, const QJsonObject &entry);
 // The text of an STX/ETX long text from the store (characters up to 255).
 QByteArray storedLongText(const QJsonObject &store, const QStringList &ids);
 

@@ -8,6 +8,7 @@
 #include "../navigation/home_test_util.h"
 #include "controls/control_style.h"
 #include "controls/setcode_image.h"
+#include "controls/yvchildrenwidget_seltchars.h"
 #include "controls/yvcontrol_itemconfiguration.h"
 #include "controls/yvcontrol_questionbank.h"
 #include "controls/yvcontrol_switchbutton.h"
@@ -33,6 +34,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -145,6 +147,9 @@ private slots:
     void ocrWriteTheScannerPartlyRefuses();
     void ocrPageShownThroughARestoreFactory();
     void hiddenItemChangedByALoadIsListed();
+    void resetLeavesNothingListed();
+    void dependentEditSurvivesAReread_data();
+    void dependentEditSurvivesAReread();
     void usersRoad_data();
     void usersRoad();
     void invertedRangeIsNeitherCodedNorWritten();
@@ -958,6 +963,121 @@ void TestDevicePageSim::hiddenItemChangedByALoadIsListed()
     QTRY_COMPARE(modifiedNames(rig.page()), QStringList());
     rig.main.reset();
     QVERIFY(m_sim.remove("hidden"));
+}
+
+void TestDevicePageSim::resetLeavesNothingListed()
+{
+    // The user picks other terminator characters and types a longer LED
+    // time, then presses RESET: both rows show the device's values again,
+    // and the modified table, which WRITE follows, lists nothing at once
+    // (a number row stores its text anew only after its typing pause, and
+    // a character row never reports a dropped change itself).
+    Rig rig;
+    QVERIFY(openShipped(rig, m_sim, "reset", "Larkspur L100"));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    editor->slot_itemClicked("Data Formatting", "Terminator");
+    yvControl_ItemConfiguration *terminator = rowOf(editor, "TRMCHR");
+    QVERIFY(terminator && terminator->pickerButton());
+    const QString shown = terminator->pickerButton()->text();
+    terminator->pickerButton()->click();
+    QPointer<yvChildrenWidget_seltchars> picker = terminator->picker();
+    QVERIFY(picker);
+    picker->selectionList()->setCurrentRow(1);
+    picker->deleteButton()->click();
+    const QList<QListWidgetItem *> found = picker->elementList()->findItems("A", Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    picker->slot_onLeftItemClicked(found.first());
+    picker->saveButton()->click();
+    QTRY_COMPARE(modifiedNames(rig.page()), QStringList({"Terminator"}));
+
+    QTest::mouseClick(editor->resetButton(), Qt::LeftButton);
+    QCOMPARE(terminator->item()->changed, uint8_t(0));
+    QCOMPARE(terminator->pickerButton()->text(), shown);
+    yvControl_WxpandTableWidget *modified = rig.page()->changesPane()->modifiedTable();
+    QTRY_VERIFY(!modified->refillTimer()->isActive());
+    QCOMPARE(modifiedNames(rig.page()), QStringList());
+
+    editor->slot_itemClicked("Beeper and Indicator", "Good Read LED");
+    yvControl_ItemConfiguration *led = rowOf(editor, "LEDDUR");
+    QVERIFY(led);
+    typeInto(led, QString::number(led->item()->deviceValue.number + 1));
+    led->slot_EditTimer(); // the typing pause is over
+    QTRY_COMPARE(modifiedNames(rig.page()), QStringList({"LED Duration (ms)"}));
+    QTest::mouseClick(editor->resetButton(), Qt::LeftButton);
+    QVERIFY(led->isStorePending()); // the shown device value is stored again after the pause
+    QTRY_VERIFY(!modified->refillTimer()->isActive());
+    QCOMPARE(modifiedNames(rig.page()), QStringList());
+
+    // WRITE has nothing to send.
+    m_sim.clearLog("reset");
+    DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    rig.page()->changesPane()->writeButton()->click();
+    QCOMPARE(answerer.count(), 1);
+    QCOMPARE(answerer.last().text,
+             QString("Parameter settings have not been modified, no write operation is required."));
+    QCOMPARE(m_sim.received("reset"), QByteArray());
+    rig.main.reset();
+    QVERIFY(m_sim.remove("reset"));
+}
+
+void TestDevicePageSim::dependentEditSurvivesAReread_data()
+{
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<int>("before"); // what the device holds at first
+    QTest::addColumn<int>("after");  // what it holds when read again
+    QTest::addColumn<QString>("dependent");
+    QTest::addColumn<bool>("shownAfter"); // the selector's new value shows the dependent row
+    // Same Code Delay switches its time row; the scan mode re-titles the
+    // scan duration row (mode 0 resets it when the user picks it).
+    QTest::newRow("switch turned off") << "SCNSCD" << 1 << 0 << "SCNSCT" << false;
+    QTest::newRow("scan mode changed") << "SCNMOD" << 1 << 0 << "SCNDUR" << true;
+}
+
+void TestDevicePageSim::dependentEditSurvivesAReread()
+{
+    // The user types a value into a dependent row; meanwhile the device's
+    // own keys change the row's selector. Power off and on reads the device
+    // again: the selector shows the device's value, and the typed value,
+    // which the device does not hold, stays pending and shown.
+    QFETCH(QString, selector);
+    QFETCH(int, before);
+    QFETCH(int, after);
+    QFETCH(QString, dependent);
+    QFETCH(bool, shownAfter);
+    static int rows = 0;
+    const QString id = QString("dependent%1").arg(++rows);
+    Rig rig;
+    QVERIFY(openShipped(rig, m_sim, id, "Larkspur L100", {{"values", QJsonObject{{selector, before}}}}));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    editor->slot_itemClicked("Scan Mode", "Trigger Mode");
+    yvControl_ItemConfiguration *row = rowOf(editor, dependent);
+    QVERIFY(row && row->isVisibleTo(editor));
+    _sDeviceConfigItemInfo *item = row->item();
+    const QString typed = QString::number(item->deviceValue.number + 7);
+    typeInto(row, typed);
+    row->slot_EditTimer(); // the typing pause is over
+    QCOMPARE(item->changed, uint8_t(1));
+    QTRY_COMPARE(modifiedNames(rig.page()), QStringList({item->name}));
+
+    rig.page()->powerButton()->click();
+    QTRY_VERIFY(!rig.page()->engine()->isOpen());
+    m_sim.request({{"cmd", "set_values"}, {"id", id}, {"values", QJsonObject{{selector, after}}}});
+    rig.page()->powerButton()->click();
+    QVERIFY(rig.waitIdle());
+    QCOMPARE(rig.restores->count(), 1);
+    QCOMPARE(pagetest::differencesFromStore(rig.page()->mainTree(), pagetest::deviceStore(m_sim, id), true),
+             QStringList());
+
+    QCOMPARE(item->changed, uint8_t(1));
+    QCOMPARE(QString::number(item->newValue.number), typed);
+    row = rowOf(editor, dependent);
+    QVERIFY(row);
+    QCOMPARE(row->isVisibleTo(editor), shownAfter);
+    QCOMPARE(row->lineEdit()->text(), typed);
+    QTRY_COMPARE(modifiedNames(rig.page()), QStringList({item->name}));
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
 }
 
 void TestDevicePageSim::usersRoad_data()

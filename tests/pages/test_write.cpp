@@ -40,17 +40,6 @@ bool carried(int protocol, const _sDeviceConfigItemInfo &item)
     }
 }
 
-QVector<_sDeviceConfigItemInfo *> allItems(const ConfigItemTree &tree)
-{
-    QVector<_sDeviceConfigItemInfo *> out;
-    readplan::TreePosition p;
-    while (_sDeviceConfigItemInfo *item = readplan::currentItem(tree, p)) {
-        out << item;
-        readplan::advance(p);
-    }
-    return out;
-}
-
 const char *const kWriteTitle = "Write device configuration";
 const char *const kNotWritten = "These parameters were not written to the device and remain modified:";
 

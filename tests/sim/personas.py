@@ -93,8 +93,13 @@ class TextScanner(Persona):
         super().__init__(options)
         self.values = dict(dc.TEXT_VALUES)
         self.values.update(self.options.get("values", {}))
+        # The unit's identity (its serial number, ...): the option "identity"
+        # over the contract's values; part of the factory configuration, so
+        # that a restore keeps it as a real unit keeps its serial number.
+        identity = dict(dc.TEXT_VALUES)
+        identity.update(self.options.get("identity", {}))
         self.store = value_store.Store(self.options.get("family", dc.TEXT_FAMILY), self.options.get("values"),
-                                       dc.TEXT_VALUES)
+                                       identity)
 
     def set_options(self, options):
         for key in ("camera", "answer_order", "own_values", "order_seed", "leave_out"):

@@ -681,6 +681,13 @@ class ValueStore(SimTestCase):
                 self.assertNotEqual(port.read(), factory[1])
                 self.answers(port, read, written)
 
+        # A unit's identity is its own through a factory restore: a text
+        # scanner with the option "identity" keeps its serial number.
+        _, port = self.serial("text", identity={"INF_SN": "B5800002"}, values={"SCNDUR": 5})
+        self.answers(port, b"{YV:INF_SN?,SCNDUR?}", b"!{A|INF_SN=B5800002;SCNDUR5;}")
+        self.answers(port, *text(b"MNUFDL"))
+        self.answers(port, b"{YV:INF_SN?,SCNDUR?}", b"!{A|INF_SN=B5800002;SCNDUR3000;}")
+
         dev_id, port = self.serial("dongle")
         read = self.frame(0x01, b"APOT?")
         ask = lambda request: check_frame(self, port.ask(request, want=7))

@@ -1,0 +1,1695 @@
+// A seeded property test of the device page: the real page in the real main
+// window against the scanner simulator, driven through random sequences of
+// what users and devices do, and held after every step to what the page
+// must never lose sight of:
+//   - each row shows its pending value or its device value, and a row whose
+//     text is no valid value (red) has nothing pending that could be sent;
+//   - MODIFIED PARAMETERS lists exactly what WRITE sends (the bytes on the
+//     wire), and nothing pending is outside its item's range;
+//   - after a WRITE the simulator holds exactly what the box calls written;
+//   - the page's device values are what the device last told it;
+//   - the unit's identity (its serial number) never changes;
+//   - a saved file holds the device values (read by Python's json).
+//
+// Users: pick sub-groups, type into number fields with and without pauses
+// (digits, ".", ",", "-", U+2212, letters, full-width and Arabic-Indic
+// digits, emptying), switch and choose, RESET, WRITE, save, load a file
+// saved from another unit of the same product or from this one, power off
+// and on (a re-read), restore the factory configuration. Devices: change
+// their own values, refuse a write, keep a value of their own for a write
+// (the "{YV:" form tells it), answer writes in another order, go away in the
+// middle of a write and come back.
+//
+// The run's seed and step count: --seed N --steps M on the command line, or
+// TOLVANE_PROPERTY_SEED / TOLVANE_PROPERTY_STEPS; CI runs the defaults. A
+// failure prints the seed, the step and every step so far, so that the run
+// replays with the same seed and that many steps.
+#include "controls/control_style.h"
+#include "controls/setcode_image.h"
+#include "controls/item_rules.h"
+#include "controls/yvchildrenwidget_seltchars.h"
+#include "controls/yvcontrol_itemconfiguration.h"
+#include "controls/yvcontrol_questionbank.h"
+#include "controls/yvcontrol_switchbutton.h"
+#include "controls/yvcontrol_wxpandtablewidget.h"
+#include "controls/yvproductscanwidget_composites.h"
+#include "devicepage_rig.h"
+#include "dialoganswerer.h"
+#include "pages/read_plan.h"
+#include "pages/yvproductscanwidget_devicelefttitle.h"
+#include "pages/yvproductscanwidget_devicerighttable.h"
+#include "pagetest.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <memory>
+#include <random>
+
+using namespace testsupport;
+using pagetest::Rig;
+
+namespace {
+
+// Faults of the page that colleagues are mending. While a switch is on,
+// the driver leaves out the step that meets the fault (the checks stay), so
+// that a run goes on to find others.
+namespace knownfault {
+// Loading another unit's file makes its serial number a pending change.
+constexpr bool kIdentityFromFile = true;
+// A red number field keeps the value a pause stored before.
+constexpr bool kRedRowKeepsEarlierStore = true;
+// Characters outside ASCII are dropped key by key; a paste with a line end
+// is refused whole.
+constexpr bool kNonAsciiDropped = true;
+// An emptied dependent number row is stored as 0 when the selector changes.
+constexpr bool kEmptiedDependentStoresZero = true;
+// A min/max pair built while inverted shows no red row (the check that an
+// inverted pair shows a red row is left out while it is on).
+constexpr bool kRebuiltPairHidesInversion = true;
+} // namespace knownfault
+
+const char kProduct[] = "Larkspur L100";
+const char kPlatform[] = "LKA1";
+// The items that name the unit rather than configure it.
+const QStringList kIdentityCodes{"INF_SN"};
+
+const char kWritten[] = "Successfully written device configuration.";
+const char kNothingToWrite[] = "Parameter settings have not been modified, no write operation is required.";
+const char kNotWritten[] = "These parameters were not written to the device and remain modified:";
+const char kNotSent[] = "These parameters were not sent:";
+const char kInterrupted[] = "The device was disconnected and the write was interrupted.";
+const char kInvertedNotWritten[] = "Nothing was written to the device.";
+const char kWriteTimeout[] = "Writing device configuration timeout.";
+// Later than the write's watchdog (1 s, four times as long here) after the
+// engine's reply time-out (300 ms, the same): the write has given up.
+constexpr int kLateAnswerMs = 10000;
+
+const QString kInvalidStyle = QString::fromLatin1(controlstyle::kLineEditInvalid);
+
+// Default run: CI's fixed seed and a few hundred steps.
+constexpr quint32 kDefaultSeed = 5021;
+constexpr int kDefaultSteps = 300;
+
+quint32 g_seed = kDefaultSeed;
+int g_steps = kDefaultSteps;
+
+// The dice of a run: std::mt19937 gives the same numbers everywhere, and
+// the draws below use no library distribution.
+class Dice
+{
+public:
+    explicit Dice(quint32 seed) : m_gen(seed) {}
+    int below(int n) { return n <= 1 ? 0 : int(m_gen() % quint32(n)); }
+    bool percent(int p) { return below(100) < p; }
+    int between(int low, int high) { return low + below(high - low + 1); }
+    template <typename T>
+    const T &pick(const QVector<T> &v)
+    {
+        return v.at(below(v.size()));
+    }
+    QString pick(const QStringList &v) { return v.at(below(v.size())); }
+
+private:
+    std::mt19937 m_gen;
+};
+
+bool isValueKind(const _sDeviceConfigItemInfo &item)
+{
+    return item.kind >= RADIO && item.kind <= SELT && item.kind != SELT_ONE_CHAR && !item.cmd.isEmpty();
+}
+
+// A number field's text is a value of its item: decimal ASCII digits, at
+// most ten, within 32 bits and the item's range; a field without a range
+// takes no leading zero.
+bool validNumberText(const QString &text, const ConfigItemValue &limits)
+{
+    if (text.isEmpty() || text.size() > 10)
+        return false;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    if (limits.min == 0 && limits.max == 0 && text.size() > 1 && text.at(0) == QLatin1Char('0'))
+        return false;
+    const qulonglong n = text.toULongLong();
+    return n <= 0xFFFFFFFFull && n >= limits.min && (limits.max == 0 || n <= limits.max);
+}
+
+bool inRange(const _sDeviceConfigItemInfo &item, uint32_t n)
+{
+    return n >= item.defaultValue.min && (item.defaultValue.max == 0 || n <= item.defaultValue.max);
+}
+
+// A value's text as a store entry takes it ({"kind", "value"}), for the
+// values the driver gives devices.
+QString latin1(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.constData(), bytes.size());
+}
+
+// The store dump's values as the simulator's "values" option takes them.
+QJsonObject seedsOf(const QJsonObject &store)
+{
+    QJsonObject seeds;
+    for (auto it = store.begin(); it != store.end(); ++it) {
+        const QJsonObject entry = it.value().toObject();
+        const QString kind = entry.value("kind").toString();
+        if (kind == "text")
+            seeds.insert(it.key(), latin1(QByteArray::fromHex(entry.value("value").toString().toLatin1())));
+        else
+            seeds.insert(it.key(), entry.value("value"));
+    }
+    return seeds;
+}
+
+// The "{YV:" write commands among the bytes a device got, as (code, value
+// text) elements in the order sent. Elements are split at commas that no
+// backslash escapes.
+QVector<QPair<QString, QString>> writtenElements(const QByteArray &bytes)
+{
+    QVector<QPair<QString, QString>> out;
+    int at = 0;
+    while ((at = bytes.indexOf("{YV:", at)) >= 0) {
+        const int end = bytes.indexOf('}', at);
+        if (end < 0)
+            break;
+        const QByteArray body = bytes.mid(at + 4, end - at - 4);
+        at = end + 1;
+        // A read asks "CODE?" (a code of six characters) for each item.
+        if (body.size() >= 7 && body.at(6) == '?')
+            continue;
+        QByteArray element;
+        for (int i = 0; i <= body.size(); ++i) {
+            const char c = i < body.size() ? body.at(i) : ',';
+            if (c == '\\' && i + 1 < body.size()) {
+                element += c;
+                element += body.at(++i);
+                continue;
+            }
+            if (c != ',') {
+                element += c;
+                continue;
+            }
+            if (!element.isEmpty())
+                out << qMakePair(QString::fromLatin1(element.left(6)), QString::fromLatin1(element.mid(6)));
+            element.clear();
+        }
+    }
+    return out;
+}
+
+// The rows of a table: command code -> (name, value in effect, device value).
+struct TableRow
+{
+    QString name;
+    QString current;
+    QString device;
+    QString code;
+};
+
+QVector<TableRow> tableRows(yvControl_WxpandTableWidget *section)
+{
+    QVector<TableRow> rows;
+    QTableWidget *table = section->table();
+    for (int r = 0; r < table->rowCount(); ++r) {
+        auto text = [&](int c) { return table->item(r, c) ? table->item(r, c)->text() : QString(); };
+        rows << TableRow{text(0), text(1), text(2), text(4)};
+    }
+    return rows;
+}
+
+// The item rows the editor shows: plain rows and the rows of composites
+// (custom pages are not driven here).
+QVector<yvControl_ItemConfiguration *> shownRows(yvProductScanWidget_DeviceMidConfigs *editor)
+{
+    QVector<yvControl_ItemConfiguration *> rows;
+    for (QWidget *w : editor->controls()) {
+        if (auto *row = qobject_cast<yvControl_ItemConfiguration *>(w))
+            rows << row;
+        else if (auto *composite = qobject_cast<yvProductScanWidget_CompositeControl *>(w))
+            for (yvControl_ItemConfiguration *row : composite->rows())
+                rows << row;
+    }
+    return rows;
+}
+
+QVector<yvProductScanWidget_MinMaxControl *> shownPairs(yvProductScanWidget_DeviceMidConfigs *editor)
+{
+    QVector<yvProductScanWidget_MinMaxControl *> pairs;
+    for (QWidget *w : editor->controls())
+        if (auto *pair = qobject_cast<yvProductScanWidget_MinMaxControl *>(w))
+            pairs << pair;
+    return pairs;
+}
+
+// A button pressed as a click does it: it takes the focus (a field being
+// edited reports the end of editing), then acts.
+void press(QAbstractButton *button)
+{
+    button->setFocus(Qt::MouseFocusReason);
+    button->click();
+}
+
+// The values in effect of a min/max pair are inverted (the device's own
+// or pending ones): its rows show it.
+bool invertedInEffect(const yvProductScanWidget_MinMaxControl *pair)
+{
+    return itemrules::valueInEffect(*pair->rows().at(0)->item()).number >
+           itemrules::valueInEffect(*pair->rows().at(1)->item()).number;
+}
+
+bool isRed(const yvControl_ItemConfiguration *row)
+{
+    return row->lineEdit() && row->lineEdit()->styleSheet() == kInvalidStyle;
+}
+
+// The names a write's box lists under a heading, and the number it sums up
+// as "(+n)".
+QStringList namesUnder(const QString &text, const QString &heading, int *more)
+{
+    QStringList names;
+    const int at = text.indexOf(heading);
+    if (at < 0)
+        return names;
+    const QStringList lines = text.mid(at + heading.size()).split('\n');
+    for (int i = 1; i < lines.size() && !lines.at(i).isEmpty(); ++i) {
+        const QString line = lines.at(i);
+        if (line.startsWith("(+") && line.endsWith(')')) {
+            *more += line.mid(2, line.size() - 3).toInt();
+            continue;
+        }
+        names << line;
+    }
+    return names;
+}
+
+// A simulated unit of the product and the page opened on it.
+struct Unit
+{
+    QString simId;
+    QString serial;
+    QString path;
+    QString requestId;
+};
+
+} // namespace
+
+class TestDevicePageProperty : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void holdsTheTruth();
+
+private:
+    // --- units and pages ---
+    QJsonObject randomDeviceValues(const ConfigItemTree &tree);
+    QString addUnit(Unit &unit, const QString &serial, const QJsonObject &values);
+    QString openPage(Unit &unit);
+    QString makeOtherUnitFiles();
+    QString savePage(const QString &path);
+    QJsonObject store(const Unit &unit) { return pagetest::deviceStore(m_sim, unit.simId); }
+
+    // --- steps ---
+    QString runStep();
+    QString stepPickSubGroup();
+    QString stepType();
+    QString stepSwitchOrChoose();
+    QString stepReset();
+    QString stepWrite(bool unplug);
+    QString stepSave();
+    QString stepLoad(bool otherUnit);
+    QString stepReread();
+    QString stepDeviceChangesValues();
+    QString stepClamp();
+    QString stepSpecialSet();
+
+    // --- helpers of the steps ---
+    QString pickSubGroup(const QString &group, const QString &subgroup);
+    QString pause(yvControl_ItemConfiguration *row);
+    QString typedChunk(yvControl_ItemConfiguration *row, QString &model, bool first);
+    QString checkTypedRow(yvControl_ItemConfiguration *row, const QString &text, const QString &when);
+    QString afterWrite(const QString &boxText, const QVector<QPair<QString, QString>> &sent,
+                       const QJsonObject &storeBefore, bool interrupted);
+    QString pendingThroughRead(const QMap<QString, ConfigItemValue> &pendingBefore);
+    QMap<QString, ConfigItemValue> pendingValues() const;
+    QString readSaved(const QString &path, QJsonObject &values);
+    QString replug();
+    bool ensureActive();
+    QString settle(const QString &what);
+    // The last lines of the program's logs, for a failure's report.
+    QString logTail(int lines) const;
+    bool anyInvertedPair() const;
+    // The group and sub-group of a pending inverted min/max pair, or none.
+    QPair<QString, QString> invertedPairPlace() const;
+    bool dependentRowEmpty() const;
+
+    // --- the checks after every step ---
+    QString checkAll();
+    QString checkIdentity();
+    QString checkDeviceValues();
+    QString checkPending();
+    QString checkModifiedTable();
+    QString checkRows();
+    QString checkSettingCode();
+
+    yvProductWidget_ProductScanDevice *page() const { return m_rig->page(); }
+    yvProductScanWidget_DeviceMidConfigs *editor() const { return page()->editorPane(); }
+    yvProductScanWidget_DeviceRightTable *pane() const { return page()->changesPane(); }
+    ConfigItemTree &tree() const { return page()->mainTree(); }
+    _sDeviceConfigItemInfo *item(const QString &code) const { return pagetest::itemOf(tree(), code); }
+    void note(const QString &line) { m_trace << QString("%1. %2").arg(m_step + 1).arg(line); }
+
+    std::unique_ptr<TempAppFolder> m_folder;
+    std::unique_ptr<pagetest::SlowDevice> m_slow;
+    ScannerSim m_sim;
+    std::unique_ptr<Rig> m_rig;
+    std::unique_ptr<Dice> m_dice;
+    std::unique_ptr<LogCapture> m_log;
+    bool m_yvForm = false;
+    Unit m_unit;
+    int m_plugs = 0;
+    int m_step = 0;
+    QStringList m_trace;
+    // What the device last told the page, as the simulator's store dump.
+    QJsonObject m_known;
+    // Texts typed into the shown rows since they were built, by code.
+    QMap<QString, QString> m_typed;
+    QStringList m_otherUnitFiles;
+    QStringList m_ownFiles;
+    int m_saves = 0;
+};
+
+void TestDevicePageProperty::initTestCase()
+{
+    m_folder.reset(new TempAppFolder);
+    const QString failed = pagetest::startPageArea(*m_folder, m_sim);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    // The engine's reply time-outs and the page's watch timers run four
+    // times as long: only a device that does not answer meets them.
+    m_slow.reset(new pagetest::SlowDevice(4));
+    m_yvForm = qgetenv("TOLVANE_SIM_TEXT_FORM") == "yv";
+    QDir().mkpath(m_folder->home() + "/saves");
+    // The setting codes are drawn by the zint the application folder links.
+    QDir().mkpath(m_folder->app() + "/bin");
+    QVERIFY(QFile::link(QFileInfo(testsupport::buildAppDir() + "/bin/zint").symLinkTarget(),
+                        m_folder->app() + "/bin/zint"));
+}
+
+void TestDevicePageProperty::cleanupTestCase()
+{
+    m_rig.reset();
+    m_slow.reset();
+}
+
+// ---------------------------------------------------------------------------
+// Units and pages
+
+QJsonObject TestDevicePageProperty::randomDeviceValues(const ConfigItemTree &tree)
+{
+    static const QByteArray kPrintable = " !#$%&()*+-./0123456789:;<=>?@ABCXYZ[\\]^_`abcxyz{|}~,\"";
+    QJsonObject seeds;
+    for (_sDeviceConfigItemInfo *item : pagetest::allItems(tree)) {
+        if (!isValueKind(*item) || kIdentityCodes.contains(item->cmd))
+            continue;
+        const ConfigItemValue &d = item->defaultValue;
+        ConfigItemValue v;
+        v.maxLength = d.maxLength;
+        switch (item->kind) {
+        case RADIO:
+            v.on = uint8_t(m_dice->below(2));
+            break;
+        case SELT_TWO_CHAR:
+            v = pagetest::otherValue(*item, m_dice->below(4));
+            break;
+        case EDIT_NUM: {
+            const uint32_t high = d.max != 0 ? d.max : d.min + 100000;
+            const uint32_t span = std::min<uint32_t>(high - d.min, m_dice->percent(70) ? 500u : high - d.min);
+            v.number = d.min + uint32_t(m_dice->below(int(std::min<uint32_t>(span, 0x7FFFFFFF)) + 1));
+            break;
+        }
+        case EDIT_CHAR: {
+            const int budget = int(std::min<uint32_t>(std::max<uint32_t>(d.maxLength, 1), 8));
+            const int length = m_dice->between(d.allowEmpty ? 0 : 1, budget);
+            QByteArray text;
+            for (int i = 0; i < length; ++i)
+                text += kPrintable.at(m_dice->below(kPrintable.size()));
+            v.setText(text, d.maxLength);
+            break;
+        }
+        case SELT: {
+            const bool isText = d.valueType == SELT_VALUE_TEXT;
+            const int n = isText ? d.textList.size() : d.numberList.size();
+            if (n == 0)
+                continue;
+            const int pick = m_dice->below(n);
+            if (isText)
+                v.selectedText = d.textList.at(pick).textValue;
+            else
+                v.selected = int32_t(d.numberList.at(pick).value);
+            break;
+        }
+        default:
+            continue;
+        }
+        pagetest::addStoreSeed(seeds, *item, v);
+    }
+    return seeds;
+}
+
+QString TestDevicePageProperty::addUnit(Unit &unit, const QString &serial, const QJsonObject &values)
+{
+    unit.simId = QString("unit%1").arg(++m_plugs);
+    unit.serial = serial;
+    const QJsonObject options{{"identity", QJsonObject{{"INF_SN", serial}}}, {"values", values}};
+    unit.path = m_sim.addSerial(unit.simId, "text", options);
+    return unit.path.isEmpty() ? "the simulator did not add " + unit.simId + ": " + m_sim.error() : QString();
+}
+
+QString TestDevicePageProperty::openPage(Unit &unit)
+{
+    const _sProductPortAndConfigInfo request = pagetest::ptyRequest(unit.path, kProduct, kPlatform, 1);
+    unit.requestId = request.id;
+    m_rig->open(request);
+    if (!page() || page()->request().id != unit.requestId)
+        return "no page opened for " + unit.simId;
+    if (!m_rig->waitIdle(60000))
+        return "the page of " + unit.simId + " did not finish its read within a minute";
+    m_typed.clear();
+    return settle("the first read");
+}
+
+QString TestDevicePageProperty::savePage(const QString &path)
+{
+    DialogAnswerer answerer;
+    answerer.answerFile(path);
+    answerer.setAnswerAllMessages(true); // a note on pending edits
+    QFile::remove(path);
+    press(editor()->saveButton());
+    if (!pagetest::waitFor([&] { return !answerer.pending() && QFileInfo::exists(path); }))
+        return "the save did not write " + path;
+    for (const ShownDialog &shown : answerer.shown())
+        if (shown.kind == "message")
+            note("  box \"" + shown.title + "\": " + shown.text);
+    return settle("the save");
+}
+
+// Another unit of the same product: its own serial number and values; its
+// page saves two files (the second after it changed values of its own and
+// was read again), then goes.
+QString TestDevicePageProperty::makeOtherUnitFiles()
+{
+    Unit other;
+    const QString serial = QString("B58%1").arg(g_seed % 100000, 5, 10, QLatin1Char('0'));
+    pagetest::ProductTrees trees = pagetest::productTrees("larkspur");
+    QString failed = addUnit(other, serial, randomDeviceValues(trees.main->groups));
+    if (failed.isEmpty())
+        failed = openPage(other);
+    for (int i = 0; failed.isEmpty() && i < 2; ++i) {
+        if (i > 0) {
+            m_sim.request({{"cmd", "set_values"}, {"id", other.simId}, {"values", randomDeviceValues(tree())}});
+            page()->powerButton()->click();
+            if (!pagetest::waitFor([&] { return !page()->engine()->isOpen(); }))
+                return "the other unit's port did not close";
+            page()->powerButton()->click();
+            if (!m_rig->waitIdle(60000))
+                return "the other unit was not read again";
+        }
+        const QString path = QString("%1/other_unit_%2.json").arg(m_folder->home()).arg(i + 1);
+        failed = savePage(path);
+        m_otherUnitFiles << path;
+    }
+    if (failed.isEmpty()) {
+        m_rig->main->slot_closeProductPage(other.requestId);
+        m_sim.remove(other.simId);
+    }
+    return failed;
+}
+
+void TestDevicePageProperty::holdsTheTruth()
+{
+    m_dice.reset(new Dice(g_seed));
+    m_log.reset(new LogCapture);
+    m_rig.reset(new Rig);
+    QVERIFY(ensureActive());
+    qInfo("seed %u, %d steps, text replies in the %s form", g_seed, g_steps, m_yvForm ? "\"{YV:\"" : "\"!{A|\"");
+    QString failed = makeOtherUnitFiles();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    pagetest::ProductTrees trees = pagetest::productTrees("larkspur");
+    const QString serial = QString("A58%1").arg(g_seed % 100000, 5, 10, QLatin1Char('0'));
+    failed = addUnit(m_unit, serial, randomDeviceValues(trees.main->groups));
+    if (failed.isEmpty())
+        failed = openPage(m_unit);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    m_known = store(m_unit);
+    failed = checkAll();
+    QVERIFY2(failed.isEmpty(), qPrintable("after the first read: " + failed));
+
+    const bool timed = !qEnvironmentVariableIsEmpty("TOLVANE_PROPERTY_TRACE");
+    for (m_step = 0; m_step < g_steps; ++m_step) {
+        QElapsedTimer clock;
+        clock.start();
+        failed = runStep();
+        if (failed.isEmpty())
+            failed = checkAll();
+        if (timed)
+            m_trace << QString("   (%1 ms)").arg(clock.elapsed());
+        if (m_log->lines().size() > 20000)
+            m_log->clear();
+        if (!failed.isEmpty()) {
+            const QString report = QString("seed %1, step %2 of %3 failed: %4\nsteps so far:\n%5\nreplay: "
+                                           "--seed %1 --steps %2")
+                                       .arg(g_seed)
+                                       .arg(m_step + 1)
+                                       .arg(g_steps)
+                                       .arg(failed, m_trace.join('\n'));
+            QFAIL(qPrintable(report + "\nthe program's log ends:\n" + logTail(40)));
+        }
+    }
+    if (!qEnvironmentVariableIsEmpty("TOLVANE_PROPERTY_TRACE"))
+        qInfo("%d steps held:\n%s", g_steps, qPrintable(m_trace.join('\n')));
+    else
+        qInfo("%d steps held", g_steps);
+}
+
+// ---------------------------------------------------------------------------
+// Steps
+
+QString TestDevicePageProperty::runStep()
+{
+    struct Kind
+    {
+        int weight;
+        QString (TestDevicePageProperty::*step)();
+    };
+    // Weights: typing most, then what makes typing matter.
+    static const QVector<Kind> kinds{
+        {10, &TestDevicePageProperty::stepPickSubGroup},
+        {26, &TestDevicePageProperty::stepType},
+        {8, &TestDevicePageProperty::stepSwitchOrChoose},
+        {3, &TestDevicePageProperty::stepReset},
+        {12, nullptr}, // WRITE
+        {4, &TestDevicePageProperty::stepSave},
+        {4, nullptr}, // load another unit's file
+        {3, nullptr}, // load a file of this unit
+        {5, &TestDevicePageProperty::stepReread},
+        {6, &TestDevicePageProperty::stepDeviceChangesValues},
+        {4, &TestDevicePageProperty::stepClamp},
+        {2, nullptr}, // unplug during a write
+        {3, &TestDevicePageProperty::stepSpecialSet},
+    };
+    int total = 0;
+    for (const Kind &k : kinds)
+        total += k.weight;
+    int roll = m_dice->below(total);
+    int index = 0;
+    while (roll >= kinds.at(index).weight)
+        roll -= kinds.at(index++).weight;
+    switch (index) {
+    case 4:
+        return stepWrite(false);
+    case 6:
+        return stepLoad(true);
+    case 7:
+        return stepLoad(false);
+    case 11:
+        return stepWrite(true);
+    default:
+        return (this->*kinds.at(index).step)();
+    }
+}
+
+QString TestDevicePageProperty::pickSubGroup(const QString &group, const QString &subgroup)
+{
+    if (editor()->currentCategory() == group && editor()->currentItem() == subgroup)
+        return QString();
+    yvControl_QuestionBank *bank = nullptr;
+    for (yvControl_QuestionBank *b : page()->navigationPane()->banks())
+        if (b->title() == group)
+            bank = b;
+    if (!bank)
+        return "no navigation group " + group;
+    if (!ensureActive())
+        return "the main window is not active";
+    if (!bank->isOpen())
+        press(bank->headerButton());
+    QListWidget *list = bank->list();
+    int row = -1;
+    for (int r = 0; r < list->count(); ++r)
+        if (list->item(r)->text() == subgroup)
+            row = r;
+    if (row < 0)
+        return "no sub-group " + subgroup + " in " + group;
+    list->setFocus(Qt::MouseFocusReason);
+    list->setCurrentRow(row);
+    if (editor()->currentCategory() != group || editor()->currentItem() != subgroup)
+        return "the editor shows " + editor()->currentCategory() + "/" + editor()->currentItem() + ", not " +
+               group + "/" + subgroup;
+    m_typed.clear();
+    return QString();
+}
+
+QString TestDevicePageProperty::stepPickSubGroup()
+{
+    QVector<QPair<QString, QString>> subgroups;
+    for (const ConfigGroup *group : tree())
+        for (const ConfigSubGroup *sub : group->subgroups) {
+            bool rows = false;
+            for (const _sDeviceConfigItemInfo *i : sub->items)
+                rows = rows || (i->visible && isValueKind(*i));
+            if (rows)
+                subgroups << qMakePair(group->name, sub->name);
+        }
+    const auto picked = m_dice->pick(subgroups);
+    note("pick " + picked.first + "/" + picked.second);
+    return pickSubGroup(picked.first, picked.second);
+}
+
+QString TestDevicePageProperty::pause(yvControl_ItemConfiguration *row)
+{
+    if (!row->isStorePending())
+        return QString();
+    // The row's store timer is the product's own and not injectable: one
+    // pause in eight waits for it, the others run its time-out at once, as
+    // the time passing would.
+    if (m_dice->below(8) == 0) {
+        if (!pagetest::waitFor([row] { return !row->isStorePending(); }))
+            return "the row's store timer did not run out";
+        return QString();
+    }
+    row->slot_EditTimer();
+    return QString();
+}
+
+// One chunk of typing: appends to (or, for the first, replaces) the text
+// of the field with real key events, and keeps the model of what it shows.
+QString TestDevicePageProperty::typedChunk(yvControl_ItemConfiguration *row, QString &model, bool first)
+{
+    QLineEdit *field = row->lineEdit();
+    const ConfigItemValue &d = row->item()->defaultValue;
+    QString keys;
+    bool empty = false;
+    bool paste = false;
+    const bool nonAscii = !knownfault::kNonAsciiDropped;
+    auto digits = [&](int n) {
+        QString s;
+        for (int i = 0; i < n; ++i)
+            s += QChar('0' + m_dice->below(10));
+        return s;
+    };
+    switch (m_dice->below(nonAscii ? 10 : 7)) {
+    case 0:
+    case 1: { // a value of the item, or near its range
+        const uint32_t high = d.max != 0 ? d.max : d.min + 70000;
+        uint32_t n = d.min + uint32_t(m_dice->below(int(std::min<uint32_t>(high - d.min, 70000)) + 1));
+        if (m_dice->percent(15))
+            n = m_dice->percent(50) && d.min > 0 ? d.min - 1 : high + 1;
+        keys = QString::number(n);
+        if (m_dice->percent(10))
+            keys.prepend('0');
+        break;
+    }
+    case 2:
+        keys = digits(m_dice->between(1, 3));
+        break;
+    case 3:
+        keys = QString(".,-").at(m_dice->below(3)) + digits(m_dice->below(2));
+        break;
+    case 4:
+        keys = QChar(m_dice->percent(50) ? 'a' + m_dice->below(26) : 'A' + m_dice->below(26));
+        break;
+    case 5:
+        empty = true;
+        break;
+    case 6:
+        paste = true;
+        keys = digits(m_dice->between(1, 4));
+        break;
+    case 7:
+        keys = QChar(0x2212) + digits(m_dice->between(1, 2)); // minus sign
+        break;
+    case 8: // full-width or Arabic-Indic digits, a middle dot, an Arabic decimal separator
+        keys = QString(QChar(m_dice->percent(50) ? 0xFF10 + m_dice->below(10) : 0x0660 + m_dice->below(10)));
+        if (m_dice->percent(50))
+            keys += QChar(m_dice->percent(50) ? 0x00B7 : 0x066B) + digits(1);
+        break;
+    default:
+        paste = true;
+        keys = digits(m_dice->between(1, 4)) + "\n";
+        break;
+    }
+    if (first || empty) {
+        field->setFocus(Qt::MouseFocusReason);
+        field->selectAll();
+        if (empty || first) {
+            QTest::keyClick(field, Qt::Key_Backspace);
+            model.clear();
+        }
+    }
+    if (empty)
+        return "empty";
+    // Keep within the field's length: ten characters.
+    keys = keys.left(10 - model.size());
+    if (keys.isEmpty())
+        return "nothing (full)";
+    field->end(false);
+    if (paste) {
+        QApplication::clipboard()->setText(keys);
+        if (QApplication::clipboard()->text() != keys)
+            return "no clipboard";
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QString pasted = keys;
+        while (pasted.endsWith('\n') || pasted.endsWith('\r'))
+            pasted.chop(1);
+        model += pasted;
+        return "paste \"" + QString(keys).replace('\n', "\\n") + "\"";
+    }
+    for (const QChar c : keys)
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+    model += keys;
+    return "\"" + keys + "\"";
+}
+
+QString TestDevicePageProperty::checkTypedRow(yvControl_ItemConfiguration *row, const QString &text,
+                                              const QString &when)
+{
+    const _sDeviceConfigItemInfo *it = row->item();
+    const QString shown = row->lineEdit()->text();
+    if (shown != text)
+        return when + ": the field shows \"" + shown + "\", typed \"" + text + "\"";
+    if (validNumberText(text, it->defaultValue)) {
+        const uint32_t n = uint32_t(text.toULongLong());
+        const uint32_t inEffect = it->changed ? it->newValue.number : it->deviceValue.number;
+        if (inEffect != n)
+            return when + ": \"" + text + "\" is a value, but " + QString::number(inEffect) + " is in effect";
+        if (bool(it->changed) != (n != it->deviceValue.number))
+            return when + ": changed flag " + QString::number(it->changed) + " for " + text + ", device value " +
+                   QString::number(it->deviceValue.number);
+    } else if (!isRed(row)) {
+        return when + ": \"" + text + "\" is no value but the field is not red";
+    }
+    return QString();
+}
+
+QString TestDevicePageProperty::stepType()
+{
+    // A number field of the shown sub-group, or of another one picked first.
+    auto numberRows = [this] {
+        QVector<yvControl_ItemConfiguration *> rows;
+        for (yvControl_ItemConfiguration *row : shownRows(editor()))
+            if (row->kind() == EDIT_NUM && row->isVisibleTo(editor()))
+                rows << row;
+        return rows;
+    };
+    // A pending inverted pair stops every write: the user mends it.
+    const QPair<QString, QString> inverted = invertedPairPlace();
+    if (!inverted.first.isEmpty() && m_dice->percent(50)) {
+        note("pick " + inverted.first + "/" + inverted.second + " (to mend its pair)");
+        const QString failed = pickSubGroup(inverted.first, inverted.second);
+        if (!failed.isEmpty())
+            return failed;
+    }
+    if (numberRows().isEmpty()) {
+        QVector<QPair<QString, QString>> withNumbers;
+        for (const ConfigGroup *group : tree())
+            for (const ConfigSubGroup *sub : group->subgroups)
+                for (const _sDeviceConfigItemInfo *i : sub->items)
+                    if (i->visible && i->kind == EDIT_NUM) {
+                        withNumbers << qMakePair(group->name, sub->name);
+                        break;
+                    }
+        const auto picked = m_dice->pick(withNumbers);
+        note("pick " + picked.first + "/" + picked.second + " (to type)");
+        const QString failed = pickSubGroup(picked.first, picked.second);
+        if (!failed.isEmpty() || numberRows().isEmpty())
+            return failed;
+    }
+    yvControl_ItemConfiguration *row = m_dice->pick(numberRows());
+    _sDeviceConfigItemInfo *it = row->item();
+    if (!ensureActive())
+        return "the main window is not active";
+
+    // Chunks with or without a pause between them; the last ends with a
+    // pause, Return or leaving the field.
+    const int chunks = m_dice->between(1, 3);
+    QString model;
+    QStringList told;
+    const bool wasChanged = it->changed;
+    bool storedHere = false;
+    for (int c = 0; c < chunks; ++c) {
+        told << typedChunk(row, model, c == 0);
+        const bool last = c == chunks - 1;
+        const bool valid = validNumberText(model, it->defaultValue);
+        // While the fault is there, a pause on a text that is no value
+        // comes only where nothing is pending for the row.
+        const bool mayPause =
+            valid || !knownfault::kRedRowKeepsEarlierStore || (!wasChanged && !storedHere && !it->changed);
+        if (last) {
+            if (!mayPause) {
+                // Ends as a value instead.
+                const uint32_t room = it->defaultValue.max != 0 ? it->defaultValue.max - it->defaultValue.min : 50;
+                const uint32_t n = it->defaultValue.min + uint32_t(m_dice->below(int(std::min<uint32_t>(room, 50)) + 1));
+                row->lineEdit()->selectAll();
+                QTest::keyClicks(row->lineEdit(), QString::number(n));
+                model = QString::number(n);
+                told << "\"" + model + "\" (over it)";
+            }
+            const int end = m_dice->below(20);
+            if (end == 19) {
+                // No pause: WRITE at once (the click ends the editing).
+                note("type into " + it->name + " (" + it->cmd + "): " + told.join(' ') + ", then at once");
+                m_typed.insert(it->cmd, model);
+                return stepWrite(false);
+            }
+            if (end < 16) {
+                told << "pause";
+                const QString failed = pause(row);
+                if (!failed.isEmpty())
+                    return failed;
+            } else if (end < 18) {
+                told << "Return";
+                QTest::keyClick(row->lineEdit(), Qt::Key_Return);
+                if (row->isStorePending()) // Return takes no text that is no value
+                    row->slot_EditTimer();
+            } else {
+                told << "leave the field";
+                pane()->writeButton()->setFocus(Qt::TabFocusReason);
+                if (row->isStorePending())
+                    row->slot_EditTimer();
+            }
+        } else if (mayPause && m_dice->percent(70)) {
+            told << "pause";
+            const QString failed = pause(row);
+            if (!failed.isEmpty())
+                return failed;
+            storedHere = storedHere || validNumberText(model, it->defaultValue);
+            const QString check = checkTypedRow(row, model, "after a pause at \"" + model + "\"");
+            if (!check.isEmpty()) {
+                note("type into " + it->name + " (" + it->cmd + "): " + told.join(' '));
+                return check;
+            }
+        }
+    }
+    note("type into " + it->name + " (" + it->cmd + "): " + told.join(' '));
+    m_typed.insert(it->cmd, model);
+    return checkTypedRow(row, model, "at the end");
+}
+
+QString TestDevicePageProperty::stepSwitchOrChoose()
+{
+    QVector<yvControl_ItemConfiguration *> rows;
+    for (yvControl_ItemConfiguration *row : shownRows(editor()))
+        if ((row->switchButton() || row->comboBox() || row->pickerButton()) && row->isVisibleTo(editor()))
+            rows << row;
+    if (rows.isEmpty())
+        return stepPickSubGroup();
+    yvControl_ItemConfiguration *row = m_dice->pick(rows);
+    if (!ensureActive())
+        return "the main window is not active";
+    // A selector changes what its dependent rows show.
+    auto *composite = qobject_cast<yvProductScanWidget_CompositeControl *>(row->parentWidget());
+    const bool selector = composite && composite->rows().first() == row;
+    if (selector && knownfault::kEmptiedDependentStoresZero && dependentRowEmpty())
+        return QString();
+    if (row->pickerButton()) {
+        // The character picker: the selection emptied, one or two
+        // characters clicked, then saved (or, one time in five, closed).
+        press(row->pickerButton());
+        QPointer<yvChildrenWidget_seltchars> picker = row->picker();
+        if (!picker)
+            return "the character picker of " + row->item()->cmd + " did not open";
+        while (picker->selectionList()->count() > 0) {
+            picker->selectionList()->setCurrentRow(0);
+            picker->deleteButton()->click();
+        }
+        QStringList picked;
+        const int n = m_dice->between(1, picker->maxCount());
+        for (int i = 0; i < n; ++i) {
+            QListWidgetItem *element = picker->elementList()->item(m_dice->below(picker->elementList()->count()));
+            picked << element->text();
+            picker->slot_onLeftItemClicked(element);
+        }
+        const bool save = m_dice->below(5) != 0;
+        note("pick characters " + picked.join(' ') + " for " + row->item()->name + " (" + row->item()->cmd + ")" +
+             (save ? ", SAVE CHANGES" : ", CLOSE"));
+        press(save ? picker->saveButton() : picker->closeButton());
+        if (!pagetest::waitFor([&] { return picker.isNull(); }))
+            return "the character picker did not close";
+    } else if (row->switchButton()) {
+        note("switch " + row->item()->name + " (" + row->item()->cmd + ")");
+        row->switchButton()->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(row->switchButton(), Qt::Key_Space);
+    } else {
+        QComboBox *combo = row->comboBox();
+        const int index = m_dice->below(combo->count());
+        note("choose entry " + QString::number(index) + " of " + row->item()->name + " (" + row->item()->cmd + ")");
+        combo->setFocus(Qt::MouseFocusReason);
+        combo->setCurrentIndex(index);
+    }
+    if (selector)
+        for (yvControl_ItemConfiguration *r : composite->rows())
+            m_typed.remove(r->item()->cmd);
+    return settle("the change");
+}
+
+QString TestDevicePageProperty::stepReset()
+{
+    if (!editor()->resetButton()->isVisible())
+        return QString();
+    note("RESET " + editor()->currentCategory() + "/" + editor()->currentItem());
+    press(editor()->resetButton());
+    m_typed.clear();
+    return settle("RESET");
+}
+
+QMap<QString, ConfigItemValue> TestDevicePageProperty::pendingValues() const
+{
+    QMap<QString, ConfigItemValue> out;
+    for (const _sDeviceConfigItemInfo *it : pagetest::allItems(tree()))
+        if (it->changed && isValueKind(*it))
+            out.insert(it->cmd, it->newValue);
+    return out;
+}
+
+QPair<QString, QString> TestDevicePageProperty::invertedPairPlace() const
+{
+    for (const ConfigGroup *group : tree())
+        for (const ConfigSubGroup *sub : group->subgroups)
+            for (const _sDeviceConfigItemInfo *it : sub->items) {
+                if (it->kind != EDIT_NUM || !it->cmd.endsWith("MIN"))
+                    continue;
+                const _sDeviceConfigItemInfo *max = item(it->cmd.left(it->cmd.size() - 3) + "MAX");
+                if (max && (it->changed || max->changed) &&
+                    itemrules::valueInEffect(*it).number > itemrules::valueInEffect(*max).number)
+                    return qMakePair(group->name, sub->name);
+            }
+    return {};
+}
+
+// A min/max pair whose maximum in effect is below its minimum while one of
+// them is changed: WRITE refuses it, its rows show it.
+bool TestDevicePageProperty::anyInvertedPair() const
+{
+    return !invertedPairPlace().first.isEmpty();
+}
+
+bool TestDevicePageProperty::dependentRowEmpty() const
+{
+    for (yvControl_ItemConfiguration *row : shownRows(editor()))
+        if (row->kind() == EDIT_NUM && row->lineEdit()->text().isEmpty())
+            return true;
+    return false;
+}
+
+QString TestDevicePageProperty::stepWrite(bool unplug)
+{
+    const QMap<QString, ConfigItemValue> pending = pendingValues();
+    if (unplug && pending.isEmpty())
+        unplug = false;
+    // How the device answers this write: its answer's order, and which
+    // command it refuses.
+    const bool reversed = m_dice->percent(50);
+    m_sim.setOptions(m_unit.simId, {{"answer_order", reversed ? "reversed" : "asked"}});
+    QStringList how{reversed ? "answers reversed" : "answers in order"};
+    // Now and then the device answers the first command only after the
+    // write gave up on it (its watchdog, four seconds here).
+    const bool late = !unplug && !pending.isEmpty() && m_dice->below(40) == 0;
+    if (late) {
+        m_sim.fault(m_unit.simId, {{"kind", "delay"}, {"delay_ms", kLateAnswerMs}, {"phase", "text:*"}});
+        how << "answers its first command too late";
+    }
+    // Or it refuses one of the commands (one fault meets a command).
+    if (!unplug && !late && !pending.isEmpty() && m_dice->percent(25)) {
+        const QString code = m_dice->pick(pending.keys());
+        m_sim.fault(m_unit.simId, {{"kind", "nak"}, {"phase", "text:" + code}});
+        how << "refuses a command that starts with " + code;
+    }
+    int hangAt = 0;
+    if (unplug) {
+        hangAt = m_dice->between(1, 2);
+        for (int i = 1; i < hangAt; ++i)
+            m_sim.fault(m_unit.simId, {{"kind", "delay"}, {"delay_ms", 0}, {"phase", "text:*"}});
+        m_sim.fault(m_unit.simId, {{"kind", "hangup"}, {"phase", "text:*"}});
+        how << QString("goes away at write command %1").arg(hangAt);
+    }
+    note("WRITE (" + how.join(", ") + ")");
+
+    QString failed = settle("before WRITE");
+    if (!failed.isEmpty())
+        return failed;
+    const QVector<TableRow> listed = tableRows(pane()->modifiedTable());
+    const QJsonObject storeBefore = store(m_unit);
+    const bool inverted = anyInvertedPair();
+    m_sim.clearLog(m_unit.simId);
+    QSignalSpy arrived(page()->engine(), &yvSVC_protocolParser::signal_dataReady);
+    DialogAnswerer answerer;
+    answerer.setAnswerAllMessages(true);
+    press(pane()->writeButton());
+    bool lost = false;
+    if (unplug) {
+        // The device list reports the loss once the device is gone.
+        auto hungUp = [&] { return m_sim.phases(m_unit.simId).filter("text:").size() >= hangAt; };
+        if (!pagetest::waitFor([&] { return hungUp() || (answerer.count() > 0 && !pane()->isBusy()); }))
+            return "the write neither reached the unplugging nor ended";
+        if (hungUp() && pane()->isBusy()) {
+            lost = true;
+            emit m_rig->list()->signal_deviceOffline(m_unit.requestId);
+        }
+    }
+    if (!pagetest::waitFor([&] { return answerer.count() > 0 && !pane()->isBusy(); }))
+        return "WRITE ended with no box";
+    m_sim.request({{"cmd", "clear_faults"}, {"id", m_unit.simId}});
+    const QString box = answerer.shown().first().text;
+    note("  box: " + QString(box).replace('\n', " | "));
+    if (answerer.count() > 1)
+        return "WRITE showed more than one box: " + answerer.last().text;
+    if (late && !listed.isEmpty() && !inverted) {
+        if (box != kWriteTimeout)
+            return "the device did not answer in time, yet the box said: " + box;
+        // The late answer comes in once the write is over: it changes
+        // nothing of the page.
+        const int before = arrived.count();
+        if (!pagetest::waitFor([&] {
+                return !m_sim.request({{"cmd", "log"}, {"id", m_unit.simId}}).value("tx").toString().isEmpty() &&
+                       arrived.count() > before;
+            }))
+            return "the late answer did not reach the program";
+    }
+
+    // A write that went through shows the sub-group anew.
+    if (box != kNothingToWrite && !box.endsWith(kInvertedNotWritten))
+        m_typed.clear();
+    // What went on the wire.
+    const QVector<QPair<QString, QString>> sent = writtenElements(m_sim.received(m_unit.simId));
+    QStringList sentCodes;
+    for (const auto &element : sent)
+        sentCodes << element.first;
+    QStringList listedCodes;
+    for (const TableRow &row : listed)
+        listedCodes << row.code;
+    if (listed.isEmpty()) {
+        if (box != kNothingToWrite || !sent.isEmpty())
+            return "nothing was listed, yet WRITE sent " + sentCodes.join(',') + " and said: " + box;
+        return settle("WRITE");
+    }
+    if (inverted) {
+        if (!box.endsWith(kInvertedNotWritten) || !sent.isEmpty())
+            return "an inverted pair was pending, yet WRITE sent " + sentCodes.join(',') + " and said: " + box;
+        return settle("WRITE");
+    }
+    if (!lost && !late) {
+        QStringList sortedSent = sentCodes, sortedListed = listedCodes;
+        sortedSent.sort();
+        sortedListed.sort();
+        if (sortedSent != sortedListed)
+            return "MODIFIED PARAMETERS listed " + listedCodes.join(',') + ", WRITE sent " + sentCodes.join(',');
+    }
+    // The values the table showed are the ones sent (numbers and switches).
+    for (const TableRow &row : listed) {
+        const _sDeviceConfigItemInfo *it = item(row.code);
+        for (const auto &element : sent) {
+            if (element.first != row.code || !it)
+                continue;
+            QString expected;
+            if (it->kind == EDIT_NUM)
+                expected = row.current;
+            else if (it->kind == RADIO)
+                expected = row.current == "Enable" ? "1" : "0";
+            if (!expected.isEmpty() && element.second != expected)
+                return row.code + " was listed as " + row.current + " but sent as " + element.second;
+        }
+    }
+    if (lost) {
+        if (!box.startsWith(kInterrupted))
+            return "the device went away during the write, yet the box said: " + box;
+    } else if (unplug) {
+        note("  (the write ended before the device would go away)");
+    }
+    failed = afterWrite(box, sent, storeBefore, lost);
+    if (failed.isEmpty())
+        failed = settle("WRITE");
+    if (failed.isEmpty() && lost)
+        failed = replug();
+    return failed;
+}
+
+QString TestDevicePageProperty::afterWrite(const QString &boxText, const QVector<QPair<QString, QString>> &sent,
+                                           const QJsonObject &storeBefore, bool interrupted)
+{
+    const QJsonObject storeAfter = store(m_unit);
+    int more = 0;
+    QStringList named = namesUnder(boxText, kNotWritten, &more) + namesUnder(boxText, kNotSent, &more);
+    // A write that timed out names nothing: what it sent stays changed.
+    if (boxText == kWriteTimeout)
+        for (const auto &element : sent)
+            if (_sDeviceConfigItemInfo *it = item(element.first))
+                named << it->name;
+    if (!interrupted && !boxText.startsWith(kWritten) && named.isEmpty() && more == 0)
+        return "the write's box names nothing and reports no success: " + boxText;
+    QStringList sentCodes;
+    for (const auto &element : sent)
+        sentCodes << element.first;
+    int namedSent = 0;
+    for (const QString &code : sentCodes) {
+        _sDeviceConfigItemInfo *it = item(code);
+        if (!it)
+            return "WRITE sent " + code + ", which the page does not have";
+        const QJsonObject now = storeAfter.value(code).toObject();
+        const QJsonObject before = m_known.value(code).toObject();
+        const bool showsNow = pagetest::blockDifference(*it, it->deviceValue, now).isEmpty();
+        const bool showsBefore = pagetest::blockDifference(*it, it->deviceValue, before).isEmpty();
+        if (!showsNow && !showsBefore)
+            return code + ": the page's device value is neither what the device held before nor what it holds now (" +
+                   pagetest::blockDifference(*it, it->deviceValue, now) + ")";
+        if (showsNow)
+            m_known.insert(code, now);
+        if (named.contains(it->name)) {
+            ++namedSent;
+            if (!it->changed)
+                return it->name + " is named as not written but is no longer changed";
+            continue;
+        }
+        if (more > 0)
+            continue; // the box summed up the rest
+        // Called written: the device keeps what was sent, the page shows it
+        // as the device's and nothing is pending.
+        if (it->changed)
+            return it->name + " is called written but is still changed";
+        if (!showsNow)
+            return it->name + " is called written, but the device holds another value: " +
+                   pagetest::blockDifference(*it, it->deviceValue, now);
+        if (storeBefore.value(code) == now && !pagetest::blockDifference(*it, it->newValue, now).isEmpty())
+            return it->name + " is called written, but the device did not take it";
+    }
+    // Items named but not sent (a write that stopped) stay changed too.
+    for (const QString &name : named) {
+        bool found = false;
+        for (const _sDeviceConfigItemInfo *it : pagetest::allItems(tree()))
+            if (it->name == name) {
+                found = true;
+                if (!it->changed)
+                    return name + " is named as remaining, but is not changed";
+            }
+        if (!found)
+            return "the box names " + name + ", which the page does not have";
+    }
+    return QString();
+}
+
+// The device came back: a unit with the same serial number and the values
+// it kept, on a new port; the page of the lost device is closed and the
+// unit's page opened again, as a user does.
+QString TestDevicePageProperty::replug()
+{
+    const QJsonObject kept = store(m_unit);
+    const QString oldRequest = m_unit.requestId;
+    const QString oldSim = m_unit.simId;
+    if (page()->statusLabel()->text() != "OFFLINE")
+        return "the page of the lost device shows " + page()->statusLabel()->text();
+    m_rig->main->slot_closeProductPage(oldRequest);
+    m_sim.remove(oldSim);
+    QJsonObject values = seedsOf(kept);
+    for (const QString &code : kIdentityCodes)
+        values.remove(code);
+    QString failed = addUnit(m_unit, m_unit.serial, values);
+    if (failed.isEmpty())
+        failed = openPage(m_unit);
+    note("  plugged in again as " + m_unit.simId + ", its page opened again");
+    m_known = store(m_unit);
+    return failed;
+}
+
+QString TestDevicePageProperty::readSaved(const QString &path, QJsonObject &values)
+{
+    const QString dump = m_folder->home() + "/store_dump.json";
+    if (!testsupport::writeFile(dump, QJsonDocument(m_known).toJson()))
+        return "cannot write " + dump;
+    QByteArray out;
+    const int rc = testsupport::runProgram("/usr/bin/python3",
+                                           {testsupport::sourceDir() + "/tests/pages/saved_values.py", path, dump},
+                                           &out);
+    const QJsonObject read = QJsonDocument::fromJson(out).object();
+    if (rc != 0 || read.isEmpty())
+        return "Python did not read " + path + ": " + QString::fromUtf8(out.left(300));
+    const QJsonArray problems = read.value("problems").toArray();
+    if (!problems.isEmpty())
+        return "the saved file " + path + ": " + problems.first().toString();
+    values = read.value("values").toObject();
+    return QString();
+}
+
+QString TestDevicePageProperty::stepSave()
+{
+    const QString path = QString("%1/saves/save_%2.json").arg(m_folder->home()).arg(++m_saves);
+    note("save to " + QFileInfo(path).fileName() + QString(" (%1 pending)").arg(pendingValues().size()));
+    QString failed = savePage(path);
+    if (!failed.isEmpty())
+        return failed;
+    QJsonObject values;
+    failed = readSaved(path, values);
+    if (!failed.isEmpty())
+        return failed;
+    // Every value item of the page is in the file with the device's value.
+    for (const _sDeviceConfigItemInfo *it : pagetest::allItems(tree())) {
+        if (!isValueKind(*it))
+            continue;
+        if (!values.contains(it->cmd))
+            return "the saved file lacks " + it->cmd;
+        if (values.value(it->cmd) != m_known.value(it->cmd))
+            return "the saved file holds " + it->cmd + " = " +
+                   QString::fromUtf8(QJsonDocument(values.value(it->cmd).toObject()).toJson(QJsonDocument::Compact)) +
+                   ", the device " +
+                   QString::fromUtf8(QJsonDocument(m_known.value(it->cmd).toObject()).toJson(QJsonDocument::Compact));
+    }
+    m_ownFiles << path;
+    return QString();
+}
+
+QString TestDevicePageProperty::stepLoad(bool otherUnit)
+{
+    if (otherUnit && knownfault::kIdentityFromFile)
+        return QString();
+    const QStringList &files = otherUnit ? m_otherUnitFiles : m_ownFiles;
+    if (files.isEmpty())
+        return QString();
+    const QString path = m_dice->pick(files);
+    note("load " + QFileInfo(path).fileName());
+    QJsonObject fileValues;
+    QString failed = readSaved(path, fileValues);
+    if (!failed.isEmpty())
+        return failed;
+    const QMap<QString, ConfigItemValue> before = pendingValues();
+    DialogAnswerer answerer;
+    if (!before.isEmpty())
+        answerer.answerMessage("Yes"); // replace the pending edits
+    answerer.answerFile(path);
+    answerer.setAnswerAllMessages(true); // what the load tells
+    press(editor()->loadButton());
+    if (!pagetest::waitFor([&] { return !answerer.pending(); }))
+        return "the load's dialogs were not shown";
+    failed = settle("the load");
+    if (!failed.isEmpty())
+        return failed;
+    for (const ShownDialog &shown : answerer.shown())
+        if (shown.kind == "message")
+            note("  box \"" + shown.title + "\": " + QString(shown.text).replace('\n', " | "));
+    m_typed.clear();
+    // Each value of the file that differs from the device's is pending;
+    // one that equals it is not; items the file lacks keep what they had.
+    // The unit's identity is never taken.
+    for (_sDeviceConfigItemInfo *it : pagetest::allItems(tree())) {
+        if (!isValueKind(*it))
+            continue;
+        if (kIdentityCodes.contains(it->cmd) || !fileValues.contains(it->cmd)) {
+            const bool had = before.contains(it->cmd);
+            if (bool(it->changed) != had)
+                return it->cmd + (had ? " lost its pending edit" : " became pending") + " through the load";
+            continue;
+        }
+        const QJsonObject inFile = fileValues.value(it->cmd).toObject();
+        const bool differs = !pagetest::blockDifference(*it, it->deviceValue, inFile).isEmpty();
+        if (bool(it->changed) != differs)
+            return it->cmd + QString(" is %1 after loading a file whose value %2 the device's")
+                                 .arg(it->changed ? "changed" : "not changed", differs ? "differs from" : "equals");
+        if (differs && !pagetest::blockDifference(*it, it->newValue, inFile).isEmpty())
+            return it->cmd + " pends another value than the file's: " +
+                   pagetest::blockDifference(*it, it->newValue, inFile);
+    }
+    return QString();
+}
+
+QString TestDevicePageProperty::pendingThroughRead(const QMap<QString, ConfigItemValue> &pendingBefore)
+{
+    // An edit not yet written stays while it differs from what was read.
+    for (auto it = pendingBefore.begin(); it != pendingBefore.end(); ++it) {
+        _sDeviceConfigItemInfo *i = item(it.key());
+        const QString differs = pagetest::blockDifference(*i, it.value(), m_known.value(it.key()).toObject());
+        if (bool(i->changed) != !differs.isEmpty())
+            return it.key() + QString(" is %1 after the read, its edit %2 the device's value")
+                                  .arg(i->changed ? "changed" : "not changed", differs.isEmpty() ? "equals" : "differs from");
+        if (i->changed && !pagetest::sameValue(*i, i->newValue, it.value()))
+            return it.key() + "'s pending value changed through the read";
+    }
+    return QString();
+}
+
+QString TestDevicePageProperty::stepReread()
+{
+    const bool deviceChanges = m_dice->percent(40);
+    note(QString("power off%1, on (a re-read)").arg(deviceChanges ? ", the device changes values meanwhile" : ""));
+    const QMap<QString, ConfigItemValue> before = pendingValues();
+    press(page()->powerButton());
+    if (!pagetest::waitFor([&] { return !page()->engine()->isOpen(); }))
+        return "the port did not close";
+    if (deviceChanges)
+        stepDeviceChangesValues();
+    press(page()->powerButton());
+    if (!m_rig->waitIdle(60000))
+        return "the page was not read again within a minute";
+    QString failed = settle("the re-read");
+    m_known = store(m_unit);
+    m_typed.clear();
+    if (failed.isEmpty())
+        failed = pendingThroughRead(before);
+    return failed;
+}
+
+QString TestDevicePageProperty::stepDeviceChangesValues()
+{
+    // One to three values, in the items' ranges, as the device's own keys
+    // or another program would set them.
+    const QJsonObject all = randomDeviceValues(tree());
+    const QStringList codes = all.keys();
+    QJsonObject changes;
+    const int n = m_dice->between(1, 3);
+    for (int i = 0; i < n; ++i) {
+        const QString code = m_dice->pick(codes);
+        changes.insert(code, all.value(code));
+    }
+    note("the device changes " + changes.keys().join(',') + " itself");
+    m_sim.request({{"cmd", "set_values"}, {"id", m_unit.simId}, {"values", changes}});
+    return QString();
+}
+
+QString TestDevicePageProperty::stepClamp()
+{
+    // The "!{A|" form says only that a value was taken: a device that keeps
+    // another one cannot tell the page, so only the "{YV:" form clamps.
+    if (!m_yvForm)
+        return QString();
+    QVector<_sDeviceConfigItemInfo *> numbers;
+    for (_sDeviceConfigItemInfo *it : pagetest::allItems(tree()))
+        if (it->kind == EDIT_NUM)
+            numbers << it;
+    QJsonObject own;
+    if (m_dice->percent(70)) {
+        _sDeviceConfigItemInfo *it = m_dice->pick(numbers);
+        const uint32_t high = it->defaultValue.max != 0 ? it->defaultValue.max : it->defaultValue.min + 1000;
+        own.insert(it->cmd, double(m_dice->percent(50) ? high : it->defaultValue.min));
+    }
+    note(own.isEmpty() ? QString("the device keeps what it is sent again")
+                       : "the device keeps its own value for writes of " + own.keys().join(','));
+    m_sim.setOptions(m_unit.simId, {{"own_values", own}});
+    return QString();
+}
+
+QString TestDevicePageProperty::stepSpecialSet()
+{
+    // Restore the factory configuration, save the configuration as the
+    // user default or restore that; the device takes it or refuses it.
+    struct Special
+    {
+        const char *name;
+        QPushButton *(yvProductScanWidget_DeviceRightTable::*button)() const;
+        bool restores;
+    };
+    static const QVector<Special> specials{
+        {"RESTORE FACTORY CONFIGURATION", &yvProductScanWidget_DeviceRightTable::restoreFactoryButton, true},
+        {"SAVE DEFAULT CONFIGURATION", &yvProductScanWidget_DeviceRightTable::saveDefaultButton, false},
+        {"RESTORE DEFAULT CONFIGURATION", &yvProductScanWidget_DeviceRightTable::restoreDefaultButton, true},
+    };
+    const Special &special = specials.at(m_dice->below(specials.size()));
+    const bool refused = m_dice->percent(20);
+    note(QString(special.name) + (refused ? " (the device refuses it)" : ""));
+    if (refused)
+        m_sim.fault(m_unit.simId, {{"kind", "nak"}, {"phase", "text:MNU*"}});
+    const QMap<QString, ConfigItemValue> before = pendingValues();
+    const QJsonObject storeBefore = store(m_unit);
+    DialogAnswerer answerer;
+    answerer.answerMessage("Yes");
+    answerer.setAnswerAllMessages(true);
+    press((pane()->*special.button)());
+    if (!pagetest::waitFor([&] { return answerer.count() >= 2 && !pane()->isBusy(); }))
+        return QString(special.name) + " ended with no result box";
+    m_sim.request({{"cmd", "clear_faults"}, {"id", m_unit.simId}});
+    const QString box = answerer.last().text;
+    note("  box: " + box);
+    if (box.startsWith("Failed") != refused)
+        return QString("the device %1 it, the box says: ").arg(refused ? "refused" : "took") + box;
+    if (refused && store(m_unit) != storeBefore)
+        return "a refused special set changed the device";
+    if (!m_rig->waitIdle(60000))
+        return "the page was not read again after the restore";
+    QString failed = settle(special.name);
+    if (!failed.isEmpty() || refused || !special.restores)
+        return failed;
+    m_known = store(m_unit);
+    m_typed.clear();
+    return pendingThroughRead(before);
+}
+
+bool TestDevicePageProperty::ensureActive()
+{
+    QWidget *main = m_rig->main.get();
+    if (QApplication::activeWindow() == main)
+        return true;
+    main->activateWindow();
+    return QTest::qWaitForWindowActive(main, 30000);
+}
+
+QString TestDevicePageProperty::logTail(int lines) const
+{
+    QStringList all;
+    for (const QString &line : m_log ? m_log->lines() : QStringList())
+        if (!line.trimmed().isEmpty())
+            all << line.trimmed();
+    return all.mid(std::max(0, all.size() - lines)).join('\n');
+}
+
+QString TestDevicePageProperty::settle(const QString &what)
+{
+    // Time passes after a step: a row that shows a text anew (RESET, a
+    // rebuild) stores it once its pause is over.
+    if (page())
+        for (yvControl_ItemConfiguration *row : shownRows(editor()))
+            if (row->isStorePending())
+                row->slot_EditTimer();
+    // Idle: no read window, no write or special set, no box, and the
+    // tables refilled.
+    const bool idle = pagetest::waitFor([this] {
+        if (!page() || page()->readWindow() || pane()->isBusy())
+            return false;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && (qobject_cast<QMessageBox *>(w) || qobject_cast<QFileDialog *>(w)))
+                return false;
+        // The setting code drawn: a zint child forked while the port was
+        // open holds a copy of the port's descriptor until it starts zint,
+        // and a port closed and opened again within that moment (faster
+        // than a user clicks) is found occupied.
+        return !pane()->modifiedTable()->refillTimer()->isActive() &&
+               !pane()->notDefaultTable()->refillTimer()->isActive() && pane()->codeImage()->pendingRenders() == 0;
+    });
+    QCoreApplication::processEvents();
+    return idle ? QString() : "the page did not come to rest after " + what;
+}
+
+// ---------------------------------------------------------------------------
+// The checks after every step
+
+QString TestDevicePageProperty::checkAll()
+{
+    QString failed = settle("the step");
+    for (auto check : {&TestDevicePageProperty::checkIdentity, &TestDevicePageProperty::checkDeviceValues,
+                       &TestDevicePageProperty::checkPending, &TestDevicePageProperty::checkModifiedTable,
+                       &TestDevicePageProperty::checkRows, &TestDevicePageProperty::checkSettingCode}) {
+        if (!failed.isEmpty())
+            break;
+        failed = (this->*check)();
+    }
+    return failed;
+}
+
+QString TestDevicePageProperty::checkIdentity()
+{
+    const QJsonObject now = store(m_unit);
+    const QString held =
+        latin1(QByteArray::fromHex(now.value("INF_SN").toObject().value("value").toString().toLatin1()));
+    if (held != m_unit.serial)
+        return "the unit's serial number is now \"" + held + "\", not " + m_unit.serial;
+    const _sDeviceConfigItemInfo *sn = item("INF_SN");
+    if (!sn)
+        return "the page has no serial number item";
+    if (latin1(sn->deviceValue.textBytes()) != m_unit.serial)
+        return "the page shows the serial number \"" + latin1(sn->deviceValue.textBytes()) + "\"";
+    for (const QString &code : kIdentityCodes)
+        if (item(code) && item(code)->changed)
+            return code + " (the unit's identity) is pending as \"" + latin1(item(code)->newValue.textBytes()) + "\"";
+    return QString();
+}
+
+QString TestDevicePageProperty::checkDeviceValues()
+{
+    const QStringList differences = pagetest::differencesFromStore(tree(), m_known, true);
+    return differences.isEmpty() ? QString()
+                                 : "the page's device values are not what the device told it: " +
+                                       differences.join("; ");
+}
+
+QString TestDevicePageProperty::checkPending()
+{
+    for (const _sDeviceConfigItemInfo *it : pagetest::allItems(tree())) {
+        if (!it->changed || !isValueKind(*it))
+            continue;
+        if (pagetest::sameValue(*it, it->newValue, it->deviceValue))
+            return it->cmd + " is pending with the device's own value";
+        if (it->kind == EDIT_NUM && !inRange(*it, it->newValue.number))
+            return it->cmd + " is pending with " + QString::number(it->newValue.number) + ", outside its range";
+    }
+    return QString();
+}
+
+QString TestDevicePageProperty::checkModifiedTable()
+{
+    QStringList listed, pending;
+    for (const TableRow &row : tableRows(pane()->modifiedTable())) {
+        listed << row.code;
+        const _sDeviceConfigItemInfo *it = item(row.code);
+        if (it && it->kind == EDIT_NUM && row.current != QString::number(it->newValue.number))
+            return "MODIFIED PARAMETERS shows " + row.code + " = " + row.current + ", pending " +
+                   QString::number(it->newValue.number);
+    }
+    for (const _sDeviceConfigItemInfo *it : pagetest::allItems(tree()))
+        if (it->changed)
+            pending << it->cmd;
+    return listed == pending ? QString()
+                             : "MODIFIED PARAMETERS lists " + listed.join(',') + ", WRITE would send " +
+                                   pending.join(',');
+}
+
+QString TestDevicePageProperty::checkRows()
+{
+    for (yvControl_ItemConfiguration *row : shownRows(editor())) {
+        if (!row->isVisibleTo(editor()))
+            continue;
+        const _sDeviceConfigItemInfo *it = row->item();
+        const ConfigItemValue &inEffect = itemrules::valueInEffect(*it);
+        const QString label = it->name + " (" + it->cmd + ")";
+        if (QLineEdit *field = row->lineEdit()) {
+            const QString text = field->text();
+            if (m_typed.contains(it->cmd) && m_typed.value(it->cmd) != text)
+                return label + " shows \"" + text + "\", typed \"" + m_typed.value(it->cmd) + "\"";
+            if (isRed(row)) {
+                const bool value = it->kind == EDIT_NUM && validNumberText(text, it->defaultValue);
+                auto *pair = qobject_cast<yvProductScanWidget_MinMaxControl *>(row->parentWidget());
+                if (value && !(pair && invertedInEffect(pair)))
+                    return label + " is red with \"" + text + "\", a value of its own, and no inverted pair";
+                if (!value && it->changed)
+                    return label + " is red with \"" + text + "\" yet has " + QString::number(it->newValue.number) +
+                           " pending, which WRITE would send";
+                continue;
+            }
+            if (it->kind == EDIT_NUM) {
+                if (!validNumberText(text, it->defaultValue) && !(text.isEmpty() && !it->changed))
+                    return label + " shows \"" + text + "\", no value, without red";
+                if (!text.isEmpty() && uint32_t(text.toULongLong()) != inEffect.number)
+                    return label + " shows " + text + ", the value in effect is " + QString::number(inEffect.number);
+            } else if (text != itemrules::textShown(inEffect)) {
+                return label + " shows \"" + text + "\", the value in effect is \"" + itemrules::textShown(inEffect) +
+                       "\"";
+            }
+        } else if (row->switchButton()) {
+            bool on = false;
+            row->getSwitchStatus(on);
+            if (on != itemrules::switchShown(inEffect, it->defaultValue))
+                return label + " shows the switch " + (on ? "on" : "off") + " against the value in effect";
+        } else if (row->pickerButton()) {
+            const QString shown = itemrules::charButtonText(itemrules::charCodes(it->kind, inEffect.charCode),
+                                                            &page()->charNames());
+            if (row->pickerButton()->text() != shown)
+                return label + " shows " + row->pickerButton()->text() + ", the value in effect is " + shown;
+        } else if (QComboBox *combo = row->comboBox()) {
+            const int index = itemrules::entryIndex(it->defaultValue, inEffect);
+            if (index >= 0 && combo->currentIndex() != index)
+                return label + " shows entry " + QString::number(combo->currentIndex()) + ", the value in effect is " +
+                       QString::number(index);
+        }
+        if (row->isItemModified() != bool(it->changed))
+            return label + QString(" is %1 marked changed, its changed flag is %2")
+                               .arg(row->isItemModified() ? "" : "not")
+                               .arg(it->changed);
+    }
+    // An inverted pair shows it.
+    for (yvProductScanWidget_MinMaxControl *pair : shownPairs(editor())) {
+        if (knownfault::kRebuiltPairHidesInversion)
+            break;
+        const _sDeviceConfigItemInfo *min = pair->rows().at(0)->item();
+        const _sDeviceConfigItemInfo *max = pair->rows().at(1)->item();
+        if (invertedInEffect(pair) && !isRed(pair->rows().at(0)) && !isRed(pair->rows().at(1)))
+            return "the pair " + min->cmd + "/" + max->cmd + " is inverted, but no row is red";
+    }
+    return QString();
+}
+
+QString TestDevicePageProperty::checkSettingCode()
+{
+    // The setting code carries what WRITE would send: the pending items
+    // (none while a pair is inverted), never the unit's identity.
+    QStringList coded;
+    for (const SetCode &code : pane()->codeImage()->lastCodes()) {
+        const int bar = code.text.lastIndexOf('|');
+        if (!code.text.startsWith("{YV:") || bar < 0)
+            return "a setting code that is no text command: " + QString::fromLatin1(code.text);
+        for (const auto &element : writtenElements(code.text.left(bar) + '}'))
+            coded << element.first;
+    }
+    for (const QString &code : kIdentityCodes)
+        if (coded.contains(code))
+            return "the setting code carries " + code + ", the unit's identity";
+    QStringList pending;
+    if (!anyInvertedPair())
+        for (const _sDeviceConfigItemInfo *it : pagetest::allItems(tree()))
+            if (it->changed && isValueKind(*it))
+                pending << it->cmd;
+    return coded == pending ? QString()
+                            : "the setting code carries " + coded.join(',') + ", pending are " + pending.join(',') +
+                                  " (the panel: " + pane()->codeImage()->imageLabel()->text() + ")";
+}
+
+// The run's seed and step count from the command line (taken out before
+// QtTest reads it) or the environment.
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsEmpty("TOLVANE_PROPERTY_SEED"))
+        g_seed = quint32(qgetenv("TOLVANE_PROPERTY_SEED").toULong());
+    if (!qEnvironmentVariableIsEmpty("TOLVANE_PROPERTY_STEPS"))
+        g_steps = qgetenv("TOLVANE_PROPERTY_STEPS").toInt();
+    QVector<char *> rest;
+    for (int i = 0; i < argc; ++i) {
+        const QByteArray arg = argv[i];
+        if ((arg == "--seed" || arg == "--steps") && i + 1 < argc) {
+            const QByteArray value = argv[++i];
+            if (arg == "--seed")
+                g_seed = quint32(value.toULong());
+            else
+                g_steps = value.toInt();
+            continue;
+        }
+        rest << argv[i];
+    }
+    // QtTest ends a test function after five minutes; a long run takes
+    // longer (two seconds a step on a busy machine).
+    if (qEnvironmentVariableIsEmpty("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(std::max(300000LL, 2000LL * g_steps + 120000)));
+    int restCount = rest.size();
+    rest << nullptr;
+    QApplication app(restCount, rest.data());
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestDevicePageProperty test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, restCount, rest.data());
+}
+
+#include "test_devicepage_property.moc"
