@@ -424,7 +424,7 @@ void TestDevicePageEdits::anotherUnitsFileKeepsThisUnitsIdentity()
         DialogAnswerer answerer;
         answerer.answerFile(fileA);
         answerer.answerMessage("OK");
-        rig.page()->editorPane()->loadButton()->click();
+        QVERIFY(pagetest::clickLoad(rig.page()->editorPane(), 30000));
         QCOMPARE(answerer.count(), 2);
         QCOMPARE(answerer.last().text, kept);
         QCOMPARE(serial->changed, uint8_t(0));
@@ -463,7 +463,7 @@ void TestDevicePageEdits::anotherUnitsFileKeepsThisUnitsIdentity()
     DialogAnswerer answerer;
     answerer.answerFile(fileA);
     answerer.answerMessage("OK");
-    rig.page()->editorPane()->loadButton()->click();
+    QVERIFY(pagetest::clickLoad(rig.page()->editorPane(), 30000));
     QCOMPARE(answerer.count(), 2);
     QCOMPARE(answerer.last().text, kept);
     const QByteArray code = shownSetCode(rig.page()->changesPane(), m_folder->home());
@@ -577,7 +577,7 @@ void TestDevicePageEdits::aLoadedHiddenChangeIsDiscarded()
         R"("value": 1}}]}})");
     DialogAnswerer answerer;
     answerer.answerFile(file);
-    rig.page()->editorPane()->loadButton()->click();
+    QVERIFY(pagetest::clickLoad(rig.page()->editorPane(), 30000));
     QCOMPARE(ocrSwitch->changed, uint8_t(1));
     yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
     QTRY_COMPARE(modifiedCodes(rig.page()), QStringList({"39F2A"}));

@@ -1300,6 +1300,9 @@ QString TestDevicePageProperty::stepLoad(bool otherUnit)
     press(editor()->loadButton());
     if (!pagetest::waitFor([&] { return !answerer.pending(); }))
         return "the load's dialogs were not shown";
+    // The file is read on a worker; its values are taken when it is done.
+    if (!pagetest::waitFor([&] { return !editor()->isLoading(); }, 60000))
+        return "the load did not end";
     failed = settle("the load");
     if (!failed.isEmpty())
         return failed;
