@@ -57,9 +57,15 @@ tolvane_add_test(pages_devicepage_access SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_
   LIBS tolvane_pagetest LABELS sanitize ENV ${TOLVANE_WIDGET_LSAN})
 # One seeded property test: random sequences of what users and devices do
 # on the real page against the simulator, checked after every step. CI runs
-# the fixed seed; a longer run takes --seed N --steps M.
+# the fixed seed; a longer run takes --seed N --steps M. The Release tree
+# runs its 300 steps; under the sanitizers a step takes about ten times as
+# long, so that tree runs 80 steps of the same seed.
+set(_property_steps "")
+if(TOLVANE_SANITIZE OR TOLVANE_TSAN)
+  set(_property_steps TOLVANE_PROPERTY_STEPS=80)
+endif()
 tolvane_add_test(pages_devicepage_property SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_devicepage_property.cpp
   ${CMAKE_CURRENT_LIST_DIR}/devicepage_rig.h ${CMAKE_CURRENT_LIST_DIR}/saved_values.py
   LIBS tolvane_pagetest tolvane_navigation LABELS sanitize
-  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN} TIMEOUT 300)
+  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN} ${_property_steps} TIMEOUT 600)
 tolvane_also_in_yv_text_form(pages_devicepage_property)
