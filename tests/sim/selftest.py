@@ -135,13 +135,17 @@ class Pty:
         want bytes are in, a short quiet suffices to see extra bytes). When
         an answer is due (want given, or answer true), its first byte is
         waited for up to limit_ms, so that a busy machine's slow answer does
-        not read as silence."""
+        not read as silence. With want given, the rest of the answer is waited
+        for as its first byte is, and over at least ten seconds: a busy
+        machine may hold the device's next write back longer than quiet_ms."""
         if answer is None:
             answer = want is not None
+        if want is not None:
+            limit_ms = max(limit_ms, 10000)
         out = bytearray()
         end = time.monotonic() + limit_ms / 1000.0
         while time.monotonic() < end:
-            if answer and not out:
+            if (answer and not out) or (want is not None and len(out) < want):
                 quiet = max(0.0, end - time.monotonic()) * 1000.0
             else:
                 quiet = 20 if want is not None and len(out) >= want else quiet_ms
