@@ -28,6 +28,30 @@ namespace platform {
 
 namespace {
 
+// How long a held lock is tried again before the port counts as occupied.
+constexpr int kHeldLockWaitMs = 250;
+
+// Takes the port's lock. A child process this program starts (zint, a
+// tool) holds a copy of every descriptor from its fork until its exec
+// closes them, the lock of a port open at that moment included: a port
+// closed and opened again just then is held for a few milliseconds by
+// nobody who uses it. Such a hold ends within moments, another program's
+// does not, so a held lock is tried again for a short bounded time.
+// False with errno set when it cannot be had.
+bool lockPort(int fd)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHeldLockWaitMs);
+    for (;;) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= until)
+            return false;
+        ::usleep(5000);
+    }
+}
+
 struct RateCode
 {
     uint32_t rate;
@@ -131,7 +155,7 @@ SerialOpenResult SerialDevice::open(const QString &devicePath)
     }
     // The lock first: TIOCEXCL is a flag of the tty itself, and a port that
     // somebody else holds must not have it changed by us.
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (!lockPort(fd)) {
         m_errno = errno;
         ::close(fd);
         return m_errno == EWOULDBLOCK ? SerialOpenResult::Occupied : SerialOpenResult::Failed;

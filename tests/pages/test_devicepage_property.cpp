@@ -567,8 +567,10 @@ void TestDevicePageProperty::holdsTheTruth()
             failed = checkAll();
         if (timed)
             m_trace << QString("   (%1 ms)").arg(clock.elapsed());
+        // The capture is kept short, never emptied: a failing step shows
+        // what the program logged during it.
         if (m_log->lines().size() > 20000)
-            m_log->clear();
+            m_log->keepLast(2000);
         if (!failed.isEmpty()) {
             const QString report = QString("seed %1, step %2 of %3 failed: %4\nsteps so far:\n%5\nreplay: "
                                            "--seed %1 --steps %2")

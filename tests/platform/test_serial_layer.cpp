@@ -1,7 +1,7 @@
 // The serial layer: short port names both ways (never cut), enumeration of a
 // small device tree and of /dev/serial/by-id, and one real pseudo-terminal:
-// raw mode, exclusive use, line settings as the kernel holds them, traffic and
-// hang-up.
+// raw mode, exclusive use (a child's passing copy of the port is no holder),
+// line settings as the kernel holds them, traffic and hang-up.
 #include "platform/event.h"
 #include "platform/serial.h"
 #include "platform/serialscan.h"
@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -30,6 +31,7 @@ private slots:
     void enumerationOfDeviceTree();
     void enumerationThroughSerialById();
     void openIsRawAndExclusive();
+    void portReopenedWhileAChildStarts();
     void openRefusals();
     void lineSettings_data();
     void lineSettings();
@@ -182,6 +184,28 @@ void TestSerialLayer::openIsRawAndExclusive()
     QVERIFY(!second.isOpen());
     first.close();
     QCOMPARE(second.open(pty.slavePath()), SerialOpenResult::Ok);
+}
+
+void TestSerialLayer::portReopenedWhileAChildStarts()
+{
+    // A child started while the port is open holds a copy of its descriptor,
+    // and so of its lock, until the child's exec: the port closed and opened
+    // again meanwhile is not held by anybody who uses it.
+    testsupport::PtyPair pty;
+    QVERIFY(pty.isValid());
+    SerialDevice port;
+    QCOMPARE(port.open(pty.slavePath()), SerialOpenResult::Ok);
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::usleep(60000); // a child that is slow to reach its exec
+        ::_exit(0);
+    }
+    port.close();
+    const SerialOpenResult reopened = port.open(pty.slavePath());
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QCOMPARE(reopened, SerialOpenResult::Ok);
 }
 
 void TestSerialLayer::openRefusals()

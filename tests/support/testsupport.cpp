@@ -106,6 +106,13 @@ void LogCapture::clear()
     m_lines.clear();
 }
 
+void LogCapture::keepLast(int n)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_lines.size() > n)
+        m_lines.erase(m_lines.begin(), m_lines.end() - n);
+}
+
 FakeClock::FakeClock(const QDateTime &start) : m_now(start)
 {
     platform::setWallClock([this] { return now(); });

@@ -56,6 +56,8 @@ public:
     QStringList lines() const;
     bool contains(const QString &text) const;
     void clear();
+    // Drops all but the newest n lines.
+    void keepLast(int n);
 
 private:
     mutable std::mutex m_mutex;
