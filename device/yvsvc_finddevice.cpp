@@ -451,6 +451,7 @@ bool yvSVC_findDevice::dataAnalysisEntry(const uint8_t *command, uint32_t length
 
     uint8_t buffer[kReplyCapacity + 1] = {};
     uint32_t used = 0;
+    uint32_t searched = 0; // the length of the buffer last searched past its front
     const uint32_t start = platform::tickCount();
     uint32_t lastReception = start;
     Analysis outcome = Analysis::Pending;
@@ -478,11 +479,23 @@ bool yvSVC_findDevice::dataAnalysisEntry(const uint8_t *command, uint32_t length
         if (used == 0)
             continue;
         outcome = analyse(command, length, kind, buffer, used);
-        if (outcome == Analysis::Pending && used > 1 && platform::ticksSince(lastReception) > kStaleByteMs) {
-            // Stray bytes before a reply: drop one and look again.
-            std::memmove(buffer, buffer + 1, used - 1);
-            --used;
-            buffer[used] = 0;
+        if (outcome == Analysis::Pending && used > 1 && used != searched &&
+            platform::ticksSince(lastReception) > kStaleByteMs) {
+            // Silence after bytes that make no reply: stray bytes may stand
+            // before one. The bytes are dropped up to where a reply is made;
+            // a reply still arriving (a pause inside it) keeps all of them.
+            searched = used;
+            for (uint32_t skip = 1; skip < used; ++skip) {
+                outcome = analyse(command, length, kind, buffer + skip, used - skip);
+                if (outcome != Analysis::Pending)
+                    break;
+            }
+            if (outcome == Analysis::Pending && used >= kReplyCapacity) {
+                // A full buffer of noise: the oldest byte makes room.
+                std::memmove(buffer, buffer + 1, used - 1);
+                --used;
+                buffer[used] = 0;
+            }
         }
     }
     if (kind == kProtocolStx)

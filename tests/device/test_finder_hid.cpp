@@ -104,6 +104,17 @@ void TestFinderHid::protocols()
          kTextInfo,
          true,
          {}},
+        // Pauses longer than the silence after which stray bytes are looked
+        // past: the part of the answer already in is kept.
+        {"text, answer with long pauses",
+         "text",
+         "dev",
+         none,
+         {{"kind", "split"}, {"phase", "text:INFPLT"}, {"chunk", 6}, {"pause_ms", 100}},
+         1,
+         kTextInfo,
+         true,
+         {}},
         {"text without serial number",
          "text",
          "dev",
