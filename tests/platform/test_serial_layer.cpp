@@ -198,7 +198,7 @@ void TestSerialLayer::portReopenedWhileAChildStarts()
     const pid_t child = fork();
     QVERIFY(child >= 0);
     if (child == 0) {
-        ::usleep(60000); // a child that is slow to reach its exec
+        ::usleep(20000); // a child that is slow to reach its exec
         ::_exit(0);
     }
     port.close();
