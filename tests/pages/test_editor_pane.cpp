@@ -86,9 +86,10 @@ QStringList classesOf(const yvProductScanWidget_DeviceMidConfigs &pane)
 // and on a slow machine that store would otherwise land inside a later
 // message box or file dialog (announced like an edit, and clearing a change
 // the test made to the record).
-bool showSettled(yvProductScanWidget_DeviceMidConfigs &pane, const QString &subgroup)
+// Waits until the shown rows have stored what they show (a number row does
+// that after its typing pause).
+bool rowsSettled(yvProductScanWidget_DeviceMidConfigs &pane)
 {
-    pane.slot_itemClicked("Fixture", subgroup);
     return pagetest::waitFor(
         [&] {
             for (QWidget *w : pane.controls())
@@ -98,6 +99,12 @@ bool showSettled(yvProductScanWidget_DeviceMidConfigs &pane, const QString &subg
             return true;
         },
         5000);
+}
+
+bool showSettled(yvProductScanWidget_DeviceMidConfigs &pane, const QString &subgroup)
+{
+    pane.slot_itemClicked("Fixture", subgroup);
+    return rowsSettled(pane);
 }
 
 QString buttonShown(const yvProductScanWidget_DeviceMidConfigs &pane)
@@ -470,10 +477,16 @@ void TestEditorPane::saveAndReadBack()
     answerer.answerFile(path);
     QVERIFY(pagetest::clickLoad(pane.get()));
     QCOMPARE(answerer.count(), 2); // no question: nothing was pending
+    // The rebuilt Timeout row stores the number it shows once its typing
+    // pause is up, and reports that too; on a slow machine that happens
+    // before the load is seen done, so the count is taken once it has.
+    QVERIFY(rowsSettled(*pane));
     for (const _sDeviceConfigItemInfo *i : m_tree->items())
         QVERIFY2(!i->changed, qPrintable(i->name));
-    QCOMPARE(values.count(), 1);
-    QCOMPARE(values.last(), QVariantList({true, QString()}));
+    // The load's report, then the row's.
+    QCOMPARE(values.count(), 2);
+    for (const QList<QVariant> &value : values)
+        QCOMPARE(value, QVariantList({true, QString()}));
 }
 
 void TestEditorPane::loadAsksAndRebuilds()
