@@ -105,8 +105,6 @@ CAPTURE_PREFIX = b"IMGCAT0"
 CAPTURE_COMMANDS = (b"IMGCAT03", b"IMGCAT02")
 CAPTURE_COMMAND_LENGTH = 8
 
-_answers = {}
-
 
 def capture_answer(options):
     """The bytes a text-command scanner sends for a capture command, from its
@@ -116,20 +114,16 @@ def capture_answer(options):
     sent as it is instead}. No option: nothing (the device stays silent)."""
     if not options:
         return b""
-    key = json.dumps(options, sort_keys=True)
-    if key not in _answers:
-        if "packet" in options:
-            with open(options["packet"], "rb") as f:
-                data = f.read()
-        else:
-            with open(options["frame"], "rb") as f:
-                frame = f.read()
-            data = packet(frame, int(options["width"]), int(options["height"]), options.get("compression", "raw"),
-                          bytes.fromhex(options.get("extra", "")), int(options.get("format", 0)),
-                          fields=options.get("fields"))
-        _answers.clear()  # one frame at a time is enough
-        _answers[key] = bytes.fromhex(options.get("noise", "")) + data
-    return _answers[key]
+    if "packet" in options:
+        with open(options["packet"], "rb") as f:
+            data = f.read()
+    else:
+        with open(options["frame"], "rb") as f:
+            frame = f.read()
+        data = packet(frame, int(options["width"]), int(options["height"]), options.get("compression", "raw"),
+                      bytes.fromhex(options.get("extra", "")), int(options.get("format", 0)),
+                      fields=options.get("fields"))
+    return bytes.fromhex(options.get("noise", "")) + data
 
 
 # ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@ with TEXT_VALUES, STX_VALUES and DONGLE_VALUES laid over them.
 
 import os
 import random
+import subprocess
 
 import camera
 import device_contract as dc
@@ -100,6 +101,7 @@ class TextScanner(Persona):
         identity.update(self.options.get("identity", {}))
         self.store = value_store.Store(self.options.get("family", dc.TEXT_FAMILY), self.options.get("values"),
                                        identity)
+        self._prepare_capture()
 
     def set_options(self, options):
         for key in ("camera", "answer_order", "own_values", "order_seed", "leave_out"):
@@ -107,6 +109,20 @@ class TextScanner(Persona):
                 self.options[key] = options[key]
         if "order_seed" in options:
             self._shuffler = None
+        if "camera" in options:
+            self._prepare_capture()
+
+    def _prepare_capture(self):
+        """Builds the camera's image packet when the camera is given, not when
+        the capture command arrives: a real scanner starts sending at once,
+        and encoding a large frame (Quorl runs as a program) on a loaded
+        machine could outlast the host's 2 s wait for the first bytes. A
+        camera whose packet cannot be built yet is built at the capture."""
+        self._capture_bytes = None
+        try:
+            self._capture_bytes = camera.capture_answer(self.options.get("camera"))
+        except (OSError, RuntimeError, ValueError, KeyError, subprocess.SubprocessError):
+            pass
 
     def feed(self, data):
         self.buf += data
@@ -153,7 +169,10 @@ class TextScanner(Persona):
         phase = "camera:" + command.decode("latin-1")
         if command not in camera.CAPTURE_COMMANDS:
             return Request(phase, command)
-        return Request(phase, command, camera.capture_answer(self.options.get("camera")))
+        answer = self._capture_bytes
+        if answer is None:
+            answer = camera.capture_answer(self.options.get("camera"))
+        return Request(phase, command, answer)
 
     def _reply_form(self):
         """The reply form of this scanner: the option "reply_form", else the

@@ -705,6 +705,32 @@ class ValueStore(SimTestCase):
         phases = [r["phase"] for r in self.sim.call("log", id=dev_id)["requests"]]
         self.assertEqual(phases[-4:], ["bin:02:FTDF", "bin:01:APOT", "bin:02:USRF", "bin:01:APOT"])
 
+class Camera(SimTestCase):
+    def test_capture_answer_is_built_before_the_command(self):
+        """The packet is made when the camera is given (at the start or with
+        set), so that the frame file gone by the time of the capture changes
+        nothing: the encoding time of a large frame must not count against
+        the host's wait for the first bytes."""
+        import camera
+        frame = bytes(range(256)) * 4
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "frame.raw")
+
+            def given(data):
+                with open(path, "wb") as f:
+                    f.write(data)
+                return {"frame": path, "width": 32, "height": 32, "compression": "zlib", "noise": "00a5"}
+
+            dev_id, port = self.serial("text", camera=given(frame))
+            os.remove(path)
+            self.answers(port, b"IMGCAT03", b"\x00\xa5" + camera.packet(frame, 32, 32, "zlib"))
+
+            other = bytes(reversed(frame))
+            self.sim.call("set", id=dev_id, options={"camera": given(other)})
+            os.remove(path)
+            self.answers(port, b"IMGCAT02", b"\x00\xa5" + camera.packet(other, 32, 32, "zlib"))
+
+
 class Faults(SimTestCase):
     def test_answer_faults(self):
         hw = dc.TEXT_VALUES["INF_HW"].encode()
