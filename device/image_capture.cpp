@@ -77,17 +77,17 @@ void yvSVC_protocolParser::_sub_RunMode_CaptureImage()
         return;
     }
 
+    // Until the first bytes arrive the command's own limit holds, counted
+    // from the moment the command goes out (so it is set before the device
+    // can have the command), then 2000 ms between chunks. Pending bytes are
+    // taken as they come (also once the packet length is known), so that a
+    // packet larger than the transport's receive ring still completes.
+    uint32_t deadline = platform::tickCount() + firstWait;
     m_transport->setFastRead();
     if (!writeAll(command)) {
         endImageTask(eRunMode_CaptureImage, posting.posting);
         return;
     }
-
-    // Until the first bytes arrive the command's own limit holds, then 2000
-    // ms between chunks. Pending bytes are taken as they come (also once the
-    // packet length is known), so that a packet larger than the transport's
-    // receive ring still completes.
-    uint32_t deadline = platform::tickCount() + firstWait;
     bool headFound = false;
     int32_t packetLength = kImagePacketIncomplete;
     for (;;) {

@@ -153,12 +153,14 @@ void TestImageCapture::qrCodeThroughEveryPath()
     const QByteArray noiseBytes = noise ? QByteArray::fromHex("00a5ff01ff02de00ad0d0a") : QByteArray();
     const QByteArray extraBytes = QByteArray("EXTRA").left(extra);
 
+    testsupport::LogCapture log;
     EngineRig rig = open(port, camera(frame, width, height, compression, extraBytes, noiseBytes));
     QVERIFY(rig.engine);
     Record record;
     postCapture(*rig.engine, 1, "{capture}", &record.info);
     QVERIFY(rig.rec->wait("image", 1, 20000));
-    QCOMPARE(rig.rec->at("image").value.toUInt(), 0u);
+    // A failed capture says why in the engine's log.
+    QVERIFY2(rig.rec->at("image").value.toUInt() == 0u, qPrintable(log.lines().join('\n')));
     QCOMPARE(rig.rec->at("image").text, QString("{capture}"));
     QCOMPARE(m_sim.received(rig.id), QByteArray("IMGCAT03"));
 
