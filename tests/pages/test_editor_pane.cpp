@@ -81,13 +81,12 @@ QStringList classesOf(const yvProductScanWidget_DeviceMidConfigs &pane)
     return out;
 }
 
-// Shows a sub-group and waits until every number row has stored what it
-// shows: a row handed its value stores it once more after the typing pause,
-// and on a slow machine that store would otherwise land inside a later
-// message box or file dialog (announced like an edit, and clearing a change
-// the test made to the record).
-// Waits until the shown rows have stored what they show (a number row does
-// that after its typing pause).
+// Waits until every shown number row has stored what it shows: a row handed
+// its value stores it once more after the typing pause, and on a slow
+// machine that store would otherwise land inside a later message box or file
+// dialog (announced like an edit, and clearing a change the test made to the
+// record). The wait ends as soon as the rows are settled; its bound is a
+// loaded machine's, not the pause's.
 bool rowsSettled(yvProductScanWidget_DeviceMidConfigs &pane)
 {
     return pagetest::waitFor(
@@ -98,9 +97,10 @@ bool rowsSettled(yvProductScanWidget_DeviceMidConfigs &pane)
                         return false;
             return true;
         },
-        5000);
+        60000);
 }
 
+// Shows a sub-group and waits until its rows are settled.
 bool showSettled(yvProductScanWidget_DeviceMidConfigs &pane, const QString &subgroup)
 {
     pane.slot_itemClicked("Fixture", subgroup);
