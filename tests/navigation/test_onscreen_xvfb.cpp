@@ -3,22 +3,32 @@
 // the Settings popup's plus button from 100 % to 200 % on a device page, the
 // window stays inside the screen's available area after every step and the
 // menu, HELP, the editor's Load and Save and the View Image button can be
-// seen whole.
+// seen whole; and at 200 % the product series page names every variant of a
+// product so that each can be told from the others (whole, or drawn with its
+// middle left out and its whole name as tool tip), in English, Russian and
+// Chinese.
 #include "core/app/tolvane.h"
+#include "navigation/yvhomepagewidget_offlinedevice.h"
+#include "navigation/yvhomepagewidget_productseries.h"
+#include "navigation/yvmainwidget_homepage.h"
 #include "navigation/yvmenu_setting.h"
 #include "navigation/yvwidget_bottom.h"
 #include "navigation/yvwidget_main.h"
 #include "navigation/yvwidget_menu.h"
 #include "pages/yvproductscanwidget_devicemidconfigs.h"
 #include "pages/yvproductwidget_productscandevice.h"
+#include "painted.h"
 #include "platform/clock.h"
 #include "xvfb_main_window.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QCursor>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSet>
 #include <QtTest>
 
 #include <atomic>
@@ -41,6 +51,12 @@ uint32_t aheadTicks()
            g_ahead.load();
 }
 
+QString accessibleName(QWidget *widget)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
 QRect globalRect(const QWidget *widget)
 {
     return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
@@ -57,6 +73,8 @@ private slots:
     void cleanupTestCase();
     void zoomStepsKeepWindowOnScreen_data();
     void zoomStepsKeepWindowOnScreen();
+    void seriesVariantsToldApartAt200_data();
+    void seriesVariantsToldApartAt200();
 
 private:
     // The window's frame outside the screen's available area, or a button a
@@ -188,6 +206,103 @@ void TestOnScreenXvfb::zoomStepsKeepWindowOnScreen()
         faults = outOfSight(page);
         QVERIFY2(faults.isEmpty(), qPrintable("in Russian: " + faults.join("; ")));
     }
+}
+
+void TestOnScreenXvfb::seriesVariantsToldApartAt200_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("English") << 2;
+    QTest::newRow("Russian") << 3;
+    QTest::newRow("Chinese") << 1;
+}
+
+void TestOnScreenXvfb::seriesVariantsToldApartAt200()
+{
+    QFETCH(int, language);
+    // Started at 200 % in the window of a first start, which grows to its
+    // minimum.
+    m_window = xvfbmain::startWindow(*m_app, 200, QSize(1150, 900), true, language, QPoint(225, 40));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    yvMainWidget_HomePage *home = m_window->pageArea()->homePage();
+    // The series of the Larkspur scanners, then the product with two
+    // variants, each opened with a click on its tile.
+    QPushButton *seriesTile = nullptr;
+    for (const _sProductTitleInfo *t : home->offlinePanel()->productTiles())
+        if (t->buttonName == QLatin1String("Handheld Scanners"))
+            seriesTile = t->tile;
+    QVERIFY(seriesTile);
+    QTest::mouseClick(seriesTile, Qt::LeftButton);
+    yvHomePageWidget_productSeries *series = home->seriesPage();
+    QVERIFY(series && series->isVisible());
+    QPushButton *productTile = nullptr;
+    for (const _sSeriesProductInfo *p : series->productTiles())
+        if (p->caption->text() == QLatin1String("Larkspur L100"))
+            productTile = p->tile;
+    QVERIFY(productTile);
+    QTest::mouseClick(productTile, Qt::LeftButton);
+    QVERIFY(series->detailPanel()->isVisible());
+    QVERIFY(xvfbmain::settled(m_window, series));
+
+    // What a widget shows of a name within an area: the lines drawn there,
+    // joined, each cut to what the widget lets be seen.
+    QStringList faults;
+    auto shownIn = [&faults](QWidget *widget, const QRect &area, const QString &name) {
+        const QPair<int, int> seen = painted::seenSpan(widget);
+        QStringList lines;
+        for (const painted::DrawnText &d : painted::drawnTexts(widget)) {
+            if (!area.contains(d.at.toPoint()))
+                continue;
+            lines << d.text.trimmed();
+            if (d.at.x() < seen.first - 1 || d.at.x() + d.width > seen.second + 1)
+                faults << QStringLiteral("'%1' drawn as '%2' from %3 to %4, seen %5 to %6")
+                              .arg(name, d.text)
+                              .arg(d.at.x())
+                              .arg(d.at.x() + d.width)
+                              .arg(seen.first)
+                              .arg(seen.second);
+        }
+        return lines.join(' ');
+    };
+    // Whole (wrapped where it must be); cut only where a word of the name is
+    // wider than all the room there is, and then named whole by the tool tip.
+    auto toldWhole = [&faults](const QString &name, const QString &shown, const QString &toolTip,
+                               const QFont &font, int room) {
+        if (shown == name)
+            return;
+        if (toolTip != name)
+            faults << QStringLiteral("'%1' drawn as '%2' without its name as tool tip").arg(name, shown);
+        const int word = painted::widestWord(QFontMetrics(font), name);
+        if (word <= room)
+            faults << QStringLiteral("'%1' drawn as '%2', though its widest word needs %3 of %4")
+                          .arg(name, shown)
+                          .arg(word)
+                          .arg(room);
+    };
+
+    // The list's rows.
+    QListWidget *list = series->detailList();
+    QCOMPARE(list->count(), 2);
+    QFont rowFont = list->font(); // the rows' text is bold
+    rowFont.setBold(true);
+    QStringList shown;
+    for (int row = 0; row < list->count(); ++row) {
+        const QListWidgetItem *item = list->item(row);
+        const QRect rect = list->visualItemRect(item);
+        shown << shownIn(list->viewport(), rect, item->text());
+        toldWhole(item->text(), shown.last(), item->toolTip(), rowFont,
+                  qMin(rect.width(), list->viewport()->width()));
+    }
+    if (QSet<QString>(shown.begin(), shown.end()).size() != shown.size())
+        faults << QStringLiteral("rows drawn alike: '%1'").arg(shown.join("', '"));
+
+    // The label above the list names the product, also to assistive tools.
+    QLabel *label = series->detailLabel();
+    const QString product = QStringLiteral("Larkspur L100");
+    toldWhole(product, shownIn(label, label->rect(), product), label->toolTip(), label->font(),
+              label->width());
+    if (accessibleName(label) != product)
+        faults << QStringLiteral("the label is read as '%1'").arg(accessibleName(label));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
 }
 
 QTEST_MAIN(TestOnScreenXvfb)
