@@ -7,6 +7,7 @@
 
 #include "core/app/tolvane.h"
 #include "core/runconfig.h"
+#include "core/translations.h"
 #include "device/serialmonitorthread.h"
 #include "home_test_util.h"
 #include "navigation/yvhomepagewidget_devicelist.h"
@@ -41,22 +42,25 @@ inline yvHomePageWidget_deviceList *deviceList(Tolvane *window)
     return window->pageArea()->homePage()->deviceList();
 }
 
-// A main window started with the zoom in config.ini, placed at the size
-// (shown unless told otherwise). The caller owns it.
+// A main window started with the zoom in config.ini and the language (1
+// Chinese, 2 English, 3 Russian, with its translations loaded), placed at
+// the size with its corner at the point (shown unless told otherwise). The
+// caller owns it.
 inline Tolvane *startWindow(const testsupport::TempAppFolder &app, int percent, const QSize &size,
-                            bool show = true)
+                            bool show = true, int language = 2, const QPoint &at = QPoint(0, 0))
 {
     app.writeFile("config/config.ini",
                   QStringLiteral("[HIDVID]:[0x34EB]\n[ZOOM]:[%1]\n").arg(percent).toUtf8());
     RunConfig config;
     yvSVC_readConfig(config);
-    yvSVC_setLanguage(2);
+    yvSVC_setLanguage(language);
+    yvSVC_loadTranslations(language);
     auto *window = new Tolvane;
     window->setCloseAnswerForTesting([] { return true; });
     // No serial port of the machine is listed.
     deviceList(window)->serialMonitor()->setPortFilter(
         [](const platform::SerialPortEntry &) { return false; });
-    window->setGeometry(0, 0, size.width(), size.height());
+    window->setGeometry(QRect(at, size));
     if (show) {
         window->show();
         if (!QTest::qWaitForWindowExposed(window))
