@@ -1,0 +1,432 @@
+// Changes made while a write runs, on the real device page opened through
+// the main window's page area against the simulator, whose answers to the
+// write come late: the page records as the device's what each command
+// carried (the simulator's store is the device), a change made meanwhile
+// (typed, RESET, a dropped listed change, a loaded file) stays pending and
+// goes out with the next WRITE, and the box says which items were changed
+// during the write. WRITE waits for a file still being loaded.
+#include "controls/yvcontrol_itemconfiguration.h"
+#include "controls/yvcontrol_wxpandtablewidget.h"
+#include "devicepage_rig.h"
+#include "dialoganswerer.h"
+#include "pages/yvproductscanwidget_devicemidconfigs.h"
+#include "pages/yvproductscanwidget_devicerighttable.h"
+#include "pagetest.h"
+#include "pipe_writer.h"
+#include "testsupport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <memory>
+
+using namespace testsupport;
+using pagetest::Rig;
+
+namespace {
+
+const char *const kWritten = "Successfully written device configuration.";
+const char *const kWrittenReopen = "The device configuration has been successfully written. Closing the software or "
+                                   "the device page will take effect.";
+const char *const kChangedDuring = "These parameters were changed while the write ran: the device holds the value "
+                                   "written, and the change remains modified:";
+const char *const kLoadRunning = "A configuration file is still being loaded. Write once the load has finished.";
+// How late the device answers each write command. The engine's reply
+// time-out and the write's watchdog are stretched well past it (SlowDevice).
+constexpr int kAnswerDelayMs = 1000;
+
+// A shipped product with two number items of one sub-group, the values its
+// device holds (the description's defaults) and the values the user sets.
+struct Product
+{
+    QString name;
+    QString platform;
+    uint32_t type;
+    QString group;
+    QString subgroup;
+    QStringList codes;
+    QVector<uint32_t> held;
+    QVector<uint32_t> pending;
+};
+
+Product heron()
+{
+    return {"Heron H50", "HRN2", 2, "Read Settings", "Scan Mode", {"30B2A", "30C2A"}, {5, 1000}, {9, 1200}};
+}
+
+Product larkspur()
+{
+    return {"Larkspur L100", "LKA1", 1, "Scan Mode", "Scan Timing", {"SCNGRO", "PWRSLP"}, {100, 600}, {250, 900}};
+}
+
+// The phase of the simulator at which the device gets an item's write.
+QString writePhase(const Product &p, int i)
+{
+    return p.type == 2 ? QString("stx:%1*").arg(p.codes[i]) : QString("text:%1*").arg(p.codes[i]);
+}
+
+// Stores the typed text at once, as Enter does.
+void typeAndEnter(yvControl_ItemConfiguration *row, const QString &text)
+{
+    pagetest::typeInto(row, text);
+    QTest::keyClick(row->lineEdit(), Qt::Key_Return);
+}
+
+// A saved configuration with one EDIT_NUM entry per code.
+QByteArray savedFile(const Product &p, const QVector<_sDeviceConfigItemInfo *> &items, const QVector<uint32_t> &values)
+{
+    QJsonArray elements;
+    for (int i = 0; i < items.size(); ++i)
+        elements.append(QJsonObject{
+            {items[i]->name, QJsonObject{{"cmd", p.codes[i]}, {"type", "EDIT_NUM"}, {"value", int(values[i])}}}});
+    return QJsonDocument(QJsonObject{{p.group, QJsonObject{{p.subgroup, elements}}}}).toJson();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Product)
+
+class TestDevicePageWriteDuring : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void typedDuringAWrite_data();
+    void typedDuringAWrite();
+    void droppedDuringAWrite_data();
+    void droppedDuringAWrite();
+    void loadedDuringAWrite_data();
+    void loadedDuringAWrite();
+    void writeWaitsForALoad();
+
+private:
+    // Opens the product's page on a new simulated device (reply form for a
+    // text scanner), shows the sub-group and types the pending values; then
+    // the device answers every write of the two items late. False when a
+    // step failed.
+    bool open(Rig &rig, const Product &p, const QString &form, QVector<_sDeviceConfigItemInfo *> &items);
+    // Clicks WRITE and waits until the device got the first item's command.
+    bool startWrite(Rig &rig, const Product &p);
+    // The values the device holds for the two codes.
+    QVector<uint32_t> held(const Product &p);
+    // The device values the page records for the items.
+    static QVector<uint32_t> recorded(const QVector<_sDeviceConfigItemInfo *> &items);
+    // WRITE once more: what is pending goes out; the box says it was all
+    // written and the device holds what the page shows.
+    void writeAgain(Rig &rig, const Product &p, const QVector<_sDeviceConfigItemInfo *> &items,
+                    const QVector<uint32_t> &expected);
+
+    std::unique_ptr<TempAppFolder> m_folder;
+    std::unique_ptr<pagetest::SlowDevice> m_slow;
+    ScannerSim m_sim;
+    QString m_id;
+    int m_count = 0;
+};
+
+void TestDevicePageWriteDuring::initTestCase()
+{
+    m_folder.reset(new TempAppFolder);
+    const QString failed = pagetest::startPageArea(*m_folder, m_sim);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    // Reply time-outs and watch timers eight times as long: a device
+    // answering a second late still answers within them.
+    m_slow.reset(new pagetest::SlowDevice(8));
+}
+
+void TestDevicePageWriteDuring::cleanupTestCase()
+{
+    m_slow.reset();
+}
+
+bool TestDevicePageWriteDuring::open(Rig &rig, const Product &p, const QString &form,
+                                     QVector<_sDeviceConfigItemInfo *> &items)
+{
+    m_id = QString("during%1").arg(++m_count);
+    QJsonObject options;
+    if (!form.isEmpty())
+        options.insert("reply_form", form);
+    if (!pagetest::openShipped(rig, m_sim, m_id, p.name, options))
+        return false;
+    if (QTimer *heartBeat = rig.page()->heartBeatTimer()) // STX/ETX only
+        heartBeat->stop();
+    if (held(p) != p.held)
+        return false;
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    editor->slot_itemClicked(p.group, p.subgroup);
+    items.clear();
+    for (int i = 0; i < p.codes.size(); ++i) {
+        yvControl_ItemConfiguration *row = pagetest::rowOf(editor, p.codes[i]);
+        if (!row)
+            return false;
+        items << row->item();
+        typeAndEnter(row, QString::number(p.pending[i]));
+        if (!row->item()->changed || row->item()->newValue.number != p.pending[i])
+            return false;
+    }
+    for (int i = 0; i < p.codes.size(); ++i)
+        if (!m_sim.fault(m_id, {{"kind", "delay"}, {"phase", writePhase(p, i)}, {"delay_ms", kAnswerDelayMs},
+                                {"times", 0}}))
+            return false;
+    return pagetest::waitFor([&] { return pagetest::modifiedCodes(rig.page()) == p.codes; });
+}
+
+bool TestDevicePageWriteDuring::startWrite(Rig &rig, const Product &p)
+{
+    m_sim.clearLog(m_id);
+    rig.page()->changesPane()->writeButton()->click();
+    return pagetest::waitFor([&] {
+        return !m_sim.phases(m_id).filter(p.type == 2 ? "stx:" + p.codes[0] : "text:" + p.codes[0]).isEmpty();
+    });
+}
+
+QVector<uint32_t> TestDevicePageWriteDuring::held(const Product &p)
+{
+    const QJsonObject store = pagetest::deviceStore(m_sim, m_id);
+    QVector<uint32_t> values;
+    for (const QString &code : p.codes)
+        values << uint32_t(store.value(code).toObject().value("value").toInt(-1));
+    return values;
+}
+
+QVector<uint32_t> TestDevicePageWriteDuring::recorded(const QVector<_sDeviceConfigItemInfo *> &items)
+{
+    QVector<uint32_t> values;
+    for (const _sDeviceConfigItemInfo *item : items)
+        values << item->deviceValue.number;
+    return values;
+}
+
+void TestDevicePageWriteDuring::writeAgain(Rig &rig, const Product &p, const QVector<_sDeviceConfigItemInfo *> &items,
+                                           const QVector<uint32_t> &expected)
+{
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    pane->writeButton()->click();
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
+    QCOMPARE(answerer.last().text, QString(p.type == 2 ? kWrittenReopen : kWritten));
+    QCOMPARE(held(p), expected);
+    QCOMPARE(recorded(items), expected);
+    for (const _sDeviceConfigItemInfo *item : items)
+        QVERIFY(!item->changed);
+    QTRY_VERIFY(pagetest::modifiedCodes(rig.page()).isEmpty());
+}
+
+void TestDevicePageWriteDuring::typedDuringAWrite_data()
+{
+    QTest::addColumn<Product>("product");
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QVector<uint32_t>>("typed");
+    QTest::newRow("STX/ETX") << heron() << QString() << QVector<uint32_t>{12, 1500};
+    QTest::newRow("\"!{A|\"") << larkspur() << "answer" << QVector<uint32_t>{300, 905};
+    QTest::newRow("\"{YV:\"") << larkspur() << "yv" << QVector<uint32_t>{300, 905};
+}
+
+void TestDevicePageWriteDuring::typedDuringAWrite()
+{
+    // The user writes the pending values and, before the device answers,
+    // types others into both rows. The device holds what was sent, and so
+    // does the page; the typed values stay pending, listed and shown as
+    // modified, and the box says they were changed during the write.
+    QFETCH(Product, product);
+    QFETCH(QString, form);
+    QFETCH(QVector<uint32_t>, typed);
+    Rig rig;
+    QVector<_sDeviceConfigItemInfo *> items;
+    QVERIFY(open(rig, product, form, items));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    QVERIFY(startWrite(rig, product));
+    for (int i = 0; i < items.size(); ++i)
+        typeAndEnter(pagetest::rowOf(editor, product.codes[i]), QString::number(typed[i]));
+    QVERIFY2(pane->isBusy() && answerer.count() == 0, "the edits were made before the write ended");
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
+
+    QCOMPARE(held(product), product.pending);
+    QCOMPARE(recorded(items), product.pending);
+    for (int i = 0; i < items.size(); ++i) {
+        QVERIFY(items[i]->changed);
+        QCOMPARE(items[i]->newValue.number, typed[i]);
+    }
+    QCOMPARE(answerer.last().text, QString(product.type == 2 ? kWrittenReopen : kWritten) + "\n\n" +
+                                       kChangedDuring + '\n' + items[0]->name + '\n' + items[1]->name);
+    QTRY_COMPARE(pagetest::modifiedCodes(rig.page()), product.codes);
+    for (int i = 0; i < items.size(); ++i) {
+        yvControl_ItemConfiguration *row = pagetest::rowOf(editor, product.codes[i]);
+        QVERIFY(row && row->isItemModified());
+        QCOMPARE(row->lineEdit()->text(), QString::number(typed[i]));
+    }
+    writeAgain(rig, product, items, typed);
+    rig.main.reset();
+}
+
+void TestDevicePageWriteDuring::droppedDuringAWrite_data()
+{
+    QTest::addColumn<Product>("product");
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<bool>("reset"); // RESET, or the first item's listed change dropped with Delete
+    QTest::newRow("STX/ETX, RESET") << heron() << QString() << true;
+    QTest::newRow("STX/ETX, Delete in the modified table") << heron() << QString() << false;
+    QTest::newRow("\"!{A|\", RESET") << larkspur() << "answer" << true;
+}
+
+void TestDevicePageWriteDuring::droppedDuringAWrite()
+{
+    // The user writes and, before the device answers, presses RESET (or
+    // drops one listed change). The device holds what was sent, and the
+    // page records that; what the user went back to -- the value the
+    // device held before -- is now a change against it, pending and named
+    // as changed during the write. An item whose change was not dropped is
+    // simply written.
+    QFETCH(Product, product);
+    QFETCH(QString, form);
+    QFETCH(bool, reset);
+    Rig rig;
+    QVector<_sDeviceConfigItemInfo *> items;
+    QVERIFY(open(rig, product, form, items));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    QVERIFY(startWrite(rig, product));
+    if (reset) {
+        editor->resetButton()->click();
+    } else {
+        QTableWidget *table = pane->modifiedTable()->table();
+        const int row = pagetest::modifiedCodes(rig.page()).indexOf(product.codes[0]);
+        QVERIFY(row >= 0);
+        table->setFocus();
+        table->setCurrentCell(row, 0);
+        QTest::keyClick(table, Qt::Key_Delete);
+    }
+    QVERIFY(!items[0]->changed);
+    QVERIFY2(pane->isBusy() && answerer.count() == 0, "the change was dropped before the write ended");
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
+
+    QCOMPARE(held(product), product.pending);
+    QCOMPARE(recorded(items), product.pending);
+    const int dropped = reset ? 2 : 1;
+    QVector<uint32_t> next = product.pending;
+    QStringList names;
+    QStringList codes;
+    for (int i = 0; i < dropped; ++i) {
+        QVERIFY(items[i]->changed);
+        QCOMPARE(items[i]->newValue.number, product.held[i]);
+        next[i] = product.held[i];
+        names << items[i]->name;
+        codes << product.codes[i];
+    }
+    if (!reset)
+        QVERIFY(!items[1]->changed);
+    QCOMPARE(answerer.last().text, QString(product.type == 2 ? kWrittenReopen : kWritten) + "\n\n" +
+                                       kChangedDuring + '\n' + names.join('\n'));
+    QTRY_COMPARE(pagetest::modifiedCodes(rig.page()), codes);
+    QTRY_COMPARE(pagetest::modifiedColumn(rig.page(), 2), QStringList(QString::number(product.pending[0])) +
+                                                              (reset ? QStringList(QString::number(product.pending[1]))
+                                                                     : QStringList()));
+    writeAgain(rig, product, items, next);
+    rig.main.reset();
+}
+
+void TestDevicePageWriteDuring::loadedDuringAWrite_data()
+{
+    QTest::addColumn<Product>("product");
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QVector<uint32_t>>("file");
+    QTest::newRow("STX/ETX") << heron() << QString() << QVector<uint32_t>{7, 900};
+    // The second value is the one the device held before the write.
+    QTest::newRow("\"!{A|\", a value the device held") << larkspur() << "answer" << QVector<uint32_t>{700, 600};
+}
+
+void TestDevicePageWriteDuring::loadedDuringAWrite()
+{
+    // The user writes and, before the device answers, loads a file. The
+    // device holds what was sent, and the page records that; the file's
+    // values are pending against it (also one the device held before the
+    // write) and go out with the next WRITE.
+    QFETCH(Product, product);
+    QFETCH(QString, form);
+    QFETCH(QVector<uint32_t>, file);
+    Rig rig;
+    QVector<_sDeviceConfigItemInfo *> items;
+    QVERIFY(open(rig, product, form, items));
+    const QString path = m_folder->root() + QString("/%1.json").arg(m_id);
+    QVERIFY(writeFile(path, savedFile(product, items, file)));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    DialogAnswerer answerer;
+    answerer.answerMessage("Yes"); // the pending changes are replaced
+    answerer.answerFile(path);
+    answerer.answerMessage("OK");
+    QVERIFY(startWrite(rig, product));
+    editor->loadButton()->click();
+    QVERIFY(pagetest::waitFor([&] { return !editor->isLoading(); }));
+    QVERIFY2(pane->isBusy() && answerer.count() == 2, "the file was loaded before the write ended");
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 3 && !pane->isBusy(); }));
+
+    QCOMPARE(held(product), product.pending);
+    QCOMPARE(recorded(items), product.pending);
+    for (int i = 0; i < items.size(); ++i) {
+        QVERIFY(items[i]->changed);
+        QCOMPARE(items[i]->newValue.number, file[i]);
+    }
+    QCOMPARE(answerer.last().text, QString(product.type == 2 ? kWrittenReopen : kWritten) + "\n\n" +
+                                       kChangedDuring + '\n' + items[0]->name + '\n' + items[1]->name);
+    QTRY_COMPARE(pagetest::modifiedCodes(rig.page()), product.codes);
+    writeAgain(rig, product, items, file);
+    rig.main.reset();
+}
+
+void TestDevicePageWriteDuring::writeWaitsForALoad()
+{
+    // A large file (8 MiB) is still being read when the user presses
+    // WRITE: nothing is sent, and a box says to write once the load has
+    // finished. Once it has, the file's values are pending, and WRITE
+    // sends them all.
+    const Product product = heron();
+    Rig rig;
+    QVector<_sDeviceConfigItemInfo *> items;
+    QVERIFY(open(rig, product, QString(), items));
+    const QVector<uint32_t> values{7, 900};
+    QByteArray file = savedFile(product, items, values);
+    file.append(QByteArray(8 * 1024 * 1024 - file.size(), ' '));
+    const QString pipe = m_folder->root() + QString("/%1.json").arg(m_id);
+    pagetest::PipeWriter writer(pipe, file);
+    QVERIFY(writer.created());
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    DialogAnswerer answerer;
+    answerer.answerMessage("Yes");
+    answerer.answerFile(pipe);
+    answerer.answerMessage("OK");
+    editor->loadButton()->click();
+    QVERIFY(editor->isLoading());
+    m_sim.clearLog(m_id);
+    pane->writeButton()->click();
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 3 && !pane->isBusy(); }));
+    QCOMPARE(answerer.last().title, QString("Write device configuration"));
+    QCOMPARE(answerer.last().text, QString(kLoadRunning));
+    QVERIFY(editor->isLoading());
+    QVERIFY(m_sim.phases(m_id).isEmpty());
+
+    writer.go();
+    QVERIFY(pagetest::waitFor([&] { return !editor->isLoading(); }));
+    QCOMPARE(answerer.count(), 3); // every entry taken
+    for (int i = 0; i < items.size(); ++i) {
+        QVERIFY(items[i]->changed);
+        QCOMPARE(items[i]->newValue.number, values[i]);
+    }
+    QCOMPARE(held(product), product.held);
+    writeAgain(rig, product, items, values);
+    rig.main.reset();
+}
+
+QTEST_MAIN(TestDevicePageWriteDuring)
+#include "test_devicepage_write_during.moc"
