@@ -16,35 +16,6 @@ bool comparedKind(const _sDeviceConfigItemInfo &item)
     return (item.kind >= RADIO && item.kind <= SELT) || item.kind == CUSTOMFOUR;
 }
 
-// Copies the value of the item's kind from one block into another.
-void takeValue(const _sDeviceConfigItemInfo &item, ConfigItemValue &to, const ConfigItemValue &from)
-{
-    switch (item.kind) {
-    case RADIO:
-        to.on = from.on;
-        break;
-    case SELT_TWO_CHAR:
-    case SELT_ONE_CHAR:
-        to.charCode = from.charCode;
-        break;
-    case EDIT_NUM:
-        to.number = from.number;
-        break;
-    case EDIT_CHAR:
-        to.setText(from.textBytes());
-        break;
-    case SELT:
-        to.selected = from.selected;
-        to.selectedText = from.selectedText;
-        break;
-    case CUSTOMFOUR:
-        to.bytes = from.bytes;
-        break;
-    default:
-        break;
-    }
-}
-
 } // namespace
 
 SentValues takeSent(const QVector<KindedConfigItem> &items)
@@ -56,13 +27,18 @@ SentValues takeSent(const QVector<KindedConfigItem> &items)
     return sent;
 }
 
-Pending pendingOf(const _sDeviceConfigItemInfo &item)
+Pending pendingOf(_sDeviceConfigItemInfo &item)
 {
     Pending pending;
     pending.changed = item.changed != 0;
+    if (!pending.changed) {
+        // The new block of an item without a change holds nothing that
+        // counts: it takes the reference value, which is in effect.
+        dropPendingChange(item);
+        if (item.kind == CUSTOMFOUR)
+            item.newValue.bytes = item.reference().bytes;
+    }
     pending.value = item.newValue;
-    if (!pending.changed)
-        takeValue(item, pending.value, item.reference());
     return pending;
 }
 

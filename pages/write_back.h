@@ -21,15 +21,15 @@ using SentValues = QHash<const _sDeviceConfigItemInfo *, ConfigItemValue>;
 // The values the commands of a write are made from, taken at once.
 SentValues takeSent(const QVector<KindedConfigItem> &items);
 
-// The value in effect for an item: its new block while it is changed, else
-// the new block with its reference value (a dropped change leaves whatever
-// in the new block).
+// The value in effect for an item: its new block while it is changed; else
+// its reference value, which its new block takes first (a dropped change
+// may have left anything there).
 struct Pending
 {
     bool changed = false;
     ConfigItemValue value;
 };
-Pending pendingOf(const _sDeviceConfigItemInfo &item);
+Pending pendingOf(_sDeviceConfigItemInfo &item);
 
 // Puts the value in effect back after the device value changed under it:
 // the item is changed iff that value differs from the device value now. A

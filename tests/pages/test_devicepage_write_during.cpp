@@ -98,6 +98,7 @@ private slots:
     void cleanupTestCase();
     void typedDuringAWrite_data();
     void typedDuringAWrite();
+    void typedAsTheWriteEnds();
     void droppedDuringAWrite_data();
     void droppedDuringAWrite();
     void loadedDuringAWrite_data();
@@ -116,10 +117,18 @@ private:
     QVector<uint32_t> held(const Product &p);
     // The device values the page records for the items.
     static QVector<uint32_t> recorded(const QVector<_sDeviceConfigItemInfo *> &items);
-    // WRITE once more: what is pending goes out; the box says it was all
-    // written and the device holds what the page shows.
-    void writeAgain(Rig &rig, const Product &p, const QVector<_sDeviceConfigItemInfo *> &items,
-                    const QVector<uint32_t> &expected);
+    // After a write of the product's pending values during which the items
+    // of `changed` (by index) were given the values of `after`: the device
+    // holds what was sent and the page records it; those items are pending
+    // with their new values, listed with the sent value as the device's,
+    // and named in the box as changed during the write; the others are
+    // written. WRITE once more then sends what is pending.
+    void checkChangedDuring(Rig &rig, const Product &p, const QVector<_sDeviceConfigItemInfo *> &items,
+                            const QString &box, const QVector<int> &changed, const QVector<uint32_t> &after);
+    // WRITE: the box says all was written, and the device and the page
+    // hold `next`; nothing is modified.
+    void writeAll(Rig &rig, const Product &p, const QVector<_sDeviceConfigItemInfo *> &items,
+                  const QVector<uint32_t> &next);
 
     std::unique_ptr<TempAppFolder> m_folder;
     std::unique_ptr<pagetest::SlowDevice> m_slow;
@@ -201,17 +210,46 @@ QVector<uint32_t> TestDevicePageWriteDuring::recorded(const QVector<_sDeviceConf
     return values;
 }
 
-void TestDevicePageWriteDuring::writeAgain(Rig &rig, const Product &p, const QVector<_sDeviceConfigItemInfo *> &items,
-                                           const QVector<uint32_t> &expected)
+void TestDevicePageWriteDuring::checkChangedDuring(Rig &rig, const Product &p,
+                                                   const QVector<_sDeviceConfigItemInfo *> &items,
+                                                   const QString &box, const QVector<int> &changed,
+                                                   const QVector<uint32_t> &after)
 {
+    const QString written = p.type == 2 ? kWrittenReopen : kWritten;
+    QCOMPARE(held(p), p.pending);
+    QCOMPARE(recorded(items), p.pending);
+    QVector<uint32_t> next = p.pending;
+    QStringList names;
+    QStringList codes;
+    QStringList deviceColumn;
+    for (int i = 0; i < items.size(); ++i) {
+        QCOMPARE(bool(items[i]->changed), changed.contains(i));
+        if (!changed.contains(i))
+            continue;
+        QCOMPARE(items[i]->newValue.number, after[i]);
+        next[i] = after[i];
+        names << items[i]->name;
+        codes << p.codes[i];
+        deviceColumn << QString::number(p.pending[i]);
+    }
+    QCOMPARE(box, written + "\n\n" + kChangedDuring + '\n' + names.join('\n'));
+    QTRY_COMPARE(pagetest::modifiedCodes(rig.page()), codes);
+    QTRY_COMPARE(pagetest::modifiedColumn(rig.page(), 2), deviceColumn);
+    writeAll(rig, p, items, next);
+}
+
+void TestDevicePageWriteDuring::writeAll(Rig &rig, const Product &p, const QVector<_sDeviceConfigItemInfo *> &items,
+                                         const QVector<uint32_t> &next)
+{
+    const QString written = p.type == 2 ? kWrittenReopen : kWritten;
     yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
     DialogAnswerer answerer;
     answerer.answerMessage("OK");
     pane->writeButton()->click();
     QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
-    QCOMPARE(answerer.last().text, QString(p.type == 2 ? kWrittenReopen : kWritten));
-    QCOMPARE(held(p), expected);
-    QCOMPARE(recorded(items), expected);
+    QCOMPARE(answerer.last().text, written);
+    QCOMPARE(held(p), next);
+    QCOMPARE(recorded(items), next);
     for (const _sDeviceConfigItemInfo *item : items)
         QVERIFY(!item->changed);
     QTRY_VERIFY(pagetest::modifiedCodes(rig.page()).isEmpty());
@@ -248,22 +286,50 @@ void TestDevicePageWriteDuring::typedDuringAWrite()
         typeAndEnter(pagetest::rowOf(editor, product.codes[i]), QString::number(typed[i]));
     QVERIFY2(pane->isBusy() && answerer.count() == 0, "the edits were made before the write ended");
     QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
-
-    QCOMPARE(held(product), product.pending);
-    QCOMPARE(recorded(items), product.pending);
-    for (int i = 0; i < items.size(); ++i) {
-        QVERIFY(items[i]->changed);
-        QCOMPARE(items[i]->newValue.number, typed[i]);
-    }
-    QCOMPARE(answerer.last().text, QString(product.type == 2 ? kWrittenReopen : kWritten) + "\n\n" +
-                                       kChangedDuring + '\n' + items[0]->name + '\n' + items[1]->name);
-    QTRY_COMPARE(pagetest::modifiedCodes(rig.page()), product.codes);
+    // The rows, built again after the write, show the typed values.
     for (int i = 0; i < items.size(); ++i) {
         yvControl_ItemConfiguration *row = pagetest::rowOf(editor, product.codes[i]);
         QVERIFY(row && row->isItemModified());
         QCOMPARE(row->lineEdit()->text(), QString::number(typed[i]));
     }
-    writeAgain(rig, product, items, typed);
+    checkChangedDuring(rig, product, items, answerer.last().text, {0, 1}, typed);
+    rig.main.reset();
+}
+
+void TestDevicePageWriteDuring::typedAsTheWriteEnds()
+{
+    // Text typed as the write ends, still waiting for the typing pause
+    // when the box is closed and the rows are built again, is kept as a
+    // change: the row shows it, and the next WRITE sends it.
+    const Product product = heron();
+    Rig rig;
+    QVector<_sDeviceConfigItemInfo *> items;
+    QVERIFY(open(rig, product, QString(), items));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    bool typing = false;
+    answerer.setOnShown([&](const ShownDialog &) {
+        yvControl_ItemConfiguration *row = pagetest::rowOf(editor, product.codes[1]);
+        row->lineEdit()->selectAll();
+        row->lineEdit()->insert("1500");
+        typing = row->isStorePending();
+    });
+    QVERIFY(startWrite(rig, product));
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
+    QCOMPARE(answerer.last().text, QString(kWrittenReopen));
+    QVERIFY(typing);
+    QCOMPARE(held(product), product.pending);
+    QCOMPARE(recorded(items), product.pending);
+    QVERIFY(!items[0]->changed);
+    QVERIFY(items[1]->changed);
+    QCOMPARE(items[1]->newValue.number, 1500u);
+    yvControl_ItemConfiguration *row = pagetest::rowOf(editor, product.codes[1]);
+    QVERIFY(row && row->isItemModified());
+    QCOMPARE(row->lineEdit()->text(), QString("1500"));
+    QTRY_COMPARE(pagetest::modifiedCodes(rig.page()), QStringList(product.codes[1]));
+    writeAll(rig, product, items, {product.pending[0], 1500});
     rig.main.reset();
 }
 
@@ -310,28 +376,8 @@ void TestDevicePageWriteDuring::droppedDuringAWrite()
     QVERIFY2(pane->isBusy() && answerer.count() == 0, "the change was dropped before the write ended");
     QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
 
-    QCOMPARE(held(product), product.pending);
-    QCOMPARE(recorded(items), product.pending);
-    const int dropped = reset ? 2 : 1;
-    QVector<uint32_t> next = product.pending;
-    QStringList names;
-    QStringList codes;
-    for (int i = 0; i < dropped; ++i) {
-        QVERIFY(items[i]->changed);
-        QCOMPARE(items[i]->newValue.number, product.held[i]);
-        next[i] = product.held[i];
-        names << items[i]->name;
-        codes << product.codes[i];
-    }
-    if (!reset)
-        QVERIFY(!items[1]->changed);
-    QCOMPARE(answerer.last().text, QString(product.type == 2 ? kWrittenReopen : kWritten) + "\n\n" +
-                                       kChangedDuring + '\n' + names.join('\n'));
-    QTRY_COMPARE(pagetest::modifiedCodes(rig.page()), codes);
-    QTRY_COMPARE(pagetest::modifiedColumn(rig.page(), 2), QStringList(QString::number(product.pending[0])) +
-                                                              (reset ? QStringList(QString::number(product.pending[1]))
-                                                                     : QStringList()));
-    writeAgain(rig, product, items, next);
+    checkChangedDuring(rig, product, items, answerer.last().text, reset ? QVector<int>{0, 1} : QVector<int>{0},
+                       product.held);
     rig.main.reset();
 }
 
@@ -370,17 +416,7 @@ void TestDevicePageWriteDuring::loadedDuringAWrite()
     QVERIFY(pagetest::waitFor([&] { return !editor->isLoading(); }));
     QVERIFY2(pane->isBusy() && answerer.count() == 2, "the file was loaded before the write ended");
     QVERIFY(pagetest::waitFor([&] { return answerer.count() == 3 && !pane->isBusy(); }));
-
-    QCOMPARE(held(product), product.pending);
-    QCOMPARE(recorded(items), product.pending);
-    for (int i = 0; i < items.size(); ++i) {
-        QVERIFY(items[i]->changed);
-        QCOMPARE(items[i]->newValue.number, file[i]);
-    }
-    QCOMPARE(answerer.last().text, QString(product.type == 2 ? kWrittenReopen : kWritten) + "\n\n" +
-                                       kChangedDuring + '\n' + items[0]->name + '\n' + items[1]->name);
-    QTRY_COMPARE(pagetest::modifiedCodes(rig.page()), product.codes);
-    writeAgain(rig, product, items, file);
+    checkChangedDuring(rig, product, items, answerer.last().text, {0, 1}, file);
     rig.main.reset();
 }
 
@@ -424,7 +460,7 @@ void TestDevicePageWriteDuring::writeWaitsForALoad()
         QCOMPARE(items[i]->newValue.number, values[i]);
     }
     QCOMPARE(held(product), product.held);
-    writeAgain(rig, product, items, values);
+    writeAll(rig, product, items, values);
     rig.main.reset();
 }
 
