@@ -11,8 +11,9 @@
 // written when the command carrying it was taken (text commands: a node of
 // the answer carries its code and is not the refusal "CODE?" -- "CODE!" in
 // the "!{A|" form, the code with the value now kept in the "{YV:" form, the
-// nodes in any order; STX/ETX: ACK; frames: a success status): its new value
-// becomes its device value and its changed flag is cleared. A "{YV:" node
+// nodes in any order; STX/ETX: ACK; frames: a success status): the value
+// the command carried becomes its device value and its changed flag is
+// cleared (unless it was changed again meanwhile, below). A "{YV:" node
 // whose value is another than the one sent (the device clamped it) gives
 // the device value; the item stays changed and the box names it. A refused
 // step (NAK, a failure status) stops the write at once: nothing further is
@@ -93,7 +94,7 @@ public:
     // image refuse while inverted (records borrowed like the trees).
     void setMinMaxPairs(const QVector<MinMaxPair> &pairs);
     // Tells whether the editor is still loading a configuration file (the
-    // page sets it); WRITE waits for the load to end.
+    // page sets it); WRITE is refused while it is.
     void setLoadRunning(std::function<bool()> running) { m_loadRunning = std::move(running); }
 
     // The pane's message box (also used by the editor pane): title and text
