@@ -96,13 +96,9 @@ class TestDevicePageWriteDuring : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void typedDuringAWrite_data();
-    void typedDuringAWrite();
+    void changedDuringAWrite_data();
+    void changedDuringAWrite();
     void typedAsTheWriteEnds();
-    void droppedDuringAWrite_data();
-    void droppedDuringAWrite();
-    void loadedDuringAWrite_data();
-    void loadedDuringAWrite();
     void writeWaitsForALoad();
 
 private:
@@ -117,14 +113,6 @@ private:
     QVector<uint32_t> held(const Product &p);
     // The device values the page records for the items.
     static QVector<uint32_t> recorded(const QVector<_sDeviceConfigItemInfo *> &items);
-    // After a write of the product's pending values during which the items
-    // of `changed` (by index) were given the values of `after`: the device
-    // holds what was sent and the page records it; those items are pending
-    // with their new values, listed with the sent value as the device's,
-    // and named in the box as changed during the write; the others are
-    // written. WRITE once more then sends what is pending.
-    void checkChangedDuring(Rig &rig, const Product &p, const QVector<_sDeviceConfigItemInfo *> &items,
-                            const QString &box, const QVector<int> &changed, const QVector<uint32_t> &after);
     // WRITE: the box says all was written, and the device and the page
     // hold `next`; nothing is modified.
     void writeAll(Rig &rig, const Product &p, const QVector<_sDeviceConfigItemInfo *> &items,
@@ -210,34 +198,6 @@ QVector<uint32_t> TestDevicePageWriteDuring::recorded(const QVector<_sDeviceConf
     return values;
 }
 
-void TestDevicePageWriteDuring::checkChangedDuring(Rig &rig, const Product &p,
-                                                   const QVector<_sDeviceConfigItemInfo *> &items,
-                                                   const QString &box, const QVector<int> &changed,
-                                                   const QVector<uint32_t> &after)
-{
-    const QString written = p.type == 2 ? kWrittenReopen : kWritten;
-    QCOMPARE(held(p), p.pending);
-    QCOMPARE(recorded(items), p.pending);
-    QVector<uint32_t> next = p.pending;
-    QStringList names;
-    QStringList codes;
-    QStringList deviceColumn;
-    for (int i = 0; i < items.size(); ++i) {
-        QCOMPARE(bool(items[i]->changed), changed.contains(i));
-        if (!changed.contains(i))
-            continue;
-        QCOMPARE(items[i]->newValue.number, after[i]);
-        next[i] = after[i];
-        names << items[i]->name;
-        codes << p.codes[i];
-        deviceColumn << QString::number(p.pending[i]);
-    }
-    QCOMPARE(box, written + "\n\n" + kChangedDuring + '\n' + names.join('\n'));
-    QTRY_COMPARE(pagetest::modifiedCodes(rig.page()), codes);
-    QTRY_COMPARE(pagetest::modifiedColumn(rig.page(), 2), deviceColumn);
-    writeAll(rig, p, items, next);
-}
-
 void TestDevicePageWriteDuring::writeAll(Rig &rig, const Product &p, const QVector<_sDeviceConfigItemInfo *> &items,
                                          const QVector<uint32_t> &next)
 {
@@ -255,44 +215,106 @@ void TestDevicePageWriteDuring::writeAll(Rig &rig, const Product &p, const QVect
     QTRY_VERIFY(pagetest::modifiedCodes(rig.page()).isEmpty());
 }
 
-void TestDevicePageWriteDuring::typedDuringAWrite_data()
+void TestDevicePageWriteDuring::changedDuringAWrite_data()
 {
     QTest::addColumn<Product>("product");
     QTest::addColumn<QString>("form");
-    QTest::addColumn<QVector<uint32_t>>("typed");
-    QTest::newRow("STX/ETX") << heron() << QString() << QVector<uint32_t>{12, 1500};
-    QTest::newRow("\"!{A|\"") << larkspur() << "answer" << QVector<uint32_t>{300, 905};
-    QTest::newRow("\"{YV:\"") << larkspur() << "yv" << QVector<uint32_t>{300, 905};
+    // What the user does before the device answers: types into both rows,
+    // presses RESET, drops the first item's listed change with Delete, or
+    // loads a file.
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QVector<int>>("changed");   // the items it changes
+    QTest::addColumn<QVector<uint32_t>>("after"); // their values then
+    const Product h = heron();
+    const Product l = larkspur();
+    QTest::newRow("STX/ETX, typed") << h << QString() << "type" << QVector<int>{0, 1} << QVector<uint32_t>{12, 1500};
+    QTest::newRow("\"!{A|\", typed") << l << "answer" << "type" << QVector<int>{0, 1} << QVector<uint32_t>{300, 905};
+    QTest::newRow("\"{YV:\", typed") << l << "yv" << "type" << QVector<int>{0, 1} << QVector<uint32_t>{300, 905};
+    QTest::newRow("STX/ETX, RESET") << h << QString() << "reset" << QVector<int>{0, 1} << h.held;
+    QTest::newRow("STX/ETX, Delete in the modified table") << h << QString() << "delete" << QVector<int>{0} << h.held;
+    QTest::newRow("\"!{A|\", RESET") << l << "answer" << "reset" << QVector<int>{0, 1} << l.held;
+    QTest::newRow("STX/ETX, a file loaded") << h << QString() << "load" << QVector<int>{0, 1}
+                                            << QVector<uint32_t>{7, 900};
+    // The file's second value is the one the device held before the write.
+    QTest::newRow("\"!{A|\", a file loaded") << l << "answer" << "load" << QVector<int>{0, 1}
+                                             << QVector<uint32_t>{700, 600};
 }
 
-void TestDevicePageWriteDuring::typedDuringAWrite()
+void TestDevicePageWriteDuring::changedDuringAWrite()
 {
-    // The user writes the pending values and, before the device answers,
-    // types others into both rows. The device holds what was sent, and so
-    // does the page; the typed values stay pending, listed and shown as
-    // modified, and the box says they were changed during the write.
+    // The user writes the pending values and changes items before the
+    // device answers. The device holds what was sent, and the page records
+    // that; what the user gave meanwhile -- typed values, the values RESET
+    // or a dropped change went back to (the device's before the write), a
+    // loaded file's (also one the device held before) -- is pending against
+    // it, listed and shown as modified, named in the box as changed during
+    // the write, and goes out with the next WRITE. An item not changed
+    // meanwhile is simply written.
     QFETCH(Product, product);
     QFETCH(QString, form);
-    QFETCH(QVector<uint32_t>, typed);
+    QFETCH(QString, action);
+    QFETCH(QVector<int>, changed);
+    QFETCH(QVector<uint32_t>, after);
     Rig rig;
     QVector<_sDeviceConfigItemInfo *> items;
     QVERIFY(open(rig, product, form, items));
     yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
     yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    const QString path = m_folder->root() + QString("/%1.json").arg(m_id);
     DialogAnswerer answerer;
+    const int loadBoxes = action == "load" ? 2 : 0;
+    if (loadBoxes) {
+        QVERIFY(writeFile(path, savedFile(product, items, after)));
+        answerer.answerMessage("Yes"); // the pending changes are replaced
+        answerer.answerFile(path);
+    }
     answerer.answerMessage("OK");
     QVERIFY(startWrite(rig, product));
-    for (int i = 0; i < items.size(); ++i)
-        typeAndEnter(pagetest::rowOf(editor, product.codes[i]), QString::number(typed[i]));
-    QVERIFY2(pane->isBusy() && answerer.count() == 0, "the edits were made before the write ended");
-    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
-    // The rows, built again after the write, show the typed values.
+    if (action == "type") {
+        for (int i : changed)
+            typeAndEnter(pagetest::rowOf(editor, product.codes[i]), QString::number(after[i]));
+    } else if (action == "reset") {
+        editor->resetButton()->click();
+    } else if (action == "delete") {
+        QTableWidget *table = pane->modifiedTable()->table();
+        const int row = pagetest::modifiedCodes(rig.page()).indexOf(product.codes[0]);
+        QVERIFY(row >= 0);
+        table->setFocus();
+        table->setCurrentCell(row, 0);
+        QTest::keyClick(table, Qt::Key_Delete);
+        QVERIFY(!items[0]->changed);
+    } else {
+        editor->loadButton()->click();
+        QVERIFY(pagetest::waitFor([&] { return !editor->isLoading(); }));
+    }
+    QVERIFY2(pane->isBusy() && answerer.count() == loadBoxes, "the change was made before the write ended");
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == loadBoxes + 1 && !pane->isBusy(); }));
+
+    const QString written = product.type == 2 ? kWrittenReopen : kWritten;
+    QCOMPARE(held(product), product.pending);
+    QCOMPARE(recorded(items), product.pending);
+    QVector<uint32_t> next = product.pending;
+    QStringList names;
+    QStringList codes;
+    QStringList deviceColumn;
     for (int i = 0; i < items.size(); ++i) {
+        QCOMPARE(bool(items[i]->changed), changed.contains(i));
+        if (!changed.contains(i))
+            continue;
+        QCOMPARE(items[i]->newValue.number, after[i]);
+        next[i] = after[i];
+        names << items[i]->name;
+        codes << product.codes[i];
+        deviceColumn << QString::number(product.pending[i]);
+        // The row, built again after the write, shows the change.
         yvControl_ItemConfiguration *row = pagetest::rowOf(editor, product.codes[i]);
         QVERIFY(row && row->isItemModified());
-        QCOMPARE(row->lineEdit()->text(), QString::number(typed[i]));
+        QCOMPARE(row->lineEdit()->text(), QString::number(after[i]));
     }
-    checkChangedDuring(rig, product, items, answerer.last().text, {0, 1}, typed);
+    QCOMPARE(answerer.last().text, written + "\n\n" + kChangedDuring + '\n' + names.join('\n'));
+    QTRY_COMPARE(pagetest::modifiedCodes(rig.page()), codes);
+    QTRY_COMPARE(pagetest::modifiedColumn(rig.page(), 2), deviceColumn);
+    writeAll(rig, product, items, next);
     rig.main.reset();
 }
 
@@ -330,93 +352,6 @@ void TestDevicePageWriteDuring::typedAsTheWriteEnds()
     QCOMPARE(row->lineEdit()->text(), QString("1500"));
     QTRY_COMPARE(pagetest::modifiedCodes(rig.page()), QStringList(product.codes[1]));
     writeAll(rig, product, items, {product.pending[0], 1500});
-    rig.main.reset();
-}
-
-void TestDevicePageWriteDuring::droppedDuringAWrite_data()
-{
-    QTest::addColumn<Product>("product");
-    QTest::addColumn<QString>("form");
-    QTest::addColumn<bool>("reset"); // RESET, or the first item's listed change dropped with Delete
-    QTest::newRow("STX/ETX, RESET") << heron() << QString() << true;
-    QTest::newRow("STX/ETX, Delete in the modified table") << heron() << QString() << false;
-    QTest::newRow("\"!{A|\", RESET") << larkspur() << "answer" << true;
-}
-
-void TestDevicePageWriteDuring::droppedDuringAWrite()
-{
-    // The user writes and, before the device answers, presses RESET (or
-    // drops one listed change). The device holds what was sent, and the
-    // page records that; what the user went back to -- the value the
-    // device held before -- is now a change against it, pending and named
-    // as changed during the write. An item whose change was not dropped is
-    // simply written.
-    QFETCH(Product, product);
-    QFETCH(QString, form);
-    QFETCH(bool, reset);
-    Rig rig;
-    QVector<_sDeviceConfigItemInfo *> items;
-    QVERIFY(open(rig, product, form, items));
-    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
-    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
-    DialogAnswerer answerer;
-    answerer.answerMessage("OK");
-    QVERIFY(startWrite(rig, product));
-    if (reset) {
-        editor->resetButton()->click();
-    } else {
-        QTableWidget *table = pane->modifiedTable()->table();
-        const int row = pagetest::modifiedCodes(rig.page()).indexOf(product.codes[0]);
-        QVERIFY(row >= 0);
-        table->setFocus();
-        table->setCurrentCell(row, 0);
-        QTest::keyClick(table, Qt::Key_Delete);
-    }
-    QVERIFY(!items[0]->changed);
-    QVERIFY2(pane->isBusy() && answerer.count() == 0, "the change was dropped before the write ended");
-    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
-
-    checkChangedDuring(rig, product, items, answerer.last().text, reset ? QVector<int>{0, 1} : QVector<int>{0},
-                       product.held);
-    rig.main.reset();
-}
-
-void TestDevicePageWriteDuring::loadedDuringAWrite_data()
-{
-    QTest::addColumn<Product>("product");
-    QTest::addColumn<QString>("form");
-    QTest::addColumn<QVector<uint32_t>>("file");
-    QTest::newRow("STX/ETX") << heron() << QString() << QVector<uint32_t>{7, 900};
-    // The second value is the one the device held before the write.
-    QTest::newRow("\"!{A|\", a value the device held") << larkspur() << "answer" << QVector<uint32_t>{700, 600};
-}
-
-void TestDevicePageWriteDuring::loadedDuringAWrite()
-{
-    // The user writes and, before the device answers, loads a file. The
-    // device holds what was sent, and the page records that; the file's
-    // values are pending against it (also one the device held before the
-    // write) and go out with the next WRITE.
-    QFETCH(Product, product);
-    QFETCH(QString, form);
-    QFETCH(QVector<uint32_t>, file);
-    Rig rig;
-    QVector<_sDeviceConfigItemInfo *> items;
-    QVERIFY(open(rig, product, form, items));
-    const QString path = m_folder->root() + QString("/%1.json").arg(m_id);
-    QVERIFY(writeFile(path, savedFile(product, items, file)));
-    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
-    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
-    DialogAnswerer answerer;
-    answerer.answerMessage("Yes"); // the pending changes are replaced
-    answerer.answerFile(path);
-    answerer.answerMessage("OK");
-    QVERIFY(startWrite(rig, product));
-    editor->loadButton()->click();
-    QVERIFY(pagetest::waitFor([&] { return !editor->isLoading(); }));
-    QVERIFY2(pane->isBusy() && answerer.count() == 2, "the file was loaded before the write ended");
-    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 3 && !pane->isBusy(); }));
-    checkChangedDuring(rig, product, items, answerer.last().text, {0, 1}, file);
     rig.main.reset();
 }
 
