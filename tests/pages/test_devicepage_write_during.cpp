@@ -35,9 +35,11 @@ const char *const kWrittenReopen = "The device configuration has been successful
 const char *const kChangedDuring = "These parameters were changed while the write ran: the device holds the value "
                                    "written, and the change remains modified:";
 const char *const kLoadRunning = "A configuration file is still being loaded. Write once the load has finished.";
-// How late the device answers each write command. The engine's reply
-// time-out and the write's watchdog are stretched well past it (SlowDevice).
-constexpr int kAnswerDelayMs = 1000;
+// How late the device answers each command of the first write: long
+// enough for a loaded machine under the sanitizers to open a file dialog
+// and load a file meanwhile. The engine's reply time-out and the write's
+// watchdog are stretched well past it (SlowDevice).
+constexpr int kAnswerDelayMs = 2500;
 
 // A shipped product with two number items of one sub-group, the values its
 // device holds (the description's defaults) and the values the user sets.
@@ -104,7 +106,7 @@ private slots:
 private:
     // Opens the product's page on a new simulated device (reply form for a
     // text scanner), shows the sub-group and types the pending values; then
-    // the device answers every write of the two items late. False when a
+    // the device answers the next write of the two items late. False when a
     // step failed.
     bool open(Rig &rig, const Product &p, const QString &form, QVector<_sDeviceConfigItemInfo *> &items);
     // Clicks WRITE and waits until the device got the first item's command.
@@ -130,9 +132,9 @@ void TestDevicePageWriteDuring::initTestCase()
     m_folder.reset(new TempAppFolder);
     const QString failed = pagetest::startPageArea(*m_folder, m_sim);
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    // Reply time-outs and watch timers eight times as long: a device
-    // answering a second late still answers within them.
-    m_slow.reset(new pagetest::SlowDevice(8));
+    // Reply time-outs and watch timers sixteen times as long (4.8 s for an
+    // answer): a device answering 2.5 s late still answers within them.
+    m_slow.reset(new pagetest::SlowDevice(16));
 }
 
 void TestDevicePageWriteDuring::cleanupTestCase()
@@ -167,7 +169,7 @@ bool TestDevicePageWriteDuring::open(Rig &rig, const Product &p, const QString &
     }
     for (int i = 0; i < p.codes.size(); ++i)
         if (!m_sim.fault(m_id, {{"kind", "delay"}, {"phase", writePhase(p, i)}, {"delay_ms", kAnswerDelayMs},
-                                {"times", 0}}))
+                                {"times", 1}}))
             return false;
     return pagetest::waitFor([&] { return pagetest::modifiedCodes(rig.page()) == p.codes; });
 }
