@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -479,6 +480,16 @@ void yvProductScanWidget_DeviceMidConfigs::slot_confirmConfigClicked()
 void yvProductScanWidget_DeviceMidConfigs::slot_writeResult(bool ok)
 {
     Q_UNUSED(ok);
+    // Text typed while the write ran and still waiting for the typing
+    // pause is stored now: the rows are built again below, and it is a
+    // change like any other made meanwhile. The store is silent; the
+    // report at the end covers it.
+    for (yvControl_ItemConfiguration *row : m_content->findChildren<yvControl_ItemConfiguration *>()) {
+        if (!row->isStorePending())
+            continue;
+        const QSignalBlocker quiet(row);
+        row->slot_EditTimer();
+    }
     _subSettleAfterWrite();
     // The shown sub-group is built again from the records, so its controls
     // show what the write left: values now on the device, and values it did

@@ -292,13 +292,13 @@ void yvProductWidget_ProductScanDevice::_subBuildPanes()
         if (set.groups)
             minMaxPairs += editorplan::minMaxPairs(*set.groups, set.unions);
     m_rightPane->setMinMaxPairs(minMaxPairs);
-    // A change the modified table lists can be dropped there; not while a
-    // write runs, whose write-back takes the pending values it sent.
+    // WRITE waits for a configuration file still being loaded.
+    m_rightPane->setLoadRunning([this] { return m_midPane->isLoading(); });
+    // A change the modified table lists can be dropped there, also while a
+    // write runs: like any edit made then, it stays pending against what
+    // the write records (the values its commands carried).
     connect(m_rightPane->modifiedTable(), &yvControl_WxpandTableWidget::signal_discardChange, m_midPane,
-            [this](const _sDeviceConfigItemInfo *item) {
-                if (!m_rightPane->isBusy())
-                    m_midPane->dropChange(item);
-            });
+            [this](const _sDeviceConfigItemInfo *item) { m_midPane->dropChange(item); });
     // The editor's value changes refresh both tables and the setting code.
     for (yvControl_WxpandTableWidget *table : findChildren<yvControl_WxpandTableWidget *>())
         connect(m_midPane, &yvProductScanWidget_DeviceMidConfigs::signal_updateValue, table,

@@ -88,6 +88,18 @@
         <translation>These parameters were not written to the device and remain modified:</translation>
     </message>
     <message>
+        <source>These parameters were changed while the write ran: the device holds the value written, and the change remains modified:</source>
+        <translation>These parameters were changed while the write ran: the device holds the value written, and the change remains modified:</translation>
+    </message>
+    <message>
+        <source>These parameters were not written to the device; their change was dropped while the write ran:</source>
+        <translation>These parameters were not written to the device; their change was dropped while the write ran:</translation>
+    </message>
+    <message>
+        <source>A configuration file is still being loaded. Write once the load has finished.</source>
+        <translation>A configuration file is still being loaded. Write once the load has finished.</translation>
+    </message>
+    <message>
         <source>The written parameters take effect after closing the software or the device page.</source>
         <translation>The written parameters take effect after closing the software or the device page.</translation>
     </message>

@@ -88,6 +88,18 @@
         <translation>Эти параметры не записаны в устройство и остаются изменёнными:</translation>
     </message>
     <message>
+        <source>These parameters were changed while the write ran: the device holds the value written, and the change remains modified:</source>
+        <translation>Эти параметры изменены во время записи: устройство хранит записанное значение, а параметры остаются изменёнными:</translation>
+    </message>
+    <message>
+        <source>These parameters were not written to the device; their change was dropped while the write ran:</source>
+        <translation>Эти параметры не записаны в устройство; их изменение отменено во время записи:</translation>
+    </message>
+    <message>
+        <source>A configuration file is still being loaded. Write once the load has finished.</source>
+        <translation>Файл конфигурации ещё загружается. Выполните запись после окончания загрузки.</translation>
+    </message>
+    <message>
         <source>The written parameters take effect after closing the software or the device page.</source>
         <translation>Записанные параметры вступят в силу после закрытия программы или страницы устройства.</translation>
     </message>

@@ -69,3 +69,10 @@ tolvane_add_test(pages_devicepage_property SOURCES ${CMAKE_CURRENT_LIST_DIR}/tes
   LIBS tolvane_pagetest tolvane_navigation LABELS sanitize
   ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN} ${_property_steps} TIMEOUT 600)
 tolvane_also_in_yv_text_form(pages_devicepage_property)
+# Changes made while a write runs (typed, RESET, a dropped listed change, a
+# loaded file) against a device that answers late, and WRITE while a file
+# still loads. Each case picks its reply form itself.
+tolvane_add_test(pages_devicepage_write_during SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_devicepage_write_during.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/devicepage_rig.h ${CMAKE_CURRENT_LIST_DIR}/pipe_writer.h
+  LIBS tolvane_pagetest tolvane_navigation LABELS sanitize
+  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN} TIMEOUT 600)
