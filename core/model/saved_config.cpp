@@ -597,7 +597,7 @@ Load fromBytes(const QByteArray &bytes, const QString &source, const QVector<con
     return load;
 }
 
-bool apply(TreeLoad &load)
+bool apply(TreeLoad &load, const WritableTest &writable)
 {
     bool reportChanged = false;
     for (const Taken &taken : qAsConst(load.taken)) {
@@ -617,6 +617,16 @@ bool apply(TreeLoad &load)
                     load.report[taken.reportIndex].skip = Skip::Identity;
                 reportChanged = true;
                 YV_MODEL_LOG(kReloader, 2, "%s names another unit; this unit's own value is kept!",
+                             taken.item->name.toUtf8().constData());
+            }
+            continue;
+        }
+        if (writable && !writable(*taken.item)) {
+            if (applyFileValue(taken.item, taken.value, false)) {
+                if (taken.reportIndex >= 0 && taken.reportIndex < load.report.size())
+                    load.report[taken.reportIndex].skip = Skip::NotWritable;
+                reportChanged = true;
+                YV_MODEL_LOG(kReloader, 2, "%s cannot be written to this device; its own value is kept!",
                              taken.item->name.toUtf8().constData());
             }
             continue;
