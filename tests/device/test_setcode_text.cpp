@@ -344,16 +344,17 @@ void TestSetCodeText::noItemWithoutItsValue()
         Form code;
     };
     const auto label = [](Items &i) { return i.chars("40C2A", "NEW"); };
+    const auto oneChar = [](const char *cmd) {
+        return [cmd](Items &i) {
+            auto *item = i.add(cmd, SELT_ONE_CHAR);
+            item->newValue.charCode = 0x41;
+            return item;
+        };
+    };
     const QVector<Row> rows = {
         {"text: radio", 1, [](Items &i) { return i.radio("BEPENA", 1); }, Carried, Carried},
         {"text: two characters", 1, [](Items &i) { return i.twoChar("TRMCHR", 0x0D0A); }, Carried, Carried},
-        {"text: one character", 1,
-         [](Items &i) {
-             auto *item = i.add("SEPCHR", SELT_ONE_CHAR);
-             item->newValue.charCode = 0x2C;
-             return item;
-         },
-         Refused, Refused},
+        {"text: one character", 1, oneChar("SEPCHR"), Refused, Refused},
         {"text: number", 1, [](Items &i) { return i.number("SCNGRO", 250); }, Carried, Carried},
         {"text: text", 1, [](Items &i) { return i.chars("PRFTXT", "NEW"); }, Carried, Carried},
         {"text: list", 1, [](Items &i) { return i.seltText("BEPTON", "MID"); }, Carried, Carried},
@@ -375,13 +376,7 @@ void TestSetCodeText::noItemWithoutItsValue()
          Carried, NotAsked},
         {"stx: OCR template", 2, [](Items &i) { return i.custom("39E2A", CUSTOMTWO, "^3^3999991AB;"); },
          Carried, NotAsked},
-        {"stx: one character", 2,
-         [](Items &i) {
-             auto *item = i.add("30B2A", SELT_ONE_CHAR);
-             item->newValue.charCode = 0x41;
-             return item;
-         },
-         Refused, Refused},
+        {"stx: one character", 2, oneChar("30B2A"), Refused, Refused},
         {"stx: date and time", 2, [](Items &i) { return i.custom("3F22A", CUSTOMFIVE, "x"); }, Refused,
          NotAsked},
         {"stx: control-character table", 2, [](Items &i) { return i.custom("3F12A", CUSTOMTHREE, "x"); },
