@@ -281,7 +281,7 @@ void yvControl_ItemConfiguration::_subRefreshItemUI()
         m_readOnly->setText(yvSVC_translate(QStringLiteral("UNKNOW")));
         break;
     }
-    m_hint->setText(hint);
+    m_hint->setText(m_writable ? hint : yvSVC_translate(QLatin1String(kNotWritableText)));
 }
 
 void yvControl_ItemConfiguration::_subUpdateItemFont()
@@ -375,7 +375,7 @@ void yvControl_ItemConfiguration::slot_updateEvent(int code, float value)
 
 void yvControl_ItemConfiguration::slot_SwitchStatusChanged(bool checked)
 {
-    if (!m_switch)
+    if (!m_switch || !m_writable)
         return;
     const uint8_t value = itemrules::switchValue(checked, m_item->defaultValue);
     if (itemrules::sameSwitch(value, m_item->reference())) {
@@ -501,6 +501,10 @@ void yvControl_ItemConfiguration::_subSaveEditValue(const QString &text)
 
 void yvControl_ItemConfiguration::_subStoreText(const QString &text)
 {
+    if (!m_writable) {
+        m_editPending = false;
+        return;
+    }
     const ConfigItemValue &reference = m_item->reference();
     bool same = false;
     if (kind() == EDIT_NUM) {
@@ -526,7 +530,7 @@ void yvControl_ItemConfiguration::_subStoreText(const QString &text)
 
 void yvControl_ItemConfiguration::slot_ComboBoxChange(int index)
 {
-    if (!m_combo)
+    if (!m_combo || !m_writable)
         return;
     ConfigItemValue chosen;
     switch (itemrules::choose(m_item->defaultValue, m_item->reference(), index, &chosen)) {
@@ -588,7 +592,7 @@ void yvControl_ItemConfiguration::slot_pushButtonClicked()
 
 void yvControl_ItemConfiguration::slot_selectCharChange(QVector<char> codes)
 {
-    if (!m_button)
+    if (!m_button || !m_writable)
         return;
     const uint16_t value = itemrules::charValue(codes);
     if (itemrules::sameCharCode(value, m_item->reference())) {
@@ -667,7 +671,7 @@ void yvControl_ItemConfiguration::slot_Restore()
 
 void yvControl_ItemConfiguration::setEditText(const QString &text)
 {
-    if (!m_lineEdit)
+    if (!m_lineEdit || !m_writable)
         return;
     // Make room first: the line edit would otherwise cut a longer text at
     // its current limit and store what the caller never gave.
@@ -686,7 +690,7 @@ void yvControl_ItemConfiguration::setEditNumber(uint32_t number)
 
 void yvControl_ItemConfiguration::setSwitchStatus(bool on)
 {
-    if (m_switch && m_switch->isChecked() != on)
+    if (m_switch && m_writable && m_switch->isChecked() != on)
         m_switch->slot_simulateMousePressEvent();
 }
 
@@ -737,7 +741,7 @@ bool yvControl_ItemConfiguration::isItemModified() const
 
 void yvControl_ItemConfiguration::applyComboBoxIndex(int index)
 {
-    if (m_combo)
+    if (m_combo && m_writable)
         slot_ComboBoxChange(index);
 }
 
@@ -749,8 +753,23 @@ void yvControl_ItemConfiguration::setTitleText(const QString &title)
 
 void yvControl_ItemConfiguration::setSelectCharValue(int value)
 {
-    if (!m_button)
+    if (!m_button || !m_writable)
         return;
     const QByteArray codes = itemrules::charCodes(kind(), uint32_t(value));
     slot_selectCharChange(QVector<char>(codes.constBegin(), codes.constEnd()));
+}
+
+void yvControl_ItemConfiguration::setNotWritable()
+{
+    if (!m_writable)
+        return;
+    m_writable = false;
+    m_editTimer->stop();
+    m_editPending = false;
+    if (m_switchBox)
+        m_switchBox->setEnabled(false);
+    if (QWidget *field = editor())
+        field->setEnabled(false);
+    _subRefreshItemUI();
+    _subAdjustItemSize();
 }

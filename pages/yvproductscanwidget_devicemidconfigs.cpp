@@ -8,6 +8,7 @@
 #include "core/model/analysis_json.h"
 #include "core/translations.h"
 #include "customize/customize_pages.h"
+#include "device/generator/command_list.h"
 #include "pages/page_message.h"
 #include "pages/page_resources.h"
 #include "pages/editor_plan.h"
@@ -93,6 +94,18 @@ template <typename F> void forEachItem(const QVector<_sConfigSetInfo> &sets, F f
     }
 }
 
+// The rows of a control (a row, or the rows of a composite) whose value no
+// command and no setting code of the set's protocol carries take no edit
+// and say so: an edit could never reach the device.
+void markUnwritableRows(QWidget *control, int protocolKind)
+{
+    QList<yvControl_ItemConfiguration *> rows = control->findChildren<yvControl_ItemConfiguration *>();
+    if (auto *row = qobject_cast<yvControl_ItemConfiguration *>(control))
+        rows.prepend(row);
+    for (yvControl_ItemConfiguration *row : rows)
+        if (row->item() && !carriesValue(ValueForm::Command, protocolKind, *row->item()))
+            row->setNotWritable();
+}
 
 } // namespace
 
@@ -372,6 +385,7 @@ void yvProductScanWidget_DeviceMidConfigs::_subBuildSubGroup(const QString &cate
         }
         }
         if (widget) {
+            markUnwritableRows(widget, set->protocolKind);
             _subWireComposite(widget);
             _subAddControl(widget);
         }
@@ -606,8 +620,15 @@ void yvProductScanWidget_DeviceMidConfigs::_subFinishLoad(const QString &path, c
     }
     bool reportChanged = false;
     QVector<loadreport::Report> reports;
-    for (configload::TreeLoad &tree : load.trees) {
-        reportChanged = configload::apply(tree) || reportChanged;
+    for (int t = 0; t < load.trees.size(); ++t) {
+        configload::TreeLoad &tree = load.trees[t];
+        // A value the set's protocol cannot carry is not taken: it could
+        // never be written, and would stay pending after every write.
+        const int kind = t < m_sets.size() ? m_sets[t].protocolKind : 0;
+        const auto writable = [kind](const _sDeviceConfigItemInfo &item) {
+            return carriesValue(ValueForm::Command, kind, item);
+        };
+        reportChanged = configload::apply(tree, writable) || reportChanged;
         reports.append(tree.report);
     }
     emit signal_updateValue(true, QString());

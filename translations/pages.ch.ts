@@ -48,6 +48,10 @@
         <translation>已保留：该值标识本设备</translation>
     </message>
     <message>
+        <source>kept: it cannot be written to this device</source>
+        <translation>已保留：该值无法写入本设备</translation>
+    </message>
+    <message>
         <source>Reload device configuration!</source>
         <translation>重新读取设备配置！</translation>
     </message>

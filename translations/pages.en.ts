@@ -48,6 +48,10 @@
         <translation>kept: it identifies this unit</translation>
     </message>
     <message>
+        <source>kept: it cannot be written to this device</source>
+        <translation>kept: it cannot be written to this device</translation>
+    </message>
+    <message>
         <source>Reload device configuration!</source>
         <translation>Reload device configuration!</translation>
     </message>

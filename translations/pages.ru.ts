@@ -48,6 +48,10 @@
         <translation>сохранено: значение определяет это устройство</translation>
     </message>
     <message>
+        <source>kept: it cannot be written to this device</source>
+        <translation>сохранено: это значение нельзя записать в устройство</translation>
+    </message>
+    <message>
         <source>Reload device configuration!</source>
         <translation>Настройки устройства будут прочитаны заново!</translation>
     </message>

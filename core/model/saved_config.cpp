@@ -597,27 +597,38 @@ Load fromBytes(const QByteArray &bytes, const QString &source, const QVector<con
     return load;
 }
 
-bool apply(TreeLoad &load)
+bool apply(TreeLoad &load, const WritableTest &writable)
 {
     bool reportChanged = false;
+    auto mark = [&](const Taken &taken, Skip skip) {
+        if (taken.reportIndex >= 0 && taken.reportIndex < load.report.size())
+            load.report[taken.reportIndex].skip = skip;
+        reportChanged = true;
+    };
     for (const Taken &taken : qAsConst(load.taken)) {
         if (emptyTextRefused(taken.item, taken.value)) {
-            if (taken.reportIndex >= 0 && taken.reportIndex < load.report.size())
-                load.report[taken.reportIndex].skip = Skip::NotAValue;
-            reportChanged = true;
+            mark(taken, Skip::NotAValue);
             YV_MODEL_LOG(kReloader, 2, "%s value is not valid for the item!",
                          taken.item->name.toUtf8().constData());
             continue;
         }
+        // Another unit's identity is never taken, nor a value the page
+        // cannot write (it would stay pending after every write): the
+        // item's own value stays, without a pending change. The same value
+        // says nothing.
+        Skip kept = Skip::Taken;
+        const char *why = "";
         if (isIdentityItem(*taken.item)) {
-            // Another unit's identity is never taken; this unit's own value
-            // stays, without a pending change. The same value says nothing.
+            kept = Skip::Identity;
+            why = "names another unit; this unit's own value is kept!";
+        } else if (writable && !writable(*taken.item)) {
+            kept = Skip::NotWritable;
+            why = "cannot be written to this device; its own value is kept!";
+        }
+        if (kept != Skip::Taken) {
             if (applyFileValue(taken.item, taken.value, false)) {
-                if (taken.reportIndex >= 0 && taken.reportIndex < load.report.size())
-                    load.report[taken.reportIndex].skip = Skip::Identity;
-                reportChanged = true;
-                YV_MODEL_LOG(kReloader, 2, "%s names another unit; this unit's own value is kept!",
-                             taken.item->name.toUtf8().constData());
+                mark(taken, kept);
+                YV_MODEL_LOG(kReloader, 2, "%s %s", taken.item->name.toUtf8().constData(), why);
             }
             continue;
         }

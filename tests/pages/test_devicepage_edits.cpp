@@ -2,7 +2,8 @@
 // save, through the main window's page area against the simulator: number
 // fields typed with pauses, characters beyond ASCII and pasted lines,
 // composite rows built again, a listed change discarded in the modified
-// table, and a configuration file saved from another unit of the product.
+// table, a configuration file saved from another unit of the product, and
+// an item the scanner's protocol cannot write (the Heron's label).
 #include "barcodes.h"
 #include "controls/setcode_image.h"
 #include "controls/yvcontrol_itemconfiguration.h"
@@ -16,9 +17,12 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
@@ -50,15 +54,16 @@ int rowOfCode(yvControl_WxpandTableWidget *section, const QString &code)
 }
 
 // The setting code the page shows, as a reader of the picture gets it
-// (dmtxread: a text scanner's code is a Data Matrix); empty when none shows.
-QByteArray shownSetCode(yvProductScanWidget_DeviceRightTable *pane, const QString &folder)
+// (dmtxread: a text scanner's code is a Data Matrix; zbarimg the QR Code of
+// the others); empty when none shows.
+QByteArray shownSetCode(yvProductScanWidget_DeviceRightTable *pane, const QString &folder, bool dataMatrix = true)
 {
     yvControl_SetCodeImage *image = pane->codeImage();
     if (!pagetest::waitFor([image] { return image->pendingRenders() == 0; }, 60000) ||
         image->images().size() != 1)
         return QByteArray();
     QByteArray bytes;
-    if (!testsupport::readBarcodeImage(image->images().first().toImage(), true, folder, "setcode", &bytes))
+    if (!testsupport::readBarcodeImage(image->images().first().toImage(), dataMatrix, folder, "setcode", &bytes))
         qWarning("the setting code was not read: %s", bytes.constData());
     return bytes;
 }
@@ -93,6 +98,7 @@ private slots:
     void emptiedDependentRowComesBackEmpty();
     void invertedPairShowsWhenBuiltAgain();
     void anotherUnitsFileKeepsThisUnitsIdentity();
+    void aLabelNoCommandCarriesIsReadOnly();
     void aListedChangeIsDiscarded_data();
     void aListedChangeIsDiscarded();
     void aLoadedHiddenChangeIsDiscarded();
@@ -469,6 +475,127 @@ void TestDevicePageEdits::anotherUnitsFileKeepsThisUnitsIdentity()
     const QByteArray code = shownSetCode(rig.page()->changesPane(), m_folder->home());
     QVERIFY2(code.startsWith("{YV:SCNGRO250|"), code.constData());
     rig.main.reset();
+}
+
+void TestDevicePageEdits::aLabelNoCommandCarriesIsReadOnly()
+{
+    // The Heron H50 (STX/ETX) holds the label "OLD". No STX/ETX command
+    // carries a label: its code alone, which the scanner acknowledges, sets
+    // none. The row shows "OLD", takes no edit and says why; a file with
+    // the label "NEW" keeps "OLD" (the box says so); WRITE and the setting
+    // code carry the other changes and nothing of the label, even with
+    // "NEW" pending in the record.
+    const QString id = QString("label%1").arg(++m_count);
+    const QString file = m_folder->home() + "/" + id + "_config.json";
+    const QString readOnly = "Read only: cannot be written to the device";
+    Rig rig;
+    QVERIFY(openShipped(rig, m_sim, id, "Heron H50", {{"values", QJsonObject{{"40C2A", "OLD"}}}}));
+    rig.page()->heartBeatTimer()->stop();
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    editor->slot_itemClicked("System Settings", "Device Information");
+    yvControl_ItemConfiguration *row = rowOf(editor, "40C2A");
+    QVERIFY(row);
+    _sDeviceConfigItemInfo *label = row->item();
+    QCOMPARE(label->deviceValue.textBytes(), QByteArray("OLD"));
+    QCOMPARE(row->lineEdit()->text(), QString("OLD"));
+    QVERIFY(!row->lineEdit()->isEnabled());
+    QCOMPARE(row->hintLabel()->text(), readOnly);
+
+    // Typed over, or given as a composite gives values: nothing is taken.
+    typeInto(row, "NEW");
+    row->setEditText("NEW");
+    QTest::qWait(3 * yvControl_ItemConfiguration::kEditPauseMs);
+    QCOMPARE(row->lineEdit()->text(), QString("OLD"));
+    QCOMPARE(label->changed, uint8_t(0));
+    QCOMPARE(modifiedNames(rig.page()), QStringList());
+    // The other rows of the page take edits.
+    editor->slot_itemClicked("System Settings", "Power");
+    QVERIFY(rowOf(editor, "40B2A") && rowOf(editor, "40B2A")->lineEdit()->isEnabled());
+
+    // A file that gives the label "NEW" and the sleep delay 600.
+    DialogAnswerer answerer;
+    answerer.answerFile(file);
+    editor->saveButton()->click();
+    QCOMPARE(answerer.count(), 1);
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
+        f.close();
+        QJsonObject system = root.value("System Settings").toObject();
+        auto give = [&](const QString &subgroup, const QString &name, const QJsonValue &value) {
+            QJsonArray entries = system.value(subgroup).toArray();
+            for (int i = 0; i < entries.size(); ++i) {
+                QJsonObject entry = entries[i].toObject();
+                if (!entry.contains(name))
+                    continue;
+                QJsonObject item = entry.value(name).toObject();
+                item.insert("value", value);
+                entry.insert(name, item);
+                entries[i] = entry;
+            }
+            system.insert(subgroup, entries);
+        };
+        give("Device Information", "Device Label", "NEW");
+        give("Power", "Sleep Delay (s)", 600);
+        root.insert("System Settings", system);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QJsonDocument(root).toJson());
+    }
+    _sDeviceConfigItemInfo *delay = pagetest::itemOf(rig.page()->mainTree(), "40B2A");
+    QVERIFY(delay && delay->deviceValue.number != 600);
+    answerer.answerFile(file);
+    answerer.answerMessage("OK");
+    QVERIFY(pagetest::clickLoad(editor, 30000));
+    QCOMPARE(answerer.count(), 3);
+    QCOMPARE(answerer.last().text, QString("These entries of the file were not loaded:\nDevice Label = NEW: "
+                                           "kept: it cannot be written to this device"));
+    QCOMPARE(label->changed, uint8_t(0));
+    QCOMPARE(delay->changed, uint8_t(1));
+    QCOMPARE(delay->newValue.number, 600u);
+    QTRY_COMPARE(modifiedCodes(rig.page()), QStringList({"40B2A"}));
+
+    // The label pending in the record all the same: neither the setting code
+    // nor WRITE carries it, and the box names it as not written.
+    ConfigItemValue newLabel = label->deviceValue;
+    newLabel.setText("NEW");
+    pagetest::setNewValue(label, newLabel);
+    QVERIFY(label->changed);
+    emit editor->signal_updateValue(true, QString());
+    QTRY_COMPARE(modifiedCodes(rig.page()), QStringList({"40B2A", "40C2A"}));
+    QCOMPARE(shownSetCode(pane, m_folder->home(), false), QByteArray("^3^399999140B2A600;"));
+
+    m_sim.clearLog(id);
+    answerer.answerMessage("OK");
+    pane->writeButton()->click();
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 4 && !pane->isBusy(); }));
+    QCOMPARE(answerer.last().text,
+             QString("These parameters were not written to the device and remain modified:\nDevice Label\n\n"
+                     "The written parameters take effect after closing the software or the device page."));
+    const QByteArray wire = m_sim.received(id);
+    QVERIFY2(wire.contains("\x02" "40B2A600\x03") && !wire.contains("40C2A"), wire.constData());
+    const QJsonObject store = pagetest::deviceStore(m_sim, id);
+    QCOMPARE(store.value("40C2A").toObject().value("value").toString(), QString(QByteArray("OLD").toHex()));
+    QCOMPARE(store.value("40B2A").toObject().value("value").toInt(), 600);
+    QCOMPARE(delay->changed, uint8_t(0));
+    QCOMPARE(label->deviceValue.textBytes(), QByteArray("OLD"));
+    editor->slot_itemClicked("System Settings", "Device Information");
+    row = rowOf(editor, "40C2A");
+    QVERIFY(row && !row->lineEdit()->isEnabled());
+    QCOMPARE(row->hintLabel()->text(), readOnly);
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+
+    // Offline, where the setting code is the only way: the same.
+    Rig offline;
+    offline.open(pagetest::offlineRequest(QString("{offline%1}").arg(m_count), "Heron H50", "HRN2", 2));
+    QVERIFY(offline.page());
+    offline.page()->editorPane()->slot_itemClicked("System Settings", "Device Information");
+    row = rowOf(offline.page()->editorPane(), "40C2A");
+    QVERIFY(row && !row->lineEdit()->isEnabled());
+    QCOMPARE(row->hintLabel()->text(), readOnly);
+    offline.main.reset();
 }
 
 void TestDevicePageEdits::aListedChangeIsDiscarded_data()

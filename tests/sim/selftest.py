@@ -749,6 +749,17 @@ class Faults(SimTestCase):
                 self.answers(port, b"{YV:INF_HW?}", expected)
                 self.answers(port, b"{YV:INF_HW?}", answer)  # times defaults to 1
 
+    def test_stray_bytes_then_a_silence(self):
+        # The stray bytes come alone; the answer follows once the line has
+        # been quiet for the pause.
+        hw = dc.TEXT_VALUES["INF_HW"].encode()
+        dev_id, port = self.serial("text")
+        self.sim.call("fault", id=dev_id, fault={"kind": "garbage", "garbage": b"box 12".hex(),
+                                                 "garbage_pause_ms": 400, "phase": "text:INF_HW"})
+        port.write(b"{YV:INF_HW?}")
+        self.assertEqual(port.read(quiet_ms=150, want=6), b"box 12")
+        self.assertEqual(port.read(answer=True), b"!{A|INF_HW=" + hw + b";}")
+
     def test_refusals_of_each_protocol(self):
         dev_id, port = self.serial("stx")
         self.sim.call("fault", id=dev_id, fault={"kind": "nak", "times": 0})
