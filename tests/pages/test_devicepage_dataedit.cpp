@@ -43,6 +43,9 @@ enum Row
     Distance = 1,
     Count = 3,
 };
+// The New layout's Format ID group, and its Format ID row.
+const int kFormatGroup = 4;
+const int kFormatIdRow = 0;
 
 const char *const kStxWritten = "The device configuration has been successfully written. Closing the "
                                 "software or the device page will take "
@@ -115,20 +118,30 @@ QLabel *shownNote(yvProductScanWidget_CustomizeOne *page)
     return note && note->isVisibleTo(page) ? note : nullptr;
 }
 
-// On the rules page, as the user does it: Format ID 0's rule outputs 4
-// bytes after position 3 (Append), and COMPLETE hands it to the record. The
-// rule, or an empty text when the page did not take it.
-QString handOverOutputRule(yvProductScanWidget_DeviceMidConfigs *editor, _sDeviceConfigItemInfo *record)
+// On the rules page, as the user does it: the rule of a Format ID outputs 4
+// bytes after position 3 (Append). The rule, or an empty text when the page
+// did not take it.
+QString appendOutputRule(yvProductScanWidget_DeviceMidConfigs *editor, int formatId = 0)
 {
     yvProductScanWidget_CustomizeOne *page = openRules(editor);
     if (!page)
         return QString();
     auto row = [&page](int group, int index) { return page->itemGroups().at(group).at(index); };
+    row(kFormatGroup, kFormatIdRow)->comboBox()->setCurrentIndex(formatId);
     row(Output, Mode)->comboBox()->setCurrentIndex(1); // output bytes after a position
     if (!typeNumber(row(Output, Distance), 3) || !typeNumber(row(Output, Count), 4))
         return QString();
     QTest::mouseClick(page->appendButton(), Qt::LeftButton);
-    const QString rule = page->ruleTexts().at(0);
+    const QString rule = page->ruleTexts().at(formatId);
+    return rule.startsWith(kTag + QString::number(formatId) + "990000") && rule.size() > kTag.size() + 7
+               ? rule
+               : QString();
+}
+
+// The same, and COMPLETE hands Format ID 0's rule to the record.
+QString handOverOutputRule(yvProductScanWidget_DeviceMidConfigs *editor, _sDeviceConfigItemInfo *record)
+{
+    const QString rule = appendOutputRule(editor);
     QTest::mouseClick(editor->completeButton(), Qt::LeftButton);
     if (!rule.startsWith(kTag + "0990000") || rule.size() <= kTag.size() + 7 ||
         record->newValue.bytes != rule.toLatin1() || !record->changed)
@@ -151,6 +164,11 @@ private slots:
     void shownPageThroughAReread();
     void longRulesAnswer_data();
     void longRulesAnswer();
+    void unsentRuleThroughAReread_data();
+    void unsentRuleThroughAReread();
+    void unsentRuleOverRulesTooLongToRead();
+    void cutOperationInDeviceRules_data();
+    void cutOperationInDeviceRules();
 
 private:
     // Opens the page of a Heron on a new simulated STX/ETX scanner; true
@@ -159,6 +177,9 @@ private:
     // Switches the port off, lets the device change meanwhile, switches it
     // on and waits for the re-read.
     bool powerCycle(Rig &rig, const std::function<void()> &meanwhile = {});
+    // The same, with the rules another program gives the device meanwhile
+    // (none when empty).
+    bool powerCycle(Rig &rig, const QString &id, const QByteArray &rules);
 
     std::unique_ptr<TempAppFolder> m_folder;
     std::unique_ptr<pagetest::SlowDevice> m_slow;
@@ -218,6 +239,16 @@ bool TestDevicePageDataEdit::powerCycle(Rig &rig, const std::function<void()> &m
     }
     rig.page()->heartBeatTimer()->stop();
     return true;
+}
+
+bool TestDevicePageDataEdit::powerCycle(Rig &rig, const QString &id, const QByteArray &rules)
+{
+    return powerCycle(rig, [&] {
+        if (!rules.isEmpty())
+            m_sim.request({{"cmd", "set_values"},
+                           {"id", id},
+                           {"values", QJsonObject{{kRulesCode, QString::fromLatin1(rules)}}}});
+    });
 }
 
 void TestDevicePageDataEdit::groupBehindAnOutputAtAPlace()
@@ -525,6 +556,186 @@ void TestDevicePageDataEdit::longRulesAnswer()
     QCOMPARE(QByteArray(record->rawReply), stored.left(511));
     page = rulesPage(editor);
     QVERIFY(page && shownNote(page) && !page->isBuilt());
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageDataEdit::unsentRuleThroughAReread_data()
+{
+    // The user appends rule U to the rule of a Format ID on the shown page
+    // and does not press COMPLETE; then the device is read again.
+    QTest::addColumn<bool>("factory");         // RESTORE FACTORY, else off and on
+    QTest::addColumn<int>("formatId");         // the Format ID of the user's rule
+    QTest::addColumn<QByteArray>("meanwhile"); // rules another program gives the device while it is off
+    QTest::addColumn<QStringList>("shown");    // the four slots after the re-read; "U" is the user's rule
+    QTest::addColumn<QByteArray>("kept");      // the device's rules after COMPLETE and WRITE; "U" as above
+    const QByteArray other = (kTag + "990000A2C20141A1|990000E4024142|0|0").toLatin1();
+    QTest::newRow("off and on") << false << 0 << QByteArray() << QStringList{"U", "", "", ""}
+                                << (kTag + "U|0|0|0").toLatin1();
+    QTest::newRow("restore factory") << true << 0 << QByteArray() << QStringList{"U", "", "", ""}
+                                     << (kTag + "U|0|0|0").toLatin1();
+    // The slot the user edited keeps the user's rule; the others show what
+    // the device now holds.
+    QTest::newRow("off and on, another program's rules")
+        << false << 0 << other << QStringList{"U", kTag + "1990000E4024142", "", ""}
+        << (kTag + "U|990000E4024142|0|0").toLatin1();
+    QTest::newRow("Format ID 1, another program's rules")
+        << false << 1 << other << QStringList{kTag + "0990000A2C20141A1", "U", "", ""}
+        << (kTag + "990000A2C20141A1|U|0|0").toLatin1();
+}
+
+void TestDevicePageDataEdit::unsentRuleThroughAReread()
+{
+    QFETCH(bool, factory);
+    QFETCH(int, formatId);
+    QFETCH(QByteArray, meanwhile);
+    QFETCH(QStringList, shown);
+    QFETCH(QByteArray, kept);
+    Rig rig;
+    const QString id = QString("rules%1").arg(++m_count);
+    QVERIFY(open(rig, id, "Heron H60", "HRN3"));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    _sDeviceConfigItemInfo *record = pagetest::itemOf(rig.page()->mainTree(), kRulesCode);
+    QVERIFY(record);
+    const QString rule = appendOutputRule(editor, formatId);
+    QVERIFY(!rule.isEmpty());
+    QCOMPARE(record->changed, uint8_t(0));
+
+    DialogAnswerer answerer;
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    if (factory) {
+        answerer.answerMessage("Yes");
+        answerer.answerMessage("OK");
+        pane->restoreFactoryButton()->click();
+        QVERIFY(pagetest::waitFor([&] { return answerer.count() == 2 && rig.restores->count() == 1; }));
+        QVERIFY(rig.waitIdle(60000));
+        rig.page()->heartBeatTimer()->stop();
+    } else {
+        QVERIFY(powerCycle(rig, id, meanwhile));
+        QCOMPARE(rig.restores->count(), 1);
+    }
+    const int boxes = answerer.count(); // no word of a lost rule
+
+    // The page still shows the user's rule in its slot, chosen.
+    for (QString &slot : shown)
+        slot.replace("U", rule);
+    yvProductScanWidget_CustomizeOne *page = rulesPage(editor);
+    QVERIFY(page && page->isBuilt());
+    QCOMPARE(page->ruleTexts(), shown);
+    QCOMPARE(page->formatIndex(), formatId);
+    QCOMPARE(page->commandView()->toPlainText(), rule.mid(kTag.size()));
+    QCOMPARE(record->changed, uint8_t(0));
+
+    // COMPLETE and WRITE send it.
+    QTest::mouseClick(editor->completeButton(), Qt::LeftButton);
+    QCOMPARE(record->newValue.bytes, rule.toLatin1());
+    answerer.answerMessage("OK");
+    pane->writeButton()->click();
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == boxes + 1 && !pane->isBusy(); }));
+    QCOMPARE(answerer.last().text, QString(kStxWritten));
+    QCOMPARE(storedRules(m_sim, id), QByteArray(kept).replace("U", rule.mid(11).toLatin1()));
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageDataEdit::unsentRuleOverRulesTooLongToRead()
+{
+    // The user's rule, not handed over, cannot be kept when the rules read
+    // again are too long to be shown: the page says it was dropped.
+    Rig rig;
+    const QString id = QString("rules%1").arg(++m_count);
+    QVERIFY(open(rig, id, "Heron H60", "HRN3"));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    QVERIFY(!appendOutputRule(editor).isEmpty());
+    DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    const QByteArray stored = kTag.toLatin1() + partsOfLengths({500, 500, 500, 487}).join('|');
+    QVERIFY(powerCycle(rig, id, stored));
+    QCOMPARE(answerer.count(), 1);
+    QCOMPARE(answerer.last().title, QString("Data Editing Rules"));
+    QCOMPARE(
+        answerer.last().text,
+        QString("The data-editing rule built on the page and not yet confirmed with COMPLETE could not be "
+                "kept: the device's rules were read again and cannot be shown."));
+    yvProductScanWidget_CustomizeOne *page = rulesPage(editor);
+    QVERIFY(page && shownNote(page));
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageDataEdit::cutOperationInDeviceRules_data()
+{
+    // Format ID 0's rule, put on the device while the port is off, ends
+    // inside an operation.
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("ops");
+    QTest::addColumn<QString>("explanation"); // what the view tells of them
+    const QString cut = QStringLiteral("The operation %1 is cut short: the rule ends inside it;");
+    // "E4" announces 5 pairs and holds 1.
+    QTest::newRow("replace, New layout") << "Heron H60"
+                                         << "HRN3"
+                                         << "E40A4142"
+                                         << "Replace \"A\" with \"B\";" + cut.arg("E4");
+    QTest::newRow("replace, basic layout") << "Heron H50"
+                                           << "HRN2"
+                                           << "E40A4142"
+                                           << "Replace A with B;" + cut.arg("E4");
+    // A string of 5 bytes holds 2; a count without its second digit.
+    QTest::newRow("insert behind a group") << "Heron H60"
+                                           << "HRN3"
+                                           << "A2C20141A1C2054142"
+                                           << "Insert \"A\" at the end;" + cut.arg("C2");
+    QTest::newRow("count cut, basic layout") << "Heron H50"
+                                             << "HRN2"
+                                             << "A1D27"
+                                             << "Move the cursor to the front;" + cut.arg("D2");
+}
+
+void TestDevicePageDataEdit::cutOperationInDeviceRules()
+{
+    // The view explains no byte that is not in the rule, and Append, which
+    // would make the group the operation's missing part, is refused with a
+    // warning; after Clear it appends.
+    QFETCH(QString, product);
+    QFETCH(QString, platform);
+    QFETCH(QString, ops);
+    QFETCH(QString, explanation);
+    Rig rig;
+    const QString id = QString("rules%1").arg(++m_count);
+    QVERIFY(open(rig, id, product, platform));
+    QVERIFY(powerCycle(rig, id, (kTag + "990000" + ops + "|0|0|0").toLatin1()));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    yvProductScanWidget_CustomizeOne *page = openRules(editor);
+    QVERIFY(page);
+    const QString rule = kTag + "0990000" + ops;
+    QCOMPARE(page->ruleTexts().at(0), rule);
+    QCOMPARE(explanationView(page),
+             QStringLiteral("Set the output format of Format ID 0 to:Use the Code ID of All "
+                            "barcodes;Barcode character 0 digits;") +
+                 explanation);
+
+    // A group switched on: the first group's first row picks a mode.
+    yvControl_ItemConfiguration *mode = page->itemGroups().at(0).at(Mode);
+    mode->comboBox()->setCurrentIndex(1);
+    QVERIFY(mode->item()->changed);
+    DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    QTest::mouseClick(page->appendButton(), Qt::LeftButton);
+    QCOMPARE(answerer.count(), 1);
+    QCOMPARE(
+        answerer.last().text,
+        QString("The rule ends inside an operation that is not whole: what is appended would be read as its "
+                "missing part. Clear the rule first."));
+    QCOMPARE(page->ruleTexts().at(0), rule);
+    QVERIFY(mode->item()->changed); // the group keeps its values
+
+    // Cleared, the rule is its head again, and Append is not refused.
+    QTest::mouseClick(page->clearButton(), Qt::LeftButton);
+    QCOMPARE(page->ruleTexts().at(0), kTag + "0990000");
+    QTest::mouseClick(page->appendButton(), Qt::LeftButton);
+    QCOMPARE(answerer.count(), 1);
+    QVERIFY(page->ruleTexts().at(0).startsWith(kTag + "0990000"));
     rig.main.reset();
     QVERIFY(m_sim.remove(id));
 }
