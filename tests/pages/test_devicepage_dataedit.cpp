@@ -164,8 +164,6 @@ private slots:
     void shownPageThroughAReread();
     void longRulesAnswer_data();
     void longRulesAnswer();
-    void unsentRuleThroughAReread_data();
-    void unsentRuleThroughAReread();
     void unsentRuleOverRulesTooLongToRead();
     void cutOperationInDeviceRules_data();
     void cutOperationInDeviceRules();
@@ -371,30 +369,47 @@ void TestDevicePageDataEdit::deviceRulesAfterAReread()
 
 void TestDevicePageDataEdit::shownPageThroughAReread_data()
 {
-    // The user builds rule W for Format ID 0 on the shown page (output 4
-    // bytes after position 3) and hands it over with COMPLETE; then the
+    // The user builds rule W for a Format ID on the shown page (output 4
+    // bytes after position 3), and may hand it over with COMPLETE; then the
     // device is read again while the page stays shown.
-    QTest::addColumn<bool>("written");       // WRITE before the re-read
-    QTest::addColumn<bool>("factory");       // RESTORE FACTORY, else off and on
+    QTest::addColumn<int>("formatId");
+    QTest::addColumn<bool>("handedOver");      // COMPLETE before the re-read
+    QTest::addColumn<bool>("written");         // WRITE before the re-read
+    QTest::addColumn<bool>("factory");         // RESTORE FACTORY, else off and on
     QTest::addColumn<QByteArray>("meanwhile"); // rules another program gives the device while it is off
-    QTest::addColumn<QStringList>("shown");  // the four slots after the re-read; "W" is the user's rule
-    QTest::addColumn<QByteArray>("kept");    // the device's rules after COMPLETE and WRITE; "W" as above
+    QTest::addColumn<QStringList>("shown");    // the four slots after the re-read; "W" is the user's rule
+    QTest::addColumn<QByteArray>("kept");      // the device's rules after COMPLETE and WRITE; "W" as above
     const QString head = kTag + "0990000";
     const QByteArray other = (kTag + "990000A2C20141A1|990000E4024142|0|0").toLatin1();
-    QTest::newRow("written, restore factory")
-        << true << true << QByteArray() << QStringList{head, "", "", ""} << (kTag + "0|0|0|0").toLatin1();
+    QTest::newRow("written, restore factory") << 0 << true << true << true << QByteArray()
+                                              << QStringList{head, "", "", ""} << (kTag + "0|0|0|0").toLatin1();
     QTest::newRow("written, another program's rules while off")
-        << true << false << other
+        << 0 << true << true << false << other
         << QStringList{kTag + "0990000A2C20141A1", kTag + "1990000E4024142", "", ""} << other;
     // A rule handed over and not written stays the user's: it is shown in
     // its slot beside the rules the device now holds, and WRITE sends it.
     QTest::newRow("handed over, another program's rules while off")
-        << false << false << other << QStringList{"W", kTag + "1990000E4024142", "", ""}
+        << 0 << true << false << false << other << QStringList{"W", kTag + "1990000E4024142", "", ""}
         << (kTag + "W|990000E4024142|0|0").toLatin1();
+    // So does a rule not handed over yet, in the slot the user edited,
+    // which stays chosen; the other slots show what the device now holds.
+    QTest::newRow("not handed over, off and on") << 0 << false << false << false << QByteArray()
+                                                 << QStringList{"W", "", "", ""} << (kTag + "W|0|0|0").toLatin1();
+    QTest::newRow("not handed over, restore factory") << 0 << false << false << true << QByteArray()
+                                                      << QStringList{"W", "", "", ""}
+                                                      << (kTag + "W|0|0|0").toLatin1();
+    QTest::newRow("not handed over, another program's rules while off")
+        << 0 << false << false << false << other << QStringList{"W", kTag + "1990000E4024142", "", ""}
+        << (kTag + "W|990000E4024142|0|0").toLatin1();
+    QTest::newRow("not handed over, Format ID 1, another program's rules while off")
+        << 1 << false << false << false << other << QStringList{kTag + "0990000A2C20141A1", "W", "", ""}
+        << (kTag + "990000A2C20141A1|W|0|0").toLatin1();
 }
 
 void TestDevicePageDataEdit::shownPageThroughAReread()
 {
+    QFETCH(int, formatId);
+    QFETCH(bool, handedOver);
     QFETCH(bool, written);
     QFETCH(bool, factory);
     QFETCH(QByteArray, meanwhile);
@@ -406,8 +421,9 @@ void TestDevicePageDataEdit::shownPageThroughAReread()
     yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
     _sDeviceConfigItemInfo *record = pagetest::itemOf(rig.page()->mainTree(), kRulesCode);
     QVERIFY(record);
-    const QString rule = handOverOutputRule(editor, record);
+    const QString rule = handedOver ? handOverOutputRule(editor, record) : appendOutputRule(editor, formatId);
     QVERIFY(!rule.isEmpty());
+    QCOMPARE(record->changed, uint8_t(handedOver ? 1 : 0));
 
     DialogAnswerer answerer;
     yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
@@ -431,22 +447,20 @@ void TestDevicePageDataEdit::shownPageThroughAReread()
         QVERIFY(rig.waitIdle(60000));
         rig.page()->heartBeatTimer()->stop();
     } else {
-        QVERIFY(powerCycle(rig, [&] {
-            m_sim.request({{"cmd", "set_values"},
-                           {"id", id},
-                           {"values", QJsonObject{{kRulesCode, QString::fromLatin1(meanwhile)}}}});
-        }));
+        QVERIFY(powerCycle(rig, id, meanwhile));
         QCOMPARE(rig.restores->count(), 1);
     }
+    QCOMPARE(answerer.count(), boxes); // no word of a lost rule
 
     // The page still shown shows the rules just read (and a rule still
-    // handed over), as a page opened anew does.
+    // handed over or not yet handed over), as a page opened anew does.
     for (QString &slot : shown)
         slot.replace("W", rule);
     yvProductScanWidget_CustomizeOne *page = rulesPage(editor);
     QVERIFY(page && page->isBuilt());
     QCOMPARE(page->ruleTexts(), shown);
-    QCOMPARE(page->commandView()->toPlainText(), shown.at(0).mid(kTag.size()));
+    QCOMPARE(page->formatIndex(), formatId);
+    QCOMPARE(page->commandView()->toPlainText(), shown.at(formatId).mid(kTag.size()));
 
     // COMPLETE and WRITE send no rule the device no longer holds.
     m_sim.clearLog(id);
@@ -456,7 +470,7 @@ void TestDevicePageDataEdit::shownPageThroughAReread()
     ++boxes;
     QVERIFY(pagetest::waitFor([&] { return answerer.count() == boxes && !pane->isBusy(); }));
     const QByteArray sent = m_sim.received(id);
-    if (shown.at(0) != rule)
+    if (shown.at(formatId) != rule)
         QVERIFY2(!sent.contains(rule.toLatin1()), sent.constData());
     QCOMPARE(storedRules(m_sim, id), QByteArray(kept).replace("W", rule.mid(11).toLatin1()));
     rig.main.reset();
@@ -556,84 +570,6 @@ void TestDevicePageDataEdit::longRulesAnswer()
     QCOMPARE(QByteArray(record->rawReply), stored.left(511));
     page = rulesPage(editor);
     QVERIFY(page && shownNote(page) && !page->isBuilt());
-    rig.main.reset();
-    QVERIFY(m_sim.remove(id));
-}
-
-void TestDevicePageDataEdit::unsentRuleThroughAReread_data()
-{
-    // The user appends rule U to the rule of a Format ID on the shown page
-    // and does not press COMPLETE; then the device is read again.
-    QTest::addColumn<bool>("factory");         // RESTORE FACTORY, else off and on
-    QTest::addColumn<int>("formatId");         // the Format ID of the user's rule
-    QTest::addColumn<QByteArray>("meanwhile"); // rules another program gives the device while it is off
-    QTest::addColumn<QStringList>("shown");    // the four slots after the re-read; "U" is the user's rule
-    QTest::addColumn<QByteArray>("kept");      // the device's rules after COMPLETE and WRITE; "U" as above
-    const QByteArray other = (kTag + "990000A2C20141A1|990000E4024142|0|0").toLatin1();
-    QTest::newRow("off and on") << false << 0 << QByteArray() << QStringList{"U", "", "", ""}
-                                << (kTag + "U|0|0|0").toLatin1();
-    QTest::newRow("restore factory") << true << 0 << QByteArray() << QStringList{"U", "", "", ""}
-                                     << (kTag + "U|0|0|0").toLatin1();
-    // The slot the user edited keeps the user's rule; the others show what
-    // the device now holds.
-    QTest::newRow("off and on, another program's rules")
-        << false << 0 << other << QStringList{"U", kTag + "1990000E4024142", "", ""}
-        << (kTag + "U|990000E4024142|0|0").toLatin1();
-    QTest::newRow("Format ID 1, another program's rules")
-        << false << 1 << other << QStringList{kTag + "0990000A2C20141A1", "U", "", ""}
-        << (kTag + "990000A2C20141A1|U|0|0").toLatin1();
-}
-
-void TestDevicePageDataEdit::unsentRuleThroughAReread()
-{
-    QFETCH(bool, factory);
-    QFETCH(int, formatId);
-    QFETCH(QByteArray, meanwhile);
-    QFETCH(QStringList, shown);
-    QFETCH(QByteArray, kept);
-    Rig rig;
-    const QString id = QString("rules%1").arg(++m_count);
-    QVERIFY(open(rig, id, "Heron H60", "HRN3"));
-    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
-    _sDeviceConfigItemInfo *record = pagetest::itemOf(rig.page()->mainTree(), kRulesCode);
-    QVERIFY(record);
-    const QString rule = appendOutputRule(editor, formatId);
-    QVERIFY(!rule.isEmpty());
-    QCOMPARE(record->changed, uint8_t(0));
-
-    DialogAnswerer answerer;
-    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
-    if (factory) {
-        answerer.answerMessage("Yes");
-        answerer.answerMessage("OK");
-        pane->restoreFactoryButton()->click();
-        QVERIFY(pagetest::waitFor([&] { return answerer.count() == 2 && rig.restores->count() == 1; }));
-        QVERIFY(rig.waitIdle(60000));
-        rig.page()->heartBeatTimer()->stop();
-    } else {
-        QVERIFY(powerCycle(rig, id, meanwhile));
-        QCOMPARE(rig.restores->count(), 1);
-    }
-    const int boxes = answerer.count(); // no word of a lost rule
-
-    // The page still shows the user's rule in its slot, chosen.
-    for (QString &slot : shown)
-        slot.replace("U", rule);
-    yvProductScanWidget_CustomizeOne *page = rulesPage(editor);
-    QVERIFY(page && page->isBuilt());
-    QCOMPARE(page->ruleTexts(), shown);
-    QCOMPARE(page->formatIndex(), formatId);
-    QCOMPARE(page->commandView()->toPlainText(), rule.mid(kTag.size()));
-    QCOMPARE(record->changed, uint8_t(0));
-
-    // COMPLETE and WRITE send it.
-    QTest::mouseClick(editor->completeButton(), Qt::LeftButton);
-    QCOMPARE(record->newValue.bytes, rule.toLatin1());
-    answerer.answerMessage("OK");
-    pane->writeButton()->click();
-    QVERIFY(pagetest::waitFor([&] { return answerer.count() == boxes + 1 && !pane->isBusy(); }));
-    QCOMPARE(answerer.last().text, QString(kStxWritten));
-    QCOMPARE(storedRules(m_sim, id), QByteArray(kept).replace("U", rule.mid(11).toLatin1()));
     rig.main.reset();
     QVERIFY(m_sim.remove(id));
 }
