@@ -91,7 +91,6 @@ private slots:
     void aFieldTurnedRedAfterAPauseSendsNothing_data();
     void aFieldTurnedRedAfterAPauseSendsNothing();
     void pastedLineIsTakenWithoutItsLineEnd();
-    void pasteLeavesOutWhatCannotBeSeen_data();
     void pasteLeavesOutWhatCannotBeSeen();
     void emptiedDependentRowComesBackEmpty();
     void invertedPairShowsWhenBuiltAgain();
@@ -111,6 +110,10 @@ private:
     // `meanwhile`. True once the editor was told to show the records again
     // and the page is idle.
     bool reread(Rig &rig, const QString &id, bool factory, const QJsonObject &meanwhile = {});
+    // Pastes (or types) into the row's field, checks what it shows and
+    // stores, then Ctrl+Z: an empty text, or what went wrong.
+    QString pasteInto(yvProductWidget_ProductScanDevice *page, yvControl_ItemConfiguration *row, const QString &how,
+                      const QString &pasted, const QString &shown, bool valid);
 
     std::unique_ptr<TempAppFolder> m_folder;
     std::unique_ptr<pagetest::SlowDevice> m_slow;
@@ -304,61 +307,14 @@ void TestDevicePageEdits::pastedLineIsTakenWithoutItsLineEnd()
     QVERIFY(m_sim.remove("paste"));
 }
 
-void TestDevicePageEdits::pasteLeavesOutWhatCannotBeSeen_data()
+QString TestDevicePageEdits::pasteInto(yvProductWidget_ProductScanDevice *page, yvControl_ItemConfiguration *row,
+                                       const QString &how, const QString &pasted, const QString &shown, bool valid)
 {
-    QTest::addColumn<QString>("how"); // "keys" Ctrl+V, "insert" Shift+Insert, "menu" the context menu's Paste
-    QTest::addColumn<QString>("pasted");
-    QTest::addColumn<QString>("shown");
-    QTest::addColumn<bool>("valid");
-    // Line ends, tabs and characters that cannot be seen are left out,
-    // wherever they stand; what can be seen stays, a number or not.
-    QTest::newRow("line end inside") << "keys"
-                                     << "15\n00"
-                                     << "1500" << true;
-    QTest::newRow("CR LF inside, Shift+Insert") << "insert"
-                                                << "15\r\n00"
-                                                << "1500" << true;
-    QTest::newRow("tab behind") << "keys"
-                                << "2500\t"
-                                << "2500" << true;
-    QTest::newRow("tab before, context menu") << "menu"
-                                              << "\t2500"
-                                              << "2500" << true;
-    QTest::newRow("zero-width space") << "keys" << QString::fromUtf8("2500\u200B") << "2500" << true;
-    QTest::newRow("left-to-right mark") << "keys" << QString::fromUtf8("\u200E2500") << "2500" << true;
-    QTest::newRow("right-to-left mark, context menu")
-        << "menu" << QString::fromUtf8("25\u200F00") << "2500" << true;
-    QTest::newRow("byte-order mark and line end")
-        << "insert" << QString::fromUtf8("\uFEFF1500\n") << "1500" << true;
-    QTest::newRow("line separator") << "keys" << QString::fromUtf8("1500\u2028") << "1500" << true;
-    QTest::newRow("decimal point stays") << "keys"
-                                         << "2.5\n"
-                                         << "2.5" << false;
-    QTest::newRow("nothing visible") << "keys" << QString::fromUtf8("\n\u200B\t") << "" << false;
-    // Typed, key by key, the same characters are left out.
-    QTest::newRow("typed zero-width space") << "typed" << QString::fromUtf8("25\u200B00") << "2500" << true;
-    QTest::newRow("typed direction mark") << "typed" << QString::fromUtf8("\u200E2500") << "2500" << true;
-}
-
-void TestDevicePageEdits::pasteLeavesOutWhatCannotBeSeen()
-{
-    // The auto-sleep field, all of it selected, gets a copied number as
-    // the user pastes it; then Ctrl+Z gives back what it showed before.
-    QFETCH(QString, how);
-    QFETCH(QString, pasted);
-    QFETCH(QString, shown);
-    QFETCH(bool, valid);
-    const QString id = QString("paste%1").arg(++m_count);
-    Rig rig;
-    QVERIFY(openShipped(rig, m_sim, id, "Larkspur L100"));
-    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
-    editor->slot_itemClicked("Scan Mode", "Scan Timing");
-    yvControl_ItemConfiguration *row = rowOf(editor, "PWRSLP");
-    QVERIFY(row && row->item()->deviceValue.number != 1500 && row->item()->deviceValue.number != 2500);
     QLineEdit *field = row->lineEdit();
     const QString before = field->text();
     QGuiApplication::clipboard()->setText(pasted);
-    QCOMPARE(QGuiApplication::clipboard()->text(), pasted);
+    if (QGuiApplication::clipboard()->text() != pasted)
+        return "no clipboard";
     field->setFocus();
     field->selectAll();
     if (how == "typed") {
@@ -371,32 +327,83 @@ void TestDevicePageEdits::pasteLeavesOutWhatCannotBeSeen()
         const QPoint at = field->rect().center();
         QContextMenuEvent click(QContextMenuEvent::Mouse, at, field->mapToGlobal(at));
         QApplication::sendEvent(field, &click);
-        QMenu *menu = field->findChild<QMenu *>();
-        QVERIFY(menu);
+        std::unique_ptr<QMenu> menu(field->findChild<QMenu *>());
+        if (!menu)
+            return "no context menu";
         QAction *paste = nullptr;
         for (QAction *action : menu->actions())
             if (action->text().startsWith("&Paste"))
                 paste = action;
-        QVERIFY(paste && paste->isEnabled());
+        if (!paste || !paste->isEnabled())
+            return "no Paste in the context menu";
         paste->trigger();
-        menu->close();
     }
-    QCOMPARE(field->text(), shown);
-    if (!shown.isEmpty())
-        QCOMPARE(field->styleSheet() == kInvalidStyle, !valid);
+    if (field->text() != shown)
+        return "the field shows \"" + field->text() + "\"";
+    if (!shown.isEmpty() && (field->styleSheet() == kInvalidStyle) == valid)
+        return valid ? "a valid number shows red" : "no number shows without red";
     if (valid) {
         row->slot_EditTimer(); // the typing pause is over
-        QCOMPARE(row->item()->changed, uint8_t(1));
-        QCOMPARE(QString::number(row->item()->newValue.number), shown);
-        QTRY_COMPARE(modifiedNames(rig.page()), QStringList({"Auto Sleep Time (s)"}));
+        if (!row->item()->changed || QString::number(row->item()->newValue.number) != shown)
+            return "the number is not stored";
+        if (!pagetest::waitFor([page] { return modifiedNames(page) == QStringList({"Auto Sleep Time (s)"}); }))
+            return "the number is not listed";
     }
 
     // The paste (the typing) is one step of the field's undo history.
     QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(field->text(), before);
+    if (field->text() != before)
+        return "Ctrl+Z gives \"" + field->text() + "\", not \"" + before + "\"";
     row->slot_EditTimer();
-    QCOMPARE(row->item()->changed, uint8_t(0));
-    QCOMPARE(field->styleSheet(), row->normalStyle());
+    if (row->item()->changed || field->styleSheet() != row->normalStyle())
+        return "the field is not back as it was";
+    if (!pagetest::waitFor([page] { return modifiedNames(page).isEmpty(); }))
+        return "the number is still listed";
+    return QString();
+}
+
+void TestDevicePageEdits::pasteLeavesOutWhatCannotBeSeen()
+{
+    // The auto-sleep field, all of it selected, gets a copied number as
+    // the user pastes it ("keys" Ctrl+V, "insert" Shift+Insert, "menu" the
+    // context menu's Paste) or types it; then Ctrl+Z gives back what it
+    // showed before. Line ends, tabs and characters that cannot be seen
+    // are left out, wherever they stand; what can be seen stays, a number
+    // or not.
+    struct Case
+    {
+        const char *how;
+        QString pasted;
+        QString shown;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"keys", "15\n00", "1500", true},
+        {"insert", "15\r\n00", "1500", true},
+        {"keys", "2500\t", "2500", true},
+        {"menu", "\t2500", "2500", true},
+        {"keys", QString::fromUtf8("2500\u200B"), "2500", true},            // zero-width space
+        {"keys", QString::fromUtf8("\u200E2500"), "2500", true},            // left-to-right mark
+        {"menu", QString::fromUtf8("25\u200F00"), "2500", true},            // right-to-left mark
+        {"insert", QString::fromUtf8("\uFEFF1500\n"), "1500", true},        // byte-order mark
+        {"keys", QString::fromUtf8("1500\u2028"), "1500", true},            // line separator
+        {"keys", "2.5\n", "2.5", false},                                    // a decimal point stays
+        {"keys", QString::fromUtf8("\n\u200B\t"), "", false},               // nothing visible
+        {"typed", QString::fromUtf8("25\u200B00"), "2500", true},
+        {"typed", QString::fromUtf8("\u200E2500"), "2500", true},
+    };
+    const QString id = QString("paste%1").arg(++m_count);
+    Rig rig;
+    QVERIFY(openShipped(rig, m_sim, id, "Larkspur L100"));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    editor->slot_itemClicked("Scan Mode", "Scan Timing");
+    yvControl_ItemConfiguration *row = rowOf(editor, "PWRSLP");
+    QVERIFY(row && row->item()->deviceValue.number != 1500 && row->item()->deviceValue.number != 2500);
+    for (const Case &c : cases) {
+        const QString failed = pasteInto(rig.page(), row, c.how, c.pasted, c.shown, c.valid);
+        QVERIFY2(failed.isEmpty(), qPrintable(QString(c.how) + " \"" + QString(c.pasted).toHtmlEscaped() +
+                                              "\": " + failed));
+    }
     rig.main.reset();
     QVERIFY(m_sim.remove(id));
 }
