@@ -2,6 +2,7 @@
 
 #include "controls/combo_hover.h"
 #include "controls/control_style.h"
+#include "controls/field_input.h"
 #include "controls/item_rules.h"
 #include "controls/scaling.h"
 #include "controls/validators.h"
@@ -141,6 +142,9 @@ void yvControl_ItemConfiguration::_subInitItemUI()
             else
                 m_validator = yvCommon_newNumberFieldValidator(this);
             m_lineEdit->setMaxLength(kNumberFieldLength);
+            // A number pasted with a line end, a tab or a character that
+            // cannot be seen is taken as the number shown.
+            yvCommon_takeVisibleInput(m_lineEdit);
         } else {
             m_validator = yvCommon_newPrintableAsciiValidator(this);
         }

@@ -8,6 +8,7 @@
 #include "core/model/analysis_json.h"
 #include "core/translations.h"
 #include "customize/customize_pages.h"
+#include "customize/yvproductscanwidget_customizeone.h"
 #include "device/generator/command_list.h"
 #include "pages/page_message.h"
 #include "pages/page_resources.h"
@@ -20,6 +21,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -41,6 +43,9 @@ constexpr char kLoadTitle[] = "Load local file configuration";
 constexpr char kPendingNotSaved[] =
     "The file holds the device's values. Changed values not yet written to the device are not in it: %1";
 constexpr char kTooLarge[] = "The file is too large to load (at most %1 MiB).";
+constexpr char kRulesDropped[] =
+    "The data-editing rule built on the page and not yet confirmed with COMPLETE "
+    "could not be kept: the device's rules were read again and cannot be shown.";
 
 // The save dialog of configuration files. The name typed gets ".json"
 // unless it ends in it, also when it holds another dot ("heron.v2", which
@@ -306,6 +311,8 @@ void yvProductScanWidget_DeviceMidConfigs::_subBuildSubGroup(const QString &cate
             break;
     }
     const editorplan::Plan plan = editorplan::planSubGroup(*subgroup, unionSub);
+    // The item whose unsent rule could not be kept, if any.
+    QString droppedRules;
 
     // An OCR page starts from a clean slate: pending changes are cleared
     // before it is built, after the user agreed to lose them. A sub-group
@@ -329,10 +336,19 @@ void yvProductScanWidget_DeviceMidConfigs::_subBuildSubGroup(const QString &cate
 
     m_content->hide();
     // A write, a re-read or a dropped change keeps what the OCR page handed
-    // over.
+    // over; RESET has already dropped it.
     if (m_resetOnLeave && reason != BuildReason::Written && reason != BuildReason::Reread &&
-        reason != BuildReason::Dropped)
+        reason != BuildReason::Dropped && reason != BuildReason::Reset)
         emit signal_resetValue();
+    // A data-editing rule that was changed and not yet handed over with
+    // COMPLETE lives only in its page: the page built in its place for the
+    // same sub-group keeps it, unless the user picked another sub-group or
+    // pressed RESET.
+    QHash<const _sDeviceConfigItemInfo *, yvProductScanWidget_CustomizeOne::UnsentRules> unsent;
+    if (reason != BuildReason::Picked && reason != BuildReason::Reset)
+        for (QWidget *control : qAsConst(m_controls))
+            if (auto *rules = qobject_cast<yvProductScanWidget_CustomizeOne *>(control))
+                unsent.insert(rules->record(), rules->unsentRules());
     m_customPageShown = false;
     m_resetOnLeave = false;
     m_customPageOnRecords = false;
@@ -374,6 +390,10 @@ void yvProductScanWidget_DeviceMidConfigs::_subBuildSubGroup(const QString &cate
             QWidget *page = customizepage::createPage(request);
             if (!page)
                 break;
+            if (auto *rules = qobject_cast<yvProductScanWidget_CustomizeOne *>(page)) {
+                if (!rules->keepUnsentRules(unsent.value(custom)))
+                    droppedRules = custom->name;
+            }
             if (custom->kind == CUSTOMONE || custom->kind == CUSTOMTWO)
                 m_customPageShown = true;
             if (custom->kind == CUSTOMTWO)
@@ -398,6 +418,14 @@ void yvProductScanWidget_DeviceMidConfigs::_subBuildSubGroup(const QString &cate
 
     emit signal_updateEvent(controlscale::kEventZoom, m_zoom);
     m_content->show();
+    // The page built in its place has no rules to keep them in (the device's
+    // rules could not be read whole): the user is told what was lost.
+    if (!droppedRules.isEmpty()) {
+        Logger::log(Logger::instance(), 2, __LINE__, "slot_itemClicked", "%s",
+                    "a data-editing rule not handed over was dropped");
+        pagemessage::showMessage(this, yvSVC_translate(droppedRules),
+                                 yvSVC_translate(QLatin1String(kRulesDropped)), false);
+    }
 }
 
 void yvProductScanWidget_DeviceMidConfigs::_subWireComposite(QWidget *control)
@@ -466,6 +494,11 @@ void yvProductScanWidget_DeviceMidConfigs::slot_cust4changeConfig()
 void yvProductScanWidget_DeviceMidConfigs::slot_resetConfigClicked()
 {
     emit signal_resetValue();
+    // A custom page shows what was edited on it (the OCR switch, rows and
+    // template, the rules): built again from its records, it shows what the
+    // device holds and what is still handed over, as after a re-read.
+    if (m_customPageOnRecords)
+        _subRebuildShown(BuildReason::Reset);
     // The rows dropped their changes, not all of them with a report of their
     // own (a character row reports none, a number row only once its text is
     // stored again after the typing pause): the tables, which WRITE follows,

@@ -111,6 +111,10 @@
         <source>The file is too large to load (at most %1 MiB).</source>
         <translation>文件过大，无法加载（最大 %1 MiB）。</translation>
     </message>
+    <message>
+        <source>The data-editing rule built on the page and not yet confirmed with COMPLETE could not be kept: the device's rules were read again and cannot be shown.</source>
+        <translation>页面上创建但尚未通过 COMPLETE 确认的数据编辑规则无法保留：已重新读取设备的规则，且无法显示。</translation>
+    </message>
 </context>
 <context>
     <name>yvProductScanWidget_DeviceMidConfigs</name>

@@ -111,6 +111,10 @@
         <source>The file is too large to load (at most %1 MiB).</source>
         <translation>The file is too large to load (at most %1 MiB).</translation>
     </message>
+    <message>
+        <source>The data-editing rule built on the page and not yet confirmed with COMPLETE could not be kept: the device's rules were read again and cannot be shown.</source>
+        <translation>The data-editing rule built on the page and not yet confirmed with COMPLETE could not be kept: the device's rules were read again and cannot be shown.</translation>
+    </message>
 </context>
 <context>
     <name>yvProductScanWidget_DeviceMidConfigs</name>

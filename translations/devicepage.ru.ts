@@ -111,6 +111,10 @@
         <source>The file is too large to load (at most %1 MiB).</source>
         <translation>Файл слишком велик для загрузки (не более %1 МиБ).</translation>
     </message>
+    <message>
+        <source>The data-editing rule built on the page and not yet confirmed with COMPLETE could not be kept: the device's rules were read again and cannot be shown.</source>
+        <translation>Правило редактирования данных, созданное на странице и ещё не подтверждённое кнопкой COMPLETE, не удалось сохранить: правила устройства были прочитаны заново и не могут быть показаны.</translation>
+    </message>
 </context>
 <context>
     <name>yvProductScanWidget_DeviceMidConfigs</name>

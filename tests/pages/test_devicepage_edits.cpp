@@ -95,8 +95,13 @@ private slots:
     void aFieldTurnedRedAfterAPauseSendsNothing_data();
     void aFieldTurnedRedAfterAPauseSendsNothing();
     void pastedLineIsTakenWithoutItsLineEnd();
+    void pasteLeavesOutWhatCannotBeSeen();
     void emptiedDependentRowComesBackEmpty();
     void invertedPairShowsWhenBuiltAgain();
+    void invertedPairShowsAfterARead_data();
+    void invertedPairShowsAfterARead();
+    void scanModeRowsFollowARead_data();
+    void scanModeRowsFollowARead();
     void anotherUnitsFileKeepsThisUnitsIdentity();
     void aLabelNoCommandCarriesIsReadOnly();
     void aListedChangeIsDiscarded_data();
@@ -105,6 +110,16 @@ private slots:
     void discardAndKeptAreTranslated();
 
 private:
+    // Reads the device again as the user has it done: RESTORE FACTORY, or
+    // the port switched off and on while the device's values change to
+    // `meanwhile`. True once the editor was told to show the records again
+    // and the page is idle.
+    bool reread(Rig &rig, const QString &id, bool factory, const QJsonObject &meanwhile = {});
+    // Pastes (or types) into the row's field, checks what it shows and
+    // stores, then Ctrl+Z: an empty text, or what went wrong.
+    QString pasteInto(yvProductWidget_ProductScanDevice *page, yvControl_ItemConfiguration *row, const QString &how,
+                      const QString &pasted, const QString &shown, bool valid);
+
     std::unique_ptr<TempAppFolder> m_folder;
     std::unique_ptr<pagetest::SlowDevice> m_slow;
     ScannerSim m_sim;
@@ -297,6 +312,107 @@ void TestDevicePageEdits::pastedLineIsTakenWithoutItsLineEnd()
     QVERIFY(m_sim.remove("paste"));
 }
 
+QString TestDevicePageEdits::pasteInto(yvProductWidget_ProductScanDevice *page, yvControl_ItemConfiguration *row,
+                                       const QString &how, const QString &pasted, const QString &shown, bool valid)
+{
+    QLineEdit *field = row->lineEdit();
+    const QString before = field->text();
+    QGuiApplication::clipboard()->setText(pasted);
+    if (QGuiApplication::clipboard()->text() != pasted)
+        return "no clipboard";
+    field->setFocus();
+    field->selectAll();
+    if (how == "typed") {
+        pagetest::keys(field, pasted);
+    } else if (how == "keys") {
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    } else if (how == "insert") {
+        QTest::keyClick(field, Qt::Key_Insert, Qt::ShiftModifier);
+    } else {
+        const QPoint at = field->rect().center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, field->mapToGlobal(at));
+        QApplication::sendEvent(field, &click);
+        std::unique_ptr<QMenu> menu(field->findChild<QMenu *>());
+        if (!menu)
+            return "no context menu";
+        QAction *paste = nullptr;
+        for (QAction *action : menu->actions())
+            if (action->text().startsWith("&Paste"))
+                paste = action;
+        if (!paste || !paste->isEnabled())
+            return "no Paste in the context menu";
+        paste->trigger();
+    }
+    if (field->text() != shown)
+        return "the field shows \"" + field->text() + "\"";
+    if (!shown.isEmpty() && (field->styleSheet() == kInvalidStyle) == valid)
+        return valid ? "a valid number shows red" : "no number shows without red";
+    if (valid) {
+        row->slot_EditTimer(); // the typing pause is over
+        if (!row->item()->changed || QString::number(row->item()->newValue.number) != shown)
+            return "the number is not stored";
+        if (!pagetest::waitFor([page] { return modifiedNames(page) == QStringList({"Auto Sleep Time (s)"}); }))
+            return "the number is not listed";
+    }
+
+    // The paste (the typing) is one step of the field's undo history.
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    if (field->text() != before)
+        return "Ctrl+Z gives \"" + field->text() + "\", not \"" + before + "\"";
+    row->slot_EditTimer();
+    if (row->item()->changed || field->styleSheet() != row->normalStyle())
+        return "the field is not back as it was";
+    if (!pagetest::waitFor([page] { return modifiedNames(page).isEmpty(); }))
+        return "the number is still listed";
+    return QString();
+}
+
+void TestDevicePageEdits::pasteLeavesOutWhatCannotBeSeen()
+{
+    // The auto-sleep field, all of it selected, gets a copied number as
+    // the user pastes it ("keys" Ctrl+V, "insert" Shift+Insert, "menu" the
+    // context menu's Paste) or types it; then Ctrl+Z gives back what it
+    // showed before. Line ends, tabs and characters that cannot be seen
+    // are left out, wherever they stand; what can be seen stays, a number
+    // or not.
+    struct Case
+    {
+        const char *how;
+        QString pasted;
+        QString shown;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"keys", "15\n00", "1500", true},
+        {"insert", "15\r\n00", "1500", true},
+        {"keys", "2500\t", "2500", true},
+        {"menu", "\t2500", "2500", true},
+        {"keys", QString::fromUtf8("2500\u200B"), "2500", true},            // zero-width space
+        {"keys", QString::fromUtf8("\u200E2500"), "2500", true},            // left-to-right mark
+        {"menu", QString::fromUtf8("25\u200F00"), "2500", true},            // right-to-left mark
+        {"insert", QString::fromUtf8("\uFEFF1500\n"), "1500", true},        // byte-order mark
+        {"keys", QString::fromUtf8("1500\u2028"), "1500", true},            // line separator
+        {"keys", "2.5\n", "2.5", false},                                    // a decimal point stays
+        {"keys", QString::fromUtf8("\n\u200B\t"), "", false},               // nothing visible
+        {"typed", QString::fromUtf8("25\u200B00"), "2500", true},
+        {"typed", QString::fromUtf8("\u200E2500"), "2500", true},
+    };
+    const QString id = QString("paste%1").arg(++m_count);
+    Rig rig;
+    QVERIFY(openShipped(rig, m_sim, id, "Larkspur L100"));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    editor->slot_itemClicked("Scan Mode", "Scan Timing");
+    yvControl_ItemConfiguration *row = rowOf(editor, "PWRSLP");
+    QVERIFY(row && row->item()->deviceValue.number != 1500 && row->item()->deviceValue.number != 2500);
+    for (const Case &c : cases) {
+        const QString failed = pasteInto(rig.page(), row, c.how, c.pasted, c.shown, c.valid);
+        QVERIFY2(failed.isEmpty(), qPrintable(QString(c.how) + " \"" + QString(c.pasted).toHtmlEscaped() +
+                                              "\": " + failed));
+    }
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
 void TestDevicePageEdits::emptiedDependentRowComesBackEmpty()
 {
     // The scan duration is the first dependent row of the scan-mode
@@ -384,6 +500,133 @@ void TestDevicePageEdits::invertedPairShowsWhenBuiltAgain()
     QCOMPARE(maxRow->item()->changed, uint8_t(1));
     rig.main.reset();
     QVERIFY(m_sim.remove("again"));
+}
+
+bool TestDevicePageEdits::reread(Rig &rig, const QString &id, bool factory, const QJsonObject &meanwhile)
+{
+    if (factory) {
+        DialogAnswerer answerer;
+        answerer.answerMessage("Yes");
+        answerer.answerMessage("OK");
+        rig.page()->changesPane()->restoreFactoryButton()->click();
+        if (!pagetest::waitFor([&] { return answerer.count() == 2 && rig.restores->count() == 1; }))
+            return false;
+    } else {
+        rig.page()->powerButton()->click();
+        if (!pagetest::waitFor([&rig] { return !rig.page()->engine()->isOpen(); }, 20000))
+            return false;
+        if (!meanwhile.isEmpty())
+            m_sim.request({{"cmd", "set_values"}, {"id", id}, {"values", meanwhile}});
+        rig.page()->powerButton()->click();
+        if (!pagetest::waitFor([&rig] { return rig.restores->count() == 1; }))
+            return false;
+    }
+    return rig.waitIdle(60000);
+}
+
+void TestDevicePageEdits::invertedPairShowsAfterARead_data()
+{
+    QTest::addColumn<bool>("factory");
+    QTest::addColumn<int>("meanwhile"); // the maximum the device holds when read again; 0: kept
+    QTest::addColumn<bool>("inverted");
+    QTest::newRow("off and on, maximum kept") << false << 0 << true;
+    QTest::newRow("off and on, maximum raised meanwhile") << false << 100 << false;
+    QTest::newRow("restore factory") << true << 0 << false;
+}
+
+void TestDevicePageEdits::invertedPairShowsAfterARead()
+{
+    // QR Code on a device with a maximum length of 50: the user types a
+    // minimum of 69, and the maximum turns red. The device is read again
+    // while 69 is still pending: the pair is judged on what was read.
+    QFETCH(bool, factory);
+    QFETCH(int, meanwhile);
+    QFETCH(bool, inverted);
+    const QString id = QString("pairread%1").arg(++m_count);
+    Rig rig;
+    QVERIFY(openShipped(rig, m_sim, id, "Larkspur L100", {{"values", QJsonObject{{"QRCMAX", 50}}}}));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    editor->slot_itemClicked("Symbologies", "QR Code");
+    yvControl_ItemConfiguration *minRow = rowOf(editor, "QRCMIN");
+    yvControl_ItemConfiguration *maxRow = rowOf(editor, "QRCMAX");
+    QVERIFY(minRow && maxRow);
+    // Built rows store their shown values once after the typing pause.
+    QTRY_VERIFY(!minRow->isStorePending() && !maxRow->isStorePending());
+    typeInto(minRow, "69");
+    minRow->slot_EditTimer(); // the typing pause is over
+    QCOMPARE(minRow->item()->newValue.number, 69u);
+    QCOMPARE(maxRow->lineEdit()->styleSheet(), kInvalidStyle);
+    QTRY_VERIFY(!minRow->isStorePending() && !maxRow->isStorePending());
+    QCOMPARE(maxRow->lineEdit()->styleSheet(), kInvalidStyle);
+
+    QVERIFY(reread(rig, id, factory, meanwhile ? QJsonObject{{"QRCMAX", meanwhile}} : QJsonObject()));
+    minRow = rowOf(editor, "QRCMIN");
+    maxRow = rowOf(editor, "QRCMAX");
+    QVERIFY(minRow && maxRow);
+    QCOMPARE(minRow->item()->changed, uint8_t(1));
+    QCOMPARE(minRow->lineEdit()->text(), QString("69"));
+    // Right after the read, and past the rows' typing pause (a row that
+    // stores its shown value again marks the other one).
+    auto red = [&] {
+        return minRow->lineEdit()->styleSheet() == kInvalidStyle ||
+               maxRow->lineEdit()->styleSheet() == kInvalidStyle;
+    };
+    QCOMPARE(red(), inverted);
+    QTRY_VERIFY(!minRow->isStorePending() && !maxRow->isStorePending());
+    if (inverted) {
+        QVERIFY(red());
+    } else {
+        QCOMPARE(minRow->lineEdit()->styleSheet(), minRow->normalStyle());
+        QCOMPARE(maxRow->lineEdit()->styleSheet(), maxRow->normalStyle());
+    }
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageEdits::scanModeRowsFollowARead_data()
+{
+    QTest::addColumn<bool>("factory");
+    QTest::addColumn<int>("mode");         // the scan mode read: after RESTORE FACTORY its default
+    QTest::addColumn<QString>("title");    // of the scan duration row
+    QTest::addColumn<bool>("sensitivity"); // the sensitivity row shows
+    QTest::newRow("restore factory: manual trigger") << true << 0 << "Trigger read time (ms)" << false;
+    QTest::newRow("off and on: continuous meanwhile") << false << 1 << "Continuous read time (ms)" << false;
+    QTest::newRow("off and on: command trigger meanwhile") << false << 3 << "" << false;
+}
+
+void TestDevicePageEdits::scanModeRowsFollowARead()
+{
+    // The scan mode is auto-sense: its rows read "Read time after sensing
+    // (ms)" and the sensitivity. After a read that finds another mode, the
+    // rows are those of the mode the selector shows.
+    QFETCH(bool, factory);
+    QFETCH(int, mode);
+    QFETCH(QString, title);
+    QFETCH(bool, sensitivity);
+    const QString id = QString("scanmode%1").arg(++m_count);
+    Rig rig;
+    QVERIFY(openShipped(rig, m_sim, id, "Larkspur L100", {{"values", QJsonObject{{"SCNMOD", 2}}}}));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    editor->slot_itemClicked("Scan Mode", "Trigger Mode");
+    yvControl_ItemConfiguration *selector = rowOf(editor, "SCNMOD");
+    yvControl_ItemConfiguration *duration = rowOf(editor, "SCNDUR");
+    yvControl_ItemConfiguration *sense = rowOf(editor, "SCNSEN");
+    QVERIFY(selector && duration && sense);
+    QCOMPARE(selector->comboBox()->currentIndex(), 2);
+    QCOMPARE(duration->titleLabel()->text(), QString("Read time after sensing (ms)"));
+    QVERIFY(sense->isVisibleTo(editor));
+
+    QVERIFY(reread(rig, id, factory, factory ? QJsonObject() : QJsonObject{{"SCNMOD", mode}}));
+    QCOMPARE(selector->comboBox()->currentIndex(), mode);
+    QCOMPARE(duration->isVisibleTo(editor), !title.isEmpty());
+    if (!title.isEmpty())
+        QCOMPARE(duration->titleLabel()->text(), title);
+    QCOMPARE(sense->isVisibleTo(editor), sensitivity);
+    QCOMPARE(selector->item()->changed, uint8_t(0));
+    QCOMPARE(duration->item()->changed, uint8_t(0));
+    QCOMPARE(sense->item()->changed, uint8_t(0));
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
 }
 
 void TestDevicePageEdits::anotherUnitsFileKeepsThisUnitsIdentity()
