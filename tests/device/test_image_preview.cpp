@@ -535,21 +535,23 @@ void TestImagePreview::commandModeLeftOnEveryEnd()
                        {"height", height}};
     if (inTransfer)
         camera["xmodem"] = QJsonObject{{"stall", 3}};
-    // The prompt's 3000 ms pass faster; where the test acts inside the
-    // block wait, that wait is four times longer than the device's
-    // line needs, whatever the machine's load.
+    // The prompt's 3000 ms pass faster where nothing answers; where the
+    // test acts inside the entry or the block wait, the engine's waits are
+    // four times longer, so that the device's held-back prompt (8 s) or
+    // block is still awaited when the test acts, whatever the machine's
+    // load.
     std::unique_ptr<FastClock> fast;
     std::unique_ptr<SlowClock> slow;
     if (end == "silent prompt")
         fast.reset(new FastClock(5));
-    else if (inTransfer && end != "stalled transfer")
+    else if (inEntry || (inTransfer && end != "stalled transfer"))
         slow.reset(new SlowClock(4));
     EngineRig rig = open(hid ? "dev" : "pty", camera);
     QVERIFY(rig.engine);
     if (end == "silent prompt")
         QVERIFY(m_sim.fault(rig.id, {{"kind", "silence"}, {"phase", "textmode:enter"}}));
     if (inEntry)
-        QVERIFY(m_sim.fault(rig.id, {{"kind", "delay"}, {"phase", "textmode:enter"}, {"delay_ms", 2500}}));
+        QVERIFY(m_sim.fault(rig.id, {{"kind", "delay"}, {"phase", "textmode:enter"}, {"delay_ms", 8000}}));
     Record record;
     postPicture(*rig.engine, 1, 0, end, &record.info);
     if (inEntry)

@@ -86,19 +86,6 @@ int selectedEntry(const yvChildrenWidget_ImageView &window)
     return found;
 }
 
-// An STX/ETX scanner with a camera on a pseudo-terminal whose engine runs
-// at baud.
-pagetest::Device openSerialAt(ScannerSim &sim, const QString &id, const QJsonObject &options, uint32_t baud)
-{
-    pagetest::Device d;
-    d.id = id;
-    d.path = sim.addSerial(id, "stx", options);
-    d.engine.reset(new yvSVC_protocolParser(enginetest::serialPort(d.path, baud)));
-    if (d.path.isEmpty() || d.engine->yvSVC_openDevice() != 1)
-        d.engine.reset();
-    return d;
-}
-
 // The percentage a picture label shows while the picture arrives, or -1.
 int shownPercent(const QLabel *label)
 {
@@ -183,8 +170,6 @@ void TestImageViewCamera::singlePictureFromSx()
     QVERIFY(device.engine);
     QPointer<yvChildrenWidget_ImageView> window = showWindowOn(device, kProtocolStx);
     QVERIFY(window->modeButton()->isEnabled()); // a serial type 2 device can preview
-    // The window's watch on the picture in the engine's proportion.
-    window->setWatchdogInterval(yvChildrenWidget_ImageView::kWatchdogMs * 4);
     window->autoButton()->click();
     QVERIFY(window->isBusy());
     QTRY_VERIFY(!window->isBusy());
@@ -366,46 +351,45 @@ void TestImageViewCamera::previewFramesAndStop()
 // text mode.
 void TestImageViewCamera::pictureOutlastingTheLimit_data()
 {
-    QTest::addColumn<bool>("wire");
-    // 300 blocks at 9600 baud: over five minutes of line time, which goes
-    // on the test's clock instead of being waited for.
-    QTest::newRow("640x480 at 9600 baud") << true;
-    // 48 blocks paced at 115200 baud take over four seconds, against a
-    // limit of two (plus the time one block may take).
-    QTest::newRow("256x192 at 115200 baud, 2 s limit") << false;
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("limitMs");    // the window's limit before a block's time (0: the product's)
+    QTest::addColumn<int>("ackPauseMs"); // the engine's pause after each block
+    // 300 blocks: over five minutes of line time against the product's
+    // limit of 27 s at this rate.
+    QTest::newRow("640x480, the product's limit") << 640 << 480 << 0 << 1;
+    // 64 blocks: over a minute of line time, and some seconds of real time,
+    // against a limit of 2 s (4 s with a block's time).
+    QTest::newRow("256x256, a 2 s limit") << 256 << 256 << 2000 << 10;
 }
 
 void TestImageViewCamera::pictureOutlastingTheLimit()
 {
-    QFETCH(bool, wire);
-    const int width = wire ? 640 : 256, height = wire ? 480 : 192;
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, limitMs);
+    QFETCH(int, ackPauseMs);
     const QString text = QString("Heron H50 slow line %1x%2").arg(width).arg(height);
     const QString framePath = m_dir.filePath(QString("slow%1.raw").arg(width));
     const QByteArray frame = imagetest::qrFrame(text, width, height, framePath);
     QCOMPARE(frame.size(), width * height);
 
+    // A line of 9600 baud whose time goes on the test's clock instead of
+    // being waited for; real time runs four times slower on that clock, so
+    // that a busy machine's pause weighs little against the line's time.
     const QString id = QString("h50slow%1").arg(++m_count);
-    QJsonObject options{{"camera", QJsonObject{{"frame", framePath}, {"width", width}, {"height", height}}}};
-    std::unique_ptr<upgradetest::WireClock> clock;
-    uint32_t baud = 115200;
-    if (wire) {
-        // Real time runs four times slower on the clock: a busy machine's
-        // pause weighs little against the line's own time.
-        clock.reset(new upgradetest::WireClock(m_dir.filePath(id + ".clock"), 4));
-        QVERIFY(clock->isValid());
-        options.insert("wire_clock", clock->option(9600, 8));
-        baud = 9600;
-    } else {
-        options.insert("pace_baud", 115200);
-    }
-    pagetest::Device device = openSerialAt(m_sim, id, options, baud);
+    upgradetest::WireClock clock(m_dir.filePath(id + ".clock"), 4);
+    QVERIFY(clock.isValid());
+    const QJsonObject options{
+        {"camera", QJsonObject{{"frame", framePath}, {"width", width}, {"height", height}}},
+        {"wire_clock", clock.option(9600, 8)}};
+    pagetest::Device device = pagetest::openDevice(m_sim, id, "pty", "stx", options, 9600);
     QVERIFY(device.engine);
-    // The pause after each acknowledged block is not what this is about.
-    device.engine->setPictureAckPause(1);
+    device.engine->setPictureAckPause(uint32_t(ackPauseMs));
     LogCapture logs;
     QPointer<yvChildrenWidget_ImageView> window = showWindowOn(device, kProtocolStx);
-    if (!wire)
-        window->setWatchdogInterval(2000);
+    if (limitMs > 0)
+        window->setWatchdogInterval(limitMs);
     const uint32_t start = platform::tickCount();
     window->autoButton()->click();
 
@@ -443,11 +427,9 @@ void TestImageViewCamera::pictureOutlastingTheLimit()
     for (int i = 1; i < percents.size(); ++i)
         QVERIFY(percents[i] > percents[i - 1]);
     QVERIFY(percents.last() <= 100);
-    if (wire) {
-        // The window saw the five minutes pass that the line took.
-        QVERIFY2(clock->addedMs() > 300000, qPrintable(QString::number(clock->addedMs())));
-        QVERIFY(platform::ticksSince(start) > uint32_t(window->watchdogLimitMs()));
-    }
+    // The window saw the line's time pass, far more than its limit.
+    const uint32_t took = platform::ticksSince(start);
+    QVERIFY2(took > 2u * uint32_t(window->watchdogLimitMs()), qPrintable(QString::number(took)));
 
     // One request reached the scanner, which is out of its text mode.
     QTRY_VERIFY(m_sim.received(id).endsWith("\x12"));
@@ -462,12 +444,16 @@ void TestImageViewCamera::pictureOutlastingTheLimit()
 }
 
 // The window gives up on a capture whose engine brings no news (here the
-// scanner takes its time with the prompt): it shows the failure and tells
-// the engine to let go, which leaves the scanner's command mode at once;
-// the capture buttons come back once the engine has answered, and the next
+// scanner never gives its prompt): it shows the failure and tells the
+// engine to let go, which leaves the scanner's command mode at once; the
+// capture buttons come back once the engine has answered, and the next
 // capture works.
 void TestImageViewCamera::givingUpEndsTheExchange()
 {
+    // The clock four times slower: the window's limit (0.1 s plus a
+    // block's time at 115200 baud) takes about 5 s, the engine's own wait
+    // for the prompt 12 s, so the window is first whatever the load.
+    enginetest::SlowClock slow(4);
     const int width = 32, height = 32;
     const QString framePath = m_dir.filePath("giveup.raw");
     const QByteArray frame = imagetest::pattern(width, height, 61);
@@ -477,9 +463,7 @@ void TestImageViewCamera::givingUpEndsTheExchange()
         m_sim, id, "pty", "stx",
         {{"camera", QJsonObject{{"frame", framePath}, {"width", width}, {"height", height}}}});
     QVERIFY(device.engine);
-    // The prompt comes after 2.5 s, well after the window's limit (0.1 s
-    // plus a block's time at 115200 baud) and before the engine's own.
-    QVERIFY(m_sim.fault(id, {{"kind", "delay"}, {"phase", "textmode:enter"}, {"delay_ms", 2500}}));
+    QVERIFY(m_sim.fault(id, {{"kind", "silence"}, {"phase", "textmode:enter"}}));
     QPointer<yvChildrenWidget_ImageView> window = showWindowOn(device, kProtocolStx);
     QStringList posted;
     window->setRequestObserver([&posted](uint32_t mode, const RunModeRequest &r) {
@@ -488,29 +472,27 @@ void TestImageViewCamera::givingUpEndsTheExchange()
     window->setWatchdogInterval(100);
     LogCapture logs;
     window->autoButton()->click();
-    QTRY_VERIFY(logs.contains("given up"));
+    QTRY_VERIFY_WITH_TIMEOUT(logs.contains("given up"), 60000);
     QVERIFY(!window->isBusy());
     QCOMPARE(window->pictureLabel(0)->text(), QString("Image acquisition failed!"));
     QCOMPARE(posted.mid(0, 2), (QStringList{"6/1", "idle"}));
     // The engine's answer to the cut brings the buttons back.
-    QTRY_VERIFY(window->autoButton()->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(window->autoButton()->isEnabled(), 60000);
     QVERIFY(window->modeButton()->isEnabled());
     QVERIFY(!window->isAwaitingEngine());
     QTRY_VERIFY(m_sim.received(id).endsWith("\x12"));
     QCOMPARE(m_sim.received(id), QByteArray("\x13\x12"));
     QCOMPARE(m_sim.state(id).value("text_mode").toBool(), false);
-    // Past the time the prompt came: no picture replaces the failure.
-    QTest::qWait(3000);
     QCOMPARE(window->pictureLabel(0)->text(), QString("Image acquisition failed!"));
-    QCOMPARE(m_sim.received(id), QByteArray("\x13\x12"));
 
     // The scanner takes the next capture.
     window->setWatchdogInterval(yvChildrenWidget_ImageView::kWatchdogMs);
     window->autoButton()->click();
-    QTRY_VERIFY(!window->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isBusy(), 60000);
     QCOMPARE(window->entryCount(), 2);
     QCOMPARE(greyPixels(window->unscaledImage(1)), frame);
     QTRY_VERIFY(m_sim.received(id).endsWith("\x12"));
+    QCOMPARE(m_sim.received(id).count('\x13'), 2);
     QCOMPARE(m_sim.state(id).value("text_mode").toBool(), false);
     QVERIFY(window->close());
     QTRY_VERIFY(window.isNull());
