@@ -169,9 +169,10 @@ signals:
     void signal_changeBatterValue(int level);
     void signal_noityUpdateProessBar(int code, QString text);
     void signal_noityImageResult(u32_t code, QString path);
-    // Bytes of the image for path received so far, of total (0 while the
-    // total is not known yet); sent as the image grows, at least every
-    // kImageProgressMs while it does.
+    // Bytes of the image for path received so far, of its total; sent as
+    // the image grows (for each thousandth of it, and for any growth once
+    // kImageProgressMs have passed since the last one), never after the
+    // image's result.
     void signal_noityImageProgress(u32_t received, u32_t total, QString path);
     void signal_exitPreview();
     // The device went away (the transport's link error, negative).
