@@ -299,7 +299,12 @@ class StxScanner(Persona):
         return self.text_mode
 
     def state(self):
-        return self.loader.state() if self.loader else {}
+        """The loader's state (if one ran), and the modes the scanner is in
+        now: "text_mode" and the camera's "debug"."""
+        state = dict(self.loader.state()) if self.loader else {}
+        state["text_mode"] = self.text_mode
+        state["debug"] = bool(self._camera is not None and self._camera.debug)
+        return state
 
     def feed(self, data):
         if self.camera is not None:
@@ -427,6 +432,10 @@ class StxScanner(Persona):
         if first == dc.STX_ENTER_TEXT_MODE:
             del self.buf[:1]
             return Request("textmode:enter", bytes([first]), dc.STX_PROMPT)
+        if first == camera.CAN:
+            # A cancel with no transfer running has nothing to end.
+            del self.buf[:1]
+            return Request("textmode:cancel", bytes([first]), b"")
         end = self.buf.find(b"\n")
         if end < 0:
             self._bound()

@@ -730,6 +730,38 @@ class Camera(SimTestCase):
             os.remove(path)
             self.answers(port, b"IMGCAT02", b"\x00\xa5" + camera.packet(other, 32, 32, "zlib"))
 
+    def test_stalled_picture_waits_for_the_cancel(self):
+        """A sender stalled in a transfer takes every byte as the
+        transfer's (DC2 included) until the host cancels; then DC2 leaves the
+        text mode. The scanner reports its mode; a cancel with no transfer
+        running is dropped."""
+        import camera
+        frame = bytes(range(256)) * 8  # 2048 bytes, two blocks
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "frame.raw")
+            with open(path, "wb") as f:
+                f.write(frame)
+            dev_id, port = self.serial("stx", camera={"frame": path, "width": 64, "height": 32,
+                                                      "xmodem": {"stall": 2}})
+            mode = lambda: self.sim.call("state", id=dev_id)["state"]["text_mode"]
+            self.assertFalse(mode())
+            self.answers(port, b"\x13", dc.STX_PROMPT)
+            self.assertTrue(mode())
+            reply = port.ask(b"bmp\n", want=16)
+            self.assertTrue(reply.startswith(b"bmp\n\r\x02") and reply.endswith(ETX), reply)
+            self.answers(port, b"C", camera.xmodem_block(1, frame[:1024]))
+            self.answers(port, ACK, b"")  # block 2 never comes
+            self.answers(port, b"\x12", b"")
+            self.assertTrue(mode())
+            self.answers(port, b"\x18", b"")
+            self.answers(port, b"\x12", dc.STX_LEAVE_REPLY)
+            self.assertFalse(mode())
+            # A stray cancel in the text mode, then DC2.
+            self.answers(port, b"\x13", dc.STX_PROMPT)
+            self.answers(port, b"\x18", b"")
+            self.answers(port, b"\x12", dc.STX_LEAVE_REPLY)
+            self.assertFalse(mode())
+
 
 class Faults(SimTestCase):
     def test_answer_faults(self):
