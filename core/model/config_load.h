@@ -85,6 +85,9 @@ Load fromBytes(const QByteArray &bytes, const QString &source, const QVector<con
 // entry that the item's value at this moment makes invalid (an empty text
 // the item allows only while it holds one) is marked in the report; true
 // when that happened (Load::skipped is then to be made again).
-bool apply(TreeLoad &load);
+// readsDevice: the items belong to a page that reads its device; a value
+// for an item that holds no device value (holdsNoDeviceValue) is then
+// always pending, never taken as equal to what the device keeps.
+bool apply(TreeLoad &load, bool readsDevice = false);
 
 } // namespace configload
