@@ -41,6 +41,7 @@ const QString kNotRead = "%1 parameters were not read and hold no device value:"
 const QString kUnreadNotSaved =
     "The file holds the device's values. Parameters the device did not report are not in it: %1";
 const QString kWritten = "Successfully written device configuration.";
+const QString kNotWritten = "These parameters were not written to the device and remain modified:";
 const QString kWrittenReopen =
     "The device configuration has been successfully written. Closing the software or "
     "the device page will take effect.";
@@ -163,8 +164,8 @@ void TestDevicePageUnread::textAnswerWithoutAValue()
     // A Larkspur keeps 900 as its auto sleep time (default 600) but its
     // answer to the page's read carries no value for it. The read ends
     // with a box naming it; the tables show it as not read; Save leaves it
-    // out; a fleet file's 600 for it is pending, and WRITE makes the
-    // scanner keep 600.
+    // out; a fleet file's 600 for it is pending, stays so while the scanner
+    // refuses it, and WRITE makes the scanner keep 600.
     QFETCH(QString, form);
     QFETCH(QJsonObject, fault);
     const QString id = QString("text%1").arg(++m_count);
@@ -217,9 +218,19 @@ void TestDevicePageUnread::textAnswerWithoutAValue()
     QTRY_COMPARE(tableRows(pane->modifiedTable()),
                  (QMap<QString, QStringList>{{"PWRSLP", {"600", "Not read"}}}));
 
+    // The scanner refuses it once: it stays pending, as the box says.
+    QVERIFY(m_sim.fault(id, {{"kind", "nak"}, {"phase", "text:PWRSLP"}}));
     answerer.answerMessage("OK");
     pane->writeButton()->click();
     QVERIFY(writeEnded(answerer, pane, 5));
+    QCOMPARE(answerer.last().text, kNotWritten + "\nAuto Sleep Time (s)");
+    QCOMPARE(sleep->changed, uint8_t(1));
+    QTRY_COMPARE(tableRows(pane->modifiedTable()),
+                 (QMap<QString, QStringList>{{"PWRSLP", {"600", "Not read"}}}));
+
+    answerer.answerMessage("OK");
+    pane->writeButton()->click();
+    QVERIFY(writeEnded(answerer, pane, 6));
     QCOMPARE(answerer.last().text, kWritten);
     QCOMPARE(pagetest::deviceStore(m_sim, id).value("PWRSLP").toObject().value("value").toInt(-1), 600);
     QCOMPARE(sleep->atDefault, uint8_t(0));
