@@ -670,8 +670,11 @@ void yvProductWidget_ProductScanDevice::_subTellReadResult()
     parts << yvSVC_translate(QLatin1String(devicepage::kReadAgain));
     m_readNotRead.clear();
     m_readEntryFailed = false;
-    if (pagemessage::showMessage(this, yvSVC_translate(QLatin1String(devicepage::kReadTitle)),
-                                 parts.join(QStringLiteral("\n\n")), true))
+    // The box runs an event loop of its own, in which the page may go.
+    const QPointer<yvProductWidget_ProductScanDevice> self(this);
+    const bool again = pagemessage::showMessage(this, yvSVC_translate(QLatin1String(devicepage::kReadTitle)),
+                                                parts.join(QStringLiteral("\n\n")), true);
+    if (self && again)
         slot_noityRereadConfings();
 }
 
