@@ -382,7 +382,8 @@ void yvControl_ItemConfiguration::slot_SwitchStatusChanged(bool checked)
     if (!m_switch || !m_writable)
         return;
     const uint8_t value = itemrules::switchValue(checked, m_item->defaultValue);
-    if (itemrules::sameSwitch(value, m_item->reference())) {
+    if (!itemrules::takesChange(*m_item, itemrules::sameSwitch(value, itemrules::valueInEffect(*m_item)),
+                                itemrules::sameSwitch(value, m_item->reference()))) {
         m_item->changed = 0;
     } else {
         m_item->changed = 1;
@@ -511,14 +512,17 @@ void yvControl_ItemConfiguration::_subStoreText(const QString &text)
     }
     const ConfigItemValue &reference = m_item->reference();
     bool same = false;
+    const ConfigItemValue &inEffect = itemrules::valueInEffect(*m_item);
     if (kind() == EDIT_NUM) {
         const uint32_t value = yvCommon_unsignedOrZero(text);
-        same = itemrules::sameNumber(value, reference);
+        same = !itemrules::takesChange(*m_item, itemrules::sameNumber(value, inEffect),
+                                       itemrules::sameNumber(value, reference));
         if (!same)
             m_item->newValue.number = value;
     } else {
         const QByteArray bytes = itemrules::textBytes(text);
-        same = itemrules::sameText(bytes, reference);
+        same = !itemrules::takesChange(*m_item, itemrules::sameText(bytes, inEffect),
+                                       itemrules::sameText(bytes, reference));
         if (!same)
             m_item->newValue.setText(bytes, itemrules::textByteBudget(m_item->defaultValue));
     }

@@ -42,6 +42,8 @@ constexpr char kSaveTitle[] = "Save configuration to local";
 constexpr char kLoadTitle[] = "Load local file configuration";
 constexpr char kPendingNotSaved[] =
     "The file holds the device's values. Changed values not yet written to the device are not in it: %1";
+constexpr char kUnreadNotSaved[] =
+    "The file holds the device's values. Parameters the device did not report are not in it: %1";
 constexpr char kTooLarge[] = "The file is too large to load (at most %1 MiB).";
 constexpr char kRulesDropped[] =
     "The data-editing rule built on the page and not yet confirmed with COMPLETE "
@@ -553,8 +555,11 @@ void yvProductScanWidget_DeviceMidConfigs::_subSettleAfterWrite()
     // item still flagged -- an ordinary value the write did not carry, a
     // custom item it did not write (the box lists both as remaining), a
     // data-editing rule still handed over -- stays changed.
-    forEachItem(m_sets, [](_sDeviceConfigItemInfo *item) {
-        if (item->changed && item->kind >= RADIO && item->kind <= SELT && !readplan::newValueDiffers(*item))
+    // An item the device never reported has no value of its own to equal:
+    // a change the write did not carry stays.
+    forEachItem(m_sets, [this](_sDeviceConfigItemInfo *item) {
+        if (item->changed && item->kind >= RADIO && item->kind <= SELT &&
+            !holdsNoDeviceValue(*item, m_live) && !readplan::newValueDiffers(*item))
             item->changed = 0;
     });
 }
@@ -576,7 +581,10 @@ void yvProductScanWidget_DeviceMidConfigs::slot_saveJsonClicked()
     QVector<ConfigItemTree> trees;
     for (const _sConfigSetInfo &set : m_sets)
         trees.append(set.groups ? *set.groups : ConfigItemTree());
-    if (!yvSVC_analysisJson::saveConfigmList(path, trees)) {
+    // A page on a device saves only what the device reported: a parameter
+    // it never did is left out rather than saved as its default.
+    int unread = 0;
+    if (!yvSVC_analysisJson::saveConfigmList(path, trees, m_live, &unread)) {
         pagemessage::showMessage(
             this, yvSVC_translate(QLatin1String(kSaveTitle)),
             path + QLatin1Char(',') + yvSVC_translate(QStringLiteral("Storage exception.")), false);
@@ -588,9 +596,14 @@ void yvProductScanWidget_DeviceMidConfigs::slot_saveJsonClicked()
     forEachItem(m_sets, [&pending](const _sDeviceConfigItemInfo *item) {
         pending += item->changed && yvSVC_analysisJson::isSavedKind(item->kind) ? 1 : 0;
     });
+    QStringList told;
     if (pending > 0)
+        told << yvSVC_translate(QLatin1String(kPendingNotSaved)).arg(pending);
+    if (unread > 0)
+        told << yvSVC_translate(QLatin1String(kUnreadNotSaved)).arg(unread);
+    if (!told.isEmpty())
         pagemessage::showMessage(this, yvSVC_translate(QLatin1String(kSaveTitle)),
-                                 yvSVC_translate(QLatin1String(kPendingNotSaved)).arg(pending), false);
+                                 told.join(QStringLiteral("\n")), false);
 }
 
 void yvProductScanWidget_DeviceMidConfigs::slot_loadJsonClicked()
@@ -661,7 +674,7 @@ void yvProductScanWidget_DeviceMidConfigs::_subFinishLoad(const QString &path, c
         const auto writable = [kind](const _sDeviceConfigItemInfo &item) {
             return carriesValue(ValueForm::Command, kind, item);
         };
-        reportChanged = configload::apply(tree, writable) || reportChanged;
+        reportChanged = configload::apply(tree, writable, m_live) || reportChanged;
         reports.append(tree.report);
     }
     emit signal_updateValue(true, QString());

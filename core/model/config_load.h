@@ -93,6 +93,9 @@ using WritableTest = std::function<bool(const _sDeviceConfigItemInfo &)>;
 // writable given, an item it refuses keeps its own value and no pending
 // change (a change the page could never write would stay pending after
 // every write); an entry with another value is marked NotWritable.
-bool apply(TreeLoad &load, const WritableTest &writable = WritableTest());
+// readsDevice: the items belong to a page that reads its device; a value
+// for an item that holds no device value (holdsNoDeviceValue) is then
+// always pending, never taken as equal to what the device keeps.
+bool apply(TreeLoad &load, const WritableTest &writable = WritableTest(), bool readsDevice = false);
 
 } // namespace configload

@@ -9,6 +9,7 @@
 #include "core/runconfig.h"
 #include "core/translations.h"
 #include "device/serialmonitorthread.h"
+#include "dialoganswerer.h"
 #include "home_test_util.h"
 #include "navigation/yvhomepagewidget_devicelist.h"
 #include "navigation/yvmainwidget_homepage.h"
@@ -71,9 +72,15 @@ inline Tolvane *startWindow(const testsupport::TempAppFolder &app, int percent, 
 
 // Opens the page of the listed device of the product with a click on its
 // tile and waits (within twice waitMs) for its read to end; null when the
-// device is not listed within waitMs or the page does not come.
+// device is not listed within waitMs or the page does not come. The
+// "NX-2300" has no description of its own: its page reads it with the
+// default one, whose codes the STX/ETX scanner does not know, and the read
+// ends with a box that says so, answered "No" (no new read).
 inline yvProductWidget_ProductScanDevice *openPage(Tolvane *window, const QString &productName, int waitMs)
 {
+    testsupport::DialogAnswerer answerer;
+    if (productName == QLatin1String("NX-2300"))
+        answerer.answerMessage(QStringLiteral("No"));
     QString id;
     const bool listed = QTest::qWaitFor(
         [&] {
@@ -99,6 +106,10 @@ inline yvProductWidget_ProductScanDevice *openPage(Tolvane *window, const QStrin
     if (!QTest::qWaitFor([&] { return page() && !page()->readWindow() && page()->isEnabled(); },
                          2 * waitMs)) {
         qWarning("the page of %s did not finish its read", qPrintable(productName));
+        return nullptr;
+    }
+    if (!QTest::qWaitFor([&] { return !answerer.pending(); }, waitMs)) {
+        qWarning("the page of %s did not say what its read left unread", qPrintable(productName));
         return nullptr;
     }
     return page();

@@ -314,6 +314,9 @@ void TestDevicePage::onlineHeader()
     r.deviceInfo.insert("productType", reported);
     r.deviceInfo.insert("productsfv", QString::number((1u << 24) + (2u << 16) + (3u << 8) + 4u));
     r.deviceInfo.insert("productsfv1", "V1.4.2");
+    // Nothing answers: the read ends with a box that says nothing was read.
+    DialogAnswerer answerer;
+    answerer.answerMessage("No");
     OnlinePage online(r);
     yvProductWidget_ProductScanDevice *page = online.page;
     QString got;
@@ -357,6 +360,10 @@ void TestDevicePage::onlineHeader()
     }
     QTRY_VERIFY(!page->readWindow());
     QVERIFY(page->isEnabled());
+    QTRY_VERIFY(!answerer.pending());
+    QCOMPARE(answerer.last().title, QString("Read device configuration"));
+    QVERIFY2(answerer.last().text.endsWith("Read the device configuration again?"),
+             qPrintable(answerer.last().text));
 }
 
 void TestDevicePage::batteryStyle()

@@ -535,6 +535,23 @@ class ValueStore(SimTestCase):
                 self.sim.call("set", id=dev_id, options={"leave_out": []})
                 self.assertIn(b"ILLLVL", port.ask(b"{YV:ILLLVL?}"))
 
+    def test_text_queries_answer_raw_values(self):
+        """A code of "raw_answers" is answered in either form with its text
+        as it stands, whatever the parameter's kind; the other codes and
+        writes of it are answered as before."""
+        cases = (
+            ("yv", "abc", b"{YV:SCNGRO700,PWRSLPabc}", b"{YV:PWRSLP905}"),
+            ("answer", "=", b"!{A|SCNGRO700;PWRSLP=;}", b"!{A|PWRSLP!;}"),
+        )
+        for form, raw, queried, written in cases:
+            with self.subTest(form=form):
+                dev_id, port = self.serial("text", reply_form=form, raw_answers={"PWRSLP": raw},
+                                           values={"SCNGRO": 700})
+                self.answers(port, b"{YV:SCNGRO?,PWRSLP?}", queried)
+                self.answers(port, b"{YV:PWRSLP905,}", written)
+                self.sim.call("set", id=dev_id, options={"raw_answers": {}})
+                self.assertIn(b"PWRSLP905", port.ask(b"{YV:PWRSLP?}"))
+
     def test_stx_scanner_keeps_kinds_and_long_texts(self):
         _, port = self.serial("stx")
         self.answers(port, STX + b"31C2A7f" + ETX, STX + b"31C2A7f" + ACK + ETX)
