@@ -35,10 +35,10 @@ const char *const kWrittenReopen = "The device configuration has been successful
 const char *const kChangedDuring = "These parameters were changed while the write ran: the device holds the value "
                                    "written, and the change remains modified:";
 const char *const kLoadRunning = "A configuration file is still being loaded. Write once the load has finished.";
-// How late the device answers each command of the first write: long
-// enough for a loaded machine under the sanitizers to open a file dialog
-// and load a file meanwhile. The engine's reply time-out and the write's
-// watchdog are stretched well past it (SlowDevice).
+// How late the device answers a command of the first write that the test
+// does not hold. The engine's reply time-out and the write's watchdog are
+// stretched well past it (SlowDevice), and past what a loaded machine under
+// the sanitizers takes to load a file while an answer is held.
 constexpr int kAnswerDelayMs = 2500;
 
 // A shipped product with two number items of one sub-group, the values its
@@ -106,9 +106,11 @@ private slots:
 private:
     // Opens the product's page on a new simulated device (reply form for a
     // text scanner), shows the sub-group and types the pending values; then
-    // the device answers the next write of the two items late. False when a
+    // the device answers the next write of the two items late -- with hold,
+    // the first item's answer only once the test releases it. False when a
     // step failed.
-    bool open(Rig &rig, const Product &p, const QString &form, QVector<_sDeviceConfigItemInfo *> &items);
+    bool open(Rig &rig, const Product &p, const QString &form, QVector<_sDeviceConfigItemInfo *> &items,
+              bool hold = false);
     // Clicks WRITE and waits until the device got the first item's command.
     bool startWrite(Rig &rig, const Product &p);
     // The values the device holds for the two codes.
@@ -132,9 +134,10 @@ void TestDevicePageWriteDuring::initTestCase()
     m_folder.reset(new TempAppFolder);
     const QString failed = pagetest::startPageArea(*m_folder, m_sim);
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    // Reply time-outs and watch timers sixteen times as long (4.8 s for an
-    // answer): a device answering 2.5 s late still answers within them.
-    m_slow.reset(new pagetest::SlowDevice(16));
+    // Reply time-outs and watch timers 64 times as long (19.2 s for an
+    // answer): a device answering 2.5 s late, or held while the user loads
+    // a file on a busy machine, still answers within them.
+    m_slow.reset(new pagetest::SlowDevice(64));
 }
 
 void TestDevicePageWriteDuring::cleanupTestCase()
@@ -143,7 +146,7 @@ void TestDevicePageWriteDuring::cleanupTestCase()
 }
 
 bool TestDevicePageWriteDuring::open(Rig &rig, const Product &p, const QString &form,
-                                     QVector<_sDeviceConfigItemInfo *> &items)
+                                     QVector<_sDeviceConfigItemInfo *> &items, bool hold)
 {
     m_id = QString("during%1").arg(++m_count);
     QJsonObject options;
@@ -167,10 +170,15 @@ bool TestDevicePageWriteDuring::open(Rig &rig, const Product &p, const QString &
         if (!row->item()->changed || row->item()->newValue.number != p.pending[i])
             return false;
     }
-    for (int i = 0; i < p.codes.size(); ++i)
-        if (!m_sim.fault(m_id, {{"kind", "delay"}, {"phase", writePhase(p, i)}, {"delay_ms", kAnswerDelayMs},
-                                {"times", 1}}))
+    for (int i = 0; i < p.codes.size(); ++i) {
+        // Held: the first item's answer waits until the test releases it.
+        const QJsonObject fault = hold && i == 0
+                                      ? QJsonObject{{"kind", "hold"}, {"phase", writePhase(p, i)}, {"times", 1}}
+                                      : QJsonObject{{"kind", "delay"}, {"phase", writePhase(p, i)},
+                                                    {"delay_ms", kAnswerDelayMs}, {"times", 1}};
+        if (!m_sim.fault(m_id, fault))
             return false;
+    }
     return pagetest::waitFor([&] { return pagetest::modifiedCodes(rig.page()) == p.codes; });
 }
 
@@ -259,7 +267,7 @@ void TestDevicePageWriteDuring::changedDuringAWrite()
     QFETCH(QVector<uint32_t>, after);
     Rig rig;
     QVector<_sDeviceConfigItemInfo *> items;
-    QVERIFY(open(rig, product, form, items));
+    QVERIFY(open(rig, product, form, items, true));
     yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
     yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
     const QString path = m_folder->root() + QString("/%1.json").arg(m_id);
@@ -290,6 +298,7 @@ void TestDevicePageWriteDuring::changedDuringAWrite()
         QVERIFY(pagetest::waitFor([&] { return !editor->isLoading(); }));
     }
     QVERIFY2(pane->isBusy() && answerer.count() == loadBoxes, "the change was made before the write ended");
+    QCOMPARE(m_sim.release(m_id), 1);
     QVERIFY(pagetest::waitFor([&] { return answerer.count() == loadBoxes + 1 && !pane->isBusy(); }));
 
     const QString written = product.type == 2 ? kWrittenReopen : kWritten;

@@ -51,7 +51,7 @@ LOG_ENTRIES_MAX = 4096
 
 # Faults that act on the answer to one request, and faults of the HID layer.
 REQUEST_FAULTS = {"silence", "garbage", "split", "nak", "bad_crc", "bad_sum", "hangup", "delay", "reply",
-                  "variant"}
+                  "variant", "hold"}
 REPORT_FAULTS = {"write_result"}
 
 
@@ -131,6 +131,8 @@ class Device:
         # How long the device thinks before it answers (option
         # "reply_delay_ms"; faults may change it for one answer).
         self.reply_delay_ms = float(options.get("reply_delay_ms", dc.REPLY_DELAY_MS))
+        # Answers a "hold" fault keeps until the test releases them.
+        self.held = []
         self.persona.attach(self)
 
     # -- faults --
@@ -244,6 +246,24 @@ class Device:
         request.sent = reply or None
         if not reply:
             return
+        if fault and kind == "hold":
+            # The device has done what it was asked and answers once the
+            # test says so ("release"), however long that takes.
+            self.held.append(lambda: self.schedule(reply, None, 0, 0, bad_sum))
+            return
+        self.schedule(reply, pieces, pause, delay, bad_sum)
+
+    def release(self):
+        """Sends the answers a "hold" fault kept, in the order they were due."""
+        held, self.held = self.held, []
+        self.arrived = self.sim.loop.now()
+        for fn in held:
+            fn()
+        return len(held)
+
+    def schedule(self, reply, pieces, pause, delay, bad_sum):
+        """Lays the answer out on the loop: delay ms after the request, in
+        pieces pause ms apart."""
         paced = getattr(self.adapter, "pace_baud", 0)
         if getattr(self.adapter, "wire_clock", None) is not None:
             # On a wire clock the line lays the answer out: the device's
@@ -879,7 +899,8 @@ class Control:
     Fault: {"kind", "phase" (glob over the phase names, default "*"),
     "times" (default 1, 0 = always), ...}. Kinds: silence, garbage [garbage
     hex, garbage_pause_ms: a silence between them and the answer], split [chunk, pause_ms], nak, bad_crc, bad_sum (POS byte-sum
-    layout), hangup [delay_ms], delay [delay_ms], reply [data hex, or frame
+    layout), hangup [delay_ms], delay [delay_ms], hold (the answer waits for
+    the command "release"), reply [data hex, or frame
     {type, payload hex}] (answered with these bytes instead), variant
     [variant] (another answer the persona offers for the request,
     Request.variant), write_result
@@ -962,6 +983,8 @@ class Control:
         if cmd == "clear_faults":
             device.faults.clear()
             return {}
+        if cmd == "release":
+            return {"released": device.release()}
         if cmd == "send":
             device.send(bytes.fromhex(r["data"]))
             return {}

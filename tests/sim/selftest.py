@@ -809,6 +809,17 @@ class Faults(SimTestCase):
         self.assertEqual(port.read(quiet_ms=150, want=6), b"box 12")
         self.assertEqual(port.read(answer=True), b"!{A|INF_HW=" + hw + b";}")
 
+    def test_held_answer_waits_for_the_release(self):
+        # The write is kept at once; its answer only comes when released.
+        dev_id, port = self.serial("stx")
+        self.sim.call("fault", id=dev_id, fault={"kind": "hold", "phase": "stx:30B2A*"})
+        port.write(STX + b"30B2A9" + ETX)
+        self.assertEqual(port.read(quiet_ms=300), b"")
+        self.assertEqual(self.sim.call("values", id=dev_id)["values"]["30B2A"]["value"], 9)
+        self.assertEqual(self.sim.call("release", id=dev_id)["released"], 1)
+        self.assertEqual(port.read(answer=True), STX + b"30B2A9" + ACK + ETX)
+        self.assertEqual(self.sim.call("release", id=dev_id)["released"], 0)
+
     def test_refusals_of_each_protocol(self):
         dev_id, port = self.serial("stx")
         self.sim.call("fault", id=dev_id, fault={"kind": "nak", "times": 0})

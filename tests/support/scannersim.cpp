@@ -289,6 +289,12 @@ int ScannerSim::connectionCount(const QString &id)
     return request({{"cmd", "counts"}, {"id", id}}).value("connections").toInt(-1);
 }
 
+int ScannerSim::release(const QString &id)
+{
+    const QJsonObject answer = request({{"cmd", "release"}, {"id", id}});
+    return answer.value("ok").toBool() ? answer.value("released").toInt() : -1;
+}
+
 bool ScannerSim::clearLog(const QString &id)
 {
     return request({{"cmd", "clear_log"}, {"id", id}}).value("ok").toBool();

@@ -50,6 +50,8 @@ public:
     // another program, which a reopen of the path would then reach.
     bool remove(const QString &id);
     bool fault(const QString &id, const QJsonObject &fault);
+    // Sends the answers a "hold" fault kept; the number sent, -1 on failure.
+    int release(const QString &id);
     bool setOptions(const QString &id, const QJsonObject &options);
     // The device sends bytes (framed by its port) or one raw input report.
     bool send(const QString &id, const QByteArray &bytes);
