@@ -548,6 +548,12 @@ yvSVC_findDevice::Analysis yvSVC_findDevice::searchPast(const uint8_t *command, 
                                                         uint32_t kept)
 {
     for (uint32_t skip = 1; skip < replyLength; ++skip) {
+        // A text reply begins with "{" ("{YV:", "{!}"), and its "!{A|"
+        // marker is found wherever it stands: an offset at another byte
+        // analyses as the next offset that holds one, so only those are
+        // tried. A noisy buffer is searched in a fraction of the time.
+        if (kind == kProtocolText && reply[skip] != '{' && reply[skip] != '!')
+            continue;
         m_failureNote = FailureNote::None;
         const Analysis outcome = analyse(command, length, kind, reply + skip, replyLength - skip);
         // A failure that begins inside the kept bytes may be theirs; one

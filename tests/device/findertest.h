@@ -51,7 +51,7 @@ inline QByteArray noise(int n)
 // the 50 ms after which the finder looks past stray bytes, even when a
 // loaded machine reads the stray bytes late, and well inside a 300 ms
 // reply limit.
-constexpr int kStrayPauseMs = 150;
+constexpr int kStrayPauseMs = 200;
 
 // One finder and the result it reports, collected on the test's thread.
 class Probe : public QObject

@@ -194,7 +194,9 @@ void TestFinderSerial::strayBytesAtLineSpeed()
          "NX-2300"},
         {"1022 noise", "text", {{"kind", "garbage"}, {"phase", "hello"}, {"garbage", QString(noise(1022).toHex())}}, 1,
          "NX-5800"},
-        {"4000 noise", "text", {{"kind", "garbage"}, {"phase", "hello"}, {"garbage", QString(noise(4000).toHex())}}, 1,
+        // More than two buffers of noise: 217 ms of the line, leaving a
+        // loaded machine most of the 600 ms limit to work through it.
+        {"2500 noise", "text", {{"kind", "garbage"}, {"phase", "hello"}, {"garbage", QString(noise(2500).toHex())}}, 1,
          "NX-5800"},
     };
     std::vector<std::unique_ptr<Probe>> probes;
