@@ -337,6 +337,13 @@ private:
     // was written; a pause of 1000 ms follows.
     int _sub_JX_EnterCommandMode(uint32_t mode);
     int _sub_JX_ExitCommandMode(uint32_t mode);
+    // Runs `work` in the device's command mode (up to `tries` entries until
+    // one gets the prompt) and returns its result, 0 when no entry got it.
+    // DC2 follows whenever DC3 went out, also when the entry was cut short
+    // or its prompt never came: the device may have taken DC3 all the same.
+    // Only a chunk transfer that `work` left cut short (m_chunksCut) gets
+    // no DC2: the device would take it as one more byte of the image.
+    int inCommandMode(uint32_t mode, int tries, const std::function<int()> &work);
     // The steps of the text-mode upgrade (1 or a result code, see the .cpp).
     int _sub_JXUpgrade_SendFileName(const QString &name, uint32_t size, uint32_t mode);
     int _sub_JXUpgrade_SendFirmwareData(const uint8_t *image, uint32_t size, uint32_t mode);
@@ -402,6 +409,8 @@ private:
     // The text-mode exchange of modes 3 and 4 with the loaded image, from
     // entering the command mode to leaving it: 0 or the failure code.
     uint32_t textModeUpgrade(uint32_t mode, bool throughDongle);
+    // Its steps once the device is in its command mode.
+    uint32_t upgradeInCommandMode(const uint8_t *image, uint32_t size, uint32_t mode, bool throughDongle);
     // Progress of the transfer, sent of size bytes, on 0 .. 5000.
     void transferProgress(uint32_t sent, uint32_t size);
     // Waits up to ms for a received byte and takes the first one out of the
@@ -500,11 +509,6 @@ private:
     // or a lost device ends them).
     void _sub_JXPicture_RunPreview();
     void runLivePreview();
-    // Runs `work` in the device's command mode (up to `tries` entries until
-    // one gets the prompt) and returns its result, 0 when no entry got it.
-    // DC2 follows whenever DC3 went out, also when the entry was cut short
-    // or its prompt never came: the device may have taken DC3 all the same.
-    int inCommandMode(uint32_t mode, int tries, const std::function<int()> &work);
     // Finds a complete live-frame announcement at the front of the held
     // bytes (dropping what cannot be one): its image length, else -1.
     int64_t takeAnnouncement();
