@@ -27,6 +27,11 @@
 // A device that goes away (the transport reports a link error) ends the
 // command in progress and every queued one with its mode's failure signal,
 // and signal_linkError(code) is emitted once.
+//
+// After each battery query and each configuration command that waits for
+// an answer, signal_deviceAnswer tells whether the device answered at all,
+// so that a page can tell a device that has gone quiet while its port
+// stays open.
 #pragma once
 
 #include "core/types.h"
@@ -177,6 +182,17 @@ signals:
     void signal_exitPreview();
     // The device went away (the transport's link error, negative).
     void signal_linkError(int code);
+    // Whether the device answered an exchange that waits for an answer, for
+    // a page that shows whether its device still answers. exchange is the
+    // run mode it ran in: eRunMode_Battery after each battery query
+    // (answered when a reply parsed, a refusal too; for a dongle the answer
+    // to the programming frame before the query counts as well), and
+    // eRunMode_ReadConfig or eRunMode_WriteConfig after each configuration
+    // command with a reply time-out (answered when any byte came within
+    // it; not when the port never took the command). A wait that another mode cut short before any byte came tells
+    // nothing and is not reported; nothing is reported while the engine
+    // stops or once the device has gone.
+    void signal_deviceAnswer(int protocolKind, int exchange, bool answered);
 
 protected:
     void run() override;
@@ -206,6 +222,8 @@ private:
     bool isMode(uint32_t a) const { return m_mode.load() == a; }
     bool stopping() const { return m_exit.load() != 0; }
     bool linkLost();
+    // Emits signal_deviceAnswer unless the engine stops or the device is gone.
+    void tellAnswer(int32_t protocolKind, uint32_t exchange, bool answered);
     // How far the write of a queued command has come: bytes the transport
     // took, and tries that moved nothing.
     struct SendProgress
