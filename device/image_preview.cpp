@@ -91,20 +91,6 @@ void yvSVC_protocolParser::_sub_JXPicture_RunPreview()
     endImageTask(eRunMode_Preview, posting.posting);
 }
 
-int yvSVC_protocolParser::inCommandMode(uint32_t mode, int tries, const std::function<int()> &work)
-{
-    bool tried = false;
-    int entered = 0;
-    for (int i = 0; i < tries && !entered && modeGoesOn(mode); ++i) {
-        tried = true;
-        entered = _sub_JX_EnterCommandMode(mode);
-    }
-    const int result = entered ? work() : 0;
-    if (tried)
-        _sub_JX_ExitCommandMode(mode);
-    return result;
-}
-
 void yvSVC_protocolParser::runLivePreview()
 {
     const bool debugOn =

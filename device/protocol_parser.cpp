@@ -508,6 +508,13 @@ bool yvSVC_protocolParser::linkLost()
     return true;
 }
 
+void yvSVC_protocolParser::tellAnswer(int32_t protocolKind, uint32_t exchange, bool answered)
+{
+    if (stopping() || linkLost())
+        return;
+    emit signal_deviceAnswer(int(protocolKind), int(exchange), answered);
+}
+
 bool yvSVC_protocolParser::writeAll(const QByteArray &bytes)
 {
     int sent = 0;
@@ -711,12 +718,17 @@ void yvSVC_protocolParser::_sub_RunMode_ReadORWriteConfig()
         emptyBuffer();
         if (stopping())
             break;
+        const uint32_t exchange = m_mode.load();
         const WriteTry written = tryWrite(head.bytes, progress);
         if (written != WriteTry::Written) {
             if (checksum)
                 m_transport->setChecksumMode(0);
-            if (written == WriteTry::GiveUp)
+            if (written == WriteTry::GiveUp) {
+                // A command the open port never took got no answer either.
+                if (head.timeoutMs != 0)
+                    tellAnswer(head.protocolKind, exchange, false);
                 finish(true);
+            }
             continue;
         }
 
@@ -728,6 +740,7 @@ void yvSVC_protocolParser::_sub_RunMode_ReadORWriteConfig()
         BinaryReply *binary = nullptr;
         const uint32_t start = platform::tickCount();
         bool answered = false;
+        bool heard = false; // any byte at all came within the time-out
         while (!answered && !stopping() && isConfigMode(m_mode.load()) &&
                platform::ticksSince(start) < head.timeoutMs) {
             if (receiveStep() == 0) {
@@ -735,6 +748,7 @@ void yvSVC_protocolParser::_sub_RunMode_ReadORWriteConfig()
                     break;
                 continue;
             }
+            heard = true;
             uint32_t consumed = 0;
             switch (head.protocolKind) {
             case kProtocolText: {
@@ -783,6 +797,10 @@ void yvSVC_protocolParser::_sub_RunMode_ReadORWriteConfig()
         publishKept(head.protocolKind, replyList, sentList, stx, binary);
         if (checksum)
             m_transport->setChecksumMode(0);
+        // A wait that another mode cut short before any byte came tells
+        // nothing of the device.
+        if (head.timeoutMs != 0 && (heard || isConfigMode(m_mode.load())))
+            tellAnswer(head.protocolKind, exchange, heard);
         if (head.timeoutMs == 0)
             pauseMs(kSendOnlyPauseMs);
         finish(head.timeoutMs != 0);
@@ -1036,8 +1054,9 @@ void yvSVC_protocolParser::_sub_RunMode_Battery()
         if (!linkLost()) {
             if (kind == kProtocolStx) {
                 emptyBuffer();
+                bool answered = false;
                 if (writeAll(kStxBatteryQuery)) {
-                    await(kBatteryWaitMs, [&](const uint8_t *b, int32_t n) {
+                    answered = await(kBatteryWaitMs, [&](const uint8_t *b, int32_t n) {
                         StxReply *r =
                             yvCmd_parseStxReply(u8(kStxBatteryQuery), kStxBatteryQuery.size(), b, n);
                         yvCmd_freeStxReply(r);
@@ -1045,19 +1064,24 @@ void yvSVC_protocolParser::_sub_RunMode_Battery()
                     });
                     emptyBuffer();
                 }
+                tellAnswer(kind, eRunMode_Battery, answered);
             } else if (kind == kProtocolBinary) {
                 emptyBuffer();
+                // The dongle's answer to the programming frame tells that
+                // it answers, as well as the query's.
+                bool entered = false;
                 if (writeAll(kFrameEnter)) {
-                    await(kBatteryWaitMs, [&](const uint8_t *b, int32_t n) {
+                    entered = await(kBatteryWaitMs, [&](const uint8_t *b, int32_t n) {
                         BinaryReply *r = yvCmd_parseBinaryFrame(kFrameEnterProgramming, b, n);
                         yvCmd_freeBinaryReply(r);
                         return r != nullptr;
                     });
                 }
                 emptyBuffer();
+                bool answered = false;
                 if (writeAll(kFrameBatteryQuery)) {
                     int level = -1;
-                    const bool answered = await(kBatteryWaitMs, [&](const uint8_t *b, int32_t n) {
+                    answered = await(kBatteryWaitMs, [&](const uint8_t *b, int32_t n) {
                         BinaryReply *r = yvCmd_parseBinaryFrame(kFrameReadParameter, b, n);
                         // The level is the value's first four bytes, whatever
                         // form the device answered in (a decimal's u32, hex
@@ -1074,6 +1098,7 @@ void yvSVC_protocolParser::_sub_RunMode_Battery()
                             emit signal_changeBatterValue(level);
                     }
                 }
+                tellAnswer(kind, eRunMode_Battery, entered || answered);
             }
         }
         std::lock_guard<std::mutex> lock(m_modeMutex);

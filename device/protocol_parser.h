@@ -27,6 +27,11 @@
 // A device that goes away (the transport reports a link error) ends the
 // command in progress and every queued one with its mode's failure signal,
 // and signal_linkError(code) is emitted once.
+//
+// After each battery query and each configuration command that waits for
+// an answer, signal_deviceAnswer tells whether the device answered at all,
+// so that a page can tell a device that has gone quiet while its port
+// stays open.
 #pragma once
 
 #include "core/types.h"
@@ -177,6 +182,17 @@ signals:
     void signal_exitPreview();
     // The device went away (the transport's link error, negative).
     void signal_linkError(int code);
+    // Whether the device answered an exchange that waits for an answer, for
+    // a page that shows whether its device still answers. exchange is the
+    // run mode it ran in: eRunMode_Battery after each battery query
+    // (answered when a reply parsed, a refusal too; for a dongle the answer
+    // to the programming frame before the query counts as well), and
+    // eRunMode_ReadConfig or eRunMode_WriteConfig after each configuration
+    // command with a reply time-out (answered when any byte came within
+    // it; not when the port never took the command). A wait that another mode cut short before any byte came tells
+    // nothing and is not reported; nothing is reported while the engine
+    // stops or once the device has gone.
+    void signal_deviceAnswer(int protocolKind, int exchange, bool answered);
 
 protected:
     void run() override;
@@ -206,6 +222,8 @@ private:
     bool isMode(uint32_t a) const { return m_mode.load() == a; }
     bool stopping() const { return m_exit.load() != 0; }
     bool linkLost();
+    // Emits signal_deviceAnswer unless the engine stops or the device is gone.
+    void tellAnswer(int32_t protocolKind, uint32_t exchange, bool answered);
     // How far the write of a queued command has come: bytes the transport
     // took, and tries that moved nothing.
     struct SendProgress
@@ -337,6 +355,13 @@ private:
     // was written; a pause of 1000 ms follows.
     int _sub_JX_EnterCommandMode(uint32_t mode);
     int _sub_JX_ExitCommandMode(uint32_t mode);
+    // Runs `work` in the device's command mode (up to `tries` entries until
+    // one gets the prompt) and returns its result, 0 when no entry got it.
+    // DC2 follows whenever DC3 went out, also when the entry was cut short
+    // or its prompt never came: the device may have taken DC3 all the same.
+    // Only a chunk transfer that `work` left cut short (m_chunksCut) gets
+    // no DC2: the device would take it as one more byte of the image.
+    int inCommandMode(uint32_t mode, int tries, const std::function<int()> &work);
     // The steps of the text-mode upgrade (1 or a result code, see the .cpp).
     int _sub_JXUpgrade_SendFileName(const QString &name, uint32_t size, uint32_t mode);
     int _sub_JXUpgrade_SendFirmwareData(const uint8_t *image, uint32_t size, uint32_t mode);
@@ -402,6 +427,8 @@ private:
     // The text-mode exchange of modes 3 and 4 with the loaded image, from
     // entering the command mode to leaving it: 0 or the failure code.
     uint32_t textModeUpgrade(uint32_t mode, bool throughDongle);
+    // Its steps once the device is in its command mode.
+    uint32_t upgradeInCommandMode(const uint8_t *image, uint32_t size, uint32_t mode, bool throughDongle);
     // Progress of the transfer, sent of size bytes, on 0 .. 5000.
     void transferProgress(uint32_t sent, uint32_t size);
     // Waits up to ms for a received byte and takes the first one out of the
@@ -500,11 +527,6 @@ private:
     // or a lost device ends them).
     void _sub_JXPicture_RunPreview();
     void runLivePreview();
-    // Runs `work` in the device's command mode (up to `tries` entries until
-    // one gets the prompt) and returns its result, 0 when no entry got it.
-    // DC2 follows whenever DC3 went out, also when the entry was cut short
-    // or its prompt never came: the device may have taken DC3 all the same.
-    int inCommandMode(uint32_t mode, int tries, const std::function<int()> &work);
     // Finds a complete live-frame announcement at the front of the held
     // bytes (dropping what cannot be one): its image length, else -1.
     int64_t takeAnnouncement();

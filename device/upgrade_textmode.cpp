@@ -116,6 +116,25 @@ int yvSVC_protocolParser::_sub_JX_ExitCommandMode(uint32_t mode)
     return written ? 1 : 0;
 }
 
+int yvSVC_protocolParser::inCommandMode(uint32_t mode, int tries, const std::function<int()> &work)
+{
+    m_chunksCut = false;
+    bool tried = false;
+    int entered = 0;
+    for (int i = 0; i < tries && !entered && modeGoesOn(mode); ++i) {
+        tried = true;
+        entered = _sub_JX_EnterCommandMode(mode);
+    }
+    const int result = entered ? work() : 0;
+    if (m_chunksCut) {
+        // DC2 would be one more byte of the image, not the command.
+        YV_LOG(2, "the chunk transfer was cut short: the device takes any byte as image data; no DC2");
+    } else if (tried) {
+        _sub_JX_ExitCommandMode(mode);
+    }
+    return result;
+}
+
 // ---- the steps of the exchange ----
 
 int yvSVC_protocolParser::_sub_JXUpgrade_SendFileName(const QString &name, uint32_t size, uint32_t mode)
@@ -404,44 +423,39 @@ uint32_t yvSVC_protocolParser::textModeUpgrade(uint32_t mode, bool throughDongle
 {
     const uint8_t *image = m_iap.firmware;
     const uint32_t size = m_iap.firmwareSize;
-    m_chunksCut = false;
-    if (!_sub_JX_EnterCommandMode(mode))
-        return kCodeCommandMode;
+    // No prompt: nothing of the upgrade goes out (DC2 still follows DC3).
+    uint32_t code = kCodeCommandMode;
+    inCommandMode(mode, 1, [&] {
+        code = upgradeInCommandMode(image, size, mode, throughDongle);
+        return 1;
+    });
+    return code;
+}
+
+uint32_t yvSVC_protocolParser::upgradeInCommandMode(const uint8_t *image, uint32_t size, uint32_t mode,
+                                                    bool throughDongle)
+{
     // Through a dongle each step leaves a line in the log.
     auto step = [&] {
         if (throughDongle)
             Logger::log(Logger::instance(), 3, __LINE__, "_sub_RunMode_Upgrade_WL", "%s", "");
     };
-    uint32_t code = 0;
     step();
-    if (!_sub_JXUpgrade_SendFileName(QString::fromLatin1(kFirmwareFileName), size, mode)) {
-        code = kCodeFileName;
-    } else {
-        step();
-        const int sent = throughDongle ? _sub_JXUpgrade_SendFirmwareDataWL(image, size, mode)
-                                       : _sub_JXUpgrade_SendFirmwareData(image, size, mode);
-        if (!sent) {
-            code = kCodeData;
-        } else {
-            step();
-            const int finished =
-                throughDongle ? _sub_JXUpgrade_FinishTransferWL(mode) : _sub_JXUpgrade_FinishTransfer(mode);
-            if (!finished) {
-                code = kCodeFinish;
-            } else {
-                code = uint32_t(_sub_JXUpgrade_WaitResult(mode));
-                // The restart prompt is only awaited for the progress bar.
-                if (code == 0)
-                    _sub_JXUpgrade_WaitPrompt(mode);
-            }
-        }
-    }
-    if (m_chunksCut) {
-        // DC2 would be one more byte of the image, not the command.
-        YV_LOG(2, "the chunk transfer was cut short: the device takes any byte as image data; no DC2");
-    } else {
-        _sub_JX_ExitCommandMode(mode);
-    }
+    if (!_sub_JXUpgrade_SendFileName(QString::fromLatin1(kFirmwareFileName), size, mode))
+        return kCodeFileName;
+    step();
+    const int sent = throughDongle ? _sub_JXUpgrade_SendFirmwareDataWL(image, size, mode)
+                                   : _sub_JXUpgrade_SendFirmwareData(image, size, mode);
+    if (!sent)
+        return kCodeData;
+    step();
+    const int finished = throughDongle ? _sub_JXUpgrade_FinishTransferWL(mode) : _sub_JXUpgrade_FinishTransfer(mode);
+    if (!finished)
+        return kCodeFinish;
+    const uint32_t code = uint32_t(_sub_JXUpgrade_WaitResult(mode));
+    // The restart prompt is only awaited for the progress bar.
+    if (code == 0)
+        _sub_JXUpgrade_WaitPrompt(mode);
     return code;
 }
 

@@ -90,6 +90,38 @@ QVector<PostedRequest> requestsFor(Occasion occasion, uint32_t productType, uint
     return {};
 }
 
+AnswerWatch::AnswerWatch(uint32_t productType, uint32_t compoistType)
+    : m_heartBeat(hasHeartBeat(productType)),
+      m_limit(m_heartBeat ? kMissedHeartBeats * requestsFor(Occasion::HeartBeat, productType, compoistType).size()
+                          : kMissedCommands)
+{
+}
+
+AnswerWatch::Change AnswerWatch::record(int exchange, bool answered)
+{
+    const bool watched = m_heartBeat ? exchange == eRunMode_Battery
+                                     : exchange == eRunMode_ReadConfig || exchange == eRunMode_WriteConfig;
+    if (!watched)
+        return Change::None;
+    if (answered) {
+        m_misses = 0;
+        if (!m_silent)
+            return Change::None;
+        m_silent = false;
+        return Change::Answers;
+    }
+    if (m_silent || ++m_misses < m_limit)
+        return Change::None;
+    m_silent = true;
+    return Change::Silent;
+}
+
+void AnswerWatch::reset()
+{
+    m_misses = 0;
+    m_silent = false;
+}
+
 bool hasDevicePage(uint32_t productType)
 {
     return productType == kProtocolText || productType == kProtocolStx || productType == kProtocolBinary;

@@ -56,6 +56,51 @@ struct PostedRequest
 // The requests of an occasion for a product, in posting order.
 QVector<PostedRequest> requestsFor(Occasion occasion, uint32_t productType, uint32_t compoistType);
 
+// The status the header shows while the port is open but the device has
+// stopped answering (untranslated).
+constexpr char kStatusNotResponding[] = "NOT RESPONDING";
+// How many heart-beats in a row (each with all of its queries), or, on a
+// page without a heart-beat, how many commands in a row must go unanswered
+// before the page says its device is not responding: one missed answer is
+// not enough.
+constexpr int kMissedHeartBeats = 2;
+constexpr int kMissedCommands = 2;
+
+// Whether a page's device still answers, from the engine's news of each
+// exchange that waits for an answer (signal_deviceAnswer). A page with a
+// heart-beat watches its battery queries; a text-command device has none,
+// and its page watches the commands of its reads and writes instead. The
+// device turns silent after a run of unanswered exchanges (for a dongle
+// with a remote, the remote's query alone going unanswered never makes a
+// run: a remote may sleep or be out of reach while its dongle answers);
+// any answer ends the silence.
+class AnswerWatch
+{
+public:
+    enum class Change
+    {
+        None,
+        Silent,  // the device has just stopped answering
+        Answers, // a silent device has just answered again
+    };
+
+    AnswerWatch(uint32_t productType, uint32_t compoistType);
+    // One exchange's news (exchange: the run mode it ran in); exchanges the
+    // page does not watch change nothing.
+    Change record(int exchange, bool answered);
+    bool silent() const { return m_silent; }
+    // Unanswered exchanges in a row that make the device silent.
+    int limit() const { return m_limit; }
+    // The port was closed or opened again: nothing is known.
+    void reset();
+
+private:
+    bool m_heartBeat;
+    int m_limit;
+    int m_misses = 0;
+    bool m_silent = false;
+};
+
 // Whether a product kind gets the device page (1, 2 and 4) rather than the
 // "Unknown device type!" label.
 bool hasDevicePage(uint32_t productType);

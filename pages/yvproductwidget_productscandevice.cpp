@@ -75,7 +75,7 @@ QPushButton *headerButton(QWidget *parent, const char *icon)
 yvProductWidget_ProductScanDevice::yvProductWidget_ProductScanDevice(const _sProductPortAndConfigInfo &request,
                                                                      yvSVC_protocolParser *engine, QWidget *parent)
     : QWidget(parent), m_request(request), m_titleName(request.productName), m_engine(engine),
-      m_online(engine != nullptr)
+      m_online(engine != nullptr), m_answers(request.productType, request.compoistType)
 {
     pageresources::init();
     _subLoadDescriptions();
@@ -92,6 +92,8 @@ yvProductWidget_ProductScanDevice::yvProductWidget_ProductScanDevice(const _sPro
     _subStartRead();
     connect(m_engine, &yvSVC_protocolParser::signal_changeBatterValue, this,
             &yvProductWidget_ProductScanDevice::slot_changeBatterValue);
+    connect(m_engine, &yvSVC_protocolParser::signal_deviceAnswer, this,
+            &yvProductWidget_ProductScanDevice::_subDeviceAnswer);
     emit signal_updateEvent(controlscale::kEventZoom, m_zoom);
     emit signal_updateEvent(controlscale::kEventDpi, m_dpi);
     emit signal_readConfigStart();
@@ -379,10 +381,7 @@ void yvProductWidget_ProductScanDevice::updateBatteryStyle(int value)
 
 void yvProductWidget_ProductScanDevice::retranslateDevicePage()
 {
-    QString status = QStringLiteral("OFFLINE");
-    if (m_engine)
-        status = m_engine->isOpen() ? QStringLiteral("ONLINE") : QStringLiteral("UNLINK");
-    m_statusLabel->setText(yvSVC_translate(status));
+    m_statusLabel->setText(m_engine ? _subOpenStatus() : yvSVC_translate(QStringLiteral("OFFLINE")));
     if (!m_online)
         return;
     if (m_powerButton)
@@ -698,6 +697,35 @@ void yvProductWidget_ProductScanDevice::slot_heartActiveTimeout()
     _subPost(devicepage::Occasion::HeartBeat);
 }
 
+QString yvProductWidget_ProductScanDevice::_subOpenStatus() const
+{
+    if (!m_engine->isOpen())
+        return yvSVC_translate(QStringLiteral("UNLINK"));
+    if (m_answers.silent())
+        return yvSVC_translate(QLatin1String(devicepage::kStatusNotResponding));
+    return yvSVC_translate(QStringLiteral("ONLINE"));
+}
+
+void yvProductWidget_ProductScanDevice::_subDeviceAnswer(int protocolKind, int exchange, bool answered)
+{
+    // News queued before the port was closed or the device lost is stale.
+    if (!m_engine || !m_engine->isOpen())
+        return;
+    switch (m_answers.record(exchange, answered)) {
+    case devicepage::AnswerWatch::Change::Silent:
+        YV_LOG(2, "the device does not answer: %d exchanges in a row went unanswered (kind %d)",
+               m_answers.limit(), protocolKind);
+        break;
+    case devicepage::AnswerWatch::Change::Answers:
+        YV_LOG(3, "the device answers again (kind %d)", protocolKind);
+        break;
+    case devicepage::AnswerWatch::Change::None:
+        return;
+    }
+    m_statusLabel->setText(_subOpenStatus());
+    refreshDevicePageLayout();
+}
+
 void yvProductWidget_ProductScanDevice::slot_changeBatterValue(int level)
 {
     if (m_batteryBar)
@@ -759,8 +787,9 @@ void yvProductWidget_ProductScanDevice::slot_stattuButtonClick()
             m_engine->setRunMode(posted.mode, &posted.request);
         }
         m_engine->closeDevice();
+        m_answers.reset();
         _subSetButtonStyle(m_powerButton, false);
-        m_statusLabel->setText(yvSVC_translate(QStringLiteral("UNLINK")));
+        m_statusLabel->setText(_subOpenStatus());
         for (QPushButton *button : {m_upgradeButton, m_imageButton})
             if (button)
                 button->setEnabled(false);
@@ -778,9 +807,10 @@ void yvProductWidget_ProductScanDevice::slot_stattuButtonClick()
         box.exec();
         return;
     }
+    m_answers.reset();
     slot_noityRereadConfings();
     _subSetButtonStyle(m_powerButton, true);
-    m_statusLabel->setText(yvSVC_translate(QStringLiteral("ONLINE")));
+    m_statusLabel->setText(_subOpenStatus());
     if (m_heartTimer) {
         slot_heartActiveTimeout();
         m_heartTimer->start();

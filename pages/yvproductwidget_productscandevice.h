@@ -8,7 +8,9 @@
 // offline without one. Online, it reads the whole configuration through a
 // read window at once (and a second time for a dongle's STX/ETX remote),
 // keeps a heart-beat (battery query every 20000 ms) with STX/ETX devices and
-// dongles, closes and reopens the port on the power button (reopened, it
+// dongles, says "NOT RESPONDING" instead of "ONLINE" while its device has
+// left a run of heart-beats (or, without a heart-beat, of commands)
+// unanswered though its port stays open (devicepage::AnswerWatch), closes and reopens the port on the power button (reopened, it
 // reads again; edits not yet written stay changed while they differ from
 // what is read), pauses itself
 // for the firmware and image windows and resumes when the page area calls
@@ -153,11 +155,16 @@ private:
     // The engine's step results and programming answers no longer reach the
     // changed-parameter pane.
     void _subDisconnectEngineResults();
+    // The engine's news whether the device answered an exchange.
+    void _subDeviceAnswer(int protocolKind, int exchange, bool answered);
+    // "ONLINE", "NOT RESPONDING" or "UNLINK" by the port and the answers.
+    QString _subOpenStatus() const;
 
     _sProductPortAndConfigInfo m_request;
     QString m_titleName;
     yvSVC_protocolParser *m_engine;
     bool m_online;
+    devicepage::AnswerWatch m_answers;
     ProductConfigInfo m_mainConfig;
     ProductConfigInfo m_remoteConfig;
     ConfigItemTree m_mainTree;

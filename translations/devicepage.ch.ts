@@ -12,6 +12,10 @@
         <translation>已断开</translation>
     </message>
     <message>
+        <source>NOT RESPONDING</source>
+        <translation>无响应</translation>
+    </message>
+    <message>
         <source>Open or close the current port</source>
         <translation>打开或关闭当前端口</translation>
     </message>

@@ -12,6 +12,10 @@
         <translation>UNLINK</translation>
     </message>
     <message>
+        <source>NOT RESPONDING</source>
+        <translation>NOT RESPONDING</translation>
+    </message>
+    <message>
         <source>Open or close the current port</source>
         <translation>Open or close the current port</translation>
     </message>

@@ -12,6 +12,10 @@
         <translation>ОТКЛЮЧЕНО</translation>
     </message>
     <message>
+        <source>NOT RESPONDING</source>
+        <translation>НЕ ОТВЕЧАЕТ</translation>
+    </message>
+    <message>
         <source>Open or close the current port</source>
         <translation>Открыть или закрыть текущий порт</translation>
     </message>

@@ -17,6 +17,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 #include <QVariant>
 
@@ -237,6 +238,14 @@ public:
             [this](u32_t code, const QString &path) { add("image", uint(code), path); }, q);
         connect(
             engine, &yvSVC_protocolParser::signal_exitPreview, this, [this] { add("exitPreview"); }, q);
+        // Text: "k<kind> m<mode> answered" or "... silent".
+        connect(
+            engine, &yvSVC_protocolParser::signal_deviceAnswer, this,
+            [this](int kind, int exchange, bool answered) {
+                add("answer", answered,
+                    QString("k%1 m%2 %3").arg(kind).arg(exchange).arg(answered ? "answered" : "silent"));
+            },
+            q);
         // Value: received, then total.
         connect(
             engine, &yvSVC_protocolParser::signal_noityImageProgress, this,
@@ -281,6 +290,15 @@ public:
             QThread::usleep(200);
         }
         return true;
+    }
+    // The texts of the events of a name, in order.
+    QStringList texts(const QString &name) const
+    {
+        QStringList out;
+        for (const Event &e : events)
+            if (e.name == name)
+                out << e.text;
+        return out;
     }
     // Processes events for ms (to see that nothing more comes).
     void settle(int ms)

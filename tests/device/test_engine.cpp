@@ -258,9 +258,11 @@ void TestEngine::configExchange()
         const yvList *sent = e.getSentList();
         QVERIFY(sent && sent->count >= 1);
     }
-    // The mode stays until the GUI ends it; one signal per command.
+    // The mode stays until the GUI ends it; one signal per command, and
+    // one news that the device answered (a refusal is an answer too).
     rig.rec->settle(50);
     QCOMPARE(rig.rec->count("result"), 1);
+    QCOMPARE(rig.rec->texts("answer"), QStringList{QString("k%1 m7 answered").arg(kind)});
     QCOMPARE(e.runMode(), uint32_t(eRunMode_ReadConfig));
     postMode(e, eRunMode_Terminal);
     QCOMPARE(e.runMode(), uint32_t(eRunMode_Terminal));
@@ -277,6 +279,7 @@ void TestEngine::sendOnlyCommandPausesWithoutSignal()
     QVERIFY(rig.rec->wait("result"));
     rig.rec->settle(100);
     QCOMPARE(rig.rec->count("result"), 1); // none for the send-only command
+    QCOMPARE(rig.rec->texts("answer"), QStringList{"k1 m7 answered"});
     // The read goes out only after the 50 ms pause that follows it (the
     // engine's clock counts whole milliseconds).
     QVERIFY2(rig.rec->at("result").ms >= 45, qPrintable(QString::number(rig.rec->at("result").ms)));
@@ -297,8 +300,10 @@ void TestEngine::textReplyWithOtherCodesWaitsForTimeout()
     QVERIFY(rig.rec->wait("result"));
     const qint64 ms = rig.rec->at("result").ms; // whole engine milliseconds: a little slack below
     QVERIFY2(ms >= 390 && ms < 5400, qPrintable(QString::number(ms)));
-    // The reply that did not answer is what the record holds.
+    // The reply that did not answer is what the record holds; still, the
+    // device is not silent.
     QCOMPARE(keptRecord(e, kProtocolText), QString("SCNMOD=0"));
+    QCOMPARE(rig.rec->texts("answer"), QStringList{"k1 m7 answered"});
 }
 
 void TestEngine::stxReplyInPieces()
@@ -454,6 +459,8 @@ void TestEngine::silentCommandLeavesNoReply()
     post(e, eRunMode_ReadConfig, kind, silent, 200);
     QVERIFY(rig.rec->wait("result", 2));
     QCOMPARE(keptRecord(e, kind), QString("null"));
+    const QString k = QString("k%1 m7 ").arg(kind);
+    QCOMPARE(rig.rec->texts("answer"), (QStringList{k + "answered", k + "silent"}));
 
     // clearReplies frees every kind's record, the 0x7E one included.
     post(e, eRunMode_ReadConfig, kind, answered, 20000);
@@ -477,6 +484,9 @@ void TestEngine::modeChangeEndsTheWait()
     QVERIFY(rig.rec->wait("result", 1, 60000));
     QVERIFY2(rig.rec->at("result").ms < 30000, qPrintable(QString::number(rig.rec->at("result").ms)));
     QCOMPARE(keptRecord(e, kProtocolStx), QString("null"));
+    // A wait cut short before any byte came tells nothing of the device.
+    rig.rec->settle(50);
+    QCOMPARE(rig.rec->count("answer"), 0);
 }
 
 void TestEngine::unknownKindTimesOut()
@@ -790,14 +800,16 @@ void TestEngine::battery_data()
     QTest::addColumn<QJsonObject>("fault");
     QTest::addColumn<int>("level"); // -1: no signal
     QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<QString>("news"); // whether the device answered; empty: no news
 
     const QJsonObject none;
     for (const QString port : {"pty", "dev", "pos"})
         QTest::addRow("frame %s", qPrintable(port))
-            << port << "dongle" << none << 4 << none << 87 << enterFrame() + batteryFrame();
+            << port << "dongle" << none << 4 << none << 87 << enterFrame() + batteryFrame() << "k4 m12 answered";
     QTest::addRow("frame, programming frame ignored")
         << "pty"
-        << "dongle" << none << 4 << fault("silence", "bin:04") << 87 << enterFrame() + batteryFrame();
+        << "dongle" << none << 4 << fault("silence", "bin:04") << 87 << enterFrame() + batteryFrame()
+        << "k4 m12 answered";
     // The level is the value's first four bytes whatever form it came in.
     QTest::addRow("frame, level as hex pairs")
         << "pty"
@@ -805,30 +817,45 @@ void TestEngine::battery_data()
         << QJsonObject{{"kind", "reply"},
                        {"phase", "bin:01:BALE"},
                        {"frame", QJsonObject{{"type", 0x81}, {"payload", QString(QByteArray("\0BALEX57", 8).toHex())}}}}
-        << 0x57 << enterFrame() + batteryFrame();
+        << 0x57 << enterFrame() + batteryFrame() << "k4 m12 answered";
     QTest::addRow("frame, level as text")
         << "pty"
         << "dongle" << none << 4
         << QJsonObject{{"kind", "reply"},
                        {"phase", "bin:01:BALE"},
                        {"frame", QJsonObject{{"type", 0x81}, {"payload", QString(QByteArray("\0BALE=W", 7).toHex())}}}}
-        << int('W') << enterFrame() + batteryFrame();
+        << int('W') << enterFrame() + batteryFrame() << "k4 m12 answered";
     QTest::addRow("frame, query refused")
         << "pty"
-        << "dongle" << none << 4 << fault("nak", "bin:01:BALE") << -1 << enterFrame() + batteryFrame();
+        << "dongle" << none << 4 << fault("nak", "bin:01:BALE") << -1 << enterFrame() + batteryFrame()
+        << "k4 m12 answered";
     QTest::addRow("frame, query silent")
         << "pty"
-        << "dongle" << none << 4 << fault("silence", "bin:01:BALE") << -1 << enterFrame() + batteryFrame();
+        << "dongle" << none << 4 << fault("silence", "bin:01:BALE") << -1 << enterFrame() + batteryFrame()
+        << "k4 m12 answered";
+    QTest::addRow("frame, device silent")
+        << "pty"
+        << "dongle" << none << 4 << fault("silence", "bin:*", 0) << -1 << enterFrame() + batteryFrame()
+        << "k4 m12 silent";
     QTest::addRow("stx") << "pty"
-                         << "stx" << none << 2 << none << -1 << stx("7522A?");
+                         << "stx" << none << 2 << none << -1 << stx("7522A?") << "k2 m12 answered";
     QTest::addRow("stx pos") << "pos"
                              << "stx" << QJsonObject{{"checksum", "mixed"}} << 2 << none << -1
-                             << stx("7522A?");
+                             << stx("7522A?") << "k2 m12 answered";
+    QTest::addRow("stx, query refused")
+        << "pty"
+        << "stx" << none << 2 << fault("nak", "stx:7522A?") << -1 << stx("7522A?") << "k2 m12 answered";
+    QTest::addRow("stx, silent") << "pty"
+                                 << "stx" << none << 2 << fault("silence", "stx:7522A?") << -1 << stx("7522A?")
+                                 << "k2 m12 silent";
+    QTest::addRow("stx left in its text mode")
+        << "pty"
+        << "stx" << QJsonObject{{"text_mode", true}} << 2 << none << -1 << stx("7522A?") << "k2 m12 silent";
     QTest::addRow("stx behind a dongle")
         << "dev"
-        << "dongle" << QJsonObject{{"remote", "stx"}} << 2 << none << -1 << stx("7522A?");
+        << "dongle" << QJsonObject{{"remote", "stx"}} << 2 << none << -1 << stx("7522A?") << "k2 m12 answered";
     QTest::addRow("other kinds send nothing") << "pty"
-                                              << "text" << none << 1 << none << -1 << QByteArray();
+                                              << "text" << none << 1 << none << -1 << QByteArray() << "";
 }
 
 void TestEngine::battery()
@@ -840,6 +867,7 @@ void TestEngine::battery()
     QFETCH(QJsonObject, fault);
     QFETCH(int, level);
     QFETCH(QByteArray, sent);
+    QFETCH(QString, news);
 
     Rig rig = open(port, persona, options);
     QVERIFY(rig.engine);
@@ -860,6 +888,7 @@ void TestEngine::battery()
     } else {
         QCOMPARE(rig.rec->count("battery"), 0);
     }
+    QCOMPARE(rig.rec->texts("answer"), news.isEmpty() ? QStringList() : QStringList{news});
     // A query left silent or unanswered ends on the engine's time-out.
     QTRY_COMPARE(m_sim.received(rig.id), sent);
 }

@@ -53,6 +53,8 @@ private slots:
     void hidAndDongle();
     void chunkTransferCut_data();
     void chunkTransferCut();
+    void commandModeLeftAfterAFailedEntry_data();
+    void commandModeLeftAfterAFailedEntry();
     void unusableFile();
 
 private:
@@ -255,9 +257,10 @@ void TestUpgradeTextMode::longWaits_data()
                                        << "textmode:leave";
     QTest::newRow("no restart prompt in 12 s: still done")
         << fault("silence", "loader:prompt") << 8100 << 12000 << "" << "textmode:leave";
+    // The device may have taken DC3 all the same: it is told to leave.
     QTest::newRow("prompt behind other bytes: no command mode")
         << fault("garbage", "textmode:enter") << 0 << 3000 << "Upgrade failed:Unknown error!"
-        << "textmode:enter";
+        << "textmode:leave";
 }
 
 void TestUpgradeTextMode::longWaits()
@@ -468,6 +471,72 @@ void TestUpgradeTextMode::chunkTransferCut()
     const QByteArray announced = "\x13newapp pelmo.tar.gz 6000\n";
     QCOMPARE(m_sim.received(run.rig.id), announced + run.image.left(60 * chunks));
     QVERIFY(!m_sim.phases(run.rig.id).contains("textmode:leave"));
+}
+
+void TestUpgradeTextMode::commandModeLeftAfterAFailedEntry_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<bool>("dongle"); // mode 4 (family 3) through a dongle; else mode 3
+    QTest::addColumn<QString>("end");
+    QTest::newRow("COM, no prompt") << "pty" << false << "no prompt";
+    QTest::newRow("DEV, no prompt") << "dev" << false << "no prompt";
+    QTest::newRow("dongle on DEV, no prompt") << "dev" << true << "no prompt";
+    QTest::newRow("COM, entry cut by idle") << "pty" << false << "cut";
+    QTest::newRow("DEV, entry cut by idle") << "dev" << false << "cut";
+    QTest::newRow("COM, engine stops in the entry") << "pty" << false << "stop";
+}
+
+// However the command-mode entry of an upgrade fails -- no prompt within
+// its 3 s, or cut short while the device takes its time with the prompt,
+// by the window's mode 1 or the engine's stop -- the device may have taken
+// DC3: DC2 follows it, and the scanner is out of its text mode. Nothing of
+// the upgrade is sent.
+void TestUpgradeTextMode::commandModeLeftAfterAFailedEntry()
+{
+    QFETCH(QString, port);
+    QFETCH(bool, dongle);
+    QFETCH(QString, end);
+    const bool noPrompt = end == "no prompt";
+    const QString scanner = dongle ? "remote:" : "";
+    // The 3 s entry is jumped over; where the test cuts it, the engine's
+    // waits run slower, so that a loaded machine still acts inside it.
+    std::unique_ptr<JumpClock> jump;
+    std::unique_ptr<SlowClock> slow;
+    if (noPrompt)
+        jump.reset(new JumpClock);
+    else
+        slow.reset(new SlowClock(4));
+    const QJsonObject entry =
+        noPrompt ? fault("silence", scanner + "textmode:enter")
+                 : QJsonObject{{"kind", "delay"}, {"phase", "textmode:enter"}, {"delay_ms", 2500}};
+    Run run;
+    run.image = pattern(2500, 31);
+    if (dongle)
+        QVERIFY(start(run, port, "dongle", QJsonObject{{"remote", "stx"}}, {entry}, 115200,
+                      eRunMode_UpgradeWireless, 3));
+    else
+        QVERIFY(start(run, port, "stx", {}, {entry}));
+    QVERIFY(m_sim.waitReceived(run.rig.id, 1)); // DC3 is with the device
+    if (noPrompt) {
+        QVERIFY(waitUntil([&] { return m_sim.phases(run.rig.id).contains(scanner + "textmode:enter"); }));
+        jump->jump(3000);
+        QVERIFY(waitUntil([&] { return m_sim.phases(run.rig.id).contains(scanner + "textmode:leave"); }));
+        jump->jump(1000); // the pause after DC2
+    } else if (end == "cut") {
+        postMode(*run.rig.engine, eRunMode_Terminal);
+    } else {
+        run.rig.engine->stopThread();
+    }
+    if (end != "stop") {
+        QCOMPARE(upgradeResult(*run.rig.rec), 20001);
+        QCOMPARE(upgradeText(*run.rig.rec), QString("Upgrade failed:Unknown error!"));
+    }
+    QTRY_VERIFY(m_sim.received(run.rig.id).endsWith('\x12'));
+    QCOMPARE(m_sim.received(run.rig.id), QByteArray("\x13\x12"));
+    QJsonObject state = m_sim.state(run.rig.id);
+    if (dongle)
+        state = state.value("remote").toObject();
+    QCOMPARE(state.value("text_mode").toBool(), false);
 }
 
 void TestUpgradeTextMode::unusableFile()

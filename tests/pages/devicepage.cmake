@@ -35,6 +35,13 @@ tolvane_add_test(pages_devicepage_write SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_d
   ${CMAKE_CURRENT_LIST_DIR}/devicepage_rig.h LIBS tolvane_pagetest tolvane_navigation LABELS sanitize
   ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN} TIMEOUT 900)
 tolvane_also_in_yv_text_form(pages_devicepage_write)
+# A device that stops answering while its port stays open (silent, or left
+# in its text mode): the header says "NOT RESPONDING" after a run of
+# unanswered heart-beats or, on a text-command scanner, write commands, and
+# "ONLINE" once it answers again.
+tolvane_add_test(pages_devicepage_answers SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_devicepage_answers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/devicepage_rig.h LIBS tolvane_pagetest tolvane_navigation LABELS sanitize
+  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN} TIMEOUT 600)
 # What a device never reported is never taken as known: a text answer
 # without a value for an item, an STX/ETX scanner that does not enter
 # programming mode; the read's box, the tables, Save, a loaded file, WRITE,

@@ -291,7 +291,8 @@ class StxScanner(Persona):
         self.values = dict(dc.STX_VALUES)
         self.values.update(self.options.get("values", {}))
         self.info_fields = list(self.options.get("info_fields", dc.STX_INFO_FIELDS))
-        self.text_mode = False
+        # Option "text_mode": the scanner starts in its text mode.
+        self.text_mode = bool(self.options.get("text_mode", False))
         self.store = value_store.Store(self.options.get("family", dc.STX_FAMILY), self.options.get("values"),
                                        dc.STX_VALUES)
         self.loader = None
@@ -305,12 +306,29 @@ class StxScanner(Persona):
             self._camera = camera.StxCamera(
                 self.options["camera"], self.port,
                 lambda phase, data: self.host.answer(Request(phase, b"", data)), self.host.later)
+            if self.text_mode:
+                self._camera.entered_text_mode()
         return self._camera
 
     def transparent(self):
         """True while the text mode runs: a dongle in front passes every
         byte through (a transfer may hold any byte)."""
         return self.text_mode
+
+    def set_options(self, options):
+        """"text_mode": puts the scanner into its text mode (true: as a host
+        that sent DC3 and never DC2 left it; it then answers no STX/ETX
+        command) or out of it (false: as switching it off and on again
+        does). Bytes it held of an unfinished request are dropped either
+        way."""
+        if "text_mode" in options:
+            self.text_mode = bool(options["text_mode"])
+            self.buf.clear()
+            if self.camera is not None:
+                if self.text_mode:
+                    self.camera.entered_text_mode()
+                else:
+                    self.camera.left_text_mode()
 
     def state(self):
         """The loader's state (if one ran), and the modes the scanner is in

@@ -779,6 +779,20 @@ class Camera(SimTestCase):
             self.answers(port, b"\x12", dc.STX_LEAVE_REPLY)
             self.assertFalse(mode())
 
+    def test_text_mode_set_from_outside(self):
+        """A scanner left in its text mode answers no STX/ETX command; put
+        out of it (switched off and on), it answers the next one, whatever
+        it held of the commands before."""
+        dev_id, port = self.serial("stx")
+        battery = STX + b"7522A?" + ETX
+        self.sim.call("set", id=dev_id, options={"text_mode": True})
+        self.assertTrue(self.sim.call("state", id=dev_id)["state"]["text_mode"])
+        self.answers(port, battery, b"")
+        self.sim.call("set", id=dev_id, options={"text_mode": False})
+        self.assertFalse(self.sim.call("state", id=dev_id)["state"]["text_mode"])
+        reply = port.ask(battery, want=3)
+        self.assertTrue(reply.startswith(STX) and reply.endswith(ETX), reply)
+
 
 class Faults(SimTestCase):
     def test_answer_faults(self):

@@ -1,0 +1,255 @@
+// A page whose device stops answering while its port stays open says so:
+// the page is opened through the page area on a simulated device, which
+// then falls silent or is left in its text mode. After a run of unanswered
+// heart-beats (STX/ETX scanners and dongles), or for a text-command scanner,
+// which has no heart-beat, of unanswered write commands, the header says
+// "NOT RESPONDING" instead of "ONLINE" and a warning is logged; one missed
+// answer is not enough. Once the device answers again the header says
+// "ONLINE". The heart-beat is driven by hand, one at a time (its timer is
+// stopped), so that each one's answer is known before the next.
+#include "devicepage_rig.h"
+#include "dialoganswerer.h"
+#include "pagetest.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using namespace testsupport;
+using pagetest::Rig;
+
+namespace {
+
+const QString kOnline("ONLINE");
+const QString kNotResponding("NOT RESPONDING");
+// What the warning says when the device is found silent.
+const QString kWarning("[WARNING]:the device does not answer");
+
+} // namespace
+
+class TestDevicePageAnswers : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void heartBeatGoesUnanswered_data();
+    void heartBeatGoesUnanswered();
+    void remoteAloneSilentKeepsOnline();
+    void textScannerWritesGoUnanswered();
+
+private:
+    // One heart-beat as the timer runs it: true once the engine has served
+    // its battery queries (it is back in mode 1) and the page has taken
+    // what the engine said of them; false when not within a minute.
+    static bool beat(Rig &rig);
+    // Opens a page on a dongle with an STX/ETX scanner behind it, as the
+    // device list finds and opens it (the page's remote read included).
+    bool openDongleWithRemote(Rig &rig, const QString &id);
+    // The device answers again as it did before its faults.
+    bool clearFaults(const QString &id)
+    {
+        return m_sim.request({{"cmd", "clear_faults"}, {"id", id}}).value("ok").toBool();
+    }
+
+    std::unique_ptr<TempAppFolder> m_folder;
+    std::unique_ptr<pagetest::SlowDevice> m_slow;
+    ScannerSim m_sim;
+};
+
+void TestDevicePageAnswers::initTestCase()
+{
+    qRegisterMetaType<_sdevicePortInfo>("_sdevicePortInfo");
+    qRegisterMetaType<_HIDDeviceInformation>("_HIDDeviceInformation");
+    qRegisterMetaType<_serialInformation>("_serialInformation");
+    m_folder.reset(new TempAppFolder);
+    const QString failed = pagetest::startPageArea(*m_folder, m_sim);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    // The engine's answer waits (200 ms for a battery query) run four times
+    // as long, so that a busy machine's simulator never misses one.
+    m_slow.reset(new pagetest::SlowDevice(4));
+}
+
+void TestDevicePageAnswers::cleanupTestCase()
+{
+    m_slow.reset();
+}
+
+bool TestDevicePageAnswers::beat(Rig &rig)
+{
+    rig.page()->slot_heartActiveTimeout();
+    if (rig.engine()->runMode() != eRunMode_Battery)
+        return false; // the engine did not take the heart-beat
+    if (!pagetest::waitFor([&] { return rig.engine()->runMode() == eRunMode_Terminal; }))
+        return false;
+    // The engine's signals of the queries were queued before it went back.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return true;
+}
+
+bool TestDevicePageAnswers::openDongleWithRemote(Rig &rig, const QString &id)
+{
+    // The remote reports itself as a Heron H50, whose parameters it keeps.
+    QJsonArray info;
+    for (const char *field : {"\r\nSN:S5000001", "HW:V1.1", "BOOT:V1.0", "Firmware: V1.4.2\r\n", "Heron H50",
+                              "\r\nKLORMAV>"})
+        info.append(field);
+    const QString path =
+        m_sim.addHid(id, "dongle", "dev", {{"remote", "stx"}, {"remote_options", QJsonObject{{"info_fields", info}}}});
+    if (path.isEmpty())
+        return false;
+    QSignalSpy added(rig.list(), &yvHomePageWidget_deviceList::signal_addDevicePort);
+    if (!pagetest::waitFor([&] { return added.count() == 1; }))
+        return false;
+    const _sdevicePortInfo device = added[0][0].value<_sdevicePortInfo>();
+    if (device.compoistType != 2)
+        return false;
+    rig.list()->tileOf(device.id)->click();
+    rig.watch();
+    return rig.page() && rig.waitIdle(60000);
+}
+
+void TestDevicePageAnswers::heartBeatGoesUnanswered_data()
+{
+    QTest::addColumn<QString>("persona"); // "stx" on a pty, "dongle" on HID POS
+    QTest::addColumn<QString>("quiet");   // "silence" or "text mode"
+    QTest::newRow("STX/ETX scanner falls silent") << "stx" << "silence";
+    QTest::newRow("STX/ETX scanner left in its text mode") << "stx" << "text mode";
+    QTest::newRow("dongle falls silent") << "dongle" << "silence";
+}
+
+void TestDevicePageAnswers::heartBeatGoesUnanswered()
+{
+    QFETCH(QString, persona);
+    QFETCH(QString, quiet);
+    const QString id = persona + "-" + quiet.left(4);
+    Rig rig;
+    if (persona == "stx") {
+        const QString path = m_sim.addSerial(id, "stx");
+        QVERIFY(!path.isEmpty());
+        rig.open(pagetest::ptyRequest(path, "Heron H50", "HRN2", 2));
+    } else {
+        // A VID the device list does not watch, so only the page talks to it.
+        const QString path = m_sim.addHid(id, "dongle", "pos", {{"vid", 0x1A2B}});
+        QVERIFY(!path.isEmpty());
+        rig.open(pagetest::dongleRequest(path));
+    }
+    QVERIFY(rig.page());
+    QVERIFY(rig.waitIdle());
+    yvProductWidget_ProductScanDevice *page = rig.page();
+    page->heartBeatTimer()->stop();
+    QVERIFY(pagetest::waitFor([&] { return rig.engine()->runMode() == eRunMode_Terminal; }));
+    QCOMPARE(page->statusLabel()->text(), kOnline);
+
+    LogCapture log;
+    if (quiet == "silence")
+        QVERIFY(m_sim.fault(id, {{"kind", "silence"}, {"phase", "*"}, {"times", 0}}));
+    else
+        QVERIFY(m_sim.setOptions(id, {{"text_mode", true}}));
+    // One heart-beat without an answer is not enough.
+    QVERIFY(beat(rig));
+    QCOMPARE(page->statusLabel()->text(), kOnline);
+    QVERIFY(!log.contains(kWarning));
+    // The second in a row is: the header says so, and the log.
+    QVERIFY(beat(rig));
+    QCOMPARE(page->statusLabel()->text(), kNotResponding);
+    QVERIFY(log.contains(kWarning));
+    // Its width fits the longer text.
+    QVERIFY(page->statusLabel()->width() >=
+            page->statusLabel()->fontMetrics().horizontalAdvance(kNotResponding));
+    // A language change keeps what the header says.
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(page, &change);
+    QCOMPARE(page->statusLabel()->text(), kNotResponding);
+
+    // The device answers again (switched off and on, for the one in its
+    // text mode): the next heart-beat brings "ONLINE" back.
+    if (quiet == "silence")
+        QVERIFY(clearFaults(id));
+    else
+        QVERIFY(m_sim.setOptions(id, {{"text_mode", false}}));
+    QVERIFY(beat(rig));
+    QCOMPARE(page->statusLabel()->text(), kOnline);
+    QVERIFY(m_sim.remove(id));
+}
+
+// A wireless set asks the dongle and the scanner behind it at each
+// heart-beat. A scanner asleep or out of reach while its dongle answers
+// leaves the page "ONLINE"; the dongle falling silent too does not.
+void TestDevicePageAnswers::remoteAloneSilentKeepsOnline()
+{
+    Rig rig;
+    QVERIFY(openDongleWithRemote(rig, "set"));
+    yvProductWidget_ProductScanDevice *page = rig.page();
+    QCOMPARE(page->request().compoistType, u32_t(2));
+    page->heartBeatTimer()->stop();
+    QVERIFY(pagetest::waitFor([&] { return rig.engine()->runMode() == eRunMode_Terminal; }));
+
+    QVERIFY(m_sim.fault("set", {{"kind", "silence"}, {"phase", "remote:*"}, {"times", 0}}));
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(beat(rig));
+    QCOMPARE(page->statusLabel()->text(), kOnline);
+
+    QVERIFY(m_sim.fault("set", {{"kind", "silence"}, {"phase", "*"}, {"times", 0}}));
+    QVERIFY(beat(rig));
+    QCOMPARE(page->statusLabel()->text(), kOnline);
+    QVERIFY(beat(rig));
+    QCOMPARE(page->statusLabel()->text(), kNotResponding);
+    QVERIFY(clearFaults("set"));
+    QVERIFY(beat(rig));
+    QCOMPARE(page->statusLabel()->text(), kOnline);
+    QVERIFY(m_sim.remove("set"));
+}
+
+// A text-command scanner has no heart-beat: its page goes by the commands
+// of its writes. Each write that the silent scanner leaves unanswered ends
+// with the time-out box; the second in a row also makes the header say
+// "NOT RESPONDING". The write after the scanner answers again brings
+// "ONLINE" back.
+void TestDevicePageAnswers::textScannerWritesGoUnanswered()
+{
+    Rig rig;
+    QVERIFY(pagetest::openShipped(rig, m_sim, "text", "Larkspur L100"));
+    yvProductWidget_ProductScanDevice *page = rig.page();
+    QVERIFY(!page->heartBeatTimer());
+    QCOMPARE(page->statusLabel()->text(), kOnline);
+    _sDeviceConfigItemInfo *item = pagetest::itemOf(page->mainTree(), "SCNDUR");
+    QVERIFY(item);
+    const auto write = [&](uint32_t value) {
+        ConfigItemValue v = item->deviceValue;
+        v.number = value;
+        pagetest::setNewValue(item, v);
+        emit page->editorPane()->signal_updateValue(true, QString());
+        DialogAnswerer boxes;
+        boxes.answerMessage("OK");
+        page->changesPane()->writeButton()->click();
+        return pagetest::waitFor([&] { return boxes.count() == 1; }) ? boxes.last().text : QString("no box");
+    };
+
+    LogCapture log;
+    QVERIFY(m_sim.fault("text", {{"kind", "silence"}, {"phase", "*"}, {"times", 0}}));
+    const QString timeout("Writing device configuration timeout.");
+    QCOMPARE(write(41), timeout);
+    QCOMPARE(page->statusLabel()->text(), kOnline);
+    QVERIFY(!log.contains(kWarning));
+    QCOMPARE(write(42), timeout);
+    QTRY_COMPARE(page->statusLabel()->text(), kNotResponding);
+    QVERIFY(log.contains(kWarning));
+
+    QVERIFY(clearFaults("text"));
+    write(43);
+    QTRY_COMPARE(page->statusLabel()->text(), kOnline);
+    QTRY_COMPARE(pagetest::deviceStore(m_sim, "text").value("SCNDUR").toObject().value("value").toInt(), 43);
+    QVERIFY(m_sim.remove("text"));
+}
+
+QTEST_MAIN(TestDevicePageAnswers)
+#include "test_devicepage_answers.moc"
