@@ -408,6 +408,56 @@ private:
     }
 };
 
+// ---- a page tab ----
+
+const char kPageTabProperty[] = "_tolvane_pageTab";
+const char kPageTabSelectedProperty[] = "_tolvane_pageTabSelected";
+
+class PageTabAccessible : public QAccessibleWidget
+{
+public:
+    explicit PageTabAccessible(QAbstractButton *button) : QAccessibleWidget(button, QAccessible::PageTab) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        QString text = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && text.isEmpty())
+            text = button()->text();
+        return text;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        const bool open = controlaccess::isPageTabSelected(button());
+        // Selected as a page tab is; checked as well, which is the change
+        // the AT-SPI bridge announces.
+        s.selectable = true;
+        s.selected = open;
+        s.checkable = true;
+        s.checked = open;
+        return s;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == pressAction()) {
+            if (widget()->isEnabled() && widget()->isVisible())
+                button()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(actionName);
+    }
+
+private:
+    QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
+};
+
 const char kRowListProperty[] = "_tolvane_rowList";
 
 // Asked for every class of an object's chain, most derived first, until an
@@ -420,9 +470,12 @@ QAccessibleInterface *controlsFactory(const QString &className, QObject *object)
         return new SwitchAccessible(static_cast<yvControl_SwitchButton *>(object));
     if (className == QLatin1String("yvControl_ListWidget") || object->property(kRowListProperty).toBool())
         return new RowListAccessible(static_cast<QAbstractItemView *>(object));
-    if (auto *button = qobject_cast<QAbstractButton *>(object))
+    if (auto *button = qobject_cast<QAbstractButton *>(object)) {
+        if (button->property(kPageTabProperty).toBool())
+            return new PageTabAccessible(button);
         if (ButtonActions::of(button))
             return new ButtonWithActions(button);
+    }
     return nullptr;
 }
 
@@ -467,6 +520,30 @@ void addButtonAction(QAbstractButton *button, const QString &action,
         actions = new ButtonActions(button);
     actions->add({action, localizedName, run, key});
     dropForeignInterface<ButtonWithActions>(button);
+}
+
+void makePageTab(QAbstractButton *button)
+{
+    install();
+    button->setProperty(kPageTabProperty, true);
+    dropForeignInterface<PageTabAccessible>(button);
+}
+
+void setPageTabSelected(QAbstractButton *button, bool selected)
+{
+    if (isPageTabSelected(button) == selected)
+        return;
+    button->setProperty(kPageTabSelectedProperty, selected);
+    QAccessible::State changed;
+    changed.selected = true;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(button, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+bool isPageTabSelected(const QAbstractButton *button)
+{
+    return button && button->property(kPageTabSelectedProperty).toBool();
 }
 
 int childIndexOfRow(const QAbstractItemView *view, const QModelIndex &index)
