@@ -96,6 +96,23 @@ void yvControl_ListWidget::selectionChanged(const QItemSelection &selected, cons
     controlaccess::notifySelection(this, selected.indexes().value(0), deselected.indexes().value(0));
 }
 
+QModelIndex yvControl_ListWidget::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex target = QListWidget::moveCursor(cursorAction, modifiers);
+    if (!target.isValid() || (target.flags() & Qt::ItemIsEnabled))
+        return target;
+    // Towards the rows when the move ended on a spacer: down from the top,
+    // up from the bottom.
+    const bool down = cursorAction == MoveHome || cursorAction == MovePageUp || cursorAction == MoveUp ||
+                      cursorAction == MovePrevious;
+    for (int row = target.row(); row >= 0 && row < count(); row += down ? 1 : -1) {
+        const QModelIndex index = model()->index(row, 0, rootIndex());
+        if (index.flags() & Qt::ItemIsEnabled)
+            return index;
+    }
+    return currentIndex();
+}
+
 bool yvControl_ListWidget::overDisabledRow(const QPoint &pos) const
 {
     const QModelIndex index = indexAt(pos);

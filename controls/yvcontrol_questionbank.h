@@ -62,6 +62,9 @@ protected:
     void leaveEvent(QEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
+    // Home, End, Page Up and Page Down land on the nearest row that can be
+    // chosen: the spacer rows at both ends refuse the move.
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
 private:
     bool overDisabledRow(const QPoint &pos) const;
