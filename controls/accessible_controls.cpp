@@ -340,10 +340,12 @@ private:
     QVector<Action> m_actions;
 };
 
-class ButtonWithActions : public QAccessibleWidget
+// A button named by its text where it has no name of its own, whose press
+// is a click (not while it is disabled or hidden).
+class PressableButton : public QAccessibleWidget
 {
 public:
-    explicit ButtonWithActions(QAbstractButton *button) : QAccessibleWidget(button, QAccessible::Button) {}
+    PressableButton(QAbstractButton *button, QAccessible::Role role) : QAccessibleWidget(button, role) {}
 
     QString text(QAccessible::Text t) const override
     {
@@ -355,27 +357,48 @@ public:
 
     QStringList actionNames() const override
     {
-        QStringList names{pressAction()};
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == pressAction()) {
+            if (widget()->isEnabled() && widget()->isVisible())
+                button()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(actionName);
+    }
+
+protected:
+    QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
+};
+
+class ButtonWithActions : public PressableButton
+{
+public:
+    explicit ButtonWithActions(QAbstractButton *button) : PressableButton(button, QAccessible::Button) {}
+
+    QStringList actionNames() const override
+    {
+        QStringList names = PressableButton::actionNames();
+        int at = 1; // after the press
         if (const ButtonActions *extra = ButtonActions::of(widget()))
             for (const ButtonActions::Action &action : extra->actions())
-                names << action.name;
-        return names + QAccessibleWidget::actionNames();
+                names.insert(at++, action.name);
+        return names;
     }
 
     void doAction(const QString &actionName) override
     {
         if (!widget()->isEnabled() || !widget()->isVisible())
             return;
-        if (actionName == pressAction()) {
-            button()->click();
-            return;
-        }
         if (const ButtonActions::Action *action = extra(actionName)) {
             const std::function<void()> run = action->run;
             run();
             return;
         }
-        QAccessibleWidget::doAction(actionName);
+        PressableButton::doAction(actionName);
     }
 
     QString localizedActionName(const QString &actionName) const override
@@ -400,7 +423,6 @@ public:
     }
 
 private:
-    QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
     const ButtonActions::Action *extra(const QString &name) const
     {
         const ButtonActions *actions = ButtonActions::of(widget());
@@ -413,22 +435,14 @@ private:
 const char kPageTabProperty[] = "_tolvane_pageTab";
 const char kPageTabSelectedProperty[] = "_tolvane_pageTabSelected";
 
-class PageTabAccessible : public QAccessibleWidget
+class PageTabAccessible : public PressableButton
 {
 public:
-    explicit PageTabAccessible(QAbstractButton *button) : QAccessibleWidget(button, QAccessible::PageTab) {}
-
-    QString text(QAccessible::Text t) const override
-    {
-        QString text = QAccessibleWidget::text(t);
-        if (t == QAccessible::Name && text.isEmpty())
-            text = button()->text();
-        return text;
-    }
+    explicit PageTabAccessible(QAbstractButton *button) : PressableButton(button, QAccessible::PageTab) {}
 
     QAccessible::State state() const override
     {
-        QAccessible::State s = QAccessibleWidget::state();
+        QAccessible::State s = PressableButton::state();
         const bool open = controlaccess::isPageTabSelected(button());
         // Selected as a page tab is; checked as well, which is the change
         // the AT-SPI bridge announces.
@@ -438,24 +452,6 @@ public:
         s.checked = open;
         return s;
     }
-
-    QStringList actionNames() const override
-    {
-        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
-    }
-
-    void doAction(const QString &actionName) override
-    {
-        if (actionName == pressAction()) {
-            if (widget()->isEnabled() && widget()->isVisible())
-                button()->click();
-            return;
-        }
-        QAccessibleWidget::doAction(actionName);
-    }
-
-private:
-    QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
 };
 
 const char kRowListProperty[] = "_tolvane_rowList";

@@ -22,6 +22,14 @@ QPushButton *button(const char *name)
     return b;
 }
 
+// Stacks the widgets in the window, top to bottom.
+void column(QWidget &window, std::initializer_list<QWidget *> widgets)
+{
+    auto *layout = new QVBoxLayout(&window);
+    for (QWidget *w : widgets)
+        layout->addWidget(w);
+}
+
 // The names of the stops Tab meets from the first stop round to it.
 QStringList walk(QWidget *root, bool forward)
 {
@@ -96,7 +104,6 @@ void TestFocusOrder::followsTheLayoutsNotTheConstruction()
 void TestFocusOrder::skipsWhatTakesNoTabFocus()
 {
     QWidget window;
-    auto *layout = new QVBoxLayout(&window);
     QPushButton *a = button("a");
     QPushButton *hidden = button("hidden");
     QPushButton *disabled = button("disabled");
@@ -107,10 +114,7 @@ void TestFocusOrder::skipsWhatTakesNoTabFocus()
     auto *inside = new QLineEdit(closedBody);
     inside->setObjectName("inside");
     QPushButton *b = button("b");
-    for (QWidget *w : {static_cast<QWidget *>(a), static_cast<QWidget *>(hidden), static_cast<QWidget *>(disabled),
-                       static_cast<QWidget *>(clickOnly), static_cast<QWidget *>(spin), closedBody,
-                       static_cast<QWidget *>(b)})
-        layout->addWidget(w);
+    column(window, {a, hidden, disabled, clickOnly, spin, closedBody, b});
     hidden->hide();
     disabled->setEnabled(false);
     clickOnly->setFocusPolicy(Qt::ClickFocus);
@@ -131,13 +135,10 @@ void TestFocusOrder::startsFromAWidgetThatIsNoStop()
     // The focus leaves a widget that is being hidden (a recent product
     // deleted, a section closing): Tab goes on from where it stood.
     QWidget window;
-    auto *layout = new QVBoxLayout(&window);
     QPushButton *first = button("first");
     QPushButton *going = button("going");
     QPushButton *last = button("last");
-    layout->addWidget(first);
-    layout->addWidget(going);
-    layout->addWidget(last);
+    column(window, {first, going, last});
     window.show();
     going->hide();
     QCOMPARE(focusorder::nextStop(&window, going, true), last);
