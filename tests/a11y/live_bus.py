@@ -86,18 +86,34 @@ class Failure(AssertionError):
     pass
 
 
+def vanished(error):
+    """Whether an error says that what was read left the bus meanwhile (the
+    program deletes and makes widgets while it lays itself out): a GLib
+    error of the bus."""
+    glib = sys.modules.get("gi.repository.GLib")
+    return glib is not None and isinstance(error, glib.GError)
+
+
 def wait_until(condition, what, timeout=STEP_S, pump=None):
     """Polls condition() until it gives a true value and returns that value;
-    raises Failure naming what was awaited when the bound runs out."""
+    raises Failure naming what was awaited when the bound runs out. A
+    condition that read an object just gone is asked again."""
     end = time.monotonic() + timeout
+    gone = None
     while True:
         if pump:
             pump()
-        value = condition()
+        try:
+            value = condition()
+        except Exception as error:
+            if not vanished(error):
+                raise
+            value, gone = None, error
         if value:
             return value
         if time.monotonic() > end:
-            raise Failure("timed out after %ss waiting for %s" % (timeout, what))
+            raise Failure("timed out after %ss waiting for %s%s"
+                          % (timeout, what, " (last read: %s)" % gone if gone else ""))
         time.sleep(0.02)
 
 
@@ -507,9 +523,22 @@ def do_action(obj, name):
 
 
 def children(obj):
+    """The object's children; none of an object that has left the bus, and
+    not those that leave it while they are listed."""
     out = []
-    for i in range(obj.childCount):
-        child = obj.getChildAtIndex(i)
+    try:
+        count = obj.childCount
+    except Exception as error:
+        if not vanished(error):
+            raise
+        return out
+    for i in range(count):
+        try:
+            child = obj.getChildAtIndex(i)
+        except Exception as error:
+            if not vanished(error):
+                raise
+            continue
         if child is not None:
             out.append(child)
     return out
@@ -523,13 +552,23 @@ def descendants(obj):
         stack.extend(reversed(children(node)))
 
 
+def _holds(predicate, obj):
+    """predicate(obj), false for an object that left the bus meanwhile."""
+    try:
+        return predicate(obj)
+    except Exception as error:
+        if not vanished(error):
+            raise
+        return False
+
+
 def find_all(root, predicate):
-    return [o for o in descendants(root) if predicate(o)]
+    return [o for o in descendants(root) if _holds(predicate, o)]
 
 
 def find(root, predicate):
     for o in descendants(root):
-        if predicate(o):
+        if _holds(predicate, o):
             return o
     return None
 

@@ -170,7 +170,8 @@ class NavigationLists(unittest.TestCase):
         # may land on.
         shown = rows(self.list)
         S.focus(self.list)
-        for key, row in (("End", shown[-1]), ("Home", shown[0]), ("End", shown[-1])):
+        for key, row in (("End", shown[-1]), ("Home", shown[0]), ("End", shown[-1]), ("Prior", shown[0]),
+                         ("Next", shown[-1])):
             if selected(row):
                 continue
             heard = S.key_to_focus(key, "the row announced on %s" % key)
