@@ -120,8 +120,9 @@ class RecentUnits(unittest.TestCase):
         entries = history()
         self.assertEqual([e["productName"] for e in entries], [DEVICE] * 4, "the page's unit and the three before")
         items = S.wait(lambda: len(recent_items()) == 4 and recent_items(), "four recent products")
-        # The three lines read the same for all four: that is the point.
-        self.assertEqual(len({item.name for item in items}), 1, [item.name for item in items])
+        # Product and port read the same for all four, and the date too but
+        # across midnight: that is the point.
+        self.assertEqual(len({item.name.rsplit(", ", 1)[0] for item in items}), 1, [item.name for item in items])
         self.assertEqual([item.description for item in items], [unit_text(e, S.tr) for e in entries])
         self.assertEqual(len({item.description for item in items}), 4)
 
