@@ -16,6 +16,11 @@ const ConfigItemValue &valueInEffect(const _sDeviceConfigItemInfo &item)
     return item.changed ? item.newValue : item.reference();
 }
 
+bool takesChange(const _sDeviceConfigItemInfo &item, bool sameAsInEffect, bool sameAsReference)
+{
+    return sameAsInEffect ? item.changed != 0 : !sameAsReference;
+}
+
 bool switchShown(const ConfigItemValue &value, const ConfigItemValue &defaults)
 {
     return ((value.on != 0) != (defaults.reverse != 0));

@@ -64,6 +64,15 @@ QByteArray textBytes(const QString &text);
 QString textShown(const ConfigItemValue &value);
 
 // --- Comparisons with the reference value ----------------------------------
+// Whether the item holds a change once its row takes a value, given whether
+// the value is the one the record holds in effect and whether it is the
+// reference value. The value in effect decides nothing: a row that shows
+// its record again (when it is built, or shown anew after a load) keeps the
+// record's own verdict, so a pending value the reference cannot judge (a
+// loaded value for an item the device never reported, which may equal the
+// description's default) stays pending. Any other value is a change when it
+// differs from the reference.
+bool takesChange(const _sDeviceConfigItemInfo &item, bool sameAsInEffect, bool sameAsReference);
 bool sameSwitch(uint8_t on, const ConfigItemValue &reference);
 bool sameCharCode(uint16_t code, const ConfigItemValue &reference);
 bool sameNumber(uint32_t number, const ConfigItemValue &reference);

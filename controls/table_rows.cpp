@@ -62,32 +62,38 @@ QString blockText(const _sDeviceConfigItemInfo &item, const ConfigItemValue &blo
     }
 }
 
-bool isListed(const _sDeviceConfigItemInfo &item, Mode mode)
+bool isListed(const _sDeviceConfigItemInfo &item, Mode mode, bool readsDevice)
 {
     if (!isListedKind(item.kind))
         return false;
+    const bool unread = holdsNoDeviceValue(item, readsDevice);
     // Every change a write will send is listed, also that of an item the
     // editor does not show (a loaded file can change it); a write sends no
     // identity item.
     if (mode == Modified)
-        return item.changed && !isIdentityItem(item) && !sameValue(item, item.newValue, item.deviceValue);
+        return item.changed && !isIdentityItem(item) &&
+               (unread || !sameValue(item, item.newValue, item.deviceValue));
     if (!item.visible)
         return false;
+    if (unread)
+        return true;
     const ConfigItemValue &current = item.changed ? item.newValue : item.deviceValue;
     return !sameValue(item, current, item.defaultValue);
 }
 
-Row rowOf(const _sDeviceConfigItemInfo &item)
+Row rowOf(const _sDeviceConfigItemInfo &item, bool readsDevice)
 {
+    const QString notRead = QString::fromLatin1(kNotReadText);
+    const bool unread = holdsNoDeviceValue(item, readsDevice);
     return Row{item.name,
-               blockText(item, itemrules::valueInEffect(item)),
-               blockText(item, item.deviceValue),
+               unread && !item.changed ? notRead : blockText(item, itemrules::valueInEffect(item)),
+               unread ? notRead : blockText(item, item.deviceValue),
                blockText(item, item.defaultValue),
                item.cmd,
                &item};
 }
 
-QVector<Row> collect(const QVector<const ConfigItemTree *> &trees, Mode mode)
+QVector<Row> collect(const QVector<const ConfigItemTree *> &trees, Mode mode, bool readsDevice)
 {
     QVector<Row> rows;
     for (const ConfigItemTree *tree : trees) {
@@ -100,8 +106,8 @@ QVector<Row> collect(const QVector<const ConfigItemTree *> &trees, Mode mode)
                 if (!sub)
                     continue;
                 for (const _sDeviceConfigItemInfo *item : sub->items) {
-                    if (item && isListed(*item, mode))
-                        rows.append(rowOf(*item));
+                    if (item && isListed(*item, mode, readsDevice))
+                        rows.append(rowOf(*item, readsDevice));
                 }
             }
         }

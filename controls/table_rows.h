@@ -7,6 +7,13 @@
 // device value. Only items of the kinds RADIO, SELT_TWO_CHAR, EDIT_NUM,
 // EDIT_CHAR and SELT are listed; mode 0 lists visible items only, mode 1
 // hidden ones too, since a write sends their changes all the same.
+//
+// On a page that reads its device (readsDevice), an item the device never
+// reported holds no device value (holdsNoDeviceValue): it is not known to be
+// at its default, so mode 0 lists it; mode 1 lists it while it is changed,
+// whatever its new value, as a write sends that value. Its row says "Not
+// read" for the device value, and for the current value unless a change is
+// pending.
 #pragma once
 
 #include "core/model/config_item.h"
@@ -24,6 +31,8 @@ enum Mode
 
 // The title that selects the modified rule (compared case-sensitively).
 constexpr char kModifiedTitle[] = "MODIFIED PARAMETERS";
+// The text of a value the device never reported (translated by the table).
+constexpr char kNotReadText[] = "Not read";
 Mode modeForTitle(const QString &title);
 
 // One row, untranslated: the table translates all but the command code.
@@ -50,12 +59,12 @@ bool sameValue(const _sDeviceConfigItemInfo &item, const ConfigItemValue &a, con
 // list entry's name, or "Unknow"/"Unkonw" for a value the list lacks).
 QString blockText(const _sDeviceConfigItemInfo &item, const ConfigItemValue &block);
 // Whether the rule of the mode lists the item.
-bool isListed(const _sDeviceConfigItemInfo &item, Mode mode);
+bool isListed(const _sDeviceConfigItemInfo &item, Mode mode, bool readsDevice = false);
 // The row of a listed item.
-Row rowOf(const _sDeviceConfigItemInfo &item);
+Row rowOf(const _sDeviceConfigItemInfo &item, bool readsDevice = false);
 // The rows of the trees in visiting order: each tree, its groups, their
 // subgroups, their items, all in file order (the search's flags of groups
 // and subgroups are not consulted).
-QVector<Row> collect(const QVector<const ConfigItemTree *> &trees, Mode mode);
+QVector<Row> collect(const QVector<const ConfigItemTree *> &trees, Mode mode, bool readsDevice = false);
 
 } // namespace tablerows

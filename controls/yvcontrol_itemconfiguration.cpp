@@ -2,6 +2,7 @@
 
 #include "controls/combo_hover.h"
 #include "controls/control_style.h"
+#include "controls/field_input.h"
 #include "controls/item_rules.h"
 #include "controls/scaling.h"
 #include "controls/validators.h"
@@ -141,6 +142,9 @@ void yvControl_ItemConfiguration::_subInitItemUI()
             else
                 m_validator = yvCommon_newNumberFieldValidator(this);
             m_lineEdit->setMaxLength(kNumberFieldLength);
+            // A number pasted with a line end, a tab or a character that
+            // cannot be seen is taken as the number shown.
+            yvCommon_takeVisibleInput(m_lineEdit);
         } else {
             m_validator = yvCommon_newPrintableAsciiValidator(this);
         }
@@ -281,7 +285,7 @@ void yvControl_ItemConfiguration::_subRefreshItemUI()
         m_readOnly->setText(yvSVC_translate(QStringLiteral("UNKNOW")));
         break;
     }
-    m_hint->setText(hint);
+    m_hint->setText(m_writable ? hint : yvSVC_translate(QLatin1String(kNotWritableText)));
 }
 
 void yvControl_ItemConfiguration::_subUpdateItemFont()
@@ -375,10 +379,11 @@ void yvControl_ItemConfiguration::slot_updateEvent(int code, float value)
 
 void yvControl_ItemConfiguration::slot_SwitchStatusChanged(bool checked)
 {
-    if (!m_switch)
+    if (!m_switch || !m_writable)
         return;
     const uint8_t value = itemrules::switchValue(checked, m_item->defaultValue);
-    if (itemrules::sameSwitch(value, m_item->reference())) {
+    if (!itemrules::takesChange(*m_item, itemrules::sameSwitch(value, itemrules::valueInEffect(*m_item)),
+                                itemrules::sameSwitch(value, m_item->reference()))) {
         m_item->changed = 0;
     } else {
         m_item->changed = 1;
@@ -501,16 +506,23 @@ void yvControl_ItemConfiguration::_subSaveEditValue(const QString &text)
 
 void yvControl_ItemConfiguration::_subStoreText(const QString &text)
 {
+    if (!m_writable) {
+        m_editPending = false;
+        return;
+    }
     const ConfigItemValue &reference = m_item->reference();
     bool same = false;
+    const ConfigItemValue &inEffect = itemrules::valueInEffect(*m_item);
     if (kind() == EDIT_NUM) {
         const uint32_t value = yvCommon_unsignedOrZero(text);
-        same = itemrules::sameNumber(value, reference);
+        same = !itemrules::takesChange(*m_item, itemrules::sameNumber(value, inEffect),
+                                       itemrules::sameNumber(value, reference));
         if (!same)
             m_item->newValue.number = value;
     } else {
         const QByteArray bytes = itemrules::textBytes(text);
-        same = itemrules::sameText(bytes, reference);
+        same = !itemrules::takesChange(*m_item, itemrules::sameText(bytes, inEffect),
+                                       itemrules::sameText(bytes, reference));
         if (!same)
             m_item->newValue.setText(bytes, itemrules::textByteBudget(m_item->defaultValue));
     }
@@ -526,7 +538,7 @@ void yvControl_ItemConfiguration::_subStoreText(const QString &text)
 
 void yvControl_ItemConfiguration::slot_ComboBoxChange(int index)
 {
-    if (!m_combo)
+    if (!m_combo || !m_writable)
         return;
     ConfigItemValue chosen;
     switch (itemrules::choose(m_item->defaultValue, m_item->reference(), index, &chosen)) {
@@ -588,7 +600,7 @@ void yvControl_ItemConfiguration::slot_pushButtonClicked()
 
 void yvControl_ItemConfiguration::slot_selectCharChange(QVector<char> codes)
 {
-    if (!m_button)
+    if (!m_button || !m_writable)
         return;
     const uint16_t value = itemrules::charValue(codes);
     if (itemrules::sameCharCode(value, m_item->reference())) {
@@ -667,7 +679,7 @@ void yvControl_ItemConfiguration::slot_Restore()
 
 void yvControl_ItemConfiguration::setEditText(const QString &text)
 {
-    if (!m_lineEdit)
+    if (!m_lineEdit || !m_writable)
         return;
     // Make room first: the line edit would otherwise cut a longer text at
     // its current limit and store what the caller never gave.
@@ -686,7 +698,7 @@ void yvControl_ItemConfiguration::setEditNumber(uint32_t number)
 
 void yvControl_ItemConfiguration::setSwitchStatus(bool on)
 {
-    if (m_switch && m_switch->isChecked() != on)
+    if (m_switch && m_writable && m_switch->isChecked() != on)
         m_switch->slot_simulateMousePressEvent();
 }
 
@@ -737,7 +749,7 @@ bool yvControl_ItemConfiguration::isItemModified() const
 
 void yvControl_ItemConfiguration::applyComboBoxIndex(int index)
 {
-    if (m_combo)
+    if (m_combo && m_writable)
         slot_ComboBoxChange(index);
 }
 
@@ -749,8 +761,23 @@ void yvControl_ItemConfiguration::setTitleText(const QString &title)
 
 void yvControl_ItemConfiguration::setSelectCharValue(int value)
 {
-    if (!m_button)
+    if (!m_button || !m_writable)
         return;
     const QByteArray codes = itemrules::charCodes(kind(), uint32_t(value));
     slot_selectCharChange(QVector<char>(codes.constBegin(), codes.constEnd()));
+}
+
+void yvControl_ItemConfiguration::setNotWritable()
+{
+    if (!m_writable)
+        return;
+    m_writable = false;
+    m_editTimer->stop();
+    m_editPending = false;
+    if (m_switchBox)
+        m_switchBox->setEnabled(false);
+    if (QWidget *field = editor())
+        field->setEnabled(false);
+    _subRefreshItemUI();
+    _subAdjustItemSize();
 }

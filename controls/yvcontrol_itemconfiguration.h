@@ -9,6 +9,11 @@
 //   kind 5 SELT           combo box over the item's list
 //   kind 6 and above      read-only label (custom pages show such items)
 //
+// A row whose value the program cannot write (setNotWritable: its protocol
+// has no command or setting code that carries it) shows the value it holds
+// with its editor disabled, says so in place of the hint and never changes
+// the record: its editor takes no input and the setters below do nothing.
+//
 // The row owns no value: it shows the item record's value in effect and,
 // when the user changes it, writes the new block, sets or clears `changed`
 // by comparing with the reference value, colours its editor green while the
@@ -95,6 +100,13 @@ public:
     void setTitleText(const QString &title);
     // Picker rows: one code (low byte) or two (high byte first) by kind.
     void setSelectCharValue(int value);
+    // The program cannot write this item: the editor is disabled, the hint
+    // says so (kNotWritableText) and no edit reaches the record from now
+    // on. A pending change the record holds is left to the caller.
+    void setNotWritable();
+    bool isWritable() const { return m_writable; }
+    // The (untranslated) hint of a row that cannot be written.
+    static constexpr const char *kNotWritableText = "Read only: cannot be written to the device";
 
     // --- Read access ------------------------------------------------------------
     _sDeviceConfigItemInfo *item() const { return m_item; }
@@ -177,6 +189,7 @@ private:
     QValidator *m_validator = nullptr;
     QString m_normalStyle;
     bool m_editPending = false;
+    bool m_writable = true;
     // Re-entrancy of a store: a receiver of signal_changeConfig() that makes
     // this row store again gets its text stored right after the running
     // store, in order, instead of a deadlock or a lost value.

@@ -113,6 +113,14 @@ int yvControl_WxpandTableWidget::fullHeight() const
     return height;
 }
 
+void yvControl_WxpandTableWidget::setReadsDevice(bool readsDevice)
+{
+    if (readsDevice == m_readsDevice)
+        return;
+    m_readsDevice = readsDevice;
+    _subRefreshTable();
+}
+
 const _sDeviceConfigItemInfo *yvControl_WxpandTableWidget::itemAt(int row) const
 {
     return row >= 0 && row < m_rowItems.size() ? m_rowItems.at(row) : nullptr;
@@ -178,7 +186,7 @@ void yvControl_WxpandTableWidget::_subRefreshTable()
     const _sDeviceConfigItemInfo *current = itemAt(m_table->currentRow());
     m_table->setRowCount(0);
     m_rowItems.clear();
-    const QVector<tablerows::Row> rows = tablerows::collect(m_sections, m_mode);
+    const QVector<tablerows::Row> rows = tablerows::collect(m_sections, m_mode, m_readsDevice);
     for (const tablerows::Row &row : rows) {
         _subAddTableRow(row.name, row.current, row.device, row.defaults, row.command);
         m_rowItems.append(row.item);

@@ -45,6 +45,10 @@ public:
     void clickTitleButton();
 
     tablerows::Mode mode() const { return m_mode; }
+    // The trees belong to a page that reads its device: an item the device
+    // never reported is listed as not read (tablerows). Refills at once.
+    void setReadsDevice(bool readsDevice);
+    bool readsDevice() const { return m_readsDevice; }
     QTableWidget *table() const { return m_table; }
     QTimer *refillTimer() const { return m_refill; }
     // 1 + the heights of all rows + the header's height.
@@ -92,5 +96,6 @@ private:
     QVector<const _sDeviceConfigItemInfo *> m_rowItems;
     QTimer *m_refill = nullptr;
     tablerows::Mode m_mode;
+    bool m_readsDevice = false;
     int m_refills = 0;
 };

@@ -66,8 +66,11 @@ void yvProductScanWidget_CompositeControl::slot_Restore()
     // pending in the rows that depend on it.
     m_restoring = true;
     emit signal_Restore();
+    _subRestored();
     m_restoring = false;
 }
+
+void yvProductScanWidget_CompositeControl::_subRestored() {}
 
 void yvProductScanWidget_CompositeControl::slot_changeConfig()
 {
@@ -84,10 +87,23 @@ yvProductScanWidget_MinMaxControl::yvProductScanWidget_MinMaxControl(const QVect
     // A pair built from records that are already inverted (pending changes
     // kept while another sub-group was shown, or loaded from a file) shows
     // it at once: both rows are red until one of them makes it valid.
-    if (hasRows(2) && !_subPairValid()) {
-        m_rows[0]->setEditValidStyle(false);
-        m_rows[1]->setEditValidStyle(false);
-    }
+    _subShowPairVerdict();
+}
+
+void yvProductScanWidget_MinMaxControl::_subShowPairVerdict()
+{
+    if (!hasRows(2))
+        return;
+    const bool valid = _subPairValid();
+    m_rows[0]->setEditValidStyle(valid);
+    m_rows[1]->setEditValidStyle(valid);
+}
+
+void yvProductScanWidget_MinMaxControl::_subRestored()
+{
+    // The rows took the look of their records again, which knows nothing of
+    // the pair: it is judged anew, as when the pair is built.
+    _subShowPairVerdict();
 }
 
 bool yvProductScanWidget_MinMaxControl::_subPairValid() const
@@ -282,6 +298,16 @@ void yvProductScanWidget_ThreeInterControl::_subShowItemUI(int n, bool initial)
     default:
         break;
     }
+}
+
+void yvProductScanWidget_ThreeInterControl::_subRestored()
+{
+    // A combo-box selector shows the record's entry without reporting it:
+    // the dependent rows take the look of the value it now shows. Their
+    // values are the records' own and stay.
+    int n = -1;
+    _subGetItemIntValue(0, n);
+    _subShowItemUI(n, true);
 }
 
 void yvProductScanWidget_ThreeInterControl::slot_changeConfig()

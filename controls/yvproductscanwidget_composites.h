@@ -15,7 +15,9 @@
 //
 // When the rows show the records again (slot_Restore, after a read), a
 // selector that moves to the device's value only shows, hides and re-titles
-// its dependent rows: their pending values stay.
+// its dependent rows: their pending values stay. A combo-box selector moves
+// without a report of its own, so the possibility of the value it then
+// shows is applied after every restore; a min/max pair is judged anew.
 //
 // A composite relays the page's broadcasts and commands to its rows and the
 // rows' change notifications to the page, so a page wires it exactly like a
@@ -87,6 +89,9 @@ protected:
     yvControl_ItemConfiguration *rowAt(int index) const;
     // True when there are exactly `count` rows and items, all present.
     bool hasRows(int count) const;
+    // After the rows showed their records again (slot_Restore): what the
+    // composite shows of the rows together follows them.
+    virtual void _subRestored();
 
     QVector<_sDeviceConfigItemInfo *> m_items;
     const CharNameTable *m_charNames;
@@ -110,9 +115,14 @@ public:
 public slots:
     void slot_changeConfig() override;
 
+protected:
+    void _subRestored() override;
+
 private:
     // The records' maximum is not below their minimum.
     bool _subPairValid() const;
+    // Both rows red while the pair is inverted, else each row's own look.
+    void _subShowPairVerdict();
 };
 
 class yvProductScanWidget_ThreeInterControl : public yvProductScanWidget_CompositeControl
@@ -145,6 +155,9 @@ public:
 
 public slots:
     void slot_changeConfig() override;
+
+protected:
+    void _subRestored() override;
 
 private:
     void initInterface();

@@ -87,6 +87,8 @@ const OpSentence kSentences[] = {
 // "E4" whose length leaves the last old byte without a new one.
 const char kUnpairedPlain[] = "The last byte %1 has no partner;";
 const char kUnpairedQuoted[] = "The last byte \"%1\" has no partner;";
+// An operation whose fields run past the end of the rule.
+const char kCutOperation[] = "The operation %1 is cut short: the rule ends inside it;";
 
 const OpSentence *findSentence(QChar letter, QChar digit)
 {
@@ -122,19 +124,32 @@ bool isField(const QString &text, int pos, int width, int base)
 }
 
 // Reads fields one after another from a position of the text, noting
-// whether any of them had to be read forgivingly.
+// whether any of them had to be read forgivingly, and whether the text
+// ended inside one (then nothing more is read).
 class FieldReader
 {
 public:
     FieldReader(const QString &text, int pos) : m_text(text), m_pos(pos) {}
     int pos() const { return m_pos; }
-    bool atEnd() const { return m_pos >= m_text.size(); }
-    bool complete() const { return m_complete; }
+    bool complete() const { return m_complete && !m_cut; }
+    bool cut() const { return m_cut; }
     // The operation's fields are not as they are written.
     void refuse() { m_complete = false; }
+    // The next field of width characters lies within the text; when it
+    // does not, the operation is cut there and the rest of the text is its.
+    bool has(int width)
+    {
+        if (!m_cut && m_pos + width <= m_text.size())
+            return true;
+        m_cut = true;
+        m_pos = std::max(m_pos, int(m_text.size()));
+        return false;
+    }
 
     uint32_t number()
     {
+        if (!has(2))
+            return 0;
         m_complete = m_complete && isField(m_text, m_pos, 2, 10);
         const uint32_t v = fieldNumber(m_text, m_pos, 2, 10);
         m_pos += 2;
@@ -142,20 +157,20 @@ public:
     }
     char byte()
     {
+        if (!has(2))
+            return 0;
         m_complete = m_complete && isField(m_text, m_pos, 2, 16);
         const char b = char(fieldNumber(m_text, m_pos, 2, 16));
         m_pos += 2;
         return b;
     }
-    // The count's bytes, zero where the text runs out.
+    // The count's bytes as far as the text holds them.
     QByteArray string()
     {
         const int count = int(number());
-        QByteArray bytes(count, '\0');
-        int i = 0;
-        for (; i < count && !atEnd(); ++i)
-            bytes[i] = byte();
-        m_complete = m_complete && i == count;
+        QByteArray bytes;
+        for (int i = 0; i < count && has(2); ++i)
+            bytes += byte();
         return bytes;
     }
 
@@ -163,6 +178,7 @@ private:
     const QString &m_text;
     int m_pos;
     bool m_complete = true;
+    bool m_cut = false;
 };
 
 // Reads the fields of an operation whose code has the sentence s.
@@ -198,13 +214,13 @@ void readFields(const OpSentence &s, FieldReader &in, Operation &op)
         const int length = uint8_t(in.byte());
         if (length % 2 != 0)
             in.refuse();
-        for (int i = 0; i < length; ++i)
+        for (int i = 0; i < length && in.has(2); ++i)
             (i % 2 == 0 ? op.first : op.second) += in.byte();
         break;
     }
     case Args::Prefixes:
         op.number = in.number();
-        for (uint32_t i = 0; i < op.number; ++i)
+        for (uint32_t i = 0; i < op.number && in.has(2); ++i)
             op.strings << in.string();
         break;
     }
@@ -263,12 +279,15 @@ QVector<Operation> readOperations(const QString &ops)
         op.letter = char(letter.unicode());
         const QChar digit = pos + 1 < ops.size() ? ops.at(pos + 1) : QChar();
         op.digit = char(digit.unicode() < 0x80 ? digit.unicode() : '?');
+        // The text ends after the letter: the code itself is cut.
+        op.cut = pos + 1 >= ops.size();
         pos += 2;
         if (const OpSentence *s = findSentence(letter, digit)) {
             FieldReader in(ops, pos);
             readFields(*s, in, op);
             op.known = true;
             op.complete = in.complete();
+            op.cut = in.cut();
             pos = in.pos();
         }
         op.end = std::min(pos, int(ops.size()));
@@ -279,6 +298,23 @@ QVector<Operation> readOperations(const QString &ops)
 
 QString explainOperation(const Operation &op, Rendering rendering)
 {
+    if (op.cut) {
+        // Only what the rule holds is told: a replacement's whole pairs,
+        // then that the rule ends inside the operation.
+        QString out;
+        if (op.known && op.is('E', '4')) {
+            const OpSentence *s = findSentence(QLatin1Char('E'), QLatin1Char('4'));
+            const char *pattern = rendering == Rendering::Quoted ? s->quoted : s->plain;
+            const int pairs = std::min(op.first.size(), op.second.size());
+            for (int i = 0; i < pairs; ++i)
+                out += fill(pattern, {rendered(op.first.mid(i, 1), rendering),
+                                      rendered(op.second.mid(i, 1), rendering)});
+        }
+        QString code(QLatin1Char(op.letter));
+        if (op.digit)
+            code += QLatin1Char(op.digit);
+        return out + fill(kCutOperation, {code});
+    }
     const OpSentence *s = op.known ? findSentence(QLatin1Char(op.letter), QLatin1Char(op.digit)) : nullptr;
     if (!s)
         return QString();
@@ -322,6 +358,12 @@ QString explainOperation(const Operation &op, Rendering rendering)
     }
     }
     return QString();
+}
+
+bool endsInCutOperation(const QString &ops)
+{
+    const QVector<Operation> operations = readOperations(ops);
+    return !operations.isEmpty() && operations.last().cut;
 }
 
 QString explainOperations(const QString &ops, Rendering rendering)

@@ -8,9 +8,10 @@
 //
 // Reading is forgiving, so that any text can be explained as far as it goes:
 // a letter outside "A" to "F" is skipped a character at a time, a code
-// without a sentence consumes only itself, a field that is not a number
-// reads as 0 and a field cut short by the end of the text reads as what is
-// left of it (missing string bytes are zero).
+// without a sentence consumes only itself and a field that is not a number
+// reads as 0. An operation that the end of the text cuts short (a code
+// without its digit, a field, a string's or a replacement's bytes not all
+// there) is told as cut: no byte that is not in the text is explained.
 #pragma once
 
 #include "core/model/config_item.h"
@@ -51,6 +52,7 @@ struct Operation
     int end = 0;                 // behind its last field, at most the text's length
     bool known = false;          // the code has a sentence
     bool complete = false;       // known, and its fields were read without help
+    bool cut = false;            // the text ends inside it (its code or a field)
     uint32_t number = 0;         // NN of "A3", "A4", "C1", "D1", "D2", "F2"; the prefix count of "F9"
     QByteArray first;            // the HH or STR; "E1": the first string; "E4": the old bytes
     QByteArray second;           // "E1": the second string; "E4": the new bytes
@@ -63,16 +65,26 @@ struct Operation
 // "A" to "F") is an operation of its own with letter 0; a code without a
 // sentence takes its two characters only. "E4" reads its pair-length field
 // in hexadecimal (as the builders write it) and that many pair bytes; an odd
-// length leaves the last old byte without a new one. The work is linear in
-// the length of ops: fields cut short at the end add at most 99 zero bytes
-// of a string or 255 zero pair bytes of "E4".
+// length leaves the last old byte without a new one. Where the text ends
+// inside an operation, it holds what was there and is `cut`. The work is
+// linear in the length of ops.
 QVector<Operation> readOperations(const QString &ops);
 
 // The sentence(s) of one operation, each ending in ";"; empty for an
 // operation without a sentence. "E4" explains every whole pair, then says
 // that an old byte left without a new one (an odd length) has no partner;
-// with no bytes at all it has no sentence.
+// with no bytes at all it has no sentence. A cut operation says that the
+// rule ends inside it (a cut "E4" after its whole pairs).
 QString explainOperation(const Operation &op, Rendering rendering);
+
+// Whether the last operation of ops is cut by the end of the text: codes
+// appended behind it would be read as its missing part.
+bool endsInCutOperation(const QString &ops);
+
+// The warning of the rule page when Append meets such a rule.
+constexpr char kCutRuleWarning[] =
+    "The rule ends inside an operation that is not whole: what is appended would "
+    "be read as its missing part. Clear the rule first.";
 
 // The sentences of the operations of ops, each ending in ";".
 QString explainOperations(const QString &ops, Rendering rendering);

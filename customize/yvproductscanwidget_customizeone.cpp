@@ -43,6 +43,7 @@ yvProductScanWidget_CustomizeOne::yvProductScanWidget_CustomizeOne(const QString
     for (int k = 0; k < kRuleSlots; ++k) {
         m_ruleTexts << QString();
         m_ruleExplanations << QString();
+        m_unsent << false;
     }
     if (!m_item)
         return;
@@ -294,8 +295,13 @@ void yvProductScanWidget_CustomizeOne::slot_changeConfig()
                 return;
             }
         }
+        // A Code ID or length the user chose changes the rule's head.
+        const int i = formatIndex();
+        const QString before = m_ruleTexts.at(i);
         m_headDirty = true;
         _subCreateFormatHead();
+        if (position != kFormatIdRow && m_ruleTexts.at(i) != before)
+            m_unsent[i] = true;
         return;
     }
     if (position == 0) {
@@ -405,6 +411,16 @@ void yvProductScanWidget_CustomizeOne::slot_appendButtonClick()
 {
     if (!isBuilt())
         return;
+    // Behind an operation that the rule cuts short, whatever is appended
+    // would be read as that operation's missing fields (a replacement's
+    // pairs, a string's bytes): nothing is appended, and the groups keep
+    // their values.
+    if (endsInCutOperation(ruleOperations(m_ruleTexts.at(formatIndex())))) {
+        QMessageBox::warning(this, yvSVC_translate(m_item->name),
+                             yvSVC_translate(QString::fromLatin1(kCutRuleWarning)), QMessageBox::Ok,
+                             QMessageBox::NoButton);
+        return;
+    }
     // In group order; a group whose mode row is at its default is off.
     using Builder = void (yvProductScanWidget_CustomizeOne::*)();
     const Builder builders[] = {
@@ -495,6 +511,7 @@ void yvProductScanWidget_CustomizeOne::_subAppendCommand(int groupIndex, const Q
         return;
     m_appending = true;
     m_ruleTexts[i] += opCodes;
+    m_unsent[i] = true;
     if (m_newLayout && !explanation.isEmpty())
         m_ruleExplanations[i] += explanation + QLatin1Char(';');
     // The group is switched off: its rows return to their values.
@@ -509,12 +526,15 @@ void yvProductScanWidget_CustomizeOne::slot_resetButtonClick()
     if (!isBuilt())
         return;
     const int i = formatIndex();
+    const QString before = m_ruleTexts.at(i);
     // The rule becomes its head alone (rebuilt below from the head rows).
     m_ruleTexts[i] = m_ruleTexts.at(i).startsWith(QLatin1String(kRuleTag)) ? m_ruleTexts.at(i).left(kHeadLength)
                                                                            : QString();
     m_ruleExplanations[i].clear();
     m_headDirty = true;
     _subCreateFormatHead();
+    if (m_ruleTexts.at(i) != before)
+        m_unsent[i] = true;
     m_item->changed = 0;
     emit signal_changeConfig();
 }
@@ -538,6 +558,54 @@ void yvProductScanWidget_CustomizeOne::slot_createCustomCmd()
     m_item->newValue.bytes = m_ruleTexts.at(i).toLatin1();
     m_item->changed = 1;
     m_lastFormatIndex = i;
+    // The record holds it now.
+    m_unsent[i] = false;
+}
+
+yvProductScanWidget_CustomizeOne::UnsentRules yvProductScanWidget_CustomizeOne::unsentRules() const
+{
+    UnsentRules rules;
+    if (!isBuilt())
+        return rules;
+    for (int k = 0; k < kRuleSlots; ++k) {
+        if (!m_unsent.at(k))
+            continue;
+        rules.indexes << k;
+        rules.texts << m_ruleTexts.at(k);
+        rules.explanations << m_ruleExplanations.at(k);
+    }
+    rules.formatIndex = formatIndex();
+    return rules;
+}
+
+bool yvProductScanWidget_CustomizeOne::keepUnsentRules(const UnsentRules &rules)
+{
+    if (rules.isEmpty())
+        return true;
+    if (!isBuilt())
+        return false;
+    for (int n = 0; n < rules.indexes.size(); ++n) {
+        const int k = rules.indexes.at(n);
+        if (k < 0 || k >= kRuleSlots)
+            continue;
+        m_ruleTexts[k] = rules.texts.value(n);
+        m_ruleExplanations[k] = rules.explanations.value(n);
+        m_unsent[k] = true;
+    }
+    // The page goes on at the rule the user was building.
+    const int slot = rules.indexes.contains(rules.formatIndex) ? rules.formatIndex : formatIndex();
+    yvControl_ItemConfiguration *format = _subRow(formatGroupIndex(m_newLayout), kFormatIdRow);
+    ConfigItemValue &formats = format->item()->defaultValue;
+    formats.selected = int32_t(listValue(formats, slot));
+    format->slot_Restore();
+    if (m_ruleTexts.at(formatIndex()).size() >= kHeadLength) {
+        _subSyncHeadRows();
+        _subShowCommand();
+    } else {
+        m_headDirty = true;
+        _subCreateFormatHead();
+    }
+    return true;
 }
 
 void yvProductScanWidget_CustomizeOne::slot_updateValue()

@@ -26,7 +26,15 @@
 //   in its Format ID's slot, with that Format ID chosen;
 // - a page opened on a record whose read answer was longer than the record
 //   keeps (`rawReplyCut`) shows only a note that the device's rules could
-//   not be read whole: no rows, nothing to hand over.
+//   not be read whole: no rows, nothing to hand over;
+// - a rule the user changed on the page (Append, Clear, its head) and did
+//   not hand over since lives only in the page: the editor takes it from
+//   the page it replaces after a re-read or a write (unsentRules) and gives
+//   it to the page it builds in its place (keepUnsentRules), so that it
+//   stays in its slot over what was read.
+//
+// Append is refused, with a warning, behind an operation that the rule
+// cuts short: the appended codes would be read as its missing fields.
 #pragma once
 
 #include "customize/customize_frame.h"
@@ -74,6 +82,23 @@ public:
     // The note a page shows in place of its rows when the device's rules
     // could not be read whole; null on every other page.
     QLabel *unreadNote() const { return m_unreadNote; }
+
+    // The rules of the slots the user changed and did not hand over since,
+    // with their explanations, and the Format ID slot chosen.
+    struct UnsentRules
+    {
+        QVector<int> indexes; // rule slots 0 to 3
+        QStringList texts;
+        QStringList explanations;
+        int formatIndex = 0;
+        bool isEmpty() const { return indexes.isEmpty(); }
+    };
+    UnsentRules unsentRules() const;
+    // Puts them in their slots of this page (still unsent) and chooses the
+    // slot that was chosen when it is one of them. False when there was
+    // something to keep and this page has no rules to keep it in (it was
+    // not built).
+    bool keepUnsentRules(const UnsentRules &rules);
 
 public slots:
     // Withdraws a handed-over rule: clears the record's `changed` flag.
@@ -140,6 +165,8 @@ private:
 
     QStringList m_ruleTexts;
     QStringList m_ruleExplanations;
+    // Per slot: changed by the user and not handed over since.
+    QVector<bool> m_unsent;
     bool m_headDirty = true;
     bool m_buildingHead = false;
     int m_lastFormatIndex = -1;

@@ -3,7 +3,12 @@
 // ms), collects the device's image packet (device/image_packet.h) and
 // decodes it into the requester's image record; every further chunk of the
 // packet must follow within 2000 ms. One capture per posting; the result
-// goes out as signal_noityImageResult(0 or 1, the request's image path).
+// goes out as signal_noityImageResult(0 or 1, the request's image path),
+// also (as 1) when another mode cuts the capture short, so that the
+// requester knows the engine has let go of its record.
+//
+// Image progress, shared with mode 6: signal_noityImageProgress as an image
+// grows.
 #include "core/logger.h"
 #include "device/image_packet.h"
 #include "device/protocol_parser.h"
@@ -35,6 +40,27 @@ yvSVC_protocolParser::ImagePosting yvSVC_protocolParser::takeImagePosting()
     p.path = m_imagePath;
     p.record = m_imageInfo;
     return p;
+}
+
+void yvSVC_protocolParser::beginImageProgress(const QString &path)
+{
+    m_progressPath = path;
+    m_progressReceived = 0;
+    m_progressTick = platform::tickCount();
+}
+
+void yvSVC_protocolParser::reportImageProgress(uint32_t received, uint32_t total)
+{
+    if (received <= m_progressReceived)
+        return;
+    // A thousandth more, or a while since the last signal.
+    const uint64_t step = total / 1000;
+    if (received < total && received - m_progressReceived <= step &&
+        platform::ticksSince(m_progressTick) < kImageProgressMs)
+        return;
+    m_progressReceived = received;
+    m_progressTick = platform::tickCount();
+    emit signal_noityImageProgress(received, total, m_progressPath);
 }
 
 void yvSVC_protocolParser::endImageTask(uint32_t mode, uint64_t posting)
@@ -88,11 +114,17 @@ void yvSVC_protocolParser::_sub_RunMode_CaptureImage()
         endImageTask(eRunMode_CaptureImage, posting.posting);
         return;
     }
+    beginImageProgress(posting.path);
     bool headFound = false;
     int32_t packetLength = kImagePacketIncomplete;
     for (;;) {
-        if (stopping() || !isMode(eRunMode_CaptureImage))
+        if (stopping())
             break;
+        if (!isMode(eRunMode_CaptureImage)) {
+            YV_LOG(3, "the capture was cut short by another mode");
+            emit signal_noityImageResult(1, posting.path);
+            break;
+        }
         if (linkLost() || int32_t(platform::tickCount() - deadline) >= 0) {
             YV_LOG(2, "no complete image packet before the time limit");
             emit signal_noityImageResult(1, posting.path);
@@ -139,6 +171,9 @@ void yvSVC_protocolParser::_sub_RunMode_CaptureImage()
             emit signal_noityImageResult(ok ? 0 : 1, posting.path);
             break;
         }
+        const uint32_t held = m_bufferLength;
+        lock.unlock();
+        reportImageProgress(held, uint32_t(packetLength));
     }
     endImageTask(eRunMode_CaptureImage, posting.posting);
 }

@@ -72,10 +72,12 @@ void yvSVC_protocolParser::_sub_JXPicture_RunPreview()
         int ok = 0;
         if (!posting.record) {
             YV_LOG(2, "a picture without an image record is refused");
-        } else if (_sub_JX_EnterCommandMode(eRunMode_Preview)) {
-            ok = _sub_JXPicture_GetImageSize(eRunMode_Preview, posting.record) &&
-                 _sub_JXPicture_SendGetImageCommod(eRunMode_Preview, 0, posting.record);
-            _sub_JX_ExitCommandMode(eRunMode_Preview);
+        } else {
+            beginImageProgress(posting.path);
+            ok = inCommandMode(eRunMode_Preview, 1, [&] {
+                return _sub_JXPicture_GetImageSize(eRunMode_Preview, posting.record) &&
+                       _sub_JXPicture_SendGetImageCommod(eRunMode_Preview, 0, posting.record);
+            });
         }
         if (!stopping())
             emit signal_noityImageResult(ok ? 0 : 1, posting.path);
@@ -89,14 +91,25 @@ void yvSVC_protocolParser::_sub_JXPicture_RunPreview()
     endImageTask(eRunMode_Preview, posting.posting);
 }
 
+int yvSVC_protocolParser::inCommandMode(uint32_t mode, int tries, const std::function<int()> &work)
+{
+    bool tried = false;
+    int entered = 0;
+    for (int i = 0; i < tries && !entered && modeGoesOn(mode); ++i) {
+        tried = true;
+        entered = _sub_JX_EnterCommandMode(mode);
+    }
+    const int result = entered ? work() : 0;
+    if (tried)
+        _sub_JX_ExitCommandMode(mode);
+    return result;
+}
+
 void yvSVC_protocolParser::runLivePreview()
 {
-    bool debugOn = false;
-    if (_sub_JX_EnterCommandMode(eRunMode_Preview)) {
-        debugOn = _sub_JX_DebugOn(eRunMode_Preview);
-        _sub_JX_ExitCommandMode(eRunMode_Preview);
-        emptyBuffer();
-    }
+    const bool debugOn =
+        inCommandMode(eRunMode_Preview, 1, [&] { return _sub_JX_DebugOn(eRunMode_Preview); });
+    emptyBuffer();
 
     while (debugOn && modeGoesOn(eRunMode_Preview) && m_subMode.load() != kSubModeStop) {
         receiveStep();
@@ -109,10 +122,12 @@ void yvSVC_protocolParser::runLivePreview()
         // The frame goes to the record and path of the latest posting.
         const ImagePosting frame = takeImagePosting();
         int ok = 0;
-        if (!frame.record)
+        if (!frame.record) {
             YV_LOG(2, "a preview frame without an image record is not fetched");
-        else
+        } else {
+            beginImageProgress(frame.path);
             ok = _sub_JXPicture_SendGetImageCommod(eRunMode_Preview, uint32_t(length), frame.record);
+        }
 
         // Waiting from here on; a stop posted meanwhile stays a stop.
         uint32_t seen = m_subMode.load();
@@ -138,13 +153,7 @@ void yvSVC_protocolParser::runLivePreview()
     // answered by the prompt alone.
     if (debugOn && !stopping()) {
         pauseInMode(kAnyMode, kPictureQuietMs);
-        bool entered = false;
-        for (int i = 0; i < 2 && !entered && modeGoesOn(kAnyMode); ++i)
-            entered = _sub_JX_EnterCommandMode(kAnyMode);
-        if (entered) {
-            _sub_JX_DebugOff(kAnyMode);
-            _sub_JX_ExitCommandMode(kAnyMode);
-        }
+        inCommandMode(kAnyMode, 2, [&] { return _sub_JX_DebugOff(kAnyMode); });
     }
     if (stopping())
         return;
@@ -341,7 +350,7 @@ int yvSVC_protocolParser::receivePictureXmodem(uint32_t mode, uint32_t length)
     while (modeGoesOn(mode)) {
         if (int32_t(platform::tickCount() - deadline) >= 0) {
             YV_LOG(3, "receive data failed!");
-            return 0;
+            break;
         }
         const int pending = m_transport->waitData();
         if (pending > 0 && have < sizeof area) {
@@ -408,9 +417,15 @@ int yvSVC_protocolParser::receivePictureXmodem(uint32_t mode, uint32_t length)
         ++expected;
         m_transport->write(&ack, 1);
         deadline = platform::tickCount() + blockWait;
+        // The last block's fill is no part of the picture.
+        reportImageProgress(std::min(held, length), length);
         pauseInMode(mode, m_pictureAckPauseMs.load());
     }
-    if (stopping())
+    // Cut short by a stop, another posting or the block time-out: the
+    // device's sender is told, so that it is back at its prompt and takes
+    // the DC2 that follows as the command, not as a stray byte of the
+    // transfer.
+    if (!linkLost())
         cancelPicture(kAnyMode);
     return 0;
 }
@@ -426,20 +441,25 @@ int yvSVC_protocolParser::receivePictureHid(uint32_t mode, uint32_t length)
         const int pending = m_transport->waitData();
         if (pending <= 0)
             continue;
-        std::lock_guard<std::mutex> lock(m_bufferMutex);
-        // Whole reports' worth at a time; the last bytes of the picture
-        // also when fewer.
-        if (uint32_t(pending) < kPictureHidChunk && m_bufferLength + uint32_t(pending) < length)
-            continue;
-        const uint32_t want = std::min(uint32_t(pending), length - m_bufferLength);
-        const int got = m_transport->read(m_buffer.data() + m_bufferLength, want);
-        if (got <= 0)
-            continue;
-        m_bufferLength += uint32_t(got);
-        m_buffer[m_bufferLength] = 0;
+        uint32_t held = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_bufferMutex);
+            // Whole reports' worth at a time; the last bytes of the picture
+            // also when fewer.
+            if (uint32_t(pending) < kPictureHidChunk && m_bufferLength + uint32_t(pending) < length)
+                continue;
+            const uint32_t want = std::min(uint32_t(pending), length - m_bufferLength);
+            const int got = m_transport->read(m_buffer.data() + m_bufferLength, want);
+            if (got <= 0)
+                continue;
+            m_bufferLength += uint32_t(got);
+            m_buffer[m_bufferLength] = 0;
+            held = m_bufferLength;
+        }
         deadline = platform::tickCount() + kPictureHidIdleMs;
-        if (m_bufferLength >= length)
+        if (held >= length)
             return 1;
+        reportImageProgress(held, length);
     }
     if (stopping())
         cancelPicture(kAnyMode);

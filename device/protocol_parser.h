@@ -21,7 +21,8 @@
 // the requester's record (signal_noityImageResult). Mode 6 fetches a single
 // picture from an STX/ETX device through its command mode, or runs the live
 // preview, one signal_noityImageResult per frame and signal_exitPreview at
-// its end.
+// its end. While an image arrives, signal_noityImageProgress tells how much
+// of it is in, so that a requester's time limit can follow the transfer.
 //
 // A device that goes away (the transport reports a link error) ends the
 // command in progress and every queued one with its mode's failure signal,
@@ -168,6 +169,11 @@ signals:
     void signal_changeBatterValue(int level);
     void signal_noityUpdateProessBar(int code, QString text);
     void signal_noityImageResult(u32_t code, QString path);
+    // Bytes of the image for path received so far, of its total; sent as
+    // the image grows (for each thousandth of it, and for any growth once
+    // kImageProgressMs have passed since the last one), never after the
+    // image's result.
+    void signal_noityImageProgress(u32_t received, u32_t total, QString path);
     void signal_exitPreview();
     // The device went away (the transport's link error, negative).
     void signal_linkError(int code);
@@ -442,6 +448,9 @@ public:
     static constexpr uint32_t kCaptureFirstWaitMs = 2000;
     static constexpr uint32_t kCaptureLongWaitMs = 20000;
     static constexpr uint32_t kCaptureGapMs = 2000;
+    // The longest time an image that still grows goes without a progress
+    // signal (a smaller growth than a thousandth waits that long at most).
+    static constexpr uint32_t kImageProgressMs = 500;
 
     // Mode 6: the waits of the command-mode items, the pause after each
     // acknowledged picture block and after a cancel, the idle limit of a
@@ -476,6 +485,11 @@ private:
         _simageInfo *record = nullptr;
     };
     ImagePosting takeImagePosting();
+    // Progress of the image being received for path: begun for each image,
+    // reported as it grows (signal_noityImageProgress when it has grown by
+    // a thousandth of total, or kImageProgressMs after the last one).
+    void beginImageProgress(const QString &path);
+    void reportImageProgress(uint32_t received, uint32_t total);
     // The end of an image task: normal reading, then idle until another
     // posting, the buffer emptied.
     void endImageTask(uint32_t mode, uint64_t posting);
@@ -486,6 +500,11 @@ private:
     // or a lost device ends them).
     void _sub_JXPicture_RunPreview();
     void runLivePreview();
+    // Runs `work` in the device's command mode (up to `tries` entries until
+    // one gets the prompt) and returns its result, 0 when no entry got it.
+    // DC2 follows whenever DC3 went out, also when the entry was cut short
+    // or its prompt never came: the device may have taken DC3 all the same.
+    int inCommandMode(uint32_t mode, int tries, const std::function<int()> &work);
     // Finds a complete live-frame announcement at the front of the held
     // bytes (dropping what cannot be one): its image length, else -1.
     int64_t takeAnnouncement();
@@ -505,4 +524,7 @@ private:
     bool isComPort() const;
 
     std::atomic<uint32_t> m_pictureAckPauseMs{kPictureAckPauseMs};
+    QString m_progressPath;
+    uint32_t m_progressReceived = 0;
+    uint32_t m_progressTick = 0;
 };

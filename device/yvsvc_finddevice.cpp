@@ -451,7 +451,11 @@ bool yvSVC_findDevice::dataAnalysisEntry(const uint8_t *command, uint32_t length
 
     uint8_t buffer[kReplyCapacity + 1] = {};
     uint32_t used = 0;
-    uint32_t searched = 0; // the length of the buffer last searched past its front
+    // Bytes at the front of the buffer that made no reply by themselves when
+    // they were searched (after a silence, or in a full buffer): stray bytes,
+    // or the start of a reply still arriving.
+    uint32_t kept = 0;
+    bool fresh = false; // bytes came in since the buffer was last searched
     const uint32_t start = platform::tickCount();
     uint32_t lastReception = start;
     Analysis outcome = Analysis::Pending;
@@ -474,29 +478,50 @@ bool yvSVC_findDevice::dataAnalysisEntry(const uint8_t *command, uint32_t length
                 used += uint32_t(n);
                 buffer[used] = 0;
                 lastReception = platform::tickCount();
+                fresh = true;
             }
         }
         if (used == 0)
             continue;
+        m_failureNote = FailureNote::None;
         outcome = analyse(command, length, kind, buffer, used);
-        if (outcome == Analysis::Pending && used > 1 && used != searched &&
-            platform::ticksSince(lastReception) > kStaleByteMs) {
-            // Silence after bytes that make no reply: stray bytes may stand
-            // before one. The bytes are dropped up to where a reply is made;
-            // a reply still arriving (a pause inside it) keeps all of them.
-            searched = used;
-            for (uint32_t skip = 1; skip < used; ++skip) {
-                outcome = analyse(command, length, kind, buffer + skip, used - skip);
-                if (outcome != Analysis::Pending)
-                    break;
+        if (outcome == Analysis::Failed && kept > 0) {
+            // Kept bytes stand in front, and the failure may be theirs: an
+            // "x" in stray text splits an info answer into too many fields.
+            // The reply may begin at a later offset.
+            const FailureNote own = m_failureNote;
+            outcome = searchPast(command, length, kind, buffer, used, kept);
+            if (outcome == Analysis::Pending) {
+                outcome = Analysis::Failed;
+                m_failureNote = own;
             }
-            if (outcome == Analysis::Pending && used >= kReplyCapacity) {
-                // A full buffer of noise: the oldest byte makes room.
-                std::memmove(buffer, buffer + 1, used - 1);
-                --used;
-                buffer[used] = 0;
+        } else if (outcome == Analysis::Pending && used > 1 && fresh &&
+                   (used >= kReplyCapacity || platform::ticksSince(lastReception) > kStaleByteMs)) {
+            // Silence after bytes that make no reply, or no room for more:
+            // stray bytes may stand before one. Every later offset is tried;
+            // a reply still arriving (a pause inside it) keeps all bytes.
+            fresh = false;
+            outcome = searchPast(command, length, kind, buffer, used, kept);
+            if (outcome == Analysis::Pending) {
+                kept = used;
+                if (used >= kReplyCapacity) {
+                    // A full buffer of noise: its older half makes room for
+                    // what is still coming, so that a backlog larger than
+                    // the buffer is worked through within the limit. The
+                    // newer half is kept: a reply may have begun in it.
+                    const uint32_t drop = used / 2;
+                    std::memmove(buffer, buffer + drop, used - drop);
+                    used -= drop;
+                    kept -= drop;
+                    buffer[used] = 0;
+                }
             }
         }
+        // Why an analysis failed is logged once, when it ends the wait.
+        if (outcome == Analysis::Failed && m_failureNote == FailureNote::Command)
+            YV_LOG(4, "cmd error!");
+        else if (outcome == Analysis::Failed && m_failureNote == FailureNote::InfoFields)
+            YV_LOG(1, "Device get info data error!");
     }
     if (kind == kProtocolStx)
         transport->setChecksumMode(0);
@@ -518,6 +543,21 @@ yvSVC_findDevice::Analysis yvSVC_findDevice::analyse(const uint8_t *command, uin
     }
 }
 
+yvSVC_findDevice::Analysis yvSVC_findDevice::searchPast(const uint8_t *command, uint32_t length, int kind,
+                                                        const uint8_t *reply, uint32_t replyLength,
+                                                        uint32_t kept)
+{
+    for (uint32_t skip = 1; skip < replyLength; ++skip) {
+        m_failureNote = FailureNote::None;
+        const Analysis outcome = analyse(command, length, kind, reply + skip, replyLength - skip);
+        // A failure that begins inside the kept bytes may be theirs; one
+        // that begins after them is the reply's own.
+        if (outcome == Analysis::Answered || (outcome == Analysis::Failed && skip >= kept))
+            return outcome;
+    }
+    return Analysis::Pending;
+}
+
 yvSVC_findDevice::Analysis yvSVC_findDevice::analyseText(const uint8_t *command, uint32_t length,
                                                          const uint8_t *reply, uint32_t replyLength)
 {
@@ -530,7 +570,7 @@ yvSVC_findDevice::Analysis yvSVC_findDevice::analyseText(const uint8_t *command,
     }
     yvList *sent = yvCmd_parseReply(command, int32_t(length));
     if (!sent || yvList_isEmpty(sent)) {
-        YV_LOG(4, "cmd error!");
+        m_failureNote = FailureNote::Command;
         yvCmd_freeList(&answer);
         yvCmd_freeList(&sent);
         return Analysis::Failed;
@@ -626,7 +666,7 @@ yvSVC_findDevice::Analysis yvSVC_findDevice::analyseStx(const uint8_t *command, 
     if (contains(command, length, "info") && contains(reply, replyLength, kTextPrompt)) {
         const QStringList fields = deviceText(reply, replyLength).split(QLatin1Char('x'), Qt::KeepEmptyParts);
         if (fields.size() != 6) {
-            YV_LOG(1, "Device get info data error!");
+            m_failureNote = FailureNote::InfoFields;
             return Analysis::Failed;
         }
         const QString &firmware = fields[3];

@@ -110,6 +110,13 @@ private:
         Answered,
         Failed,
     };
+    // What made the last analysis fail, logged once the failure ends a wait.
+    enum class FailureNote
+    {
+        None,
+        Command,    // the probe command itself does not parse
+        InfoFields, // an info answer of another number of fields than six
+    };
 
     void init(int32_t portType, const QString &port);
     uint32_t searchHid();
@@ -118,10 +125,20 @@ private:
     AttemptResult attemptGroup(ProbeGroup &group, bool behindDongle, bool hid);
     bool send(const ProbeCommand &command);
     // Waits for and analyses the reply to the command just written. False
-    // when the reply was recognised; true on failure or time-out.
+    // when the reply was recognised; true on failure or time-out. Stray
+    // bytes before a reply are looked past: after a silence of more than
+    // 50 ms, or when the 1,024-byte buffer is full, every later offset is
+    // tried; the bytes searched then are kept (a reply may have begun in
+    // them), and a failure while they stand in front is looked past too. A
+    // full buffer of noise gives up its older half for what is still coming.
     bool dataAnalysisEntry(const uint8_t *command, uint32_t length, int kind, int timeoutMs);
     Analysis analyse(const uint8_t *command, uint32_t length, int kind, const uint8_t *reply,
                      uint32_t replyLength);
+    // Analyses the reply from each later offset in turn: the first answer
+    // found, or a failure that begins at or past the kept bytes (one that
+    // begins inside them may be theirs and is looked past); else Pending.
+    Analysis searchPast(const uint8_t *command, uint32_t length, int kind, const uint8_t *reply,
+                        uint32_t replyLength, uint32_t kept);
     Analysis analyseText(const uint8_t *command, uint32_t length, const uint8_t *reply, uint32_t replyLength);
     Analysis analyseBinary(const uint8_t *command, uint32_t length, const uint8_t *reply,
                            uint32_t replyLength);
@@ -137,6 +154,7 @@ private:
     QMap<QString, QString> m_infoMap;
     std::atomic<yvCommuClass *> m_transport{nullptr};
     RunConfig m_runConfig;
+    FailureNote m_failureNote = FailureNote::None; // finder's thread only
 
     std::mutex m_waitMutex;
     std::condition_variable m_waitCondition;

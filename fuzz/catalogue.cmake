@@ -3,6 +3,3 @@
 # saved configurations chosen by the user.
 tolvane_add_fuzzer(fuzz_description SOURCES fuzz_description.cpp LIBS tolvane_model CORPUS description)
 tolvane_add_fuzzer(fuzz_saved_config SOURCES fuzz_saved_config.cpp LIBS tolvane_model CORPUS saved_config)
-
-# Coverage feedback from the library under test, not only from the harness.
-target_compile_options(tolvane_model PRIVATE -fsanitize=fuzzer-no-link)

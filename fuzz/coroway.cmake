@@ -1,3 +1,2 @@
 # Coroway's manual reader.
 tolvane_add_fuzzer(fuzz_coroway_manual SOURCES fuzz_coroway_manual.cpp LIBS tolvane_coroway CORPUS coroway_manual)
-target_compile_options(tolvane_coroway PRIVATE -fsanitize=fuzzer-no-link)

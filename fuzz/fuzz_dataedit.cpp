@@ -121,9 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
     const QString text = QString::fromLatin1(bytes);
 
-    // Fields cut short at the end add at most 127 pairs of "E4" or 99
-    // string bytes, zero bytes each shown as three characters; every other
-    // sentence is a bounded multiple of the characters it explains.
+    // Every sentence is a bounded multiple of the characters it explains:
+    // an operation cut short by the end of the text is told as cut, none
+    // of its missing bytes explained.
     const int bound = 100 * int(size) + 4096;
     if (dataedit::translateOperations(text).size() > bound)
         abort();

@@ -1,4 +1,2 @@
 # The builders of write commands and setting-code texts over random item sets.
 tolvane_add_fuzzer(fuzz_generator SOURCES fuzz_generator.cpp LIBS tolvane_devicegen CORPUS generator)
-# Coverage feedback from the builders, not only from the harness.
-target_compile_options(tolvane_devicegen PRIVATE -fsanitize=fuzzer-no-link)

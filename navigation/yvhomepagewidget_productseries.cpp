@@ -1,6 +1,7 @@
 #include "navigation/yvhomepagewidget_productseries.h"
 
 #include "controls/accessible_controls.h"
+#include "controls/scaling.h"
 #include "core/model/analysis_json.h"
 #include "core/translations.h"
 
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <QVariant>
 
@@ -28,7 +31,9 @@ const char *const kFrameStyle = "#orangeWidget {    border: 2px solid #EF8200;}"
 const char *const kDetailLabelStyle =
     "QLabel {    color: white;    background-color: #012B49;    font-family: \"%1\";    font-weight: bold;}";
 // A chosen row keeps dark text: the style's own selection colours drew it
-// white on a pale box, that is blank.
+// white on a pale box, that is blank. kItemPadding is the rows' padding in
+// this style sheet.
+constexpr int kItemPadding = 10;
 const char *const kListStyle =
     "QListWidget {    border: none;    background-color: white;}QListWidget::item {  "
     "  border-bottom: 1px solid #ccc;    padding: 10px;    font-family: \"%1\";    "
@@ -37,6 +42,25 @@ const char *const kListStyle =
 const char *const kTileStyle = "QPushButton {    border: none;}";
 const char *const kCaptionStyle = "QLabel {    color: #5A5B5E;    background-color: white;    font-family: "
                                   "\"%1\";    font-weight: bold;    border: none;}";
+
+// Measures a variant's row at the width its text is drawn in. The style
+// sheet's padding narrows the text when the row is painted but not when the
+// view asks for the row's height, so a name that fits the row's width but
+// not the narrower text got one line and was painted cut off ("Larkspur …")
+// instead of on two.
+class VariantRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem text(option);
+        if (text.rect.isValid())
+            text.rect.setWidth(std::max(1, text.rect.width() - 2 * kItemPadding));
+        return QStyledItemDelegate::sizeHint(text, index);
+    }
+};
 
 } // namespace
 
@@ -92,6 +116,11 @@ yvHomePageWidget_productSeries::yvHomePageWidget_productSeries(const QString &se
     m_detailLabel = new QLabel(m_detail);
     m_detailLabel->setStyleSheet(yvhome::styled(kDetailLabelStyle));
     m_detailLabel->setProperty("fontSize", 12);
+    // Variants of one product often differ only at the end of their names
+    // ("Larkspur L100", "Larkspur L100 HD"): the label and the list wrap a
+    // long name instead of cutting it off, and a word that no line can hold
+    // loses its middle, not its end.
+    m_detailLabel->setWordWrap(true);
     m_list = new QListWidget(m_detail);
     m_list->setStyleSheet(yvhome::styled(kListStyle));
     m_list->setProperty("fontSize", 12);
@@ -99,6 +128,9 @@ yvHomePageWidget_productSeries::yvHomePageWidget_productSeries(const QString &se
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_list->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    m_list->setWordWrap(true);
+    m_list->setTextElideMode(Qt::ElideMiddle);
+    m_list->setItemDelegate(new VariantRowDelegate(m_list));
     connect(m_list, &QListWidget::itemClicked, this, &yvHomePageWidget_productSeries::slot_listWidgetClickHandle);
     // Assistive tools press a variant as a click does.
     controlaccess::attachRowList(m_list);
@@ -165,6 +197,7 @@ void yvHomePageWidget_productSeries::slot_productClickHandle()
             return;
         }
         m_detailOpened = true;
+        m_detailName = name;
         m_detailLabel->setText(name);
         // The label above names the list for assistive tools.
         m_list->setAccessibleName(name);
@@ -231,7 +264,6 @@ void yvHomePageWidget_productSeries::refreshSeriesLayout()
     if (m_detailOpened) {
         m_columns = yvhome::columnsFor(3 * pageWidth / 4 - 80, cell);
         detailWidth = pageWidth / 4;
-        m_detailLabel->setFixedHeight(QFontMetrics(m_detailLabel->font()).height() + 20);
     } else {
         m_columns = yvhome::columnsFor(pageWidth - 80, cell);
     }
@@ -245,9 +277,44 @@ void yvHomePageWidget_productSeries::refreshSeriesLayout()
         m_detailLabel->setFixedWidth(detailWidth);
         m_list->setFixedWidth(detailWidth);
     }
+    if (m_detailOpened)
+        _subFitDetailNames(detailWidth > 0 ? detailWidth : m_detailLabel->width());
     // The page asks only for one column: a narrower window gets fewer
     // columns instead of a page that cannot shrink.
     setMinimumWidth(80 + cell + (m_detailOpened ? 100 : 0));
+}
+
+void yvHomePageWidget_productSeries::_subFitDetailNames(int width)
+{
+    // The label: the product's name wrapped at its spaces when every word
+    // fits a line, else on one line without its middle. A name that does not
+    // stand on one line carries itself whole as tool tip; assistive tools
+    // read it whole in any case.
+    const QFontMetrics label(m_detailLabel->font());
+    const int room = std::max(1, width);
+    const bool wraps = controlscale::longestWordAdvance(label, m_detailName) <= room;
+    const QString shown = wraps ? m_detailName : label.elidedText(m_detailName, Qt::ElideMiddle, room);
+    m_detailLabel->setText(shown);
+    m_detailLabel->setToolTip(label.horizontalAdvance(m_detailName) > room ? m_detailName : QString());
+    m_detailLabel->setAccessibleName(m_detailName);
+    const int textHeight =
+        wraps ? controlscale::wrappedTextHeight(m_detailLabel->font(), shown, room) : label.height();
+    m_detailLabel->setFixedHeight(textHeight + 20);
+
+    // The list's rows: the view wraps and elides by itself; a row whose name
+    // needs more than one line of what is left beside the item's padding,
+    // the style's text margins and a scroll bar gets it whole as tool tip.
+    QFont itemFont = m_list->font();
+    itemFont.setBold(true);
+    const QFontMetrics item(itemFont);
+    const QStyle *style = m_list->style();
+    const int itemRoom = width - 2 * kItemPadding -
+                         2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_list) + 1) -
+                         style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
+    for (int row = 0; row < m_list->count(); ++row) {
+        QListWidgetItem *variant = m_list->item(row);
+        variant->setToolTip(item.horizontalAdvance(variant->text()) > itemRoom ? variant->text() : QString());
+    }
 }
 
 void yvHomePageWidget_productSeries::_subSetTexts()

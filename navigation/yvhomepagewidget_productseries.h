@@ -70,12 +70,16 @@ private:
     void refreshSeriesLayout();
     void _subSetTexts();
     void _subSetFonts();
+    // Fits the detail label and the list's rows to the panel's width so that
+    // every variant's name stays whole or tells itself apart.
+    void _subFitDetailNames(int width);
 
     yvSVC_analysisJson *m_model = nullptr;
     QString m_seriesName;
     int m_lastProductType = 0;
     QVector<_sSeriesProductInfo *> m_products;
     bool m_detailOpened = false;
+    QString m_detailName; // the product whose variants the list shows
     float m_zoom = 1.0f;
     float m_dpi = 96.0f;
     QSize m_lastSize{0, 0};

@@ -25,6 +25,16 @@ constexpr int kNavigationMinWidth = 330;
 constexpr int kEditorMinWidth = 500;
 constexpr int kChangesMinWidth = 360;
 
+// The box at the end of a read that left parameters without a device value
+// (untranslated): its title, the sentence for programming mode not
+// entered, the heading of the list (%1: how many), and the offer to read
+// again.
+constexpr char kReadTitle[] = "Read device configuration";
+constexpr char kReadEntryFailed[] =
+    "The device did not enter programming mode, so its configuration was not read.";
+constexpr char kReadNotRead[] = "%1 parameters were not read and hold no device value:";
+constexpr char kReadAgain[] = "Read the device configuration again?";
+
 // When the page posts requests of its own.
 enum class Occasion
 {

@@ -14,17 +14,6 @@
 
 namespace writeplan {
 
-namespace {
-
-bool isLongText(const _sDeviceConfigItemInfo &item)
-{
-    const QStringList first = textCommandIdsFirst();
-    const QStringList second = textCommandIdsSecond();
-    return item.cmd == first.first() || item.cmd == second.first();
-}
-
-} // namespace
-
 QVector<KindedConfigItem> changedItems(const QVector<ItemSet> &sets)
 {
     QVector<KindedConfigItem> out;
@@ -48,20 +37,9 @@ QVector<KindedConfigItem> changedItems(const QVector<ItemSet> &sets)
 
 bool commandCarriesValue(int protocolKind, const _sDeviceConfigItemInfo &item)
 {
-    switch (protocolKind) {
-    case kProtocolText:
-        return item.kind == RADIO || item.kind == SELT_TWO_CHAR || item.kind == EDIT_NUM ||
-               item.kind == EDIT_CHAR || item.kind == SELT;
-    case kProtocolStx:
-        return item.kind == RADIO || item.kind == EDIT_NUM || item.kind == SELT ||
-               (item.kind == EDIT_CHAR && isLongText(item)) || item.kind == CUSTOMONE ||
-               item.kind == CUSTOMTWO;
-    case kProtocolBinary:
-        return item.kind == RADIO || item.kind == EDIT_NUM || item.kind == EDIT_CHAR || item.kind == SELT ||
-               item.kind == CUSTOMFOUR;
-    default:
-        return false;
-    }
+    // The command builder's own guard: an item it would not send is never
+    // counted as written.
+    return carriesValue(ValueForm::Command, protocolKind, item);
 }
 
 WritePlan planWrite(const QVector<KindedConfigItem> &items)

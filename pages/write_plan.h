@@ -4,16 +4,12 @@
 // the texts of their boxes.
 //
 // A value counts as written only when the command that carries it was
-// acknowledged. Commands that carry no value are sent as the protocols want
-// them but write nothing back:
-//   text commands  SELT_ONE_CHAR and the custom kinds go as the code alone
-//   STX/ETX        SELT_TWO_CHAR, SELT_ONE_CHAR, EDIT_CHAR other than the
-//                  long texts "2572A"/"2672A", CUSTOMTHREE to CUSTOMFIVE go
-//                  as the code alone; a long text is written by one command
-//                  per character and counts once its last one is acknowledged
-//   0x7E frames    SELT_TWO_CHAR, SELT_ONE_CHAR and the custom kinds other
-//                  than CUSTOMFOUR go as the code alone
-// (the forms are those of device/generator/command_list.h).
+// acknowledged. An item whose value no command of its protocol carries
+// (carriesValue of device/generator/command_list.h: the Heron's "Device
+// Label", an STX/ETX EDIT_CHAR other than the long texts "2572A"/"2672A",
+// for one) is never sent: the builder refuses it and it stays changed. A
+// long text is written by one command per character and counts once its
+// last one is acknowledged.
 #pragma once
 
 #include "core/model/config_item.h"
@@ -38,7 +34,8 @@ struct ItemSet
 // never an identity item (isIdentityItem), which no write sends.
 QVector<KindedConfigItem> changedItems(const QVector<ItemSet> &sets);
 
-// Whether the command of an item of this protocol kind carries its value.
+// Whether the command of an item of this protocol kind carries its value
+// (the command builder's carriesValue).
 bool commandCarriesValue(int protocolKind, const _sDeviceConfigItemInfo &item);
 
 // One command of a write. For STX/ETX and frame commands, `item` is the item

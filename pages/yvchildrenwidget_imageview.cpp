@@ -7,10 +7,12 @@
 #include "device/bmp_operation.h"
 #include "device/protocol_kind.h"
 #include "device/protocol_parser.h"
+#include "device/xmodem.h"
 #include "pages/image_record_keeper.h"
 #include "pages/image_view_rules.h"
 #include "pages/page_resources.h"
 #include "pages/savepath.h"
+#include "platform/clock.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -64,6 +66,18 @@ const char kNormalStyle[] = "QPushButton {    background-color: #E3E7EE;    bord
                             "font-weight: normal;}";
 const char kLargeViewStyle[] = "QWidget { border: 2px solid #EF8200; }";
 
+// How often the watchdog looks at the silence: a tenth of its limit, within
+// these bounds.
+constexpr int kWatchdogLookMinMs = 10;
+constexpr int kWatchdogLookMaxMs = 500;
+
+// "Receiving image: 42%"; 0 % while the size is not known yet.
+QString progressText(uint32_t received, uint32_t total)
+{
+    const uint64_t percent = total ? std::min<uint64_t>(100, uint64_t(received) * 100 / total) : 0;
+    return yvSVC_translate(QStringLiteral("Receiving image: %1%")).arg(percent);
+}
+
 QFont measureFont(float zoom)
 {
     QFont font(QString::fromLatin1(kFontFamily));
@@ -83,6 +97,8 @@ yvChildrenWidget_ImageView::yvChildrenWidget_ImageView(const _sdevicePortInfo &d
                 &yvChildrenWidget_ImageView::slot_noityImageResult);
         connect(m_engine.data(), &yvSVC_protocolParser::signal_exitPreview, this,
                 &yvChildrenWidget_ImageView::slot_exitPreview);
+        connect(m_engine.data(), &yvSVC_protocolParser::signal_noityImageProgress, this,
+                &yvChildrenWidget_ImageView::slot_noityImageProgress);
     }
 
     setAttribute(Qt::WA_DeleteOnClose);
@@ -159,9 +175,8 @@ yvChildrenWidget_ImageView::yvChildrenWidget_ImageView(const _sdevicePortInfo &d
     m_leaveTimer->setInterval(10000);
     connect(m_leaveTimer, &QTimer::timeout, this, &yvChildrenWidget_ImageView::slot_timeoutHandle);
     m_watchdog = new QTimer(this);
-    m_watchdog->setSingleShot(true);
-    m_watchdog->setInterval(kWatchdogMs);
-    connect(m_watchdog, &QTimer::timeout, this, &yvChildrenWidget_ImageView::_subWatchdogExpired);
+    setWatchdogInterval(kWatchdogMs);
+    connect(m_watchdog, &QTimer::timeout, this, &yvChildrenWidget_ImageView::_subWatchdogCheck);
 }
 
 yvChildrenWidget_ImageView::~yvChildrenWidget_ImageView()
@@ -182,7 +197,17 @@ QString yvChildrenWidget_ImageView::defaultSaveFolder()
 
 void yvChildrenWidget_ImageView::setWatchdogInterval(int ms)
 {
-    m_watchdog->setInterval(ms);
+    m_watchdogMs = std::max(1, ms);
+    m_watchdog->setInterval(qBound(kWatchdogLookMinMs, watchdogLimitMs() / 10, kWatchdogLookMaxMs));
+}
+
+int yvChildrenWidget_ImageView::watchdogLimitMs() const
+{
+    // A slow line's picture block may take longer than the engine's other
+    // waits (half a minute at 300 baud).
+    if (m_device.portInfo.portType == kPortSerial)
+        return m_watchdogMs + int(yvXmodem_blockTimeoutMs(m_device.portInfo.serial.baudRate));
+    return m_watchdogMs;
 }
 
 void yvChildrenWidget_ImageView::setRequestObserver(
@@ -197,7 +222,11 @@ void yvChildrenWidget_ImageView::_subPost(uint32_t mode, RunModeRequest &request
 {
     if (entry) {
         entry->pending = m_engine != nullptr;
-        m_watchdog->start();
+        // A closed engine takes no request and owes no answer.
+        if (m_engine && m_engine->isOpen())
+            m_owed.insert(entry->id, entry->kind == imageview::kKindPreview);
+        entry->pictureLabel->setText(progressText(0, 0));
+        _subArmWatchdog();
     }
     if (m_observer)
         m_observer(mode, request);
@@ -236,7 +265,7 @@ void yvChildrenWidget_ImageView::_subRequestImage(uint32_t kind)
         request.subMode = 2;
         _subPost(eRunMode_Preview, request);
         m_awaitingExit = true;
-        m_watchdog->start();
+        _subArmWatchdog();
         return;
     }
     ImageEntry *entry = createImageButton(kind);
@@ -336,6 +365,10 @@ yvChildrenWidget_ImageView::ImageEntry *yvChildrenWidget_ImageView::createImageB
 void yvChildrenWidget_ImageView::slot_autoImageClick()
 {
     QMutexLocker lock(&m_mutex);
+    // One request at a time: not while one is outstanding, nor while the
+    // engine still works on one the window has given up on.
+    if (m_busy || !m_owed.isEmpty() || m_portLost)
+        return;
     _subRequestImage(imageview::kKindAuto);
     m_autoButton->setEnabled(false);
     if (m_device.productType != kProtocolStx)
@@ -346,6 +379,8 @@ void yvChildrenWidget_ImageView::slot_decodeImageClick()
 {
     QMutexLocker lock(&m_mutex);
     if (m_device.productType != kProtocolStx)
+        return;
+    if (!m_previewOn && (m_busy || !m_owed.isEmpty() || m_portLost))
         return;
     m_previewOn = !m_previewOn;
     if (m_previewOn) {
@@ -375,14 +410,6 @@ void yvChildrenWidget_ImageView::slot_timeoutHandle()
 
 // ---- results ----
 
-bool yvChildrenWidget_ImageView::_subAnyPending() const
-{
-    for (ImageEntry *entry : m_entries)
-        if (entry->pending)
-            return true;
-    return false;
-}
-
 yvChildrenWidget_ImageView::ImageEntry *yvChildrenWidget_ImageView::_subFind(const QString &id) const
 {
     for (ImageEntry *entry : m_entries)
@@ -396,18 +423,21 @@ void yvChildrenWidget_ImageView::slot_noityImageResult(u32_t code, QString id)
     // The engine is done with this record.
     if (ImageEntry *entry = _subFind(id))
         entry->pending = false;
-    if (!m_awaitingExit && !_subAnyPending())
+    m_owed.remove(id);
+    if (!m_awaitingExit && m_owed.isEmpty())
         m_watchdog->stop();
+    else
+        _subArmWatchdog();
     // From the switch-off to the end of the preview only the stop request
     // goes out (below or from the leave timer): a return to idle before it
     // would restart the device's preview. The end of the preview re-enables
-    // the window.
+    // the window. An answer to an earlier request while the engine still
+    // owes a later one frees nothing and leaves the engine at its work.
     const bool stopping = m_stopPending || m_awaitingExit;
-    if (!stopping && !m_portLost && !(m_device.productType == kProtocolStx && m_previewOn)) {
-        m_autoButton->setEnabled(true);
-        if (m_device.portInfo.portType == kPortSerial && m_device.productType == kProtocolStx)
-            m_modeButton->setEnabled(true);
+    if (!stopping && !m_portLost && m_owed.isEmpty() &&
+        !(m_device.productType == kProtocolStx && m_previewOn)) {
         m_busy = false;
+        _subEnableCaptureButtons();
         _subPostIdle();
     }
 
@@ -427,6 +457,7 @@ void yvChildrenWidget_ImageView::slot_noityImageResult(u32_t code, QString id)
         if (entry) {
             found = true;
             kind = entry->kind;
+            entry->pictureLabel->clear(); // the progress
             if (kind == imageview::kKindPreview) {
                 const QString text = imageview::extraText(*entry->record);
                 entry->infoLabel->setText(text);
@@ -541,6 +572,19 @@ void yvChildrenWidget_ImageView::_subShowPicture(ImageEntry *entry, const QImage
     entry->pictureLabel->show();
 }
 
+void yvChildrenWidget_ImageView::slot_noityImageProgress(u32_t received, u32_t total, QString id)
+{
+    if (!m_owed.contains(id))
+        return;
+    // The transfer goes on: the watchdog's silence starts anew.
+    _subArmWatchdog();
+    // A request given up shows its failure until its answer comes.
+    if (!m_busy)
+        return;
+    if (ImageEntry *entry = _subFind(id))
+        entry->pictureLabel->setText(progressText(received, total));
+}
+
 void yvChildrenWidget_ImageView::slot_exitPreview()
 {
     m_previewOn = false;
@@ -553,6 +597,8 @@ void yvChildrenWidget_ImageView::slot_exitPreview()
     for (ImageEntry *entry : qAsConst(m_entries))
         if (entry->kind == imageview::kKindPreview)
             entry->pending = false;
+    for (auto it = m_owed.begin(); it != m_owed.end();)
+        it = it.value() ? m_owed.erase(it) : std::next(it);
     m_modeButton->setText(_subModeLabel());
     _subEnableCaptureButtons();
     _subRelayout();
@@ -565,18 +611,37 @@ void yvChildrenWidget_ImageView::slot_exitPreview()
 
 void yvChildrenWidget_ImageView::_subEnableCaptureButtons()
 {
-    if (m_portLost)
+    // Not while the engine may still be at work on a request.
+    if (m_portLost || !m_owed.isEmpty())
         return;
     m_autoButton->setEnabled(true);
     if (m_device.productType == kProtocolStx && m_device.portInfo.portType == kPortSerial)
         m_modeButton->setEnabled(true);
 }
 
+void yvChildrenWidget_ImageView::_subArmWatchdog()
+{
+    m_lastNews = platform::tickCount();
+    if (!m_watchdog->isActive())
+        m_watchdog->start();
+}
+
+void yvChildrenWidget_ImageView::_subWatchdogCheck()
+{
+    if (!m_busy) {
+        m_watchdog->stop();
+        return;
+    }
+    if (platform::ticksSince(m_lastNews) >= uint32_t(watchdogLimitMs()))
+        _subWatchdogExpired();
+}
+
 void yvChildrenWidget_ImageView::_subWatchdogExpired()
 {
+    m_watchdog->stop();
     if (!m_busy)
         return;
-    YV_LOG(2, "no answer to the image request, given up!");
+    YV_LOG(2, "no news of the image request for %d ms, given up!", watchdogLimitMs());
     // The outstanding entries show the failure; their records stay with the
     // engine until it answers or stops.
     for (ImageEntry *entry : qAsConst(m_entries))
@@ -595,6 +660,11 @@ void yvChildrenWidget_ImageView::_subWatchdogExpired()
             _subPost(eRunMode_Preview, request);
         }
         m_modeButton->setText(_subModeLabel());
+    } else if (!m_owed.isEmpty()) {
+        // The engine is told to let go of the capture: it ends its exchange
+        // (and the device's command mode) and answers the request, after
+        // which the capture buttons come back.
+        _subPostIdle();
     }
     m_busy = false;
     _subEnableCaptureButtons();

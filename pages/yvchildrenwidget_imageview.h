@@ -11,15 +11,21 @@
 // thumbnail is deleted or the window closes first (yvImageRecordKeeper).
 //
 // A top-level, application-modal window of fixed size that deletes itself
-// when closed; the close is refused while a request is outstanding. A
-// window-side watchdog, longer than the engine's own time limit, ends a
-// request that never gets an answer so the window can always be closed.
+// when closed; the close is refused while a request is outstanding. While a
+// picture arrives the engine reports how much of it is in; the window shows
+// that on the picture's page. A window-side watchdog ends a request whose
+// engine has gone silent, so the window can always be closed: it follows
+// the transfer (every piece of progress starts it again) and is longer than
+// the engine's own longest wait, so a picture still arriving, however long
+// it takes in all, is never given up. No capture is requested while the
+// engine still owes the answer to an earlier one.
 #pragma once
 
 #include "device/image_info.h"
 #include "pages/device_records.h"
 #include "pages/image_windows_mode.h"
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QMutex>
@@ -44,8 +50,11 @@ class yvChildrenWidget_ImageView : public QWidget
 {
     Q_OBJECT
 public:
-    // How long a request may stay unanswered before the window gives up on
-    // it (the engine's own longest wait is 20 s).
+    // How long the engine may go without news of an outstanding request
+    // (progress or its answer) before the window gives up on it: above the
+    // engine's longest wait between two pieces of news (20 s for a device
+    // to begin a capture). On a serial port the time a picture block may
+    // take at the line's rate is added. Measured on platform::tickCount.
     static constexpr int kWatchdogMs = 25000;
     // The wait for the last preview frame after the preview was switched off.
     static constexpr int kLeaveSerialMs = 30;
@@ -60,15 +69,20 @@ public:
     // followed by "/CaptureImgs".
     static QString defaultSaveFolder();
 
-    // Test seams: the watchdog's interval; an observer of every request the
-    // window posts (called before the engine gets it); the state and
-    // widgets a test looks at.
+    // Test seams: the watchdog's limit (kWatchdogMs, before a serial line's
+    // block time is added); an observer of every request the window posts
+    // (called before the engine gets it); the state and widgets a test
+    // looks at.
     void setWatchdogInterval(int ms);
+    // The watchdog's limit for this device's port.
+    int watchdogLimitMs() const;
     void setRequestObserver(std::function<void(uint32_t mode, const RunModeRequest &request)> observer);
     bool isBusy() const { return m_busy; }
     bool isPreviewOn() const { return m_previewOn; }
     bool isStopPending() const { return m_stopPending || m_awaitingExit; }
     bool isPortLost() const { return m_portLost; }
+    // The engine still owes the answer to a request that carried a record.
+    bool isAwaitingEngine() const { return !m_owed.isEmpty(); }
     QPushButton *autoButton() const { return m_autoButton; }
     QPushButton *modeButton() const { return m_modeButton; }
     QPushButton *saveButton() const { return m_saveButton; }
@@ -104,6 +118,9 @@ public slots:
     // A detected device was lost; acts only for this window's device.
     void slot_noityPortLoss(QString id);
     void slot_noityImageResult(u32_t code, QString id);
+    // The engine's progress on the image for the request whose path was
+    // the id.
+    void slot_noityImageProgress(u32_t received, u32_t total, QString id);
     void slot_exitPreview();
 
 protected:
@@ -142,14 +159,18 @@ private:
     void _subRemoveEntry(QObject *button);
 
     // Posts a request (and tells the observer); a request carrying an
-    // entry's record marks it pending and arms the watchdog.
+    // entry's record marks it pending, owed by the engine, and arms the
+    // watchdog.
     void _subPost(uint32_t mode, RunModeRequest &request, ImageEntry *entry = nullptr);
+    // News from the engine: the watchdog's silence starts anew (and the
+    // watchdog runs).
+    void _subArmWatchdog();
+    void _subWatchdogCheck();
     void _subPostIdle();
     // Frees an entry's record, or hands it to the engine's keeper while the
     // engine may still write it.
     void _subReleaseRecord(ImageEntry *entry);
     ImageEntry *_subFind(const QString &id) const;
-    bool _subAnyPending() const;
     ImageEntry *_subEntryOfButton(QObject *button) const;
     // The picture of a successful result, marks drawn; null when it cannot
     // be built. *shown is false for an unknown format.
@@ -177,7 +198,14 @@ private:
     // preview is awaited (the window stays busy until then).
     bool m_awaitingExit = false;
     QTimer *m_leaveTimer = nullptr;
+    // Looks at the silence since m_lastNews while a request is outstanding.
     QTimer *m_watchdog = nullptr;
+    int m_watchdogMs = kWatchdogMs;
+    uint32_t m_lastNews = 0;
+    // Ids of the requests whose answer the engine owes (posted with a
+    // record, also when the entry has gone since), each marked when it was
+    // a preview frame (all of which the end of the preview answers).
+    QHash<QString, bool> m_owed;
     QList<ImageEntry *> m_entries;
     QMutex m_mutex;
     std::function<void(uint32_t, const RunModeRequest &)> m_observer;

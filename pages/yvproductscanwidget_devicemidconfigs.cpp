@@ -8,6 +8,8 @@
 #include "core/model/analysis_json.h"
 #include "core/translations.h"
 #include "customize/customize_pages.h"
+#include "customize/yvproductscanwidget_customizeone.h"
+#include "device/generator/command_list.h"
 #include "pages/page_message.h"
 #include "pages/page_resources.h"
 #include "pages/editor_plan.h"
@@ -19,8 +21,10 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -38,7 +42,12 @@ constexpr char kSaveTitle[] = "Save configuration to local";
 constexpr char kLoadTitle[] = "Load local file configuration";
 constexpr char kPendingNotSaved[] =
     "The file holds the device's values. Changed values not yet written to the device are not in it: %1";
+constexpr char kUnreadNotSaved[] =
+    "The file holds the device's values. Parameters the device did not report are not in it: %1";
 constexpr char kTooLarge[] = "The file is too large to load (at most %1 MiB).";
+constexpr char kRulesDropped[] =
+    "The data-editing rule built on the page and not yet confirmed with COMPLETE "
+    "could not be kept: the device's rules were read again and cannot be shown.";
 
 // The save dialog of configuration files. The name typed gets ".json"
 // unless it ends in it, also when it holds another dot ("heron.v2", which
@@ -92,6 +101,18 @@ template <typename F> void forEachItem(const QVector<_sConfigSetInfo> &sets, F f
     }
 }
 
+// The rows of a control (a row, or the rows of a composite) whose value no
+// command and no setting code of the set's protocol carries take no edit
+// and say so: an edit could never reach the device.
+void markUnwritableRows(QWidget *control, int protocolKind)
+{
+    QList<yvControl_ItemConfiguration *> rows = control->findChildren<yvControl_ItemConfiguration *>();
+    if (auto *row = qobject_cast<yvControl_ItemConfiguration *>(control))
+        rows.prepend(row);
+    for (yvControl_ItemConfiguration *row : rows)
+        if (row->item() && !carriesValue(ValueForm::Command, protocolKind, *row->item()))
+            row->setNotWritable();
+}
 
 } // namespace
 
@@ -292,6 +313,8 @@ void yvProductScanWidget_DeviceMidConfigs::_subBuildSubGroup(const QString &cate
             break;
     }
     const editorplan::Plan plan = editorplan::planSubGroup(*subgroup, unionSub);
+    // The item whose unsent rule could not be kept, if any.
+    QString droppedRules;
 
     // An OCR page starts from a clean slate: pending changes are cleared
     // before it is built, after the user agreed to lose them. A sub-group
@@ -315,10 +338,19 @@ void yvProductScanWidget_DeviceMidConfigs::_subBuildSubGroup(const QString &cate
 
     m_content->hide();
     // A write, a re-read or a dropped change keeps what the OCR page handed
-    // over.
+    // over; RESET has already dropped it.
     if (m_resetOnLeave && reason != BuildReason::Written && reason != BuildReason::Reread &&
-        reason != BuildReason::Dropped)
+        reason != BuildReason::Dropped && reason != BuildReason::Reset)
         emit signal_resetValue();
+    // A data-editing rule that was changed and not yet handed over with
+    // COMPLETE lives only in its page: the page built in its place for the
+    // same sub-group keeps it, unless the user picked another sub-group or
+    // pressed RESET.
+    QHash<const _sDeviceConfigItemInfo *, yvProductScanWidget_CustomizeOne::UnsentRules> unsent;
+    if (reason != BuildReason::Picked && reason != BuildReason::Reset)
+        for (QWidget *control : qAsConst(m_controls))
+            if (auto *rules = qobject_cast<yvProductScanWidget_CustomizeOne *>(control))
+                unsent.insert(rules->record(), rules->unsentRules());
     m_customPageShown = false;
     m_resetOnLeave = false;
     m_customPageOnRecords = false;
@@ -360,6 +392,10 @@ void yvProductScanWidget_DeviceMidConfigs::_subBuildSubGroup(const QString &cate
             QWidget *page = customizepage::createPage(request);
             if (!page)
                 break;
+            if (auto *rules = qobject_cast<yvProductScanWidget_CustomizeOne *>(page)) {
+                if (!rules->keepUnsentRules(unsent.value(custom)))
+                    droppedRules = custom->name;
+            }
             if (custom->kind == CUSTOMONE || custom->kind == CUSTOMTWO)
                 m_customPageShown = true;
             if (custom->kind == CUSTOMTWO)
@@ -371,6 +407,7 @@ void yvProductScanWidget_DeviceMidConfigs::_subBuildSubGroup(const QString &cate
         }
         }
         if (widget) {
+            markUnwritableRows(widget, set->protocolKind);
             _subWireComposite(widget);
             _subAddControl(widget);
         }
@@ -383,6 +420,14 @@ void yvProductScanWidget_DeviceMidConfigs::_subBuildSubGroup(const QString &cate
 
     emit signal_updateEvent(controlscale::kEventZoom, m_zoom);
     m_content->show();
+    // The page built in its place has no rules to keep them in (the device's
+    // rules could not be read whole): the user is told what was lost.
+    if (!droppedRules.isEmpty()) {
+        Logger::log(Logger::instance(), 2, __LINE__, "slot_itemClicked", "%s",
+                    "a data-editing rule not handed over was dropped");
+        pagemessage::showMessage(this, yvSVC_translate(droppedRules),
+                                 yvSVC_translate(QLatin1String(kRulesDropped)), false);
+    }
 }
 
 void yvProductScanWidget_DeviceMidConfigs::_subWireComposite(QWidget *control)
@@ -451,6 +496,11 @@ void yvProductScanWidget_DeviceMidConfigs::slot_cust4changeConfig()
 void yvProductScanWidget_DeviceMidConfigs::slot_resetConfigClicked()
 {
     emit signal_resetValue();
+    // A custom page shows what was edited on it (the OCR switch, rows and
+    // template, the rules): built again from its records, it shows what the
+    // device holds and what is still handed over, as after a re-read.
+    if (m_customPageOnRecords)
+        _subRebuildShown(BuildReason::Reset);
     // The rows dropped their changes, not all of them with a report of their
     // own (a character row reports none, a number row only once its text is
     // stored again after the typing pause): the tables, which WRITE follows,
@@ -479,6 +529,16 @@ void yvProductScanWidget_DeviceMidConfigs::slot_confirmConfigClicked()
 void yvProductScanWidget_DeviceMidConfigs::slot_writeResult(bool ok)
 {
     Q_UNUSED(ok);
+    // Text typed while the write ran and still waiting for the typing
+    // pause is stored now: the rows are built again below, and it is a
+    // change like any other made meanwhile. The store is silent; the
+    // report at the end covers it.
+    for (yvControl_ItemConfiguration *row : m_content->findChildren<yvControl_ItemConfiguration *>()) {
+        if (!row->isStorePending())
+            continue;
+        const QSignalBlocker quiet(row);
+        row->slot_EditTimer();
+    }
     _subSettleAfterWrite();
     // The shown sub-group is built again from the records, so its controls
     // show what the write left: values now on the device, and values it did
@@ -495,8 +555,11 @@ void yvProductScanWidget_DeviceMidConfigs::_subSettleAfterWrite()
     // item still flagged -- an ordinary value the write did not carry, a
     // custom item it did not write (the box lists both as remaining), a
     // data-editing rule still handed over -- stays changed.
-    forEachItem(m_sets, [](_sDeviceConfigItemInfo *item) {
-        if (item->changed && item->kind >= RADIO && item->kind <= SELT && !readplan::newValueDiffers(*item))
+    // An item the device never reported has no value of its own to equal:
+    // a change the write did not carry stays.
+    forEachItem(m_sets, [this](_sDeviceConfigItemInfo *item) {
+        if (item->changed && item->kind >= RADIO && item->kind <= SELT &&
+            !holdsNoDeviceValue(*item, m_live) && !readplan::newValueDiffers(*item))
             item->changed = 0;
     });
 }
@@ -518,7 +581,10 @@ void yvProductScanWidget_DeviceMidConfigs::slot_saveJsonClicked()
     QVector<ConfigItemTree> trees;
     for (const _sConfigSetInfo &set : m_sets)
         trees.append(set.groups ? *set.groups : ConfigItemTree());
-    if (!yvSVC_analysisJson::saveConfigmList(path, trees)) {
+    // A page on a device saves only what the device reported: a parameter
+    // it never did is left out rather than saved as its default.
+    int unread = 0;
+    if (!yvSVC_analysisJson::saveConfigmList(path, trees, m_live, &unread)) {
         pagemessage::showMessage(
             this, yvSVC_translate(QLatin1String(kSaveTitle)),
             path + QLatin1Char(',') + yvSVC_translate(QStringLiteral("Storage exception.")), false);
@@ -530,9 +596,14 @@ void yvProductScanWidget_DeviceMidConfigs::slot_saveJsonClicked()
     forEachItem(m_sets, [&pending](const _sDeviceConfigItemInfo *item) {
         pending += item->changed && yvSVC_analysisJson::isSavedKind(item->kind) ? 1 : 0;
     });
+    QStringList told;
     if (pending > 0)
+        told << yvSVC_translate(QLatin1String(kPendingNotSaved)).arg(pending);
+    if (unread > 0)
+        told << yvSVC_translate(QLatin1String(kUnreadNotSaved)).arg(unread);
+    if (!told.isEmpty())
         pagemessage::showMessage(this, yvSVC_translate(QLatin1String(kSaveTitle)),
-                                 yvSVC_translate(QLatin1String(kPendingNotSaved)).arg(pending), false);
+                                 told.join(QStringLiteral("\n")), false);
 }
 
 void yvProductScanWidget_DeviceMidConfigs::slot_loadJsonClicked()
@@ -595,8 +666,15 @@ void yvProductScanWidget_DeviceMidConfigs::_subFinishLoad(const QString &path, c
     }
     bool reportChanged = false;
     QVector<loadreport::Report> reports;
-    for (configload::TreeLoad &tree : load.trees) {
-        reportChanged = configload::apply(tree) || reportChanged;
+    for (int t = 0; t < load.trees.size(); ++t) {
+        configload::TreeLoad &tree = load.trees[t];
+        // A value the set's protocol cannot carry is not taken: it could
+        // never be written, and would stay pending after every write.
+        const int kind = t < m_sets.size() ? m_sets[t].protocolKind : 0;
+        const auto writable = [kind](const _sDeviceConfigItemInfo &item) {
+            return carriesValue(ValueForm::Command, kind, item);
+        };
+        reportChanged = configload::apply(tree, writable, m_live) || reportChanged;
         reports.append(tree.report);
     }
     emit signal_updateValue(true, QString());

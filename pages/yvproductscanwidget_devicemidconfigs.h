@@ -128,6 +128,7 @@ private:
         Written,
         Reread,
         Dropped, // the user dropped a listed change
+        Reset,   // the user pressed RESET
     };
 
     void _subBuildSubGroup(const QString &category, const QString &item, BuildReason reason);

@@ -14,6 +14,7 @@
 #include "pages/page_resources.h"
 #include "pages/page_timing.h"
 #include "pages/read_plan.h"
+#include "pages/write_back.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -40,6 +41,11 @@ const char *const kWritten = "Successfully written device configuration.";
 const char *const kWrittenReopen = "The device configuration has been successfully written. Closing the software or "
                                    "the device page will take effect.";
 const char *const kNotAllWritten = "These parameters were not written to the device and remain modified:";
+const char *const kChangedDuringWrite = "These parameters were changed while the write ran: the device holds the "
+                                        "value written, and the change remains modified:";
+const char *const kNotWrittenDropped = "These parameters were not written to the device; their change was "
+                                       "dropped while the write ran:";
+const char *const kLoadRunning = "A configuration file is still being loaded. Write once the load has finished.";
 const char *const kWrittenTakeEffect = "The written parameters take effect after closing the software or the "
                                        "device page.";
 const char *const kWriteTimeout = "Writing device configuration timeout.";
@@ -219,6 +225,7 @@ void yvProductScanWidget_DeviceRightTable::_subEndWrite()
     m_changedItems.clear();
     m_commandQueue.clear();
     m_written.clear();
+    m_sent.clear();
     m_nextIndex = 0;
     m_stepOutstanding = false;
 }
@@ -256,6 +263,12 @@ void yvProductScanWidget_DeviceRightTable::slot_WriteConfigClicked()
 {
     if (!m_live || !m_engine || m_busy)
         return;
+    // A load still on its worker takes its values once it is done; a write
+    // planned now would leave out what it brings.
+    if (m_loadRunning && m_loadRunning()) {
+        _subShowMessage(tr_(kWriteTitle), tr_(kLoadRunning));
+        return;
+    }
     _subEndWrite();
     m_changedItems = writeplan::changedItems(m_sets);
     if (m_changedItems.isEmpty()) {
@@ -272,6 +285,9 @@ void yvProductScanWidget_DeviceRightTable::slot_WriteConfigClicked()
     m_reopenNotice = false;
     const writeplan::WritePlan plan = writeplan::planWrite(m_changedItems);
     m_commandQueue = plan.steps;
+    // What the commands carry: each item's new value now. An answer
+    // records this, whatever the editors do to the item meanwhile.
+    m_sent = writeback::takeSent(m_changedItems);
     m_busy = true;
     _subUpdateButtons();
     if (m_commandQueue.isEmpty()) {
@@ -345,9 +361,15 @@ void yvProductScanWidget_DeviceRightTable::slot_noityReadORWirteResult()
     }
     // The device keeps the OCR switch as soon as it takes the enable
     // command, also when it refuses the template that follows.
-    if (writeplan::isOcrEnableStep(step) && step.item->changed)
-        if (const _sDeviceConfigItemInfo *ocrSwitch = writeplan::commitWrittenOcrSwitch(m_sets, *step.item))
+    if (writeplan::isOcrEnableStep(step) && m_sent.contains(step.item)) {
+        // The switch value is the one the sent command carried.
+        _sDeviceConfigItemInfo *ocr = mutableItem(step.item);
+        const ConfigItemValue current = ocr->newValue;
+        ocr->newValue = m_sent.value(step.item);
+        if (const _sDeviceConfigItemInfo *ocrSwitch = writeplan::commitWrittenOcrSwitch(m_sets, *ocr))
             m_written.insert(ocrSwitch);
+        ocr->newValue = current;
+    }
     if (kind != kProtocolText && step.item && step.last)
         _subMarkWritten(mutableItem(step.item), kind);
     if (m_nextIndex != m_commandQueue.size()) {
@@ -367,28 +389,37 @@ void yvProductScanWidget_DeviceRightTable::_subApplyWrittenById(const yvList *re
         writeplan::itemsOfSteps({step}, 0, m_changedItems);
     for (const readplan::TextAnswerPair &pair : readplan::pairTextAnswer(carried, reply)) {
         _sDeviceConfigItemInfo *item = mutableItem(carried.at(pair.index));
-        if (!item->changed || !writeplan::commandCarriesValue(kProtocolText, *item))
+        const auto sent = m_sent.constFind(item);
+        if (sent == m_sent.constEnd() || !writeplan::commandCarriesValue(kProtocolText, *item))
             continue;
         // The value the answer carries (the "{YV:" form) is the one the
         // device keeps, which may be another than the one sent (one it
-        // clamped): it becomes the device value, and the item stays
-        // changed unless it is the new value. An answer without a value
-        // ("CODE!") takes the value sent. A value that is not one of the
-        // item's kind ("PWRSLPabc") answers nothing: the item stays changed
-        // and the box names it.
-        if (!readplan::textNodeCarriesValue(*pair.node))
-            writeplan::writeBack(item, kProtocolText);
-        else if (!readplan::storeTextAnswer(item, pair.node) || readplan::newValueDiffers(*item))
-            continue;
+        // clamped): it becomes the device value, and the item counts as
+        // written only when that is the value sent. An answer without a
+        // value ("CODE!") takes the value sent. A value that is not one of
+        // the item's kind ("PWRSLPabc") answers nothing: the item stays
+        // changed and the box names it. Either way a change made since the
+        // command was sent stays pending.
+        if (!readplan::textNodeCarriesValue(*pair.node)) {
+            writeback::commitSent(item, kProtocolText, *sent);
+        } else {
+            const writeback::Pending pending = writeback::pendingOf(*item);
+            if (!readplan::storeTextAnswer(item, pair.node))
+                continue;
+            writeback::restorePending(item, pending, *sent);
+            if (!writeback::deviceHolds(*item, *sent))
+                continue;
+        }
         m_written.insert(item);
     }
 }
 
 void yvProductScanWidget_DeviceRightTable::_subMarkWritten(_sDeviceConfigItemInfo *item, int protocolKind)
 {
-    if (!item || !item->changed || !writeplan::commandCarriesValue(protocolKind, *item))
+    const auto sent = m_sent.constFind(item);
+    if (!item || sent == m_sent.constEnd() || !writeplan::commandCarriesValue(protocolKind, *item))
         return;
-    writeplan::writeBack(item, protocolKind);
+    writeback::commitSent(item, protocolKind, *sent);
     m_written.insert(item);
 }
 
@@ -405,16 +436,23 @@ void yvProductScanWidget_DeviceRightTable::_subCloseWrite(WriteEnd end, const _s
         m_engine->setRunMode(eRunMode_Terminal, &idle);
     }
 
-    // Written items are no longer changed; the others keep their flag and
-    // their new value.
+    // A written item holds what was sent as its device value and is still
+    // changed only for a change made while the write ran; the others keep
+    // their flag and their new value. An item not written whose change
+    // was dropped meanwhile is named as not written, not as modified.
     QVector<const _sDeviceConfigItemInfo *> unwritten;
+    QVector<const _sDeviceConfigItemInfo *> unwrittenDropped;
+    QVector<const _sDeviceConfigItemInfo *> changedDuring;
     for (const KindedConfigItem &k : qAsConst(m_changedItems)) {
-        _sDeviceConfigItemInfo *item = mutableItem(k.item);
-        if (m_written.contains(item))
-            item->changed = 0;
-        else
-            unwritten << item;
+        const _sDeviceConfigItemInfo *item = k.item;
+        if (m_written.contains(item)) {
+            if (item->changed)
+                changedDuring << item;
+        } else {
+            (item->changed ? unwritten : unwrittenDropped) << item;
+        }
     }
+    const bool allWritten = unwritten.isEmpty() && unwrittenDropped.isEmpty();
     QVector<const _sDeviceConfigItemInfo *> notSent =
         end == WriteEnd::Finished ? QVector<const _sDeviceConfigItemInfo *>()
                                   : writeplan::itemsOfSteps(m_commandQueue, m_nextIndex, m_changedItems);
@@ -429,16 +467,19 @@ void yvProductScanWidget_DeviceRightTable::_subCloseWrite(WriteEnd end, const _s
         parts << tr_(kWriteInterrupted);
     if (!notSent.isEmpty())
         parts << nameList(kNotSent, notSent);
-    if (unwritten.isEmpty() && parts.isEmpty()) {
+    if (allWritten && parts.isEmpty()) {
         parts << tr_(m_reopenNotice ? kWrittenReopen : kWritten);
     } else {
         if (!unwritten.isEmpty())
             parts << nameList(kNotAllWritten, unwritten);
+        if (!unwrittenDropped.isEmpty())
+            parts << nameList(kNotWrittenDropped, unwrittenDropped);
         if (m_reopenNotice)
             parts << tr_(kWrittenTakeEffect);
     }
+    if (!changedDuring.isEmpty())
+        parts << nameList(kChangedDuringWrite, changedDuring);
     m_reopenNotice = false;
-    const bool allWritten = unwritten.isEmpty();
     const QString text = parts.join(QStringLiteral("\n\n"));
     auto report = [this, text, allWritten] {
         _subShowMessage(tr_(kWriteTitle), text);

@@ -11,8 +11,9 @@
 // written when the command carrying it was taken (text commands: a node of
 // the answer carries its code and is not the refusal "CODE?" -- "CODE!" in
 // the "!{A|" form, the code with the value now kept in the "{YV:" form, the
-// nodes in any order; STX/ETX: ACK; frames: a success status): its new value
-// becomes its device value and its changed flag is cleared. A "{YV:" node
+// nodes in any order; STX/ETX: ACK; frames: a success status): the value
+// the command carried becomes its device value and its changed flag is
+// cleared (unless it was changed again meanwhile, below). A "{YV:" node
 // whose value is another than the one sent (the device clamped it) gives
 // the device value; the item stays changed and the box names it. A refused
 // step (NAK, a failure status) stops the write at once: nothing further is
@@ -25,6 +26,13 @@
 // the finish box names them instead of reporting plain success.
 // signal_writeResult(true) follows a write that wrote everything, false one
 // that left items changed; the flags are already as described then.
+//
+// The editors, LOAD and RESET stay live while a write runs. What an answer
+// records is the value its command carried (taken when the commands were
+// made), never the item's new value at the time of the answer: a change
+// made meanwhile stays pending, and the box names those items as changed
+// during the write (write_back.h). WRITE is refused, with a box that says
+// why, while a configuration file is still being loaded on its worker.
 //
 // Special sets (restore factory, save or restore the user default): one
 // command per item set (run mode 9); the result box follows the last answer
@@ -42,6 +50,7 @@
 #include "controls/minmax_check.h"
 #include "core/model/config_item.h"
 #include "device/generator/command_list.h"
+#include "pages/write_back.h"
 #include "pages/write_plan.h"
 
 #include <QSet>
@@ -49,6 +58,8 @@
 #include <QString>
 #include <QVector>
 #include <QWidget>
+
+#include <functional>
 
 class QPushButton;
 class QTimer;
@@ -82,6 +93,9 @@ public:
     // The min/max pairs of both sets, which the write and the setting-code
     // image refuse while inverted (records borrowed like the trees).
     void setMinMaxPairs(const QVector<MinMaxPair> &pairs);
+    // Tells whether the editor is still loading a configuration file (the
+    // page sets it); WRITE is refused while it is.
+    void setLoadRunning(std::function<bool()> running) { m_loadRunning = std::move(running); }
 
     // The pane's message box (also used by the editor pane): title and text
     // already translated; a question has "Yes" and "No" and returns whether
@@ -176,6 +190,7 @@ private:
     QVector<KindedConfigItem> m_changedItems;
     QVector<writeplan::WriteStep> m_commandQueue; // the commands and what each completes
     QSet<const _sDeviceConfigItemInfo *> m_written;
+    writeback::SentValues m_sent; // what each item's command carries
     int m_nextIndex = 0;
     bool m_stepOutstanding = false;
     QTimer *m_watchdog = nullptr;
@@ -187,4 +202,5 @@ private:
 
     bool m_busy = false;
     bool m_buttonsAllowed = true;
+    std::function<bool()> m_loadRunning;
 };

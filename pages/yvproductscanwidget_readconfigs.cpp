@@ -119,6 +119,7 @@ void yvProductScanWidget_ReadWindow::slot_EntryProgram(bool ok)
     m_awaitingProgram = false;
     if (!ok) {
         YV_LOG(2, "Entry program failed!");
+        m_entryFailed = true;
         finish();
         return;
     }
@@ -144,7 +145,15 @@ void yvProductScanWidget_ReadWindow::slot_noityReadORWirteResult()
         return;
     m_outstanding = false;
     m_closeTimer->stop();
-    if (!_subApplyReadResult() || m_done >= m_total) {
+    if (!_subApplyReadResult()) {
+        // No answer: what the request asked for is not read, nor is
+        // anything after it.
+        noteRestNotRead(true);
+        logCounts();
+        finish();
+        return;
+    }
+    if (m_done >= m_total) {
         logCounts();
         finish();
         return;
@@ -165,23 +174,33 @@ void yvProductScanWidget_ReadWindow::logCounts()
 
 void yvProductScanWidget_ReadWindow::noteNotRead(const _sDeviceConfigItemInfo *item)
 {
-    if (item)
-        m_notRead << item->name;
+    // An item its description leaves unread ("read": false) is asked for
+    // by the text window all the same; no answer for it is no failure. The
+    // special editors' items (custom kinds) tell what they could read
+    // themselves.
+    if (!item || !item->read || item->kind > SELT || m_notReadItems.contains(item))
+        return;
+    m_notReadItems << item;
+    m_notRead << item->name;
+}
+
+void yvProductScanWidget_ReadWindow::noteRestNotRead(bool requestUnanswered)
+{
+    if (requestUnanswered)
+        for (const _sDeviceConfigItemInfo *item : _subRequestedItems())
+            noteNotRead(item);
+    readplan::TreePosition position = m_position;
+    while (const _sDeviceConfigItemInfo *item = readplan::currentItem(*m_tree, position)) {
+        if (_subAsksFor(*item))
+            noteNotRead(item);
+        readplan::advance(position);
+    }
 }
 
 void yvProductScanWidget_ReadWindow::finish()
 {
     if (m_closing)
         return;
-    if (!m_notRead.isEmpty()) {
-        // Long lists are summed up: a device that knows few of the codes
-        // must not fill the log.
-        QStringList shown = m_notRead.mid(0, kNotReadListed);
-        if (m_notRead.size() > kNotReadListed)
-            shown << QStringLiteral("(+%1)").arg(m_notRead.size() - kNotReadListed);
-        YV_LOG(2, "not read (no value in the device's answer): %s",
-               shown.join(QStringLiteral(", ")).toUtf8().constData());
-    }
     m_closeTimer->stop();
     m_raiseTimer->stop();
     close();
@@ -189,6 +208,13 @@ void yvProductScanWidget_ReadWindow::finish()
 
 void yvProductScanWidget_ReadWindow::slot_timeoutCloseWidget()
 {
+    if (m_awaitingProgram && !m_closing) {
+        // The device did not answer the entry into programming mode in
+        // time; an answer that comes later finds the window gone.
+        YV_LOG(2, "Entry program failed: no answer within %d ms!", m_closeTimer->interval());
+        m_awaitingProgram = false;
+        m_entryFailed = true;
+    }
     finish();
 }
 
@@ -206,6 +232,18 @@ void yvProductScanWidget_ReadWindow::closeEvent(QCloseEvent *event)
         m_closing = true;
         m_closeTimer->stop();
         m_raiseTimer->stop();
+        // However the read ends (the user may close the window), what it
+        // did not get to is not read.
+        noteRestNotRead(m_outstanding);
+        if (!m_notRead.isEmpty()) {
+            // Long lists are summed up: a device that knows few of the codes
+            // must not fill the log.
+            QStringList shown = m_notRead.mid(0, kNotReadListed);
+            if (m_notRead.size() > kNotReadListed)
+                shown << QStringLiteral("(+%1)").arg(m_notRead.size() - kNotReadListed);
+            YV_LOG(2, "not read (no value from the device): %d: %s", int(m_notRead.size()),
+                   shown.join(QStringLiteral(", ")).toUtf8().constData());
+        }
         emit signal_closeWidget();
         deleteLater();
     }
@@ -269,6 +307,16 @@ void yvProductScanWidget_ReadConfigsWidget::_subCreateCmd()
     postRead(kProtocolText, batch.command, kTextReplyMs);
 }
 
+QVector<const _sDeviceConfigItemInfo *> yvProductScanWidget_ReadConfigsWidget::_subRequestedItems() const
+{
+    return QVector<const _sDeviceConfigItemInfo *>(m_batch.cbegin(), m_batch.cend());
+}
+
+bool yvProductScanWidget_ReadConfigsWidget::_subAsksFor(const _sDeviceConfigItemInfo &) const
+{
+    return true;
+}
+
 bool yvProductScanWidget_ReadConfigsWidget::_subApplyReadResult()
 {
     const yvList *reply = m_engine->getReplyList();
@@ -323,6 +371,18 @@ void yvProductScanWidget_ReadJXConfigsWidget::_subCreateCmd()
         break;
     }
     postRead(kProtocolStx, readplan::stxQuery(code), kItemReplyMs);
+}
+
+QVector<const _sDeviceConfigItemInfo *> yvProductScanWidget_ReadJXConfigsWidget::_subRequestedItems() const
+{
+    if (!m_requested)
+        return {};
+    return {m_requested};
+}
+
+bool yvProductScanWidget_ReadJXConfigsWidget::_subAsksFor(const _sDeviceConfigItemInfo &item) const
+{
+    return item.read && !item.cmd.isEmpty();
 }
 
 bool yvProductScanWidget_ReadJXConfigsWidget::_subApplyReadResult()
@@ -397,6 +457,18 @@ void yvProductScanWidget_ReadWLConfigsWidget::_subCreateCmd()
     postRead(kProtocolBinary,
              m_requested ? readplan::frameQuery(m_requested->cmd.toLatin1()) : readplan::frameNothingLeft(),
              kItemReplyMs);
+}
+
+QVector<const _sDeviceConfigItemInfo *> yvProductScanWidget_ReadWLConfigsWidget::_subRequestedItems() const
+{
+    if (!m_requested)
+        return {};
+    return {m_requested};
+}
+
+bool yvProductScanWidget_ReadWLConfigsWidget::_subAsksFor(const _sDeviceConfigItemInfo &item) const
+{
+    return item.read;
 }
 
 bool yvProductScanWidget_ReadWLConfigsWidget::_subApplyReadResult()

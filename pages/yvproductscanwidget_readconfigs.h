@@ -26,8 +26,18 @@
 // An item whose answer stored nothing (left out of a text answer, refused,
 // or a value that is not of its kind) is not read: it keeps what it had
 // (the description's default while it was never read, with its at-default
-// flag), and the window names every such item in a warning when it closes,
-// as the log tells of a read that got no answer.
+// flag). So is every item the read was to ask for and did not get to: the
+// items of a request that got no answer, and those after it when the read
+// ends early (no answer, programming mode not entered, the close timer, the
+// user). The window names every such item in a warning when it closes and
+// keeps the list (notRead) for its opener, which tells the user. Items
+// whose description leaves them unread ("read": false) and the special
+// editors' items (custom kinds) are not listed.
+//
+// Programming mode not entered: the device refused it, or did not answer
+// before the close timer ran out. The window logs a warning and keeps the
+// fact (entryFailed); an answer that comes after the window has closed is
+// not taken for the start of a read.
 #pragma once
 
 #include "core/model/config_item.h"
@@ -54,8 +64,12 @@ public:
     int total() const { return m_total; }
     int done() const { return m_done; }
     int received() const { return m_received; }
-    // The names of the items not read so far, in the order they were asked.
+    // The names of the items not read so far, in the order they were asked;
+    // once the window has closed, also those it did not get to ask for.
     const QStringList &notRead() const { return m_notRead; }
+    // Programming mode was refused, or not answered in time: nothing was
+    // asked for.
+    bool entryFailed() const { return m_entryFailed; }
     QLabel *label() const { return m_label; }
     QProgressBar *progressBar() const { return m_progress; }
     QTimer *closeTimer() const { return m_closeTimer; }
@@ -85,14 +99,21 @@ protected:
     virtual void _subCreateCmd() = 0;
     // Stores the engine's kept answer in the items; false when there is none.
     virtual bool _subApplyReadResult() = 0;
+    // The items the outstanding request asks for.
+    virtual QVector<const _sDeviceConfigItemInfo *> _subRequestedItems() const = 0;
+    // Whether the window asks for the item (text commands: every item).
+    virtual bool _subAsksFor(const _sDeviceConfigItemInfo &item) const = 0;
 
     // Clears the engine's kept replies and posts run mode 7.
     void postRead(int protocolKind, const QByteArray &command, uint32_t timeoutMs);
     // Closes the window once (timers stopped); later calls do nothing.
     void finish();
     void logCounts();
-    // Notes an item whose answer stored nothing.
+    // Notes an item whose answer stored nothing (once).
     void noteNotRead(const _sDeviceConfigItemInfo *item);
+    // Notes the items of the outstanding request, then every item still to
+    // be asked for from the position on: the read ends here.
+    void noteRestNotRead(bool requestUnanswered);
     void refreshNewLayout();
 
     void closeEvent(QCloseEvent *event) override;
@@ -108,6 +129,8 @@ protected:
 
 private:
     QStringList m_notRead;
+    QVector<const _sDeviceConfigItemInfo *> m_notReadItems;
+    bool m_entryFailed = false;
     ConfigItemTree m_noTree;
     int m_programmingKind;
     bool m_awaitingProgram = false; // run mode 10 posted, no answer yet
@@ -133,6 +156,8 @@ public:
 protected:
     void _subCreateCmd() override;
     bool _subApplyReadResult() override;
+    QVector<const _sDeviceConfigItemInfo *> _subRequestedItems() const override;
+    bool _subAsksFor(const _sDeviceConfigItemInfo &item) const override;
 
 private:
     QVector<_sDeviceConfigItemInfo *> m_batch; // the items of the outstanding batch
@@ -150,6 +175,8 @@ public:
 protected:
     void _subCreateCmd() override;
     bool _subApplyReadResult() override;
+    QVector<const _sDeviceConfigItemInfo *> _subRequestedItems() const override;
+    bool _subAsksFor(const _sDeviceConfigItemInfo &item) const override;
 
 private:
     void _subLongTextAnswer(const StxReply *reply);
@@ -170,6 +197,8 @@ public:
 protected:
     void _subCreateCmd() override;
     bool _subApplyReadResult() override;
+    QVector<const _sDeviceConfigItemInfo *> _subRequestedItems() const override;
+    bool _subAsksFor(const _sDeviceConfigItemInfo &item) const override;
 
 private:
     _sDeviceConfigItemInfo *m_requested = nullptr;

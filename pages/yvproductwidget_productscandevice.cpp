@@ -9,6 +9,7 @@
 #include "device/protocol_kind.h"
 #include "device/protocol_parser.h"
 #include "pages/editor_plan.h"
+#include "pages/page_message.h"
 #include "pages/page_resources.h"
 #include "pages/page_timing.h"
 #include "pages/yvproductscanwidget_devicelefttitle.h"
@@ -292,17 +293,20 @@ void yvProductWidget_ProductScanDevice::_subBuildPanes()
         if (set.groups)
             minMaxPairs += editorplan::minMaxPairs(*set.groups, set.unions);
     m_rightPane->setMinMaxPairs(minMaxPairs);
-    // A change the modified table lists can be dropped there; not while a
-    // write runs, whose write-back takes the pending values it sent.
+    // WRITE waits for a configuration file still being loaded.
+    m_rightPane->setLoadRunning([this] { return m_midPane->isLoading(); });
+    // A change the modified table lists can be dropped there, also while a
+    // write runs: like any edit made then, it stays pending against what
+    // the write records (the values its commands carried).
     connect(m_rightPane->modifiedTable(), &yvControl_WxpandTableWidget::signal_discardChange, m_midPane,
-            [this](const _sDeviceConfigItemInfo *item) {
-                if (!m_rightPane->isBusy())
-                    m_midPane->dropChange(item);
-            });
+            [this](const _sDeviceConfigItemInfo *item) { m_midPane->dropChange(item); });
     // The editor's value changes refresh both tables and the setting code.
-    for (yvControl_WxpandTableWidget *table : findChildren<yvControl_WxpandTableWidget *>())
+    // On a page opened on a device, the tables tell what it never reported.
+    for (yvControl_WxpandTableWidget *table : findChildren<yvControl_WxpandTableWidget *>()) {
+        table->setReadsDevice(m_online);
         connect(m_midPane, &yvProductScanWidget_DeviceMidConfigs::signal_updateValue, table,
                 qOverload<bool>(&yvControl_WxpandTableWidget::slot_updateValue));
+    }
     if (yvControl_SetCodeImage *image = findChild<yvControl_SetCodeImage *>())
         connect(m_midPane, &yvProductScanWidget_DeviceMidConfigs::signal_updateValue, image,
                 &yvControl_SetCodeImage::slot_updateValue);
@@ -573,6 +577,8 @@ void yvProductWidget_ProductScanDevice::_subDisconnectEngineResults()
 
 void yvProductWidget_ProductScanDevice::_subStartRead()
 {
+    m_readNotRead.clear();
+    m_readEntryFailed = false;
     _subPost(devicepage::Occasion::OpenOrReread);
     setEnabled(false);
     m_remoteReadPending = m_request.productType == kProtocolBinary &&
@@ -606,6 +612,8 @@ void yvProductWidget_ProductScanDevice::slot_closeReadWidget()
                    &yvProductWidget_ProductScanDevice::slot_closeReadWidget);
         disconnect(this, &yvProductWidget_ProductScanDevice::signal_readConfigStart, window,
                    &yvProductScanWidget_ReadWindow::slot_readConfigStart);
+        m_readNotRead += window->notRead();
+        m_readEntryFailed = m_readEntryFailed || window->entryFailed();
     }
     m_readWindow = nullptr;
     if (!m_engine) {
@@ -635,6 +643,39 @@ void yvProductWidget_ProductScanDevice::slot_closeReadWidget()
         m_midPane->emitRestore();
         m_rereadPending = false;
     }
+    // The box waits for the page to be idle: not inside the read window's
+    // closing, and with the page's connections for a new read in place.
+    if (m_readEntryFailed || !m_readNotRead.isEmpty())
+        QTimer::singleShot(0, this, &yvProductWidget_ProductScanDevice::_subTellReadResult);
+}
+
+void yvProductWidget_ProductScanDevice::_subTellReadResult()
+{
+    // Gone meanwhile, or reading again already: nothing to tell.
+    if (!m_engine || m_readWindow)
+        return;
+    QStringList parts;
+    if (m_readEntryFailed) {
+        YV_LOG(2, "the device did not enter programming mode; its configuration was not read");
+        parts << yvSVC_translate(QLatin1String(devicepage::kReadEntryFailed));
+    }
+    if (!m_readNotRead.isEmpty()) {
+        QStringList names;
+        for (int i = 0; i < m_readNotRead.size() && i < pagemessage::kListedLines; ++i)
+            names << yvSVC_translate(m_readNotRead.at(i));
+        parts << yvSVC_translate(QLatin1String(devicepage::kReadNotRead)).arg(m_readNotRead.size()) +
+                     QLatin1Char('\n') +
+                     pagemessage::listedLines(names, pagemessage::kListedLines, m_readNotRead.size());
+    }
+    parts << yvSVC_translate(QLatin1String(devicepage::kReadAgain));
+    m_readNotRead.clear();
+    m_readEntryFailed = false;
+    // The box runs an event loop of its own, in which the page may go.
+    const QPointer<yvProductWidget_ProductScanDevice> self(this);
+    const bool again = pagemessage::showMessage(this, yvSVC_translate(QLatin1String(devicepage::kReadTitle)),
+                                                parts.join(QStringLiteral("\n\n")), true);
+    if (self && again)
+        slot_noityRereadConfings();
 }
 
 void yvProductWidget_ProductScanDevice::slot_noityRereadConfings()

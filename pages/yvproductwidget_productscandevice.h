@@ -16,6 +16,13 @@
 // programming mode when it is destroyed. Every request goes to the engine
 // as a run mode (devicepage::requestsFor lists what the page posts itself).
 //
+// A read that leaves items without a device value (the device left them
+// out of its answer or answered no value of their kind, did not answer, or
+// did not enter programming mode) ends with a box that says which and how
+// many, and offers to read again. Such items hold no device value: the
+// tables say "Not read", a saved file leaves them out and a loaded value
+// for them is always pending (holdsNoDeviceValue).
+//
 // The engine's replies reach the read window alone while one is open; in
 // between reads they go to the changed-parameter pane, whose write result
 // goes to the editor. Those connections are unique and are removed before
@@ -31,6 +38,7 @@
 #include <QPointer>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QHBoxLayout;
@@ -137,6 +145,9 @@ private:
     // The first read window of a read (product, or the remote's).
     void _subStartRead();
     void _subOpenReadWindow(bool remote);
+    // Tells the user what the read that just ended did not read, and
+    // offers to read again (from the event loop, once the page is idle).
+    void _subTellReadResult();
     void _subConnectBetweenReads();
     void _subDisconnectBetweenReads();
     // The engine's step results and programming answers no longer reach the
@@ -187,4 +198,8 @@ private:
     // A resume asks for the battery once programming mode is entered again.
     bool m_batteryAfterEntry = false;
     bool m_remoteReadPending = false;
+    // What the read in progress (the product's window, then the remote's)
+    // did not read, and whether a window could not enter programming mode.
+    QStringList m_readNotRead;
+    bool m_readEntryFailed = false;
 };

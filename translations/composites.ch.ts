@@ -28,6 +28,10 @@
         <translation>设备值</translation>
     </message>
     <message>
+        <source>Not read</source>
+        <translation>未读取</translation>
+    </message>
+    <message>
         <source>Default Value</source>
         <translation>默认值</translation>
     </message>

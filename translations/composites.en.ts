@@ -28,6 +28,10 @@
         <translation>Device Value</translation>
     </message>
     <message>
+        <source>Not read</source>
+        <translation>Not read</translation>
+    </message>
+    <message>
         <source>Default Value</source>
         <translation>Default Value</translation>
     </message>

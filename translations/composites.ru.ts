@@ -28,6 +28,10 @@
         <translation>Значение устройства</translation>
     </message>
     <message>
+        <source>Not read</source>
+        <translation>Не прочитано</translation>
+    </message>
+    <message>
         <source>Default Value</source>
         <translation>Значение по умолчанию</translation>
     </message>

@@ -51,5 +51,9 @@
         <source>Delete selected item</source>
         <translation>删除所选项</translation>
     </message>
+    <message>
+        <source>Read only: cannot be written to the device</source>
+        <translation>只读：无法写入设备</translation>
+    </message>
 </context>
 </TS>

@@ -51,5 +51,9 @@
         <source>Delete selected item</source>
         <translation>Delete selected item</translation>
     </message>
+    <message>
+        <source>Read only: cannot be written to the device</source>
+        <translation>Read only: cannot be written to the device</translation>
+    </message>
 </context>
 </TS>

@@ -51,5 +51,9 @@
         <source>Delete selected item</source>
         <translation>Удалить выбранный элемент</translation>
     </message>
+    <message>
+        <source>Read only: cannot be written to the device</source>
+        <translation>Только чтение: нельзя записать в устройство</translation>
+    </message>
 </context>
 </TS>

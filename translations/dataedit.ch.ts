@@ -24,6 +24,10 @@
         <translation>指令最多只支持96个字节！</translation>
     </message>
     <message>
+        <source>The rule ends inside an operation that is not whole: what is appended would be read as its missing part. Clear the rule first.</source>
+        <translation>规则在一个不完整的操作中结束：追加的内容会被当作它缺少的部分读取。请先清除该规则。</translation>
+    </message>
+    <message>
         <source>Set the output format of Format ID %1 to:</source>
         <translation>将格式ID %1 的输出格式设置为：</translation>
     </message>
@@ -286,6 +290,10 @@
     <message>
         <source>The last byte &quot;%1&quot; has no partner;</source>
         <translation>最后一个字节&quot;%1&quot;没有配对;</translation>
+    </message>
+    <message>
+        <source>The operation %1 is cut short: the rule ends inside it;</source>
+        <translation>操作 %1 不完整：规则在其中结束;</translation>
     </message>
     <message>
         <source>Output the %1 bytes following the cursor;</source>

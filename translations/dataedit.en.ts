@@ -24,6 +24,10 @@
         <translation>The command only supports up to 96 bytes!</translation>
     </message>
     <message>
+        <source>The rule ends inside an operation that is not whole: what is appended would be read as its missing part. Clear the rule first.</source>
+        <translation>The rule ends inside an operation that is not whole: what is appended would be read as its missing part. Clear the rule first.</translation>
+    </message>
+    <message>
         <source>Set the output format of Format ID %1 to:</source>
         <translation>Set the output format of Format ID %1 to:</translation>
     </message>
@@ -286,6 +290,10 @@
     <message>
         <source>The last byte &quot;%1&quot; has no partner;</source>
         <translation>The last byte &quot;%1&quot; has no partner;</translation>
+    </message>
+    <message>
+        <source>The operation %1 is cut short: the rule ends inside it;</source>
+        <translation>The operation %1 is cut short: the rule ends inside it;</translation>
     </message>
     <message>
         <source>Output the %1 bytes following the cursor;</source>

@@ -24,6 +24,10 @@
         <translation>Команда может содержать не более 96 байт!</translation>
     </message>
     <message>
+        <source>The rule ends inside an operation that is not whole: what is appended would be read as its missing part. Clear the rule first.</source>
+        <translation>Правило заканчивается внутри неполной операции: добавленное будет прочитано как её недостающая часть. Сначала очистите правило.</translation>
+    </message>
+    <message>
         <source>Set the output format of Format ID %1 to:</source>
         <translation>Формат вывода для Format ID %1:</translation>
     </message>
@@ -286,6 +290,10 @@
     <message>
         <source>The last byte &quot;%1&quot; has no partner;</source>
         <translation>У последнего байта &quot;%1&quot; нет пары;</translation>
+    </message>
+    <message>
+        <source>The operation %1 is cut short: the rule ends inside it;</source>
+        <translation>Операция %1 оборвана: правило заканчивается внутри неё;</translation>
     </message>
     <message>
         <source>Output the %1 bytes following the cursor;</source>

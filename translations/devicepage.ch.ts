@@ -112,8 +112,32 @@
         <translation>文件保存的是设备中的值。尚未写入设备的已修改值不在文件中：%1</translation>
     </message>
     <message>
+        <source>The file holds the device's values. Parameters the device did not report are not in it: %1</source>
+        <translation>文件保存的是设备中的值。设备未报告的参数不在文件中：%1</translation>
+    </message>
+    <message>
+        <source>Read device configuration</source>
+        <translation>读取设备配置</translation>
+    </message>
+    <message>
+        <source>The device did not enter programming mode, so its configuration was not read.</source>
+        <translation>设备未进入编程模式，因此未读取其配置。</translation>
+    </message>
+    <message>
+        <source>%1 parameters were not read and hold no device value:</source>
+        <translation>%1 个参数未读取，没有设备值：</translation>
+    </message>
+    <message>
+        <source>Read the device configuration again?</source>
+        <translation>是否重新读取设备配置？</translation>
+    </message>
+    <message>
         <source>The file is too large to load (at most %1 MiB).</source>
         <translation>文件过大，无法加载（最大 %1 MiB）。</translation>
+    </message>
+    <message>
+        <source>The data-editing rule built on the page and not yet confirmed with COMPLETE could not be kept: the device's rules were read again and cannot be shown.</source>
+        <translation>页面上创建但尚未通过 COMPLETE 确认的数据编辑规则无法保留：已重新读取设备的规则，且无法显示。</translation>
     </message>
 </context>
 <context>

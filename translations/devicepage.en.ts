@@ -112,8 +112,32 @@
         <translation>The file holds the device's values. Changed values not yet written to the device are not in it: %1</translation>
     </message>
     <message>
+        <source>The file holds the device's values. Parameters the device did not report are not in it: %1</source>
+        <translation>The file holds the device's values. Parameters the device did not report are not in it: %1</translation>
+    </message>
+    <message>
+        <source>Read device configuration</source>
+        <translation>Read device configuration</translation>
+    </message>
+    <message>
+        <source>The device did not enter programming mode, so its configuration was not read.</source>
+        <translation>The device did not enter programming mode, so its configuration was not read.</translation>
+    </message>
+    <message>
+        <source>%1 parameters were not read and hold no device value:</source>
+        <translation>%1 parameters were not read and hold no device value:</translation>
+    </message>
+    <message>
+        <source>Read the device configuration again?</source>
+        <translation>Read the device configuration again?</translation>
+    </message>
+    <message>
         <source>The file is too large to load (at most %1 MiB).</source>
         <translation>The file is too large to load (at most %1 MiB).</translation>
+    </message>
+    <message>
+        <source>The data-editing rule built on the page and not yet confirmed with COMPLETE could not be kept: the device's rules were read again and cannot be shown.</source>
+        <translation>The data-editing rule built on the page and not yet confirmed with COMPLETE could not be kept: the device's rules were read again and cannot be shown.</translation>
     </message>
 </context>
 <context>

@@ -112,8 +112,32 @@
         <translation>Файл содержит значения устройства. Изменённые значения, ещё не записанные в устройство, в него не вошли: %1</translation>
     </message>
     <message>
+        <source>The file holds the device's values. Parameters the device did not report are not in it: %1</source>
+        <translation>Файл содержит значения устройства. Параметры, о которых устройство не сообщило, в него не вошли: %1</translation>
+    </message>
+    <message>
+        <source>Read device configuration</source>
+        <translation>Чтение конфигурации устройства</translation>
+    </message>
+    <message>
+        <source>The device did not enter programming mode, so its configuration was not read.</source>
+        <translation>Устройство не вошло в режим программирования, поэтому его конфигурация не прочитана.</translation>
+    </message>
+    <message>
+        <source>%1 parameters were not read and hold no device value:</source>
+        <translation>Не прочитано параметров: %1, у них нет значения устройства:</translation>
+    </message>
+    <message>
+        <source>Read the device configuration again?</source>
+        <translation>Прочитать конфигурацию устройства ещё раз?</translation>
+    </message>
+    <message>
         <source>The file is too large to load (at most %1 MiB).</source>
         <translation>Файл слишком велик для загрузки (не более %1 МиБ).</translation>
+    </message>
+    <message>
+        <source>The data-editing rule built on the page and not yet confirmed with COMPLETE could not be kept: the device's rules were read again and cannot be shown.</source>
+        <translation>Правило редактирования данных, созданное на странице и ещё не подтверждённое кнопкой COMPLETE, не удалось сохранить: правила устройства были прочитаны заново и не могут быть показаны.</translation>
     </message>
 </context>
 <context>

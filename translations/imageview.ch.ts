@@ -29,6 +29,10 @@
         <translation>删除图像</translation>
     </message>
     <message>
+        <source>Receiving image: %1%</source>
+        <translation>正在接收图像：%1%</translation>
+    </message>
+    <message>
         <source>Image acquisition failed!</source>
         <translation>图像获取失败！</translation>
     </message>

@@ -29,6 +29,10 @@
         <translation>Delete image</translation>
     </message>
     <message>
+        <source>Receiving image: %1%</source>
+        <translation>Receiving image: %1%</translation>
+    </message>
+    <message>
         <source>Image acquisition failed!</source>
         <translation>Image acquisition failed!</translation>
     </message>

@@ -29,6 +29,10 @@
         <translation>Удалить изображение</translation>
     </message>
     <message>
+        <source>Receiving image: %1%</source>
+        <translation>Получение изображения: %1%</translation>
+    </message>
+    <message>
         <source>Image acquisition failed!</source>
         <translation>Не удалось получить изображение!</translation>
     </message>

@@ -48,6 +48,10 @@
         <translation>已保留：该值标识本设备</translation>
     </message>
     <message>
+        <source>kept: it cannot be written to this device</source>
+        <translation>已保留：该值无法写入本设备</translation>
+    </message>
+    <message>
         <source>Reload device configuration!</source>
         <translation>重新读取设备配置！</translation>
     </message>
@@ -86,6 +90,18 @@
     <message>
         <source>These parameters were not written to the device and remain modified:</source>
         <translation>以下参数未写入设备，仍为已修改状态：</translation>
+    </message>
+    <message>
+        <source>These parameters were changed while the write ran: the device holds the value written, and the change remains modified:</source>
+        <translation>以下参数在写入过程中被修改：设备保存的是已写入的值，修改仍为已修改状态：</translation>
+    </message>
+    <message>
+        <source>These parameters were not written to the device; their change was dropped while the write ran:</source>
+        <translation>以下参数未写入设备；其修改已在写入过程中撤销：</translation>
+    </message>
+    <message>
+        <source>A configuration file is still being loaded. Write once the load has finished.</source>
+        <translation>配置文件仍在加载中。请在加载完成后再写入。</translation>
     </message>
     <message>
         <source>The written parameters take effect after closing the software or the device page.</source>

@@ -48,6 +48,10 @@
         <translation>kept: it identifies this unit</translation>
     </message>
     <message>
+        <source>kept: it cannot be written to this device</source>
+        <translation>kept: it cannot be written to this device</translation>
+    </message>
+    <message>
         <source>Reload device configuration!</source>
         <translation>Reload device configuration!</translation>
     </message>
@@ -86,6 +90,18 @@
     <message>
         <source>These parameters were not written to the device and remain modified:</source>
         <translation>These parameters were not written to the device and remain modified:</translation>
+    </message>
+    <message>
+        <source>These parameters were changed while the write ran: the device holds the value written, and the change remains modified:</source>
+        <translation>These parameters were changed while the write ran: the device holds the value written, and the change remains modified:</translation>
+    </message>
+    <message>
+        <source>These parameters were not written to the device; their change was dropped while the write ran:</source>
+        <translation>These parameters were not written to the device; their change was dropped while the write ran:</translation>
+    </message>
+    <message>
+        <source>A configuration file is still being loaded. Write once the load has finished.</source>
+        <translation>A configuration file is still being loaded. Write once the load has finished.</translation>
     </message>
     <message>
         <source>The written parameters take effect after closing the software or the device page.</source>

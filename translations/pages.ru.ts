@@ -48,6 +48,10 @@
         <translation>сохранено: значение определяет это устройство</translation>
     </message>
     <message>
+        <source>kept: it cannot be written to this device</source>
+        <translation>сохранено: это значение нельзя записать в устройство</translation>
+    </message>
+    <message>
         <source>Reload device configuration!</source>
         <translation>Настройки устройства будут прочитаны заново!</translation>
     </message>
@@ -86,6 +90,18 @@
     <message>
         <source>These parameters were not written to the device and remain modified:</source>
         <translation>Эти параметры не записаны в устройство и остаются изменёнными:</translation>
+    </message>
+    <message>
+        <source>These parameters were changed while the write ran: the device holds the value written, and the change remains modified:</source>
+        <translation>Эти параметры изменены во время записи: устройство хранит записанное значение, а параметры остаются изменёнными:</translation>
+    </message>
+    <message>
+        <source>These parameters were not written to the device; their change was dropped while the write ran:</source>
+        <translation>Эти параметры не записаны в устройство; их изменение отменено во время записи:</translation>
+    </message>
+    <message>
+        <source>A configuration file is still being loaded. Write once the load has finished.</source>
+        <translation>Файл конфигурации ещё загружается. Выполните запись после окончания загрузки.</translation>
     </message>
     <message>
         <source>The written parameters take effect after closing the software or the device page.</source>

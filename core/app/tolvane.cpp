@@ -230,11 +230,37 @@ void Tolvane::_subApplyMinimumWidth()
         content = m_container->minimumSizeHint().width() + 2 * m_scrollArea->frameWidth() +
                   m_scrollArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scrollArea);
     }
+    // The room the screen gives: its available width less the window's own
+    // frame (nothing before the window manager has framed it).
     QScreen *current = screen();
-    const int screenWidth = current ? current->availableGeometry().width() : 0;
-    const int width = coveringMinimumWidth(m_ruleMinWidth, content, screenWidth);
-    if (width != minimumWidth())
-        setMinimumWidth(width);
+    const int frameWidth = frameGeometry().width() - width();
+    const int room = current ? qMax(1, current->availableGeometry().width() - frameWidth) : 0;
+    const int minWidth = coveringMinimumWidth(m_ruleMinWidth, content, room);
+    if (minWidth != minimumWidth())
+        setMinimumWidth(minWidth);
+    // A larger minimum grows the window to the right and may push it past
+    // the screen's edge; bring it back after every change.
+    if (minimumSize() != m_placedMinimum) {
+        m_placedMinimum = minimumSize();
+        _subKeepOnScreen();
+    }
+}
+
+void Tolvane::_subKeepOnScreen()
+{
+    // A maximized, full-screen or minimized window is placed by its state.
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        return;
+    QScreen *current = screen();
+    if (!current)
+        return;
+    const QRect frame = frameGeometry();
+    const QRect fitted = fitFrameInto(frame, current->availableGeometry());
+    if (fitted == frame)
+        return;
+    if (fitted.size() != frame.size())
+        resize(fitted.size() - (frame.size() - size()));
+    move(fitted.topLeft());
 }
 
 bool Tolvane::eventFilter(QObject *watched, QEvent *event)

@@ -60,6 +60,9 @@ private:
     void _subUnbindScreen();
     void _subUpdateMinimumSize();
     void _subApplyMinimumWidth();
+    // Moves the window (and cuts a window larger than the screen's available
+    // area down to it) so that its frame lies inside that area.
+    void _subKeepOnScreen();
     bool eventFilter(QObject *watched, QEvent *event) override;
     void _subInitWindowGeometry();
     QScreen *_subScreenAtCentre() const;
@@ -87,6 +90,8 @@ private:
     // The width the minimum-size rule last gave (0 before it ran); the
     // window's minimum is that, raised to what the content needs.
     int m_ruleMinWidth = 0;
+    // The minimum size the window was last kept on the screen for.
+    QSize m_placedMinimum;
 };
 
 // Registers the record types that travel through queued signals.

@@ -62,10 +62,27 @@ int minimumWindowWidth(double dpi, double zoom, int language)
     return width;
 }
 
-int coveringMinimumWidth(int ruleWidth, int contentWidth, int screenWidth)
+int coveringMinimumWidth(int ruleWidth, int contentWidth, int roomWidth)
 {
     int width = qMax(ruleWidth, contentWidth);
-    if (screenWidth > 0)
-        width = qMin(width, qMax(ruleWidth, screenWidth));
+    if (roomWidth > 0)
+        width = qMin(width, roomWidth);
     return qMax(0, width);
+}
+
+QRect fitFrameInto(const QRect &frame, const QRect &available)
+{
+    if (available.isEmpty())
+        return frame;
+    QRect fitted(frame.topLeft(),
+                 QSize(qMin(frame.width(), available.width()), qMin(frame.height(), available.height())));
+    if (fitted.right() > available.right())
+        fitted.moveRight(available.right());
+    if (fitted.bottom() > available.bottom())
+        fitted.moveBottom(available.bottom());
+    if (fitted.left() < available.left())
+        fitted.moveLeft(available.left());
+    if (fitted.top() < available.top())
+        fitted.moveTop(available.top());
+    return fitted;
 }

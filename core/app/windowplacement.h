@@ -36,6 +36,13 @@ int minimumWindowWidth(double dpi, double zoom, int language);
 
 // The window's minimum width: the rule's width (0 when the rule has not set
 // one), raised to what the content needs so that nothing of a page is cut
-// off (horizontal scrolling is off), but never beyond the screen's available
-// width (0: no screen known), where the window could not be made that wide.
-int coveringMinimumWidth(int ruleWidth, int contentWidth, int screenWidth);
+// off (horizontal scrolling is off), but never beyond the room the screen
+// gives the window (its available width less the window frame; 0: no screen
+// known): a window wider than that would stand partly off the screen.
+int coveringMinimumWidth(int ruleWidth, int contentWidth, int roomWidth);
+
+// The window's frame rectangle brought inside the available area: a frame
+// that fits keeps its size and moves only as far as it must; one wider or
+// taller than the area is cut to the area's width or height. An empty area
+// (no screen known) leaves the frame as it is.
+QRect fitFrameInto(const QRect &frame, const QRect &available);

@@ -86,11 +86,16 @@ public:
     static bool seleCharListFromBytes(const QByteArray &bytes, const QString &source, CharNameTable &table);
 
     // Saved configurations: the device values of one or two item trees.
-    static bool saveConfigmList(const QString &path, const QVector<ConfigItemTree> &trees);
+    // readsDevice: the trees belong to a page that reads its device; an
+    // item that holds no device value (holdsNoDeviceValue) is then left out,
+    // and leftOut, when given, receives how many were.
+    static bool saveConfigmList(const QString &path, const QVector<ConfigItemTree> &trees,
+                                bool readsDevice = false, int *leftOut = nullptr);
     // Whether items of this kind are in a saved configuration (RADIO,
     // SELT_TWO_CHAR, EDIT_NUM, EDIT_CHAR, SELT).
     static bool isSavedKind(int kind);
-    static QByteArray configmListToBytes(const QVector<ConfigItemTree> &trees);
+    static QByteArray configmListToBytes(const QVector<ConfigItemTree> &trees, bool readsDevice = false,
+                                         int *leftOut = nullptr);
     // Loading takes the file's values into the tree as pending changes; the
     // report, when given, gets one entry per entry of the file with what
     // became of it.

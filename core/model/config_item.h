@@ -105,7 +105,10 @@ struct _sDeviceConfigItemInfo
     uint8_t atDefault = 1; // no device value stored yet
     ConfigItemValue defaultValue;
     ConfigItemValue deviceValue;
-    uint8_t changed = 0; // `newValue` holds a value that differs from the reference
+    // `newValue` is pending: a value that differs from the reference, or,
+    // where the item holds no device value (holdsNoDeviceValue), any value
+    // a loaded file gives it.
+    uint8_t changed = 0;
     ConfigItemValue newValue;
     char *rawReply = nullptr; // owned, kRawReplyCapacity bytes once allocated
     uint32_t rawReplyLength = 0;
@@ -144,6 +147,18 @@ struct _sDeviceConfigItemInfo
 // would clone that unit's identity (two units with one serial number hide
 // each other in the device list).
 bool isIdentityItem(const _sDeviceConfigItemInfo &item);
+
+// Whether the item holds no device value. On a page that reads its device
+// (readsDevice), an item whose at-default flag is still set was never
+// reported by the device: its device block holds the description's default
+// only as a stand-in, which is never shown, compared or saved as the
+// device's. On an offline page the items stand for the product's defaults,
+// and the default is their value; so does an item whose description leaves
+// it unread (`read` 0), which no read is meant to ask for.
+inline bool holdsNoDeviceValue(const _sDeviceConfigItemInfo &item, bool readsDevice)
+{
+    return readsDevice && item.atDefault && item.read;
+}
 
 // Drops the item's pending change: the new value of the kinds RADIO to SELT
 // takes the reference value (the device value once one was read) and

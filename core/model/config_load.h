@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 namespace configload {
 
@@ -81,10 +82,20 @@ Load read(const QString &path, const QVector<const ConfigItemTree *> &trees,
 // The same for bytes already read; source names them in log lines.
 Load fromBytes(const QByteArray &bytes, const QString &source, const QVector<const ConfigItemTree *> &trees,
                const std::atomic<bool> *cancel = nullptr);
+// Whether the page can write an item (its protocol has a command and a
+// setting code that carry the item's value).
+using WritableTest = std::function<bool(const _sDeviceConfigItemInfo &)>;
+
 // Takes the decided values into the items (the thread that owns them). An
 // entry that the item's value at this moment makes invalid (an empty text
 // the item allows only while it holds one) is marked in the report; true
-// when that happened (Load::skipped is then to be made again).
-bool apply(TreeLoad &load);
+// when that happened (Load::skipped is then to be made again). With
+// writable given, an item it refuses keeps its own value and no pending
+// change (a change the page could never write would stay pending after
+// every write); an entry with another value is marked NotWritable.
+// readsDevice: the items belong to a page that reads its device; a value
+// for an item that holds no device value (holdsNoDeviceValue) is then
+// always pending, never taken as equal to what the device keeps.
+bool apply(TreeLoad &load, const WritableTest &writable = WritableTest(), bool readsDevice = false);
 
 } // namespace configload

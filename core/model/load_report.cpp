@@ -74,6 +74,8 @@ const char *skipText(Skip skip)
         return "given again later in the file";
     case Skip::Identity:
         return "kept: it identifies this unit";
+    case Skip::NotWritable:
+        return "kept: it cannot be written to this device";
     }
     return "";
 }

@@ -24,6 +24,7 @@ enum class Skip
     TooLong,      // a text longer than the item takes
     Replaced,     // a member a later one of the same name replaces
     Identity,     // another unit's identity (serial number): this unit's own is kept
+    NotWritable,  // a value the program cannot write to this device: the item's own is kept
 };
 
 // Longest name and value kept for showing (longer ones end in "...").

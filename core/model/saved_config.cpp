@@ -167,16 +167,21 @@ void note(loadreport::Report *report, const QString &group, const QString &subgr
 }
 
 // The editor keeps no empty text unless the item allows one; an empty
-// reference is the one empty value it shows as unchanged.
-bool emptyTextRefused(const _sDeviceConfigItemInfo *item, const FileValue &value)
+// reference is the one empty value it shows as unchanged (an item that
+// holds no device value has none: `unknown`).
+bool emptyTextRefused(const _sDeviceConfigItemInfo *item, const FileValue &value, bool unknown)
 {
     return item->kind == EDIT_CHAR && value.bytes.isEmpty() && !item->defaultValue.allowEmpty &&
-           item->reference().textLength != 0;
+           (unknown || item->reference().textLength != 0);
 }
 
 // Compares the value with the reference block and, when it differs and
-// `take` is set, queues it. Returns whether it differs.
-bool applyFileValue(_sDeviceConfigItemInfo *item, const FileValue &value, bool take = true)
+// `take` is set, queues it. Returns whether it differs. `unknown`: the item
+// holds no device value to compare with, so every value differs (a value
+// that only equals the description's default says nothing of what the
+// device keeps).
+bool applyFileValue(_sDeviceConfigItemInfo *item, const FileValue &value, bool take = true,
+                    bool unknown = false)
 {
     item->changed = 0;
     const ConfigItemValue &ref = item->reference();
@@ -185,23 +190,23 @@ bool applyFileValue(_sDeviceConfigItemInfo *item, const FileValue &value, bool t
     bool differs = false;
     switch (item->kind) {
     case RADIO:
-        differs = value.on != ref.on;
+        differs = unknown || value.on != ref.on;
         if (differs)
             pending.on = value.on;
         break;
     case SELT_TWO_CHAR:
-        differs = value.charCode != ref.charCode;
+        differs = unknown || value.charCode != ref.charCode;
         if (differs)
             pending.charCode = value.charCode;
         break;
     case EDIT_NUM:
-        differs = value.number != ref.number;
+        differs = unknown || value.number != ref.number;
         if (differs)
             pending.number = value.number;
         break;
     case EDIT_CHAR: {
         const QByteArray reference = ref.textBytes();
-        differs = value.bytes.size() != reference.size() ||
+        differs = unknown || value.bytes.size() != reference.size() ||
                   (!reference.isEmpty() && std::memcmp(value.bytes.constData(), reference.constData(),
                                                        size_t(reference.size())) != 0);
         if (differs)
@@ -213,11 +218,11 @@ bool applyFileValue(_sDeviceConfigItemInfo *item, const FileValue &value, bool t
         if (value.noValue)
             break;
         if (item->defaultValue.valueType == SELT_VALUE_TEXT) {
-            differs = value.text != ref.selectedText;
+            differs = unknown || value.text != ref.selectedText;
             if (differs)
                 pending.selectedText = value.text;
         } else {
-            differs = value.number != uint32_t(ref.selected);
+            differs = unknown || value.number != uint32_t(ref.selected);
             if (differs)
                 pending.selected = int32_t(value.number);
         }
@@ -303,8 +308,10 @@ private:
 
 } // namespace
 
-QByteArray yvSVC_analysisJson::configmListToBytes(const QVector<ConfigItemTree> &trees)
+QByteArray yvSVC_analysisJson::configmListToBytes(const QVector<ConfigItemTree> &trees, bool readsDevice,
+                                                  int *leftOut)
 {
+    int unread = 0;
     QJsonObject top;
     for (const ConfigItemTree &tree : trees) {
         for (const ConfigGroup *group : tree) {
@@ -316,6 +323,12 @@ QByteArray yvSVC_analysisJson::configmListToBytes(const QVector<ConfigItemTree> 
                 for (const _sDeviceConfigItemInfo *item : subgroup->items) {
                     if (!yvSVC_analysisJson::isSavedKind(item->kind))
                         continue;
+                    // The file holds what the device reported; a value it
+                    // never reported is not written in its place.
+                    if (holdsNoDeviceValue(*item, readsDevice)) {
+                        ++unread;
+                        continue;
+                    }
                     QJsonObject body;
                     body.insert(QLatin1String("cmd"), item->cmd);
                     body.insert(QLatin1String("type"), configValueKindName(item->kind));
@@ -329,6 +342,8 @@ QByteArray yvSVC_analysisJson::configmListToBytes(const QVector<ConfigItemTree> 
             top.insert(group->name, groupObject);
         }
     }
+    if (leftOut)
+        *leftOut = unread;
     return QJsonDocument(top).toJson(QJsonDocument::Indented);
 }
 
@@ -337,9 +352,10 @@ bool yvSVC_analysisJson::isSavedKind(int kind)
     return kind == RADIO || kind == SELT_TWO_CHAR || kind == EDIT_NUM || kind == EDIT_CHAR || kind == SELT;
 }
 
-bool yvSVC_analysisJson::saveConfigmList(const QString &path, const QVector<ConfigItemTree> &trees)
+bool yvSVC_analysisJson::saveConfigmList(const QString &path, const QVector<ConfigItemTree> &trees,
+                                         bool readsDevice, int *leftOut)
 {
-    const QByteArray bytes = configmListToBytes(trees);
+    const QByteArray bytes = configmListToBytes(trees, readsDevice, leftOut);
     // Old or new file, never half of one.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -597,31 +613,45 @@ Load fromBytes(const QByteArray &bytes, const QString &source, const QVector<con
     return load;
 }
 
-bool apply(TreeLoad &load)
+bool apply(TreeLoad &load, const WritableTest &writable, bool readsDevice)
 {
     bool reportChanged = false;
+    auto mark = [&](const Taken &taken, Skip skip) {
+        if (taken.reportIndex >= 0 && taken.reportIndex < load.report.size())
+            load.report[taken.reportIndex].skip = skip;
+        reportChanged = true;
+    };
     for (const Taken &taken : qAsConst(load.taken)) {
-        if (emptyTextRefused(taken.item, taken.value)) {
-            if (taken.reportIndex >= 0 && taken.reportIndex < load.report.size())
-                load.report[taken.reportIndex].skip = Skip::NotAValue;
-            reportChanged = true;
+        const bool unknown = holdsNoDeviceValue(*taken.item, readsDevice);
+        if (emptyTextRefused(taken.item, taken.value, unknown)) {
+            mark(taken, Skip::NotAValue);
             YV_MODEL_LOG(kReloader, 2, "%s value is not valid for the item!",
                          taken.item->name.toUtf8().constData());
             continue;
         }
+        // Another unit's identity is never taken, nor a value the page
+        // cannot write (it would stay pending after every write): the
+        // item's own value stays, without a pending change. The same value
+        // says nothing.
+        Skip kept = Skip::Taken;
+        const char *why = "";
         if (isIdentityItem(*taken.item)) {
-            // Another unit's identity is never taken; this unit's own value
-            // stays, without a pending change. The same value says nothing.
-            if (applyFileValue(taken.item, taken.value, false)) {
-                if (taken.reportIndex >= 0 && taken.reportIndex < load.report.size())
-                    load.report[taken.reportIndex].skip = Skip::Identity;
-                reportChanged = true;
-                YV_MODEL_LOG(kReloader, 2, "%s names another unit; this unit's own value is kept!",
-                             taken.item->name.toUtf8().constData());
+            kept = Skip::Identity;
+            why = "names another unit; this unit's own value is kept!";
+        } else if (writable && !writable(*taken.item)) {
+            kept = Skip::NotWritable;
+            why = "cannot be written to this device; its own value is kept!";
+        }
+        if (kept != Skip::Taken) {
+            // The same value says nothing (where this unit's own was never
+            // reported, every value is named as not taken).
+            if (applyFileValue(taken.item, taken.value, false, unknown)) {
+                mark(taken, kept);
+                YV_MODEL_LOG(kReloader, 2, "%s %s", taken.item->name.toUtf8().constData(), why);
             }
             continue;
         }
-        applyFileValue(taken.item, taken.value);
+        applyFileValue(taken.item, taken.value, true, unknown);
     }
     return reportChanged;
 }

@@ -81,14 +81,15 @@ QVector<QByteArray> stxCommands(const _sDeviceConfigItemInfo &item)
         break;
     }
     case CUSTOMONE:
-        out.append(stxCommand(v.bytes));
+        if (!v.bytes.isEmpty())
+            out.append(stxCommand(v.bytes));
         break;
     case CUSTOMTWO: {
         const int split = v.bytes.startsWith("^3^3999991") ? v.bytes.indexOf("^3^3999995") : -1;
         if (split > 0) {
             out.append(stxCommand(v.bytes.left(split)));
             out.append(stxCommand(v.bytes.mid(split)));
-        } else {
+        } else if (!v.bytes.isEmpty()) {
             out.append(stxCommand(v.bytes));
         }
         break;
@@ -144,6 +145,25 @@ bool binaryPayload(const _sDeviceConfigItemInfo &item, QByteArray *payload)
 
 } // namespace
 
+bool carriesValue(ValueForm form, int protocolKind, const _sDeviceConfigItemInfo &item)
+{
+    switch (protocolKind) {
+    case kProtocolText:
+        return item.kind == RADIO || item.kind == SELT_TWO_CHAR || item.kind == EDIT_NUM || item.kind == EDIT_CHAR ||
+               item.kind == SELT;
+    case kProtocolStx:
+        if (form == ValueForm::Command && (item.kind == CUSTOMONE || item.kind == CUSTOMTWO))
+            return true;
+        return item.kind == RADIO || item.kind == EDIT_NUM || item.kind == SELT ||
+               (item.kind == EDIT_CHAR && longTextIds(codeBytes(item)));
+    case kProtocolBinary:
+        return item.kind == RADIO || item.kind == EDIT_NUM || item.kind == EDIT_CHAR || item.kind == SELT ||
+               item.kind == CUSTOMFOUR;
+    default:
+        return false;
+    }
+}
+
 bool generateCommandList(const QVector<KindedConfigItem> &items, QVector<GeneratedCommand> &commands,
                          QVector<const _sDeviceConfigItemInfo *> *refused)
 {
@@ -176,6 +196,14 @@ bool generateCommandList(const QVector<KindedConfigItem> &items, QVector<Generat
             refuse(item);
             continue;
         }
+        const bool knownKind = element.protocolKind == kProtocolText || element.protocolKind == kProtocolStx ||
+                               element.protocolKind == kProtocolBinary;
+        if (knownKind && !carriesValue(ValueForm::Command, element.protocolKind, *item)) {
+            YV_LOG(2, "%s: no command of protocol kind %d carries its value, not written",
+                   codeBytes(*item).constData(), int(element.protocolKind));
+            refuse(item);
+            continue;
+        }
         switch (element.protocolKind) {
         case kProtocolText: {
             const QByteArray text = textElement(*item);
@@ -195,10 +223,18 @@ bool generateCommandList(const QVector<KindedConfigItem> &items, QVector<Generat
             }
             break;
         }
-        case kProtocolStx:
-            for (const QByteArray &command : stxCommands(*item))
+        case kProtocolStx: {
+            const QVector<QByteArray> stxList = stxCommands(*item);
+            if (stxList.isEmpty()) {
+                // Custom bytes that are empty: there is nothing to send.
+                YV_LOG(2, "%s: no bytes to send, not written", codeBytes(*item).constData());
+                refuse(item);
+                break;
+            }
+            for (const QByteArray &command : stxList)
                 commands.append({kProtocolStx, command});
             break;
+        }
         case kProtocolBinary: {
             QByteArray payload;
             if (!binaryPayload(*item, &payload)) {

@@ -23,7 +23,7 @@
 //                  type 2: `selected` in lower-case hex without leading zeros
 //                  and WITHOUT an "x" (0x1A is "1a"); otherwise `selected` in
 //                  unsigned decimal
-//   other kinds    nothing (the code alone)
+//   other kinds    no form: refused (below), never the code alone
 // Elements are packed while a frame stays within 57 characters; an element
 // that fits into no frame (more than 51 characters) goes in a frame of its
 // own, which is then longer than 57 characters.
@@ -38,7 +38,8 @@
 //   CUSTOMONE      `bytes` as they are, without the code
 //   CUSTOMTWO      `bytes` without the code; a value that begins "^3^3999991"
 //                  is split before "^3^3999995" into two commands
-//   other kinds    the code alone (EDIT_CHAR of another code too)
+//   other kinds    no form: refused (below), never the code alone; EDIT_CHAR
+//                  of another code too
 //
 // Binary frames, kind 4: 7E 02, payload length (16 bits, low byte first), the
 // payload = code and value bytes, CRC-16/XMODEM of everything before it (low
@@ -49,15 +50,22 @@
 //   SELT           value type 1: "=" and `selectedText` as it is; otherwise
 //                  `selected` in unsigned decimal (no hexadecimal form)
 //   CUSTOMFOUR     `keyCommand` without its first six bytes and its last byte
-//   other kinds    nothing (the code alone)
+//   other kinds    no form: refused (below), never the code alone
 //
 // Items that cannot be written are refused, logged, left out of the output,
 // reported through `refused` and make the call return false; the commands of
 // every other item are still generated:
 //   - a null item, or a protocol kind other than 1, 2 and 4;
+//   - an item whose value has no form in its protocol (carriesValue): the
+//     "code alone" rows above are never sent for a changed item, as a
+//     scanner that acknowledges a bare code has not been told the value
+//     (the Heron's "Device Label", EDIT_CHAR "40C2A" of an STX/ETX device);
 //   - a SELT text value that holds a control byte, a byte above 0x7E or one of
 //     , ; { } | ^ \ " (it could add commands of its own);
-//   - a CUSTOMFOUR item of kind 4 whose keyCommand is shorter than 7 bytes;
+//   - a CUSTOMFOUR item of kind 4 whose keyCommand holds no keys (shorter
+//     than 8 bytes: the code alone);
+//   - a CUSTOMONE or CUSTOMTWO item of kind 2 without bytes (an empty
+//     command);
 //   - a kind-4 payload longer than the 65,535 bytes the length field holds.
 #pragma once
 
@@ -68,6 +76,27 @@
 #include <QVector>
 
 #include <cstdint>
+
+// Where an item's value goes: a write command of generateCommandList, or a
+// setting code of generateSetCodeText (setcode_text.h).
+enum class ValueForm
+{
+    Command,
+    SettingCode,
+};
+
+// Whether the value of an item of a section of this protocol kind has a
+// form that carries it; both builders leave out (refuse) every item
+// without one rather than send or encode its code alone. By value kind:
+//   kind 1  RADIO, SELT_TWO_CHAR, EDIT_NUM, EDIT_CHAR, SELT
+//   kind 2  RADIO, EDIT_NUM, SELT, the long texts "2572A"/"2672A" (EDIT_CHAR);
+//           commands also CUSTOMONE and CUSTOMTWO, whose bytes are the command
+//   kind 4  RADIO, EDIT_NUM, EDIT_CHAR, SELT, CUSTOMFOUR
+// No other protocol kind has a form. The answer depends on the kinds and
+// the code alone, never on the value, so that a page can tell before any
+// edit which items it cannot write; for the kinds RADIO to SELT the two
+// forms agree.
+bool carriesValue(ValueForm form, int protocolKind, const _sDeviceConfigItemInfo &item);
 
 // One input element: a changed item and the protocol kind of its section.
 struct KindedConfigItem

@@ -2,6 +2,7 @@
 
 #include "core/logger.h"
 #include "device/checksum.h"
+#include "device/generator/command_list.h"
 #include "device/generator/value_text.h"
 #include "device/protocol_kind.h"
 
@@ -88,6 +89,13 @@ QByteArray generateSetCodeText(const QVector<_sDeviceConfigItemInfo *> &items, i
         if (protocolKind != kProtocolBinary && item->cmd.contains(QLatin1String("RBB")))
             continue;
         QByteArray entry;
+        if (!carriesValue(ValueForm::SettingCode, protocolKind, *item)) {
+            YV_LOG(2, "%s: no setting code of protocol kind %d carries its value, left out of the setting code",
+                   codeBytes(*item).constData(), protocolKind);
+            if (refused)
+                refused->append(item);
+            continue;
+        }
         if (!entryOf(*item, protocolKind, &entry)) {
             if (refused)
                 refused->append(item);

@@ -29,11 +29,14 @@
 // same setting code.
 //
 // Items that cannot be encoded give no entry and no separator, are logged and
-// appended to refused when it is given: a null item, a SELT text value with a
-// control byte, a byte above 0x7E or one of , ; { } | ^ \ " (it would change
-// the code's structure), and a kind-4 CUSTOMFOUR item whose keyCommand is
-// shorter than 7 bytes. A protocol kind other than 1, 2 and 4 gives an empty
-// text.
+// appended to refused when it is given: a null item; an item whose value has
+// no form in the protocol kind's setting code (carriesValue, command_list.h:
+// the "nothing" cells above, whose entry would be the code alone); a SELT
+// text value with a control byte, a byte above 0x7E or one of
+// , ; { } | ^ \ " (it would change the code's structure); and a kind-4
+// CUSTOMFOUR item whose keyCommand holds no keys (shorter than 8 bytes). A
+// protocol kind
+// other than 1, 2 and 4 gives an empty text.
 #pragma once
 
 #include "core/model/config_item.h"

@@ -85,7 +85,7 @@ bool seltTextIsPlain(const QString &text)
 
 bool keyCommandValue(const QByteArray &keyCommand, QByteArray *out)
 {
-    if (keyCommand.size() < 7)
+    if (keyCommand.size() < 8)
         return false;
     *out = keyCommand.mid(6, keyCommand.size() - 7);
     return true;

@@ -52,7 +52,8 @@ bool seltTextIsPlain(const QString &text);
 
 // The part of a custom-keys command that goes to a binary-protocol device:
 // keyCommand without its first six bytes and its last byte. False, and out
-// untouched, when keyCommand is shorter than seven bytes.
+// untouched, when that leaves nothing (keyCommand shorter than eight bytes):
+// the code alone would carry no keys.
 bool keyCommandValue(const QByteArray &keyCommand, QByteArray *out);
 
 // Long texts of STX/ETX devices. The id list of a long-text code ("2572A" or

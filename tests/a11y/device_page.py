@@ -38,8 +38,16 @@ def set_open(session, title, button, body, want):
         session.settled_extents(body, "%s to finish opening" % title)
 
 
+# The product of the simulated scanner is not in the catalogue, so its page
+# has the default description's parameters; the scanner keeps them at their
+# defaults, so that the page reads every one of them (a read that leaves any
+# unread ends with a box).
+DEFAULT_PARAMETERS = {"BEPENA": 1, "BEPVOL": 2, "USBMOD": 0, "TRMENA": 1, "TRMCHR": 13, "LENMIN": 1, "LENMAX": 255}
+
+
 def open_device_page(session, history=None):
-    path = session.sim(cmd="add_hid", id=DEVICE, persona="text", layout="dev", options={})["path"]
+    path = session.sim(cmd="add_hid", id=DEVICE, persona="text", layout="dev",
+                       options={"values": DEFAULT_PARAMETERS})["path"]
     app = session.start_program(history=history)
     tile = session.wait(lambda: find(app, lambda o: role(o) == "push button" and o.name.endswith(" " + path)),
                         "the tile of the detected scanner %s" % path)

@@ -10,6 +10,7 @@
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -111,7 +112,12 @@ void TestMainWindow::zoomBroadcastAndMinimumWidth()
     QCOMPARE(menuSpy.count(), 1);
     QCOMPARE(m_window->menuBar()->zoom(), 1.5f);
     QCOMPARE(m_window->pageArea()->zoom(), 1.5f);
-    QCOMPARE(m_window->minimumWidth(), int(m_window->dpi() / 96 * 1.5 * 700) + 50);
+    // The rule's width at 150 % (English) where it fits the screen; but
+    // the offscreen screen is 800 pixels wide, and a window wider than the
+    // screen less its frame would stand partly off it.
+    const int rule = int(m_window->dpi() / 96 * 1.5 * 700) + 50;
+    const int frame = m_window->frameGeometry().width() - m_window->width();
+    QCOMPARE(m_window->minimumWidth(), qMin(rule, m_window->screen()->availableGeometry().width() - frame));
     m_window->slot_updateInterfaceZoom(100);
 }
 
@@ -119,6 +125,8 @@ void TestMainWindow::languageChangeReachesTopLevelWidgets()
 {
     LanguageWatcher watcher;
     watcher.show();
+    // At 90 % the Russian width, too, fits the 800 pixel offscreen screen.
+    m_window->slot_updateInterfaceZoom(90);
     yvSVC_setLanguage(1);
     m_window->slot_updateChilrenEvent(7); // other codes are ignored
     QCOMPARE(watcher.changes, 0);
@@ -130,6 +138,7 @@ void TestMainWindow::languageChangeReachesTopLevelWidgets()
     QCOMPARE(watcher.changes, 2);
     QCOMPARE(m_window->minimumWidth(), chinese + 100);
     yvSVC_setLanguage(2);
+    m_window->slot_updateInterfaceZoom(100);
 }
 
 void TestMainWindow::sizeTimerWritesAppSize()

@@ -1,4 +1,5 @@
-// Where the main window starts: centring in main and the first size.
+// Where the main window starts: centring in main and the first size; its
+// minimum width, and how it is kept inside the screen.
 #include "core/app/windowplacement.h"
 
 #include <QtTest>
@@ -13,6 +14,8 @@ private slots:
     void initialGeometry_data();
     void initialGeometry();
     void minimumWidth();
+    void frameKeptInside_data();
+    void frameKeptInside();
 };
 
 void TestWindowPlacement::centring_data()
@@ -91,21 +94,52 @@ void TestWindowPlacement::minimumWidth()
     QCOMPARE(minimumWindowWidth(144, 1.0, 3), 1050 + 100);
     QCOMPARE(minimumWindowWidth(96, 1.0, 3) - minimumWindowWidth(96, 1.0, 1), 100);
 
-    // The rule's width, raised to what the content needs, but not past the
-    // screen (unless the rule itself asks for more).
+    // The rule's width, raised to what the content needs, but never past
+    // the room the screen gives the window.
     const struct
     {
-        int rule, content, screen, expected;
+        int rule, content, room, expected;
     } cases[] = {
         {750, 600, 1920, 750},   // the content fits: the rule decides
         {750, 980, 1920, 980},   // a device page needs more
         {750, 980, 0, 980},      // no screen known
         {750, 2300, 1920, 1920}, // not wider than the screen
-        {1450, 900, 1280, 1450}, // the rule beyond the screen stays
+        {1450, 900, 1280, 1280}, // nor is the rule (200 % on a small screen)
+        {1450, 900, 1276, 1276}, // a frame of 2 pixels a side left out
         {0, 980, 1920, 980},     // the rule has not run (a saved size)
     };
     for (const auto &c : cases)
-        QCOMPARE(coveringMinimumWidth(c.rule, c.content, c.screen), c.expected);
+        QCOMPARE(coveringMinimumWidth(c.rule, c.content, c.room), c.expected);
+}
+
+void TestWindowPlacement::frameKeptInside_data()
+{
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QRect>("expected");
+    // A 1600 x 1000 screen with a 40 pixel panel at the top.
+    QTest::newRow("inside stays") << QRect(225, 40, 1150, 900) << QRect(225, 40, 1150, 900);
+    QTest::newRow("grown past the right edge moves left")
+        << QRect(226, 40, 1575, 900) << QRect(25, 40, 1575, 900);
+    QTest::newRow("exactly as wide as the area") << QRect(300, 40, 1600, 900) << QRect(0, 40, 1600, 900);
+    QTest::newRow("wider than the area is cut") << QRect(100, 40, 1700, 900) << QRect(0, 40, 1600, 900);
+    QTest::newRow("past the bottom moves up") << QRect(225, 500, 1150, 700) << QRect(225, 300, 1150, 700);
+    QTest::newRow("taller than the area is cut") << QRect(225, 60, 1150, 1100) << QRect(225, 40, 1150, 960);
+    QTest::newRow("under the panel moves down") << QRect(225, 0, 1150, 900) << QRect(225, 40, 1150, 900);
+    QTest::newRow("left of the screen moves right") << QRect(-300, 40, 1150, 900) << QRect(0, 40, 1150, 900);
+    QTest::newRow("larger every way") << QRect(-50, -50, 2000, 2000) << QRect(0, 40, 1600, 960);
+}
+
+void TestWindowPlacement::frameKeptInside()
+{
+    QFETCH(QRect, frame);
+    QFETCH(QRect, expected);
+    const QRect available(0, 40, 1600, 960);
+    QCOMPARE(fitFrameInto(frame, available), expected);
+    // A second screen to the right: the same moves in its coordinates.
+    const QPoint shift(1600, 0);
+    QCOMPARE(fitFrameInto(frame.translated(shift), available.translated(shift)), expected.translated(shift));
+    // No screen known: the frame stays as it is.
+    QCOMPARE(fitFrameInto(frame, QRect()), frame);
 }
 
 QTEST_GUILESS_MAIN(TestWindowPlacement)

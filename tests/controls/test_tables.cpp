@@ -109,29 +109,37 @@ void TestTables::listingRule_data()
     QTest::addColumn<int>("variant");
     QTest::addColumn<int>("device"); // -1: no device value read (atDefault)
     QTest::addColumn<int>("changedTo"); // -1: not changed
+    QTest::addColumn<bool>("readsDevice"); // the page reads its device
     QTest::addColumn<bool>("notDefault");
     QTest::addColumn<bool>("modified");
     struct Case
     {
         const char *name;
         int device, changedTo;
-        bool notDefault, modified;
+        bool readsDevice, notDefault, modified;
     };
     const Case cases[] = {
-        {"untouched", -1, -1, false, false},
-        {"device equals default", 0, -1, false, false},
-        {"device differs", 1, -1, true, false},
-        {"change back to the device value", 1, 1, true, false},
-        {"change to the default", 1, 0, false, true},
-        {"change before any read", -1, 1, true, true},
-        {"flag set, all equal", 0, 0, false, false},
-        {"change away from the default", 0, 1, true, true},
+        {"untouched", -1, -1, false, false, false},
+        {"device equals default", 0, -1, false, false, false},
+        {"device differs", 1, -1, false, true, false},
+        {"change back to the device value", 1, 1, false, true, false},
+        {"change to the default", 1, 0, false, false, true},
+        {"change before any read", -1, 1, false, true, true},
+        {"flag set, all equal", 0, 0, false, false, false},
+        {"change away from the default", 0, 1, false, true, true},
+        // On a page that reads its device, an item it never reported is
+        // not known to be at its default, and any pending value is sent.
+        {"device never reported it", -1, -1, true, true, false},
+        {"never reported, the default pending", -1, 0, true, true, true},
+        {"never reported, another value pending", -1, 1, true, true, true},
+        {"read, equal to the default", 0, -1, true, false, false},
+        {"read, change to the default", 1, 0, true, false, true},
     };
     const char *const variants[] = {"radio", "twoChar", "number", "text", "list", "hex", "textList"};
     for (int v = Radio; v <= TextList; ++v)
         for (const Case &c : cases)
             QTest::addRow("%s: %s", variants[v], c.name)
-                << v << c.device << c.changedTo << c.notDefault << c.modified;
+                << v << c.device << c.changedTo << c.readsDevice << c.notDefault << c.modified;
 }
 
 void TestTables::listingRule()
@@ -139,6 +147,7 @@ void TestTables::listingRule()
     QFETCH(int, variant);
     QFETCH(int, device);
     QFETCH(int, changedTo);
+    QFETCH(bool, readsDevice);
     QFETCH(bool, notDefault);
     QFETCH(bool, modified);
     const Variant v = Variant(variant);
@@ -150,15 +159,17 @@ void TestTables::listingRule()
         setValue(v, item->newValue, changedTo);
         item->changed = 1;
     }
-    QCOMPARE(tablerows::isListed(*item, tablerows::NotDefault), notDefault);
-    QCOMPARE(tablerows::isListed(*item, tablerows::Modified), modified);
+    QCOMPARE(tablerows::isListed(*item, tablerows::NotDefault, readsDevice), notDefault);
+    QCOMPARE(tablerows::isListed(*item, tablerows::Modified, readsDevice), modified);
 
-    // The row: the value in effect, the device block and the default block.
+    // The row: the value in effect, the device block and the default block;
+    // "Not read" where the device never reported a value.
+    const bool unread = readsDevice && device < 0;
     const int inEffect = changedTo >= 0 ? changedTo : std::max(device, 0);
-    const tablerows::Row row = tablerows::rowOf(*item);
+    const tablerows::Row row = tablerows::rowOf(*item, readsDevice);
     QCOMPARE(row.name, item->name);
-    QCOMPARE(row.current, QString(kTexts[v][inEffect]));
-    QCOMPARE(row.device, QString(kTexts[v][std::max(device, 0)]));
+    QCOMPARE(row.current, unread && changedTo < 0 ? QString("Not read") : QString(kTexts[v][inEffect]));
+    QCOMPARE(row.device, unread ? QString("Not read") : QString(kTexts[v][std::max(device, 0)]));
     QCOMPARE(row.defaults, QString(kTexts[v][0]));
     QCOMPARE(row.command, item->cmd);
 }

@@ -6,7 +6,11 @@
 // group names, and the names shown of a file's entries.
 #include "model_test_util.h"
 
+#include "core/model/config_load.h"
+
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 using modeltest::linesAt;
@@ -170,6 +174,8 @@ private slots:
     void twoItemSetsShareGroups();
     void skippedEntriesOfTwoSets();
     void anotherUnitsIdentityIsKept();
+    void itemsTheDeviceNeverReported_data();
+    void itemsTheDeviceNeverReported();
     void fileFailures();
 };
 
@@ -654,6 +660,53 @@ void TestSavedConfig::anotherUnitsIdentityIsKept()
                  other ? QStringList({"Serial = UNIT-A: kept: it identifies this unit"}) : QStringList());
         QCOMPARE(linesAt(log, "WARNING").size(), other ? 1 : 0);
     }
+}
+
+void TestSavedConfig::itemsTheDeviceNeverReported_data()
+{
+    QTest::addColumn<bool>("readsDevice");
+    QTest::newRow("page on a device") << true;
+    QTest::newRow("offline page") << false;
+}
+
+void TestSavedConfig::itemsTheDeviceNeverReported()
+{
+    // A device read left "Name" (file and default "ab") and "Baud" (file
+    // 115200, default 9600) without a value. On a page that reads its
+    // device, Save leaves both out and counts them, and a file's value for
+    // either is pending, also the one equal to the default; offline, the
+    // defaults are the items' values.
+    QFETCH(bool, readsDevice);
+    Fixture tree;
+    tree.readDevice();
+    for (const char *name : {"Name", "Baud"}) {
+        _sDeviceConfigItemInfo *item = tree.item(name);
+        item->atDefault = 1;
+        item->deviceValue = item->defaultValue;
+    }
+    int leftOut = -1;
+    const QJsonObject saved =
+        QJsonDocument::fromJson(yvSVC_analysisJson::configmListToBytes({tree.groups}, readsDevice, &leftOut))
+            .object();
+    QCOMPARE(leftOut, readsDevice ? 2 : 0);
+    QStringList names;
+    for (const char *subgroup : {"Settings", "Text"})
+        for (const QJsonValue &element : saved.value("Device").toObject().value(subgroup).toArray())
+            names << element.toObject().keys();
+    const QStringList expected =
+        readsDevice ? QStringList{"Beeper", "Terminator", "Timeout", "Volume", "Tone", "Level", "Prefix"}
+                    : QStringList{"Beeper", "Terminator", "Timeout", "Volume", "Baud",
+                                  "Tone",   "Level",      "Prefix",  "Name"};
+    QCOMPARE(names, expected);
+
+    configload::Load load = configload::fromBytes(kSavedFile, "fleet.json", {&tree.groups});
+    QCOMPARE(int(load.result), int(configload::Result::Loaded));
+    configload::apply(load.trees[0], configload::WritableTest(), readsDevice);
+    QCOMPARE(pending(tree.item("Name")), readsDevice ? QStringLiteral("1:6162") : QStringLiteral("0:"));
+    QCOMPARE(pending(tree.item("Baud")), QStringLiteral("1:115200"));
+    // Read items compare with what the device reported, either way.
+    QCOMPARE(tree.item("Volume")->changed, uint8_t(0));
+    QCOMPARE(tree.item("Prefix")->changed, uint8_t(0));
 }
 
 void TestSavedConfig::fileFailures()

@@ -694,12 +694,31 @@ void TestDataEditRules::explanation_data()
     QTest::newRow("E4 without pairs") << "E400A1" << quoted << "Move the cursor to the front;";
     QTest::newRow("codes without sentence") << "B9A0xF1" << plain << "";
     QTest::newRow("skip stray characters") << "xA1" << plain << "Move the cursor to the front;";
-    QTest::newRow("letter at the end") << "A1A" << plain << "Move the cursor to the front;";
-    QTest::newRow("string cut short, plain") << "C2034142" << plain << "Insert AB after the cursor;";
-    QTest::newRow("string cut short, quoted") << "C2034142" << quoted << "Insert \"AB\\00\" after the cursor;";
-    QTest::newRow("field not a number") << "A3x5D1" << plain
-                                        << "Move the cursor backward 0 characters;Delete 0 characters after the cursor;";
-    QTest::newRow("number cut short") << "D27" << plain << "Delete the first 7 characters before the cursor;";
+    // The end of the text inside an operation: no byte that is not there
+    // is explained, the operation is told as cut.
+    QTest::newRow("letter at the end") << "A1A" << plain
+                                       << "Move the cursor to the front;"
+                                          "The operation A is cut short: the rule ends inside it;";
+    QTest::newRow("string cut short, plain")
+        << "C2034142" << plain << "The operation C2 is cut short: the rule ends inside it;";
+    QTest::newRow("string cut short, quoted")
+        << "C2034142" << quoted << "The operation C2 is cut short: the rule ends inside it;";
+    QTest::newRow("pairs cut short")
+        << "E40A4142" << plain << "Replace A with B;The operation E4 is cut short: the rule ends inside it;";
+    QTest::newRow("pairs cut inside a pair, quoted")
+        << "E40641424344" + QStringLiteral("45") << quoted
+        << "Replace \"A\" with \"B\";Replace \"C\" with \"D\";"
+           "The operation E4 is cut short: the rule ends inside it;";
+    QTest::newRow("prefix list cut short")
+        << "F902014102" << plain << "The operation F9 is cut short: the rule ends inside it;";
+    QTest::newRow("field not a number")
+        << "A3x5D101" << plain
+        << "Move the cursor backward 0 characters;Delete 1 characters after the cursor;";
+    QTest::newRow("field missing at the end") << "A3x5D1" << plain
+                                              << "Move the cursor backward 0 characters;"
+                                                 "The operation D1 is cut short: the rule ends inside it;";
+    QTest::newRow("number cut short")
+        << "D27" << plain << "The operation D2 is cut short: the rule ends inside it;";
     QTest::newRow("placeholder text in an argument") << "C2022531" << plain << "Insert %1 after the cursor;";
 }
 
@@ -830,7 +849,7 @@ void TestDataEditRules::translator_data()
         << 1;
     QTest::newRow("string cut short")
         << "A2C2034142"
-        << "Move the cursor to the end;Insert \"AB\\00\" after the cursor;" << 1;
+        << "Move the cursor to the end;The operation C2 is cut short: the rule ends inside it;" << 1;
     QTest::newRow("character that starts no operation")
         << "A2C20141A1xA2D201A1"
         << "Insert \"A\" at the end;Delete the first 1 characters from the end;" << 1;

@@ -237,6 +237,13 @@ public:
             [this](u32_t code, const QString &path) { add("image", uint(code), path); }, q);
         connect(
             engine, &yvSVC_protocolParser::signal_exitPreview, this, [this] { add("exitPreview"); }, q);
+        // Value: received, then total.
+        connect(
+            engine, &yvSVC_protocolParser::signal_noityImageProgress, this,
+            [this](u32_t received, u32_t total, const QString &path) {
+                add("progress", QVariantList{uint(received), uint(total)}, path);
+            },
+            q);
     }
 
     void restart()
@@ -295,6 +302,38 @@ private:
     }
     QElapsedTimer m_clock;
 };
+
+// What is wrong with the image progress the engine reported for path (empty
+// when nothing): every event names the path and the one total and comes
+// before the path's answer, received grows with each and never passes the
+// total; at least `least` events; when `whole`, the last one reports the
+// total.
+inline QString progressFault(const Recorder &rec, const QString &path, uint total, int least, bool whole)
+{
+    uint last = 0;
+    int n = 0;
+    bool answered = false;
+    for (const Recorder::Event &e : rec.events) {
+        if (e.name == "image" && e.text == path)
+            answered = true;
+        if (e.name != "progress")
+            continue;
+        if (answered)
+            return QString("progress for %1 after its answer").arg(e.text);
+        const QVariantList v = e.value.toList();
+        const uint received = v.value(0).toUInt(), of = v.value(1).toUInt();
+        const QString at = QString("progress %1: %2 of %3 for %4").arg(n).arg(received).arg(of).arg(e.text);
+        if (e.text != path || of != total || received <= last || received > total)
+            return at + QString(" after %1 (expected of %2 for %3)").arg(last).arg(total).arg(path);
+        last = received;
+        ++n;
+    }
+    if (n < least)
+        return QString("%1 progress events, expected at least %2").arg(n).arg(least);
+    if (whole && last != total)
+        return QString("the last progress reports %1 of %2").arg(last).arg(total);
+    return QString();
+}
 
 // Requests as the pages post them.
 inline void post(yvSVC_protocolParser &engine, uint32_t mode, int32_t kind, const QByteArray &bytes,

@@ -35,6 +35,24 @@ inline const QByteArray kTextProbes = QByteArray("{H}{YV:INF_HW?}{YV:INFPLT?}{YV
 constexpr int kSilentPassMs = 800 + 4 * 300 + 600;
 constexpr int kStartPauseMs = 200;
 
+// Stray bytes as a scanned label leaves them on the line: printable text
+// with an "x" in it and nothing that begins a reply; n bytes of it.
+inline QByteArray noise(int n)
+{
+    const QByteArray pattern("box 12, lot 7x4 ");
+    QByteArray out;
+    while (out.size() < n)
+        out += pattern;
+    out.truncate(n);
+    return out;
+}
+
+// A silence between stray bytes and the answer behind them: longer than
+// the 50 ms after which the finder looks past stray bytes, even when a
+// loaded machine reads the stray bytes late, and well inside a 300 ms
+// reply limit.
+constexpr int kStrayPauseMs = 150;
+
 // One finder and the result it reports, collected on the test's thread.
 class Probe : public QObject
 {

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -123,8 +124,6 @@ void TestCommandList::textValueKinds()
         {"radio off", [](Items &i) { i.radio("BEPENA", 0); }, one("BEPENA0")},
         {"two characters", [](Items &i) { i.twoChar("TERMCH", 0x0D0A); }, one("TERMCHx0D0A")},
         {"two characters padded", [](Items &i) { i.twoChar("TERMCH", 0x1F); }, one("TERMCHx001F")},
-        {"one character: code alone",
-         [](Items &i) { i.add("TERMCH", SELT_ONE_CHAR)->newValue.charCode = 0x41; }, one("TERMCH")},
         {"number unsigned", [](Items &i) { i.number("BEPDUR", 4294967295u); }, one("BEPDUR4294967295")},
         {"text: device text", [](Items &i) { i.chars("PREFIX", "a-b"); }, one("PREFIX=a\\2Db")},
         {"text: control and high bytes", [](Items &i) { i.chars("PREFIX", QByteArray("\r\n\x00\xff Z", 6)); },
@@ -139,12 +138,6 @@ void TestCommandList::textValueKinds()
          one("BAUDRT1a")},
         {"selt hex zero", [](Items &i) { i.selt("BAUDRT", SELT_VALUE_HEX, 0); }, one("BAUDRT0")},
         {"selt text as it is", [](Items &i) { i.seltText("BEPTON", "MID"); }, one("BEPTONMID")},
-        {"custom kinds: code alone",
-         [](Items &i) {
-             i.custom("CUSTM1", CUSTOMONE, "^3^3999991x");
-             i.custom("CUSTM4", CUSTOMFOUR, "b", "^^CSKYx00^");
-         },
-         one("CUSTM1,CUSTM4")},
     };
     runTable(cases, 1);
 }
@@ -227,21 +220,6 @@ void TestCommandList::stxValueKinds()
         {"selt number", [](Items &i) { i.selt("20C2A", SELT_VALUE_NUMBER, 1); }, {{2, stx("20C2A1")}}},
         {"selt hex", [](Items &i) { i.selt("20C2A", SELT_VALUE_HEX, 0x1A); }, {{2, stx("20C2A1a")}}},
         {"selt text", [](Items &i) { i.seltText("20D2A", "US"); }, {{2, stx("20D2AUS")}}},
-        {"code alone: two and one character, other texts, view-only kinds",
-         [](Items &i) {
-             i.twoChar("30A2A", 0x0D0A);
-             i.add("30B2A", SELT_ONE_CHAR)->newValue.charCode = 0x41;
-             i.chars("30C2A", "ABC");
-             i.custom("30D2A", CUSTOMTHREE, "x");
-             i.custom("30E2A", CUSTOMFOUR, "x", "^^CSKYx00^");
-             i.custom("30F2A", CUSTOMFIVE, "x");
-         },
-         {{2, stx("30A2A")},
-          {2, stx("30B2A")},
-          {2, stx("30C2A")},
-          {2, stx("30D2A")},
-          {2, stx("30E2A")},
-          {2, stx("30F2A")}}},
         {"data-editing rule: its bytes without the code",
          [](Items &i) { i.custom("50A2A", CUSTOMONE, "^3^39999A1;B2"); },
          {{2, stx("^3^39999A1;B2")}}},
@@ -284,7 +262,6 @@ void TestCommandList::stxLongTexts()
                  "2642A072", "2652A073", "2662A074"})},
         {"zero byte", [](Items &i) { i.chars("2572A", QByteArray(1, '\0')); },
          bodies({"2572A000", "2582A255"})},
-        {"code compared case-sensitively", [](Items &i) { i.chars("2572a", "ABC"); }, bodies({"2572a"})},
     };
     runTable(cases, 2);
 
@@ -317,9 +294,6 @@ void TestCommandList::binaryFrames()
         {"text bytes raw, not escaped",
          [](Items &i) { i.chars("SUFX", QByteArray("\r\\\x00\xff", 4)); },
          {{4, hex("7E020900535546583D0D5C00FFFB1B7F")}}},
-        {"two characters: code alone, length 4",
-         [](Items &i) { i.twoChar("TERM", 0x0D0A); },
-         {{4, hex("7E0204005445524D7CF07F")}}},
         {"selt text with '='",
          [](Items &i) { i.seltText("BTCH", "OOR"); },
          {{4, hex("7E020800425443483D4F4F52FAD87F")}}},
@@ -332,9 +306,6 @@ void TestCommandList::binaryFrames()
         {"custom keys: key command less six bytes and the last",
          [](Items &i) { i.custom("CSKY", CUSTOMFOUR, "", "^^CSKYx010104020000030000040000^"); },
          {{4, hex("7E021D0043534B597830313031303430323030303030333030303030343030303076F07F")}}},
-        {"custom keys: seven bytes give the code alone",
-         [](Items &i) { i.custom("CSKY", CUSTOMFOUR, "", "^^CSKY^"); },
-         {{4, hex("7E02040043534B596BA07F")}}},
         {"length counts the real code: six characters",
          [](Items &i) { i.radio("ABCDEF", 7); },
          {{4, hex("7E02070041424344454637404F7F")}}},
@@ -381,13 +352,22 @@ void TestCommandList::refusedItems()
     largestFrame += char(crc >> 8);
     largestFrame += '\x7F';
     const QVector<Row> rows = {
-        {"short key commands refused, the rest written",
+        {"key commands without keys refused, the rest written",
          [](Items &i) {
              return QVector<KindedConfigItem>{{4, i.custom("CSKY", CUSTOMFOUR, "", "")},
                                               {4, i.custom("CSKY", CUSTOMFOUR, "", "^^CSKY")},
+                                              {4, i.custom("CSKY", CUSTOMFOUR, "", "^^CSKY^")},
                                               {4, i.radio("BPSD", 1)}};
          },
          {{4, hex("7E020500425053443199EE7F")}},
+         {0, 1, 2}},
+        {"custom bytes that are empty: nothing to send",
+         [](Items &i) {
+             return QVector<KindedConfigItem>{{2, i.custom("3E12A", CUSTOMONE, "")},
+                                              {2, i.custom("39E2A", CUSTOMTWO, "")},
+                                              {2, i.radio("40A2A", 1)}};
+         },
+         {{2, stx("40A2A1")}},
          {0, 1}},
         {"selt texts that would delimit commands, every kind",
          [](Items &i) {
@@ -540,6 +520,9 @@ void TestCommandList::shippedCatalogueDecodedAsDevice()
         // the device's decoder gives them.
         QVector<QPair<QByteArray, QByteArray>> expected;
         QStringList longTexts;
+        // Items whose value has no form in the family's protocol: never sent.
+        QVector<const _sDeviceConfigItemInfo *> noForm;
+        QSet<QByteArray> noFormCodes;
         for (_sDeviceConfigItemInfo *item : items) {
             ConfigItemValue &v = item->newValue;
             const QByteArray code = item->cmd.toLatin1();
@@ -555,13 +538,17 @@ void TestCommandList::shippedCatalogueDecodedAsDevice()
                 break;
             case EDIT_CHAR:
                 v.setText(sample, std::max<uint32_t>(1, item->defaultValue.maxLength));
-                value = family.kind == 2 ? QByteArray() : "=" + v.textBytes();
+                value = "=" + v.textBytes();
                 if (family.kind == 2 && (code == "2572A" || code == "2672A"))
                     longTexts << item->cmd;
+                else if (family.kind == 2)
+                    noForm << item; // the Heron's "Device Label"
                 break;
             case SELT_TWO_CHAR:
                 v.charCode = 0x0D0A;
-                value = family.kind == 1 ? "X0D0A" : "";
+                value = "X0D0A";
+                if (family.kind != 1)
+                    noForm << item;
                 break;
             case SELT:
                 if (item->defaultValue.valueType == SELT_VALUE_TEXT) {
@@ -576,17 +563,27 @@ void TestCommandList::shippedCatalogueDecodedAsDevice()
                 break;
             case CUSTOMFOUR:
                 v.keyCommand = "^^" + code + "x010104020000030000040000^";
-                value = family.kind == 4 ? "x010104020000030000040000" : "";
+                value = "x010104020000030000040000";
+                if (family.kind != 4)
+                    noForm << item;
                 break;
             default:
-                break; // custom kinds are filled by their editors; sent as they are
+                // Custom kinds are filled by their editors; without their
+                // bytes (or, for the view-only ones, in any case) there is
+                // nothing to send.
+                noForm << item;
+                break;
             }
-            if (item->kind < CUSTOMONE || item->kind == CUSTOMFOUR)
+            if (noForm.contains(item))
+                noFormCodes.insert(code);
+            else if (item->kind < CUSTOMONE || item->kind == CUSTOMFOUR)
                 expected.append({code, value});
         }
 
         QVector<GeneratedCommand> out;
-        QVERIFY2(generateCommandList(kinded(items, family.kind), out), family.folder);
+        QVector<const _sDeviceConfigItemInfo *> refused;
+        QCOMPARE(generateCommandList(kinded(items, family.kind), out, &refused), noForm.isEmpty());
+        QVERIFY2(refused == noForm, family.folder);
         const QString path = dir.filePath(QString(family.folder) + ".txt");
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -633,6 +630,9 @@ void TestCommandList::shippedCatalogueDecodedAsDevice()
                 found.append({code, payload.mid(codeLength)});
             }
         }
+        for (const auto &got : found)
+            QVERIFY2(!noFormCodes.contains(got.first),
+                     qPrintable(QString("%1: %2 sent without a value form").arg(family.folder, got.first)));
         for (const auto &want : expected) {
             if (longTexts.contains(QString::fromLatin1(want.first)))
                 continue;

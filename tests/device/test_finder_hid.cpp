@@ -72,6 +72,10 @@ void TestFinderHid::protocols()
     const QByteArray behindDongleText = kIdentify + kEnterProgramming + stx("72243?") + "\x13" + "info\n" +
                                         "\x12" + kLeaveProgramming + kEnterProgramming + kTextProbes +
                                         kLeaveProgramming;
+    const QJsonObject strayBeforeInfo{{"kind", "garbage"},
+                                      {"phase", "textmode:info"},
+                                      {"garbage", QString(QByteArray("box 12").toHex())},
+                                      {"garbage_pause_ms", kStrayPauseMs}};
     QMap<QString, QString> fieldsOnly = kStxInfo;
     fieldsOnly.remove("productsfv1");
 
@@ -115,6 +119,26 @@ void TestFinderHid::protocols()
          kTextInfo,
          true,
          {}},
+        // More noise than the 1,024-byte reply buffer holds before the
+        // greeting's answer: the backlog is worked through within the limit.
+        {"text, 1,022 bytes of noise before an answer",
+         "text",
+         "dev",
+         none,
+         {{"kind", "garbage"}, {"phase", "hello"}, {"garbage", QString(noise(1022).toHex())}},
+         1,
+         kTextInfo,
+         true,
+         {}},
+        {"text, 4,000 bytes of noise before an answer",
+         "text",
+         "pos",
+         mixed,
+         {{"kind", "garbage"}, {"phase", "hello"}, {"garbage", QString(noise(4000).toHex())}},
+         1,
+         kTextInfo,
+         true,
+         {}},
         {"text without serial number",
          "text",
          "dev",
@@ -131,6 +155,37 @@ void TestFinderHid::protocols()
          "dev",
          QJsonObject{{"info_fields", QJsonArray{"a", "b", "c", "Firmware: V1\r\n", "\r\nKLORMAV>"}}},
          {},
+         0,
+         {},
+         true,
+         {}},
+        // Stray text with an "x" (a scanned label), a silence, then the
+        // info answer: the stray bytes are no field of it.
+        {"stx, stray bytes with an x and a pause before the info answer",
+         "stx",
+         "dev",
+         none,
+         strayBeforeInfo,
+         2,
+         kStxInfo,
+         true,
+         {}},
+        {"stx POS, stray bytes with an x and a pause before the info answer",
+         "stx",
+         "pos",
+         mixed,
+         strayBeforeInfo,
+         2,
+         kStxInfo,
+         true,
+         {}},
+        // The same stray bytes before an answer that is wrong in itself.
+        {"stx, stray bytes and a pause before an info of seven fields",
+         "stx",
+         "dev",
+         QJsonObject{{"info_fields", QJsonArray{"a", "b", "c", "Firmware: V1.4.2\r\n", "NX-2300", "f",
+                                                "\r\nKLORMAV>"}}},
+         strayBeforeInfo,
          0,
          {},
          true,

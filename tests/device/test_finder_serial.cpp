@@ -66,6 +66,7 @@ class TestFinderSerial : public QObject
 private slots:
     void initTestCase();
     void protocols();
+    void strayBytesAtLineSpeed();
     void preferredSetFirst();
     void preferredSetReordersLists_data();
     void preferredSetReordersLists();
@@ -165,6 +166,64 @@ void TestFinderSerial::protocols()
     QCOMPARE(missing.code, u32_t(0));
     QVERIFY(!missing.withSet);
     QVERIFY(log.contains("open pts/9999 serial failed!"));
+}
+
+void TestFinderSerial::strayBytesAtLineSpeed()
+{
+    // Devices whose bytes take their time on a 115,200 baud line: stray
+    // text with an "x" and a silence before an STX/ETX scanner's info
+    // answer, and more noise than the finder's 1,024-byte buffer holds
+    // before a text scanner's greeting. Each is found within its limits.
+    const QJsonObject paced{{"pace_baud", 115200}};
+    struct Row
+    {
+        const char *id;
+        const char *persona;
+        QJsonObject fault;
+        u32_t code;
+        QString productName;
+    };
+    const Row rows[] = {
+        {"stray x, pause, info",
+         "stx",
+         {{"kind", "garbage"},
+          {"phase", "textmode:info"},
+          {"garbage", QString(QByteArray("box 12").toHex())},
+          {"garbage_pause_ms", kStrayPauseMs}},
+         2,
+         "NX-2300"},
+        {"1022 noise", "text", {{"kind", "garbage"}, {"phase", "hello"}, {"garbage", QString(noise(1022).toHex())}}, 1,
+         "NX-5800"},
+        {"4000 noise", "text", {{"kind", "garbage"}, {"phase", "hello"}, {"garbage", QString(noise(4000).toHex())}}, 1,
+         "NX-5800"},
+    };
+    std::vector<std::unique_ptr<Probe>> probes;
+    for (const Row &r : rows) {
+        const QString name = addSerial(r.id, r.persona, paced);
+        QVERIFY2(!name.isEmpty(), qPrintable(m_sim.error()));
+        QVERIFY(m_sim.fault(r.id, r.fault));
+        probes.emplace_back(new Probe(kPortSerial, name, serialLists({115200}, {"8_1_N"})));
+    }
+    for (auto &p : probes)
+        p->start();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::all_of(probes.begin(), probes.end(), [](const auto &p) { return p->results > 0; }), 30000);
+    for (size_t i = 0; i < probes.size(); ++i) {
+        const Row &r = rows[i];
+        const Probe &p = *probes[i];
+        const QByteArray row = r.id;
+        QVERIFY2(p.code == r.code, row + ": code " + QByteArray::number(p.code));
+        QVERIFY2(p.withSet, row);
+        QVERIFY2(sameSet(p.set, set(115200, 8, 0, 0)), row);
+        QVERIFY2(p.info.value("productName") == r.productName, row + ": " + p.info.value("productName").toUtf8());
+    }
+    // The stray bytes left the info fields as they are.
+    QCOMPARE(probes[0]->info.value("productsfv1"), QString("V1.4.2"));
+    QCOMPARE(probes[0]->info.value("serialID"), QString("00000000"));
+    // The greeting was answered once: the search did not go on to another
+    // protocol or line setting.
+    for (size_t i : {size_t(1), size_t(2)})
+        QVERIFY2(m_sim.received(rows[i].id).endsWith(kTextProbes), rows[i].id);
 }
 
 void TestFinderSerial::preferredSetFirst()

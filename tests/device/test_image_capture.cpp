@@ -11,6 +11,7 @@
 #include "imagetest.h"
 #include "testsupport.h"
 
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -74,6 +75,7 @@ private slots:
     void gapLongerThanTheLimitFails();
     void postingsWithoutCapture();
     void eachPostingCapturesOnce();
+    void cutCaptureIsAnswered();
     void hangUpEndsTheCapture();
 
 private:
@@ -264,13 +266,22 @@ void TestImageCapture::unansweredCommandTimesOut()
 
 void TestImageCapture::slowPacketWithShortGapsCompletes()
 {
-    // Twelve pieces 500 ms apart (1000 ms on the engine's clock): the whole
-    // packet takes far longer than the first limit of 2000 ms. The clock
+    // Pieces of 1000 bytes 500 ms apart (1000 ms on the engine's clock): the
+    // whole packet takes far longer than the first limit of 2000 ms. The clock
     // runs only twice as fast, so that a busy machine's late piece stays
     // within the gap's limit.
     FastClock clock(2);
     const QByteArray frame = imagetest::pattern(120, 100);
-    EngineRig rig = open("pty", camera(frame, 120, 100, "zlib", "abc"));
+    const QJsonObject cam = camera(frame, 120, 100, "zlib", "abc");
+    // The packet as the camera's own builder makes it, for its length.
+    const QString packet = m_dir.filePath("slow.packet");
+    QVERIFY(imagetest::python({imagetest::cameraScript(), "packet", packet, "--frame",
+                               cam["frame"].toString(), "--width", "120", "--height", "100", "--compression",
+                               "zlib", "--extra", "616263"}));
+    const uint total = uint(QFileInfo(packet).size());
+    const int pieces = int((total + 999) / 1000);
+    QVERIFY2(pieces >= 6, qPrintable(QString::number(total)));
+    EngineRig rig = open("pty", cam);
     QVERIFY(rig.engine);
     QVERIFY(
         m_sim.fault(rig.id, {{"kind", "split"}, {"phase", "camera:*"}, {"chunk", 1000}, {"pause_ms", 500}}));
@@ -280,6 +291,10 @@ void TestImageCapture::slowPacketWithShortGapsCompletes()
     QCOMPARE(rig.rec->at("image").value.toUInt(), 0u);
     QVERIFY(rig.rec->at("image").ms >= clock.real(4000));
     QVERIFY(record.data() == frame);
+    // The packet's progress with each piece, of the packet's whole length:
+    // at least one report per piece but the last (the result then).
+    const QString progress = progressFault(*rig.rec, "slow", total, pieces - 1, false);
+    QVERIFY2(progress.isEmpty(), qPrintable(progress));
 }
 
 void TestImageCapture::gapLongerThanTheLimitFails()
@@ -341,6 +356,29 @@ void TestImageCapture::eachPostingCapturesOnce()
     rig.rec->settle(100);
     QCOMPARE(rig.engine->runMode(), uint32_t(eRunMode_Terminal));
     QCOMPARE(rig.rec->count("image"), 2);
+}
+
+// Another mode posted while a capture waits: the capture ends at once with
+// result 1, so that the requester knows its record is no longer written.
+void TestImageCapture::cutCaptureIsAnswered()
+{
+    // The engine's clock ten times slower: its 2000 ms limit takes 20 s.
+    SlowClock clock(10);
+    EngineRig rig = open("pty", QJsonObject()); // no camera: silence
+    QVERIFY(rig.engine);
+    Record record;
+    postCapture(*rig.engine, 1, "cut", &record.info);
+    QVERIFY(m_sim.waitReceived(rig.id, 8));
+    const qint64 posted = rig.rec->now();
+    postMode(*rig.engine, eRunMode_Terminal);
+    QVERIFY(rig.rec->wait("image", 1));
+    QCOMPARE(rig.rec->at("image").value.toUInt(), 1u);
+    QCOMPARE(rig.rec->at("image").text, QString("cut"));
+    QVERIFY(rig.rec->at("image").ms - posted < 10000); // not the time limit
+    QCOMPARE(record.info.data, nullptr);
+    rig.rec->settle(100);
+    QCOMPARE(rig.rec->count("image"), 1);
+    QCOMPARE(rig.engine->runMode(), uint32_t(eRunMode_Terminal));
 }
 
 void TestImageCapture::hangUpEndsTheCapture()

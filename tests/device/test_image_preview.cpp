@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 using namespace enginetest;
 using imagetest::Record;
 
@@ -58,6 +60,10 @@ private slots:
     void refusedContainerStillConfirmed();
     void hidPreviewEndsAtOnce();
     void refusedRequests();
+    void commandModeLeftOnEveryEnd_data();
+    void commandModeLeftOnEveryEnd();
+    void previewLeavesCommandModeWithoutPrompt_data();
+    void previewLeavesCommandModeWithoutPrompt();
 
 private:
     EngineRig open(const QString &port, const QJsonObject &camera, const QString &persona = "stx");
@@ -137,6 +143,13 @@ void TestImagePreview::singlePicture()
         const QString saved = file("picture.bmp", record.data());
         QCOMPARE(imagetest::zbar(saved), text);
     }
+    // How far the picture is, as it arrives: on a COM port after every
+    // block, up to the whole picture; on HID as the stream comes in (a
+    // small picture may come in one read, the result then).
+    const int blockCount = (width * height + 1023) / 1024;
+    const int least = port == "pty" ? blockCount : (qr ? 1 : 0);
+    const QString progress = progressFault(*rig.rec, "{picture}", uint(width * height), least, port == "pty");
+    QVERIFY2(progress.isEmpty(), qPrintable(progress));
     // Command mode entered, the size asked, left again. The leave is
     // written before the result is posted, but the simulator reads it on
     // its own time: wait for it.
@@ -484,6 +497,130 @@ void TestImagePreview::refusedRequests()
         QCOMPARE(rig.rec->at("image").value.toUInt(), 1u);
         QVERIFY(!record.info.data);
     }
+}
+
+// However a single picture ends, the device leaves its command mode: DC2
+// follows the one DC3 (behind a CAN that ends the device's sender when a
+// transfer was under way), and the simulated scanner reports itself out of
+// its text mode. The entry is cut while the device takes its time with the
+// prompt; the transfer while the device holds back its third block.
+void TestImagePreview::commandModeLeftOnEveryEnd_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<bool>("hid");   // else a COM port
+    QTest::addColumn<int>("result"); // -1: none (the engine stopped)
+    QTest::addColumn<bool>("cancelled");
+    QTest::newRow("COM picture") << "picture" << false << 0 << false;
+    QTest::newRow("COM no prompt") << "silent prompt" << false << 1 << false;
+    QTest::newRow("COM transfer stalls") << "stalled transfer" << false << 1 << true;
+    QTest::newRow("COM entry cut by idle") << "cut entry" << false << 1 << false;
+    QTest::newRow("COM transfer cut by idle") << "cut transfer" << false << 1 << true;
+    QTest::newRow("COM engine stops in the entry") << "stop entry" << false << -1 << false;
+    QTest::newRow("COM engine stops in the transfer") << "stop transfer" << false << -1 << true;
+    QTest::newRow("DEV no prompt") << "silent prompt" << true << 1 << false;
+    QTest::newRow("DEV entry cut by idle") << "cut entry" << true << 1 << false;
+}
+
+void TestImagePreview::commandModeLeftOnEveryEnd()
+{
+    QFETCH(QString, end);
+    QFETCH(bool, hid);
+    QFETCH(int, result);
+    QFETCH(bool, cancelled);
+    const bool inEntry = end.endsWith("entry");
+    const bool inTransfer = end.endsWith("transfer");
+    const int width = 64, height = 48; // 3 blocks
+    QJsonObject camera{{"frame", file("ends.raw", imagetest::pattern(width, height, 8))},
+                       {"width", width},
+                       {"height", height}};
+    if (inTransfer)
+        camera["xmodem"] = QJsonObject{{"stall", 3}};
+    // The prompt's 3000 ms pass faster where nothing answers; where the
+    // test acts inside the entry or the block wait, the engine's waits are
+    // four times longer, so that the device's held-back prompt (8 s) or
+    // block is still awaited when the test acts, whatever the machine's
+    // load.
+    std::unique_ptr<FastClock> fast;
+    std::unique_ptr<SlowClock> slow;
+    if (end == "silent prompt")
+        fast.reset(new FastClock(5));
+    else if (inEntry || (inTransfer && end != "stalled transfer"))
+        slow.reset(new SlowClock(4));
+    EngineRig rig = open(hid ? "dev" : "pty", camera);
+    QVERIFY(rig.engine);
+    if (end == "silent prompt")
+        QVERIFY(m_sim.fault(rig.id, {{"kind", "silence"}, {"phase", "textmode:enter"}}));
+    if (inEntry)
+        QVERIFY(m_sim.fault(rig.id, {{"kind", "delay"}, {"phase", "textmode:enter"}, {"delay_ms", 8000}}));
+    Record record;
+    postPicture(*rig.engine, 1, 0, end, &record.info);
+    if (inEntry)
+        QVERIFY(m_sim.waitReceived(rig.id, 1)); // DC3 is with the device
+    if (inTransfer)
+        QVERIFY(waitUntil([&] { return m_sim.received(rig.id).count('\x06') >= 2; }));
+    if (end.startsWith("cut"))
+        postMode(*rig.engine, eRunMode_Terminal);
+    else if (end.startsWith("stop"))
+        rig.engine->stopThread();
+    if (result >= 0) {
+        QVERIFY(rig.rec->wait("image", 1));
+        QCOMPARE(rig.rec->at("image").value.toUInt(), uint(result));
+        QCOMPARE(record.info.data != nullptr, result == 0);
+    }
+
+    // DC2 is written before the answer is posted (or the engine's thread
+    // ends); the simulator reads it on its own time.
+    QTRY_VERIFY(m_sim.received(rig.id).endsWith(kLeave));
+    const QByteArray sent = m_sim.received(rig.id);
+    QCOMPARE(sent.count(kEnter), 1);
+    QCOMPARE(sent.contains('\x18'), cancelled);
+    if (cancelled)
+        QVERIFY(sent.endsWith('\x18' + kLeave));
+    QCOMPARE(m_sim.state(rig.id).value("text_mode").toBool(), false);
+    rig.rec->settle(100);
+    QCOMPARE(rig.rec->count("image"), result >= 0 ? 1 : 0);
+}
+
+// The live preview visits the command mode twice (debug mode on, debug mode
+// off); a device that gives no prompt on either visit is still told to
+// leave it. It keeps its debug mode when it never heard "DebugOff".
+void TestImagePreview::previewLeavesCommandModeWithoutPrompt_data()
+{
+    QTest::addColumn<bool>("atStart");
+    QTest::newRow("no prompt at the start") << true;
+    QTest::newRow("no prompt at the end") << false;
+}
+
+void TestImagePreview::previewLeavesCommandModeWithoutPrompt()
+{
+    QFETCH(bool, atStart);
+    FastClock clock(3); // each unanswered entry takes 3000 ms
+    const QJsonArray frames{QJsonObject{
+        {"data", file("noprompt.raw", imagetest::pattern(16, 16, 4))}, {"width", 16}, {"height", 16}}};
+    EngineRig rig = open("pty", {{"preview", frames}});
+    QVERIFY(rig.engine);
+    if (atStart)
+        QVERIFY(m_sim.fault(rig.id, {{"kind", "silence"}, {"phase", "textmode:enter"}}));
+    Record record;
+    record.info.transferKind = 1;
+    postPicture(*rig.engine, 3, 1, "frame", &record.info);
+    if (!atStart) {
+        QVERIFY(rig.rec->wait("image", 1));
+        QCOMPARE(rig.rec->at("image").value.toUInt(), 0u);
+        // Both entries at the end go unanswered.
+        QVERIFY(m_sim.fault(rig.id, {{"kind", "silence"}, {"phase", "textmode:enter"}, {"times", 0}}));
+        postPicture(*rig.engine, 3, 2, "stop", nullptr);
+    }
+    QVERIFY(rig.rec->wait("exitPreview", 1));
+    QCOMPARE(rig.rec->count("image"), atStart ? 0 : 1);
+    QTRY_COMPARE(rig.engine->runMode(), uint32_t(eRunMode_Terminal));
+    QTRY_VERIFY(m_sim.received(rig.id).endsWith(kLeave));
+    const QByteArray sent = m_sim.received(rig.id);
+    QCOMPARE(sent.count(kEnter), atStart ? 1 : 3);
+    QVERIFY(!sent.contains("DebugOff"));
+    const QJsonObject state = m_sim.state(rig.id);
+    QCOMPARE(state.value("text_mode").toBool(), false);
+    QCOMPARE(state.value("debug").toBool(), !atStart);
 }
 
 QTEST_GUILESS_MAIN(TestImagePreview)

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 
 using gentest::Items;
@@ -133,6 +134,7 @@ private slots:
     void texts();
     void itemsLeftOut();
     void agreesWithWriteCommands();
+    void noItemWithoutItsValue();
     void barcodesReadBack();
 };
 
@@ -148,6 +150,8 @@ void TestSetCodeText::texts()
          },
          "^^BPSD1;SLPT115200^"},
         {"kind 4, codes with RBB encoded too", 4, [](Items &i) { i.radio("RBBX", 0); }, "^^RBBX0^"},
+        // Kinds without a form in a code (two and one character, a data-editing
+        // rule) are left out, not put in as their code alone.
         {"kind 4, every value kind", 4,
          [](Items &i) {
              i.radio("BPSD", 3);
@@ -160,8 +164,7 @@ void TestSetCodeText::texts()
              i.custom("CSKY", CUSTOMFOUR, "", "^^CSKYx010104020000030000040000^");
              i.custom("DEDT", CUSTOMONE, "^3^39999A1");
          },
-         "^^BPSD1;TERM;TRM1;PRFX=a\\2Db\\5C\\0D;BTCH=OOR;BAUD26;VOLM4294967295;CSKYx010104020000030000040000;"
-         "DEDT^"},
+         "^^BPSD1;PRFX=a\\2Db\\5C\\0D;BTCH=OOR;BAUD26;VOLM4294967295;CSKYx010104020000030000040000^"},
         // Text-command devices.
         {"kind 1, empty", 1, [](Items &) {}, ""},
         {"kind 1, only RBB codes", 1, [](Items &i) { i.radio("RBBABC", 1); }, ""},
@@ -180,7 +183,7 @@ void TestSetCodeText::texts()
              i.chars("PREFIX", "a-b");
              i.custom("CSKEYS", CUSTOMFOUR, "", "^^CSKYx00^");
          },
-         "{YV:TERMCHx0D0A,BAUDRT1a,BEPTONMID,PREFIX=a\\2Db,CSKEYS|1FC5}"},
+         "{YV:TERMCHx0D0A,BAUDRT1a,BEPTONMID,PREFIX=a\\2Db|7FC1}"},
         // STX/ETX devices.
         {"kind 2, empty", 2, [](Items &) {}, ""},
         {"kind 2, only RBB codes", 2, [](Items &i) { i.radio("RBB26", 1); }, ""},
@@ -206,7 +209,7 @@ void TestSetCodeText::texts()
              i.seltText("20D2A", "US");
              i.custom("30E2A", CUSTOMFOUR, "", "^^CSKYx00^");
          },
-         "^3^399999120C2A0;40B2A300;30A2A;30C2A;20E2A1a;20D2AUS;30E2A;"},
+         "^3^399999120C2A0;40B2A300;20E2A1a;20D2AUS;"},
         {"unknown protocol kind", 3, [](Items &i) { i.radio("BEPENA", 1); }, ""},
     };
     for (const Case &c : cases) {
@@ -238,15 +241,12 @@ void TestSetCodeText::itemsLeftOut()
         QVector<const _sDeviceConfigItemInfo *> refused;
         testsupport::LogCapture log;
         const QByteArray got = generateSetCodeText(items.list, row.kind, &refused);
-        if (row.kind == 4) {
-            QCOMPARE(got, row.expected);
-            QCOMPARE(refused, (QVector<const _sDeviceConfigItemInfo *>{shortKey, badText, caret, nullptr}));
+        // Custom keys have no form in kinds 1 and 2, and a short key
+        // command none in kind 4: left out as the other two.
+        QCOMPARE(got, row.expected);
+        QCOMPARE(refused, (QVector<const _sDeviceConfigItemInfo *>{shortKey, badText, caret, nullptr}));
+        if (row.kind == 4)
             QVERIFY(log.contains("too short"));
-        } else {
-            // A short key command is nothing for kinds 1 and 2: the code alone.
-            QCOMPARE(refused, (QVector<const _sDeviceConfigItemInfo *>{badText, caret, nullptr}));
-            QCOMPARE(got, row.kind == 1 ? generateSetCodeText({shortKey}, 1) : QByteArray("^3^3999991CSKY;"));
-        }
     }
 }
 
@@ -279,6 +279,167 @@ void TestSetCodeText::agreesWithWriteCommands()
             QCOMPARE(generateSetCodeText(items.list, 2), "^3^3999991" + joined);
         }
     }
+}
+
+namespace {
+
+// The entries of the setting-code text of one protocol kind, and those of
+// its write commands, as a device splits them: each is a code followed by
+// its value, so an entry equal to the code alone carries no value.
+QByteArrayList codeEntries(const QByteArray &text, int kind)
+{
+    QByteArray body;
+    if (kind == 1 && text.startsWith("{YV:") && text.contains('|'))
+        body = text.mid(4, text.lastIndexOf('|') - 4);
+    else if (kind == 2 && text.startsWith("^3^3999991"))
+        body = text.mid(10);
+    else if (kind == 4 && text.startsWith("^^") && text.endsWith('^'))
+        body = text.mid(2, text.size() - 3);
+    QByteArrayList out = body.split(kind == 1 ? ',' : ';');
+    out.removeAll(QByteArray());
+    return out;
+}
+
+QByteArrayList commandEntries(const GeneratedCommand &command)
+{
+    const QByteArray &b = command.bytes;
+    switch (command.protocolKind) {
+    case 1: {
+        QByteArrayList out = b.mid(4, b.size() - 5).split(',');
+        out.removeAll(QByteArray());
+        return out;
+    }
+    case 2:
+        return {b.mid(1, b.size() - 2)};
+    case 4: {
+        const int length = uint8_t(b.at(2)) | (uint8_t(b.at(3)) << 8);
+        return {b.mid(4, length)};
+    }
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+// Every value kind in every protocol kind: the write commands and the
+// setting code carry the item with its value or leave it out (refused);
+// neither ever holds its code alone. The Heron's "Device Label" (EDIT_CHAR
+// "40C2A", STX/ETX) is one that has no form: sent alone, the scanner
+// acknowledged a label command without a label.
+void TestSetCodeText::noItemWithoutItsValue()
+{
+    enum Form
+    {
+        Carried,
+        Refused,
+        NotAsked, // the setting-code panel passes no such item
+    };
+    struct Row
+    {
+        const char *name;
+        int kind;
+        std::function<_sDeviceConfigItemInfo *(Items &)> build;
+        Form command;
+        Form code;
+    };
+    const auto label = [](Items &i) { return i.chars("40C2A", "NEW"); };
+    const auto oneChar = [](const char *cmd) {
+        return [cmd](Items &i) {
+            auto *item = i.add(cmd, SELT_ONE_CHAR);
+            item->newValue.charCode = 0x41;
+            return item;
+        };
+    };
+    const QVector<Row> rows = {
+        {"text: radio", 1, [](Items &i) { return i.radio("BEPENA", 1); }, Carried, Carried},
+        {"text: two characters", 1, [](Items &i) { return i.twoChar("TRMCHR", 0x0D0A); }, Carried, Carried},
+        {"text: one character", 1, oneChar("SEPCHR"), Refused, Refused},
+        {"text: number", 1, [](Items &i) { return i.number("SCNGRO", 250); }, Carried, Carried},
+        {"text: text", 1, [](Items &i) { return i.chars("PRFTXT", "NEW"); }, Carried, Carried},
+        {"text: list", 1, [](Items &i) { return i.seltText("BEPTON", "MID"); }, Carried, Carried},
+        {"text: custom keys", 1, [](Items &i) { return i.custom("CSKEYS", CUSTOMFOUR, "", "^^CSKYx00^"); },
+         Refused, Refused},
+        {"text: data-editing rule", 1, [](Items &i) { return i.custom("CUSTM1", CUSTOMONE, "^3^3999991x"); },
+         Refused, NotAsked},
+        {"text: date and time", 1, [](Items &i) { return i.custom("SYSDTM", CUSTOMFIVE, "x"); }, Refused,
+         NotAsked},
+        {"stx: radio", 2, [](Items &i) { return i.radio("40A2A", 0); }, Carried, Carried},
+        {"stx: number", 2, [](Items &i) { return i.number("40B2A", 300); }, Carried, Carried},
+        {"stx: list", 2, [](Items &i) { return i.selt("20A2A", SELT_VALUE_NUMBER, 9600); }, Carried, Carried},
+        {"stx: device label", 2, label, Refused, Refused},
+        {"stx: another text in lower case", 2, [](Items &i) { return i.chars("2572a", "ABC"); }, Refused,
+         Refused},
+        {"stx: long text", 2, [](Items &i) { return i.chars("2572A", "NEW"); }, Carried, Carried},
+        {"stx: two characters", 2, [](Items &i) { return i.twoChar("30A2A", 0x0D0A); }, Refused, Refused},
+        {"stx: data-editing rule", 2, [](Items &i) { return i.custom("3E12A", CUSTOMONE, "^3^39999920A"); },
+         Carried, NotAsked},
+        {"stx: OCR template", 2, [](Items &i) { return i.custom("39E2A", CUSTOMTWO, "^3^3999991AB;"); },
+         Carried, NotAsked},
+        {"stx: one character", 2, oneChar("30B2A"), Refused, Refused},
+        {"stx: date and time", 2, [](Items &i) { return i.custom("3F22A", CUSTOMFIVE, "x"); }, Refused,
+         NotAsked},
+        {"stx: control-character table", 2, [](Items &i) { return i.custom("3F12A", CUSTOMTHREE, "x"); },
+         Refused, NotAsked},
+        {"stx: custom keys", 2, [](Items &i) { return i.custom("30E2A", CUSTOMFOUR, "", "^^CSKYx00^"); },
+         Refused, Refused},
+        {"frame: radio", 4, [](Items &i) { return i.radio("BPSD", 1); }, Carried, Carried},
+        {"frame: text", 4, [](Items &i) { return i.chars("RFPC", "NEW"); }, Carried, Carried},
+        {"frame: two characters", 4, [](Items &i) { return i.twoChar("TERM", 0x0D0A); }, Refused, Refused},
+        {"frame: custom keys", 4,
+         [](Items &i) { return i.custom("CSKY", CUSTOMFOUR, "", "^^CSKYx010104020000030000040000^"); },
+         Carried, Carried},
+        {"frame: data-editing rule", 4, [](Items &i) { return i.custom("DEDT", CUSTOMONE, "^3^39999A1"); },
+         Refused, NotAsked},
+    };
+    for (const Row &row : rows) {
+        const QByteArray name = row.name;
+        Items items;
+        _sDeviceConfigItemInfo *item = row.build(items);
+        const QByteArray code = item->cmd.toLatin1();
+        // Another item beside it, so that a refused one still leaves a
+        // command and a code to look into.
+        Items other;
+        auto *neighbour = other.radio(row.kind == 1 ? "BEPPWR" : row.kind == 2 ? "40D2A" : "BPVL", 1);
+
+        QVector<GeneratedCommand> commands;
+        QVector<const _sDeviceConfigItemInfo *> refused;
+        const bool all = generateCommandList({{row.kind, item}, {row.kind, neighbour}}, commands, &refused);
+        QVERIFY2(all == (row.command == Carried), name);
+        QVERIFY2(refused == (row.command == Carried ? QVector<const _sDeviceConfigItemInfo *>()
+                                                    : QVector<const _sDeviceConfigItemInfo *>{item}),
+                 name);
+        int carrying = 0;
+        for (const GeneratedCommand &c : commands)
+            for (const QByteArray &entry : commandEntries(c)) {
+                QVERIFY2(entry != code, name + ": " + c.bytes.toHex(' '));
+                // Custom bytes go without the code.
+                carrying += entry.startsWith(code) || entry == item->newValue.bytes;
+            }
+        QVERIFY2(carrying == (row.command == Carried ? 1 : 0), name + ": " + QByteArray::number(carrying));
+        QVERIFY2(!commands.isEmpty(), name); // the neighbour's
+
+        if (row.code == NotAsked)
+            continue;
+        refused.clear();
+        const QByteArray text = generateSetCodeText({item, neighbour}, row.kind, &refused);
+        QVERIFY2(refused == (row.code == Carried ? QVector<const _sDeviceConfigItemInfo *>()
+                                                 : QVector<const _sDeviceConfigItemInfo *>{item}),
+                 name + ": " + text);
+        const QByteArrayList entries = codeEntries(text, row.kind);
+        QVERIFY2(!entries.isEmpty(), name + ": " + text);
+        QVERIFY2(!entries.contains(code), name + ": " + text);
+        const bool carried = std::any_of(entries.begin(), entries.end(),
+                                         [&](const QByteArray &e) { return e.startsWith(code); });
+        QVERIFY2(carried == (row.code == Carried), name + ": " + text);
+    }
+
+    // The label alone: no command and no setting code at all.
+    Items items;
+    QVector<GeneratedCommand> commands{{1, "left over"}};
+    QVERIFY(!generateCommandList({{2, label(items)}}, commands));
+    QVERIFY(commands.isEmpty());
+    QCOMPARE(generateSetCodeText(items.list, 2), QByteArray());
 }
 
 void TestSetCodeText::barcodesReadBack()

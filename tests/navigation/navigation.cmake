@@ -38,15 +38,20 @@ tolvane_add_test(nav_pagearea_firmware SOURCES test_pagearea_firmware.cpp home_t
   ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${_offscreen_lsan} LABELS sanitize TIMEOUT 300)
 
 # A test of the real main window on a real X server (xvfb-run picks a free
-# display itself), with the fake hidapi library first; extra arguments are
+# display itself) with a screen of 2560x1600 pixels or the one named after
+# SCREEN, with the fake hidapi library first; other extra arguments are
 # libraries it links.
 function(tolvane_nav_xvfb_test name source)
+  cmake_parse_arguments(PARSE_ARGV 2 XVFB "" "SCREEN" "")
+  if(NOT XVFB_SCREEN)
+    set(XVFB_SCREEN 2560x1600)
+  endif()
   add_executable(${name} ${CMAKE_CURRENT_LIST_DIR}/${source})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-  target_link_libraries(${name} PRIVATE tolvane_app tolvane_testsupport Qt5::Test ${ARGN})
+  target_link_libraries(${name} PRIVATE tolvane_app tolvane_testsupport Qt5::Test ${XVFB_UNPARSED_ARGUMENTS})
   add_dependencies(${name} fakehid)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
-  add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 2560x1600x24" $<TARGET_FILE:${name}>)
+  add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 ${XVFB_SCREEN}x24" $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES TIMEOUT 300
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR};TOLVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOLVANE_APP_DIR=${TOLVANE_APP_DIR}")
 endfunction()

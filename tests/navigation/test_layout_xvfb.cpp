@@ -18,6 +18,7 @@
 #include "core/runconfig.h"
 #include "core/translations.h"
 #include "device/serialmonitorthread.h"
+#include "dialoganswerer.h"
 #include "home_test_util.h"
 #include "navigation/yvhomepagewidget_devicelist.h"
 #include "navigation/yvmainwidget_homepage.h"
@@ -171,12 +172,18 @@ void TestLayoutXvfb::initTestCase()
             return !scanner.id.isEmpty();
         },
         60000));
+    // The scanner ("NX-2300") has no description of its own: its page has
+    // the default one's parameters, which it does not know, and the read
+    // ends with a box that says so.
+    testsupport::DialogAnswerer answerer;
+    answerer.answerMessage("No");
     QTest::mouseClick(list->tileOf(scanner.id), Qt::LeftButton);
     m_pageId = scanner.id;
     QTRY_VERIFY_WITH_TIMEOUT(page(), kWait);
     QVERIFY(page()->upgradeButton() && page()->imageButton());
     // The page reads the scanner's settings first; then it is enabled.
     QTRY_VERIFY_WITH_TIMEOUT(!page()->readWindow() && page()->isEnabled(), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(!answerer.pending(), kWait);
 }
 
 void TestLayoutXvfb::cleanupTestCase()

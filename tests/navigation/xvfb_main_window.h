@@ -7,7 +7,9 @@
 
 #include "core/app/tolvane.h"
 #include "core/runconfig.h"
+#include "core/translations.h"
 #include "device/serialmonitorthread.h"
+#include "dialoganswerer.h"
 #include "home_test_util.h"
 #include "navigation/yvhomepagewidget_devicelist.h"
 #include "navigation/yvmainwidget_homepage.h"
@@ -41,22 +43,25 @@ inline yvHomePageWidget_deviceList *deviceList(Tolvane *window)
     return window->pageArea()->homePage()->deviceList();
 }
 
-// A main window started with the zoom in config.ini, placed at the size
-// (shown unless told otherwise). The caller owns it.
+// A main window started with the zoom in config.ini and the language (1
+// Chinese, 2 English, 3 Russian, with its translations loaded), placed at
+// the size with its corner at the point (shown unless told otherwise). The
+// caller owns it.
 inline Tolvane *startWindow(const testsupport::TempAppFolder &app, int percent, const QSize &size,
-                            bool show = true)
+                            bool show = true, int language = 2, const QPoint &at = QPoint(0, 0))
 {
     app.writeFile("config/config.ini",
                   QStringLiteral("[HIDVID]:[0x34EB]\n[ZOOM]:[%1]\n").arg(percent).toUtf8());
     RunConfig config;
     yvSVC_readConfig(config);
-    yvSVC_setLanguage(2);
+    yvSVC_setLanguage(language);
+    yvSVC_loadTranslations(language);
     auto *window = new Tolvane;
     window->setCloseAnswerForTesting([] { return true; });
     // No serial port of the machine is listed.
     deviceList(window)->serialMonitor()->setPortFilter(
         [](const platform::SerialPortEntry &) { return false; });
-    window->setGeometry(0, 0, size.width(), size.height());
+    window->setGeometry(QRect(at, size));
     if (show) {
         window->show();
         if (!QTest::qWaitForWindowExposed(window))
@@ -67,9 +72,15 @@ inline Tolvane *startWindow(const testsupport::TempAppFolder &app, int percent, 
 
 // Opens the page of the listed device of the product with a click on its
 // tile and waits (within twice waitMs) for its read to end; null when the
-// device is not listed within waitMs or the page does not come.
+// device is not listed within waitMs or the page does not come. The
+// "NX-2300" has no description of its own: its page reads it with the
+// default one, whose codes the STX/ETX scanner does not know, and the read
+// ends with a box that says so, answered "No" (no new read).
 inline yvProductWidget_ProductScanDevice *openPage(Tolvane *window, const QString &productName, int waitMs)
 {
+    testsupport::DialogAnswerer answerer;
+    if (productName == QLatin1String("NX-2300"))
+        answerer.answerMessage(QStringLiteral("No"));
     QString id;
     const bool listed = QTest::qWaitFor(
         [&] {
@@ -95,6 +106,10 @@ inline yvProductWidget_ProductScanDevice *openPage(Tolvane *window, const QStrin
     if (!QTest::qWaitFor([&] { return page() && !page()->readWindow() && page()->isEnabled(); },
                          2 * waitMs)) {
         qWarning("the page of %s did not finish its read", qPrintable(productName));
+        return nullptr;
+    }
+    if (!QTest::qWaitFor([&] { return !answerer.pending(); }, waitMs)) {
+        qWarning("the page of %s did not say what its read left unread", qPrintable(productName));
         return nullptr;
     }
     return page();

@@ -35,6 +35,14 @@ tolvane_add_test(pages_devicepage_write SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_d
   ${CMAKE_CURRENT_LIST_DIR}/devicepage_rig.h LIBS tolvane_pagetest tolvane_navigation LABELS sanitize
   ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN} TIMEOUT 900)
 tolvane_also_in_yv_text_form(pages_devicepage_write)
+# What a device never reported is never taken as known: a text answer
+# without a value for an item, an STX/ETX scanner that does not enter
+# programming mode; the read's box, the tables, Save, a loaded file, WRITE,
+# and the offline page that keeps the defaults.
+tolvane_add_test(pages_devicepage_unread SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_devicepage_unread.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/devicepage_rig.h LIBS tolvane_pagetest tolvane_navigation LABELS sanitize
+  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN} TIMEOUT 600)
+tolvane_also_in_yv_text_form(pages_devicepage_unread)
 # What the user's edits store, list, send, code and save: number fields
 # typed with pauses or beyond ASCII, composite rows built again, a listed
 # change discarded, another unit's configuration file. It opens some thirty
@@ -69,3 +77,10 @@ tolvane_add_test(pages_devicepage_property SOURCES ${CMAKE_CURRENT_LIST_DIR}/tes
   LIBS tolvane_pagetest tolvane_navigation LABELS sanitize
   ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN} ${_property_steps} TIMEOUT 600)
 tolvane_also_in_yv_text_form(pages_devicepage_property)
+# Changes made while a write runs (typed, RESET, a dropped listed change, a
+# loaded file) against a device that answers late, and WRITE while a file
+# still loads. Each case picks its reply form itself.
+tolvane_add_test(pages_devicepage_write_during SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_devicepage_write_during.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/devicepage_rig.h ${CMAKE_CURRENT_LIST_DIR}/pipe_writer.h
+  LIBS tolvane_pagetest tolvane_navigation LABELS sanitize
+  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN} TIMEOUT 600)

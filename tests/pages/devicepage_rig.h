@@ -16,7 +16,9 @@
 #include "pages/yvproductscanwidget_devicerighttable.h"
 #include "pages/yvproductwidget_productscandevice.h"
 #include "pagetest.h"
+#include "testsupport.h"
 
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -178,6 +180,26 @@ inline QStringList modifiedNames(yvProductWidget_ProductScanDevice *page)
 inline QStringList modifiedCodes(yvProductWidget_ProductScanDevice *page)
 {
     return modifiedColumn(page, 4);
+}
+
+// A table's rows by command code: the current value and the device value.
+inline QMap<QString, QStringList> tableRows(yvControl_WxpandTableWidget *section)
+{
+    QMap<QString, QStringList> rows;
+    QTableWidget *table = section->table();
+    for (int r = 0; r < table->rowCount(); ++r)
+        rows.insert(table->item(r, 4)->text(), {table->item(r, 1)->text(), table->item(r, 2)->text()});
+    return rows;
+}
+
+// A saved configuration as Python's json reads it: command code -> value
+// ({"error": why} when it is no saved configuration).
+inline QJsonObject savedValues(const QString &path)
+{
+    QByteArray out;
+    const int rc = testsupport::runProgram(
+        "/usr/bin/python3", {testsupport::sourceDir() + "/tests/pages/saved_values.py", path}, &out);
+    return rc == 0 ? QJsonDocument::fromJson(out).object() : QJsonObject{{"error", QString::fromUtf8(out)}};
 }
 
 // The style of a line edit whose text is no valid value.

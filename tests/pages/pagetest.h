@@ -43,9 +43,9 @@ inline _sProductPortAndConfigInfo offlineRequest(const QString &id, const QStrin
     return r;
 }
 
-// A simulated device with an open engine on port "pty", "dev" or "pos" (an
-// STX/ETX scanner on a POS port reports in the byte-sum layout and takes
-// reports with or without it, as the finder meets such scanners).
+// A simulated device with an open engine on port "pty" (at baud), "dev" or
+// "pos" (an STX/ETX scanner on a POS port reports in the byte-sum layout and
+// takes reports with or without it, as the finder meets such scanners).
 struct Device
 {
     QString id;
@@ -54,14 +54,14 @@ struct Device
 };
 
 inline Device openDevice(testsupport::ScannerSim &sim, const QString &id, const QString &port,
-                         const QString &persona, QJsonObject options = {})
+                         const QString &persona, QJsonObject options = {}, uint32_t baud = 115200)
 {
     Device d;
     d.id = id;
     _commuPortInfo info;
     if (port == "pty") {
         d.path = sim.addSerial(id, persona, options);
-        info = enginetest::serialPort(d.path);
+        info = enginetest::serialPort(d.path, baud);
     } else {
         if (port == "pos" && persona == "stx" && !options.contains("checksum"))
             options.insert("checksum", "mixed");

@@ -43,6 +43,9 @@ enum Row
     Distance = 1,
     Count = 3,
 };
+// The New layout's Format ID group, and its Format ID row.
+const int kFormatGroup = 4;
+const int kFormatIdRow = 0;
 
 const char *const kStxWritten = "The device configuration has been successfully written. Closing the "
                                 "software or the device page will take "
@@ -115,20 +118,30 @@ QLabel *shownNote(yvProductScanWidget_CustomizeOne *page)
     return note && note->isVisibleTo(page) ? note : nullptr;
 }
 
-// On the rules page, as the user does it: Format ID 0's rule outputs 4
-// bytes after position 3 (Append), and COMPLETE hands it to the record. The
-// rule, or an empty text when the page did not take it.
-QString handOverOutputRule(yvProductScanWidget_DeviceMidConfigs *editor, _sDeviceConfigItemInfo *record)
+// On the rules page, as the user does it: the rule of a Format ID outputs 4
+// bytes after position 3 (Append). The rule, or an empty text when the page
+// did not take it.
+QString appendOutputRule(yvProductScanWidget_DeviceMidConfigs *editor, int formatId = 0)
 {
     yvProductScanWidget_CustomizeOne *page = openRules(editor);
     if (!page)
         return QString();
     auto row = [&page](int group, int index) { return page->itemGroups().at(group).at(index); };
+    row(kFormatGroup, kFormatIdRow)->comboBox()->setCurrentIndex(formatId);
     row(Output, Mode)->comboBox()->setCurrentIndex(1); // output bytes after a position
     if (!typeNumber(row(Output, Distance), 3) || !typeNumber(row(Output, Count), 4))
         return QString();
     QTest::mouseClick(page->appendButton(), Qt::LeftButton);
-    const QString rule = page->ruleTexts().at(0);
+    const QString rule = page->ruleTexts().at(formatId);
+    return rule.startsWith(kTag + QString::number(formatId) + "990000") && rule.size() > kTag.size() + 7
+               ? rule
+               : QString();
+}
+
+// The same, and COMPLETE hands Format ID 0's rule to the record.
+QString handOverOutputRule(yvProductScanWidget_DeviceMidConfigs *editor, _sDeviceConfigItemInfo *record)
+{
+    const QString rule = appendOutputRule(editor);
     QTest::mouseClick(editor->completeButton(), Qt::LeftButton);
     if (!rule.startsWith(kTag + "0990000") || rule.size() <= kTag.size() + 7 ||
         record->newValue.bytes != rule.toLatin1() || !record->changed)
@@ -151,6 +164,9 @@ private slots:
     void shownPageThroughAReread();
     void longRulesAnswer_data();
     void longRulesAnswer();
+    void unsentRuleOverRulesTooLongToRead();
+    void cutOperationInDeviceRules_data();
+    void cutOperationInDeviceRules();
 
 private:
     // Opens the page of a Heron on a new simulated STX/ETX scanner; true
@@ -159,6 +175,9 @@ private:
     // Switches the port off, lets the device change meanwhile, switches it
     // on and waits for the re-read.
     bool powerCycle(Rig &rig, const std::function<void()> &meanwhile = {});
+    // The same, with the rules another program gives the device meanwhile
+    // (none when empty).
+    bool powerCycle(Rig &rig, const QString &id, const QByteArray &rules);
 
     std::unique_ptr<TempAppFolder> m_folder;
     std::unique_ptr<pagetest::SlowDevice> m_slow;
@@ -218,6 +237,16 @@ bool TestDevicePageDataEdit::powerCycle(Rig &rig, const std::function<void()> &m
     }
     rig.page()->heartBeatTimer()->stop();
     return true;
+}
+
+bool TestDevicePageDataEdit::powerCycle(Rig &rig, const QString &id, const QByteArray &rules)
+{
+    return powerCycle(rig, [&] {
+        if (!rules.isEmpty())
+            m_sim.request({{"cmd", "set_values"},
+                           {"id", id},
+                           {"values", QJsonObject{{kRulesCode, QString::fromLatin1(rules)}}}});
+    });
 }
 
 void TestDevicePageDataEdit::groupBehindAnOutputAtAPlace()
@@ -340,30 +369,47 @@ void TestDevicePageDataEdit::deviceRulesAfterAReread()
 
 void TestDevicePageDataEdit::shownPageThroughAReread_data()
 {
-    // The user builds rule W for Format ID 0 on the shown page (output 4
-    // bytes after position 3) and hands it over with COMPLETE; then the
+    // The user builds rule W for a Format ID on the shown page (output 4
+    // bytes after position 3), and may hand it over with COMPLETE; then the
     // device is read again while the page stays shown.
-    QTest::addColumn<bool>("written");       // WRITE before the re-read
-    QTest::addColumn<bool>("factory");       // RESTORE FACTORY, else off and on
+    QTest::addColumn<int>("formatId");
+    QTest::addColumn<bool>("handedOver");      // COMPLETE before the re-read
+    QTest::addColumn<bool>("written");         // WRITE before the re-read
+    QTest::addColumn<bool>("factory");         // RESTORE FACTORY, else off and on
     QTest::addColumn<QByteArray>("meanwhile"); // rules another program gives the device while it is off
-    QTest::addColumn<QStringList>("shown");  // the four slots after the re-read; "W" is the user's rule
-    QTest::addColumn<QByteArray>("kept");    // the device's rules after COMPLETE and WRITE; "W" as above
+    QTest::addColumn<QStringList>("shown");    // the four slots after the re-read; "W" is the user's rule
+    QTest::addColumn<QByteArray>("kept");      // the device's rules after COMPLETE and WRITE; "W" as above
     const QString head = kTag + "0990000";
     const QByteArray other = (kTag + "990000A2C20141A1|990000E4024142|0|0").toLatin1();
-    QTest::newRow("written, restore factory")
-        << true << true << QByteArray() << QStringList{head, "", "", ""} << (kTag + "0|0|0|0").toLatin1();
+    QTest::newRow("written, restore factory") << 0 << true << true << true << QByteArray()
+                                              << QStringList{head, "", "", ""} << (kTag + "0|0|0|0").toLatin1();
     QTest::newRow("written, another program's rules while off")
-        << true << false << other
+        << 0 << true << true << false << other
         << QStringList{kTag + "0990000A2C20141A1", kTag + "1990000E4024142", "", ""} << other;
     // A rule handed over and not written stays the user's: it is shown in
     // its slot beside the rules the device now holds, and WRITE sends it.
     QTest::newRow("handed over, another program's rules while off")
-        << false << false << other << QStringList{"W", kTag + "1990000E4024142", "", ""}
+        << 0 << true << false << false << other << QStringList{"W", kTag + "1990000E4024142", "", ""}
         << (kTag + "W|990000E4024142|0|0").toLatin1();
+    // So does a rule not handed over yet, in the slot the user edited,
+    // which stays chosen; the other slots show what the device now holds.
+    QTest::newRow("not handed over, off and on") << 0 << false << false << false << QByteArray()
+                                                 << QStringList{"W", "", "", ""} << (kTag + "W|0|0|0").toLatin1();
+    QTest::newRow("not handed over, restore factory") << 0 << false << false << true << QByteArray()
+                                                      << QStringList{"W", "", "", ""}
+                                                      << (kTag + "W|0|0|0").toLatin1();
+    QTest::newRow("not handed over, another program's rules while off")
+        << 0 << false << false << false << other << QStringList{"W", kTag + "1990000E4024142", "", ""}
+        << (kTag + "W|990000E4024142|0|0").toLatin1();
+    QTest::newRow("not handed over, Format ID 1, another program's rules while off")
+        << 1 << false << false << false << other << QStringList{kTag + "0990000A2C20141A1", "W", "", ""}
+        << (kTag + "990000A2C20141A1|W|0|0").toLatin1();
 }
 
 void TestDevicePageDataEdit::shownPageThroughAReread()
 {
+    QFETCH(int, formatId);
+    QFETCH(bool, handedOver);
     QFETCH(bool, written);
     QFETCH(bool, factory);
     QFETCH(QByteArray, meanwhile);
@@ -375,8 +421,9 @@ void TestDevicePageDataEdit::shownPageThroughAReread()
     yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
     _sDeviceConfigItemInfo *record = pagetest::itemOf(rig.page()->mainTree(), kRulesCode);
     QVERIFY(record);
-    const QString rule = handOverOutputRule(editor, record);
+    const QString rule = handedOver ? handOverOutputRule(editor, record) : appendOutputRule(editor, formatId);
     QVERIFY(!rule.isEmpty());
+    QCOMPARE(record->changed, uint8_t(handedOver ? 1 : 0));
 
     DialogAnswerer answerer;
     yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
@@ -400,22 +447,20 @@ void TestDevicePageDataEdit::shownPageThroughAReread()
         QVERIFY(rig.waitIdle(60000));
         rig.page()->heartBeatTimer()->stop();
     } else {
-        QVERIFY(powerCycle(rig, [&] {
-            m_sim.request({{"cmd", "set_values"},
-                           {"id", id},
-                           {"values", QJsonObject{{kRulesCode, QString::fromLatin1(meanwhile)}}}});
-        }));
+        QVERIFY(powerCycle(rig, id, meanwhile));
         QCOMPARE(rig.restores->count(), 1);
     }
+    QCOMPARE(answerer.count(), boxes); // no word of a lost rule
 
     // The page still shown shows the rules just read (and a rule still
-    // handed over), as a page opened anew does.
+    // handed over or not yet handed over), as a page opened anew does.
     for (QString &slot : shown)
         slot.replace("W", rule);
     yvProductScanWidget_CustomizeOne *page = rulesPage(editor);
     QVERIFY(page && page->isBuilt());
     QCOMPARE(page->ruleTexts(), shown);
-    QCOMPARE(page->commandView()->toPlainText(), shown.at(0).mid(kTag.size()));
+    QCOMPARE(page->formatIndex(), formatId);
+    QCOMPARE(page->commandView()->toPlainText(), shown.at(formatId).mid(kTag.size()));
 
     // COMPLETE and WRITE send no rule the device no longer holds.
     m_sim.clearLog(id);
@@ -425,7 +470,7 @@ void TestDevicePageDataEdit::shownPageThroughAReread()
     ++boxes;
     QVERIFY(pagetest::waitFor([&] { return answerer.count() == boxes && !pane->isBusy(); }));
     const QByteArray sent = m_sim.received(id);
-    if (shown.at(0) != rule)
+    if (shown.at(formatId) != rule)
         QVERIFY2(!sent.contains(rule.toLatin1()), sent.constData());
     QCOMPARE(storedRules(m_sim, id), QByteArray(kept).replace("W", rule.mid(11).toLatin1()));
     rig.main.reset();
@@ -525,6 +570,108 @@ void TestDevicePageDataEdit::longRulesAnswer()
     QCOMPARE(QByteArray(record->rawReply), stored.left(511));
     page = rulesPage(editor);
     QVERIFY(page && shownNote(page) && !page->isBuilt());
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageDataEdit::unsentRuleOverRulesTooLongToRead()
+{
+    // The user's rule, not handed over, cannot be kept when the rules read
+    // again are too long to be shown: the page says it was dropped.
+    Rig rig;
+    const QString id = QString("rules%1").arg(++m_count);
+    QVERIFY(open(rig, id, "Heron H60", "HRN3"));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    QVERIFY(!appendOutputRule(editor).isEmpty());
+    DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    const QByteArray stored = kTag.toLatin1() + partsOfLengths({500, 500, 500, 487}).join('|');
+    QVERIFY(powerCycle(rig, id, stored));
+    QCOMPARE(answerer.count(), 1);
+    QCOMPARE(answerer.last().title, QString("Data Editing Rules"));
+    QCOMPARE(
+        answerer.last().text,
+        QString("The data-editing rule built on the page and not yet confirmed with COMPLETE could not be "
+                "kept: the device's rules were read again and cannot be shown."));
+    yvProductScanWidget_CustomizeOne *page = rulesPage(editor);
+    QVERIFY(page && shownNote(page));
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageDataEdit::cutOperationInDeviceRules_data()
+{
+    // Format ID 0's rule, put on the device while the port is off, ends
+    // inside an operation.
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("ops");
+    QTest::addColumn<QString>("explanation"); // what the view tells of them
+    const QString cut = QStringLiteral("The operation %1 is cut short: the rule ends inside it;");
+    // "E4" announces 5 pairs and holds 1.
+    QTest::newRow("replace, New layout") << "Heron H60"
+                                         << "HRN3"
+                                         << "E40A4142"
+                                         << "Replace \"A\" with \"B\";" + cut.arg("E4");
+    QTest::newRow("replace, basic layout") << "Heron H50"
+                                           << "HRN2"
+                                           << "E40A4142"
+                                           << "Replace A with B;" + cut.arg("E4");
+    // A string of 5 bytes holds 2; a count without its second digit.
+    QTest::newRow("insert behind a group") << "Heron H60"
+                                           << "HRN3"
+                                           << "A2C20141A1C2054142"
+                                           << "Insert \"A\" at the end;" + cut.arg("C2");
+    QTest::newRow("count cut, basic layout") << "Heron H50"
+                                             << "HRN2"
+                                             << "A1D27"
+                                             << "Move the cursor to the front;" + cut.arg("D2");
+}
+
+void TestDevicePageDataEdit::cutOperationInDeviceRules()
+{
+    // The view explains no byte that is not in the rule, and Append, which
+    // would make the group the operation's missing part, is refused with a
+    // warning; after Clear it appends.
+    QFETCH(QString, product);
+    QFETCH(QString, platform);
+    QFETCH(QString, ops);
+    QFETCH(QString, explanation);
+    Rig rig;
+    const QString id = QString("rules%1").arg(++m_count);
+    QVERIFY(open(rig, id, product, platform));
+    QVERIFY(powerCycle(rig, id, (kTag + "990000" + ops + "|0|0|0").toLatin1()));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    yvProductScanWidget_CustomizeOne *page = openRules(editor);
+    QVERIFY(page);
+    const QString rule = kTag + "0990000" + ops;
+    QCOMPARE(page->ruleTexts().at(0), rule);
+    QCOMPARE(explanationView(page),
+             QStringLiteral("Set the output format of Format ID 0 to:Use the Code ID of All "
+                            "barcodes;Barcode character 0 digits;") +
+                 explanation);
+
+    // A group switched on: the first group's first row picks a mode.
+    yvControl_ItemConfiguration *mode = page->itemGroups().at(0).at(Mode);
+    mode->comboBox()->setCurrentIndex(1);
+    QVERIFY(mode->item()->changed);
+    DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    QTest::mouseClick(page->appendButton(), Qt::LeftButton);
+    QCOMPARE(answerer.count(), 1);
+    QCOMPARE(
+        answerer.last().text,
+        QString("The rule ends inside an operation that is not whole: what is appended would be read as its "
+                "missing part. Clear the rule first."));
+    QCOMPARE(page->ruleTexts().at(0), rule);
+    QVERIFY(mode->item()->changed); // the group keeps its values
+
+    // Cleared, the rule is its head again, and Append is not refused.
+    QTest::mouseClick(page->clearButton(), Qt::LeftButton);
+    QCOMPARE(page->ruleTexts().at(0), kTag + "0990000");
+    QTest::mouseClick(page->appendButton(), Qt::LeftButton);
+    QCOMPARE(answerer.count(), 1);
+    QVERIFY(page->ruleTexts().at(0).startsWith(kTag + "0990000"));
     rig.main.reset();
     QVERIFY(m_sim.remove(id));
 }

@@ -2,7 +2,8 @@
 // save, through the main window's page area against the simulator: number
 // fields typed with pauses, characters beyond ASCII and pasted lines,
 // composite rows built again, a listed change discarded in the modified
-// table, and a configuration file saved from another unit of the product.
+// table, a configuration file saved from another unit of the product, and
+// an item the scanner's protocol cannot write (the Heron's label).
 #include "barcodes.h"
 #include "controls/setcode_image.h"
 #include "controls/yvcontrol_itemconfiguration.h"
@@ -16,9 +17,12 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
@@ -50,15 +54,16 @@ int rowOfCode(yvControl_WxpandTableWidget *section, const QString &code)
 }
 
 // The setting code the page shows, as a reader of the picture gets it
-// (dmtxread: a text scanner's code is a Data Matrix); empty when none shows.
-QByteArray shownSetCode(yvProductScanWidget_DeviceRightTable *pane, const QString &folder)
+// (dmtxread: a text scanner's code is a Data Matrix; zbarimg the QR Code of
+// the others); empty when none shows.
+QByteArray shownSetCode(yvProductScanWidget_DeviceRightTable *pane, const QString &folder, bool dataMatrix = true)
 {
     yvControl_SetCodeImage *image = pane->codeImage();
     if (!pagetest::waitFor([image] { return image->pendingRenders() == 0; }, 60000) ||
         image->images().size() != 1)
         return QByteArray();
     QByteArray bytes;
-    if (!testsupport::readBarcodeImage(image->images().first().toImage(), true, folder, "setcode", &bytes))
+    if (!testsupport::readBarcodeImage(image->images().first().toImage(), dataMatrix, folder, "setcode", &bytes))
         qWarning("the setting code was not read: %s", bytes.constData());
     return bytes;
 }
@@ -90,15 +95,31 @@ private slots:
     void aFieldTurnedRedAfterAPauseSendsNothing_data();
     void aFieldTurnedRedAfterAPauseSendsNothing();
     void pastedLineIsTakenWithoutItsLineEnd();
+    void pasteLeavesOutWhatCannotBeSeen();
     void emptiedDependentRowComesBackEmpty();
     void invertedPairShowsWhenBuiltAgain();
+    void invertedPairShowsAfterARead_data();
+    void invertedPairShowsAfterARead();
+    void scanModeRowsFollowARead_data();
+    void scanModeRowsFollowARead();
     void anotherUnitsFileKeepsThisUnitsIdentity();
+    void aLabelNoCommandCarriesIsReadOnly();
     void aListedChangeIsDiscarded_data();
     void aListedChangeIsDiscarded();
     void aLoadedHiddenChangeIsDiscarded();
     void discardAndKeptAreTranslated();
 
 private:
+    // Reads the device again as the user has it done: RESTORE FACTORY, or
+    // the port switched off and on while the device's values change to
+    // `meanwhile`. True once the editor was told to show the records again
+    // and the page is idle.
+    bool reread(Rig &rig, const QString &id, bool factory, const QJsonObject &meanwhile = {});
+    // Pastes (or types) into the row's field, checks what it shows and
+    // stores, then Ctrl+Z: an empty text, or what went wrong.
+    QString pasteInto(yvProductWidget_ProductScanDevice *page, yvControl_ItemConfiguration *row, const QString &how,
+                      const QString &pasted, const QString &shown, bool valid);
+
     std::unique_ptr<TempAppFolder> m_folder;
     std::unique_ptr<pagetest::SlowDevice> m_slow;
     ScannerSim m_sim;
@@ -291,6 +312,107 @@ void TestDevicePageEdits::pastedLineIsTakenWithoutItsLineEnd()
     QVERIFY(m_sim.remove("paste"));
 }
 
+QString TestDevicePageEdits::pasteInto(yvProductWidget_ProductScanDevice *page, yvControl_ItemConfiguration *row,
+                                       const QString &how, const QString &pasted, const QString &shown, bool valid)
+{
+    QLineEdit *field = row->lineEdit();
+    const QString before = field->text();
+    QGuiApplication::clipboard()->setText(pasted);
+    if (QGuiApplication::clipboard()->text() != pasted)
+        return "no clipboard";
+    field->setFocus();
+    field->selectAll();
+    if (how == "typed") {
+        pagetest::keys(field, pasted);
+    } else if (how == "keys") {
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    } else if (how == "insert") {
+        QTest::keyClick(field, Qt::Key_Insert, Qt::ShiftModifier);
+    } else {
+        const QPoint at = field->rect().center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, field->mapToGlobal(at));
+        QApplication::sendEvent(field, &click);
+        std::unique_ptr<QMenu> menu(field->findChild<QMenu *>());
+        if (!menu)
+            return "no context menu";
+        QAction *paste = nullptr;
+        for (QAction *action : menu->actions())
+            if (action->text().startsWith("&Paste"))
+                paste = action;
+        if (!paste || !paste->isEnabled())
+            return "no Paste in the context menu";
+        paste->trigger();
+    }
+    if (field->text() != shown)
+        return "the field shows \"" + field->text() + "\"";
+    if (!shown.isEmpty() && (field->styleSheet() == kInvalidStyle) == valid)
+        return valid ? "a valid number shows red" : "no number shows without red";
+    if (valid) {
+        row->slot_EditTimer(); // the typing pause is over
+        if (!row->item()->changed || QString::number(row->item()->newValue.number) != shown)
+            return "the number is not stored";
+        if (!pagetest::waitFor([page] { return modifiedNames(page) == QStringList({"Auto Sleep Time (s)"}); }))
+            return "the number is not listed";
+    }
+
+    // The paste (the typing) is one step of the field's undo history.
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    if (field->text() != before)
+        return "Ctrl+Z gives \"" + field->text() + "\", not \"" + before + "\"";
+    row->slot_EditTimer();
+    if (row->item()->changed || field->styleSheet() != row->normalStyle())
+        return "the field is not back as it was";
+    if (!pagetest::waitFor([page] { return modifiedNames(page).isEmpty(); }))
+        return "the number is still listed";
+    return QString();
+}
+
+void TestDevicePageEdits::pasteLeavesOutWhatCannotBeSeen()
+{
+    // The auto-sleep field, all of it selected, gets a copied number as
+    // the user pastes it ("keys" Ctrl+V, "insert" Shift+Insert, "menu" the
+    // context menu's Paste) or types it; then Ctrl+Z gives back what it
+    // showed before. Line ends, tabs and characters that cannot be seen
+    // are left out, wherever they stand; what can be seen stays, a number
+    // or not.
+    struct Case
+    {
+        const char *how;
+        QString pasted;
+        QString shown;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"keys", "15\n00", "1500", true},
+        {"insert", "15\r\n00", "1500", true},
+        {"keys", "2500\t", "2500", true},
+        {"menu", "\t2500", "2500", true},
+        {"keys", QString::fromUtf8("2500\u200B"), "2500", true},            // zero-width space
+        {"keys", QString::fromUtf8("\u200E2500"), "2500", true},            // left-to-right mark
+        {"menu", QString::fromUtf8("25\u200F00"), "2500", true},            // right-to-left mark
+        {"insert", QString::fromUtf8("\uFEFF1500\n"), "1500", true},        // byte-order mark
+        {"keys", QString::fromUtf8("1500\u2028"), "1500", true},            // line separator
+        {"keys", "2.5\n", "2.5", false},                                    // a decimal point stays
+        {"keys", QString::fromUtf8("\n\u200B\t"), "", false},               // nothing visible
+        {"typed", QString::fromUtf8("25\u200B00"), "2500", true},
+        {"typed", QString::fromUtf8("\u200E2500"), "2500", true},
+    };
+    const QString id = QString("paste%1").arg(++m_count);
+    Rig rig;
+    QVERIFY(openShipped(rig, m_sim, id, "Larkspur L100"));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    editor->slot_itemClicked("Scan Mode", "Scan Timing");
+    yvControl_ItemConfiguration *row = rowOf(editor, "PWRSLP");
+    QVERIFY(row && row->item()->deviceValue.number != 1500 && row->item()->deviceValue.number != 2500);
+    for (const Case &c : cases) {
+        const QString failed = pasteInto(rig.page(), row, c.how, c.pasted, c.shown, c.valid);
+        QVERIFY2(failed.isEmpty(), qPrintable(QString(c.how) + " \"" + QString(c.pasted).toHtmlEscaped() +
+                                              "\": " + failed));
+    }
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
 void TestDevicePageEdits::emptiedDependentRowComesBackEmpty()
 {
     // The scan duration is the first dependent row of the scan-mode
@@ -378,6 +500,133 @@ void TestDevicePageEdits::invertedPairShowsWhenBuiltAgain()
     QCOMPARE(maxRow->item()->changed, uint8_t(1));
     rig.main.reset();
     QVERIFY(m_sim.remove("again"));
+}
+
+bool TestDevicePageEdits::reread(Rig &rig, const QString &id, bool factory, const QJsonObject &meanwhile)
+{
+    if (factory) {
+        DialogAnswerer answerer;
+        answerer.answerMessage("Yes");
+        answerer.answerMessage("OK");
+        rig.page()->changesPane()->restoreFactoryButton()->click();
+        if (!pagetest::waitFor([&] { return answerer.count() == 2 && rig.restores->count() == 1; }))
+            return false;
+    } else {
+        rig.page()->powerButton()->click();
+        if (!pagetest::waitFor([&rig] { return !rig.page()->engine()->isOpen(); }, 20000))
+            return false;
+        if (!meanwhile.isEmpty())
+            m_sim.request({{"cmd", "set_values"}, {"id", id}, {"values", meanwhile}});
+        rig.page()->powerButton()->click();
+        if (!pagetest::waitFor([&rig] { return rig.restores->count() == 1; }))
+            return false;
+    }
+    return rig.waitIdle(60000);
+}
+
+void TestDevicePageEdits::invertedPairShowsAfterARead_data()
+{
+    QTest::addColumn<bool>("factory");
+    QTest::addColumn<int>("meanwhile"); // the maximum the device holds when read again; 0: kept
+    QTest::addColumn<bool>("inverted");
+    QTest::newRow("off and on, maximum kept") << false << 0 << true;
+    QTest::newRow("off and on, maximum raised meanwhile") << false << 100 << false;
+    QTest::newRow("restore factory") << true << 0 << false;
+}
+
+void TestDevicePageEdits::invertedPairShowsAfterARead()
+{
+    // QR Code on a device with a maximum length of 50: the user types a
+    // minimum of 69, and the maximum turns red. The device is read again
+    // while 69 is still pending: the pair is judged on what was read.
+    QFETCH(bool, factory);
+    QFETCH(int, meanwhile);
+    QFETCH(bool, inverted);
+    const QString id = QString("pairread%1").arg(++m_count);
+    Rig rig;
+    QVERIFY(openShipped(rig, m_sim, id, "Larkspur L100", {{"values", QJsonObject{{"QRCMAX", 50}}}}));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    editor->slot_itemClicked("Symbologies", "QR Code");
+    yvControl_ItemConfiguration *minRow = rowOf(editor, "QRCMIN");
+    yvControl_ItemConfiguration *maxRow = rowOf(editor, "QRCMAX");
+    QVERIFY(minRow && maxRow);
+    // Built rows store their shown values once after the typing pause.
+    QTRY_VERIFY(!minRow->isStorePending() && !maxRow->isStorePending());
+    typeInto(minRow, "69");
+    minRow->slot_EditTimer(); // the typing pause is over
+    QCOMPARE(minRow->item()->newValue.number, 69u);
+    QCOMPARE(maxRow->lineEdit()->styleSheet(), kInvalidStyle);
+    QTRY_VERIFY(!minRow->isStorePending() && !maxRow->isStorePending());
+    QCOMPARE(maxRow->lineEdit()->styleSheet(), kInvalidStyle);
+
+    QVERIFY(reread(rig, id, factory, meanwhile ? QJsonObject{{"QRCMAX", meanwhile}} : QJsonObject()));
+    minRow = rowOf(editor, "QRCMIN");
+    maxRow = rowOf(editor, "QRCMAX");
+    QVERIFY(minRow && maxRow);
+    QCOMPARE(minRow->item()->changed, uint8_t(1));
+    QCOMPARE(minRow->lineEdit()->text(), QString("69"));
+    // Right after the read, and past the rows' typing pause (a row that
+    // stores its shown value again marks the other one).
+    auto red = [&] {
+        return minRow->lineEdit()->styleSheet() == kInvalidStyle ||
+               maxRow->lineEdit()->styleSheet() == kInvalidStyle;
+    };
+    QCOMPARE(red(), inverted);
+    QTRY_VERIFY(!minRow->isStorePending() && !maxRow->isStorePending());
+    if (inverted) {
+        QVERIFY(red());
+    } else {
+        QCOMPARE(minRow->lineEdit()->styleSheet(), minRow->normalStyle());
+        QCOMPARE(maxRow->lineEdit()->styleSheet(), maxRow->normalStyle());
+    }
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageEdits::scanModeRowsFollowARead_data()
+{
+    QTest::addColumn<bool>("factory");
+    QTest::addColumn<int>("mode");         // the scan mode read: after RESTORE FACTORY its default
+    QTest::addColumn<QString>("title");    // of the scan duration row
+    QTest::addColumn<bool>("sensitivity"); // the sensitivity row shows
+    QTest::newRow("restore factory: manual trigger") << true << 0 << "Trigger read time (ms)" << false;
+    QTest::newRow("off and on: continuous meanwhile") << false << 1 << "Continuous read time (ms)" << false;
+    QTest::newRow("off and on: command trigger meanwhile") << false << 3 << "" << false;
+}
+
+void TestDevicePageEdits::scanModeRowsFollowARead()
+{
+    // The scan mode is auto-sense: its rows read "Read time after sensing
+    // (ms)" and the sensitivity. After a read that finds another mode, the
+    // rows are those of the mode the selector shows.
+    QFETCH(bool, factory);
+    QFETCH(int, mode);
+    QFETCH(QString, title);
+    QFETCH(bool, sensitivity);
+    const QString id = QString("scanmode%1").arg(++m_count);
+    Rig rig;
+    QVERIFY(openShipped(rig, m_sim, id, "Larkspur L100", {{"values", QJsonObject{{"SCNMOD", 2}}}}));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    editor->slot_itemClicked("Scan Mode", "Trigger Mode");
+    yvControl_ItemConfiguration *selector = rowOf(editor, "SCNMOD");
+    yvControl_ItemConfiguration *duration = rowOf(editor, "SCNDUR");
+    yvControl_ItemConfiguration *sense = rowOf(editor, "SCNSEN");
+    QVERIFY(selector && duration && sense);
+    QCOMPARE(selector->comboBox()->currentIndex(), 2);
+    QCOMPARE(duration->titleLabel()->text(), QString("Read time after sensing (ms)"));
+    QVERIFY(sense->isVisibleTo(editor));
+
+    QVERIFY(reread(rig, id, factory, factory ? QJsonObject() : QJsonObject{{"SCNMOD", mode}}));
+    QCOMPARE(selector->comboBox()->currentIndex(), mode);
+    QCOMPARE(duration->isVisibleTo(editor), !title.isEmpty());
+    if (!title.isEmpty())
+        QCOMPARE(duration->titleLabel()->text(), title);
+    QCOMPARE(sense->isVisibleTo(editor), sensitivity);
+    QCOMPARE(selector->item()->changed, uint8_t(0));
+    QCOMPARE(duration->item()->changed, uint8_t(0));
+    QCOMPARE(sense->item()->changed, uint8_t(0));
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
 }
 
 void TestDevicePageEdits::anotherUnitsFileKeepsThisUnitsIdentity()
@@ -469,6 +718,127 @@ void TestDevicePageEdits::anotherUnitsFileKeepsThisUnitsIdentity()
     const QByteArray code = shownSetCode(rig.page()->changesPane(), m_folder->home());
     QVERIFY2(code.startsWith("{YV:SCNGRO250|"), code.constData());
     rig.main.reset();
+}
+
+void TestDevicePageEdits::aLabelNoCommandCarriesIsReadOnly()
+{
+    // The Heron H50 (STX/ETX) holds the label "OLD". No STX/ETX command
+    // carries a label: its code alone, which the scanner acknowledges, sets
+    // none. The row shows "OLD", takes no edit and says why; a file with
+    // the label "NEW" keeps "OLD" (the box says so); WRITE and the setting
+    // code carry the other changes and nothing of the label, even with
+    // "NEW" pending in the record.
+    const QString id = QString("label%1").arg(++m_count);
+    const QString file = m_folder->home() + "/" + id + "_config.json";
+    const QString readOnly = "Read only: cannot be written to the device";
+    Rig rig;
+    QVERIFY(openShipped(rig, m_sim, id, "Heron H50", {{"values", QJsonObject{{"40C2A", "OLD"}}}}));
+    rig.page()->heartBeatTimer()->stop();
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    editor->slot_itemClicked("System Settings", "Device Information");
+    yvControl_ItemConfiguration *row = rowOf(editor, "40C2A");
+    QVERIFY(row);
+    _sDeviceConfigItemInfo *label = row->item();
+    QCOMPARE(label->deviceValue.textBytes(), QByteArray("OLD"));
+    QCOMPARE(row->lineEdit()->text(), QString("OLD"));
+    QVERIFY(!row->lineEdit()->isEnabled());
+    QCOMPARE(row->hintLabel()->text(), readOnly);
+
+    // Typed over, or given as a composite gives values: nothing is taken.
+    typeInto(row, "NEW");
+    row->setEditText("NEW");
+    QTest::qWait(3 * yvControl_ItemConfiguration::kEditPauseMs);
+    QCOMPARE(row->lineEdit()->text(), QString("OLD"));
+    QCOMPARE(label->changed, uint8_t(0));
+    QCOMPARE(modifiedNames(rig.page()), QStringList());
+    // The other rows of the page take edits.
+    editor->slot_itemClicked("System Settings", "Power");
+    QVERIFY(rowOf(editor, "40B2A") && rowOf(editor, "40B2A")->lineEdit()->isEnabled());
+
+    // A file that gives the label "NEW" and the sleep delay 600.
+    DialogAnswerer answerer;
+    answerer.answerFile(file);
+    editor->saveButton()->click();
+    QCOMPARE(answerer.count(), 1);
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
+        f.close();
+        QJsonObject system = root.value("System Settings").toObject();
+        auto give = [&](const QString &subgroup, const QString &name, const QJsonValue &value) {
+            QJsonArray entries = system.value(subgroup).toArray();
+            for (int i = 0; i < entries.size(); ++i) {
+                QJsonObject entry = entries[i].toObject();
+                if (!entry.contains(name))
+                    continue;
+                QJsonObject item = entry.value(name).toObject();
+                item.insert("value", value);
+                entry.insert(name, item);
+                entries[i] = entry;
+            }
+            system.insert(subgroup, entries);
+        };
+        give("Device Information", "Device Label", "NEW");
+        give("Power", "Sleep Delay (s)", 600);
+        root.insert("System Settings", system);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QJsonDocument(root).toJson());
+    }
+    _sDeviceConfigItemInfo *delay = pagetest::itemOf(rig.page()->mainTree(), "40B2A");
+    QVERIFY(delay && delay->deviceValue.number != 600);
+    answerer.answerFile(file);
+    answerer.answerMessage("OK");
+    QVERIFY(pagetest::clickLoad(editor, 30000));
+    QCOMPARE(answerer.count(), 3);
+    QCOMPARE(answerer.last().text, QString("These entries of the file were not loaded:\nDevice Label = NEW: "
+                                           "kept: it cannot be written to this device"));
+    QCOMPARE(label->changed, uint8_t(0));
+    QCOMPARE(delay->changed, uint8_t(1));
+    QCOMPARE(delay->newValue.number, 600u);
+    QTRY_COMPARE(modifiedCodes(rig.page()), QStringList({"40B2A"}));
+
+    // The label pending in the record all the same: neither the setting code
+    // nor WRITE carries it, and the box names it as not written.
+    ConfigItemValue newLabel = label->deviceValue;
+    newLabel.setText("NEW");
+    pagetest::setNewValue(label, newLabel);
+    QVERIFY(label->changed);
+    emit editor->signal_updateValue(true, QString());
+    QTRY_COMPARE(modifiedCodes(rig.page()), QStringList({"40B2A", "40C2A"}));
+    QCOMPARE(shownSetCode(pane, m_folder->home(), false), QByteArray("^3^399999140B2A600;"));
+
+    m_sim.clearLog(id);
+    answerer.answerMessage("OK");
+    pane->writeButton()->click();
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 4 && !pane->isBusy(); }));
+    QCOMPARE(answerer.last().text,
+             QString("These parameters were not written to the device and remain modified:\nDevice Label\n\n"
+                     "The written parameters take effect after closing the software or the device page."));
+    const QByteArray wire = m_sim.received(id);
+    QVERIFY2(wire.contains("\x02" "40B2A600\x03") && !wire.contains("40C2A"), wire.constData());
+    const QJsonObject store = pagetest::deviceStore(m_sim, id);
+    QCOMPARE(store.value("40C2A").toObject().value("value").toString(), QString(QByteArray("OLD").toHex()));
+    QCOMPARE(store.value("40B2A").toObject().value("value").toInt(), 600);
+    QCOMPARE(delay->changed, uint8_t(0));
+    QCOMPARE(label->deviceValue.textBytes(), QByteArray("OLD"));
+    editor->slot_itemClicked("System Settings", "Device Information");
+    row = rowOf(editor, "40C2A");
+    QVERIFY(row && !row->lineEdit()->isEnabled());
+    QCOMPARE(row->hintLabel()->text(), readOnly);
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+
+    // Offline, where the setting code is the only way: the same.
+    Rig offline;
+    offline.open(pagetest::offlineRequest(QString("{offline%1}").arg(m_count), "Heron H50", "HRN2", 2));
+    QVERIFY(offline.page());
+    offline.page()->editorPane()->slot_itemClicked("System Settings", "Device Information");
+    row = rowOf(offline.page()->editorPane(), "40C2A");
+    QVERIFY(row && !row->lineEdit()->isEnabled());
+    QCOMPARE(row->hintLabel()->text(), readOnly);
+    offline.main.reset();
 }
 
 void TestDevicePageEdits::aListedChangeIsDiscarded_data()

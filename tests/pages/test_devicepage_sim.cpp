@@ -146,6 +146,7 @@ private slots:
     void ocrWriteTheScannerPartlyRefuses_data();
     void ocrWriteTheScannerPartlyRefuses();
     void ocrPageShownThroughARestoreFactory();
+    void ocrPageAfterReset();
     void hiddenItemChangedByALoadIsListed();
     void resetLeavesNothingListed();
     void dependentEditSurvivesAReread_data();
@@ -934,6 +935,50 @@ void TestDevicePageSim::ocrPageShownThroughARestoreFactory()
     QCOMPARE(after.value("39E2A").toObject().value("value").toString(), QString());
     rig.main.reset();
     QVERIFY(m_sim.remove("ocrfactory"));
+}
+
+void TestDevicePageSim::ocrPageAfterReset()
+{
+    // Heron H50 with OCR off: OCR on, data row 1 "Digits" of length 8,
+    // COMPLETE; then RESET drops the command. The page shows what the
+    // scanner holds, and COMPLETE and WRITE then send no OCR the user
+    // dropped.
+    Rig rig;
+    QVERIFY(openShipped(rig, m_sim, "ocrreset", "Heron H50", {{"values", QJsonObject{{"39F2A", 0}}}}));
+    rig.page()->heartBeatTimer()->stop();
+    _sDeviceConfigItemInfo *ocr = pagetest::itemOf(rig.page()->mainTree(), "39E2A");
+    QVERIFY(ocr);
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    editor->slot_itemClicked("Data Processing", "OCR");
+    QVERIFY(ocrPageOf(editor) && ocrPageOf(editor)->isBuilt());
+    const QString held = ocrShown(ocrPageOf(editor));
+    QCOMPARE(held, QString("off, row 1: 0 0, template "));
+    editOcr(editor, "8");
+    QCOMPARE(ocrShown(ocrPageOf(editor)), QString("on, row 1: 1 8, template 01011408"));
+    QCOMPARE(ocr->changed, uint8_t(1));
+
+    editor->resetButton()->click();
+    QCOMPARE(ocr->changed, uint8_t(0));
+    QTRY_COMPARE(ocrShown(ocrPageOf(editor)), held);
+    m_sim.clearLog("ocrreset");
+    DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    rig.page()->changesPane()->writeButton()->click();
+    QTRY_COMPARE(answerer.count(), 1);
+    QCOMPARE(answerer.last().text,
+             QString("Parameter settings have not been modified, no write operation is required."));
+
+    QTest::mouseClick(editor->completeButton(), Qt::LeftButton);
+    answerer.answerMessage("OK");
+    rig.page()->changesPane()->writeButton()->click();
+    QTRY_COMPARE(answerer.count(), 2);
+    const QByteArray sent = m_sim.received("ocrreset");
+    QVERIFY2(!sent.contains("39F2A1") && !sent.contains("^3^3999995"), sent.constData());
+    const QJsonObject after = pagetest::deviceStore(m_sim, "ocrreset");
+    QCOMPARE(after.value("39F2A").toObject().value("value").toInt(), 0);
+    QCOMPARE(after.value("39E2A").toObject().value("value").toString(), QString());
+    rig.main.reset();
+    QVERIFY(m_sim.remove("ocrreset"));
 }
 
 void TestDevicePageSim::hiddenItemChangedByALoadIsListed()

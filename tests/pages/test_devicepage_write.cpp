@@ -34,15 +34,8 @@ namespace {
 const char *const kWritten = "Successfully written device configuration.";
 const char *const kNotWritten = "These parameters were not written to the device and remain modified:";
 
-// A table's rows by command code: the value in effect and the device value.
-QMap<QString, QStringList> rowsOf(yvControl_WxpandTableWidget *section)
-{
-    QMap<QString, QStringList> rows;
-    QTableWidget *table = section->table();
-    for (int r = 0; r < table->rowCount(); ++r)
-        rows.insert(table->item(r, 4)->text(), {table->item(r, 1)->text(), table->item(r, 2)->text()});
-    return rows;
-}
+using pagetest::savedValues;
+using pagetest::tableRows;
 
 // The first count visible items of the kinds RADIO and EDIT_NUM (the
 // tables list them), in tree order.
@@ -81,15 +74,6 @@ QString latin1(const QByteArray &bytes)
 QVector<int> modifiedRows(const yvProductScanWidget_CustomizeFour &page)
 {
     return testsupport::modifiedRows(page.rows());
-}
-
-// A saved configuration as Python's json reads it: command code -> value.
-QJsonObject savedValues(const QString &path)
-{
-    QByteArray out;
-    const int rc = testsupport::runProgram(
-        "/usr/bin/python3", {testsupport::sourceDir() + "/tests/pages/saved_values.py", path}, &out);
-    return rc == 0 ? QJsonDocument::fromJson(out).object() : QJsonObject{{"error", QString::fromUtf8(out)}};
 }
 
 } // namespace
@@ -181,9 +165,14 @@ void TestDevicePageWrite::readAnswersInAnyOrder()
         options.insert("leave_out", QJsonArray{leftOut});
     const QString path = m_sim.addSerial(id, "text", options);
     LogCapture log;
+    DialogAnswerer answerer;
+    // The read that leaves an item out ends with a box naming it.
+    if (!leftOut.isEmpty())
+        answerer.answerMessage("No");
     Rig rig;
     rig.open(pagetest::ptyRequest(path, "Larkspur L100", "LKA1", 1));
     QVERIFY(rig.waitIdle(60000));
+    QTRY_VERIFY(!answerer.pending());
 
     // Every item read holds the device's value.
     const ConfigItemTree &tree = rig.page()->mainTree();
@@ -212,22 +201,28 @@ void TestDevicePageWrite::readAnswersInAnyOrder()
     QCOMPARE(autoSleep->lineEdit()->text(), QString("900"));
     QCOMPARE(level->comboBox()->currentText(), leftOut.isEmpty() ? QString("Off") : QString("Normal"));
     yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
-    QTRY_VERIFY(rowsOf(pane->notDefaultTable()).contains("SCNGRO"));
-    const QMap<QString, QStringList> notDefault = rowsOf(pane->notDefaultTable());
-    QCOMPARE(notDefault.value("SCNGRO"), QStringList({"700", "700"}));
+    // The table lists every item as not read until the read's values are in.
+    QTRY_COMPARE(tableRows(pane->notDefaultTable()).value("SCNGRO"), QStringList({"700", "700"}));
+    const QMap<QString, QStringList> notDefault = tableRows(pane->notDefaultTable());
     QCOMPARE(notDefault.value("PWRSLP"), QStringList({"900", "900"}));
-    QCOMPARE(notDefault.contains("ILLLVL"), leftOut.isEmpty());
-    QVERIFY(rowsOf(pane->modifiedTable()).isEmpty());
+    // An item left out is not known to be at its default.
+    QCOMPARE(notDefault.value("ILLLVL"),
+             leftOut.isEmpty() ? QStringList({"Off", "Off"}) : QStringList({"Not read", "Not read"}));
+    QVERIFY(tableRows(pane->modifiedTable()).isEmpty());
 
-    // A saved file holds the values read.
+    // A saved file holds the values read, and nothing in place of one that
+    // was not.
     const QString saved = m_folder->home() + QString("/%1_config.json").arg(id);
-    DialogAnswerer answerer;
+    const int before = answerer.count();
     answerer.answerFile(saved);
+    if (!leftOut.isEmpty())
+        answerer.answerMessage("OK");
     editor->saveButton()->click();
-    QCOMPARE(answerer.count(), 1);
+    QCOMPARE(answerer.count(), before + (leftOut.isEmpty() ? 1 : 2));
     const QJsonObject file = savedValues(saved);
     QCOMPARE(file.value("SCNGRO").toInt(-1), 700);
     QCOMPARE(file.value("PWRSLP").toInt(-1), 900);
+    QCOMPARE(file.contains("ILLLVL"), leftOut.isEmpty());
     if (leftOut.isEmpty())
         QCOMPARE(file.value("ILLLVL").toInt(-1), 0);
     rig.main.reset();
@@ -279,11 +274,11 @@ void TestDevicePageWrite::unpluggedDuringAWrite()
     // Both tables follow the records: the written value is the device's.
     const QString written = deviceText(*items[0]);
     QVERIFY(written != oldDevice[0]);
-    QTRY_COMPARE(rowsOf(pane->modifiedTable()).keys(), QStringList({items[1]->cmd, items[2]->cmd}));
-    const QMap<QString, QStringList> modified = rowsOf(pane->modifiedTable());
+    QTRY_COMPARE(tableRows(pane->modifiedTable()).keys(), QStringList({items[1]->cmd, items[2]->cmd}));
+    const QMap<QString, QStringList> modified = tableRows(pane->modifiedTable());
     for (int i : {1, 2})
         QCOMPARE(modified.value(items[i]->cmd).at(1), oldDevice[i]);
-    QTRY_COMPARE(rowsOf(pane->notDefaultTable()).value(items[0]->cmd), QStringList({written, written}));
+    QTRY_COMPARE(tableRows(pane->notDefaultTable()).value(items[0]->cmd), QStringList({written, written}));
     rig.main.reset();
 }
 
@@ -353,8 +348,9 @@ void TestDevicePageWrite::textAnswersMatchedByCode()
     QCOMPARE(bool(gro->changed), !groWritten);
     // The tables and the rebuilt row show the same.
     const QString shown = QString::number(recorded);
-    QTRY_COMPARE(rowsOf(pane->notDefaultTable()).value("SCNGRO"), QStringList({"250", shown}));
-    QTRY_COMPARE(rowsOf(pane->modifiedTable()).keys(), groWritten ? QStringList() : QStringList({"SCNGRO"}));
+    QTRY_COMPARE(tableRows(pane->notDefaultTable()).value("SCNGRO"), QStringList({"250", shown}));
+    QTRY_COMPARE(tableRows(pane->modifiedTable()).keys(),
+                 groWritten ? QStringList() : QStringList({"SCNGRO"}));
     goodReadOff = pagetest::rowOf(editor, "SCNGRO");
     QVERIFY(goodReadOff);
     QCOMPARE(goodReadOff->isItemModified(), !groWritten);
@@ -404,7 +400,7 @@ void TestDevicePageWrite::writeAnswerThatIsNoValue()
     QCOMPARE(sleep->deviceValue.number, 300u);
     QCOMPARE(sleep->newValue.number, 905u);
     QCOMPARE(sleep->changed, uint8_t(1));
-    QTRY_COMPARE(rowsOf(pane->modifiedTable()).value("PWRSLP"), QStringList({"905", "300"}));
+    QTRY_COMPARE(tableRows(pane->modifiedTable()).value("PWRSLP"), QStringList({"905", "300"}));
     autoSleep = pagetest::rowOf(editor, "PWRSLP");
     QVERIFY(autoSleep);
     QVERIFY(autoSleep->isItemModified());

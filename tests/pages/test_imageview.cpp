@@ -752,9 +752,10 @@ void TestImageView::qrCaptureEndToEnd()
 }
 
 // A camera that never answers: the engine's own 2 s wait ends the capture
-// and frees the record of a thumbnail deleted meanwhile. A window closed
-// after its watchdog hands the record over; the engine, moved to idle by the
-// closing, no longer writes it and frees it when it goes.
+// and frees the record of a thumbnail deleted meanwhile. A window that gives
+// up on a capture (its limit shortened here) tells the engine to let go:
+// the engine answers at once, and the record is freed by then, whether the
+// window closed before the answer came or after.
 void TestImageView::silentCameraEndToEnd()
 {
     QVERIFY2(m_sim.isRunning() || m_sim.start(), qPrintable(m_sim.error()));
@@ -775,8 +776,9 @@ void TestImageView::silentCameraEndToEnd()
     QCOMPARE(window->pictureLabel(0)->text(), QString("Image acquisition failed!"));
     QVERIFY(window->close());
     QTRY_VERIFY(window.isNull());
-    QCOMPARE(keeper->count(), 1);
-    device.engine.reset(); // frees it (the sanitizer build sees any leak)
+    QTRY_COMPARE(keeper->count(), 0);
+    QCOMPARE(device.engine->runMode(), uint32_t(eRunMode_Terminal));
+    QCOMPARE(m_sim.received("silent"), QByteArray("IMGCAT03IMGCAT03"));
 }
 
 QTEST_MAIN(TestImageView)

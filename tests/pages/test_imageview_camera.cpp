@@ -4,8 +4,11 @@
 // sx (the sx_bridge persona) and is checked against the BMP file Python's
 // struct writes and read back by zbarimg; the live preview sends JPEG frames
 // with the point block, and the saved frame and its config.ini line are
-// read back by Python.
+// read back by Python. A picture on a slow line outlasts the window's limit
+// and still arrives whole, with its progress shown; the scanner is left
+// out of its text mode however the capture ends.
 #include "../device/imagetest.h"
+#include "../device/upgradetest.h"
 #include "device/protocol_kind.h"
 #include "device/protocol_parser.h"
 #include "dialoganswerer.h"
@@ -13,6 +16,7 @@
 #include "pages/savepath.h"
 #include "pages/yvchildrenwidget_imageview.h"
 #include "pagetest.h"
+#include "platform/clock.h"
 #include "testsupport.h"
 
 #include <QBuffer>
@@ -20,9 +24,11 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -80,6 +86,24 @@ int selectedEntry(const yvChildrenWidget_ImageView &window)
     return found;
 }
 
+// The percentage a picture label shows while the picture arrives, or -1.
+int shownPercent(const QLabel *label)
+{
+    static const QRegularExpression progress("^Receiving image: (\\d+)%$");
+    const QRegularExpressionMatch m = progress.match(label->text());
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// The grey pixels of a picture, row after row.
+QByteArray greyPixels(const QImage &image)
+{
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    QByteArray out;
+    for (int y = 0; y < grey.height(); ++y)
+        out.append(reinterpret_cast<const char *>(grey.constScanLine(y)), grey.width());
+    return out;
+}
+
 // Saves the selected entry through the folder dialog; an empty folder
 // cancels the dialog.
 void saveSelected(yvChildrenWidget_ImageView &window, const QString &folder)
@@ -100,6 +124,9 @@ private slots:
     void singlePictureFromSx();
     void previewFramesAndStop_data();
     void previewFramesAndStop();
+    void pictureOutlastingTheLimit_data();
+    void pictureOutlastingTheLimit();
+    void givingUpEndsTheExchange();
 
 private:
     std::unique_ptr<TempAppFolder> m_app;
@@ -143,8 +170,6 @@ void TestImageViewCamera::singlePictureFromSx()
     QVERIFY(device.engine);
     QPointer<yvChildrenWidget_ImageView> window = showWindowOn(device, kProtocolStx);
     QVERIFY(window->modeButton()->isEnabled()); // a serial type 2 device can preview
-    // The window's watch on the picture in the engine's proportion.
-    window->setWatchdogInterval(yvChildrenWidget_ImageView::kWatchdogMs * 4);
     window->autoButton()->click();
     QVERIFY(window->isBusy());
     QTRY_VERIFY(!window->isBusy());
@@ -315,6 +340,160 @@ void TestImageViewCamera::previewFramesAndStop()
              (QJsonArray{1, int(f->headerValue), int(f->extraValue), int(f->text.size())}));
     QCOMPARE(line["points"].toArray(), pointsJson(f->points));
 
+    QVERIFY(window->close());
+    QTRY_VERIFY(window.isNull());
+}
+
+// A picture that takes longer in all than the window's limit arrives whole
+// and is shown, never "failed" first, as the limit runs from the last
+// piece of progress; the window shows how far the picture is. A second
+// press meanwhile requests nothing; at the end the scanner is out of its
+// text mode.
+void TestImageViewCamera::pictureOutlastingTheLimit_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("limitMs");    // the window's limit before a block's time (0: the product's)
+    QTest::addColumn<int>("ackPauseMs"); // the engine's pause after each block
+    // 300 blocks: over five minutes of line time against the product's
+    // limit of 27 s at this rate.
+    QTest::newRow("640x480, the product's limit") << 640 << 480 << 0 << 1;
+    // 64 blocks: over a minute of line time, and some seconds of real time,
+    // against a limit of 2 s (4 s with a block's time).
+    QTest::newRow("256x256, a 2 s limit") << 256 << 256 << 2000 << 10;
+}
+
+void TestImageViewCamera::pictureOutlastingTheLimit()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, limitMs);
+    QFETCH(int, ackPauseMs);
+    const QString text = QString("Heron H50 slow line %1x%2").arg(width).arg(height);
+    const QString framePath = m_dir.filePath(QString("slow%1.raw").arg(width));
+    const QByteArray frame = imagetest::qrFrame(text, width, height, framePath);
+    QCOMPARE(frame.size(), width * height);
+
+    // A line of 9600 baud whose time goes on the test's clock instead of
+    // being waited for; real time runs four times slower on that clock, so
+    // that a busy machine's pause weighs little against the line's time.
+    const QString id = QString("h50slow%1").arg(++m_count);
+    upgradetest::WireClock clock(m_dir.filePath(id + ".clock"), 4);
+    QVERIFY(clock.isValid());
+    const QJsonObject options{
+        {"camera", QJsonObject{{"frame", framePath}, {"width", width}, {"height", height}}},
+        {"wire_clock", clock.option(9600, 8)}};
+    pagetest::Device device = pagetest::openDevice(m_sim, id, "pty", "stx", options, 9600);
+    QVERIFY(device.engine);
+    device.engine->setPictureAckPause(uint32_t(ackPauseMs));
+    LogCapture logs;
+    QPointer<yvChildrenWidget_ImageView> window = showWindowOn(device, kProtocolStx);
+    if (limitMs > 0)
+        window->setWatchdogInterval(limitMs);
+    const uint32_t start = platform::tickCount();
+    window->autoButton()->click();
+
+    QList<int> percents;
+    bool pressedAgain = false;
+    QElapsedTimer real;
+    real.start();
+    while (window->isBusy()) {
+        QVERIFY2(real.elapsed() < 240000, "the picture has not arrived after four minutes");
+        QVERIFY(!window->autoButton()->isEnabled());
+        QCOMPARE(window->entryCount(), 1);
+        const int percent = shownPercent(window->pictureLabel(0));
+        if (percent >= 0 && (percents.isEmpty() || percents.last() != percent))
+            percents.append(percent);
+        if (!pressedAgain && percent >= 30) {
+            // The button, and the slot as a shortcut would reach it.
+            window->autoButton()->click();
+            window->slot_autoImageClick();
+            pressedAgain = true;
+        }
+        QTest::qWait(5);
+    }
+    QVERIFY2(!logs.contains("given up"), qPrintable(logs.lines().join('\n')));
+    QVERIFY(pressedAgain);
+    QCOMPARE(window->entryCount(), 1);
+    QVERIFY2(window->pictureLabel(0)->text().isEmpty(), qPrintable(window->pictureLabel(0)->text()));
+    const QImage picture = window->unscaledImage(0);
+    QCOMPARE(picture.size(), QSize(width, height));
+    QVERIFY(greyPixels(picture) == frame);
+    const QString shown = m_dir.filePath(QString("slow%1.png").arg(width));
+    QVERIFY(picture.save(shown));
+    QCOMPARE(imagetest::zbar(shown), text);
+    // The progress went up step by step.
+    QVERIFY2(percents.size() >= 3, qPrintable(QString::number(percents.size())));
+    for (int i = 1; i < percents.size(); ++i)
+        QVERIFY(percents[i] > percents[i - 1]);
+    QVERIFY(percents.last() <= 100);
+    // The window saw the line's time pass, far more than its limit.
+    const uint32_t took = platform::ticksSince(start);
+    QVERIFY2(took > 2u * uint32_t(window->watchdogLimitMs()), qPrintable(QString::number(took)));
+
+    // One request reached the scanner, which is out of its text mode.
+    QTRY_VERIFY(m_sim.received(id).endsWith("\x12"));
+    const QByteArray sent = m_sim.received(id);
+    QCOMPARE(sent.count('\x13'), 1);
+    QCOMPARE(sent.count("bmp\n"), 1);
+    QCOMPARE(m_sim.state(id).value("text_mode").toBool(), false);
+    QVERIFY(window->autoButton()->isEnabled());
+    QTRY_COMPARE(device.engine->runMode(), uint32_t(eRunMode_Terminal));
+    QVERIFY(window->close());
+    QTRY_VERIFY(window.isNull());
+}
+
+// The window gives up on a capture whose engine brings no news (here the
+// scanner never gives its prompt): it shows the failure and tells the
+// engine to let go, which leaves the scanner's command mode at once; the
+// capture buttons come back once the engine has answered, and the next
+// capture works.
+void TestImageViewCamera::givingUpEndsTheExchange()
+{
+    // The clock four times slower: the window's limit (0.1 s plus a
+    // block's time at 115200 baud) takes about 5 s, the engine's own wait
+    // for the prompt 12 s, so the window is first whatever the load.
+    enginetest::SlowClock slow(4);
+    const int width = 32, height = 32;
+    const QString framePath = m_dir.filePath("giveup.raw");
+    const QByteArray frame = imagetest::pattern(width, height, 61);
+    QVERIFY(writeFile(framePath, frame));
+    const QString id = QString("h50giveup%1").arg(++m_count);
+    pagetest::Device device = pagetest::openDevice(
+        m_sim, id, "pty", "stx",
+        {{"camera", QJsonObject{{"frame", framePath}, {"width", width}, {"height", height}}}});
+    QVERIFY(device.engine);
+    QVERIFY(m_sim.fault(id, {{"kind", "silence"}, {"phase", "textmode:enter"}}));
+    QPointer<yvChildrenWidget_ImageView> window = showWindowOn(device, kProtocolStx);
+    QStringList posted;
+    window->setRequestObserver([&posted](uint32_t mode, const RunModeRequest &r) {
+        posted << (mode == eRunMode_Terminal ? QString("idle") : QString("%1/%2").arg(mode).arg(r.getMode));
+    });
+    window->setWatchdogInterval(100);
+    LogCapture logs;
+    window->autoButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(logs.contains("given up"), 60000);
+    QVERIFY(!window->isBusy());
+    QCOMPARE(window->pictureLabel(0)->text(), QString("Image acquisition failed!"));
+    QCOMPARE(posted.mid(0, 2), (QStringList{"6/1", "idle"}));
+    // The engine's answer to the cut brings the buttons back.
+    QTRY_VERIFY_WITH_TIMEOUT(window->autoButton()->isEnabled(), 60000);
+    QVERIFY(window->modeButton()->isEnabled());
+    QVERIFY(!window->isAwaitingEngine());
+    QTRY_VERIFY(m_sim.received(id).endsWith("\x12"));
+    QCOMPARE(m_sim.received(id), QByteArray("\x13\x12"));
+    QCOMPARE(m_sim.state(id).value("text_mode").toBool(), false);
+    QCOMPARE(window->pictureLabel(0)->text(), QString("Image acquisition failed!"));
+
+    // The scanner takes the next capture.
+    window->setWatchdogInterval(yvChildrenWidget_ImageView::kWatchdogMs);
+    window->autoButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isBusy(), 60000);
+    QCOMPARE(window->entryCount(), 2);
+    QCOMPARE(greyPixels(window->unscaledImage(1)), frame);
+    QTRY_VERIFY(m_sim.received(id).endsWith("\x12"));
+    QCOMPARE(m_sim.received(id).count('\x13'), 2);
+    QCOMPARE(m_sim.state(id).value("text_mode").toBool(), false);
     QVERIFY(window->close());
     QTRY_VERIFY(window.isNull());
 }

@@ -23,8 +23,8 @@ using enginetest::stx;
 
 namespace {
 
-// Which values each protocol's write command carries (the rest are sent as
-// the code alone): text commands every kind 0-5 but SELT_ONE_CHAR; STX/ETX
+// Which values each protocol's write command carries (the rest are never
+// sent, not even as their code alone): text commands every kind 0-5 but SELT_ONE_CHAR; STX/ETX
 // RADIO, EDIT_NUM, SELT and the two long texts; frames RADIO, EDIT_NUM,
 // EDIT_CHAR and SELT.
 bool carried(int protocol, const _sDeviceConfigItemInfo &item)

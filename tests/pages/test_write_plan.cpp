@@ -6,8 +6,10 @@
 #include "pagetest.h"
 
 #include "device/command_codes.h"
+#include "device/protocol_kind.h"
 #include "itembuilders.h"
 #include "pages/read_plan.h"
+#include "pages/write_back.h"
 #include "pages/write_plan.h"
 
 #include <QtTest>
@@ -45,6 +47,8 @@ private slots:
     void writeBackKeepsWrittenTexts();
     void ocrCommandSetsItsSwitch_data();
     void ocrCommandSetsItsSwitch();
+    void sentValueIsWrittenBack_data();
+    void sentValueIsWrittenBack();
 };
 
 void TestWritePlan::specialCommands_data()
@@ -316,4 +320,75 @@ void TestWritePlan::ocrCommandSetsItsSwitch()
 }
 
 QTEST_GUILESS_MAIN(TestWritePlan)
+void TestWritePlan::sentValueIsWrittenBack_data()
+{
+    // What happened to the item between the making of its command and the
+    // device's answer.
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("meanwhile");
+    for (int kind : {int(RADIO), int(SELT_TWO_CHAR), int(EDIT_NUM), int(EDIT_CHAR), int(SELT), int(CUSTOMFOUR)})
+        for (const char *meanwhile : {"nothing", "another value", "change dropped", "change dropped, never read"})
+            QTest::addRow("kind %d, %s", kind, meanwhile) << kind << QString(meanwhile);
+}
+
+void TestWritePlan::sentValueIsWrittenBack()
+{
+    // The device took the command: its value becomes the device value,
+    // whatever the item holds now. The value in effect now stays pending
+    // when it differs from that: another value given meanwhile, or the
+    // reference a dropped change went back to (the device's old value, or
+    // the default of an item never read).
+    QFETCH(int, kind);
+    QFETCH(QString, meanwhile);
+    const bool keys = kind == CUSTOMFOUR;
+    const int protocol = keys ? kProtocolBinary : kProtocolText;
+    ItemPtr item = items::ofKind(kind, "item");
+    auto value = [&](int variant) {
+        if (!keys)
+            return pagetest::otherValue(*item, variant);
+        ConfigItemValue v;
+        v.bytes = QByteArray(12, char(variant));
+        return v;
+    };
+    auto same = [&](const ConfigItemValue &a, const ConfigItemValue &b) {
+        return keys ? a.bytes == b.bytes : pagetest::sameValue(*item, a, b);
+    };
+    const bool read = meanwhile != "change dropped, never read";
+    if (read)
+        deviceAnswer(item.get()).bytes = value(0).bytes;
+    const ConfigItemValue before = item->reference();
+    ConfigItemValue sent = value(1);
+    sent.keyCommand = "KEYCMDsent";
+    QVERIFY(!same(sent, before));
+    item->newValue = sent;
+    item->changed = 1;
+    ConfigItemValue inEffect = sent;
+    if (meanwhile == "another value") {
+        ConfigItemValue other = value(2);
+        other.keyCommand = "KEYCMDother";
+        if (same(other, sent)) // a switch has two values
+            other = before;
+        item->newValue = other;
+        inEffect = other;
+    } else if (meanwhile.startsWith("change dropped")) {
+        // A row's RESET leaves no value in the new block.
+        item->changed = 0;
+        item->newValue = ConfigItemValue();
+        inEffect = before;
+    }
+
+    writeback::commitSent(item.get(), protocol, sent);
+    QVERIFY(same(item->deviceValue, sent));
+    QCOMPARE(item->atDefault, uint8_t(0));
+    const bool pending = meanwhile != "nothing";
+    QCOMPARE(bool(item->changed), pending);
+    if (pending)
+        QVERIFY(same(item->newValue, inEffect));
+    // The setting text of keys the device now holds is spent; that of
+    // keys still pending is kept.
+    if (keys)
+        QCOMPARE(item->newValue.keyCommand,
+                 meanwhile == "another value" ? QByteArray("KEYCMDother") : QByteArray());
+}
+
 #include "test_write_plan.moc"

@@ -195,12 +195,13 @@ class XmodemSender:
     """Sends data in XMODEM-1K blocks once the receiver asks with 'C'. An
     ACK brings the next block (after the last one EOT, whose ACK ends the
     transfer), NAK the same block again, CAN ends it. A script bends the
-    transfer ({"repeat" | "reorder" | "bad_crc": block number, 1 first}):
-    repeat sends that block a second time after its ACK, as a sender that
-    missed the ACK would (the receiver must drop the copy); reorder sends
-    the next block in its place; bad_crc corrupts the block's first send,
-    which the receiver ignores, so the sender sends it again after
-    timeout()."""
+    transfer ({"repeat" | "reorder" | "bad_crc" | "stall": block number, 1
+    first}): repeat sends that block a second time after its ACK, as a
+    sender that missed the ACK would (the receiver must drop the copy);
+    reorder sends the next block in its place; bad_crc corrupts the block's
+    first send, which the receiver ignores, so the sender sends it again
+    after timeout(); stall never sends that block (nor anything after it):
+    the sender waits, still in the transfer, until the receiver cancels."""
 
     def __init__(self, data, script=None):
         self.data = bytes(data)
@@ -221,6 +222,8 @@ class XmodemSender:
             self.eot_sent = True
             return bytes([EOT])
         number = self.index + 1
+        if self.script.get("stall") == number:
+            return b""
         self.sends += 1
         if self.script.get("reorder") == number and self.index + 1 < len(self.blocks):
             del self.script["reorder"]
@@ -233,7 +236,7 @@ class XmodemSender:
 
     def timeout(self):
         """No answer came: the current block (or EOT) again."""
-        if not self.started or self.finished or self.cancelled:
+        if not self.started or self.finished or self.cancelled or self.script.get("stall") == self.index + 1:
             return b""
         return bytes([EOT]) if self.eot_sent else self._send()
 
@@ -286,8 +289,8 @@ class StxCamera:
           file, "width", "height", "type", "header_value", "extra" {"value",
           "text" (hex), "points"}, "fields" (container overrides),
           "announce" (another length to announce)};
-      "xmodem": {"repeat" | "reorder" | "bad_crc": block number} for every
-          transfer (see XmodemSender);
+      "xmodem": {"repeat" | "reorder" | "bad_crc" | "stall": block number}
+          for every transfer (see XmodemSender);
       "prompt_first": the first announcement comes behind a prompt;
       "bad_xor_first": the first announcement has a wrong XOR;
       "announce_delay_ms": from leaving the text mode in debug mode to the

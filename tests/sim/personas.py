@@ -104,7 +104,7 @@ class TextScanner(Persona):
         self._prepare_capture()
 
     def set_options(self, options):
-        for key in ("camera", "answer_order", "own_values", "order_seed", "leave_out"):
+        for key in ("camera", "answer_order", "own_values", "order_seed", "leave_out", "raw_answers"):
             if key in options:
                 self.options[key] = options[key]
         if "order_seed" in options:
@@ -211,6 +211,17 @@ class TextScanner(Persona):
         either form, as one that keeps no such parameter in its answers)."""
         return mark == b"?" and key in (self.options.get("leave_out") or ())
 
+    def _raw_answer(self, key, mark):
+        """The answer text of a query of this code when the option
+        "raw_answers" gives one ({code: text}): the code followed by that
+        text as it stands, whatever the parameter's kind, as from a scanner
+        whose firmware keeps the parameter in another form (letters for a
+        number, "=" and nothing for a value); else None."""
+        raw = self.options.get("raw_answers") or {}
+        if mark != b"?" or key not in raw:
+            return None
+        return key.encode("ascii") + str(raw[key]).encode("latin-1")
+
     def _own_value(self, key, entry, new):
         """The value the scanner keeps for a write it takes: its own one for
         a code of the option "own_values" (e.g. a value clamped to its
@@ -228,7 +239,10 @@ class TextScanner(Persona):
         for code, mark, value in items:
             key = code.decode("ascii")
             entry = self.store.get(key)
-            if mark == b"?":
+            raw = self._raw_answer(key, mark)
+            if raw is not None:
+                parts.append((True, raw))
+            elif mark == b"?":
                 parts.append((entry is not None, value_store.text_answer(code, entry) if entry else None))
             elif mark == b"":
                 special = dc.TEXT_SPECIAL_SETS.get(key)
@@ -299,7 +313,12 @@ class StxScanner(Persona):
         return self.text_mode
 
     def state(self):
-        return self.loader.state() if self.loader else {}
+        """The loader's state (if one ran), and the modes the scanner is in
+        now: "text_mode" and the camera's "debug"."""
+        state = dict(self.loader.state()) if self.loader else {}
+        state["text_mode"] = self.text_mode
+        state["debug"] = bool(self._camera is not None and self._camera.debug)
+        return state
 
     def feed(self, data):
         if self.camera is not None:
@@ -427,6 +446,10 @@ class StxScanner(Persona):
         if first == dc.STX_ENTER_TEXT_MODE:
             del self.buf[:1]
             return Request("textmode:enter", bytes([first]), dc.STX_PROMPT)
+        if first == camera.CAN:
+            # A cancel with no transfer running has nothing to end.
+            del self.buf[:1]
+            return Request("textmode:cancel", bytes([first]), b"")
         end = self.buf.find(b"\n")
         if end < 0:
             self._bound()

@@ -231,8 +231,13 @@ class Device:
                 bad_sum = True
             delay = fault.get("delay_ms", delay)
             if reply and (kind == "garbage" or "garbage" in fault):
-                reply = bytes.fromhex(fault.get("garbage", dc.GARBAGE.hex())) + reply
-            if reply and (kind == "split" or "chunk" in fault):
+                stray = bytes.fromhex(fault.get("garbage", dc.GARBAGE.hex()))
+                if "garbage_pause_ms" in fault:
+                    # The stray bytes, a silence of the line, the answer.
+                    pieces = [stray, reply]
+                    pause = fault["garbage_pause_ms"]
+                reply = stray + reply
+            if reply and not pieces and (kind == "split" or "chunk" in fault):
                 chunk = int(fault.get("chunk", dc.SPLIT_CHUNK)) or max(1, (len(reply) + 1) // 2)
                 pieces = [reply[i:i + chunk] for i in range(0, len(reply), chunk)]
                 pause = fault.get("pause_ms", dc.SPLIT_PAUSE_MS)
@@ -873,7 +878,7 @@ class Control:
 
     Fault: {"kind", "phase" (glob over the phase names, default "*"),
     "times" (default 1, 0 = always), ...}. Kinds: silence, garbage [garbage
-    hex], split [chunk, pause_ms], nak, bad_crc, bad_sum (POS byte-sum
+    hex, garbage_pause_ms: a silence between them and the answer], split [chunk, pause_ms], nak, bad_crc, bad_sum (POS byte-sum
     layout), hangup [delay_ms], delay [delay_ms], reply [data hex, or frame
     {type, payload hex}] (answered with these bytes instead), variant
     [variant] (another answer the persona offers for the request,

@@ -535,6 +535,23 @@ class ValueStore(SimTestCase):
                 self.sim.call("set", id=dev_id, options={"leave_out": []})
                 self.assertIn(b"ILLLVL", port.ask(b"{YV:ILLLVL?}"))
 
+    def test_text_queries_answer_raw_values(self):
+        """A code of "raw_answers" is answered in either form with its text
+        as it stands, whatever the parameter's kind; the other codes and
+        writes of it are answered as before."""
+        cases = (
+            ("yv", "abc", b"{YV:SCNGRO700,PWRSLPabc}", b"{YV:PWRSLP905}"),
+            ("answer", "=", b"!{A|SCNGRO700;PWRSLP=;}", b"!{A|PWRSLP!;}"),
+        )
+        for form, raw, queried, written in cases:
+            with self.subTest(form=form):
+                dev_id, port = self.serial("text", reply_form=form, raw_answers={"PWRSLP": raw},
+                                           values={"SCNGRO": 700})
+                self.answers(port, b"{YV:SCNGRO?,PWRSLP?}", queried)
+                self.answers(port, b"{YV:PWRSLP905,}", written)
+                self.sim.call("set", id=dev_id, options={"raw_answers": {}})
+                self.assertIn(b"PWRSLP905", port.ask(b"{YV:PWRSLP?}"))
+
     def test_stx_scanner_keeps_kinds_and_long_texts(self):
         _, port = self.serial("stx")
         self.answers(port, STX + b"31C2A7f" + ETX, STX + b"31C2A7f" + ACK + ETX)
@@ -730,6 +747,38 @@ class Camera(SimTestCase):
             os.remove(path)
             self.answers(port, b"IMGCAT02", b"\x00\xa5" + camera.packet(other, 32, 32, "zlib"))
 
+    def test_stalled_picture_waits_for_the_cancel(self):
+        """A sender stalled in a transfer takes every byte as the
+        transfer's (DC2 included) until the host cancels; then DC2 leaves the
+        text mode. The scanner reports its mode; a cancel with no transfer
+        running is dropped."""
+        import camera
+        frame = bytes(range(256)) * 8  # 2048 bytes, two blocks
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "frame.raw")
+            with open(path, "wb") as f:
+                f.write(frame)
+            dev_id, port = self.serial("stx", camera={"frame": path, "width": 64, "height": 32,
+                                                      "xmodem": {"stall": 2}})
+            mode = lambda: self.sim.call("state", id=dev_id)["state"]["text_mode"]
+            self.assertFalse(mode())
+            self.answers(port, b"\x13", dc.STX_PROMPT)
+            self.assertTrue(mode())
+            reply = port.ask(b"bmp\n", want=16)
+            self.assertTrue(reply.startswith(b"bmp\n\r\x02") and reply.endswith(ETX), reply)
+            self.answers(port, b"C", camera.xmodem_block(1, frame[:1024]))
+            self.answers(port, ACK, b"")  # block 2 never comes
+            self.answers(port, b"\x12", b"")
+            self.assertTrue(mode())
+            self.answers(port, b"\x18", b"")
+            self.answers(port, b"\x12", dc.STX_LEAVE_REPLY)
+            self.assertFalse(mode())
+            # A stray cancel in the text mode, then DC2.
+            self.answers(port, b"\x13", dc.STX_PROMPT)
+            self.answers(port, b"\x18", b"")
+            self.answers(port, b"\x12", dc.STX_LEAVE_REPLY)
+            self.assertFalse(mode())
+
 
 class Faults(SimTestCase):
     def test_answer_faults(self):
@@ -748,6 +797,17 @@ class Faults(SimTestCase):
                 self.answers(port, b"{H}", b"{!}")  # another phase: untouched
                 self.answers(port, b"{YV:INF_HW?}", expected)
                 self.answers(port, b"{YV:INF_HW?}", answer)  # times defaults to 1
+
+    def test_stray_bytes_then_a_silence(self):
+        # The stray bytes come alone; the answer follows once the line has
+        # been quiet for the pause.
+        hw = dc.TEXT_VALUES["INF_HW"].encode()
+        dev_id, port = self.serial("text")
+        self.sim.call("fault", id=dev_id, fault={"kind": "garbage", "garbage": b"box 12".hex(),
+                                                 "garbage_pause_ms": 400, "phase": "text:INF_HW"})
+        port.write(b"{YV:INF_HW?}")
+        self.assertEqual(port.read(quiet_ms=150, want=6), b"box 12")
+        self.assertEqual(port.read(answer=True), b"!{A|INF_HW=" + hw + b";}")
 
     def test_refusals_of_each_protocol(self):
         dev_id, port = self.serial("stx")

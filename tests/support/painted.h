@@ -1,6 +1,7 @@
 // What a widget really painted, read back from its picture: the box of the
-// dark ("ink") pixels of a text within an area, and the checks of the
-// layout tests that every text fits the widget that paints it.
+// dark ("ink") pixels of a text within an area, the texts its painter drew
+// (as the paint engine receives them: elided or wrapped as shown), and the
+// checks of the layout tests that every text fits the widget that paints it.
 #pragma once
 
 #include <QAbstractButton>
@@ -8,12 +9,16 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPair>
 #include <QRadioButton>
 #include <QRect>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTextDocument>
+#include <QVector>
 #include <QWidget>
 
 #include <algorithm>
@@ -133,6 +138,97 @@ inline QStringList textsCut(const QWidget *root)
             note(button, text, needs, seen);
     }
     return cut;
+}
+
+// One run of text as a widget's painter drew it: the text (an elided text
+// with its "…", a wrapped text one line per run), the point it was drawn at,
+// in the rendered widget's coordinates (y is the baseline), and its width.
+// What lies outside the widget is drawn but clipped away.
+struct DrawnText
+{
+    QString text;
+    QPointF at;
+    qreal width = 0;
+};
+
+namespace detail {
+
+// A paint engine that keeps the text runs handed to it and draws nothing.
+class TextRecordingEngine : public QPaintEngine
+{
+public:
+    TextRecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    QVector<DrawnText> texts;
+
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override {}
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawPath(const QPainterPath &) override {}
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    void drawRects(const QRectF *, int) override {}
+    void drawTextItem(const QPointF &p, const QTextItem &item) override
+    {
+        texts.append({item.text(), painter()->transform().map(p), item.width()});
+    }
+    Type type() const override { return QPaintEngine::User; }
+};
+
+// A paint device of a widget's size and DPI (so fonts measure as on the
+// screen) that records the texts drawn on it.
+class TextRecordingDevice : public QPaintDevice
+{
+public:
+    TextRecordingDevice(const QSize &size, int dpiX, int dpiY) : m_size(size), m_dpiX(dpiX), m_dpiY(dpiY) {}
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+    const QVector<DrawnText> &texts() const { return m_engine.texts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmWidthMM:
+            return m_size.width() * 254 / (10 * m_dpiX);
+        case PdmHeightMM:
+            return m_size.height() * 254 / (10 * m_dpiY);
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmPhysicalDpiX:
+            return m_dpiX;
+        case PdmDpiY:
+        case PdmPhysicalDpiY:
+            return m_dpiY;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    QSize m_size;
+    int m_dpiX;
+    int m_dpiY;
+    mutable TextRecordingEngine m_engine;
+};
+
+} // namespace detail
+
+// The texts a widget (and its children) draws when it paints now, in
+// drawing order.
+inline QVector<DrawnText> drawnTexts(QWidget *widget)
+{
+    detail::TextRecordingDevice device(widget->size(), widget->logicalDpiX(), widget->logicalDpiY());
+    widget->render(&device);
+    return device.texts();
 }
 
 } // namespace painted

@@ -1,0 +1,186 @@
+#include "controls/field_input.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+
+namespace {
+
+bool isInvisible(QChar c)
+{
+    switch (c.category()) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool hasInvisible(const QString &text)
+{
+    for (const QChar c : text)
+        if (isInvisible(c))
+            return true;
+    return false;
+}
+
+// The line edit begins a new undo step whenever its cursor moves. Moving it
+// away and back (keeping the selection) closes the step before an insert and
+// the insert's own step after it, as the line edit's own paste does: Ctrl+Z
+// then takes back the paste alone.
+void closeUndoStep(QLineEdit *edit)
+{
+    const int length = edit->text().size();
+    if (length == 0)
+        return;
+    const int pos = edit->cursorPosition();
+    const bool selected = edit->hasSelectedText();
+    const int start = edit->selectionStart();
+    const int count = edit->selectedText().size();
+    edit->setCursorPosition(pos > 0 ? pos - 1 : pos + 1);
+    if (!selected)
+        edit->setCursorPosition(pos);
+    else if (pos == start)
+        edit->setSelection(start + count, -count); // the cursor at the selection's start, as it was
+    else
+        edit->setSelection(start, count);
+}
+
+class VisibleInput : public QObject
+{
+public:
+    explicit VisibleInput(QLineEdit *edit) : QObject(edit), m_edit(edit) { edit->installEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_edit)
+            return false;
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            return keyPress(static_cast<QKeyEvent *>(event));
+        case QEvent::InputMethod: {
+            auto *input = static_cast<QInputMethodEvent *>(event);
+            if (hasInvisible(input->commitString()))
+                input->setCommitString(yvCommon_visibleText(input->commitString()), input->replacementStart(),
+                                       input->replacementLength());
+            return false;
+        }
+        case QEvent::ContextMenu:
+            contextMenu(static_cast<QContextMenuEvent *>(event));
+            return true;
+        case QEvent::MouseButtonRelease:
+            return middleClick(static_cast<QMouseEvent *>(event));
+        case QEvent::Drop:
+            return drop(static_cast<QDropEvent *>(event));
+        default:
+            return false;
+        }
+    }
+
+private:
+    void insert(const QString &text)
+    {
+        if (m_edit->isReadOnly())
+            return;
+        const QString visible = yvCommon_visibleText(text);
+        if (visible.isEmpty() && !m_edit->hasSelectedText())
+            return;
+        closeUndoStep(m_edit);
+        m_edit->insert(visible);
+        closeUndoStep(m_edit);
+    }
+
+    bool keyPress(QKeyEvent *key)
+    {
+        if (key->matches(QKeySequence::Paste)) {
+            insert(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+            return true;
+        }
+        // Typed text with a character that cannot be seen but is no control
+        // character (a keyboard layout or a tool that sends a zero-width
+        // space or a direction mark): only the visible ones go in. A control
+        // character is a command (Backspace, Enter, Ctrl+Z), which the line
+        // edit carries out.
+        const QString text = key->text();
+        bool format = false;
+        for (const QChar c : text)
+            format = format || (isInvisible(c) && c.category() != QChar::Other_Control);
+        if (!format || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        const QString visible = yvCommon_visibleText(text);
+        if (!visible.isEmpty())
+            m_edit->insert(visible);
+        return true;
+    }
+
+    void contextMenu(QContextMenuEvent *event)
+    {
+        QMenu *menu = m_edit->createStandardContextMenu();
+        if (!menu)
+            return;
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        // The menu's Paste is the action that triggers the line edit's own
+        // paste: it triggers this one instead.
+        for (QAction *action : menu->actions())
+            if (QObject::disconnect(action, SIGNAL(triggered()), m_edit, SLOT(paste())))
+                QObject::connect(action, &QAction::triggered, this, [this] {
+                    insert(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+                });
+        menu->popup(event->globalPos());
+    }
+
+    bool middleClick(QMouseEvent *event)
+    {
+        if (event->button() != Qt::MiddleButton || !QGuiApplication::clipboard()->supportsSelection() ||
+            m_edit->isReadOnly())
+            return false;
+        m_edit->deselect();
+        insert(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        return true;
+    }
+
+    bool drop(QDropEvent *event)
+    {
+        // Text dragged within the field is already visible; text from
+        // elsewhere goes in where it is dropped.
+        const QString text = event->mimeData() ? event->mimeData()->text() : QString();
+        if (event->source() == m_edit || !hasInvisible(text) || m_edit->isReadOnly())
+            return false;
+        m_edit->deselect();
+        m_edit->setCursorPosition(m_edit->cursorPositionAt(event->pos()));
+        event->acceptProposedAction();
+        insert(text);
+        return true;
+    }
+
+    QLineEdit *m_edit;
+};
+
+} // namespace
+
+QString yvCommon_visibleText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text)
+        if (!isInvisible(c))
+            out += c;
+    return out;
+}
+
+void yvCommon_takeVisibleInput(QLineEdit *edit)
+{
+    if (edit)
+        new VisibleInput(edit);
+}

@@ -1,0 +1,73 @@
+#include "pages/write_back.h"
+
+#include "controls/table_rows.h"
+#include "pages/read_plan.h"
+#include "pages/write_plan.h"
+
+namespace writeback {
+
+namespace {
+
+// Whether the device block is compared with the new block for the item's
+// kind (the ordinary kinds and the custom keys), rather than taken as a
+// pending command.
+bool comparedKind(const _sDeviceConfigItemInfo &item)
+{
+    return (item.kind >= RADIO && item.kind <= SELT) || item.kind == CUSTOMFOUR;
+}
+
+} // namespace
+
+SentValues takeSent(const QVector<KindedConfigItem> &items)
+{
+    SentValues sent;
+    for (const KindedConfigItem &k : items)
+        if (k.item)
+            sent.insert(k.item, k.item->newValue);
+    return sent;
+}
+
+Pending pendingOf(_sDeviceConfigItemInfo &item)
+{
+    Pending pending;
+    pending.changed = item.changed != 0;
+    if (!pending.changed) {
+        // The new block of an item without a change holds nothing that
+        // counts: it takes the reference value, which is in effect.
+        dropPendingChange(item);
+        if (item.kind == CUSTOMFOUR)
+            item.newValue.bytes = item.reference().bytes;
+    }
+    pending.value = item.newValue;
+    return pending;
+}
+
+void restorePending(_sDeviceConfigItemInfo *item, const Pending &pending, const ConfigItemValue &sent)
+{
+    item->newValue = pending.value;
+    if (comparedKind(*item))
+        item->changed = readplan::newValueDiffers(*item) ? 1 : 0;
+    else
+        item->changed = pending.changed && pending.value.bytes != sent.bytes ? 1 : 0;
+    // The setting text of custom keys the device now holds is spent.
+    if (item->kind == CUSTOMFOUR && !item->changed)
+        item->newValue.keyCommand.clear();
+}
+
+void commitSent(_sDeviceConfigItemInfo *item, int protocolKind, const ConfigItemValue &sent)
+{
+    const Pending pending = pendingOf(*item);
+    // The write-back takes the new block, and the custom kinds commit only
+    // a pending change: for this moment the item holds what was sent.
+    item->newValue = sent;
+    item->changed = 1;
+    writeplan::writeBack(item, protocolKind);
+    restorePending(item, pending, sent);
+}
+
+bool deviceHolds(const _sDeviceConfigItemInfo &item, const ConfigItemValue &sent)
+{
+    return tablerows::sameValue(item, item.deviceValue, sent);
+}
+
+} // namespace writeback

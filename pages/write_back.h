@@ -1,0 +1,49 @@
+// What a write records once the device took a command: the value that
+// command carried, never what the item holds when the answer comes. The
+// editors, LOAD and RESET stay live while a write runs, so an item's new
+// value may have moved on since its command was made. Such a change stays
+// pending (the item stays changed, with the value the user gave it) and goes
+// out with the next write; an item changed meanwhile back to what the device
+// now holds is simply no longer changed.
+#pragma once
+
+#include "core/model/config_item.h"
+#include "device/generator/command_list.h"
+
+#include <QHash>
+
+namespace writeback {
+
+// The value each item's command carries: its new block as it was when the
+// write's commands were made from it.
+using SentValues = QHash<const _sDeviceConfigItemInfo *, ConfigItemValue>;
+
+// The values the commands of a write are made from, taken at once.
+SentValues takeSent(const QVector<KindedConfigItem> &items);
+
+// The value in effect for an item: its new block while it is changed; else
+// its reference value, which its new block takes first (a dropped change
+// may have left anything there).
+struct Pending
+{
+    bool changed = false;
+    ConfigItemValue value;
+};
+Pending pendingOf(_sDeviceConfigItemInfo &item);
+
+// Puts the value in effect back after the device value changed under it:
+// the item is changed iff that value differs from the device value now. A
+// data-editing rule or OCR template (whose new value is no device value to
+// compare with) stays changed only when it was changed and its bytes are
+// not those `sent`.
+void restorePending(_sDeviceConfigItemInfo *item, const Pending &pending, const ConfigItemValue &sent);
+
+// The device took the command that carried `sent`: that becomes the item's
+// device value (writeplan::writeBack, with what that does for the item's
+// kind and protocol), and the value in effect is kept (restorePending).
+void commitSent(_sDeviceConfigItemInfo *item, int protocolKind, const ConfigItemValue &sent);
+
+// Whether the item's device block holds `sent` (the value of its kind).
+bool deviceHolds(const _sDeviceConfigItemInfo &item, const ConfigItemValue &sent);
+
+} // namespace writeback

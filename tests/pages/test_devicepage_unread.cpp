@@ -1,0 +1,427 @@
+// What a device never reported is never taken as known, on the real device
+// page opened through the main window's page area against the simulator: a
+// text scanner that leaves an item out of its answer or answers it with a
+// value not of its kind, an STX/ETX scanner that does not enter programming
+// mode (no answer, an answer after the read gave up, a unit left in its
+// text mode). The read ends with a box that names what it did not read and
+// offers to read again; the tables say "Not read"; Save leaves such items
+// out and says how many; a loaded file's value for one is pending even when
+// it equals the description's default, and WRITE makes the scanner keep
+// it. An offline page still shows and saves the defaults.
+#include "controls/yvcontrol_itemconfiguration.h"
+#include "controls/yvcontrol_wxpandtablewidget.h"
+#include "devicepage_rig.h"
+#include "dialoganswerer.h"
+#include "pages/yvproductscanwidget_devicerighttable.h"
+#include "pagetest.h"
+#include "testsupport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace testsupport;
+using pagetest::Rig;
+using pagetest::savedValues;
+using pagetest::tableRows;
+
+namespace {
+
+// The engine's reply time-outs and the page's watch timers run this many
+// times as long as in the product (pagetest::SlowDevice).
+constexpr int kSlow = 4;
+
+const QString kReadTitle = "Read device configuration";
+const QString kEntryFailed = "The device did not enter programming mode, so its configuration was not read.";
+const QString kReadAgain = "Read the device configuration again?";
+const QString kNotRead = "%1 parameters were not read and hold no device value:";
+const QString kUnreadNotSaved =
+    "The file holds the device's values. Parameters the device did not report are not in it: %1";
+const QString kWritten = "Successfully written device configuration.";
+const QString kNotWritten = "These parameters were not written to the device and remain modified:";
+const QString kWrittenReopen =
+    "The device configuration has been successfully written. Closing the software or "
+    "the device page will take effect.";
+
+// A configuration file of another unit of the fleet, as a user keeps one:
+// group -> subgroup -> [{item name: {"cmd", "type", "value"}}].
+struct FleetEntry
+{
+    QString group;
+    QString subgroup;
+    QString cmd;
+    QJsonValue value;
+};
+
+bool writeFleetFile(const QString &path, const ConfigItemTree &tree, const QVector<FleetEntry> &entries)
+{
+    QJsonObject top;
+    for (const FleetEntry &entry : entries) {
+        const _sDeviceConfigItemInfo *item = pagetest::itemOf(tree, entry.cmd);
+        if (!item)
+            return false;
+        QJsonObject group = top.value(entry.group).toObject();
+        QJsonArray subgroup = group.value(entry.subgroup).toArray();
+        subgroup.append(QJsonObject{{item->name, QJsonObject{{"cmd", entry.cmd},
+                                                             {"type", configValueKindName(item->kind)},
+                                                             {"value", entry.value}}}});
+        group.insert(entry.subgroup, subgroup);
+        top.insert(entry.group, group);
+    }
+    return testsupport::writeFile(path, QJsonDocument(top).toJson());
+}
+
+// The items of the tables' kinds that the NOT DEFAULT table lists when
+// visible.
+int visibleListedItems(const ConfigItemTree &tree)
+{
+    int n = 0;
+    for (const _sDeviceConfigItemInfo *item : pagetest::allItems(tree))
+        n += item->visible && (item->kind <= SELT && item->kind != SELT_ONE_CHAR) ? 1 : 0;
+    return n;
+}
+
+// The parameters the STX/ETX window asks for (not the special editors'
+// items, which tell what they could read themselves).
+int readableItems(const ConfigItemTree &tree)
+{
+    int n = 0;
+    for (const _sDeviceConfigItemInfo *item : pagetest::allItems(tree))
+        n += item->read && !item->cmd.isEmpty() && item->kind <= SELT ? 1 : 0;
+    return n;
+}
+
+QString itemsStillRead(const ConfigItemTree &tree)
+{
+    QStringList read;
+    for (const _sDeviceConfigItemInfo *item : pagetest::allItems(tree))
+        if (!item->atDefault)
+            read << item->cmd;
+    return read.join(' ');
+}
+
+// Whether the write that was started has ended with its box.
+bool writeEnded(DialogAnswerer &answerer, yvProductScanWidget_DeviceRightTable *pane, int boxes)
+{
+    return pagetest::waitFor([&] { return answerer.count() >= boxes && !pane->isBusy(); });
+}
+
+} // namespace
+
+class TestDevicePageUnread : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void textAnswerWithoutAValue_data();
+    void textAnswerWithoutAValue();
+    void heronNotInProgrammingMode_data();
+    void heronNotInProgrammingMode();
+    void fleetFileOntoAnUnreadHeron();
+    void offlinePageKeepsTheDefaults();
+
+private:
+    std::unique_ptr<TempAppFolder> m_folder;
+    std::unique_ptr<pagetest::SlowDevice> m_slow;
+    ScannerSim m_sim;
+    int m_count = 0;
+};
+
+void TestDevicePageUnread::initTestCase()
+{
+    m_folder.reset(new TempAppFolder);
+    const QString failed = pagetest::startPageArea(*m_folder, m_sim);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    m_slow.reset(new pagetest::SlowDevice(kSlow));
+}
+
+void TestDevicePageUnread::cleanupTestCase()
+{
+    m_slow.reset();
+}
+
+void TestDevicePageUnread::textAnswerWithoutAValue_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QJsonObject>("fault");
+    const QJsonObject leftOut{{"leave_out", QJsonArray{"PWRSLP"}}};
+    const QJsonObject letters{{"raw_answers", QJsonObject{{"PWRSLP", "abc"}}}};
+    const QJsonObject noValue{{"raw_answers", QJsonObject{{"PWRSLP", "="}}}};
+    QTest::newRow("\"{YV:\" answer leaves it out") << "yv" << leftOut;
+    QTest::newRow("\"!{A|\" answer leaves it out") << "answer" << leftOut;
+    QTest::newRow("\"{YV:\" PWRSLPabc") << "yv" << letters;
+    QTest::newRow("\"!{A|\" PWRSLPabc") << "answer" << letters;
+    QTest::newRow("\"{YV:\" PWRSLP=") << "yv" << noValue;
+    QTest::newRow("\"!{A|\" PWRSLP=;") << "answer" << noValue;
+}
+
+void TestDevicePageUnread::textAnswerWithoutAValue()
+{
+    // A Larkspur keeps 900 as its auto sleep time (default 600) but its
+    // answer to the page's read carries no value for it. The read ends
+    // with a box naming it; the tables show it as not read; Save leaves it
+    // out; a fleet file's 600 for it is pending, stays so while the scanner
+    // refuses it, and WRITE makes the scanner keep 600.
+    QFETCH(QString, form);
+    QFETCH(QJsonObject, fault);
+    const QString id = QString("text%1").arg(++m_count);
+    QJsonObject options = fault;
+    options.insert("reply_form", form);
+    options.insert("values", QJsonObject{{"SCNGRO", 700}, {"PWRSLP", 900}});
+    const QString path = m_sim.addSerial(id, "text", options);
+    QVERIFY(!path.isEmpty());
+
+    DialogAnswerer answerer;
+    answerer.answerMessage("No");
+    Rig rig;
+    rig.open(pagetest::ptyRequest(path, "Larkspur L100", "LKA1", 1));
+    QVERIFY(rig.waitIdle(60000));
+    QVERIFY(pagetest::waitFor([&] { return !answerer.pending(); }));
+    QCOMPARE(answerer.count(), 1);
+    QCOMPARE(answerer.last().title, kReadTitle);
+    QCOMPARE(answerer.last().text, kNotRead.arg(1) + "\nAuto Sleep Time (s)\n\n" + kReadAgain);
+
+    const ConfigItemTree &tree = rig.page()->mainTree();
+    _sDeviceConfigItemInfo *sleep = pagetest::itemOf(tree, "PWRSLP");
+    QVERIFY(sleep);
+    QCOMPARE(sleep->atDefault, uint8_t(1));
+    QCOMPARE(sleep->changed, uint8_t(0));
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    QTRY_COMPARE(tableRows(pane->notDefaultTable()).value("SCNGRO"), QStringList({"700", "700"}));
+    QCOMPARE(tableRows(pane->notDefaultTable()).value("PWRSLP"), QStringList({"Not read", "Not read"}));
+
+    // Saved: what was read, not the default in place of what was not.
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    const QString saved = m_folder->home() + QString("/%1_config.json").arg(id);
+    answerer.answerFile(saved);
+    answerer.answerMessage("OK");
+    editor->saveButton()->click();
+    QCOMPARE(answerer.count(), 3);
+    QCOMPARE(answerer.last().text, kUnreadNotSaved.arg(1));
+    const QJsonObject file = savedValues(saved);
+    QVERIFY2(!file.contains("error"), qPrintable(file.value("error").toString()));
+    QCOMPARE(file.value("SCNGRO").toInt(-1), 700);
+    QVERIFY2(!file.contains("PWRSLP"), qPrintable(QString::number(file.value("PWRSLP").toInt())));
+
+    // Another unit's file holds the default: pending all the same.
+    const QString fleet = m_folder->home() + QString("/%1_fleet.json").arg(id);
+    QVERIFY(writeFleetFile(fleet, tree, {{"Scan Mode", "Scan Timing", "PWRSLP", 600}}));
+    answerer.answerFile(fleet);
+    QVERIFY(pagetest::clickLoad(editor));
+    QCOMPARE(answerer.count(), 4);
+    QCOMPARE(sleep->changed, uint8_t(1));
+    QCOMPARE(sleep->newValue.number, 600u);
+    QTRY_COMPARE(tableRows(pane->modifiedTable()),
+                 (QMap<QString, QStringList>{{"PWRSLP", {"600", "Not read"}}}));
+
+    // The scanner refuses it once: it stays pending, as the box says.
+    QVERIFY(m_sim.fault(id, {{"kind", "nak"}, {"phase", "text:PWRSLP"}}));
+    answerer.answerMessage("OK");
+    pane->writeButton()->click();
+    QVERIFY(writeEnded(answerer, pane, 5));
+    QCOMPARE(answerer.last().text, kNotWritten + "\nAuto Sleep Time (s)");
+    QCOMPARE(sleep->changed, uint8_t(1));
+    QTRY_COMPARE(tableRows(pane->modifiedTable()),
+                 (QMap<QString, QStringList>{{"PWRSLP", {"600", "Not read"}}}));
+
+    answerer.answerMessage("OK");
+    pane->writeButton()->click();
+    QVERIFY(writeEnded(answerer, pane, 6));
+    QCOMPARE(answerer.last().text, kWritten);
+    QCOMPARE(pagetest::deviceStore(m_sim, id).value("PWRSLP").toObject().value("value").toInt(-1), 600);
+    QCOMPARE(sleep->atDefault, uint8_t(0));
+    QCOMPARE(sleep->deviceValue.number, 600u);
+    QTRY_VERIFY(!tableRows(pane->notDefaultTable()).contains("PWRSLP"));
+    QVERIFY(tableRows(pane->modifiedTable()).isEmpty());
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageUnread::heronNotInProgrammingMode_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("the query unanswered; read again") << "unanswered";
+    QTest::newRow("the query answered after the read gave up") << "late";
+    QTest::newRow("a unit left in its text mode, page reopened") << "text mode";
+}
+
+void TestDevicePageUnread::heronNotInProgrammingMode()
+{
+    // The page of a Heron enters programming mode before it reads; the
+    // unit does not answer "72243?", answers it 2.5 s late (the read gives
+    // up after 2 s), or was left in its text mode by an earlier page. Not
+    // one item is read: the page says so, offers a new read, and shows no
+    // default as the device's. A late answer starts nothing.
+    QFETCH(QString, how);
+    const QString id = QString("heron%1").arg(++m_count);
+    const QString path = m_sim.addSerial(id, "stx", {{"values", QJsonObject{{"40B2A", 900}}}});
+    QVERIFY(!path.isEmpty());
+    const _sProductPortAndConfigInfo request = pagetest::ptyRequest(path, "Heron H50", "HRN2", 2);
+    if (how == "text mode") {
+        Rig first;
+        first.open(request);
+        QVERIFY(first.waitIdle(60000));
+        QVERIFY(first.page()->engine());
+        enginetest::post(*first.page()->engine(), eRunMode_WriteConfig, kProtocolStx, QByteArray("\x13"), 0);
+        QVERIFY(pagetest::waitFor([&] { return m_sim.phases(id).contains("textmode:enter"); }));
+    } else if (how == "unanswered") {
+        QVERIFY(m_sim.fault(id, {{"kind", "silence"}, {"phase", "stx:72243?"}}));
+    } else {
+        QVERIFY(m_sim.fault(id, {{"kind", "delay"}, {"phase", "stx:72243?"}, {"delay_ms", 2500 * kSlow}}));
+    }
+    m_sim.clearLog(id);
+
+    LogCapture log;
+    DialogAnswerer answerer;
+    answerer.answerMessage(how == "unanswered" ? "Yes" : "No");
+    Rig rig;
+    rig.open(request);
+    QVERIFY(pagetest::waitFor([&] { return !answerer.pending(); }));
+    QVERIFY(rig.waitIdle(60000));
+    const ConfigItemTree &tree = rig.page()->mainTree();
+    const QString box = answerer.shown().first().text;
+    QCOMPARE(answerer.shown().first().title, kReadTitle);
+    QVERIFY2(box.startsWith(kEntryFailed + "\n\n" + kNotRead.arg(readableItems(tree)) + "\n"),
+             qPrintable(box));
+    QVERIFY2(box.endsWith("\n\n" + kReadAgain), qPrintable(box));
+    QVERIFY(log.contains("Entry program failed"));
+
+    if (how == "unanswered") {
+        // The new read the box offered reads the unit, and tells nothing.
+        QVERIFY(pagetest::waitFor(
+            [&] { return rig.page()->readWindow() != nullptr || !itemsStillRead(tree).isEmpty(); }));
+        QVERIFY(rig.waitIdle(60000));
+        QCoreApplication::processEvents();
+        QCOMPARE(answerer.count(), 1);
+        const QStringList diff =
+            pagetest::differencesFromStore(tree, pagetest::deviceStore(m_sim, id), false);
+        QVERIFY2(diff.isEmpty(), qPrintable(diff.join('\n')));
+        QCOMPARE(pagetest::itemOf(tree, "40B2A")->deviceValue.number, 900u);
+        rig.main.reset();
+        QVERIFY(m_sim.remove(id));
+        return;
+    }
+
+    if (how == "late") {
+        // The answer comes after the read gave up: nothing follows from it.
+        const QByteArray late = enginetest::stx("722431\x06");
+        QVERIFY(pagetest::waitFor([&] {
+            return QByteArray::fromHex(
+                       m_sim.request({{"cmd", "log"}, {"id", id}}).value("tx").toString().toLatin1())
+                .contains(late);
+        }));
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        QVERIFY(!rig.page()->readWindow());
+        QCOMPARE(answerer.count(), 1);
+    }
+    QVERIFY2(!m_sim.received(id).contains(enginetest::stx("30A2A?")), m_sim.received(id).constData());
+    QCOMPARE(itemsStillRead(tree), QString());
+    // Every parameter the page shows is listed as not read.
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    QTRY_COMPARE(pane->notDefaultTable()->table()->rowCount(), visibleListedItems(tree));
+    const QMap<QString, QStringList> rows = tableRows(pane->notDefaultTable());
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+        QCOMPARE(it.value(), QStringList({"Not read", "Not read"}));
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageUnread::fleetFileOntoAnUnreadHeron()
+{
+    // A Heron did not answer the programming-mode query; the user declines
+    // a new read and loads the fleet's file, which holds the description's
+    // defaults where this unit keeps other values. Each of them is pending
+    // (the shown rows built again keep them), MODIFIED lists them against
+    // "Not read", and WRITE makes the unit keep the file's values.
+    const QString id = QString("fleet%1").arg(++m_count);
+    const QString path =
+        m_sim.addSerial(id, "stx", {{"values", QJsonObject{{"40A2A", 0}, {"40B2A", 900}, {"31A2A", 0}}}});
+    QVERIFY(!path.isEmpty());
+    QVERIFY(m_sim.fault(id, {{"kind", "silence"}, {"phase", "stx:72243?"}}));
+    DialogAnswerer answerer;
+    answerer.answerMessage("No");
+    Rig rig;
+    rig.open(pagetest::ptyRequest(path, "Heron H50", "HRN2", 2));
+    QVERIFY(pagetest::waitFor([&] { return !answerer.pending(); }));
+    QVERIFY(rig.waitIdle(60000));
+    const ConfigItemTree &tree = rig.page()->mainTree();
+    QCOMPARE(itemsStillRead(tree), QString());
+
+    // The sleep switch and its delay are shown while the file is loaded.
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    editor->slot_itemClicked("System Settings", "Power");
+    QVERIFY(pagetest::rowOf(editor, "40A2A") && pagetest::rowOf(editor, "40B2A"));
+    const QString fleet = m_folder->home() + QString("/%1_fleet.json").arg(id);
+    QVERIFY(writeFleetFile(fleet, tree,
+                           {{"System Settings", "Power", "40A2A", 1},
+                            {"System Settings", "Power", "40B2A", 300},
+                            {"Sound and Light", "Beeper", "31A2A", 1}}));
+    answerer.answerFile(fleet);
+    QVERIFY(pagetest::clickLoad(editor));
+    QCOMPARE(answerer.count(), 2);
+    yvControl_ItemConfiguration *delay = pagetest::rowOf(editor, "40B2A");
+    QVERIFY(delay);
+    QTRY_VERIFY(!delay->isStorePending());
+    for (const char *cmd : {"40A2A", "40B2A", "31A2A"})
+        QVERIFY2(pagetest::itemOf(tree, cmd)->changed, cmd);
+    QTRY_COMPARE(tableRows(rig.page()->changesPane()->modifiedTable()),
+                 (QMap<QString, QStringList>{{"40A2A", {"Enable", "Not read"}},
+                                             {"40B2A", {"300", "Not read"}},
+                                             {"31A2A", {"Enable", "Not read"}}}));
+
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    answerer.answerMessage("OK");
+    pane->writeButton()->click();
+    QVERIFY(writeEnded(answerer, pane, 3));
+    QVERIFY2(answerer.last().text == kWritten || answerer.last().text == kWrittenReopen,
+             qPrintable(answerer.last().text));
+    const QJsonObject store = pagetest::deviceStore(m_sim, id);
+    QCOMPARE(store.value("40A2A").toObject().value("value").toInt(-1), 1);
+    QCOMPARE(store.value("40B2A").toObject().value("value").toInt(-1), 300);
+    QCOMPARE(store.value("31A2A").toObject().value("value").toInt(-1), 1);
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageUnread::offlinePageKeepsTheDefaults()
+{
+    // Without a device the page stands for the product's defaults: no
+    // parameter is "Not read", Save writes every default without a word,
+    // and a file's value equal to the default is no change.
+    DialogAnswerer answerer;
+    Rig rig;
+    rig.open(pagetest::offlineRequest(QString("{offline%1}").arg(++m_count), "Larkspur L100", "LKA1", 1));
+    QVERIFY(rig.page());
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    QCOMPARE(pane->notDefaultTable()->table()->rowCount(), 0);
+
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    const QString saved = m_folder->home() + QString("/offline%1_config.json").arg(m_count);
+    answerer.answerFile(saved);
+    editor->saveButton()->click();
+    QCOMPARE(answerer.count(), 1);
+    const QJsonObject file = savedValues(saved);
+    QCOMPARE(file.value("PWRSLP").toInt(-1), 600);
+    QCOMPARE(file.value("SCNGRO").toInt(-1), 100);
+    QCOMPARE(file.value("ILLLVL").toInt(-1), 128);
+
+    const ConfigItemTree &tree = rig.page()->mainTree();
+    const QString fleet = m_folder->home() + QString("/offline%1_fleet.json").arg(m_count);
+    QVERIFY(writeFleetFile(
+        fleet, tree,
+        {{"Scan Mode", "Scan Timing", "PWRSLP", 600}, {"Scan Mode", "Scan Timing", "SCNGRO", 250}}));
+    answerer.answerFile(fleet);
+    QVERIFY(pagetest::clickLoad(editor));
+    QCOMPARE(pagetest::itemOf(tree, "PWRSLP")->changed, uint8_t(0));
+    QCOMPARE(pagetest::itemOf(tree, "SCNGRO")->changed, uint8_t(1));
+    QTRY_COMPARE(tableRows(pane->modifiedTable()), (QMap<QString, QStringList>{{"SCNGRO", {"250", "100"}}}));
+    rig.main.reset();
+}
+
+QTEST_MAIN(TestDevicePageUnread)
+#include "test_devicepage_unread.moc"

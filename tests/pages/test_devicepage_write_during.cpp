@@ -1,0 +1,405 @@
+// Changes made while a write runs, on the real device page opened through
+// the main window's page area against the simulator, whose answers to the
+// write come late: the page records as the device's what each command
+// carried (the simulator's store is the device), a change made meanwhile
+// (typed, RESET, a dropped listed change, a loaded file) stays pending and
+// goes out with the next WRITE, and the box says which items were changed
+// during the write. WRITE waits for a file still being loaded.
+#include "controls/yvcontrol_itemconfiguration.h"
+#include "controls/yvcontrol_wxpandtablewidget.h"
+#include "devicepage_rig.h"
+#include "dialoganswerer.h"
+#include "pages/yvproductscanwidget_devicemidconfigs.h"
+#include "pages/yvproductscanwidget_devicerighttable.h"
+#include "pagetest.h"
+#include "pipe_writer.h"
+#include "testsupport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <memory>
+
+using namespace testsupport;
+using pagetest::Rig;
+
+namespace {
+
+const char *const kWritten = "Successfully written device configuration.";
+const char *const kWrittenReopen = "The device configuration has been successfully written. Closing the software or "
+                                   "the device page will take effect.";
+const char *const kChangedDuring = "These parameters were changed while the write ran: the device holds the value "
+                                   "written, and the change remains modified:";
+const char *const kLoadRunning = "A configuration file is still being loaded. Write once the load has finished.";
+// How late the device answers each command of the first write: long
+// enough for a loaded machine under the sanitizers to open a file dialog
+// and load a file meanwhile. The engine's reply time-out and the write's
+// watchdog are stretched well past it (SlowDevice).
+constexpr int kAnswerDelayMs = 2500;
+
+// A shipped product with two number items of one sub-group, the values its
+// device holds (the description's defaults) and the values the user sets.
+struct Product
+{
+    QString name;
+    QString platform;
+    uint32_t type;
+    QString group;
+    QString subgroup;
+    QStringList codes;
+    QVector<uint32_t> held;
+    QVector<uint32_t> pending;
+};
+
+Product heron()
+{
+    return {"Heron H50", "HRN2", 2, "Read Settings", "Scan Mode", {"30B2A", "30C2A"}, {5, 1000}, {9, 1200}};
+}
+
+Product larkspur()
+{
+    return {"Larkspur L100", "LKA1", 1, "Scan Mode", "Scan Timing", {"SCNGRO", "PWRSLP"}, {100, 600}, {250, 900}};
+}
+
+// The phase of the simulator at which the device gets an item's write.
+QString writePhase(const Product &p, int i)
+{
+    return p.type == 2 ? QString("stx:%1*").arg(p.codes[i]) : QString("text:%1*").arg(p.codes[i]);
+}
+
+// Stores the typed text at once, as Enter does.
+void typeAndEnter(yvControl_ItemConfiguration *row, const QString &text)
+{
+    pagetest::typeInto(row, text);
+    QTest::keyClick(row->lineEdit(), Qt::Key_Return);
+}
+
+// A saved configuration with one EDIT_NUM entry per code.
+QByteArray savedFile(const Product &p, const QVector<_sDeviceConfigItemInfo *> &items, const QVector<uint32_t> &values)
+{
+    QJsonArray elements;
+    for (int i = 0; i < items.size(); ++i)
+        elements.append(QJsonObject{
+            {items[i]->name, QJsonObject{{"cmd", p.codes[i]}, {"type", "EDIT_NUM"}, {"value", int(values[i])}}}});
+    return QJsonDocument(QJsonObject{{p.group, QJsonObject{{p.subgroup, elements}}}}).toJson();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Product)
+
+class TestDevicePageWriteDuring : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void changedDuringAWrite_data();
+    void changedDuringAWrite();
+    void typedAsTheWriteEnds();
+    void writeWaitsForALoad();
+
+private:
+    // Opens the product's page on a new simulated device (reply form for a
+    // text scanner), shows the sub-group and types the pending values; then
+    // the device answers the next write of the two items late. False when a
+    // step failed.
+    bool open(Rig &rig, const Product &p, const QString &form, QVector<_sDeviceConfigItemInfo *> &items);
+    // Clicks WRITE and waits until the device got the first item's command.
+    bool startWrite(Rig &rig, const Product &p);
+    // The values the device holds for the two codes.
+    QVector<uint32_t> held(const Product &p);
+    // The device values the page records for the items.
+    static QVector<uint32_t> recorded(const QVector<_sDeviceConfigItemInfo *> &items);
+    // WRITE: the box says all was written, and the device and the page
+    // hold `next`; nothing is modified.
+    void writeAll(Rig &rig, const Product &p, const QVector<_sDeviceConfigItemInfo *> &items,
+                  const QVector<uint32_t> &next);
+
+    std::unique_ptr<TempAppFolder> m_folder;
+    std::unique_ptr<pagetest::SlowDevice> m_slow;
+    ScannerSim m_sim;
+    QString m_id;
+    int m_count = 0;
+};
+
+void TestDevicePageWriteDuring::initTestCase()
+{
+    m_folder.reset(new TempAppFolder);
+    const QString failed = pagetest::startPageArea(*m_folder, m_sim);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    // Reply time-outs and watch timers sixteen times as long (4.8 s for an
+    // answer): a device answering 2.5 s late still answers within them.
+    m_slow.reset(new pagetest::SlowDevice(16));
+}
+
+void TestDevicePageWriteDuring::cleanupTestCase()
+{
+    m_slow.reset();
+}
+
+bool TestDevicePageWriteDuring::open(Rig &rig, const Product &p, const QString &form,
+                                     QVector<_sDeviceConfigItemInfo *> &items)
+{
+    m_id = QString("during%1").arg(++m_count);
+    QJsonObject options;
+    if (!form.isEmpty())
+        options.insert("reply_form", form);
+    if (!pagetest::openShipped(rig, m_sim, m_id, p.name, options))
+        return false;
+    if (QTimer *heartBeat = rig.page()->heartBeatTimer()) // STX/ETX only
+        heartBeat->stop();
+    if (held(p) != p.held)
+        return false;
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    editor->slot_itemClicked(p.group, p.subgroup);
+    items.clear();
+    for (int i = 0; i < p.codes.size(); ++i) {
+        yvControl_ItemConfiguration *row = pagetest::rowOf(editor, p.codes[i]);
+        if (!row)
+            return false;
+        items << row->item();
+        typeAndEnter(row, QString::number(p.pending[i]));
+        if (!row->item()->changed || row->item()->newValue.number != p.pending[i])
+            return false;
+    }
+    for (int i = 0; i < p.codes.size(); ++i)
+        if (!m_sim.fault(m_id, {{"kind", "delay"}, {"phase", writePhase(p, i)}, {"delay_ms", kAnswerDelayMs},
+                                {"times", 1}}))
+            return false;
+    return pagetest::waitFor([&] { return pagetest::modifiedCodes(rig.page()) == p.codes; });
+}
+
+bool TestDevicePageWriteDuring::startWrite(Rig &rig, const Product &p)
+{
+    m_sim.clearLog(m_id);
+    rig.page()->changesPane()->writeButton()->click();
+    return pagetest::waitFor([&] {
+        return !m_sim.phases(m_id).filter(p.type == 2 ? "stx:" + p.codes[0] : "text:" + p.codes[0]).isEmpty();
+    });
+}
+
+QVector<uint32_t> TestDevicePageWriteDuring::held(const Product &p)
+{
+    const QJsonObject store = pagetest::deviceStore(m_sim, m_id);
+    QVector<uint32_t> values;
+    for (const QString &code : p.codes)
+        values << uint32_t(store.value(code).toObject().value("value").toInt(-1));
+    return values;
+}
+
+QVector<uint32_t> TestDevicePageWriteDuring::recorded(const QVector<_sDeviceConfigItemInfo *> &items)
+{
+    QVector<uint32_t> values;
+    for (const _sDeviceConfigItemInfo *item : items)
+        values << item->deviceValue.number;
+    return values;
+}
+
+void TestDevicePageWriteDuring::writeAll(Rig &rig, const Product &p, const QVector<_sDeviceConfigItemInfo *> &items,
+                                         const QVector<uint32_t> &next)
+{
+    const QString written = p.type == 2 ? kWrittenReopen : kWritten;
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    pane->writeButton()->click();
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
+    QCOMPARE(answerer.last().text, written);
+    QCOMPARE(held(p), next);
+    QCOMPARE(recorded(items), next);
+    for (const _sDeviceConfigItemInfo *item : items)
+        QVERIFY(!item->changed);
+    QTRY_VERIFY(pagetest::modifiedCodes(rig.page()).isEmpty());
+}
+
+void TestDevicePageWriteDuring::changedDuringAWrite_data()
+{
+    QTest::addColumn<Product>("product");
+    QTest::addColumn<QString>("form");
+    // What the user does before the device answers: types into both rows,
+    // presses RESET, drops the first item's listed change with Delete, or
+    // loads a file.
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QVector<int>>("changed");   // the items it changes
+    QTest::addColumn<QVector<uint32_t>>("after"); // their values then
+    const Product h = heron();
+    const Product l = larkspur();
+    QTest::newRow("STX/ETX, typed") << h << QString() << "type" << QVector<int>{0, 1} << QVector<uint32_t>{12, 1500};
+    QTest::newRow("\"!{A|\", typed") << l << "answer" << "type" << QVector<int>{0, 1} << QVector<uint32_t>{300, 905};
+    QTest::newRow("\"{YV:\", typed") << l << "yv" << "type" << QVector<int>{0, 1} << QVector<uint32_t>{300, 905};
+    QTest::newRow("STX/ETX, RESET") << h << QString() << "reset" << QVector<int>{0, 1} << h.held;
+    QTest::newRow("STX/ETX, Delete in the modified table") << h << QString() << "delete" << QVector<int>{0} << h.held;
+    QTest::newRow("\"!{A|\", RESET") << l << "answer" << "reset" << QVector<int>{0, 1} << l.held;
+    QTest::newRow("STX/ETX, a file loaded") << h << QString() << "load" << QVector<int>{0, 1}
+                                            << QVector<uint32_t>{7, 900};
+    // The file's second value is the one the device held before the write.
+    QTest::newRow("\"!{A|\", a file loaded") << l << "answer" << "load" << QVector<int>{0, 1}
+                                             << QVector<uint32_t>{700, 600};
+}
+
+void TestDevicePageWriteDuring::changedDuringAWrite()
+{
+    // The user writes the pending values and changes items before the
+    // device answers. The device holds what was sent, and the page records
+    // that; what the user gave meanwhile -- typed values, the values RESET
+    // or a dropped change went back to (the device's before the write), a
+    // loaded file's (also one the device held before) -- is pending against
+    // it, listed and shown as modified, named in the box as changed during
+    // the write, and goes out with the next WRITE. An item not changed
+    // meanwhile is simply written.
+    QFETCH(Product, product);
+    QFETCH(QString, form);
+    QFETCH(QString, action);
+    QFETCH(QVector<int>, changed);
+    QFETCH(QVector<uint32_t>, after);
+    Rig rig;
+    QVector<_sDeviceConfigItemInfo *> items;
+    QVERIFY(open(rig, product, form, items));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    const QString path = m_folder->root() + QString("/%1.json").arg(m_id);
+    DialogAnswerer answerer;
+    const int loadBoxes = action == "load" ? 2 : 0;
+    if (loadBoxes) {
+        QVERIFY(writeFile(path, savedFile(product, items, after)));
+        answerer.answerMessage("Yes"); // the pending changes are replaced
+        answerer.answerFile(path);
+    }
+    answerer.answerMessage("OK");
+    QVERIFY(startWrite(rig, product));
+    if (action == "type") {
+        for (int i : changed)
+            typeAndEnter(pagetest::rowOf(editor, product.codes[i]), QString::number(after[i]));
+    } else if (action == "reset") {
+        editor->resetButton()->click();
+    } else if (action == "delete") {
+        QTableWidget *table = pane->modifiedTable()->table();
+        const int row = pagetest::modifiedCodes(rig.page()).indexOf(product.codes[0]);
+        QVERIFY(row >= 0);
+        table->setFocus();
+        table->setCurrentCell(row, 0);
+        QTest::keyClick(table, Qt::Key_Delete);
+        QVERIFY(!items[0]->changed);
+    } else {
+        editor->loadButton()->click();
+        QVERIFY(pagetest::waitFor([&] { return !editor->isLoading(); }));
+    }
+    QVERIFY2(pane->isBusy() && answerer.count() == loadBoxes, "the change was made before the write ended");
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == loadBoxes + 1 && !pane->isBusy(); }));
+
+    const QString written = product.type == 2 ? kWrittenReopen : kWritten;
+    QCOMPARE(held(product), product.pending);
+    QCOMPARE(recorded(items), product.pending);
+    QVector<uint32_t> next = product.pending;
+    QStringList names;
+    QStringList codes;
+    QStringList deviceColumn;
+    for (int i = 0; i < items.size(); ++i) {
+        QCOMPARE(bool(items[i]->changed), changed.contains(i));
+        if (!changed.contains(i))
+            continue;
+        QCOMPARE(items[i]->newValue.number, after[i]);
+        next[i] = after[i];
+        names << items[i]->name;
+        codes << product.codes[i];
+        deviceColumn << QString::number(product.pending[i]);
+        // The row, built again after the write, shows the change.
+        yvControl_ItemConfiguration *row = pagetest::rowOf(editor, product.codes[i]);
+        QVERIFY(row && row->isItemModified());
+        QCOMPARE(row->lineEdit()->text(), QString::number(after[i]));
+    }
+    QCOMPARE(answerer.last().text, written + "\n\n" + kChangedDuring + '\n' + names.join('\n'));
+    QTRY_COMPARE(pagetest::modifiedCodes(rig.page()), codes);
+    QTRY_COMPARE(pagetest::modifiedColumn(rig.page(), 2), deviceColumn);
+    writeAll(rig, product, items, next);
+    rig.main.reset();
+}
+
+void TestDevicePageWriteDuring::typedAsTheWriteEnds()
+{
+    // Text typed as the write ends, still waiting for the typing pause
+    // when the box is closed and the rows are built again, is kept as a
+    // change: the row shows it, and the next WRITE sends it.
+    const Product product = heron();
+    Rig rig;
+    QVector<_sDeviceConfigItemInfo *> items;
+    QVERIFY(open(rig, product, QString(), items));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    bool typing = false;
+    answerer.setOnShown([&](const ShownDialog &) {
+        yvControl_ItemConfiguration *row = pagetest::rowOf(editor, product.codes[1]);
+        row->lineEdit()->selectAll();
+        row->lineEdit()->insert("1500");
+        typing = row->isStorePending();
+    });
+    QVERIFY(startWrite(rig, product));
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
+    QCOMPARE(answerer.last().text, QString(kWrittenReopen));
+    QVERIFY(typing);
+    QCOMPARE(held(product), product.pending);
+    QCOMPARE(recorded(items), product.pending);
+    QVERIFY(!items[0]->changed);
+    QVERIFY(items[1]->changed);
+    QCOMPARE(items[1]->newValue.number, 1500u);
+    yvControl_ItemConfiguration *row = pagetest::rowOf(editor, product.codes[1]);
+    QVERIFY(row && row->isItemModified());
+    QCOMPARE(row->lineEdit()->text(), QString("1500"));
+    QTRY_COMPARE(pagetest::modifiedCodes(rig.page()), QStringList(product.codes[1]));
+    writeAll(rig, product, items, {product.pending[0], 1500});
+    rig.main.reset();
+}
+
+void TestDevicePageWriteDuring::writeWaitsForALoad()
+{
+    // A large file (8 MiB) is still being read when the user presses
+    // WRITE: nothing is sent, and a box says to write once the load has
+    // finished. Once it has, the file's values are pending, and WRITE
+    // sends them all.
+    const Product product = heron();
+    Rig rig;
+    QVector<_sDeviceConfigItemInfo *> items;
+    QVERIFY(open(rig, product, QString(), items));
+    const QVector<uint32_t> values{7, 900};
+    QByteArray file = savedFile(product, items, values);
+    file.append(QByteArray(8 * 1024 * 1024 - file.size(), ' '));
+    const QString pipe = m_folder->root() + QString("/%1.json").arg(m_id);
+    pagetest::PipeWriter writer(pipe, file);
+    QVERIFY(writer.created());
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    DialogAnswerer answerer;
+    answerer.answerMessage("Yes");
+    answerer.answerFile(pipe);
+    answerer.answerMessage("OK");
+    editor->loadButton()->click();
+    QVERIFY(editor->isLoading());
+    m_sim.clearLog(m_id);
+    pane->writeButton()->click();
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 3 && !pane->isBusy(); }));
+    QCOMPARE(answerer.last().title, QString("Write device configuration"));
+    QCOMPARE(answerer.last().text, QString(kLoadRunning));
+    QVERIFY(editor->isLoading());
+    QVERIFY(m_sim.phases(m_id).isEmpty());
+
+    writer.go();
+    QVERIFY(pagetest::waitFor([&] { return !editor->isLoading(); }));
+    QCOMPARE(answerer.count(), 3); // every entry taken
+    for (int i = 0; i < items.size(); ++i) {
+        QVERIFY(items[i]->changed);
+        QCOMPARE(items[i]->newValue.number, values[i]);
+    }
+    QCOMPARE(held(product), product.held);
+    writeAll(rig, product, items, values);
+    rig.main.reset();
+}
+
+QTEST_MAIN(TestDevicePageWriteDuring)
+#include "test_devicepage_write_during.moc"
