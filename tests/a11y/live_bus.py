@@ -470,20 +470,39 @@ class LiveSession:
         self.focus_window()
         if obj.getState().contains(self.pyatspi.STATE_FOCUSED):
             return
-        self.pump()
+        self.sync()
         del self.focus_events[:]
         obj.queryComponent().grabFocus()
         self.wait(lambda: any(e.path == obj.path or (e.parent is not None and e.parent.path == obj.path)
                               for e in self.focus_events), "the focus on %s" % describe(obj))
 
+    def sync(self):
+        """A call the program answers from its event loop: every event it
+        sent before has then reached this reader, and a pump hands them on.
+        (A focus change can send several events; on a loaded machine the
+        last of one key's could come after the events were cleared for the
+        next key and be taken for its answer.)"""
+        def answered():
+            try:
+                self.extents(children(self.app)[0])
+                return True
+            except Exception as error:  # the window went while asked
+                if vanished(error) or isinstance(error, IndexError):
+                    return False
+                raise
+
+        self.wait(answered, "the program to answer on the bus")
+        self.pump()
+
     def key_to_focus(self, key, what="the focus to move"):
         """Presses a key and returns the object that then holds the focus:
-        the last one a focus event named once at least one came."""
-        self.pump()
+        the last one a focus event named once at least one came and the
+        program has sent all it sent for the key."""
+        self.sync()
         del self.focus_events[:]
         self.keys(key)
         self.wait(lambda: self.focus_events, "%s after %s" % (what, key))
-        self.pump()
+        self.sync()
         return self.focus_events[-1]
 
 

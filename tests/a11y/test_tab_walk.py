@@ -162,7 +162,7 @@ class OpenSections(unittest.TestCase):
         # Each open body is one stop (its list or table, or the row or cell
         # that is current); Tab and Shift+Tab leave it at the next press.
         self.assertEqual(sorted(title for title, _ in inside), sorted([self.GROUP, self.TABLE]),
-                         "%s stopped in: %s" % (key, inside))
+                         "%s stopped in: %s; the whole walk: %s" % (key, inside, [describe(o) for o in stops]))
         self.assertEqual(unnamed(stops), [], "%s stopped at things without a name" % key)
         names = {stop.name for stop in stops if role(stop) == "push button"}
         for title in ("TERMINAL", WRITE):
