@@ -340,10 +340,12 @@ private:
     QVector<Action> m_actions;
 };
 
-class ButtonWithActions : public QAccessibleWidget
+// A button named by its text where it has no name of its own, whose press
+// is a click (not while it is disabled or hidden).
+class PressableButton : public QAccessibleWidget
 {
 public:
-    explicit ButtonWithActions(QAbstractButton *button) : QAccessibleWidget(button, QAccessible::Button) {}
+    PressableButton(QAbstractButton *button, QAccessible::Role role) : QAccessibleWidget(button, role) {}
 
     QString text(QAccessible::Text t) const override
     {
@@ -355,27 +357,48 @@ public:
 
     QStringList actionNames() const override
     {
-        QStringList names{pressAction()};
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == pressAction()) {
+            if (widget()->isEnabled() && widget()->isVisible())
+                button()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(actionName);
+    }
+
+protected:
+    QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
+};
+
+class ButtonWithActions : public PressableButton
+{
+public:
+    explicit ButtonWithActions(QAbstractButton *button) : PressableButton(button, QAccessible::Button) {}
+
+    QStringList actionNames() const override
+    {
+        QStringList names = PressableButton::actionNames();
+        int at = 1; // after the press
         if (const ButtonActions *extra = ButtonActions::of(widget()))
             for (const ButtonActions::Action &action : extra->actions())
-                names << action.name;
-        return names + QAccessibleWidget::actionNames();
+                names.insert(at++, action.name);
+        return names;
     }
 
     void doAction(const QString &actionName) override
     {
         if (!widget()->isEnabled() || !widget()->isVisible())
             return;
-        if (actionName == pressAction()) {
-            button()->click();
-            return;
-        }
         if (const ButtonActions::Action *action = extra(actionName)) {
             const std::function<void()> run = action->run;
             run();
             return;
         }
-        QAccessibleWidget::doAction(actionName);
+        PressableButton::doAction(actionName);
     }
 
     QString localizedActionName(const QString &actionName) const override
@@ -400,11 +423,34 @@ public:
     }
 
 private:
-    QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
     const ButtonActions::Action *extra(const QString &name) const
     {
         const ButtonActions *actions = ButtonActions::of(widget());
         return actions ? actions->find(name) : nullptr;
+    }
+};
+
+// ---- a page tab ----
+
+const char kPageTabProperty[] = "_tolvane_pageTab";
+const char kPageTabSelectedProperty[] = "_tolvane_pageTabSelected";
+
+class PageTabAccessible : public PressableButton
+{
+public:
+    explicit PageTabAccessible(QAbstractButton *button) : PressableButton(button, QAccessible::PageTab) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = PressableButton::state();
+        const bool open = controlaccess::isPageTabSelected(button());
+        // Selected as a page tab is; checked as well, which is the change
+        // the AT-SPI bridge announces.
+        s.selectable = true;
+        s.selected = open;
+        s.checkable = true;
+        s.checked = open;
+        return s;
     }
 };
 
@@ -420,9 +466,12 @@ QAccessibleInterface *controlsFactory(const QString &className, QObject *object)
         return new SwitchAccessible(static_cast<yvControl_SwitchButton *>(object));
     if (className == QLatin1String("yvControl_ListWidget") || object->property(kRowListProperty).toBool())
         return new RowListAccessible(static_cast<QAbstractItemView *>(object));
-    if (auto *button = qobject_cast<QAbstractButton *>(object))
+    if (auto *button = qobject_cast<QAbstractButton *>(object)) {
+        if (button->property(kPageTabProperty).toBool())
+            return new PageTabAccessible(button);
         if (ButtonActions::of(button))
             return new ButtonWithActions(button);
+    }
     return nullptr;
 }
 
@@ -467,6 +516,30 @@ void addButtonAction(QAbstractButton *button, const QString &action,
         actions = new ButtonActions(button);
     actions->add({action, localizedName, run, key});
     dropForeignInterface<ButtonWithActions>(button);
+}
+
+void makePageTab(QAbstractButton *button)
+{
+    install();
+    button->setProperty(kPageTabProperty, true);
+    dropForeignInterface<PageTabAccessible>(button);
+}
+
+void setPageTabSelected(QAbstractButton *button, bool selected)
+{
+    if (isPageTabSelected(button) == selected)
+        return;
+    button->setProperty(kPageTabSelectedProperty, selected);
+    QAccessible::State changed;
+    changed.selected = true;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(button, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+bool isPageTabSelected(const QAbstractButton *button)
+{
+    return button && button->property(kPageTabSelectedProperty).toBool();
 }
 
 int childIndexOfRow(const QAbstractItemView *view, const QModelIndex &index)

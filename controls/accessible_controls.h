@@ -9,7 +9,9 @@
 //   in, is not showing while its list is hidden, and has a press action that
 //   does what a click on it does;
 // - a button can carry actions of its own beside its press (a recent
-//   product's "Delete from history").
+//   product's "Delete from history");
+// - a button can be a page tab (the tabs of the open product pages): named
+//   by its text, selected and checked while its page is the one shown.
 #pragma once
 
 #include <QKeySequence>
@@ -40,6 +42,14 @@ void attachRowList(QAbstractItemView *view);
 void addButtonAction(QAbstractButton *button, const QString &action,
                      const std::function<QString()> &localizedName, const std::function<void()> &run,
                      const QKeySequence &key);
+
+// Makes the button a page tab for assistive tools; pressing it is clicking
+// it. Call it before the button is first shown.
+void makePageTab(QAbstractButton *button);
+// Marks the page tab as the open one (or not) and tells assistive tools
+// when that changes.
+void setPageTabSelected(QAbstractButton *button, bool selected);
+bool isPageTabSelected(const QAbstractButton *button);
 
 // The position of a row among the rows assistive tools see (the enabled
 // ones), or -1 for a row they do not see.

@@ -96,6 +96,27 @@ void yvControl_ListWidget::selectionChanged(const QItemSelection &selected, cons
     controlaccess::notifySelection(this, selected.indexes().value(0), deselected.indexes().value(0));
 }
 
+QModelIndex yvControl_ListWidget::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    // The list is as high as its rows, so a page is all of it.
+    if (cursorAction == MovePageUp)
+        cursorAction = MoveHome;
+    else if (cursorAction == MovePageDown)
+        cursorAction = MoveEnd;
+    const QModelIndex target = QListWidget::moveCursor(cursorAction, modifiers);
+    if (!target.isValid() || (target.flags() & Qt::ItemIsEnabled))
+        return target;
+    // A spacer: the nearest sub-group towards the rows, down from the top,
+    // up from the bottom.
+    const bool down = cursorAction == MoveHome || cursorAction == MoveUp || cursorAction == MovePrevious;
+    for (int row = target.row(); row >= 0 && row < count(); row += down ? 1 : -1) {
+        const QModelIndex index = model()->index(row, 0, rootIndex());
+        if (index.flags() & Qt::ItemIsEnabled)
+            return index;
+    }
+    return currentIndex();
+}
+
 bool yvControl_ListWidget::overDisabledRow(const QPoint &pos) const
 {
     const QModelIndex index = indexAt(pos);

@@ -62,6 +62,9 @@ protected:
     void leaveEvent(QEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
+    // Home and Page Up go to the first sub-group, End and Page Down to the
+    // last: the spacer rows at both ends would refuse the move.
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
 private:
     bool overDisabledRow(const QPoint &pos) const;

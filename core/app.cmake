@@ -3,6 +3,7 @@ add_library(tolvane_app STATIC
   app/windowplacement.h app/windowplacement.cpp
   app/singleinstance.h app/singleinstance.cpp
   app/shutdowneventfilter.h app/shutdowneventfilter.cpp
+  app/focus_order.h app/focus_order.cpp
   app/tolvane.h app/tolvane.cpp
 )
 target_include_directories(tolvane_app PUBLIC ${CMAKE_SOURCE_DIR})

@@ -1,14 +1,17 @@
 #include "navigation/yvhomepagewidget_offlinedevice.h"
 
 #include "controls/accessible_controls.h"
+#include "controls/scaling.h"
 
 #include "core/logger.h"
 #include "core/model/analysis_json.h"
 #include "core/translations.h"
+#include "device/monitor_types.h"
 #include "navigation/menuresources.h"
 #include "navigation/yvmainwidget_productbutton.h"
 #include "platform/clock.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QEvent>
 #include <QFontMetrics>
@@ -50,6 +53,25 @@ QString pictureStyle(int radius)
 QString dateText(uint32_t openTime)
 {
     return QDateTime::fromSecsSinceEpoch(qint64(openTime), Qt::UTC).toString(QStringLiteral("yyyy/MM/dd"));
+}
+
+// The longest serial number or port shown in an item's tip; a USB serial
+// string is at most 126 characters, but the history file may hold anything.
+constexpr int kUnitTextMax = 128;
+
+// What tells two units of one product apart where the three lines of their
+// items read the same: a HID unit's serial number, which its entry is kept
+// by; else, for a HID unit without one, the device path it was opened on,
+// which its entry is kept by instead (a COM port shows on the port line
+// already, an offline page has no unit).
+QString unitText(const HistroyItem &entry)
+{
+    QString text;
+    if (yvSVC_hasSerialNumber(entry.deviceID))
+        text = yvSVC_translate(QStringLiteral("Serial number: %1")).arg(entry.deviceID.left(kUnitTextMax));
+    else if ((entry.portType == 1 || entry.portType == 3) && !entry.portName.isEmpty())
+        text = yvSVC_translate(QStringLiteral("Port: %1")).arg(entry.portName.left(kUnitTextMax));
+    return text;
 }
 
 } // namespace
@@ -251,7 +273,12 @@ void yvHomePageWidget_OfflineDevice::_subFillHistroyItem(_sHistroyButtonInfo *it
 void yvHomePageWidget_OfflineDevice::_subNameHistroyItem(_sHistroyButtonInfo *item)
 {
     // Assistive tools read the item as one button: what its three lines
-    // show. Its close button is only an icon.
+    // show, and, as the tip does on screen, what tells it from another unit
+    // of the product. Its close button is only an icon.
+    const QString unit = unitText(item->entry);
+    item->button->setToolTip(unit.isEmpty() ? QString()
+                                            : controlscale::zoomedToolTip(unit.toHtmlEscaped(), m_zoom));
+    item->button->setAccessibleDescription(unit);
     item->button->setAccessibleName(item->nameLabel->text() + QStringLiteral(", ") + item->portLabel->text() +
                                     QStringLiteral(", ") + item->dateLabel->text());
     item->deleteButton->setAccessibleName(yvSVC_translate(QStringLiteral("Delete from history")));
@@ -266,6 +293,26 @@ void yvHomePageWidget_OfflineDevice::_subRemoveHistroyItem(int index)
     item->button->hide();
     item->button->deleteLater();
     delete item;
+}
+
+void yvHomePageWidget_OfflineDevice::_subPassFocusOn(int index)
+{
+    const _sHistroyButtonInfo *leaving = m_histroy.at(index);
+    const QWidget *focus = QApplication::focusWidget();
+    if (!focus || (focus != leaving->button && focus != leaving->deleteButton))
+        return;
+    // The next recent product, else the one before, else the first
+    // category; a hidden focus widget would hand the focus to whatever
+    // Qt's chain holds next.
+    QWidget *next = nullptr;
+    if (index + 1 < m_histroy.size())
+        next = m_histroy.at(index + 1)->button;
+    else if (index > 0)
+        next = m_histroy.at(index - 1)->button;
+    else if (!m_tiles.isEmpty())
+        next = m_tiles.first()->tile;
+    if (next)
+        next->setFocus(Qt::OtherFocusReason);
 }
 
 void yvHomePageWidget_OfflineDevice::_subStoreHistroy(const HistroyItem &entry)
@@ -357,6 +404,7 @@ void yvHomePageWidget_OfflineDevice::_subDeleteHistroyItem(const QObject *from)
             // Exactly the entry this item holds, never another unit's entry
             // that the rule for opened products would also find.
             m_model->deleteHistroyItem(m_histroy[i]->stored);
+            _subPassFocusOn(i);
             _subRemoveHistroyItem(i);
             removed = true;
             break;
@@ -526,6 +574,7 @@ void yvHomePageWidget_OfflineDevice::_subSetFonts()
         item->deleteButton->setIconSize(QSize(icon, icon));
         const int side = int(40 * m_zoom);
         item->deleteButton->setFixedSize(side, side);
+        _subNameHistroyItem(item); // the tip's size follows the zoom
     }
     for (_sProductTitleInfo *tile : qAsConst(m_tiles))
         scaled << tile->caption;

@@ -100,6 +100,9 @@ private:
     // Takes an item out of the grid and the list; its widgets go when the
     // event loop next runs (a click on one of them may still be under way).
     void _subRemoveHistroyItem(int index);
+    // Gives the keyboard focus, when the item at index holds it, to the item
+    // a user goes on with once it is gone.
+    void _subPassFocusOn(int index);
     // Deletes the item whose button or close button this is.
     void _subDeleteHistroyItem(const QObject *from);
     void _subStoreHistroy(const HistroyItem &entry);

@@ -1,5 +1,6 @@
 #include "navigation/yvmainwidget_productbutton.h"
 
+#include "controls/accessible_controls.h"
 #include "controls/scaling.h"
 #include "core/model/catalogue.h"
 #include "core/translations.h"
@@ -121,13 +122,15 @@ void yvMainWidget_ProductButton::addProductPageButton(const QString &id, const Q
     const int h = fm.height() + 20;
     tab->button->setFixedSize(captionWidth, h);
     tab->button->setCursor(Qt::PointingHandCursor);
+    // Bold alone does not tell assistive tools which tab is open.
+    controlaccess::makePageTab(tab->button);
     connect(tab->button, &QPushButton::clicked, this, &yvMainWidget_ProductButton::slot_productPageButtonShow);
 
     tab->closeButton = new QToolButton;
     tab->closeButton->setFixedSize(h - 10, h - 10);
     tab->closeButton->setStyleSheet(QString::fromLatin1(kCloseStyle).arg((h + 2) / 3));
     tab->closeButton->setCursor(Qt::PointingHandCursor);
-    controlscale::setToolTipText(tab->closeButton, yvSVC_translate(QStringLiteral("Close")), m_zoom);
+    _subNameCloseButton(tab);
     tab->closeButton->setIcon(QIcon(QStringLiteral(":/close")));
     tab->closeButton->setIconSize(QSize(h, h));
     connect(tab->closeButton, &QToolButton::clicked, this, &yvMainWidget_ProductButton::slot_productPageButtonClose);
@@ -155,14 +158,10 @@ void yvMainWidget_ProductButton::slot_productPageButtonShow()
     // The page area answers the signal at once; the tab list stays as it is
     // meanwhile (nothing it reaches closes a tab).
     for (_sProductPageButtonInfo *tab : m_tabs) {
-        if (button && tab->button == button) {
-            tab->active = true;
+        tab->active = button && tab->button == button;
+        if (tab->active)
             emit signal_showProductPage(tab->id);
-            tab->button->setStyleSheet(QString::fromLatin1(kSelectedStyle));
-        } else {
-            tab->active = false;
-            tab->button->setStyleSheet(QString::fromLatin1(kNormalStyle));
-        }
+        _subShowSelected(tab);
     }
 }
 
@@ -197,6 +196,7 @@ void yvMainWidget_ProductButton::slot_deviceOffline(QString id)
             continue;
         tab->portType = pagearea::kOfflinePortType;
         tab->button->setText(tabText(tab->name, tab->portType, tab->port));
+        _subNameCloseButton(tab);
         if (tab->active)
             emit signal_showMainPage();
         break;
@@ -208,8 +208,8 @@ void yvMainWidget_ProductButton::slot_switchHomePage()
 {
     for (_sProductPageButtonInfo *tab : m_tabs) {
         if (tab->active) {
-            tab->button->setStyleSheet(QString::fromLatin1(kNormalStyle));
             tab->active = false;
+            _subShowSelected(tab);
             break;
         }
     }
@@ -231,8 +231,22 @@ void yvMainWidget_ProductButton::_subRefreshFonts()
 {
     for (_sProductPageButtonInfo *tab : m_tabs) {
         if (controlscale::applyZoom(tab->button, m_zoom))
-            controlscale::setToolTipText(tab->closeButton, yvSVC_translate(QStringLiteral("Close")), m_zoom);
+            _subNameCloseButton(tab);
     }
+}
+
+void yvMainWidget_ProductButton::_subNameCloseButton(_sProductPageButtonInfo *tab)
+{
+    controlscale::setToolTipText(tab->closeButton, yvSVC_translate(QStringLiteral("Close")), m_zoom);
+    // The tip says "Close" beside its tab; a screen reader that lists the
+    // buttons needs to hear which page each one closes.
+    tab->closeButton->setAccessibleName(yvSVC_translate(QStringLiteral("Close %1")).arg(tab->button->text()));
+}
+
+void yvMainWidget_ProductButton::_subShowSelected(_sProductPageButtonInfo *tab)
+{
+    tab->button->setStyleSheet(QString::fromLatin1(tab->active ? kSelectedStyle : kNormalStyle));
+    controlaccess::setPageTabSelected(tab->button, tab->active);
 }
 
 void yvMainWidget_ProductButton::refreshProductButtonLayout()
@@ -294,7 +308,7 @@ void yvMainWidget_ProductButton::changeEvent(QEvent *event)
     if (event->type() == QEvent::LanguageChange) {
         for (_sProductPageButtonInfo *tab : m_tabs) {
             tab->button->setText(tabText(tab->name, tab->portType, tab->port));
-            controlscale::setToolTipText(tab->closeButton, yvSVC_translate(QStringLiteral("Close")), m_zoom);
+            _subNameCloseButton(tab);
         }
         refreshProductButtonLayout();
     }

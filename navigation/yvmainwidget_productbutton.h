@@ -74,6 +74,11 @@ private:
     void refreshProductButtonLayout();
     // Fonts and tooltips of every tab for the current zoom.
     void _subRefreshFonts();
+    // The close button's tip and its name for assistive tools, which says
+    // the tab it closes.
+    void _subNameCloseButton(_sProductPageButtonInfo *tab);
+    // The tab's look and its state for assistive tools from its active flag.
+    void _subShowSelected(_sProductPageButtonInfo *tab);
 
     QVector<_sProductPageButtonInfo *> m_tabs;
     QVBoxLayout *m_layout = nullptr;

@@ -44,6 +44,8 @@ const char kProgressStyle[] = "QProgressBar { border: 1px solid #D3D3D3; border-
 const char kTitleText[] = "FIRMWARE UPGRADE";
 const char kLoadText[] = "LOAD FIRMWARE FILE";
 const char kPromptText[] = "Please choose a firmware file!";
+const char kFileText[] = "Firmware file";
+const char kProgressText[] = "Upgrade progress";
 const char kPortText[] = "Port Select";
 const char kNameText[] = "Device Name";
 const char kPidText[] = "PID";
@@ -205,6 +207,8 @@ void yvChildrenWidget_FirmewareUpdate::_subBuild(bool singleForm)
     leftLabel(m_portLabel);
     m_portCombo = new QComboBox(this);
     scaled(m_portCombo);
+    // Labels the list for assistive tools, whose name is its current entry.
+    m_portLabel->setBuddy(m_portCombo);
     leftLabel(m_nameLabel);
     leftLabel(m_pidLabel);
     leftLabel(m_vidLabel);
@@ -938,6 +942,10 @@ void yvChildrenWidget_FirmewareUpdate::_subRetranslate()
     setWindowTitle(tr_(kTitleText));
     m_loadButton->setText(tr_(kLoadText));
     m_pathBox->setText(m_chosenFile.isEmpty() ? tr_(kPromptText) : m_chosenFile);
+    // The box shows a prompt or a path and the bar only a percentage: both
+    // need a name of their own for assistive tools.
+    m_pathBox->setAccessibleName(tr_(kFileText));
+    m_progress->setAccessibleName(tr_(kProgressText));
     m_portLabel->setText(tr_(kPortText));
     m_nameLabel->setText(tr_(kNameText));
     m_pidLabel->setText(tr_(kPidText));

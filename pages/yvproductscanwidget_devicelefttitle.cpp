@@ -149,6 +149,9 @@ void yvProductScanWidget_DeviceLeftTitle::_subRetranslate()
 {
     m_title->setText(yvSVC_translate(QStringLiteral("PARAMTERS")));
     m_search->setPlaceholderText(yvSVC_translate(QStringLiteral("Search parameter...")));
+    // The placeholder goes once something is typed; assistive tools need a
+    // name that stays.
+    m_search->setAccessibleName(yvSVC_translate(QStringLiteral("Search parameters")));
 }
 
 void yvProductScanWidget_DeviceLeftTitle::slot_updateEvent(int event, float value)

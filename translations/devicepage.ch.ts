@@ -48,6 +48,10 @@
         <translation>搜索参数...</translation>
     </message>
     <message>
+        <source>Search parameters</source>
+        <translation>搜索参数</translation>
+    </message>
+    <message>
         <source>CONFIGURATION</source>
         <translation>配置</translation>
     </message>

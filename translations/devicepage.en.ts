@@ -48,6 +48,10 @@
         <translation>Search parameter...</translation>
     </message>
     <message>
+        <source>Search parameters</source>
+        <translation>Search parameters</translation>
+    </message>
+    <message>
         <source>CONFIGURATION</source>
         <translation>CONFIGURATION</translation>
     </message>

@@ -48,6 +48,10 @@
         <translation>Поиск параметра...</translation>
     </message>
     <message>
+        <source>Search parameters</source>
+        <translation>Поиск параметров</translation>
+    </message>
+    <message>
         <source>CONFIGURATION</source>
         <translation>КОНФИГУРАЦИЯ</translation>
     </message>

@@ -17,6 +17,14 @@
         <translation>请选择固件文件！</translation>
     </message>
     <message>
+        <source>Firmware file</source>
+        <translation>固件文件</translation>
+    </message>
+    <message>
+        <source>Upgrade progress</source>
+        <translation>升级进度</translation>
+    </message>
+    <message>
         <source>Port Select</source>
         <translation>端口选择</translation>
     </message>

@@ -17,6 +17,14 @@
         <translation>Please choose a firmware file!</translation>
     </message>
     <message>
+        <source>Firmware file</source>
+        <translation>Firmware file</translation>
+    </message>
+    <message>
+        <source>Upgrade progress</source>
+        <translation>Upgrade progress</translation>
+    </message>
+    <message>
         <source>Port Select</source>
         <translation>Port Select</translation>
     </message>

@@ -17,6 +17,14 @@
         <translation>Выберите файл прошивки!</translation>
     </message>
     <message>
+        <source>Firmware file</source>
+        <translation>Файл прошивки</translation>
+    </message>
+    <message>
+        <source>Upgrade progress</source>
+        <translation>Ход обновления</translation>
+    </message>
+    <message>
         <source>Port Select</source>
         <translation>Выбор порта</translation>
     </message>

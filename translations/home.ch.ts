@@ -9,6 +9,14 @@
         <translation>从历史记录中删除</translation>
     </message>
     <message>
+        <source>Serial number: %1</source>
+        <translation>序列号：%1</translation>
+    </message>
+    <message>
+        <source>Port: %1</source>
+        <translation>端口：%1</translation>
+    </message>
+    <message>
         <source>OFFLINE CONFIGURATION</source>
         <translation>离线配置</translation>
     </message>

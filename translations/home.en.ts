@@ -9,6 +9,14 @@
         <translation>Delete from history</translation>
     </message>
     <message>
+        <source>Serial number: %1</source>
+        <translation>Serial number: %1</translation>
+    </message>
+    <message>
+        <source>Port: %1</source>
+        <translation>Port: %1</translation>
+    </message>
+    <message>
         <source>OFFLINE CONFIGURATION</source>
         <translation>OFFLINE CONFIGURATION</translation>
     </message>

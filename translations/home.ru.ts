@@ -9,6 +9,14 @@
         <translation>Удалить из истории</translation>
     </message>
     <message>
+        <source>Serial number: %1</source>
+        <translation>Серийный номер: %1</translation>
+    </message>
+    <message>
+        <source>Port: %1</source>
+        <translation>Порт: %1</translation>
+    </message>
+    <message>
         <source>OFFLINE CONFIGURATION</source>
         <translation>ОФЛАЙН-НАСТРОЙКА</translation>
     </message>

@@ -21,6 +21,10 @@
         <translation>关闭</translation>
     </message>
     <message>
+        <source>Close %1</source>
+        <translation>关闭 %1</translation>
+    </message>
+    <message>
         <source>Device not found</source>
         <translation>未找到设备</translation>
     </message>

@@ -21,6 +21,10 @@
         <translation>Close</translation>
     </message>
     <message>
+        <source>Close %1</source>
+        <translation>Close %1</translation>
+    </message>
+    <message>
         <source>Device not found</source>
         <translation>Device not found</translation>
     </message>

@@ -21,6 +21,10 @@
         <translation>Закрыть</translation>
     </message>
     <message>
+        <source>Close %1</source>
+        <translation>Закрыть %1</translation>
+    </message>
+    <message>
         <source>Device not found</source>
         <translation>Устройство не найдено</translation>
     </message>

@@ -1,5 +1,6 @@
 #include "core/app/tolvane.h"
 
+#include "core/app/focus_order.h"
 #include "core/app/windowplacement.h"
 #include "core/database.h"
 #include "core/logger.h"
@@ -139,6 +140,10 @@ Tolvane::Tolvane(QWidget *parent) : QWidget(parent)
     m_scrollArea->setWidgetResizable(true);
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollArea->setWidget(m_container);
+    // The scroll area spans the whole window and shows nothing of its own:
+    // no keyboard stop. Page Up and Page Down still scroll it from any
+    // control that leaves those keys alone.
+    m_scrollArea->setFocusPolicy(Qt::NoFocus);
     m_container->installEventFilter(this);
 
     m_outerLayout = new QVBoxLayout;
@@ -358,6 +363,21 @@ void Tolvane::slot_updateChilrenEvent(int event)
 void Tolvane::slot_ScrolltoTop()
 {
     m_scrollArea->ensureVisible(0, 0, 50, 50);
+}
+
+bool Tolvane::focusNextPrevChild(bool next)
+{
+    // Qt's chain is the order of construction: a page, a tab or a recent
+    // product made later would come after the bottom bar. The scroll area
+    // the focus moved within scrolls the new stop into sight on return.
+    QWidget *from = QApplication::focusWidget();
+    if (!from || from->window() != this)
+        from = focusWidget();
+    QWidget *to = focusorder::nextStop(this, from, next);
+    if (!to)
+        return QWidget::focusNextPrevChild(next);
+    to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void Tolvane::closeEvent(QCloseEvent *event)

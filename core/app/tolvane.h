@@ -52,6 +52,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    // Tab and Shift+Tab follow the screen (core/app/focus_order.h).
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void _subBindScreen();

@@ -1,16 +1,18 @@
 """A device page of a simulated text-command scanner (behind the fake hidapi
 library), opened as a screen-reader user opens it: the detected device's
 tile pressed through its action on the bus; then waiting until the page's
-read has ended."""
+read has ended. The program runs in the session's language (live_bus.
+session_language); the texts below are the sources, shown translated."""
 
 import sys
 import unittest
 
 from live_bus import Failure, LiveSession, children, do_action, find, find_all, named, role
 
-WRITE = "WRITE MODIFIED PARAMETERS"
+WRITE = "WRITE MODIFIED PARAMETES"  # the source text, as the program spells it
 SECTION_TITLES = ("NOT DEFAULT PARAMETERS", "MODIFIED PARAMETERS", "TERMINAL")
-DEVICE = "scanner"
+DEVICE = "scanner"  # the simulator's id of the device
+PRODUCT = "NX-5800"  # the product name it reports
 
 
 def showing(obj):
@@ -27,10 +29,13 @@ def is_open(session, body):
 
 
 def set_open(session, title, button, body, want):
-    """Opens or closes a group or section by its title's press."""
+    """Opens or closes a group or section by its title's press; an opened
+    one has also stopped growing (and whatever it closed, shrinking)."""
     if is_open(session, body) != want:
         do_action(button, "Press")
     session.wait(lambda: is_open(session, body) == want, "%s to %s" % (title, "open" if want else "close"))
+    if want:
+        session.settled_extents(body, "%s to finish opening" % title)
 
 
 # The product of the simulated scanner is not in the catalogue, so its page
@@ -40,10 +45,10 @@ def set_open(session, title, button, body, want):
 DEFAULT_PARAMETERS = {"BEPENA": 1, "BEPVOL": 2, "USBMOD": 0, "TRMENA": 1, "TRMCHR": 13, "LENMIN": 1, "LENMAX": 255}
 
 
-def open_device_page(session):
+def open_device_page(session, history=None):
     path = session.sim(cmd="add_hid", id=DEVICE, persona="text", layout="dev",
                        options={"values": DEFAULT_PARAMETERS})["path"]
-    app = session.start_program()
+    app = session.start_program(history=history)
     tile = session.wait(lambda: find(app, lambda o: role(o) == "push button" and o.name.endswith(" " + path)),
                         "the tile of the detected scanner %s" % path)
     do_action(tile, "Press")
@@ -52,19 +57,22 @@ def open_device_page(session):
     # once the device was asked and no window but the main one is left.
     def read_done():
         asked = [p for p in session.sim(cmd="log", id=DEVICE)["requests"] if p != "hello"]
-        return asked and len(children(app)) == 1 and showing(find(app, named("push button", WRITE)))
+        return asked and len(children(app)) == 1 and showing(find(app, named("push button", session.tr(WRITE))))
 
     session.wait(read_done, "the page's read to end (the device asked, the read window gone)", 120)
-    return Page(app)
+    return Page(session, app)
 
 
 class Page:
-    """The parts of a device page the tests look at."""
+    """The parts of a device page the tests look at: the search field, the
+    navigation groups by their shown names, the right pane's sections by
+    their source titles."""
 
-    def __init__(self, app):
+    def __init__(self, session, app):
         self.app = app
+        tr = session.tr
         self.search = find(app, lambda o: role(o) == "text" and o.parent is not None and any(
-            role(c) == "label" and c.name == "PARAMTERS" for c in children(o.parent)))
+            role(c) == "label" and c.name == tr("PARAMTERS") for c in children(o.parent)))
         if self.search is None:
             raise Failure("no search field on the device page")
         # A navigation group: its header button with, beside it, its list of
@@ -79,12 +87,12 @@ class Page:
         # A section of the right pane: its title button and its body beside.
         self.sections = {}
         for title in SECTION_TITLES:
-            button = find(app, named("push button", title))
+            button = find(app, named("push button", tr(title)))
             if button is None:
                 raise Failure("no section %s on the device page" % title)
             self.sections[title] = (button, [c for c in children(button.parent) if c.path != button.path][0])
-        self.write = find(app, named("push button", WRITE))
-        self.reset = find(app, named("push button", "RESET"))
+        self.write = find(app, named("push button", tr(WRITE)))
+        self.reset = find(app, named("push button", tr("RESET")))
 
     def bodies(self):
         """{path: title} of the body of every group and section."""
@@ -110,13 +118,14 @@ class Page:
         return sorted((role(o), o.name) for o in find_all(holder, showing) if o.path != holder.path)
 
 
-def start(name):
+def start(name, history=None):
     """A session (live_bus.LiveSession) of its own with the program on a
-    device page; the session is closed again when anything fails."""
+    device page, started with `history` as its history.json when given;
+    the session is closed again when anything fails."""
     session = LiveSession(name)
     try:
         session.start()
-        page = open_device_page(session)
+        page = open_device_page(session, history)
         session.focus_window()
     except BaseException:
         session.close()

@@ -20,6 +20,7 @@ window that holds the X input focus, which the session gives it first
 what it waited for.
 """
 
+import glob
 import json
 import os
 import shutil
@@ -29,29 +30,90 @@ import subprocess
 import sys
 import tempfile
 import time
+import xml.etree.ElementTree as ElementTree
 
 # Generous bounds: other builds and tests load the machine. A wait ends as
 # soon as its condition holds.
 START_S = 120
 STEP_S = 30
+# How long a rectangle must hold still before it is clicked: longer than the
+# longest open or close animation's last step and a relayout's 20 ms.
+SETTLE_S = 0.25
+
+
+# The languages the program reads from config.ini ("[Language]:[en]"), in
+# the order its Settings popup lists them, each with the name of its
+# translation sources (translations/<name>.ts and *.<name>.ts).
+LANGUAGES = (("zh", "ch"), ("en", "en"), ("ru", "ru"))
+
+
+def session_language():
+    """The language the suites run the program in: TOLVANE_A11Y_LANGUAGE
+    (zh, en or ru), English when unset."""
+    language = os.environ.get("TOLVANE_A11Y_LANGUAGE") or "en"
+    if language not in dict(LANGUAGES):
+        raise ValueError("TOLVANE_A11Y_LANGUAGE must be one of %s, not %r" % (list(dict(LANGUAGES)), language))
+    return language
+
+
+class Texts:
+    """What the program shows for a source text in one language: the
+    translation its shipped translation sources give, else the source
+    itself (as the program falls back to it). Called as texts(source) or
+    texts(source, context)."""
+
+    def __init__(self, source_dir, language):
+        self.language = language
+        name = dict(LANGUAGES)[language]
+        folder = os.path.join(source_dir, "translations")
+        files = [os.path.join(folder, name + ".ts")] + sorted(glob.glob(os.path.join(folder, "*.%s.ts" % name)))
+        self._table = {}
+        for path in files:
+            for context in ElementTree.parse(path).getroot().iter("context"):
+                where = context.findtext("name")
+                for message in context.iter("message"):
+                    translation = message.find("translation")
+                    if translation is None or translation.get("type") in ("obsolete", "vanished"):
+                        continue
+                    if translation.text:
+                        self._table.setdefault((where, message.findtext("source")), translation.text)
+
+    def __call__(self, source, context="Common"):
+        return self._table.get((context, source), source)
 
 
 class Failure(AssertionError):
     pass
 
 
+def vanished(error):
+    """Whether an error says that what was read left the bus meanwhile (the
+    program deletes and makes widgets while it lays itself out): a GLib
+    error of the bus."""
+    glib = sys.modules.get("gi.repository.GLib")
+    return glib is not None and isinstance(error, glib.GError)
+
+
 def wait_until(condition, what, timeout=STEP_S, pump=None):
     """Polls condition() until it gives a true value and returns that value;
-    raises Failure naming what was awaited when the bound runs out."""
+    raises Failure naming what was awaited when the bound runs out. A
+    condition that read an object just gone is asked again."""
     end = time.monotonic() + timeout
+    gone = None
     while True:
         if pump:
             pump()
-        value = condition()
+        try:
+            value = condition()
+        except Exception as error:
+            if not vanished(error):
+                raise
+            value, gone = None, error
         if value:
             return value
         if time.monotonic() > end:
-            raise Failure("timed out after %ss waiting for %s" % (timeout, what))
+            raise Failure("timed out after %ss waiting for %s%s"
+                          % (timeout, what, " (last read: %s)" % gone if gone else ""))
         time.sleep(0.02)
 
 
@@ -97,12 +159,15 @@ class LiveSession:
         self.program = None
         self.program_dir = None
         self.main_window = None
+        self.language = None
+        self.tr = None
         self._sim_file = None
         self._sim_socket = None
         self.pyatspi = None
         self.app = None
         self.focus_events = []
         self._glib = None
+        self._scale = None
 
     # ---- processes ----
 
@@ -132,8 +197,8 @@ class LiveSession:
 
     def _start_x(self):
         r, w = os.pipe()
-        # At 96 DPI Qt scales nothing, so the rectangles on the bus (in Qt's
-        # own pixels) are the screen's.
+        # At 96 DPI Qt scales nothing; a click still turns the bus's
+        # rectangles (Qt's own pixels) into the X server's.
         self._spawn("xvfb", ["Xvfb", "-displayfd", str(w), "-noreset", "-nolisten", "tcp",
                              "-screen", "0", "1600x1000x24", "-dpi", "96"], pass_fds=(w,))
         os.close(w)
@@ -214,14 +279,23 @@ class LiveSession:
         """Every byte the simulated device received."""
         return bytes.fromhex(self.sim(cmd="log", id=device)["rx"])
 
-    def start_program(self, language=2, hidvid="0x34EB"):
+    def start_program(self, language=None, hidvid="0x34EB", history=None):
+        """Starts the program in a language (zh, en or ru; by default the
+        session's, see session_language), written into config.ini the way
+        the program reads it; `history`, a list of entries, becomes its
+        history.json. self.tr then gives the texts of that language."""
+        self.language = language or session_language()
+        self.tr = Texts(self.source_dir, self.language)
         app = os.path.join(self.work, "app")
         shutil.copytree(self.app_dir, app, symlinks=True)
         for stale in ("config", "logs", "tempImage"):
             shutil.rmtree(os.path.join(app, stale), ignore_errors=True)
         os.makedirs(os.path.join(app, "config"))
         with open(os.path.join(app, "config", "config.ini"), "w") as f:
-            f.write("[HIDVID]:[%s]\n[Language]:[%d]\n" % (hidvid, language))
+            f.write("[HIDVID]:[%s]\n[Language]:[%s]\n" % (hidvid, self.language))
+        if history is not None:
+            with open(os.path.join(app, "config", "history.json"), "w") as f:
+                json.dump({"histroyList": history}, f, indent=4)
         folders = {name: os.path.join(self.work, name) for name in ("home", "runtime", "serial-links")}
         for d in folders.values():
             os.makedirs(d)
@@ -285,11 +359,15 @@ class LiveSession:
                              env=self.environment(), capture_output=True, text=True, timeout=STEP_S)
         return out.stdout.split()
 
+    def _main_window_id(self):
+        if self.main_window is None:
+            self.main_window = wait_until(lambda: (self._windows() or [None])[0], "the program's window", START_S)
+        return self.main_window
+
     def focus_window(self, popup=False):
         """Gives the program's main window, or the other window it shows
         (a popup), the X input focus."""
-        if self.main_window is None:
-            self.main_window = wait_until(lambda: (self._windows() or [None])[0], "the program's window", START_S)
+        self._main_window_id()
 
         def find():
             if not popup:
@@ -310,14 +388,80 @@ class LiveSession:
         subprocess.run(["xdotool", "type", "--delay", "80", text], env=self.environment(), check=True,
                        timeout=STEP_S)
 
-    def click(self, obj):
-        """A real click in the middle of what the object reports as its
-        rectangle on the screen."""
+    def extents(self, obj):
+        """(x, y, width, height) of the object in the bus's screen
+        coordinates."""
         box = obj.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
-        if box.width <= 0 or box.height <= 0:
-            raise Failure("%s has no area to click" % describe(obj))
-        subprocess.run(["xdotool", "mousemove", "--sync", str(box.x + box.width // 2), str(box.y + box.height // 2),
-                        "click", "1"], env=self.environment(), check=True, timeout=STEP_S)
+        return box.x, box.y, box.width, box.height
+
+    def _stillness(self, obj):
+        """A check that gives the object's rectangle once it has held still
+        for SETTLE_S (and has an area), else None: an opening group, the
+        group it closes and the scroll area around them move a row for some
+        hundred milliseconds after the press that opened it."""
+        seen = {"box": None, "since": 0.0}
+
+        def still():
+            box = self.extents(obj)
+            now = time.monotonic()
+            if box != seen["box"]:
+                seen["box"], seen["since"] = box, now
+                return None
+            return box if box[2] > 0 and box[3] > 0 and now - seen["since"] >= SETTLE_S else None
+
+        return still
+
+    def settled_extents(self, obj, what=None):
+        """The object's rectangle once it has held still."""
+        return self.wait(self._stillness(obj), "%s to stop moving" % (what or describe(obj)))
+
+    def _pixel_scale(self):
+        """X pixels per pixel of the bus (Qt gives rectangles in its own
+        device-independent pixels): the main window's width on the X server
+        over its width on the bus."""
+        if self._scale is None:
+            out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", self._main_window_id()],
+                                 env=self.environment(), capture_output=True, text=True, check=True, timeout=STEP_S)
+            width = int(dict(line.split("=", 1) for line in out.stdout.split())["WIDTH"])
+            self._scale = width / self.extents(children(self.app)[0])[2]
+        return self._scale
+
+    def click(self, obj):
+        """A real click where the object is drawn: once its rectangle has
+        held still, in the middle of the part of it that its parents show,
+        and only when the bus's own hit test finds the object (or something
+        inside it) there; the point is turned into X pixels."""
+        frame = [a for a in ancestors(obj) if a.parent is not None and role(a.parent) == "application"]
+        if not frame:
+            raise Failure("%s is in no window" % describe(obj))
+
+        still = self._stillness(obj)
+
+        def target():
+            box = still()
+            if box is None:
+                return None
+            x, y, w, h = box
+            left, top, right, bottom = x, y, x + w, y + h
+            for outer in ancestors(obj):
+                if role(outer) == "application":
+                    break
+                ox, oy, ow, oh = self.extents(outer)
+                left, top, right, bottom = max(left, ox), max(top, oy), min(right, ox + ow), min(bottom, oy + oh)
+            if right - left < 1 or bottom - top < 1:
+                return None
+            px, py = (left + right) // 2, (top + bottom) // 2
+            try:
+                hit = frame[0].queryComponent().getAccessibleAtPoint(px, py, self.pyatspi.DESKTOP_COORDS)
+                found = hit is not None and (hit.path == obj.path or any(a.path == obj.path for a in ancestors(hit)))
+            except Exception:  # nothing there, or it went while asked
+                found = False
+            return (px, py) if found else None
+
+        px, py = self.wait(target, "a point where %s is drawn and nothing covers it" % describe(obj))
+        scale = self._pixel_scale()
+        subprocess.run(["xdotool", "mousemove", "--sync", str(round(px * scale)), str(round(py * scale)), "click",
+                        "1"], env=self.environment(), check=True, timeout=STEP_S)
 
     def focus(self, obj):
         """Gives the main window the X input focus and the object the
@@ -326,20 +470,39 @@ class LiveSession:
         self.focus_window()
         if obj.getState().contains(self.pyatspi.STATE_FOCUSED):
             return
-        self.pump()
+        self.sync()
         del self.focus_events[:]
         obj.queryComponent().grabFocus()
         self.wait(lambda: any(e.path == obj.path or (e.parent is not None and e.parent.path == obj.path)
                               for e in self.focus_events), "the focus on %s" % describe(obj))
 
+    def sync(self):
+        """A call the program answers from its event loop: every event it
+        sent before has then reached this reader, and a pump hands them on.
+        (A focus change can send several events; on a loaded machine the
+        last of one key's could come after the events were cleared for the
+        next key and be taken for its answer.)"""
+        def answered():
+            try:
+                self.extents(children(self.app)[0])
+                return True
+            except Exception as error:  # the window went while asked
+                if vanished(error) or isinstance(error, IndexError):
+                    return False
+                raise
+
+        self.wait(answered, "the program to answer on the bus")
+        self.pump()
+
     def key_to_focus(self, key, what="the focus to move"):
         """Presses a key and returns the object that then holds the focus:
-        the last one a focus event named once at least one came."""
-        self.pump()
+        the last one a focus event named once at least one came and the
+        program has sent all it sent for the key."""
+        self.sync()
         del self.focus_events[:]
         self.keys(key)
         self.wait(lambda: self.focus_events, "%s after %s" % (what, key))
-        self.pump()
+        self.sync()
         return self.focus_events[-1]
 
 
@@ -379,9 +542,22 @@ def do_action(obj, name):
 
 
 def children(obj):
+    """The object's children; none of an object that has left the bus, and
+    not those that leave it while they are listed."""
     out = []
-    for i in range(obj.childCount):
-        child = obj.getChildAtIndex(i)
+    try:
+        count = obj.childCount
+    except Exception as error:
+        if not vanished(error):
+            raise
+        return out
+    for i in range(count):
+        try:
+            child = obj.getChildAtIndex(i)
+        except Exception as error:
+            if not vanished(error):
+                raise
+            continue
         if child is not None:
             out.append(child)
     return out
@@ -395,13 +571,23 @@ def descendants(obj):
         stack.extend(reversed(children(node)))
 
 
+def _holds(predicate, obj):
+    """predicate(obj), false for an object that left the bus meanwhile."""
+    try:
+        return predicate(obj)
+    except Exception as error:
+        if not vanished(error):
+            raise
+        return False
+
+
 def find_all(root, predicate):
-    return [o for o in descendants(root) if predicate(o)]
+    return [o for o in descendants(root) if _holds(predicate, o)]
 
 
 def find(root, predicate):
     for o in descendants(root):
-        if predicate(o):
+        if _holds(predicate, o):
             return o
     return None
 

@@ -1,5 +1,6 @@
 tolvane_add_test(test_windowplacement SOURCES test_windowplacement.cpp LIBS tolvane_app)
 tolvane_add_test(test_mainwindow SOURCES test_mainwindow.cpp LIBS tolvane_app)
+tolvane_add_test(test_focus_order SOURCES test_focus_order.cpp LIBS tolvane_app)
 # The driver plugin drives the program itself through its screen (see
 # session_driver/session_driver.cpp); the fake hidapi library is handed to
 # the program only, by the test that needs it.

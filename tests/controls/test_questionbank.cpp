@@ -99,6 +99,8 @@ private slots:
     void accordionThroughRelay();
     void spacerPressesAreSwallowed();
     void keyboardAnnouncesEachSubgroup();
+    void keysLandOnSubgroups_data();
+    void keysLandOnSubgroups();
     void reopeningAnnouncesRememberedSubgroup();
     void emptyGroupOpensWithoutAnnouncement();
     void listHeightFollowsFont();
@@ -223,6 +225,37 @@ void TestQuestionBank::keyboardAnnouncesEachSubgroup()
     QCOMPARE(column.clicked, (QList<QPair<QString, QString>>{pair("Alpha", "a1"), pair("Alpha", "a2"),
                                                               pair("Alpha", "a3"), pair("Alpha", "a2")}));
     QCOMPARE(group->rememberedRow(), 2);
+}
+
+void TestQuestionBank::keysLandOnSubgroups_data()
+{
+    // Rows 1 to 3 are the sub-groups, 0 and 4 the spacers.
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("lands");
+    QTest::newRow("End") << 1 << int(Qt::Key_End) << 3;
+    QTest::newRow("Home") << 3 << int(Qt::Key_Home) << 1;
+    QTest::newRow("Page Down") << 1 << int(Qt::Key_PageDown) << 3;
+    QTest::newRow("Page Up") << 3 << int(Qt::Key_PageUp) << 1;
+    QTest::newRow("Down at the last") << 3 << int(Qt::Key_Down) << 3;
+    QTest::newRow("Up at the first") << 1 << int(Qt::Key_Up) << 1;
+}
+
+void TestQuestionBank::keysLandOnSubgroups()
+{
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(int, lands);
+    Column column;
+    yvControl_QuestionBank *group = column.add("Alpha", {"a1", "a2", "a3"});
+    group->show();
+    group->headerButton()->click();
+    QListWidget *list = group->list();
+    QTRY_COMPARE(list->height(), group->listHeight()); // opened all the way
+    list->setFocus();
+    list->setCurrentRow(from);
+    QTest::keyClick(list, Qt::Key(key));
+    QCOMPARE(list->currentRow(), lands);
 }
 
 void TestQuestionBank::reopeningAnnouncesRememberedSubgroup()

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <memory>
@@ -93,6 +94,8 @@ private slots:
     void clickRouting();
     void rightSideStates();
     void namedForAssistiveTools();
+    void unitOfARecentProduct_data();
+    void unitOfARecentProduct();
     void seriesTileWidths();
     void narrowPanelOneColumn();
     void wirelessHistoryPicture();
@@ -351,6 +354,43 @@ void TestHomePage::namedForAssistiveTools()
     QCOMPARE(names, QStringList({"Heron H50", "Heron H60"}));
     m_home->slot_showHomePage();
     processDeferredDeletes();
+}
+
+void TestHomePage::unitOfARecentProduct_data()
+{
+    QTest::addColumn<QString>("portName");
+    QTest::addColumn<uint>("portType");
+    QTest::addColumn<QString>("deviceID");
+    QTest::addColumn<QString>("told"); // what the tip shows and assistive tools read
+
+    QTest::newRow("serial number, shown as text") << "/dev/hidraw3" << 3u << "H50<b>A1</b>"
+                                                  << "Serial number: H50<b>A1</b>";
+    QTest::newRow("no serial number: the node") << "/dev/hidraw4" << 3u << "" << "Port: /dev/hidraw4";
+    QTest::newRow("all zeros is none") << "/dev/hidraw5" << 1u << "00000000" << "Port: /dev/hidraw5";
+    QTest::newRow("a long one is cut") << "/dev/hidraw6" << 1u << QString(300, 'S')
+                                       << "Serial number: " + QString(128, 'S');
+    QTest::newRow("COM port: on the port line already") << "USB0" << 2u << "" << "";
+}
+
+void TestHomePage::unitOfARecentProduct()
+{
+    QFETCH(QString, portName);
+    QFETCH(uint, portType);
+    QFETCH(QString, deviceID);
+    QFETCH(QString, told);
+    yvHomePageWidget_OfflineDevice *panel = m_home->offlinePanel();
+    const int before = panel->histroyItems().size();
+    panel->slot_createHistroyItem("Heron H50", portName, 1, 0, "", portType, 0x4D85, 0x34EB, deviceID);
+    QCOMPARE(panel->histroyItems().size(), before + 1);
+    const _sHistroyButtonInfo *item = panel->histroyItems().first();
+    QCOMPARE(item->button->accessibleDescription(), told);
+    QTextDocument tip;
+    tip.setHtml(item->button->toolTip());
+    QCOMPARE(tip.toPlainText(), told);
+    // Gone again: the other tests' items stay as they were.
+    item->deleteButton->click();
+    processDeferredDeletes();
+    QCOMPARE(panel->histroyItems().size(), before);
 }
 
 void TestHomePage::seriesTileWidths()
