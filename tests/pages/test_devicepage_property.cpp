@@ -63,24 +63,6 @@ using pagetest::Rig;
 
 namespace {
 
-// Faults of the page that colleagues are mending. While a switch is on,
-// the driver leaves out the step that meets the fault (the checks stay), so
-// that a run goes on to find others.
-namespace knownfault {
-// Loading another unit's file makes its serial number a pending change.
-constexpr bool kIdentityFromFile = true;
-// A red number field keeps the value a pause stored before.
-constexpr bool kRedRowKeepsEarlierStore = true;
-// Characters outside ASCII are dropped key by key; a paste with a line end
-// is refused whole.
-constexpr bool kNonAsciiDropped = true;
-// An emptied dependent number row is stored as 0 when the selector changes.
-constexpr bool kEmptiedDependentStoresZero = true;
-// A min/max pair built while inverted shows no red row (the check that an
-// inverted pair shows a red row is left out while it is on).
-constexpr bool kRebuiltPairHidesInversion = true;
-} // namespace knownfault
-
 const char kProduct[] = "Larkspur L100";
 const char kPlatform[] = "LKA1";
 // The items that name the unit rather than configure it.
@@ -355,7 +337,6 @@ private:
     bool anyInvertedPair() const;
     // The group and sub-group of a pending inverted min/max pair, or none.
     QPair<QString, QString> invertedPairPlace() const;
-    bool dependentRowEmpty() const;
 
     // --- the checks after every step ---
     QString checkAll();
@@ -705,14 +686,13 @@ QString TestDevicePageProperty::typedChunk(yvControl_ItemConfiguration *row, QSt
     QString keys;
     bool empty = false;
     bool paste = false;
-    const bool nonAscii = !knownfault::kNonAsciiDropped;
     auto digits = [&](int n) {
         QString s;
         for (int i = 0; i < n; ++i)
             s += QChar('0' + m_dice->below(10));
         return s;
     };
-    switch (m_dice->below(nonAscii ? 10 : 7)) {
+    switch (m_dice->below(10)) {
     case 0:
     case 1: { // a value of the item, or near its range
         const uint32_t high = d.max != 0 ? d.max : d.min + 70000;
@@ -849,26 +829,10 @@ QString TestDevicePageProperty::stepType()
     const int chunks = m_dice->between(1, 3);
     QString model;
     QStringList told;
-    const bool wasChanged = it->changed;
-    bool storedHere = false;
     for (int c = 0; c < chunks; ++c) {
         told << typedChunk(row, model, c == 0);
         const bool last = c == chunks - 1;
-        const bool valid = validNumberText(model, it->defaultValue);
-        // While the fault is there, a pause on a text that is no value
-        // comes only where nothing is pending for the row.
-        const bool mayPause =
-            valid || !knownfault::kRedRowKeepsEarlierStore || (!wasChanged && !storedHere && !it->changed);
         if (last) {
-            if (!mayPause) {
-                // Ends as a value instead.
-                const uint32_t room = it->defaultValue.max != 0 ? it->defaultValue.max - it->defaultValue.min : 50;
-                const uint32_t n = it->defaultValue.min + uint32_t(m_dice->below(int(std::min<uint32_t>(room, 50)) + 1));
-                row->lineEdit()->selectAll();
-                QTest::keyClicks(row->lineEdit(), QString::number(n));
-                model = QString::number(n);
-                told << "\"" + model + "\" (over it)";
-            }
             const int end = m_dice->below(20);
             if (end == 19) {
                 // No pause: WRITE at once (the click ends the editing).
@@ -892,12 +856,11 @@ QString TestDevicePageProperty::stepType()
                 if (row->isStorePending())
                     row->slot_EditTimer();
             }
-        } else if (mayPause && m_dice->percent(70)) {
+        } else if (m_dice->percent(70)) {
             told << "pause";
             const QString failed = pause(row);
             if (!failed.isEmpty())
                 return failed;
-            storedHere = storedHere || validNumberText(model, it->defaultValue);
             const QString check = checkTypedRow(row, model, "after a pause at \"" + model + "\"");
             if (!check.isEmpty()) {
                 note("type into " + it->name + " (" + it->cmd + "): " + told.join(' '));
@@ -924,8 +887,6 @@ QString TestDevicePageProperty::stepSwitchOrChoose()
     // A selector changes what its dependent rows show.
     auto *composite = qobject_cast<yvProductScanWidget_CompositeControl *>(row->parentWidget());
     const bool selector = composite && composite->rows().first() == row;
-    if (selector && knownfault::kEmptiedDependentStoresZero && dependentRowEmpty())
-        return QString();
     if (row->pickerButton()) {
         // The character picker: the selection emptied, one or two
         // characters clicked, then saved (or, one time in five, closed).
@@ -1006,14 +967,6 @@ QPair<QString, QString> TestDevicePageProperty::invertedPairPlace() const
 bool TestDevicePageProperty::anyInvertedPair() const
 {
     return !invertedPairPlace().first.isEmpty();
-}
-
-bool TestDevicePageProperty::dependentRowEmpty() const
-{
-    for (yvControl_ItemConfiguration *row : shownRows(editor()))
-        if (row->kind() == EDIT_NUM && row->lineEdit()->text().isEmpty())
-            return true;
-    return false;
 }
 
 QString TestDevicePageProperty::stepWrite(bool unplug)
@@ -1282,8 +1235,6 @@ QString TestDevicePageProperty::stepSave()
 
 QString TestDevicePageProperty::stepLoad(bool otherUnit)
 {
-    if (otherUnit && knownfault::kIdentityFromFile)
-        return QString();
     const QStringList &files = otherUnit ? m_otherUnitFiles : m_ownFiles;
     if (files.isEmpty())
         return QString();
@@ -1628,8 +1579,6 @@ QString TestDevicePageProperty::checkRows()
     }
     // An inverted pair shows it.
     for (yvProductScanWidget_MinMaxControl *pair : shownPairs(editor())) {
-        if (knownfault::kRebuiltPairHidesInversion)
-            break;
         const _sDeviceConfigItemInfo *min = pair->rows().at(0)->item();
         const _sDeviceConfigItemInfo *max = pair->rows().at(1)->item();
         if (invertedInEffect(pair) && !isRed(pair->rows().at(0)) && !isRed(pair->rows().at(1)))
