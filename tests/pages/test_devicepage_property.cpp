@@ -89,6 +89,8 @@ const char kInvertedNotWritten[] = "Nothing was written to the device.";
 const char kWriteTimeout[] = "Writing device configuration timeout.";
 const char kChangedDuring[] = "These parameters were changed while the write ran: the device holds the value "
                               "written, and the change remains modified:";
+const char kNotWrittenDropped[] = "These parameters were not written to the device; their change was dropped while "
+                                  "the write ran:";
 const char kWriteTitle[] = "Write device configuration";
 const char kLoadRunning[] = "A configuration file is still being loaded. Write once the load has finished.";
 const char kReadTitle[] = "Read device configuration";
@@ -349,8 +351,10 @@ private:
     QString pause(yvControl_ItemConfiguration *row);
     QString typedChunk(yvControl_ItemConfiguration *row, QString &model, bool first);
     QString checkTypedRow(yvControl_ItemConfiguration *row, const QString &text, const QString &when);
+    // changedLater: items the user gave a value as the write ended, which
+    // may be changed again though the box calls them written.
     QString afterWrite(const QString &boxText, const QVector<QPair<QString, QString>> &sent,
-                       const QJsonObject &storeBefore, bool interrupted);
+                       const QJsonObject &storeBefore, bool interrupted, const QStringList &changedLater = {});
     QString pendingThroughRead(const QMap<QString, ConfigItemValue> &pendingBefore);
     QMap<QString, ConfigItemValue> pendingValues() const;
     QString readSaved(const QString &path, QJsonObject &values);
@@ -1238,7 +1242,12 @@ QString TestDevicePageProperty::stepWriteWhileChanging()
     listedCodes.sort();
     if (sentCodes != listedCodes)
         return "MODIFIED PARAMETERS listed " + listedCodes.join(',') + ", WRITE sent " + sentCodes.join(',');
-    if (!(failed = afterWrite(box, sent, storeBefore, false)).isEmpty())
+    // A value the load gives once the write is over (it was pressed while
+    // the write ran) is a change after it: the box need not name it.
+    QStringList later;
+    for (const _sDeviceConfigItemInfo *it : touched)
+        later << it->cmd;
+    if (!(failed = afterWrite(box, sent, storeBefore, false, later)).isEmpty())
         return failed;
     // What the user gave is the value in effect still.
     for (int i = 0; i < touched.size(); ++i) {
@@ -1250,7 +1259,8 @@ QString TestDevicePageProperty::stepWriteWhileChanging()
 }
 
 QString TestDevicePageProperty::afterWrite(const QString &boxText, const QVector<QPair<QString, QString>> &sent,
-                                           const QJsonObject &storeBefore, bool interrupted)
+                                           const QJsonObject &storeBefore, bool interrupted,
+                                           const QStringList &changedLater)
 {
     const QJsonObject storeAfter = store(m_unit);
     int more = 0;
@@ -1258,12 +1268,17 @@ QString TestDevicePageProperty::afterWrite(const QString &boxText, const QVector
     // Written, and changed again while the write ran: the change stays.
     int moreChanged = 0;
     const QStringList changedDuring = namesUnder(boxText, kChangedDuring, &moreChanged);
+    // Not written (the device kept another value, or the write stopped),
+    // and its change dropped meanwhile: nothing is pending for it.
+    int moreDropped = 0;
+    const QStringList dropped = namesUnder(boxText, kNotWrittenDropped, &moreDropped);
     // A write that timed out names nothing: what it sent stays changed.
     if (boxText == kWriteTimeout)
         for (const auto &element : sent)
             if (_sDeviceConfigItemInfo *it = item(element.first))
                 named << it->name;
-    if (!interrupted && !boxText.startsWith(kWritten) && named.isEmpty() && more == 0)
+    if (!interrupted && !boxText.startsWith(kWritten) && named.isEmpty() && more == 0 && dropped.isEmpty() &&
+        moreDropped == 0)
         return "the write's box names nothing and reports no success: " + boxText;
     QStringList sentCodes;
     for (const auto &element : sent)
@@ -1282,6 +1297,8 @@ QString TestDevicePageProperty::afterWrite(const QString &boxText, const QVector
                    pagetest::blockDifference(*it, it->deviceValue, now) + ")";
         if (showsNow)
             m_known.insert(code, now);
+        if (dropped.contains(it->name) || moreDropped > 0)
+            continue;
         if (named.contains(it->name)) {
             ++namedSent;
             if (!it->changed)
@@ -1293,7 +1310,7 @@ QString TestDevicePageProperty::afterWrite(const QString &boxText, const QVector
         if (!showsNow)
             return it->name + " is called written, but the device holds another value: " +
                    pagetest::blockDifference(*it, it->deviceValue, now);
-        if (changedDuring.contains(it->name) || moreChanged > 0) {
+        if (changedDuring.contains(it->name) || moreChanged > 0 || changedLater.contains(code)) {
             if (changedDuring.contains(it->name) && !it->changed)
                 return it->name + " is named as changed during the write, but is not changed";
             continue;
@@ -1539,6 +1556,10 @@ QString TestDevicePageProperty::stepReread()
         return "the port did not close";
     if (deviceChanges)
         stepDeviceChangesValues();
+    // The setting code drawn first (see settle()): a user does not click
+    // faster than zint starts.
+    if (!pagetest::waitFor([&] { return pane()->codeImage()->pendingRenders() == 0; }))
+        return "the setting code was not drawn";
     DialogAnswerer answerer;
     if (again)
         answerer.answerMessage("Yes");
