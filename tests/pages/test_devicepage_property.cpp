@@ -1721,9 +1721,16 @@ QString TestDevicePageProperty::stepUnreadHeron()
     if (QTimer *heartBeat = page()->heartBeatTimer())
         heartBeat->stop();
     QString failed;
+    // A late answer comes in before anything else is asked of the unit.
+    if (late && !pagetest::waitFor([&] {
+            return QByteArray::fromHex(
+                       m_sim.request({{"cmd", "log"}, {"id", heron.simId}}).value("tx").toString().toLatin1())
+                .contains(enginetest::stx("722431\x06"));
+        }))
+        failed = "the Heron's late answer did not come";
     const ShownDialog box = answerer.last();
     note("  box \"" + box.title + "\": " + QString(box.text).replace('\n', " | "));
-    if (box.title != kReadTitle || !box.text.startsWith(kEntryFailed))
+    if (failed.isEmpty() && (box.title != kReadTitle || !box.text.startsWith(kEntryFailed)))
         failed = "the Heron's read ended with the box \"" + box.title + "\": " + box.text;
     for (const _sDeviceConfigItemInfo *it : pagetest::allItems(tree()))
         if (failed.isEmpty() && isValueKind(*it) && it->read && !it->atDefault)
