@@ -1584,15 +1584,16 @@ QString TestDevicePageProperty::stepReread()
     }
     m_known = known;
     m_typed.clear();
-    // A box on the read names only items the device gave no value.
+    // The box on the last read names only items the device gave no value.
     for (const ShownDialog &shown : answerer.shown()) {
         note("  box \"" + shown.title + "\": " + QString(shown.text).replace('\n', " | "));
         if (failed.isEmpty() && shown.title != kReadTitle)
             failed = "the read showed the box \"" + shown.title + "\"";
-        for (const _sDeviceConfigItemInfo *it : pagetest::allItems(tree()))
-            if (failed.isEmpty() && shown.text.split('\n').contains(it->name) && !gaps.contains(it->cmd))
-                failed = "the read's box names " + it->cmd + ", which the device reported";
     }
+    for (const _sDeviceConfigItemInfo *it : pagetest::allItems(tree()))
+        if (failed.isEmpty() && answerer.count() > 0 && answerer.last().text.split('\n').contains(it->name) &&
+            !gaps.contains(it->cmd))
+            failed = "the read's box names " + it->cmd + ", which the device reported";
     if (failed.isEmpty() && answerer.count() != (gaps.isEmpty() ? 0 : again ? 2 : 1))
         failed = QString("the read showed %1 boxes").arg(answerer.count());
     if (failed.isEmpty())
