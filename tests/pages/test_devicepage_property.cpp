@@ -360,6 +360,10 @@ private:
     QString readSaved(const QString &path, QJsonObject &values);
     QString replug();
     bool ensureActive();
+    // Gives LOAD the focus, as a click does (a field being edited ends its
+    // editing), and tells whether LOAD will then ask to replace changes:
+    // whether any item is changed.
+    bool askedToReplace();
     QString settle(const QString &what);
     // The last lines of the program's logs, for a failure's report.
     QString logTail(int lines) const;
@@ -1201,10 +1205,10 @@ QString TestDevicePageProperty::stepWriteWhileChanging()
             touched << r->item();
         press(editor()->resetButton());
     } else {
-        if (!pendingValues().isEmpty())
+        if (askedToReplace())
             answerer.answerMessage("Yes"); // replace the pending edits
         answerer.answerFile(file);
-        press(editor()->loadButton());
+        editor()->loadButton()->click();
         if (!pagetest::waitFor([&] { return !editor()->isLoading(); }, 60000))
             return "the load did not end";
         for (_sDeviceConfigItemInfo *it : pagetest::allItems(tree()))
@@ -1436,13 +1440,14 @@ QString TestDevicePageProperty::stepLoad(bool otherUnit)
     std::unique_ptr<pagetest::PipeWriter> writer(writeMeanwhile ? new pagetest::PipeWriter(pipe, bytes) : nullptr);
     if (writer && !writer->created())
         return "cannot make the pipe " + pipe;
+    const bool ask = askedToReplace();
     const QMap<QString, ConfigItemValue> before = pendingValues();
     DialogAnswerer answerer;
-    if (!before.isEmpty())
+    if (ask)
         answerer.answerMessage("Yes"); // replace the pending edits
     answerer.answerFile(writer ? pipe : path);
     answerer.setAnswerAllMessages(true); // what the load tells
-    press(editor()->loadButton());
+    editor()->loadButton()->click();
     if (!pagetest::waitFor([&] { return !answerer.pending(); }))
         return "the load's dialogs were not shown";
     if (writer) {
@@ -1794,6 +1799,16 @@ QString TestDevicePageProperty::stepUnreadHeron()
     if (!page() || page()->request().id != m_unit.requestId)
         return "the unit's page is not the one shown after the Heron's closed";
     return settle("the Heron's page");
+}
+
+bool TestDevicePageProperty::askedToReplace()
+{
+    editor()->loadButton()->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    for (const _sDeviceConfigItemInfo *it : pagetest::allItems(tree()))
+        if (it->changed)
+            return true;
+    return false;
 }
 
 bool TestDevicePageProperty::ensureActive()
