@@ -390,7 +390,14 @@ private:
     yvProductScanWidget_DeviceRightTable *pane() const { return page()->changesPane(); }
     ConfigItemTree &tree() const { return page()->mainTree(); }
     _sDeviceConfigItemInfo *item(const QString &code) const { return pagetest::itemOf(tree(), code); }
-    void note(const QString &line) { m_trace << QString("%1. %2").arg(m_step + 1).arg(line); }
+    void note(const QString &line)
+    {
+        m_trace << QString("%1. %2").arg(m_step + 1).arg(line);
+        // A traced run also tells each step as it goes, so that what the
+        // program reports meanwhile (a stray box) is seen in its place.
+        if (!qEnvironmentVariableIsEmpty("TOLVANE_PROPERTY_TRACE"))
+            qInfo("%s", qPrintable(m_trace.last()));
+    }
 
     std::unique_ptr<TempAppFolder> m_folder;
     std::unique_ptr<pagetest::SlowDevice> m_slow;
