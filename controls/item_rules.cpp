@@ -145,19 +145,15 @@ Choice choose(const ConfigItemValue &defaults, const ConfigItemValue &reference,
     if (isTextList(defaults)) {
         if (entry.textValue == QLatin1String(kNoValueText))
             return Choice::NoValue;
-        if (entry.textValue == reference.selectedText)
-            return Choice::Reference;
         if (chosen)
             chosen->selectedText = entry.textValue;
-        return Choice::Changed;
+        return entry.textValue == reference.selectedText ? Choice::Reference : Choice::Changed;
     }
     if (entry.value == kNoValueNumber)
         return Choice::NoValue;
-    if (entry.value == uint32_t(reference.selected))
-        return Choice::Reference;
     if (chosen)
         chosen->selected = int32_t(entry.value);
-    return Choice::Changed;
+    return entry.value == uint32_t(reference.selected) ? Choice::Reference : Choice::Changed;
 }
 
 uint16_t charValue(const QByteArray &codes)

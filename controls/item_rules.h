@@ -97,8 +97,8 @@ enum class Choice
     Reference, // the reference value: the change is dropped
     Changed,   // a new value
 };
-// What choosing entry index means; for Changed, *chosen receives the
-// value in its `selected` or `selectedText` field.
+// What choosing entry index means; for Changed and Reference, *chosen
+// receives the value in its `selected` or `selectedText` field.
 Choice choose(const ConfigItemValue &defaults, const ConfigItemValue &reference, int index,
               ConfigItemValue *chosen);
 

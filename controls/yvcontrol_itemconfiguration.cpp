@@ -151,6 +151,9 @@ void yvControl_ItemConfiguration::_subInitItemUI()
         m_lineEdit->setValidator(m_validator);
         connect(m_lineEdit, &QLineEdit::editingFinished, this, &yvControl_ItemConfiguration::slot_editintFinished);
         connect(m_lineEdit, &QLineEdit::textChanged, this, &yvControl_ItemConfiguration::slot_textChanged);
+        // Typing, pasting, cutting or undoing in the field: its text is the
+        // user's, until the row shows its record again.
+        connect(m_lineEdit, &QLineEdit::textEdited, this, [this] { m_textGiven = true; });
         editorWidget = m_lineEdit;
         break;
     }
@@ -267,6 +270,7 @@ void yvControl_ItemConfiguration::_subRefreshItemUI()
         break;
     case EDIT_NUM: {
         const QString text = QString::number(itemrules::valueInEffect(*m_item).number);
+        m_textGiven = false;
         m_lineEdit->setText(text);
         break;
     }
@@ -274,6 +278,7 @@ void yvControl_ItemConfiguration::_subRefreshItemUI()
         const QString text = itemrules::textShown(itemrules::valueInEffect(*m_item));
         // Make room first, so showing the value never cuts it.
         m_lineEdit->setMaxLength(std::max(m_lineEdit->maxLength(), itemrules::textFieldMaxLength(text, defaults)));
+        m_textGiven = false;
         m_lineEdit->setText(text);
         slot_editintFinished();
         break;
@@ -383,7 +388,7 @@ void yvControl_ItemConfiguration::slot_SwitchStatusChanged(bool checked)
         return;
     const uint8_t value = itemrules::switchValue(checked, m_item->defaultValue);
     if (!itemrules::takesChange(*m_item, itemrules::sameSwitch(value, itemrules::valueInEffect(*m_item)),
-                                itemrules::sameSwitch(value, m_item->reference()))) {
+                                _subReferenceKnown() && itemrules::sameSwitch(value, m_item->reference()))) {
         m_item->changed = 0;
     } else {
         m_item->changed = 1;
@@ -395,6 +400,11 @@ void yvControl_ItemConfiguration::slot_SwitchStatusChanged(bool checked)
 
 // ---------------------------------------------------------------------------
 // Line edits
+
+bool yvControl_ItemConfiguration::_subReferenceKnown() const
+{
+    return !holdsNoDeviceValue(*m_item, m_readsDevice);
+}
 
 itemrules::Input yvControl_ItemConfiguration::_subInputVerdict(const QString &text) const
 {
@@ -511,18 +521,22 @@ void yvControl_ItemConfiguration::_subStoreText(const QString &text)
         return;
     }
     const ConfigItemValue &reference = m_item->reference();
+    const bool known = _subReferenceKnown();
+    // A text the user gave an item with no device value is a change, also
+    // when it is the default the row showed in its place.
+    const bool given = m_textGiven && !known;
     bool same = false;
     const ConfigItemValue &inEffect = itemrules::valueInEffect(*m_item);
     if (kind() == EDIT_NUM) {
         const uint32_t value = yvCommon_unsignedOrZero(text);
-        same = !itemrules::takesChange(*m_item, itemrules::sameNumber(value, inEffect),
-                                       itemrules::sameNumber(value, reference));
+        same = !given && !itemrules::takesChange(*m_item, itemrules::sameNumber(value, inEffect),
+                                                 known && itemrules::sameNumber(value, reference));
         if (!same)
             m_item->newValue.number = value;
     } else {
         const QByteArray bytes = itemrules::textBytes(text);
-        same = !itemrules::takesChange(*m_item, itemrules::sameText(bytes, inEffect),
-                                       itemrules::sameText(bytes, reference));
+        same = !given && !itemrules::takesChange(*m_item, itemrules::sameText(bytes, inEffect),
+                                                 known && itemrules::sameText(bytes, reference));
         if (!same)
             m_item->newValue.setText(bytes, itemrules::textByteBudget(m_item->defaultValue));
     }
@@ -541,7 +555,13 @@ void yvControl_ItemConfiguration::slot_ComboBoxChange(int index)
     if (!m_combo || !m_writable)
         return;
     ConfigItemValue chosen;
-    switch (itemrules::choose(m_item->defaultValue, m_item->reference(), index, &chosen)) {
+    itemrules::Choice choice = itemrules::choose(m_item->defaultValue, m_item->reference(), index, &chosen);
+    // An item with no device value has no value of its own to go back to:
+    // the default entry, chosen while another value is pending, is a
+    // change. (Shown again for a record with nothing pending, it is none.)
+    if (choice == itemrules::Choice::Reference && !_subReferenceKnown() && m_item->changed)
+        choice = itemrules::Choice::Changed;
+    switch (choice) {
     case itemrules::Choice::Ignored:
         return;
     case itemrules::Choice::NoValue:
@@ -600,10 +620,20 @@ void yvControl_ItemConfiguration::slot_pushButtonClicked()
 
 void yvControl_ItemConfiguration::slot_selectCharChange(QVector<char> codes)
 {
+    _subTakeCharCodes(codes, true);
+}
+
+void yvControl_ItemConfiguration::_subTakeCharCodes(const QVector<char> &codes, bool given)
+{
     if (!m_button || !m_writable)
         return;
     const uint16_t value = itemrules::charValue(codes);
-    if (itemrules::sameCharCode(value, m_item->reference())) {
+    // Characters the user picked for an item with no device value are a
+    // change, also when they are the default the row showed in its place.
+    const bool known = _subReferenceKnown();
+    if (!(given && !known) &&
+        !itemrules::takesChange(*m_item, itemrules::sameCharCode(value, itemrules::valueInEffect(*m_item)),
+                                known && itemrules::sameCharCode(value, m_item->reference()))) {
         m_item->changed = 0;
         m_button->setStyleSheet(QString::fromLatin1(controlstyle::kPickerButtonBase));
     } else {
@@ -687,6 +717,7 @@ void yvControl_ItemConfiguration::setEditText(const QString &text)
                                          : std::max(kNumberFieldLength, text.size());
     if (room > m_lineEdit->maxLength())
         m_lineEdit->setMaxLength(room);
+    m_textGiven = false;
     m_lineEdit->setText(text);
     slot_editintFinished();
 }
@@ -764,7 +795,7 @@ void yvControl_ItemConfiguration::setSelectCharValue(int value)
     if (!m_button || !m_writable)
         return;
     const QByteArray codes = itemrules::charCodes(kind(), uint32_t(value));
-    slot_selectCharChange(QVector<char>(codes.constBegin(), codes.constEnd()));
+    _subTakeCharCodes(QVector<char>(codes.constBegin(), codes.constEnd()), false);
 }
 
 void yvControl_ItemConfiguration::setNotWritable()

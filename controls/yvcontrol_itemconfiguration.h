@@ -105,6 +105,12 @@ public:
     // on. A pending change the record holds is left to the caller.
     void setNotWritable();
     bool isWritable() const { return m_writable; }
+    // The row belongs to a page that reads its device. An item the device
+    // never reported (holdsNoDeviceValue) then has no value of its own to
+    // go back to: the description's default only stands in for it, so any
+    // value the user gives it (its default included) is a change.
+    void setReadsDevice(bool readsDevice) { m_readsDevice = readsDevice; }
+    bool readsDevice() const { return m_readsDevice; }
     // The (untranslated) hint of a row that cannot be written.
     static constexpr const char *kNotWritableText = "Read only: cannot be written to the device";
 
@@ -168,6 +174,12 @@ private:
     itemrules::Input _subInputVerdict(const QString &text) const;
     QString _subOwnLineStyle(itemrules::Input verdict) const;
     bool _subCheckInput(const QString &text);
+    // Whether the item's reference value is one the user's value can go
+    // back to (not so for an item that holds no device value).
+    bool _subReferenceKnown() const;
+    // Takes picked characters: from the user's picker (given), or a value
+    // a composite shows again.
+    void _subTakeCharCodes(const QVector<char> &codes, bool given);
     // The text is no valid value: a pending change goes (the record shows
     // its reference value again), the text stays, red.
     void _subDropUnsentValue();
@@ -190,6 +202,10 @@ private:
     QString m_normalStyle;
     bool m_editPending = false;
     bool m_writable = true;
+    bool m_readsDevice = false;
+    // The field's text was typed (or pasted) by the user since the row last
+    // showed its record.
+    bool m_textGiven = false;
     // Re-entrancy of a store: a receiver of signal_changeConfig() that makes
     // this row store again gets its text stored right after the running
     // store, in order, instead of a deadlock or a lost value.

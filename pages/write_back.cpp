@@ -65,6 +65,16 @@ void commitSent(_sDeviceConfigItemInfo *item, int protocolKind, const ConfigItem
     restorePending(item, pending, sent);
 }
 
+void commitSwitch(_sDeviceConfigItemInfo *item, uint8_t on)
+{
+    item->deviceValue.on = on;
+    item->atDefault = 0;
+    if (item->changed)
+        item->changed = readplan::newValueDiffers(*item) ? 1 : 0;
+    else
+        dropPendingChange(*item);
+}
+
 bool deviceHolds(const _sDeviceConfigItemInfo &item, const ConfigItemValue &sent)
 {
     return tablerows::sameValue(item, item.deviceValue, sent);

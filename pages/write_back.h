@@ -43,6 +43,13 @@ void restorePending(_sDeviceConfigItemInfo *item, const Pending &pending, const 
 // kind and protocol), and the value in effect is kept (restorePending).
 void commitSent(_sDeviceConfigItemInfo *item, int protocolKind, const ConfigItemValue &sent);
 
+// A command made for another item set this switch to `on` (the OCR
+// command sets the OCR switch): that becomes its device value. A change of
+// the switch pending now -- given while the write ran, e.g. by a loaded
+// file -- stays pending while it differs from `on`; without one, the
+// switch simply holds what the device keeps.
+void commitSwitch(_sDeviceConfigItemInfo *item, uint8_t on);
+
 // Whether the item's device block holds `sent` (the value of its kind).
 bool deviceHolds(const _sDeviceConfigItemInfo &item, const ConfigItemValue &sent);
 

@@ -6,6 +6,7 @@
 #include "device/checksum.h"
 #include "device/protocol_kind.h"
 #include "device/stx_reply.h"
+#include "pages/write_back.h"
 
 #include <QSet>
 #include <QStringList>
@@ -188,9 +189,7 @@ _sDeviceConfigItemInfo *commitWrittenOcrSwitch(const QVector<ItemSet> &sets, con
                     continue;
                 for (_sDeviceConfigItemInfo *item : subgroup->items) {
                     if (item && item->kind == RADIO && item->cmd.toLatin1() == code) {
-                        item->deviceValue.on = value;
-                        item->atDefault = 0;
-                        item->changed = 0;
+                        writeback::commitSwitch(item, value);
                         return item;
                     }
                 }

@@ -77,10 +77,11 @@ void writeBack(_sDeviceConfigItemInfo *item, int protocolKind);
 // The OCR command (a CUSTOMTWO item's "^3^3999991" + code + "0" or "1" +
 // ";") also sets the OCR switch, an item of the same sub-group (hidden
 // where the OCR page shows the switch itself). Once the command was
-// acknowledged, the value it carried becomes that item's device value and
-// its changed flag is cleared, so the page, the next setting code and a
-// saved file show what the device now keeps. Returns that item, or null
-// when the command names no RADIO item of the sub-group or carries no 0/1.
+// acknowledged, the value it carried becomes that item's device value
+// (writeback::commitSwitch), so the page, the next setting code and a
+// saved file show what the device now keeps; a change of the switch made
+// while the write ran stays pending. Returns that item, or null when the
+// command names no RADIO item of the sub-group or carries no 0/1.
 _sDeviceConfigItemInfo *commitWrittenOcrSwitch(const QVector<ItemSet> &sets, const _sDeviceConfigItemInfo &ocr);
 
 // Whether the step is an OCR item's enable command (the first of the two

@@ -101,17 +101,21 @@ template <typename F> void forEachItem(const QVector<_sConfigSetInfo> &sets, F f
     }
 }
 
-// The rows of a control (a row, or the rows of a composite) whose value no
-// command and no setting code of the set's protocol carries take no edit
-// and say so: an edit could never reach the device.
-void markUnwritableRows(QWidget *control, int protocolKind)
+// The rows of a control (a row, or the rows of a composite): on a page
+// that reads its device, an item the device never reported takes any value
+// the user gives it as a change; a row whose value no command and no
+// setting code of the set's protocol carries takes no edit and says so (an
+// edit could never reach the device).
+void prepareRows(QWidget *control, int protocolKind, bool readsDevice)
 {
     QList<yvControl_ItemConfiguration *> rows = control->findChildren<yvControl_ItemConfiguration *>();
     if (auto *row = qobject_cast<yvControl_ItemConfiguration *>(control))
         rows.prepend(row);
-    for (yvControl_ItemConfiguration *row : rows)
+    for (yvControl_ItemConfiguration *row : rows) {
+        row->setReadsDevice(readsDevice);
         if (row->item() && !carriesValue(ValueForm::Command, protocolKind, *row->item()))
             row->setNotWritable();
+    }
 }
 
 } // namespace
@@ -407,7 +411,7 @@ void yvProductScanWidget_DeviceMidConfigs::_subBuildSubGroup(const QString &cate
         }
         }
         if (widget) {
-            markUnwritableRows(widget, set->protocolKind);
+            prepareRows(widget, set->protocolKind, m_live);
             _subWireComposite(widget);
             _subAddControl(widget);
         }

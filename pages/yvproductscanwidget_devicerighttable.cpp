@@ -452,6 +452,13 @@ void yvProductScanWidget_DeviceRightTable::_subCloseWrite(WriteEnd end, const _s
             (item->changed ? unwritten : unwrittenDropped) << item;
         }
     }
+    // An item another item's command set (the OCR switch) and changed
+    // meanwhile is named with them.
+    for (const _sDeviceConfigItemInfo *item : qAsConst(m_written))
+        if (item->changed && !changedDuring.contains(item) &&
+            std::none_of(m_changedItems.cbegin(), m_changedItems.cend(),
+                         [item](const KindedConfigItem &k) { return k.item == item; }))
+            changedDuring << item;
     const bool allWritten = unwritten.isEmpty() && unwrittenDropped.isEmpty();
     QVector<const _sDeviceConfigItemInfo *> notSent =
         end == WriteEnd::Finished ? QVector<const _sDeviceConfigItemInfo *>()

@@ -18,7 +18,17 @@
 // and on (a re-read), restore the factory configuration. Devices: change
 // their own values, refuse a write, keep a value of their own for a write
 // (the "{YV:" form tells it), answer writes in another order, go away in the
-// middle of a write and come back.
+// middle of a write and come back, leave items out of a read's answer or
+// answer them with a value not of their kind, answer a write late while the
+// user types, presses RESET or loads a file, and refuse WRITE while a file
+// still loads. A second product's unit (an STX/ETX scanner) now and then
+// does not answer, or answers late, the query that enters programming mode:
+// its page reads nothing.
+//
+// Beside the above, held after every step: no row, table or saved file
+// presents a value the device never reported as the device's ("Not read");
+// a change made while a write ran is still pending after it; an inverted
+// min/max pair shows a red row.
 //
 // The run's seed and step count: --seed N --steps M on the command line, or
 // TOLVANE_PROPERTY_SEED / TOLVANE_PROPERTY_STEPS; CI runs the defaults. A
@@ -33,12 +43,14 @@
 #include "controls/yvcontrol_switchbutton.h"
 #include "controls/yvcontrol_wxpandtablewidget.h"
 #include "controls/yvproductscanwidget_composites.h"
+#include "customize/yvproductscanwidget_customizetwo.h"
 #include "devicepage_rig.h"
 #include "dialoganswerer.h"
 #include "pages/read_plan.h"
 #include "pages/yvproductscanwidget_devicelefttitle.h"
 #include "pages/yvproductscanwidget_devicerighttable.h"
 #include "pagetest.h"
+#include "pipe_writer.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -63,24 +75,6 @@ using pagetest::Rig;
 
 namespace {
 
-// Faults of the page that colleagues are mending. While a switch is on,
-// the driver leaves out the step that meets the fault (the checks stay), so
-// that a run goes on to find others.
-namespace knownfault {
-// Loading another unit's file makes its serial number a pending change.
-constexpr bool kIdentityFromFile = true;
-// A red number field keeps the value a pause stored before.
-constexpr bool kRedRowKeepsEarlierStore = true;
-// Characters outside ASCII are dropped key by key; a paste with a line end
-// is refused whole.
-constexpr bool kNonAsciiDropped = true;
-// An emptied dependent number row is stored as 0 when the selector changes.
-constexpr bool kEmptiedDependentStoresZero = true;
-// A min/max pair built while inverted shows no red row (the check that an
-// inverted pair shows a red row is left out while it is on).
-constexpr bool kRebuiltPairHidesInversion = true;
-} // namespace knownfault
-
 const char kProduct[] = "Larkspur L100";
 const char kPlatform[] = "LKA1";
 // The items that name the unit rather than configure it.
@@ -93,6 +87,19 @@ const char kNotSent[] = "These parameters were not sent:";
 const char kInterrupted[] = "The device was disconnected and the write was interrupted.";
 const char kInvertedNotWritten[] = "Nothing was written to the device.";
 const char kWriteTimeout[] = "Writing device configuration timeout.";
+const char kChangedDuring[] = "These parameters were changed while the write ran: the device holds the value "
+                              "written, and the change remains modified:";
+const char kNotWrittenDropped[] = "These parameters were not written to the device; their change was dropped while "
+                                  "the write ran:";
+const char kWriteTitle[] = "Write device configuration";
+const char kLoadRunning[] = "A configuration file is still being loaded. Write once the load has finished.";
+const char kReadTitle[] = "Read device configuration";
+const char kEntryFailed[] = "The device did not enter programming mode, so its configuration was not read.";
+const char kNotRead[] = "Not read";
+// How late the device answers a write's first command while the user
+// changes things: well within the engine's reply time-out (300 ms, four
+// times as long here).
+constexpr int kWriteAnswerDelayMs = 500;
 // Later than the write's watchdog (1 s, four times as long here) after the
 // engine's reply time-out (300 ms, the same): the write has given up.
 constexpr int kLateAnswerMs = 10000;
@@ -330,9 +337,11 @@ private:
     QString stepSwitchOrChoose();
     QString stepReset();
     QString stepWrite(bool unplug);
+    QString stepWriteWhileChanging();
     QString stepSave();
     QString stepLoad(bool otherUnit);
     QString stepReread();
+    QString stepUnreadHeron();
     QString stepDeviceChangesValues();
     QString stepClamp();
     QString stepSpecialSet();
@@ -342,20 +351,25 @@ private:
     QString pause(yvControl_ItemConfiguration *row);
     QString typedChunk(yvControl_ItemConfiguration *row, QString &model, bool first);
     QString checkTypedRow(yvControl_ItemConfiguration *row, const QString &text, const QString &when);
+    // changedLater: items the user gave a value as the write ended, which
+    // may be changed again though the box calls them written.
     QString afterWrite(const QString &boxText, const QVector<QPair<QString, QString>> &sent,
-                       const QJsonObject &storeBefore, bool interrupted);
+                       const QJsonObject &storeBefore, bool interrupted, const QStringList &changedLater = {});
     QString pendingThroughRead(const QMap<QString, ConfigItemValue> &pendingBefore);
     QMap<QString, ConfigItemValue> pendingValues() const;
     QString readSaved(const QString &path, QJsonObject &values);
     QString replug();
     bool ensureActive();
+    // Gives LOAD the focus, as a click does (a field being edited ends its
+    // editing), and tells whether LOAD will then ask to replace changes:
+    // whether any item is changed.
+    bool askedToReplace();
     QString settle(const QString &what);
     // The last lines of the program's logs, for a failure's report.
     QString logTail(int lines) const;
     bool anyInvertedPair() const;
     // The group and sub-group of a pending inverted min/max pair, or none.
     QPair<QString, QString> invertedPairPlace() const;
-    bool dependentRowEmpty() const;
 
     // --- the checks after every step ---
     QString checkAll();
@@ -365,13 +379,25 @@ private:
     QString checkModifiedTable();
     QString checkRows();
     QString checkSettingCode();
+    QString checkNotRead();
+
+    // An item the device never reported to the page: what it last told
+    // the page holds nothing for it.
+    bool unread(const _sDeviceConfigItemInfo &it) const { return !m_known.contains(it.cmd); }
 
     yvProductWidget_ProductScanDevice *page() const { return m_rig->page(); }
     yvProductScanWidget_DeviceMidConfigs *editor() const { return page()->editorPane(); }
     yvProductScanWidget_DeviceRightTable *pane() const { return page()->changesPane(); }
     ConfigItemTree &tree() const { return page()->mainTree(); }
     _sDeviceConfigItemInfo *item(const QString &code) const { return pagetest::itemOf(tree(), code); }
-    void note(const QString &line) { m_trace << QString("%1. %2").arg(m_step + 1).arg(line); }
+    void note(const QString &line)
+    {
+        m_trace << QString("%1. %2").arg(m_step + 1).arg(line);
+        // A traced run also tells each step as it goes, so that what the
+        // program reports meanwhile (a stray box) is seen in its place.
+        if (!qEnvironmentVariableIsEmpty("TOLVANE_PROPERTY_TRACE"))
+            qInfo("%s", qPrintable(m_trace.last()));
+    }
 
     std::unique_ptr<TempAppFolder> m_folder;
     std::unique_ptr<pagetest::SlowDevice> m_slow;
@@ -612,6 +638,8 @@ QString TestDevicePageProperty::runStep()
         {4, &TestDevicePageProperty::stepClamp},
         {2, nullptr}, // unplug during a write
         {3, &TestDevicePageProperty::stepSpecialSet},
+        {5, &TestDevicePageProperty::stepWriteWhileChanging},
+        {1, &TestDevicePageProperty::stepUnreadHeron},
     };
     int total = 0;
     for (const Kind &k : kinds)
@@ -705,14 +733,13 @@ QString TestDevicePageProperty::typedChunk(yvControl_ItemConfiguration *row, QSt
     QString keys;
     bool empty = false;
     bool paste = false;
-    const bool nonAscii = !knownfault::kNonAsciiDropped;
     auto digits = [&](int n) {
         QString s;
         for (int i = 0; i < n; ++i)
             s += QChar('0' + m_dice->below(10));
         return s;
     };
-    switch (m_dice->below(nonAscii ? 10 : 7)) {
+    switch (m_dice->below(10)) {
     case 0:
     case 1: { // a value of the item, or near its range
         const uint32_t high = d.max != 0 ? d.max : d.min + 70000;
@@ -797,7 +824,9 @@ QString TestDevicePageProperty::checkTypedRow(yvControl_ItemConfiguration *row, 
         const uint32_t inEffect = it->changed ? it->newValue.number : it->deviceValue.number;
         if (inEffect != n)
             return when + ": \"" + text + "\" is a value, but " + QString::number(inEffect) + " is in effect";
-        if (bool(it->changed) != (n != it->deviceValue.number))
+        // Typed for an item not read, any value is a change: the device's
+        // own value is not known, whatever the default says.
+        if (bool(it->changed) != (unread(*it) || n != it->deviceValue.number))
             return when + ": changed flag " + QString::number(it->changed) + " for " + text + ", device value " +
                    QString::number(it->deviceValue.number);
     } else if (!isRed(row)) {
@@ -849,26 +878,10 @@ QString TestDevicePageProperty::stepType()
     const int chunks = m_dice->between(1, 3);
     QString model;
     QStringList told;
-    const bool wasChanged = it->changed;
-    bool storedHere = false;
     for (int c = 0; c < chunks; ++c) {
         told << typedChunk(row, model, c == 0);
         const bool last = c == chunks - 1;
-        const bool valid = validNumberText(model, it->defaultValue);
-        // While the fault is there, a pause on a text that is no value
-        // comes only where nothing is pending for the row.
-        const bool mayPause =
-            valid || !knownfault::kRedRowKeepsEarlierStore || (!wasChanged && !storedHere && !it->changed);
         if (last) {
-            if (!mayPause) {
-                // Ends as a value instead.
-                const uint32_t room = it->defaultValue.max != 0 ? it->defaultValue.max - it->defaultValue.min : 50;
-                const uint32_t n = it->defaultValue.min + uint32_t(m_dice->below(int(std::min<uint32_t>(room, 50)) + 1));
-                row->lineEdit()->selectAll();
-                QTest::keyClicks(row->lineEdit(), QString::number(n));
-                model = QString::number(n);
-                told << "\"" + model + "\" (over it)";
-            }
             const int end = m_dice->below(20);
             if (end == 19) {
                 // No pause: WRITE at once (the click ends the editing).
@@ -892,12 +905,11 @@ QString TestDevicePageProperty::stepType()
                 if (row->isStorePending())
                     row->slot_EditTimer();
             }
-        } else if (mayPause && m_dice->percent(70)) {
+        } else if (m_dice->percent(70)) {
             told << "pause";
             const QString failed = pause(row);
             if (!failed.isEmpty())
                 return failed;
-            storedHere = storedHere || validNumberText(model, it->defaultValue);
             const QString check = checkTypedRow(row, model, "after a pause at \"" + model + "\"");
             if (!check.isEmpty()) {
                 note("type into " + it->name + " (" + it->cmd + "): " + told.join(' '));
@@ -924,8 +936,6 @@ QString TestDevicePageProperty::stepSwitchOrChoose()
     // A selector changes what its dependent rows show.
     auto *composite = qobject_cast<yvProductScanWidget_CompositeControl *>(row->parentWidget());
     const bool selector = composite && composite->rows().first() == row;
-    if (selector && knownfault::kEmptiedDependentStoresZero && dependentRowEmpty())
-        return QString();
     if (row->pickerButton()) {
         // The character picker: the selection emptied, one or two
         // characters clicked, then saved (or, one time in five, closed).
@@ -1006,14 +1016,6 @@ QPair<QString, QString> TestDevicePageProperty::invertedPairPlace() const
 bool TestDevicePageProperty::anyInvertedPair() const
 {
     return !invertedPairPlace().first.isEmpty();
-}
-
-bool TestDevicePageProperty::dependentRowEmpty() const
-{
-    for (yvControl_ItemConfiguration *row : shownRows(editor()))
-        if (row->kind() == EDIT_NUM && row->lineEdit()->text().isEmpty())
-            return true;
-    return false;
 }
 
 QString TestDevicePageProperty::stepWrite(bool unplug)
@@ -1148,18 +1150,146 @@ QString TestDevicePageProperty::stepWrite(bool unplug)
     return failed;
 }
 
+// WRITE, and while the device answers its first command late the user
+// types a value, presses RESET or loads a file. The device and the page
+// then hold what the commands carried; what the user gave meanwhile is the
+// value in effect after the write, pending where the device holds another.
+QString TestDevicePageProperty::stepWriteWhileChanging()
+{
+    const QMap<QString, ConfigItemValue> pending = pendingValues();
+    if (pending.isEmpty() || anyInvertedPair())
+        return stepWrite(false);
+    const QStringList files = m_otherUnitFiles + m_ownFiles;
+    enum Action { Type, Reset, Load };
+    const Action action = Action(m_dice->below(files.isEmpty() ? 2 : 3));
+    yvControl_ItemConfiguration *row = nullptr;
+    uint32_t typed = 0;
+    if (action == Type) {
+        QVector<yvControl_ItemConfiguration *> rows;
+        for (yvControl_ItemConfiguration *r : shownRows(editor()))
+            if (r->kind() == EDIT_NUM && r->isVisibleTo(editor()) && r->isWritable())
+                rows << r;
+        if (rows.isEmpty())
+            return stepWrite(false);
+        row = m_dice->pick(rows);
+        const ConfigItemValue &d = row->item()->defaultValue;
+        const uint32_t span = std::min<uint32_t>(d.max > d.min ? d.max - d.min : 50, 50);
+        typed = m_dice->percent(30) ? d.number : d.min + uint32_t(m_dice->below(int(span) + 1));
+    }
+    const QString file = action == Load ? m_dice->pick(files) : QString();
+    const bool reversed = m_dice->percent(50);
+    m_sim.setOptions(m_unit.simId, {{"answer_order", reversed ? "reversed" : "asked"}});
+    m_sim.fault(m_unit.simId, {{"kind", "delay"}, {"delay_ms", kWriteAnswerDelayMs}, {"phase", "text:*"}});
+    const QString what = action == Type   ? QString("types %1 into %2 (%3)").arg(typed).arg(row->item()->name, row->item()->cmd)
+                         : action == Reset ? "presses RESET on " + editor()->currentCategory() + "/" + editor()->currentItem()
+                                           : "loads " + QFileInfo(file).fileName();
+    note(QString("WRITE (answers %1, the first late), and meanwhile the user %2")
+             .arg(reversed ? "reversed" : "in order", what));
+    QString failed = settle("before WRITE");
+    if (!failed.isEmpty())
+        return failed;
+    QJsonObject fileValues;
+    if (action == Load && !(failed = readSaved(file, fileValues)).isEmpty())
+        return failed;
+    const QVector<TableRow> listed = tableRows(pane()->modifiedTable());
+    const QJsonObject storeBefore = store(m_unit);
+    m_sim.clearLog(m_unit.simId);
+    DialogAnswerer answerer;
+    answerer.setAnswerAllMessages(true);
+    press(pane()->writeButton());
+    if (!pagetest::waitFor([&] { return !m_sim.phases(m_unit.simId).filter("text:").isEmpty(); }))
+        return "WRITE sent nothing";
+    // The items whose value the user gives now.
+    QVector<_sDeviceConfigItemInfo *> touched;
+    if (action == Type) {
+        row->lineEdit()->setFocus(Qt::MouseFocusReason);
+        row->lineEdit()->selectAll();
+        QTest::keyClicks(row->lineEdit(), QString::number(typed));
+        QTest::keyClick(row->lineEdit(), Qt::Key_Return);
+        touched << row->item();
+    } else if (action == Reset) {
+        for (yvControl_ItemConfiguration *r : shownRows(editor()))
+            touched << r->item();
+        press(editor()->resetButton());
+    } else {
+        if (askedToReplace())
+            answerer.answerMessage("Yes"); // replace the pending edits
+        answerer.answerFile(file);
+        editor()->loadButton()->click();
+        if (!pagetest::waitFor([&] { return !editor()->isLoading(); }, 60000))
+            return "the load did not end";
+        for (_sDeviceConfigItemInfo *it : pagetest::allItems(tree()))
+            if (isValueKind(*it) && fileValues.contains(it->cmd) && !kIdentityCodes.contains(it->cmd))
+                touched << it;
+    }
+    const bool during = pane()->isBusy();
+    note(during ? "  (the change was made while the write ran)" : "  (the write had ended before the change)");
+    QVector<ConfigItemValue> given;
+    for (const _sDeviceConfigItemInfo *it : touched)
+        given << itemrules::valueInEffect(*it);
+    if (!pagetest::waitFor([&] { return !pane()->isBusy() && !editor()->isLoading(); }))
+        return "the write did not end";
+    m_sim.request({{"cmd", "clear_faults"}, {"id", m_unit.simId}});
+    if (!(failed = settle("WRITE")).isEmpty())
+        return failed;
+    m_typed.clear();
+    QString box;
+    for (const ShownDialog &shown : answerer.shown()) {
+        if (shown.kind != "message")
+            continue;
+        note("  box \"" + shown.title + "\": " + QString(shown.text).replace('\n', " | "));
+        if (shown.title == kWriteTitle)
+            box = shown.text;
+    }
+    if (box.isEmpty())
+        return "WRITE ended with no box";
+    const QVector<QPair<QString, QString>> sent = writtenElements(m_sim.received(m_unit.simId));
+    QStringList sentCodes, listedCodes;
+    for (const auto &element : sent)
+        sentCodes << element.first;
+    for (const TableRow &r : listed)
+        listedCodes << r.code;
+    sentCodes.sort();
+    listedCodes.sort();
+    if (sentCodes != listedCodes)
+        return "MODIFIED PARAMETERS listed " + listedCodes.join(',') + ", WRITE sent " + sentCodes.join(',');
+    // A value the load gives once the write is over (it was pressed while
+    // the write ran) is a change after it: the box need not name it.
+    QStringList later;
+    for (const _sDeviceConfigItemInfo *it : touched)
+        later << it->cmd;
+    if (!(failed = afterWrite(box, sent, storeBefore, false, later)).isEmpty())
+        return failed;
+    // What the user gave is the value in effect still.
+    for (int i = 0; i < touched.size(); ++i) {
+        const _sDeviceConfigItemInfo *it = touched.at(i);
+        if (!pagetest::sameValue(*it, itemrules::valueInEffect(*it), given.at(i)))
+            return it->cmd + QString(" lost the value given %1 the write").arg(during ? "during" : "after");
+    }
+    return QString();
+}
+
 QString TestDevicePageProperty::afterWrite(const QString &boxText, const QVector<QPair<QString, QString>> &sent,
-                                           const QJsonObject &storeBefore, bool interrupted)
+                                           const QJsonObject &storeBefore, bool interrupted,
+                                           const QStringList &changedLater)
 {
     const QJsonObject storeAfter = store(m_unit);
     int more = 0;
     QStringList named = namesUnder(boxText, kNotWritten, &more) + namesUnder(boxText, kNotSent, &more);
+    // Written, and changed again while the write ran: the change stays.
+    int moreChanged = 0;
+    const QStringList changedDuring = namesUnder(boxText, kChangedDuring, &moreChanged);
+    // Not written (the device kept another value, or the write stopped),
+    // and its change dropped meanwhile: nothing is pending for it.
+    int moreDropped = 0;
+    const QStringList dropped = namesUnder(boxText, kNotWrittenDropped, &moreDropped);
     // A write that timed out names nothing: what it sent stays changed.
     if (boxText == kWriteTimeout)
         for (const auto &element : sent)
             if (_sDeviceConfigItemInfo *it = item(element.first))
                 named << it->name;
-    if (!interrupted && !boxText.startsWith(kWritten) && named.isEmpty() && more == 0)
+    if (!interrupted && !boxText.startsWith(kWritten) && named.isEmpty() && more == 0 && dropped.isEmpty() &&
+        moreDropped == 0)
         return "the write's box names nothing and reports no success: " + boxText;
     QStringList sentCodes;
     for (const auto &element : sent)
@@ -1178,6 +1308,8 @@ QString TestDevicePageProperty::afterWrite(const QString &boxText, const QVector
                    pagetest::blockDifference(*it, it->deviceValue, now) + ")";
         if (showsNow)
             m_known.insert(code, now);
+        if (dropped.contains(it->name) || moreDropped > 0)
+            continue;
         if (named.contains(it->name)) {
             ++namedSent;
             if (!it->changed)
@@ -1186,6 +1318,14 @@ QString TestDevicePageProperty::afterWrite(const QString &boxText, const QVector
         }
         if (more > 0)
             continue; // the box summed up the rest
+        if (!showsNow)
+            return it->name + " is called written, but the device holds another value: " +
+                   pagetest::blockDifference(*it, it->deviceValue, now);
+        if (changedDuring.contains(it->name) || moreChanged > 0 || changedLater.contains(code)) {
+            if (changedDuring.contains(it->name) && !it->changed)
+                return it->name + " is named as changed during the write, but is not changed";
+            continue;
+        }
         // Called written: the device keeps what was sent, the page shows it
         // as the device's and nothing is pending.
         if (it->changed)
@@ -1264,10 +1404,16 @@ QString TestDevicePageProperty::stepSave()
     failed = readSaved(path, values);
     if (!failed.isEmpty())
         return failed;
-    // Every value item of the page is in the file with the device's value.
+    // Every value item of the page is in the file with the device's value;
+    // an item the device never reported is not.
     for (const _sDeviceConfigItemInfo *it : pagetest::allItems(tree())) {
         if (!isValueKind(*it))
             continue;
+        if (unread(*it)) {
+            if (values.contains(it->cmd))
+                return "the saved file holds " + it->cmd + ", which the device never reported";
+            continue;
+        }
         if (!values.contains(it->cmd))
             return "the saved file lacks " + it->cmd;
         if (values.value(it->cmd) != m_known.value(it->cmd))
@@ -1282,26 +1428,50 @@ QString TestDevicePageProperty::stepSave()
 
 QString TestDevicePageProperty::stepLoad(bool otherUnit)
 {
-    if (otherUnit && knownfault::kIdentityFromFile)
-        return QString();
     const QStringList &files = otherUnit ? m_otherUnitFiles : m_ownFiles;
     if (files.isEmpty())
         return QString();
     const QString path = m_dice->pick(files);
-    note("load " + QFileInfo(path).fileName());
+    // Now and then the file is read slowly (a pipe filled once the user
+    // has pressed WRITE meanwhile): WRITE sends nothing and says why.
+    const bool writeMeanwhile = m_dice->percent(25);
+    note("load " + QFileInfo(path).fileName() + (writeMeanwhile ? ", slowly, and WRITE while it loads" : ""));
     QJsonObject fileValues;
     QString failed = readSaved(path, fileValues);
     if (!failed.isEmpty())
         return failed;
+    const QByteArray bytes = writeMeanwhile ? testsupport::readFile(path) : QByteArray();
+    if (writeMeanwhile && bytes.isEmpty())
+        return "cannot read " + path;
+    const QString pipe = m_folder->home() + QString("/slow_%1.json").arg(m_step);
+    std::unique_ptr<pagetest::PipeWriter> writer(writeMeanwhile ? new pagetest::PipeWriter(pipe, bytes) : nullptr);
+    if (writer && !writer->created())
+        return "cannot make the pipe " + pipe;
+    const bool ask = askedToReplace();
     const QMap<QString, ConfigItemValue> before = pendingValues();
     DialogAnswerer answerer;
-    if (!before.isEmpty())
+    if (ask)
         answerer.answerMessage("Yes"); // replace the pending edits
-    answerer.answerFile(path);
+    answerer.answerFile(writer ? pipe : path);
     answerer.setAnswerAllMessages(true); // what the load tells
-    press(editor()->loadButton());
+    editor()->loadButton()->click();
     if (!pagetest::waitFor([&] { return !answerer.pending(); }))
         return "the load's dialogs were not shown";
+    if (writer) {
+        if (!editor()->isLoading())
+            return "the load of a file not yet read is over";
+        m_sim.clearLog(m_unit.simId);
+        const int boxes = answerer.count();
+        press(pane()->writeButton());
+        if (!pagetest::waitFor([&] { return answerer.count() > boxes && !pane()->isBusy(); }))
+            return "WRITE during the load showed no box";
+        const QString box = answerer.last().text;
+        if (box != kLoadRunning || !editor()->isLoading())
+            return "WRITE during the load said: " + box;
+        if (!writtenElements(m_sim.received(m_unit.simId)).isEmpty())
+            return "WRITE during the load sent " + QString::fromLatin1(m_sim.received(m_unit.simId));
+        writer->go();
+    }
     // The file is read on a worker; its values are taken when it is done.
     if (!pagetest::waitFor([&] { return !editor()->isLoading(); }, 60000))
         return "the load did not end";
@@ -1325,7 +1495,8 @@ QString TestDevicePageProperty::stepLoad(bool otherUnit)
             continue;
         }
         const QJsonObject inFile = fileValues.value(it->cmd).toObject();
-        const bool differs = !pagetest::blockDifference(*it, it->deviceValue, inFile).isEmpty();
+        // Any file value of an item not read is pending.
+        const bool differs = unread(*it) || !pagetest::blockDifference(*it, it->deviceValue, inFile).isEmpty();
         if (bool(it->changed) != differs)
             return it->cmd + QString(" is %1 after loading a file whose value %2 the device's")
                                  .arg(it->changed ? "changed" : "not changed", differs ? "differs from" : "equals");
@@ -1341,7 +1512,8 @@ QString TestDevicePageProperty::pendingThroughRead(const QMap<QString, ConfigIte
     // An edit not yet written stays while it differs from what was read.
     for (auto it = pendingBefore.begin(); it != pendingBefore.end(); ++it) {
         _sDeviceConfigItemInfo *i = item(it.key());
-        const QString differs = pagetest::blockDifference(*i, it.value(), m_known.value(it.key()).toObject());
+        const QString differs = unread(*i) ? QString("not read")
+                                           : pagetest::blockDifference(*i, it.value(), m_known.value(it.key()).toObject());
         if (bool(i->changed) != !differs.isEmpty())
             return it.key() + QString(" is %1 after the read, its edit %2 the device's value")
                                   .arg(i->changed ? "changed" : "not changed", differs.isEmpty() ? "equals" : "differs from");
@@ -1354,19 +1526,88 @@ QString TestDevicePageProperty::pendingThroughRead(const QMap<QString, ConfigIte
 QString TestDevicePageProperty::stepReread()
 {
     const bool deviceChanges = m_dice->percent(40);
-    note(QString("power off%1, on (a re-read)").arg(deviceChanges ? ", the device changes values meanwhile" : ""));
+    // The device's answer to the read may leave items out, or answer
+    // numbers with a value not of their kind ("PWRSLPabc", "PWRSLP=").
+    QStringList gaps;
+    QJsonObject raw;
+    const int gap = m_dice->below(100);
+    if (gap < 35) {
+        QStringList values, numbers;
+        for (const _sDeviceConfigItemInfo *it : pagetest::allItems(tree()))
+            if (isValueKind(*it) && !kIdentityCodes.contains(it->cmd)) {
+                values << it->cmd;
+                if (it->kind == EDIT_NUM)
+                    numbers << it->cmd;
+            }
+        const int n = m_dice->between(1, 3);
+        for (int i = 0; i < n; ++i) {
+            if (gap < 20) {
+                gaps << m_dice->pick(values);
+            } else {
+                const QString code = m_dice->pick(numbers);
+                raw.insert(code, m_dice->percent(50) ? "abc" : "=");
+                gaps << code;
+            }
+        }
+        gaps.removeDuplicates();
+        m_sim.setOptions(m_unit.simId, {{"leave_out", QJsonArray::fromStringList(gap < 20 ? gaps : QStringList())},
+                                        {"raw_answers", raw}});
+    }
+    // Offered a new read, the user declines it, or takes it once (the
+    // device answers it alike).
+    const bool again = !gaps.isEmpty() && m_dice->percent(25);
+    note(QString("power off%1, on (a re-read)%2%3")
+             .arg(deviceChanges ? ", the device changes values meanwhile" : "")
+             .arg(gaps.isEmpty() ? QString()
+                                 : QString(raw.isEmpty() ? ", the answer leaves out " : ", the answer has no value for ") +
+                                       gaps.join(','))
+             .arg(again ? ", read again once" : ""));
     const QMap<QString, ConfigItemValue> before = pendingValues();
     press(page()->powerButton());
     if (!pagetest::waitFor([&] { return !page()->engine()->isOpen(); }))
         return "the port did not close";
     if (deviceChanges)
         stepDeviceChangesValues();
+    // The setting code drawn first (see settle()): a user does not click
+    // faster than zint starts.
+    if (!pagetest::waitFor([&] { return pane()->codeImage()->pendingRenders() == 0; }))
+        return "the setting code was not drawn";
+    DialogAnswerer answerer;
+    if (again)
+        answerer.answerMessage("Yes");
+    answerer.answerMessage("No");
     press(page()->powerButton());
+    // The read ends with a box on what it did not read.
+    if (!gaps.isEmpty() && !pagetest::waitFor([&] { return !answerer.pending(); }))
+        return QString("the read that left out %1 asked nothing (%2 boxes)").arg(gaps.join(',')).arg(answerer.count());
     if (!m_rig->waitIdle(60000))
         return "the page was not read again within a minute";
     QString failed = settle("the re-read");
-    m_known = store(m_unit);
+    if (!gaps.isEmpty())
+        m_sim.setOptions(m_unit.simId, {{"leave_out", QJsonArray()}, {"raw_answers", QJsonObject()}});
+    // What the device told the page: its values, but for an item it gave
+    // none, what it told before (or nothing).
+    QJsonObject known = store(m_unit);
+    for (const QString &code : gaps) {
+        if (m_known.contains(code))
+            known.insert(code, m_known.value(code));
+        else
+            known.remove(code);
+    }
+    m_known = known;
     m_typed.clear();
+    // The box on the last read names only items the device gave no value.
+    for (const ShownDialog &shown : answerer.shown()) {
+        note("  box \"" + shown.title + "\": " + QString(shown.text).replace('\n', " | "));
+        if (failed.isEmpty() && shown.title != kReadTitle)
+            failed = "the read showed the box \"" + shown.title + "\"";
+    }
+    for (const _sDeviceConfigItemInfo *it : pagetest::allItems(tree()))
+        if (failed.isEmpty() && answerer.count() > 0 && answerer.last().text.split('\n').contains(it->name) &&
+            !gaps.contains(it->cmd))
+            failed = "the read's box names " + it->cmd + ", which the device reported";
+    if (failed.isEmpty() && answerer.count() != (gaps.isEmpty() ? 0 : again ? 2 : 1))
+        failed = QString("the read showed %1 boxes").arg(answerer.count());
     if (failed.isEmpty())
         failed = pendingThroughRead(before);
     return failed;
@@ -1456,6 +1697,127 @@ QString TestDevicePageProperty::stepSpecialSet()
     return pendingThroughRead(before);
 }
 
+// A unit of the STX/ETX product does not answer the query that enters
+// programming mode, or answers it after the read gave up: its page, opened
+// beside the unit's, reads nothing and says so. It shows no default as the
+// device's, saves none, takes a default typed into a row as a change, and
+// WRITE makes the unit keep it. Then the page is closed.
+QString TestDevicePageProperty::stepUnreadHeron()
+{
+    const bool late = m_dice->percent(50);
+    note(QString("a Heron that %1 the programming-mode query is opened beside, and closed again")
+             .arg(late ? "answers late" : "does not answer"));
+    Unit heron;
+    heron.simId = QString("heron%1").arg(++m_plugs);
+    heron.path = m_sim.addSerial(heron.simId, "stx", {{"values", QJsonObject{{"40B2A", 900}}}});
+    if (heron.path.isEmpty())
+        return "the simulator did not add " + heron.simId + ": " + m_sim.error();
+    // The entry's wait runs at its own length: the unit meets it anyway.
+    m_slow.reset();
+    m_slow.reset(new pagetest::SlowDevice(1));
+    m_sim.fault(heron.simId, late ? QJsonObject{{"kind", "delay"}, {"phase", "stx:72243?"}, {"delay_ms", 2500}}
+                                  : QJsonObject{{"kind", "silence"}, {"phase", "stx:72243?"}});
+    const _sProductPortAndConfigInfo request = pagetest::ptyRequest(heron.path, "Heron H50", "HRN2", 2);
+    heron.requestId = request.id;
+    DialogAnswerer answerer;
+    answerer.answerMessage("No"); // no new read
+    m_rig->open(request);
+    const bool told = pagetest::waitFor([&] { return !answerer.pending(); });
+    const bool idle = m_rig->waitIdle(60000);
+    // (The timings are put back before they are stretched again.)
+    m_slow.reset();
+    m_slow.reset(new pagetest::SlowDevice(4));
+    if (!page() || page()->request().id != heron.requestId)
+        return "no page opened for " + heron.simId;
+    if (!told || !idle)
+        return "the Heron's page did not end its read with a box";
+    if (QTimer *heartBeat = page()->heartBeatTimer())
+        heartBeat->stop();
+    QString failed;
+    // A late answer comes in before anything else is asked of the unit.
+    if (late && !pagetest::waitFor([&] {
+            return QByteArray::fromHex(
+                       m_sim.request({{"cmd", "log"}, {"id", heron.simId}}).value("tx").toString().toLatin1())
+                .contains(enginetest::stx("722431\x06"));
+        }))
+        failed = "the Heron's late answer did not come";
+    const ShownDialog box = answerer.last();
+    note("  box \"" + box.title + "\": " + QString(box.text).replace('\n', " | "));
+    if (failed.isEmpty() && (box.title != kReadTitle || !box.text.startsWith(kEntryFailed)))
+        failed = "the Heron's read ended with the box \"" + box.title + "\": " + box.text;
+    for (const _sDeviceConfigItemInfo *it : pagetest::allItems(tree()))
+        if (failed.isEmpty() && isValueKind(*it) && it->read && !it->atDefault)
+            failed = "the Heron's " + it->cmd + " holds a device value the unit never reported";
+    // NOT DEFAULT: each parameter "Not read".
+    if (failed.isEmpty() && !pagetest::waitFor([&] { return !pane()->notDefaultTable()->refillTimer()->isActive(); }))
+        failed = "the Heron's tables were not filled";
+    for (const TableRow &row : tableRows(pane()->notDefaultTable()))
+        if (failed.isEmpty() && row.device != kNotRead)
+            failed = "the Heron's NOT DEFAULT shows " + row.code + " with the device value \"" + row.device + "\"";
+    // The default typed into the auto-sleep delay is a change.
+    _sDeviceConfigItemInfo *delay = item("40B2A");
+    yvControl_ItemConfiguration *row = nullptr;
+    if (failed.isEmpty()) {
+        editor()->slot_itemClicked("System Settings", "Power");
+        row = pagetest::rowOf(editor(), "40B2A");
+        if (!delay || !row)
+            failed = "the Heron's page shows no auto-sleep delay";
+    }
+    if (failed.isEmpty()) {
+        const QString typed = QString::number(delay->defaultValue.number);
+        pagetest::typeInto(row, typed);
+        QTest::keyClick(row->lineEdit(), Qt::Key_Return);
+        note("  type " + typed + " (the default) into " + delay->name + ", Return");
+        if (!delay->changed || delay->newValue.number != delay->defaultValue.number)
+            failed = "the default typed into the Heron's " + delay->cmd + " is no change";
+    }
+    if (failed.isEmpty() && !pagetest::waitFor([&] {
+            const QVector<TableRow> rows = tableRows(pane()->modifiedTable());
+            return rows.size() == 1 && rows.first().code == "40B2A" && rows.first().device == kNotRead;
+        }))
+        failed = "the Heron's MODIFIED PARAMETERS does not list 40B2A as not read";
+    // Saved: nothing of what the unit never reported.
+    const QString saved = m_folder->home() + QString("/%1.json").arg(heron.simId);
+    if (failed.isEmpty())
+        failed = savePage(saved);
+    if (failed.isEmpty()) {
+        const QJsonObject file = pagetest::savedValues(saved);
+        for (const _sDeviceConfigItemInfo *it : pagetest::allItems(tree()))
+            if (failed.isEmpty() && isValueKind(*it) && it->read && file.contains(it->cmd))
+                failed = "the Heron's saved file holds " + it->cmd + ", which the unit never reported";
+    }
+    if (failed.isEmpty()) {
+        DialogAnswerer written;
+        written.setAnswerAllMessages(true);
+        press(pane()->writeButton());
+        if (!pagetest::waitFor([&] { return written.count() > 0 && !pane()->isBusy(); }))
+            failed = "the Heron's WRITE ended with no box";
+        else if (!written.last().text.startsWith("The device configuration has been successfully written") &&
+                 written.last().text != kWritten)
+            failed = "the Heron's WRITE said: " + written.last().text;
+        else if (pagetest::deviceStore(m_sim, heron.simId).value("40B2A").toObject().value("value").toInt(-1) !=
+                 int(delay->defaultValue.number))
+            failed = "the Heron does not keep the default written";
+    }
+    m_rig->main->slot_closeProductPage(heron.requestId);
+    m_sim.remove(heron.simId);
+    if (!failed.isEmpty())
+        return failed;
+    if (!page() || page()->request().id != m_unit.requestId)
+        return "the unit's page is not the one shown after the Heron's closed";
+    return settle("the Heron's page");
+}
+
+bool TestDevicePageProperty::askedToReplace()
+{
+    editor()->loadButton()->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    for (const _sDeviceConfigItemInfo *it : pagetest::allItems(tree()))
+        if (it->changed)
+            return true;
+    return false;
+}
+
 bool TestDevicePageProperty::ensureActive()
 {
     QWidget *main = m_rig->main.get();
@@ -1509,7 +1871,8 @@ QString TestDevicePageProperty::checkAll()
     QString failed = settle("the step");
     for (auto check : {&TestDevicePageProperty::checkIdentity, &TestDevicePageProperty::checkDeviceValues,
                        &TestDevicePageProperty::checkPending, &TestDevicePageProperty::checkModifiedTable,
-                       &TestDevicePageProperty::checkRows, &TestDevicePageProperty::checkSettingCode}) {
+                       &TestDevicePageProperty::checkRows, &TestDevicePageProperty::checkSettingCode,
+                       &TestDevicePageProperty::checkNotRead}) {
         if (!failed.isEmpty())
             break;
         failed = (this->*check)();
@@ -1537,6 +1900,11 @@ QString TestDevicePageProperty::checkIdentity()
 
 QString TestDevicePageProperty::checkDeviceValues()
 {
+    // An item the device never reported holds no device value.
+    for (const _sDeviceConfigItemInfo *it : pagetest::allItems(tree()))
+        if (isValueKind(*it) && it->read && unread(*it) != bool(it->atDefault))
+            return it->cmd + (it->atDefault ? " holds no device value, yet the device reported it"
+                                            : " holds a device value the device never reported");
     const QStringList differences = pagetest::differencesFromStore(tree(), m_known, true);
     return differences.isEmpty() ? QString()
                                  : "the page's device values are not what the device told it: " +
@@ -1548,7 +1916,7 @@ QString TestDevicePageProperty::checkPending()
     for (const _sDeviceConfigItemInfo *it : pagetest::allItems(tree())) {
         if (!it->changed || !isValueKind(*it))
             continue;
-        if (pagetest::sameValue(*it, it->newValue, it->deviceValue))
+        if (!unread(*it) && pagetest::sameValue(*it, it->newValue, it->deviceValue))
             return it->cmd + " is pending with the device's own value";
         if (it->kind == EDIT_NUM && !inRange(*it, it->newValue.number))
             return it->cmd + " is pending with " + QString::number(it->newValue.number) + ", outside its range";
@@ -1628,13 +1996,29 @@ QString TestDevicePageProperty::checkRows()
     }
     // An inverted pair shows it.
     for (yvProductScanWidget_MinMaxControl *pair : shownPairs(editor())) {
-        if (knownfault::kRebuiltPairHidesInversion)
-            break;
         const _sDeviceConfigItemInfo *min = pair->rows().at(0)->item();
         const _sDeviceConfigItemInfo *max = pair->rows().at(1)->item();
         if (invertedInEffect(pair) && !isRed(pair->rows().at(0)) && !isRed(pair->rows().at(1)))
             return "the pair " + min->cmd + "/" + max->cmd + " is inverted, but no row is red";
     }
+    return QString();
+}
+
+// The tables' device column says "Not read" for an item the device never
+// reported, and only for such an item.
+QString TestDevicePageProperty::checkNotRead()
+{
+    const QVector<QPair<QString, yvControl_WxpandTableWidget *>> sections{
+        {"MODIFIED PARAMETERS", pane()->modifiedTable()}, {"NOT DEFAULT", pane()->notDefaultTable()}};
+    for (const auto &section : sections)
+        for (const TableRow &row : tableRows(section.second)) {
+            const _sDeviceConfigItemInfo *it = item(row.code);
+            if (!it || !isValueKind(*it))
+                continue;
+            if ((row.device == kNotRead) != unread(*it))
+                return section.first + " shows " + row.code + " with the device value \"" + row.device + "\"" +
+                       (unread(*it) ? ", which the device never reported" : "");
+        }
     return QString();
 }
 

@@ -7,8 +7,13 @@
 // offers to read again; the tables say "Not read"; Save leaves such items
 // out and says how many; a loaded file's value for one is pending even when
 // it equals the description's default, and WRITE makes the scanner keep
-// it. An offline page still shows and saves the defaults.
+// it. A value the user gives an item not read is pending even when it is
+// the description's default. An offline page still shows and saves the
+// defaults.
+#include "controls/item_rules.h"
+#include "controls/yvchildrenwidget_seltchars.h"
 #include "controls/yvcontrol_itemconfiguration.h"
+#include "controls/yvcontrol_switchbutton.h"
 #include "controls/yvcontrol_wxpandtablewidget.h"
 #include "devicepage_rig.h"
 #include "dialoganswerer.h"
@@ -16,8 +21,12 @@
 #include "pagetest.h"
 #include "testsupport.h"
 
+#include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
@@ -109,6 +118,60 @@ bool writeEnded(DialogAnswerer &answerer, yvProductScanWidget_DeviceRightTable *
     return pagetest::waitFor([&] { return answerer.count() >= boxes && !pane->isBusy(); });
 }
 
+// Gives a row the value through its control as a user does: types it and
+// presses Return, switches, chooses the entry, or picks the characters and
+// saves them. Empty when the row then shows it.
+QString giveThroughControl(yvControl_ItemConfiguration *row, const ConfigItemValue &value)
+{
+    const _sDeviceConfigItemInfo &item = *row->item();
+    switch (item.kind) {
+    case EDIT_NUM:
+    case EDIT_CHAR: {
+        const QString text = item.kind == EDIT_NUM ? QString::number(value.number) : itemrules::textShown(value);
+        pagetest::typeInto(row, text);
+        QTest::keyClick(row->lineEdit(), Qt::Key_Return);
+        return row->lineEdit()->text() == text ? QString() : "the field shows " + row->lineEdit()->text();
+    }
+    case RADIO: {
+        const bool wanted = itemrules::switchShown(value, item.defaultValue);
+        bool on = false;
+        row->getSwitchStatus(on);
+        if (on != wanted) {
+            row->switchButton()->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(row->switchButton(), Qt::Key_Space);
+        }
+        row->getSwitchStatus(on);
+        return on == wanted ? QString() : "the switch did not turn";
+    }
+    case SELT: {
+        const int index = itemrules::entryIndex(item.defaultValue, value);
+        row->comboBox()->setFocus(Qt::MouseFocusReason);
+        row->comboBox()->setCurrentIndex(index);
+        return row->comboBox()->currentIndex() == index && index >= 0 ? QString() : "no such entry";
+    }
+    case SELT_TWO_CHAR: {
+        row->pickerButton()->click();
+        QPointer<yvChildrenWidget_seltchars> picker = row->picker();
+        if (!picker)
+            return "the character picker did not open";
+        while (picker->selectionList()->count() > 0) {
+            picker->selectionList()->setCurrentRow(0);
+            picker->deleteButton()->click();
+        }
+        for (const char code : itemrules::charCodes(item.kind, value.charCode)) {
+            QListWidget *elements = picker->elementList();
+            for (int r = 0; r < elements->count(); ++r)
+                if (elements->item(r)->data(seltchars::kCodeRole).toInt() == int(uchar(code)))
+                    picker->slot_onLeftItemClicked(elements->item(r));
+        }
+        picker->saveButton()->click();
+        return pagetest::waitFor([&] { return picker.isNull(); }) ? QString() : "the picker did not close";
+    }
+    default:
+        return "no control for this kind";
+    }
+}
+
 } // namespace
 
 class TestDevicePageUnread : public QObject
@@ -122,6 +185,8 @@ private slots:
     void heronNotInProgrammingMode_data();
     void heronNotInProgrammingMode();
     void fleetFileOntoAnUnreadHeron();
+    void defaultGivenToAnUnreadItem_data();
+    void defaultGivenToAnUnreadItem();
     void offlinePageKeepsTheDefaults();
 
 private:
@@ -384,6 +449,103 @@ void TestDevicePageUnread::fleetFileOntoAnUnreadHeron()
     QCOMPARE(store.value("40A2A").toObject().value("value").toInt(-1), 1);
     QCOMPARE(store.value("40B2A").toObject().value("value").toInt(-1), 300);
     QCOMPARE(store.value("31A2A").toObject().value("value").toInt(-1), 1);
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageUnread::defaultGivenToAnUnreadItem_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("subgroup");
+    QTest::addColumn<QString>("cmd");
+    QTest::addColumn<bool>("reported");
+    QTest::newRow("number field, not read") << "Scan Mode" << "Scan Timing" << "PWRSLP" << false;
+    QTest::newRow("switch, not read") << "Beeper and Indicator" << "Beeper" << "BEPPWR" << false;
+    QTest::newRow("list, not read") << "Scan Mode" << "Scan Timing" << "ILLLVL" << false;
+    QTest::newRow("text field, not read") << "Data Formatting" << "Terminator" << "TRMTXT" << false;
+    QTest::newRow("character picker, not read") << "Data Formatting" << "Terminator" << "TRMCHR" << false;
+    // What the device reported is its own value: going back to it is no
+    // change.
+    QTest::newRow("number field, read") << "Scan Mode" << "Scan Timing" << "SCNGRO" << true;
+    QTest::newRow("switch, read") << "Beeper and Indicator" << "Beeper" << "BEPPWR" << true;
+}
+
+void TestDevicePageUnread::defaultGivenToAnUnreadItem()
+{
+    // A Larkspur keeps its own value for the item; its answer to the read
+    // leaves the item out (or not). The user gives the row another value,
+    // then the description's default through the same control. For an item
+    // not read the default is only a stand-in for a value nobody knows: it
+    // stays pending, MODIFIED lists it against "Not read", and WRITE makes
+    // the scanner keep it. For an item read, the default is the device's
+    // own value here, and going back to it drops the change.
+    QFETCH(QString, group);
+    QFETCH(QString, subgroup);
+    QFETCH(QString, cmd);
+    QFETCH(bool, reported);
+    const QString id = QString("given%1").arg(++m_count);
+    const pagetest::ProductTrees trees = pagetest::productTrees("larkspur");
+    const _sDeviceConfigItemInfo *described = pagetest::itemOf(trees.main->groups, cmd);
+    QVERIFY(described);
+    const ConfigItemValue defaults = described->defaultValue;
+    QJsonObject kept;
+    pagetest::addStoreSeed(kept, *described, pagetest::otherValue(*described, 3));
+    QJsonObject options{{"values", kept}};
+    if (!reported)
+        options.insert("leave_out", QJsonArray{cmd});
+    const QString path = m_sim.addSerial(id, "text", options);
+    QVERIFY(!path.isEmpty());
+
+    DialogAnswerer answerer;
+    if (!reported)
+        answerer.answerMessage("No"); // no new read
+    Rig rig;
+    rig.open(pagetest::ptyRequest(path, "Larkspur L100", "LKA1", 1));
+    QVERIFY(rig.waitIdle(60000));
+    QVERIFY(pagetest::waitFor([&] { return !answerer.pending(); }));
+    QCOMPARE(answerer.count(), reported ? 0 : 1);
+    _sDeviceConfigItemInfo *item = pagetest::itemOf(rig.page()->mainTree(), cmd);
+    QCOMPARE(item->atDefault, uint8_t(reported ? 0 : 1));
+
+    // Away from what the row shows, then back: to the device's own value
+    // when read, to the default that stands for it when not.
+    ConfigItemValue away = reported ? defaults : pagetest::otherValue(*item, 1);
+    if (item->kind == EDIT_CHAR && !reported)
+        away.setText("Tq", item->defaultValue.maxLength);
+    const ConfigItemValue back = reported ? item->deviceValue : defaults;
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    editor->slot_itemClicked(group, subgroup);
+    yvControl_ItemConfiguration *row = pagetest::rowOf(editor, cmd);
+    QVERIFY(row);
+    QString failed = giveThroughControl(row, away);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    QCOMPARE(item->changed, uint8_t(1));
+    failed = giveThroughControl(row, back);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    if (reported) {
+        QCOMPARE(item->changed, uint8_t(0));
+        QVERIFY(!row->isItemModified());
+        QTRY_VERIFY(!pane->modifiedTable()->refillTimer()->isActive());
+        QVERIFY(tableRows(pane->modifiedTable()).isEmpty());
+        rig.main.reset();
+        QVERIFY(m_sim.remove(id));
+        return;
+    }
+    QCOMPARE(item->changed, uint8_t(1));
+    QVERIFY2(pagetest::sameValue(*item, item->newValue, defaults), qPrintable(cmd));
+    QVERIFY(row->isItemModified());
+    QTRY_COMPARE(tableRows(pane->modifiedTable()).keys(), QStringList{cmd});
+    QCOMPARE(tableRows(pane->modifiedTable()).value(cmd).value(1), QString("Not read"));
+
+    answerer.answerMessage("OK");
+    pane->writeButton()->click();
+    QVERIFY(writeEnded(answerer, pane, 2));
+    QCOMPARE(answerer.last().text, kWritten);
+    const QString held = pagetest::blockDifference(*item, defaults, pagetest::deviceStore(m_sim, id).value(cmd).toObject());
+    QVERIFY2(held.isEmpty(), qPrintable(held));
+    QCOMPARE(item->atDefault, uint8_t(0));
+    QCOMPARE(item->changed, uint8_t(0));
     rig.main.reset();
     QVERIFY(m_sim.remove(id));
 }

@@ -4,9 +4,12 @@
 // carried (the simulator's store is the device), a change made meanwhile
 // (typed, RESET, a dropped listed change, a loaded file) stays pending and
 // goes out with the next WRITE, and the box says which items were changed
-// during the write. WRITE waits for a file still being loaded.
+// during the write; so does a change of the OCR switch, which the OCR
+// template's command sets. WRITE waits for a file still being loaded.
 #include "controls/yvcontrol_itemconfiguration.h"
+#include "controls/yvcontrol_switchbutton.h"
 #include "controls/yvcontrol_wxpandtablewidget.h"
+#include "customize/yvproductscanwidget_customizetwo.h"
 #include "devicepage_rig.h"
 #include "dialoganswerer.h"
 #include "pages/yvproductscanwidget_devicemidconfigs.h"
@@ -101,6 +104,7 @@ private slots:
     void changedDuringAWrite_data();
     void changedDuringAWrite();
     void typedAsTheWriteEnds();
+    void ocrSwitchChangedDuringAWrite();
     void writeWaitsForALoad();
 
 private:
@@ -364,6 +368,93 @@ void TestDevicePageWriteDuring::typedAsTheWriteEnds()
     QTRY_COMPARE(pagetest::modifiedCodes(rig.page()), QStringList(product.codes[1]));
     writeAll(rig, product, items, {product.pending[0], 1500});
     rig.main.reset();
+}
+
+void TestDevicePageWriteDuring::ocrSwitchChangedDuringAWrite()
+{
+    // A Heron did not answer the programming-mode query, and the user
+    // declined a new read: its OCR switch holds no device value. On the
+    // OCR page the user switches OCR on, COMPLETE, WRITE; the device
+    // answers the OCR command late, and meanwhile the user loads the
+    // fleet's file, which switches OCR off. The device holds OCR on, as
+    // the command carried; the file's "off" is a change made during the
+    // write: it stays pending, is listed and named in the box, and the next
+    // WRITE sends it.
+    m_id = QString("during%1").arg(++m_count);
+    const QString port = m_sim.addSerial(m_id, "stx", {{"values", QJsonObject{{"39F2A", 0}}}});
+    QVERIFY(!port.isEmpty());
+    QVERIFY(m_sim.fault(m_id, {{"kind", "silence"}, {"phase", "stx:72243?"}}));
+    DialogAnswerer answerer;
+    answerer.answerMessage("No"); // no new read
+    Rig rig;
+    {
+        // The query goes unanswered: its time-out is stretched less.
+        m_slow.reset();
+        const pagetest::SlowDevice opening(4);
+        rig.open(pagetest::ptyRequest(port, "Heron H50", "HRN2", 2));
+        QVERIFY(pagetest::waitFor([&] { return !answerer.pending(); }));
+        QVERIFY(rig.waitIdle(60000));
+    }
+    m_slow.reset(new pagetest::SlowDevice(16));
+    rig.page()->heartBeatTimer()->stop();
+    _sDeviceConfigItemInfo *ocrSwitch = pagetest::itemOf(rig.page()->mainTree(), "39F2A");
+    _sDeviceConfigItemInfo *ocr = pagetest::itemOf(rig.page()->mainTree(), "39E2A");
+    QVERIFY(ocrSwitch && ocr);
+    QCOMPARE(ocrSwitch->atDefault, uint8_t(1));
+
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    editor->slot_itemClicked("Data Processing", "OCR");
+    auto *ocrPage = editor->controls().isEmpty()
+                        ? nullptr
+                        : qobject_cast<yvProductScanWidget_CustomizeTwo *>(editor->controls().first());
+    QVERIFY(ocrPage && ocrPage->isBuilt());
+    QTest::mouseClick(ocrPage->rows().first()->switchButton(), Qt::LeftButton);
+    QTest::mouseClick(editor->completeButton(), Qt::LeftButton);
+    const QByteArray on = "^3^399999139F2A1;";
+    QCOMPARE(ocr->newValue.bytes, on);
+    QCOMPARE(ocrSwitch->changed, uint8_t(0));
+
+    const QString path = m_folder->root() + QString("/%1.json").arg(m_id);
+    QVERIFY(writeFile(path, R"({"Data Processing": {"OCR": [{"OCR Enable/Disable": )"
+                            R"({"cmd": "39F2A", "type": "RADIO", "value": 0}}]}})"));
+    QVERIFY(m_sim.fault(m_id, {{"kind", "delay"}, {"phase", "stx:^3^3999991*"}, {"delay_ms", kAnswerDelayMs},
+                               {"times", 1}}));
+    answerer.answerMessage("Yes"); // the pending changes are replaced
+    answerer.answerFile(path);
+    answerer.answerMessage("OK");
+    m_sim.clearLog(m_id);
+    pane->writeButton()->click();
+    QVERIFY(pagetest::waitFor([&] { return !m_sim.phases(m_id).filter("stx:^3^3999991").isEmpty(); }));
+    editor->loadButton()->click();
+    QVERIFY(pagetest::waitFor([&] { return !editor->isLoading(); }));
+    QVERIFY2(pane->isBusy(), "the file was loaded after the write ended");
+    // Not read: the file's value is pending although it is the default.
+    QCOMPARE(ocrSwitch->changed, uint8_t(1));
+    QCOMPARE(ocrSwitch->newValue.on, uint8_t(0));
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 4 && !pane->isBusy(); }));
+
+    QCOMPARE(pagetest::deviceStore(m_sim, m_id).value("39F2A").toObject().value("value").toInt(-1), 1);
+    QCOMPARE(ocrSwitch->deviceValue.on, uint8_t(1));
+    QCOMPARE(ocrSwitch->atDefault, uint8_t(0));
+    QCOMPARE(ocrSwitch->changed, uint8_t(1));
+    QCOMPARE(ocrSwitch->newValue.on, uint8_t(0));
+    QCOMPARE(answerer.last().text,
+             QString(kWrittenReopen) + "\n\n" + kChangedDuring + '\n' + ocrSwitch->name);
+    QTRY_COMPARE(pagetest::modifiedCodes(rig.page()), QStringList{"39F2A"});
+    QCOMPARE(pagetest::modifiedColumn(rig.page(), 1), QStringList{"Disable"});
+    QTRY_COMPARE(pagetest::modifiedColumn(rig.page(), 2), QStringList{"Enable"});
+
+    answerer.answerMessage("OK");
+    pane->writeButton()->click();
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 5 && !pane->isBusy(); }));
+    QVERIFY2(answerer.last().text == kWritten || answerer.last().text == kWrittenReopen,
+             qPrintable(answerer.last().text));
+    QCOMPARE(pagetest::deviceStore(m_sim, m_id).value("39F2A").toObject().value("value").toInt(-1), 0);
+    QCOMPARE(ocrSwitch->deviceValue.on, uint8_t(0));
+    QCOMPARE(ocrSwitch->changed, uint8_t(0));
+    rig.main.reset();
+    QVERIFY(m_sim.remove(m_id));
 }
 
 void TestDevicePageWriteDuring::writeWaitsForALoad()

@@ -312,7 +312,9 @@ void TestWritePlan::ocrCommandSetsItsSwitch()
     _sDeviceConfigItemInfo *taken = writeplan::commitWrittenOcrSwitch(sets, *ocr);
     QCOMPARE(taken, switchOn < 0 ? nullptr : ocrSwitch);
     QCOMPARE(int(ocrSwitch->deviceValue.on), std::max(switchOn, 0));
-    QCOMPARE(ocrSwitch->changed, uint8_t(switchOn < 0 ? 1 : 0));
+    // The pending "on" stays a change until the device holds it.
+    QCOMPARE(ocrSwitch->changed, uint8_t(switchOn == 1 ? 0 : 1));
+    QCOMPARE(ocrSwitch->newValue.on, uint8_t(1));
     QCOMPARE(other->deviceValue.on, uint8_t(0));
     QCOMPARE(other->changed, uint8_t(0));
     // Only the OCR item's command sets a switch.
