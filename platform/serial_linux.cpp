@@ -28,8 +28,9 @@ namespace platform {
 
 namespace {
 
-// How long a held lock is tried again before the port counts as occupied.
-constexpr int kHeldLockWaitMs = 250;
+// How long a held lock is tried again before the port counts as occupied:
+// on a busy machine a child may wait that long to be run up to its exec.
+constexpr int kHeldLockWaitMs = 1000;
 
 // Takes the port's lock. A child process this program starts (zint, a
 // tool) holds a copy of every descriptor from its fork until its exec

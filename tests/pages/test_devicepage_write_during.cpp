@@ -418,8 +418,7 @@ void TestDevicePageWriteDuring::ocrSwitchChangedDuringAWrite()
     const QString path = m_folder->root() + QString("/%1.json").arg(m_id);
     QVERIFY(writeFile(path, R"({"Data Processing": {"OCR": [{"OCR Enable/Disable": )"
                             R"({"cmd": "39F2A", "type": "RADIO", "value": 0}}]}})"));
-    QVERIFY(m_sim.fault(m_id, {{"kind", "delay"}, {"phase", "stx:^3^3999991*"}, {"delay_ms", kAnswerDelayMs},
-                               {"times", 1}}));
+    QVERIFY(m_sim.fault(m_id, {{"kind", "hold"}, {"phase", "stx:^3^3999991*"}, {"times", 1}}));
     answerer.answerMessage("Yes"); // the pending changes are replaced
     answerer.answerFile(path);
     answerer.answerMessage("OK");
@@ -432,6 +431,7 @@ void TestDevicePageWriteDuring::ocrSwitchChangedDuringAWrite()
     // Not read: the file's value is pending although it is the default.
     QCOMPARE(ocrSwitch->changed, uint8_t(1));
     QCOMPARE(ocrSwitch->newValue.on, uint8_t(0));
+    QCOMPARE(m_sim.release(m_id), 1);
     QVERIFY(pagetest::waitFor([&] { return answerer.count() == 4 && !pane->isBusy(); }));
 
     QCOMPARE(pagetest::deviceStore(m_sim, m_id).value("39F2A").toObject().value("value").toInt(-1), 1);
