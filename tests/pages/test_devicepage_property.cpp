@@ -96,10 +96,10 @@ const char kLoadRunning[] = "A configuration file is still being loaded. Write o
 const char kReadTitle[] = "Read device configuration";
 const char kEntryFailed[] = "The device did not enter programming mode, so its configuration was not read.";
 const char kNotRead[] = "Not read";
-// How late the device answers a write's first command while the user
-// changes things: well within the engine's reply time-out (300 ms, four
-// times as long here).
-constexpr int kWriteAnswerDelayMs = 500;
+// The time-outs while a write's first answer is held for the user's change:
+// 64 times as long (19.2 s for an answer), so that a loaded machine under
+// the sanitizers may take its time over a file dialog meanwhile.
+constexpr int kHeldWriteSlowdown = 64;
 // Later than the write's watchdog (1 s, four times as long here) after the
 // engine's reply time-out (300 ms, the same): the write has given up.
 constexpr int kLateAnswerMs = 10000;
@@ -1179,7 +1179,21 @@ QString TestDevicePageProperty::stepWriteWhileChanging()
     const QString file = action == Load ? m_dice->pick(files) : QString();
     const bool reversed = m_dice->percent(50);
     m_sim.setOptions(m_unit.simId, {{"answer_order", reversed ? "reversed" : "asked"}});
-    m_sim.fault(m_unit.simId, {{"kind", "delay"}, {"delay_ms", kWriteAnswerDelayMs}, {"phase", "text:*"}});
+    // The first command's answer is held until the user has made the
+    // change, so that the change falls inside the write however long the
+    // machine takes over it; the time-outs are stretched meanwhile.
+    m_slow.reset();
+    m_slow.reset(new pagetest::SlowDevice(kHeldWriteSlowdown));
+    struct Restretch
+    {
+        std::unique_ptr<pagetest::SlowDevice> &slow;
+        ~Restretch()
+        {
+            slow.reset();
+            slow.reset(new pagetest::SlowDevice(4));
+        }
+    } restretch{m_slow};
+    m_sim.fault(m_unit.simId, {{"kind", "hold"}, {"phase", "text:*"}});
     const QString what = action == Type   ? QString("types %1 into %2 (%3)").arg(typed).arg(row->item()->name, row->item()->cmd)
                          : action == Reset ? "presses RESET on " + editor()->currentCategory() + "/" + editor()->currentItem()
                                            : "loads " + QFileInfo(file).fileName();
@@ -1224,6 +1238,8 @@ QString TestDevicePageProperty::stepWriteWhileChanging()
     }
     const bool during = pane()->isBusy();
     note(during ? "  (the change was made while the write ran)" : "  (the write had ended before the change)");
+    if (m_sim.release(m_unit.simId) != 1)
+        return "the write's first answer was not held";
     QVector<ConfigItemValue> given;
     for (const _sDeviceConfigItemInfo *it : touched)
         given << itemrules::valueInEffect(*it);
