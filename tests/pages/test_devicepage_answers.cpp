@@ -8,6 +8,7 @@
 // "ONLINE". The heart-beat is driven by hand, one at a time (its timer is
 // stopped), so that each one's answer is known before the next.
 #include "devicepage_rig.h"
+#include "pages/devicepage_rules.h"
 #include "dialoganswerer.h"
 #include "pagetest.h"
 
@@ -84,14 +85,22 @@ void TestDevicePageAnswers::cleanupTestCase()
 
 bool TestDevicePageAnswers::beat(Rig &rig)
 {
+    // The engine may serve the queries before this thread looks at its mode
+    // again, so the beat is followed by what the engine says of each query,
+    // not by the mode it passes through.
+    const _sProductPortAndConfigInfo &request = rig.page()->request();
+    const int queries =
+        devicepage::requestsFor(devicepage::Occasion::HeartBeat, request.productType, request.compoistType).size();
+    // Counted on this thread, after the page has taken the same news (its
+    // connection was made first).
+    int told = 0;
+    QObject context;
+    QObject::connect(
+        rig.engine(), &yvSVC_protocolParser::signal_deviceAnswer, &context,
+        [&](int, int exchange, bool) { told += exchange == int(eRunMode_Battery); }, Qt::QueuedConnection);
     rig.page()->slot_heartActiveTimeout();
-    if (rig.engine()->runMode() != eRunMode_Battery)
-        return false; // the engine did not take the heart-beat
-    if (!pagetest::waitFor([&] { return rig.engine()->runMode() == eRunMode_Terminal; }))
+    if (!pagetest::waitFor([&] { return told >= queries && rig.engine()->runMode() == eRunMode_Terminal; }))
         return false;
-    // The engine's signals of the queries were queued before it went back.
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
     return true;
 }
 
