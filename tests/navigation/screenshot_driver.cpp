@@ -38,17 +38,23 @@
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QWindow>
 #include <QtTest>
 
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
 QString g_out;
+// Time since the last picture (or the start): the watchdog's measure.
+QElapsedTimer g_sinceShot;
 
 void settle(int ms = 600)
 {
@@ -64,6 +70,7 @@ bool shoot(const QString &name)
     const QString file = g_out + "/" + name + ".png";
     const int rc = testsupport::runProgram("import", {"-window", "root", file}, nullptr, 30000);
     std::printf("%s %s\n", rc == 0 ? "wrote" : "FAILED", qPrintable(file));
+    g_sinceShot.restart();
     return rc == 0;
 }
 
@@ -77,6 +84,21 @@ bool waitFor(const std::function<bool()> &done, int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     return done();
+}
+
+// Names what is on the screen when no picture came for a long time (a box
+// that nobody answers blocks in its own event loop, where only timers run).
+void reportStuckWindows()
+{
+    std::fprintf(stderr, "no picture for %lld s; the windows on the screen:\n",
+                 static_cast<long long>(g_sinceShot.elapsed() / 1000));
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible())
+            continue;
+        std::fprintf(stderr, "  %s \"%s\"\n", w->metaObject()->className(), qPrintable(w->windowTitle()));
+        if (auto *box = qobject_cast<QMessageBox *>(w))
+            std::fprintf(stderr, "    %s\n", qPrintable(box->text()));
+    }
 }
 
 bool readWindowOpen()
@@ -160,7 +182,14 @@ int main(int argc, char **argv)
     // Only HID devices are pictured: a text scanner on a pty would answer
     // with the camera scanner's identity, and the device list rightly shows
     // one device seen on two ports as one tile.
-    const QString donglePath = sim.addHid("dongle", "dongle", "dev", {{"remote", "stx"}});
+    // The scanner behind the dongle reports itself as a Heron H50, whose
+    // parameters it keeps, so that its read leaves nothing unread.
+    QJsonArray remoteInfo;
+    for (const char *field : {"\r\nSN:S5000001", "HW:V1.1", "BOOT:V1.0", "Firmware: V1.4.2\r\n", "Heron H50",
+                              "\r\nKLORMAV>"})
+        remoteInfo.append(field);
+    const QString donglePath = sim.addHid(
+        "dongle", "dongle", "dev", {{"remote", "stx"}, {"remote_options", QJsonObject{{"info_fields", remoteInfo}}}});
     // The camera's picture: a QR Code as zint draws it, as a raw grey frame.
     const int camWidth = 320, camHeight = 240;
     const QString framePath = folder.root() + "/camera-frame.raw";
@@ -176,6 +205,20 @@ int main(int argc, char **argv)
          {"camera",
           QJsonObject{
               {"frame", framePath}, {"width", camWidth}, {"height", camHeight}, {"compression", "zlib"}}}});
+
+    // Every step ends within a bound: without a picture for three minutes
+    // the driver names what blocks it and ends, the simulator with it.
+    g_sinceShot.start();
+    QTimer watchdog;
+    QObject::connect(&watchdog, &QTimer::timeout, [&sim] {
+        if (g_sinceShot.elapsed() < 180000)
+            return;
+        reportStuckWindows();
+        sim.stop();
+        std::fflush(stdout);
+        std::_Exit(1);
+    });
+    watchdog.start(1000);
 
     auto *window = new Tolvane;
     yvWidget_Main *area = window->pageArea();
