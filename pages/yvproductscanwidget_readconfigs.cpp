@@ -123,6 +123,9 @@ void yvProductScanWidget_ReadWindow::slot_EntryProgram(bool ok)
         finish();
         return;
     }
+    // The entry may have taken most of the wait: the first request gets a
+    // whole one, as every later request does.
+    m_closeTimer->start();
     _subCreateCmd();
 }
 

@@ -1728,11 +1728,15 @@ QString TestDevicePageProperty::stepUnreadHeron()
     heron.path = m_sim.addSerial(heron.simId, "stx", {{"values", QJsonObject{{"40B2A", 900}}}});
     if (heron.path.isEmpty())
         return "the simulator did not add " + heron.simId + ": " + m_sim.error();
-    // The entry's wait runs at its own length: the unit meets it anyway.
-    m_slow.reset();
-    m_slow.reset(new pagetest::SlowDevice(1));
-    m_sim.fault(heron.simId, late ? QJsonObject{{"kind", "delay"}, {"phase", "stx:72243?"}, {"delay_ms", 2500}}
-                                  : QJsonObject{{"kind", "silence"}, {"phase", "stx:72243?"}});
+    // A silent unit meets the entry's wait at its own length. A late answer
+    // is held until the read has given up, and let go while the engine
+    // still waits for it: a fixed delay between the two waits would race
+    // them on a busy machine, where the page may take both news at once.
+    if (!late) {
+        m_slow.reset();
+        m_slow.reset(new pagetest::SlowDevice(1));
+    }
+    m_sim.fault(heron.simId, QJsonObject{{"kind", late ? "hold" : "silence"}, {"phase", "stx:72243?"}});
     const _sProductPortAndConfigInfo request = pagetest::ptyRequest(heron.path, "Heron H50", "HRN2", 2);
     heron.requestId = request.id;
     DialogAnswerer answerer;
@@ -1740,9 +1744,13 @@ QString TestDevicePageProperty::stepUnreadHeron()
     m_rig->open(request);
     const bool told = pagetest::waitFor([&] { return !answerer.pending(); });
     const bool idle = m_rig->waitIdle(60000);
-    // (The timings are put back before they are stretched again.)
-    m_slow.reset();
-    m_slow.reset(new pagetest::SlowDevice(4));
+    // (The timings are put back before they are stretched again. The late
+    // unit's run at the stretched ones, whose clock the engine still waits
+    // on.)
+    if (!late) {
+        m_slow.reset();
+        m_slow.reset(new pagetest::SlowDevice(4));
+    }
     if (!page() || page()->request().id != heron.requestId)
         return "no page opened for " + heron.simId;
     if (!told || !idle)
@@ -1751,7 +1759,9 @@ QString TestDevicePageProperty::stepUnreadHeron()
         heartBeat->stop();
     QString failed;
     // A late answer comes in before anything else is asked of the unit.
-    if (late && !pagetest::waitFor([&] {
+    if (late && m_sim.release(heron.simId) != 1)
+        failed = "the Heron held no answer to its programming-mode query";
+    if (late && failed.isEmpty() && !pagetest::waitFor([&] {
             return QByteArray::fromHex(
                        m_sim.request({{"cmd", "log"}, {"id", heron.simId}}).value("tx").toString().toLatin1())
                 .contains(enginetest::stx("722431\x06"));

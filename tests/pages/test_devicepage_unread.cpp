@@ -18,6 +18,7 @@
 #include "devicepage_rig.h"
 #include "dialoganswerer.h"
 #include "pages/yvproductscanwidget_devicerighttable.h"
+#include "pages/yvproductscanwidget_readconfigs.h"
 #include "pagetest.h"
 #include "testsupport.h"
 
@@ -184,6 +185,7 @@ private slots:
     void textAnswerWithoutAValue();
     void heronNotInProgrammingMode_data();
     void heronNotInProgrammingMode();
+    void slowEntryLeavesTheReadItsWait();
     void fleetFileOntoAnUnreadHeron();
     void defaultGivenToAnUnreadItem_data();
     void defaultGivenToAnUnreadItem();
@@ -317,8 +319,8 @@ void TestDevicePageUnread::heronNotInProgrammingMode_data()
 void TestDevicePageUnread::heronNotInProgrammingMode()
 {
     // The page of a Heron enters programming mode before it reads; the
-    // unit does not answer "72243?", answers it 2.5 s late (the read gives
-    // up after 2 s), or was left in its text mode by an earlier page. Not
+    // unit does not answer "72243?", answers it after the read gave up, or
+    // was left in its text mode by an earlier page. Not
     // one item is read: the page says so, offers a new read, and shows no
     // default as the device's. A late answer starts nothing.
     QFETCH(QString, how);
@@ -336,7 +338,10 @@ void TestDevicePageUnread::heronNotInProgrammingMode()
     } else if (how == "unanswered") {
         QVERIFY(m_sim.fault(id, {{"kind", "silence"}, {"phase", "stx:72243?"}}));
     } else {
-        QVERIFY(m_sim.fault(id, {{"kind", "delay"}, {"phase", "stx:72243?"}, {"delay_ms", 2500 * kSlow}}));
+        // Held until the read has given up, and let go while the engine
+        // still waits for it (a fixed delay between the two waits races
+        // them on a busy machine).
+        QVERIFY(m_sim.fault(id, {{"kind", "hold"}, {"phase", "stx:72243?"}}));
     }
     m_sim.clearLog(id);
 
@@ -374,6 +379,7 @@ void TestDevicePageUnread::heronNotInProgrammingMode()
     if (how == "late") {
         // The answer comes after the read gave up: nothing follows from it.
         const QByteArray late = enginetest::stx("722431\x06");
+        QCOMPARE(m_sim.release(id), 1);
         QVERIFY(pagetest::waitFor([&] {
             return QByteArray::fromHex(
                        m_sim.request({{"cmd", "log"}, {"id", id}}).value("tx").toString().toLatin1())
@@ -392,6 +398,49 @@ void TestDevicePageUnread::heronNotInProgrammingMode()
     const QMap<QString, QStringList> rows = tableRows(pane->notDefaultTable());
     for (auto it = rows.cbegin(); it != rows.cend(); ++it)
         QCOMPARE(it.value(), QStringList({"Not read", "Not read"}));
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+// A Heron that takes half the read window's wait to answer "72243?" is in
+// programming mode all the same: the first query after it gets the whole
+// wait, as every later one does, and the read reads everything.
+void TestDevicePageUnread::slowEntryLeavesTheReadItsWait()
+{
+    const QString id = QString("heron%1").arg(++m_count);
+    const QString path = m_sim.addSerial(id, "stx", {{"values", QJsonObject{{"40B2A", 900}}}});
+    QVERIFY(!path.isEmpty());
+    QVERIFY(m_sim.fault(id, {{"kind", "hold"}, {"phase", "stx:72243?"}}));
+    DialogAnswerer answerer;
+    Rig rig;
+    rig.open(pagetest::ptyRequest(path, "Heron H50", "HRN2", 2));
+    QVERIFY(pagetest::waitFor([&] {
+        return rig.page() && rig.page()->readWindow() && m_sim.received(id).contains(enginetest::stx("72243?"));
+    }));
+    auto *window = qobject_cast<yvProductScanWidget_ReadWindow *>(rig.page()->readWindow());
+    QVERIFY(window);
+    const int wait = window->closeTimer()->interval();
+    // What is left of the window's wait once it has taken the entry (this
+    // connection is served after the window's own).
+    int left = -1;
+    QObject::connect(
+        rig.page()->engine(), &yvSVC_protocolParser::signal_EntryProgram, window,
+        [&](bool ok) {
+            if (ok && window->closeTimer()->isActive())
+                left = window->closeTimer()->remainingTime();
+        },
+        Qt::QueuedConnection);
+    // Half the wait passes before the unit answers.
+    QTest::qWait(wait / 2);
+    QCOMPARE(m_sim.release(id), 1);
+    QVERIFY(pagetest::waitFor([&] { return left >= 0; }));
+    QVERIFY2(left > wait * 5 / 8, qPrintable(QString("%1 of %2 ms left").arg(left).arg(wait)));
+    QVERIFY(rig.waitIdle(60000));
+    QCOMPARE(answerer.count(), 0);
+    const ConfigItemTree &tree = rig.page()->mainTree();
+    const QStringList diff = pagetest::differencesFromStore(tree, pagetest::deviceStore(m_sim, id), false);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff.join('\n')));
+    QCOMPARE(pagetest::itemOf(tree, "40B2A")->deviceValue.number, 900u);
     rig.main.reset();
     QVERIFY(m_sim.remove(id));
 }
