@@ -395,7 +395,9 @@ void TestDevicePageWriteDuring::ocrSwitchChangedDuringAWrite()
         QVERIFY(pagetest::waitFor([&] { return !answerer.pending(); }));
         QVERIFY(rig.waitIdle(60000));
     }
-    m_slow.reset(new pagetest::SlowDevice(16));
+    // The held answer's wait is as long as the other cases': the load
+    // below must end within it on a busy machine.
+    m_slow.reset(new pagetest::SlowDevice(64));
     rig.page()->heartBeatTimer()->stop();
     _sDeviceConfigItemInfo *ocrSwitch = pagetest::itemOf(rig.page()->mainTree(), "39F2A");
     _sDeviceConfigItemInfo *ocr = pagetest::itemOf(rig.page()->mainTree(), "39E2A");
