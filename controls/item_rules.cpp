@@ -233,7 +233,7 @@ QString hintText(const _sDeviceConfigItemInfo &item)
     QString hint;
     if (item.tip.isEmpty())
         return hint;
-    if (!item.changed && item.atDefault)
+    if (!item.changed && !deviceValueKnown(item))
         hint = QStringLiteral(".");
     return hint + fillTemplate(yvSVC_translate(item.tip), hintArguments(item));
 }

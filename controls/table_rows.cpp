@@ -66,28 +66,27 @@ bool isListed(const _sDeviceConfigItemInfo &item, Mode mode, bool readsDevice)
 {
     if (!isListedKind(item.kind))
         return false;
-    const bool unread = holdsNoDeviceValue(item, readsDevice);
+    const ConfigItemValue *device = deviceValueShown(item, readsDevice);
     // Every change a write will send is listed, also that of an item the
     // editor does not show (a loaded file can change it); a write sends no
     // identity item.
     if (mode == Modified)
-        return item.changed && !isIdentityItem(item) &&
-               (unread || !sameValue(item, item.newValue, item.deviceValue));
+        return item.changed && !isIdentityItem(item) && (!device || !sameValue(item, item.newValue, *device));
     if (!item.visible)
         return false;
-    if (unread)
+    if (!device)
         return true;
-    const ConfigItemValue &current = item.changed ? item.newValue : item.deviceValue;
+    const ConfigItemValue &current = item.changed ? item.newValue : *device;
     return !sameValue(item, current, item.defaultValue);
 }
 
 Row rowOf(const _sDeviceConfigItemInfo &item, bool readsDevice)
 {
     const QString notRead = QString::fromLatin1(kNotReadText);
-    const bool unread = holdsNoDeviceValue(item, readsDevice);
+    const ConfigItemValue *device = deviceValueShown(item, readsDevice);
     return Row{item.name,
-               unread && !item.changed ? notRead : blockText(item, itemrules::valueInEffect(item)),
-               unread ? notRead : blockText(item, item.deviceValue),
+               !device && !item.changed ? notRead : blockText(item, itemrules::valueInEffect(item)),
+               device ? blockText(item, *device) : notRead,
                blockText(item, item.defaultValue),
                item.cmd,
                &item};

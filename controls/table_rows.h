@@ -8,8 +8,8 @@
 // EDIT_CHAR and SELT are listed; mode 0 lists visible items only, mode 1
 // hidden ones too, since a write sends their changes all the same.
 //
-// On a page that reads its device (readsDevice), an item the device never
-// reported holds no device value (holdsNoDeviceValue): it is not known to be
+// On a page that reads its device (readsDevice), an item whose device value
+// the page does not know (deviceValueShown gives none) is not known to be
 // at its default, so mode 0 lists it; mode 1 lists it while it is changed,
 // whatever its new value, as a write sends that value. Its row says "Not
 // read" for the device value, and for the current value unless a change is

@@ -403,7 +403,7 @@ void yvControl_ItemConfiguration::slot_SwitchStatusChanged(bool checked)
 
 bool yvControl_ItemConfiguration::_subReferenceKnown() const
 {
-    return !holdsNoDeviceValue(*m_item, m_readsDevice);
+    return deviceValueShown(*m_item, m_readsDevice) != nullptr;
 }
 
 itemrules::Input yvControl_ItemConfiguration::_subInputVerdict(const QString &text) const

@@ -105,9 +105,10 @@ public:
     // on. A pending change the record holds is left to the caller.
     void setNotWritable();
     bool isWritable() const { return m_writable; }
-    // The row belongs to a page that reads its device. An item the device
-    // never reported (holdsNoDeviceValue) then has no value of its own to
-    // go back to: the description's default only stands in for it, so any
+    // The row belongs to a page that reads its device. An item whose
+    // device value the page does not know (deviceValueShown gives none:
+    // never reported, or not answered in the latest exchange about it)
+    // then has no value of its own to go back to: the description's default only stands in for it, so any
     // value the user gives it (its default included) is a change.
     void setReadsDevice(bool readsDevice) { m_readsDevice = readsDevice; }
     bool readsDevice() const { return m_readsDevice; }

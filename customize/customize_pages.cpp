@@ -100,7 +100,7 @@ int ocrEnableValue(const ConfigSubGroup *subgroup)
     for (const _sDeviceConfigItemInfo *item : subgroup->items) {
         if (item && item->name == yvProductScanWidget_CustomizeTwo::itemNames().at(
                                       yvProductScanWidget_CustomizeTwo::kEnableItem))
-            return item->atDefault ? 0 : item->deviceValue.on;
+            return deviceValueKnown(*item) ? item->deviceValue.on : 0;
     }
     return 0;
 }

@@ -90,10 +90,10 @@ void yvProductScanWidget_CustomizeFour::_subAlignSubItems()
     const QByteArray &working = m_item->newValue.bytes;
     // The sub-items compare with the block the record compares with.
     for (_sDeviceConfigItemInfo *sub : subs)
-        sub->atDefault = m_item->atDefault ? 1 : 0;
+        sub->atDefault = deviceValueKnown(*m_item) ? 0 : 1;
     for (int k = 0; k < kKeyCount; ++k) {
         _sDeviceConfigItemInfo *type = subs.at(2 * k);
-        ConfigItemValue &typeReference = m_item->atDefault ? type->defaultValue : type->deviceValue;
+        ConfigItemValue &typeReference = deviceValueKnown(*m_item) ? type->deviceValue : type->defaultValue;
         typeReference.selected = byteAt(reference, typeByte(k));
         // Each row is changed exactly where the working value differs (also
         // when the page is brought in line again after a read).
@@ -101,7 +101,7 @@ void yvProductScanWidget_CustomizeFour::_subAlignSubItems()
         if (type->changed)
             type->newValue.selected = byteAt(working, typeByte(k));
         _sDeviceConfigItemInfo *code = subs.at(2 * k + 1);
-        ConfigItemValue &codeReference = m_item->atDefault ? code->defaultValue : code->deviceValue;
+        ConfigItemValue &codeReference = deviceValueKnown(*m_item) ? code->deviceValue : code->defaultValue;
         codeReference.charCode = byteAt(reference, codeByte(k));
         code->changed = byteAt(working, codeByte(k)) != codeReference.charCode ? 1 : 0;
         if (code->changed)
@@ -159,7 +159,7 @@ void yvProductScanWidget_CustomizeFour::slot_updateValue()
         YV_LOG(3, "%s", "");
         if (!m_item->newValue.keyCommand.isEmpty()) {
             m_item->newValue.bytes = _subReferenceBytes();
-        } else if (!m_item->atDefault && subItems().size() >= kSubItemCount) {
+        } else if (deviceValueKnown(*m_item) && subItems().size() >= kSubItemCount) {
             for (_sDeviceConfigItemInfo *sub : subItems())
                 sub->atDefault = 0;
             _subDeviceValuesToSubItems();

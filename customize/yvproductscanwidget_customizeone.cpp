@@ -58,7 +58,7 @@ yvProductScanWidget_CustomizeOne::yvProductScanWidget_CustomizeOne(const QString
     // the whole of its rules. Shown or edited, a part of them would claim
     // that the device holds no rules, or other ones; the page says so
     // instead and offers nothing to hand over.
-    if (!m_item->atDefault && m_item->rawReplyCut) {
+    if (deviceValueKnown(*m_item) && m_item->rawReplyCut) {
         YV_LOG(2, "%s %s: the device's rules were longer than %d bytes and are not shown",
                platform.toLatin1().constData(), productName.toLatin1().constData(), kMaxStoredText);
         _subShowUnreadNote();
@@ -175,7 +175,7 @@ void yvProductScanWidget_CustomizeOne::_subInitRuleUI()
     m_twoRowButtons = false;
     emit signal_updateEvent(controlscale::kEventZoom, zoom());
     _subShowAllGroupItems();
-    if (!m_item->atDefault)
+    if (deviceValueKnown(*m_item))
         _subParseStoredRules();
     _subShowHandedOverRule();
     _subUpdateTexts();

@@ -111,7 +111,7 @@ void yvProductScanWidget_CustomizeTwo::_subInitOcrUI()
     if (!pendingTemplate.isEmpty()) {
         m_templateText = QString::fromUtf8(pendingTemplate);
         _subParseStoredTemplate();
-    } else if (m_item->atDefault) {
+    } else if (!deviceValueKnown(*m_item)) {
         _subUpdateOcrType(true);
     } else {
         m_templateText = m_item->rawReply ? QString::fromLatin1(m_item->rawReply, int(m_item->rawReplyLength))

@@ -48,20 +48,6 @@ _sDeviceConfigItemInfo *currentItem(const ConfigItemTree &tree, TreePosition &po
     return nullptr;
 }
 
-_sDeviceConfigItemInfo *itemWithCode(const ConfigItemTree &tree, const QString &code,
-                                     _sDeviceConfigItemInfo *expected)
-{
-    if (expected && expected->cmd == code)
-        return expected;
-    TreePosition position;
-    while (_sDeviceConfigItemInfo *item = currentItem(tree, position)) {
-        if (item->cmd == code)
-            return item;
-        advance(position);
-    }
-    return nullptr;
-}
-
 int textReplyEstimate(const _sDeviceConfigItemInfo &item)
 {
     switch (item.kind) {
@@ -160,7 +146,9 @@ static void storeDecodedValue(_sDeviceConfigItemInfo *item, const ItemReplyValue
 {
     // The custom keys a pending change was compared with until this read.
     const QByteArray keysBefore = item->reference().bytes;
-    item->atDefault = 0;
+    // What follows is the device's value: the answer was matched by the
+    // item's code.
+    deviceknowledge::settle(*item, deviceknowledge::Exchange::Read, deviceknowledge::Outcome::Answered);
     ConfigItemValue &device = item->deviceValue;
     switch (item->kind) {
     case RADIO:

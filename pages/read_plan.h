@@ -69,12 +69,6 @@ inline void advance(TreePosition &position)
 {
     ++position.item;
 }
-// The item an answer with this code belongs to: `expected` (the item that
-// was asked for) when its code is that, else the first item of the tree
-// with that code (case-sensitive), else null.
-_sDeviceConfigItemInfo *itemWithCode(const ConfigItemTree &tree, const QString &code,
-                                     _sDeviceConfigItemInfo *expected);
-
 // Text commands.
 constexpr int kTextEstimateStart = 5;
 constexpr int kTextEstimateLimit = 55;

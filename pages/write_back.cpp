@@ -68,7 +68,7 @@ void commitSent(_sDeviceConfigItemInfo *item, int protocolKind, const ConfigItem
 void commitSwitch(_sDeviceConfigItemInfo *item, uint8_t on)
 {
     item->deviceValue.on = on;
-    item->atDefault = 0;
+    deviceknowledge::settle(*item, deviceknowledge::Exchange::Write, deviceknowledge::Outcome::Answered);
     if (item->changed)
         item->changed = readplan::newValueDiffers(*item) ? 1 : 0;
     else

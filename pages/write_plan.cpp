@@ -169,7 +169,7 @@ void writeBack(_sDeviceConfigItemInfo *item, int protocolKind)
     }
     // The device block now holds what the device keeps, also for an item
     // the read did not ask for: change tests compare with it from here on.
-    item->atDefault = 0;
+    deviceknowledge::settle(*item, deviceknowledge::Exchange::Write, deviceknowledge::Outcome::Answered);
 }
 
 _sDeviceConfigItemInfo *commitWrittenOcrSwitch(const QVector<ItemSet> &sets, const _sDeviceConfigItemInfo &ocr)

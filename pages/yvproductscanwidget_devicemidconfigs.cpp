@@ -559,11 +559,11 @@ void yvProductScanWidget_DeviceMidConfigs::_subSettleAfterWrite()
     // item still flagged -- an ordinary value the write did not carry, a
     // custom item it did not write (the box lists both as remaining), a
     // data-editing rule still handed over -- stays changed.
-    // An item the device never reported has no value of its own to equal:
-    // a change the write did not carry stays.
+    // An item whose device value the page does not know has no value of
+    // its own to equal: a change the write did not carry stays.
     forEachItem(m_sets, [this](_sDeviceConfigItemInfo *item) {
         if (item->changed && item->kind >= RADIO && item->kind <= SELT &&
-            !holdsNoDeviceValue(*item, m_live) && !readplan::newValueDiffers(*item))
+            deviceValueShown(*item, m_live) && !readplan::newValueDiffers(*item))
             item->changed = 0;
     });
 }

@@ -175,7 +175,7 @@ void yvProductScanWidget_ReadWindow::logCounts()
     YV_LOG(4, "send CMD cnt = %d; receive CMD cnt = %d", m_done, m_received);
 }
 
-void yvProductScanWidget_ReadWindow::noteNotRead(const _sDeviceConfigItemInfo *item)
+void yvProductScanWidget_ReadWindow::noteNotRead(_sDeviceConfigItemInfo *item, deviceknowledge::Outcome outcome)
 {
     // An item its description leaves unread ("read": false) is asked for
     // by the text window all the same; no answer for it is no failure. The
@@ -183,19 +183,24 @@ void yvProductScanWidget_ReadWindow::noteNotRead(const _sDeviceConfigItemInfo *i
     // themselves.
     if (!item || !item->read || item->kind > SELT || m_notReadItems.contains(item))
         return;
+    deviceknowledge::settle(*item, deviceknowledge::Exchange::Read, outcome);
     m_notReadItems << item;
     m_notRead << item->name;
 }
 
 void yvProductScanWidget_ReadWindow::noteRestNotRead(bool requestUnanswered)
 {
+    // The device went away, or did not answer in time; what the read did
+    // not get to was not answered either.
+    const deviceknowledge::Outcome outcome =
+        m_engine ? deviceknowledge::Outcome::TimedOut : deviceknowledge::Outcome::Unplugged;
     if (requestUnanswered)
-        for (const _sDeviceConfigItemInfo *item : _subRequestedItems())
-            noteNotRead(item);
+        for (_sDeviceConfigItemInfo *item : _subRequestedItems())
+            noteNotRead(item, outcome);
     readplan::TreePosition position = m_position;
-    while (const _sDeviceConfigItemInfo *item = readplan::currentItem(*m_tree, position)) {
+    while (_sDeviceConfigItemInfo *item = readplan::currentItem(*m_tree, position)) {
         if (_subAsksFor(*item))
-            noteNotRead(item);
+            noteNotRead(item, outcome);
         readplan::advance(position);
     }
 }
@@ -310,9 +315,9 @@ void yvProductScanWidget_ReadConfigsWidget::_subCreateCmd()
     postRead(kProtocolText, batch.command, kTextReplyMs);
 }
 
-QVector<const _sDeviceConfigItemInfo *> yvProductScanWidget_ReadConfigsWidget::_subRequestedItems() const
+QVector<_sDeviceConfigItemInfo *> yvProductScanWidget_ReadConfigsWidget::_subRequestedItems() const
 {
-    return QVector<const _sDeviceConfigItemInfo *>(m_batch.cbegin(), m_batch.cend());
+    return m_batch;
 }
 
 bool yvProductScanWidget_ReadConfigsWidget::_subAsksFor(const _sDeviceConfigItemInfo &) const
@@ -328,12 +333,16 @@ bool yvProductScanWidget_ReadConfigsWidget::_subApplyReadResult()
     // The nodes are matched to the batch's items by their codes, in any
     // order; an item the answer leaves out is not read.
     const QVector<const _sDeviceConfigItemInfo *> asked(m_batch.cbegin(), m_batch.cend());
-    QVector<bool> stored(m_batch.size(), false);
+    // Each item ends answered, answered without a value of its kind, or
+    // without an answer of its own code (left out, refused).
+    QVector<deviceknowledge::Outcome> outcomes(m_batch.size(), deviceknowledge::Outcome::OtherCode);
     for (const readplan::TextAnswerPair &pair : readplan::pairTextAnswer(asked, reply))
-        stored[pair.index] = readplan::storeTextAnswer(m_batch.at(pair.index), pair.node);
+        outcomes[pair.index] = readplan::storeTextAnswer(m_batch.at(pair.index), pair.node)
+                                   ? deviceknowledge::Outcome::Answered
+                                   : deviceknowledge::Outcome::NoValue;
     for (int i = 0; i < m_batch.size(); ++i)
-        if (!stored.at(i))
-            noteNotRead(m_batch.at(i));
+        if (outcomes.at(i) != deviceknowledge::Outcome::Answered)
+            noteNotRead(m_batch.at(i), outcomes.at(i));
     m_received += reply->count;
     return true;
 }
@@ -376,7 +385,7 @@ void yvProductScanWidget_ReadJXConfigsWidget::_subCreateCmd()
     postRead(kProtocolStx, readplan::stxQuery(code), kItemReplyMs);
 }
 
-QVector<const _sDeviceConfigItemInfo *> yvProductScanWidget_ReadJXConfigsWidget::_subRequestedItems() const
+QVector<_sDeviceConfigItemInfo *> yvProductScanWidget_ReadJXConfigsWidget::_subRequestedItems() const
 {
     if (!m_requested)
         return {};
@@ -400,10 +409,12 @@ bool yvProductScanWidget_ReadJXConfigsWidget::_subApplyReadResult()
         _subLongTextAnswer(reply);
         return true;
     }
-    _sDeviceConfigItemInfo *answered =
-        readplan::itemWithCode(*m_tree, QString::fromLatin1(reply->code), m_requested);
-    if (!readplan::storeStxAnswer(answered, reply) || answered != m_requested)
-        noteNotRead(m_requested);
+    // Only an answer under the code asked for is the item's; one of
+    // another code (a late answer to an earlier query) is no one's now.
+    if (!m_requested || QString::fromLatin1(reply->code) != m_requested->cmd)
+        noteNotRead(m_requested, deviceknowledge::Outcome::OtherCode);
+    else if (!readplan::storeStxAnswer(m_requested, reply))
+        noteNotRead(m_requested, reply->ok == 1 ? deviceknowledge::Outcome::NoValue : deviceknowledge::Outcome::Refused);
     return true;
 }
 
@@ -412,13 +423,14 @@ void yvProductScanWidget_ReadJXConfigsWidget::_subLongTextAnswer(const StxReply 
     _sDeviceConfigItemInfo *item = m_requested;
     const int character = readplan::longTextCharacter(reply);
     bool finished = character < 0;
-    if (item && m_textIndex == 0) {
+    if (item && reply->ok != 1) {
+        // Refused: what the text holds from here on is not told.
+        noteNotRead(item, deviceknowledge::Outcome::Refused);
+    } else if (item && m_textIndex == 0) {
         // The first id is the item's own code: its answer is the value.
-        if (reply->ok == 1) {
-            item->atDefault = 0;
-            item->deviceValue.setText(character < 0 ? QByteArray() : QByteArray(1, char(character)),
-                                      item->deviceValue.maxLength);
-        }
+        deviceknowledge::settle(*item, deviceknowledge::Exchange::Read, deviceknowledge::Outcome::Answered);
+        item->deviceValue.setText(character < 0 ? QByteArray() : QByteArray(1, char(character)),
+                                  item->deviceValue.maxLength);
     } else if (item && character >= 0) {
         item->deviceValue.setText(item->deviceValue.textBytes() + char(character), item->deviceValue.maxLength);
     }
@@ -462,7 +474,7 @@ void yvProductScanWidget_ReadWLConfigsWidget::_subCreateCmd()
              kItemReplyMs);
 }
 
-QVector<const _sDeviceConfigItemInfo *> yvProductScanWidget_ReadWLConfigsWidget::_subRequestedItems() const
+QVector<_sDeviceConfigItemInfo *> yvProductScanWidget_ReadWLConfigsWidget::_subRequestedItems() const
 {
     if (!m_requested)
         return {};
@@ -480,9 +492,11 @@ bool yvProductScanWidget_ReadWLConfigsWidget::_subApplyReadResult()
     if (!reply)
         return false;
     ++m_received;
-    _sDeviceConfigItemInfo *answered =
-        readplan::itemWithCode(*m_tree, QString::fromLatin1(reply->codeText()), m_requested);
-    if (!readplan::storeBinaryAnswer(answered, reply) || answered != m_requested)
-        noteNotRead(m_requested);
+    // Only an answer under the code asked for is the item's; one of
+    // another code (a late answer to an earlier query) is no one's now.
+    if (!m_requested || QString::fromLatin1(reply->codeText()) != m_requested->cmd)
+        noteNotRead(m_requested, deviceknowledge::Outcome::OtherCode);
+    else if (!readplan::storeBinaryAnswer(m_requested, reply))
+        noteNotRead(m_requested, reply->ok == 1 ? deviceknowledge::Outcome::NoValue : deviceknowledge::Outcome::Refused);
     return true;
 }

@@ -24,12 +24,12 @@
 // closes from the event loop, so the opener's connection is in place.
 //
 // An item whose answer stored nothing (left out of a text answer, refused,
-// or a value that is not of its kind) is not read: it keeps what it had
-// (the description's default while it was never read, with its at-default
-// flag). So is every item the read was to ask for and did not get to: the
-// items of a request that got no answer, and those after it when the read
-// ends early (no answer, programming mode not entered, the close timer, the
-// user). The window names every such item in a warning when it closes and
+// or a value that is not of its kind) is not read: its device value is
+// unknown from then on, also when an earlier read had told one (the device
+// may hold another value now), until a later exchange is answered. So is
+// every item the read was to ask for and did not get to: the items of a
+// request that got no answer, and those after it when the read ends early
+// (no answer, programming mode not entered, the close timer, the user). The window names every such item in a warning when it closes and
 // keeps the list (notRead) for its opener, which tells the user. Items
 // whose description leaves them unread ("read": false) and the special
 // editors' items (custom kinds) are not listed.
@@ -100,7 +100,7 @@ protected:
     // Stores the engine's kept answer in the items; false when there is none.
     virtual bool _subApplyReadResult() = 0;
     // The items the outstanding request asks for.
-    virtual QVector<const _sDeviceConfigItemInfo *> _subRequestedItems() const = 0;
+    virtual QVector<_sDeviceConfigItemInfo *> _subRequestedItems() const = 0;
     // Whether the window asks for the item (text commands: every item).
     virtual bool _subAsksFor(const _sDeviceConfigItemInfo &item) const = 0;
 
@@ -109,8 +109,11 @@ protected:
     // Closes the window once (timers stopped); later calls do nothing.
     void finish();
     void logCounts();
-    // Notes an item whose answer stored nothing (once).
-    void noteNotRead(const _sDeviceConfigItemInfo *item);
+    // Notes an item whose answer stored nothing (once): the read asked for
+    // it and the exchange ended so (deviceknowledge::settle); what the page
+    // knew of its value before is no longer what the device is known to
+    // hold.
+    void noteNotRead(_sDeviceConfigItemInfo *item, deviceknowledge::Outcome outcome);
     // Notes the items of the outstanding request, then every item still to
     // be asked for from the position on: the read ends here.
     void noteRestNotRead(bool requestUnanswered);
@@ -156,7 +159,7 @@ public:
 protected:
     void _subCreateCmd() override;
     bool _subApplyReadResult() override;
-    QVector<const _sDeviceConfigItemInfo *> _subRequestedItems() const override;
+    QVector<_sDeviceConfigItemInfo *> _subRequestedItems() const override;
     bool _subAsksFor(const _sDeviceConfigItemInfo &item) const override;
 
 private:
@@ -175,7 +178,7 @@ public:
 protected:
     void _subCreateCmd() override;
     bool _subApplyReadResult() override;
-    QVector<const _sDeviceConfigItemInfo *> _subRequestedItems() const override;
+    QVector<_sDeviceConfigItemInfo *> _subRequestedItems() const override;
     bool _subAsksFor(const _sDeviceConfigItemInfo &item) const override;
 
 private:
@@ -197,7 +200,7 @@ public:
 protected:
     void _subCreateCmd() override;
     bool _subApplyReadResult() override;
-    QVector<const _sDeviceConfigItemInfo *> _subRequestedItems() const override;
+    QVector<_sDeviceConfigItemInfo *> _subRequestedItems() const override;
     bool _subAsksFor(const _sDeviceConfigItemInfo &item) const override;
 
 private:

@@ -87,8 +87,9 @@ public:
 
     // Saved configurations: the device values of one or two item trees.
     // readsDevice: the trees belong to a page that reads its device; an
-    // item that holds no device value (holdsNoDeviceValue) is then left out,
-    // and leftOut, when given, receives how many were.
+    // item whose device value the page does not know (deviceValueShown
+    // gives none) is then left out, and leftOut, when given, receives how
+    // many were.
     static bool saveConfigmList(const QString &path, const QVector<ConfigItemTree> &trees,
                                 bool readsDevice = false, int *leftOut = nullptr);
     // Whether items of this kind are in a saved configuration (RADIO,

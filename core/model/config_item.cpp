@@ -53,6 +53,41 @@ bool isIdentityItem(const _sDeviceConfigItemInfo &item)
     return false;
 }
 
+namespace deviceknowledge {
+
+void settle(_sDeviceConfigItemInfo &item, Exchange exchange, Outcome outcome)
+{
+    UnknownDeviceValue why = UnknownDeviceValue::NeverReported;
+    switch (outcome) {
+    case Outcome::Answered:
+        item.atDefault = 0;
+        item.unknown = UnknownDeviceValue::NeverReported;
+        return;
+    case Outcome::Refused:
+        // A refused query tells nothing of the value; a refused write
+        // leaves the device with what it held.
+        if (exchange == Exchange::Write)
+            return;
+        why = UnknownDeviceValue::NotAnswered;
+        break;
+    case Outcome::PartlyTaken:
+        why = exchange == Exchange::Write ? UnknownDeviceValue::PartlyWritten : UnknownDeviceValue::NotAnswered;
+        break;
+    case Outcome::NoValue:
+    case Outcome::OtherCode:
+    case Outcome::TimedOut:
+    case Outcome::Unplugged:
+        why = exchange == Exchange::Write ? UnknownDeviceValue::SentUnanswered : UnknownDeviceValue::NotAnswered;
+        break;
+    }
+    if (item.kind > SELT)
+        return;
+    item.atDefault = 1;
+    item.unknown = why;
+}
+
+} // namespace deviceknowledge
+
 void dropPendingChange(_sDeviceConfigItemInfo &item)
 {
     item.changed = 0;

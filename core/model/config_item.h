@@ -88,6 +88,16 @@ struct ConfigItemValue
     uint32_t setText(const QByteArray &bytes, uint32_t limit = kTextCapacity);
 };
 
+// Why a page does not know the value its device holds for an item (while
+// the item's `atDefault` is set).
+enum class UnknownDeviceValue : uint8_t
+{
+    NeverReported = 0, // nothing has told it yet (a new record; every record of a page without a device)
+    NotAnswered,       // the latest read asked for it and got no value of its kind under its code
+    SentUnanswered,    // the latest write sent it a value and no answer under its code told what became of it
+    PartlyWritten,     // the device took part of the value sent and refused the rest
+};
+
 // One configuration item.
 struct _sDeviceConfigItemInfo
 {
@@ -102,12 +112,17 @@ struct _sDeviceConfigItemInfo
     int32_t kind = RADIO; // ConfigValueKind
     uint8_t visible = 1;
     uint8_t read = 1;      // the STX/ETX and frame read windows query the item
-    uint8_t atDefault = 1; // no device value stored yet
+    // Set while the page does not know what the device holds for the item:
+    // `deviceValue` is the device's only once the latest exchange about the
+    // item was answered under its code (see deviceknowledge::settle, the
+    // only writer). `unknown` says why while it is set.
+    uint8_t atDefault = 1;
+    UnknownDeviceValue unknown = UnknownDeviceValue::NeverReported;
     ConfigItemValue defaultValue;
     ConfigItemValue deviceValue;
     // `newValue` is pending: a value that differs from the reference, or,
-    // where the item holds no device value (holdsNoDeviceValue), any value
-    // a loaded file gives it.
+    // where the page shows no device value for the item (deviceValueShown),
+    // any value the user or a loaded file gives it.
     uint8_t changed = 0;
     ConfigItemValue newValue;
     char *rawReply = nullptr; // owned, kRawReplyCapacity bytes once allocated
@@ -148,17 +163,64 @@ struct _sDeviceConfigItemInfo
 // each other in the device list).
 bool isIdentityItem(const _sDeviceConfigItemInfo &item);
 
-// Whether the item holds no device value. On a page that reads its device
-// (readsDevice), an item whose at-default flag is still set was never
-// reported by the device: its device block holds the description's default
-// only as a stand-in, which is never shown, compared or saved as the
-// device's. On an offline page the items stand for the product's defaults,
-// and the default is their value; so does an item whose description leaves
-// it unread (`read` 0), which no read is meant to ask for.
-inline bool holdsNoDeviceValue(const _sDeviceConfigItemInfo &item, bool readsDevice)
+// What the device holds for an item, as far as the page knows: the one
+// answer every row, table, setting code, saved file, loaded file and box
+// reads.
+//
+// Whether the latest exchange about the item told it: an answer under the
+// item's code gave its value or took the value sent.
+inline bool deviceValueKnown(const _sDeviceConfigItemInfo &item)
 {
-    return readsDevice && item.atDefault && item.read;
+    return !item.atDefault;
 }
+// The value a page shows, compares and saves as the device's: the device
+// block once it is known. Until then, on a page that reads its device
+// (readsDevice) none -- the item is "Not read" -- except for an item whose
+// description leaves it unread (`read` 0) and that no exchange has touched,
+// for which, as for every item of a page without a device, the default
+// stands: no read is meant to ask for it.
+inline const ConfigItemValue *deviceValueShown(const _sDeviceConfigItemInfo &item, bool readsDevice)
+{
+    if (deviceValueKnown(item))
+        return &item.deviceValue;
+    if (!readsDevice || (!item.read && item.unknown == UnknownDeviceValue::NeverReported))
+        return &item.defaultValue;
+    return nullptr;
+}
+
+namespace deviceknowledge {
+
+// The exchanges that tell what the device holds.
+enum class Exchange : uint8_t
+{
+    Read,  // a query of the item's value
+    Write, // a command that sends it a value
+};
+
+// How an exchange about an item ended.
+enum class Outcome : uint8_t
+{
+    Answered,    // an answer under the item's code: its value (read), or the value sent taken (write)
+    Refused,     // an answer under the item's code refused it; a refused write leaves the device as it was
+    NoValue,     // an answer under the item's code carried no value of the item's kind
+    OtherCode,   // only an answer under another code came (a late or stale one): none of this item's
+    TimedOut,    // no answer came in time
+    Unplugged,   // the device went away before it answered
+    PartlyTaken, // a write in several commands: the device took some of them and refused one
+};
+
+// The one transition of what a page knows of the device's value of an
+// item, when an exchange about the item ends. An answered exchange makes
+// the device block, which its caller has just filled, the device's value;
+// a refused write leaves what was known; any other end leaves the value
+// unknown (why: `unknown`) until an exchange is answered again.
+//
+// The special editors' items (the custom kinds) read what they can for
+// themselves and keep what they were last told: only an answer changes
+// them.
+void settle(_sDeviceConfigItemInfo &item, Exchange exchange, Outcome outcome);
+
+} // namespace deviceknowledge
 
 // Drops the item's pending change: the new value of the kinds RADIO to SELT
 // takes the reference value (the device value once one was read) and

@@ -94,8 +94,12 @@ using WritableTest = std::function<bool(const _sDeviceConfigItemInfo &)>;
 // change (a change the page could never write would stay pending after
 // every write); an entry with another value is marked NotWritable.
 // readsDevice: the items belong to a page that reads its device; a value
-// for an item that holds no device value (holdsNoDeviceValue) is then
-// always pending, never taken as equal to what the device keeps.
-bool apply(TreeLoad &load, const WritableTest &writable = WritableTest(), bool readsDevice = false);
+// for an item whose device value the page does not know (deviceValueShown
+// gives none) is then always pending, never taken as equal to what the
+// device keeps. So is a value for an item `given` names: one a write in
+// progress is setting, whose value on the device is about to change.
+using GivenTest = std::function<bool(const _sDeviceConfigItemInfo &)>;
+bool apply(TreeLoad &load, const WritableTest &writable = WritableTest(), bool readsDevice = false,
+           const GivenTest &given = GivenTest());
 
 } // namespace configload

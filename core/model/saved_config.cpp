@@ -19,9 +19,10 @@ namespace {
 
 const char kReloader[] = "yvSVC_analysisJsonReloadConfigmList";
 
-QJsonValue deviceValueJson(const _sDeviceConfigItemInfo *item)
+// The value the file holds for the item: `v`, the device's value as the
+// page shows it (deviceValueShown).
+QJsonValue deviceValueJson(const _sDeviceConfigItemInfo *item, const ConfigItemValue &v)
 {
-    const ConfigItemValue &v = item->deviceValue;
     switch (item->kind) {
     case RADIO:
         return v.on ? 1 : 0;
@@ -323,16 +324,18 @@ QByteArray yvSVC_analysisJson::configmListToBytes(const QVector<ConfigItemTree> 
                 for (const _sDeviceConfigItemInfo *item : subgroup->items) {
                     if (!yvSVC_analysisJson::isSavedKind(item->kind))
                         continue;
-                    // The file holds what the device reported; a value it
-                    // never reported is not written in its place.
-                    if (holdsNoDeviceValue(*item, readsDevice)) {
+                    // The file holds what the device reported; where the
+                    // page does not know its value, nothing is written in
+                    // its place.
+                    const ConfigItemValue *device = deviceValueShown(*item, readsDevice);
+                    if (!device) {
                         ++unread;
                         continue;
                     }
                     QJsonObject body;
                     body.insert(QLatin1String("cmd"), item->cmd);
                     body.insert(QLatin1String("type"), configValueKindName(item->kind));
-                    body.insert(QLatin1String("value"), deviceValueJson(item));
+                    body.insert(QLatin1String("value"), deviceValueJson(item, *device));
                     QJsonObject element;
                     element.insert(item->name, body);
                     array.append(element);
@@ -613,7 +616,7 @@ Load fromBytes(const QByteArray &bytes, const QString &source, const QVector<con
     return load;
 }
 
-bool apply(TreeLoad &load, const WritableTest &writable, bool readsDevice)
+bool apply(TreeLoad &load, const WritableTest &writable, bool readsDevice, const GivenTest &given)
 {
     bool reportChanged = false;
     auto mark = [&](const Taken &taken, Skip skip) {
@@ -622,7 +625,10 @@ bool apply(TreeLoad &load, const WritableTest &writable, bool readsDevice)
         reportChanged = true;
     };
     for (const Taken &taken : qAsConst(load.taken)) {
-        const bool unknown = holdsNoDeviceValue(*taken.item, readsDevice);
+        const bool unknown = !deviceValueShown(*taken.item, readsDevice);
+        // A value the device holds only until a write in progress answers is
+        // no value to equal either.
+        const bool compared = !unknown && !(given && given(*taken.item));
         if (emptyTextRefused(taken.item, taken.value, unknown)) {
             mark(taken, Skip::NotAValue);
             YV_MODEL_LOG(kReloader, 2, "%s value is not valid for the item!",
@@ -645,13 +651,13 @@ bool apply(TreeLoad &load, const WritableTest &writable, bool readsDevice)
         if (kept != Skip::Taken) {
             // The same value says nothing (where this unit's own was never
             // reported, every value is named as not taken).
-            if (applyFileValue(taken.item, taken.value, false, unknown)) {
+            if (applyFileValue(taken.item, taken.value, false, !compared)) {
                 mark(taken, kept);
                 YV_MODEL_LOG(kReloader, 2, "%s %s", taken.item->name.toUtf8().constData(), why);
             }
             continue;
         }
-        applyFileValue(taken.item, taken.value, true, unknown);
+        applyFileValue(taken.item, taken.value, true, !compared);
     }
     return reportChanged;
 }

@@ -1,7 +1,8 @@
 // Item records from description files: the item list's groups in text
 // order, items attached to subgroups by name, every value kind with its
 // strict conversions, the malformed entries that are logged and skipped,
-// custom descriptions, and releasing trees and lists.
+// custom descriptions, releasing trees and lists, and what a page knows of
+// the device's value of an item after each way an exchange about it ends.
 #include "model_test_util.h"
 
 #include <QTemporaryDir>
@@ -41,6 +42,8 @@ private slots:
     void readerResults();
     void customDescriptions();
     void releasingTreesAndLists();
+    void deviceKnowledge_data();
+    void deviceKnowledge();
 };
 
 void TestDescriptions::itemListInTextOrder()
@@ -399,6 +402,98 @@ void TestDescriptions::releasingTreesAndLists()
     list[0]->storeRawReply("x", 1);
     yvSVC_analysisJson::freeConfigItemList(list);
     QVERIFY(list.isEmpty());
+}
+
+void TestDescriptions::deviceKnowledge_data()
+{
+    using deviceknowledge::Exchange;
+    using deviceknowledge::Outcome;
+    using Why = UnknownDeviceValue;
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("knownBefore");
+    QTest::addColumn<int>("exchange");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<bool>("known");  // the device block is the device's value after it
+    QTest::addColumn<int>("why");     // why not, when not
+    const int read = int(Exchange::Read);
+    const int write = int(Exchange::Write);
+    const struct
+    {
+        const char *name;
+        Outcome outcome;
+        Why readWhy;  // after a read, -1: known
+        Why writeWhy; // after a write
+        bool writeKeeps; // a write ending so leaves what was known
+    } outcomes[] = {
+        {"answered", Outcome::Answered, Why::NeverReported, Why::NeverReported, false},
+        {"refused", Outcome::Refused, Why::NotAnswered, Why::NeverReported, true},
+        {"no value of its kind", Outcome::NoValue, Why::NotAnswered, Why::SentUnanswered, false},
+        {"answered under another code", Outcome::OtherCode, Why::NotAnswered, Why::SentUnanswered, false},
+        {"timed out", Outcome::TimedOut, Why::NotAnswered, Why::SentUnanswered, false},
+        {"unplugged", Outcome::Unplugged, Why::NotAnswered, Why::SentUnanswered, false},
+        {"partly taken", Outcome::PartlyTaken, Why::NotAnswered, Why::PartlyWritten, false},
+    };
+    for (const auto &o : outcomes) {
+        for (bool before : {true, false}) {
+            const char *was = before ? "known" : "never reported";
+            const bool answered = o.outcome == Outcome::Answered;
+            QTest::addRow("read %s, %s", o.name, was)
+                << int(EDIT_NUM) << before << read << int(o.outcome) << answered << int(o.readWhy);
+            const bool writeKnown = answered || (o.writeKeeps && before);
+            QTest::addRow("write %s, %s", o.name, was)
+                << int(EDIT_NUM) << before << write << int(o.outcome) << writeKnown
+                << int(o.writeKeeps && !before ? Why::NeverReported : o.writeWhy);
+        }
+    }
+    // The special editors' items keep what they were told last; only an
+    // answer changes them.
+    QTest::newRow("rules item read, timed out") << int(CUSTOMONE) << true << read << int(Outcome::TimedOut)
+                                                << true << int(Why::NeverReported);
+    QTest::newRow("rules item written, no answer") << int(CUSTOMONE) << true << write << int(Outcome::TimedOut)
+                                                    << true << int(Why::NeverReported);
+    QTest::newRow("custom keys written, answered") << int(CUSTOMFOUR) << false << write << int(Outcome::Answered)
+                                                    << true << int(Why::NeverReported);
+}
+
+void TestDescriptions::deviceKnowledge()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, knownBefore);
+    QFETCH(int, exchange);
+    QFETCH(int, outcome);
+    QFETCH(bool, known);
+    QFETCH(int, why);
+    _sDeviceConfigItemInfo item;
+    item.kind = kind;
+    item.defaultValue.number = 600;
+    item.deviceValue.number = 600;
+    if (knownBefore) {
+        item.deviceValue.number = 900;
+        deviceknowledge::settle(item, deviceknowledge::Exchange::Read, deviceknowledge::Outcome::Answered);
+    }
+    QCOMPARE(deviceValueKnown(item), knownBefore);
+    deviceknowledge::settle(item, deviceknowledge::Exchange(exchange), deviceknowledge::Outcome(outcome));
+    QCOMPARE(deviceValueKnown(item), known);
+    QCOMPARE(item.atDefault, uint8_t(known ? 0 : 1));
+    QCOMPARE(int(item.unknown), why);
+    // A page on the device shows the device block once known and nothing
+    // in its place before; a page without a device stands for the
+    // defaults.
+    const ConfigItemValue *live = deviceValueShown(item, true);
+    QCOMPARE(live, known ? &item.deviceValue : nullptr);
+    QCOMPARE(deviceValueShown(item, false), known ? &item.deviceValue : &item.defaultValue);
+    // The device block keeps the last value told, shown or not.
+    QCOMPARE(item.deviceValue.number, knownBefore ? 900u : 600u);
+
+    // An item its description leaves unread stands for its default until
+    // an exchange about it says more.
+    _sDeviceConfigItemInfo hidden;
+    hidden.kind = kind;
+    hidden.read = 0;
+    QCOMPARE(deviceValueShown(hidden, true), &hidden.defaultValue);
+    deviceknowledge::settle(hidden, deviceknowledge::Exchange(exchange), deviceknowledge::Outcome(outcome));
+    const bool stands = deviceValueKnown(hidden) || hidden.unknown == UnknownDeviceValue::NeverReported;
+    QCOMPARE(deviceValueShown(hidden, true) != nullptr, stands);
 }
 
 QTEST_GUILESS_MAIN(TestDescriptions)
