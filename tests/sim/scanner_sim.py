@@ -246,9 +246,10 @@ class Device:
         request.sent = reply or None
         if not reply:
             return
-        if fault and kind == "hold":
-            # The device has done what it was asked and answers once the
-            # test says so ("release"), however long that takes.
+        if fault and (kind == "hold" or fault.get("hold")):
+            # The device has done what it was asked (or refused it) and
+            # answers once the test says so ("release"), however long that
+            # takes.
             self.held.append(lambda: self.schedule(reply, None, 0, 0, bad_sum))
             return
         self.schedule(reply, pieces, pause, delay, bad_sum)

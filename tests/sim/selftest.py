@@ -834,6 +834,16 @@ class Faults(SimTestCase):
         self.assertEqual(port.read(answer=True), STX + b"30B2A9" + ACK + ETX)
         self.assertEqual(self.sim.call("release", id=dev_id)["released"], 0)
 
+    def test_held_refusal_waits_for_the_release(self):
+        # A refusal with "hold" keeps nothing and comes only when released.
+        dev_id, port = self.serial("stx")
+        self.sim.call("fault", id=dev_id, fault={"kind": "nak", "hold": True, "phase": "stx:30B2A*"})
+        port.write(STX + b"30B2A9" + ETX)
+        self.assertEqual(port.read(quiet_ms=300), b"")
+        self.assertEqual(self.sim.call("values", id=dev_id)["values"]["30B2A"]["value"], 5)
+        self.assertEqual(self.sim.call("release", id=dev_id)["released"], 1)
+        self.assertEqual(port.read(answer=True), STX + b"30B2A9" + NAK + ETX)
+
     def test_refusals_of_each_protocol(self):
         dev_id, port = self.serial("stx")
         self.sim.call("fault", id=dev_id, fault={"kind": "nak", "times": 0})
