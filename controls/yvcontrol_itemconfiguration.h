@@ -136,6 +136,9 @@ public:
     bool isEditPending() const { return m_editPending; }
     // True while typed text waits for the pause before it is stored.
     bool isStorePending() const;
+    // The field's text is the user's (typed, pasted, cut, undone), not the
+    // record's value shown again.
+    bool isTextGiven() const { return m_textGiven; }
     float dpi() const { return m_dpi; }
     float zoom() const { return m_zoom; }
 

@@ -207,6 +207,16 @@ bool textNodeRefuses(const CommandNode &node)
     return (node.status == kCmdReplyAck && node.ackFlag == 0) || node.status == kCmdQuery;
 }
 
+bool textAnswerRefuses(const yvList *reply, uint32_t code)
+{
+    for (const yvListNode *n = reply ? yvList_head(reply) : nullptr; n; n = yvList_next(n)) {
+        const CommandNode *node = static_cast<const CommandNode *>(n);
+        if (node->codeValue == code && textNodeRefuses(*node))
+            return true;
+    }
+    return false;
+}
+
 bool textNodeCarriesValue(const CommandNode &node)
 {
     return (node.status == kCmdValue || node.status == kCmdReplyValue) && node.valueKind != kCmdValueNone;

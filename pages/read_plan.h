@@ -94,6 +94,8 @@ QByteArray frameNothingLeft();
 // Whether a node refuses its code: "CODE?" (the refusal of the "!{A|"
 // form, or a question mark after a code in the "{YV:" form).
 bool textNodeRefuses(const CommandNode &node);
+// Whether a node of the answer refuses the item with this code.
+bool textAnswerRefuses(const yvList *reply, uint32_t code);
 // Whether a node carries a value ("CODE905", "CODE=text"), rather than only
 // acknowledging its code ("CODE!", or the code alone).
 bool textNodeCarriesValue(const CommandNode &node);

@@ -54,15 +54,56 @@ void restorePending(_sDeviceConfigItemInfo *item, const Pending &pending, const 
         item->newValue.keyCommand.clear();
 }
 
+namespace {
+
+// The value in effect is kept while `take` makes the device block what the
+// device now keeps (false: it could not, and nothing is kept). A change
+// dropped meanwhile went back to the device's value before, which is
+// pending against the new one; where that value was not known, there was
+// nothing to go back to, and nothing is pending.
+bool keepPendingThrough(_sDeviceConfigItemInfo *item, const ConfigItemValue &sent, const std::function<bool()> &take)
+{
+    const bool knew = deviceValueKnown(*item);
+    const Pending pending = pendingOf(*item);
+    if (!take())
+        return false;
+    if (!pending.changed && !knew) {
+        item->changed = 0;
+        restorePending(item, pendingOf(*item), sent);
+    } else {
+        restorePending(item, pending, sent);
+    }
+    return true;
+}
+
+} // namespace
+
 void commitSent(_sDeviceConfigItemInfo *item, int protocolKind, const ConfigItemValue &sent)
 {
-    const Pending pending = pendingOf(*item);
-    // The write-back takes the new block, and the custom kinds commit only
-    // a pending change: for this moment the item holds what was sent.
-    item->newValue = sent;
-    item->changed = 1;
-    writeplan::writeBack(item, protocolKind);
-    restorePending(item, pending, sent);
+    keepPendingThrough(item, sent, [&] {
+        // The write-back takes the new block, and the custom kinds commit
+        // only a pending change: for this moment the item holds what was
+        // sent.
+        item->newValue = sent;
+        item->changed = 1;
+        writeplan::writeBack(item, protocolKind);
+        return true;
+    });
+}
+
+bool commitAnswer(_sDeviceConfigItemInfo *item, const ConfigItemValue &sent,
+                  const std::function<bool(_sDeviceConfigItemInfo *)> &store)
+{
+    return keepPendingThrough(item, sent, [&] { return store(item); });
+}
+
+bool settleUnchanged(_sDeviceConfigItemInfo *item, bool readsDevice)
+{
+    if (!item->changed || item->kind < RADIO || item->kind > SELT || !deviceValueShown(*item, readsDevice) ||
+        readplan::newValueDiffers(*item))
+        return false;
+    item->changed = 0;
+    return true;
 }
 
 void commitSwitch(_sDeviceConfigItemInfo *item, uint8_t on)

@@ -12,6 +12,8 @@
 
 #include <QHash>
 
+#include <functional>
+
 namespace writeback {
 
 // The value each item's command carries: its new block as it was when the
@@ -40,8 +42,22 @@ void restorePending(_sDeviceConfigItemInfo *item, const Pending &pending, const 
 
 // The device took the command that carried `sent`: that becomes the item's
 // device value (writeplan::writeBack, with what that does for the item's
-// kind and protocol), and the value in effect is kept (restorePending).
+// kind and protocol), and the value in effect is kept (restorePending). A
+// change dropped meanwhile went back to the device's value before the
+// write, which is pending against the new one; where the page did not know
+// the device's value, it had none to go back to, and nothing is pending.
 void commitSent(_sDeviceConfigItemInfo *item, int protocolKind, const ConfigItemValue &sent);
+// The device answered the command that carried `sent` with the value it
+// keeps, which `store` puts into the device block (false, and nothing
+// changes, when the answer carries no value of the item's kind); the value
+// in effect is kept as commitSent keeps it.
+bool commitAnswer(_sDeviceConfigItemInfo *item, const ConfigItemValue &sent,
+                  const std::function<bool(_sDeviceConfigItemInfo *)> &store);
+
+// An item of the kinds RADIO to SELT whose change is the device's value
+// (deviceValueShown) is no longer changed. Where the page does not know
+// the device's value, a change stays. True when the flag was cleared.
+bool settleUnchanged(_sDeviceConfigItemInfo *item, bool readsDevice);
 
 // A command made for another item set this switch to `on` (the OCR
 // command sets the OCR switch): that becomes its device value. A change of

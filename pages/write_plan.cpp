@@ -174,12 +174,23 @@ void writeBack(_sDeviceConfigItemInfo *item, int protocolKind)
 
 _sDeviceConfigItemInfo *commitWrittenOcrSwitch(const QVector<ItemSet> &sets, const _sDeviceConfigItemInfo &ocr)
 {
+    uint8_t on = 0;
+    _sDeviceConfigItemInfo *item = ocrSwitchOf(sets, ocr, &on);
+    if (item)
+        writeback::commitSwitch(item, on);
+    return item;
+}
+
+_sDeviceConfigItemInfo *ocrSwitchOf(const QVector<ItemSet> &sets, const _sDeviceConfigItemInfo &ocr, uint8_t *on)
+{
     if (ocr.kind != CUSTOMTWO)
         return nullptr;
     QByteArray code;
     uint8_t value = 0;
     if (!ocrtemplate::commandSwitch(ocr.newValue.bytes, &code, &value))
         return nullptr;
+    if (on)
+        *on = value;
     for (const ItemSet &set : sets) {
         if (!set.tree)
             continue;
@@ -188,10 +199,8 @@ _sDeviceConfigItemInfo *commitWrittenOcrSwitch(const QVector<ItemSet> &sets, con
                 if (!subgroup || !subgroup->items.contains(const_cast<_sDeviceConfigItemInfo *>(&ocr)))
                     continue;
                 for (_sDeviceConfigItemInfo *item : subgroup->items) {
-                    if (item && item->kind == RADIO && item->cmd.toLatin1() == code) {
-                        writeback::commitSwitch(item, value);
+                    if (item && item->kind == RADIO && item->cmd.toLatin1() == code)
                         return item;
-                    }
                 }
                 return nullptr;
             }

@@ -83,6 +83,11 @@ void writeBack(_sDeviceConfigItemInfo *item, int protocolKind);
 // while the write ran stays pending. Returns that item, or null when the
 // command names no RADIO item of the sub-group or carries no 0/1.
 _sDeviceConfigItemInfo *commitWrittenOcrSwitch(const QVector<ItemSet> &sets, const _sDeviceConfigItemInfo &ocr);
+// The switch the OCR item's command sets, and the value it carries (into
+// `on`); null when the command names no RADIO item of the sub-group or
+// carries no 0/1.
+_sDeviceConfigItemInfo *ocrSwitchOf(const QVector<ItemSet> &sets, const _sDeviceConfigItemInfo &ocr,
+                                    uint8_t *on = nullptr);
 
 // Whether the step is an OCR item's enable command (the first of the two
 // STX/ETX commands its value is split into, or the only one). Once it is

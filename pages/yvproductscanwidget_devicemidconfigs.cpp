@@ -13,7 +13,7 @@
 #include "pages/page_message.h"
 #include "pages/page_resources.h"
 #include "pages/editor_plan.h"
-#include "pages/read_plan.h"
+#include "pages/write_back.h"
 #include "platform/clock.h"
 
 #include <QEvent>
@@ -40,10 +40,11 @@ constexpr char kActionButtonStyle[] = "QPushButton { border: 2px solid #EF8200; 
 constexpr char kJsonFilter[] = "JSON Files (*.json)";
 constexpr char kSaveTitle[] = "Save configuration to local";
 constexpr char kLoadTitle[] = "Load local file configuration";
-constexpr char kPendingNotSaved[] =
-    "The file holds the device's values. Changed values not yet written to the device are not in it: %1";
-constexpr char kUnreadNotSaved[] =
-    "The file holds the device's values. Parameters the device did not report are not in it: %1";
+constexpr char kSavedDeviceValues[] = "The file holds the device's values.";
+constexpr char kPendingNotSaved[] = "Changed values not yet written to the device are not in it: %1";
+constexpr char kUnreadNotSaved[] = "Parameters the device did not report are not in it: %1";
+constexpr char kNothingReported[] =
+    "The device has reported none of its values, so no file was saved. Read the device configuration first.";
 constexpr char kTooLarge[] = "The file is too large to load (at most %1 MiB).";
 constexpr char kRulesDropped[] =
     "The data-editing rule built on the page and not yet confirmed with COMPLETE "
@@ -537,8 +538,11 @@ void yvProductScanWidget_DeviceMidConfigs::slot_writeResult(bool ok)
     // pause is stored now: the rows are built again below, and it is a
     // change like any other made meanwhile. The store is silent; the
     // report at the end covers it.
+    // A field that only shows its record again (after RESET, say) holds no
+    // change: stored now, its text would be taken for one against what the
+    // write has just told of the device.
     for (yvControl_ItemConfiguration *row : m_content->findChildren<yvControl_ItemConfiguration *>()) {
-        if (!row->isStorePending())
+        if (!row->isStorePending() || !row->isTextGiven())
             continue;
         const QSignalBlocker quiet(row);
         row->slot_EditTimer();
@@ -561,15 +565,25 @@ void yvProductScanWidget_DeviceMidConfigs::_subSettleAfterWrite()
     // data-editing rule still handed over -- stays changed.
     // An item whose device value the page does not know has no value of
     // its own to equal: a change the write did not carry stays.
-    forEachItem(m_sets, [this](_sDeviceConfigItemInfo *item) {
-        if (item->changed && item->kind >= RADIO && item->kind <= SELT &&
-            deviceValueShown(*item, m_live) && !readplan::newValueDiffers(*item))
-            item->changed = 0;
-    });
+    forEachItem(m_sets, [this](_sDeviceConfigItemInfo *item) { writeback::settleUnchanged(item, m_live); });
 }
 
 void yvProductScanWidget_DeviceMidConfigs::slot_saveJsonClicked()
 {
+    // A page on a device saves what the device told it. When it told
+    // nothing, the file would hold only values that merely stand for the
+    // device's (the defaults of items no read asks for).
+    if (m_live) {
+        bool reported = false;
+        forEachItem(m_sets, [&reported](const _sDeviceConfigItemInfo *item) {
+            reported = reported || (yvSVC_analysisJson::isSavedKind(item->kind) && deviceValueKnown(*item));
+        });
+        if (!reported) {
+            pagemessage::showMessage(this, yvSVC_translate(QLatin1String(kSaveTitle)),
+                                     yvSVC_translate(QLatin1String(kNothingReported)), false);
+            return;
+        }
+    }
     const QString name = editorplan::defaultConfigFileName(m_sets[0].productName, m_sets[1].productName,
                                                            platform::now());
     ConfigSaveDialog dialog(this, tr("Save Configuration"), QString(), QLatin1String(kJsonFilter));
@@ -607,7 +621,9 @@ void yvProductScanWidget_DeviceMidConfigs::slot_saveJsonClicked()
         told << yvSVC_translate(QLatin1String(kUnreadNotSaved)).arg(unread);
     if (!told.isEmpty())
         pagemessage::showMessage(this, yvSVC_translate(QLatin1String(kSaveTitle)),
-                                 told.join(QStringLiteral("\n")), false);
+                                 yvSVC_translate(QLatin1String(kSavedDeviceValues)) + QLatin1Char(' ') +
+                                     told.join(QStringLiteral("\n")),
+                                 false);
 }
 
 void yvProductScanWidget_DeviceMidConfigs::slot_loadJsonClicked()
@@ -678,7 +694,7 @@ void yvProductScanWidget_DeviceMidConfigs::_subFinishLoad(const QString &path, c
         const auto writable = [kind](const _sDeviceConfigItemInfo &item) {
             return carriesValue(ValueForm::Command, kind, item);
         };
-        reportChanged = configload::apply(tree, writable, m_live) || reportChanged;
+        reportChanged = configload::apply(tree, writable, m_live, m_setting) || reportChanged;
         reports.append(tree.report);
     }
     emit signal_updateValue(true, QString());

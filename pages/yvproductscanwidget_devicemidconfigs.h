@@ -28,6 +28,8 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
+
 #include <atomic>
 #include <memory>
 
@@ -91,6 +93,10 @@ public:
     float dpi() const { return m_dpi; }
     // A file is being loaded (its worker has not finished yet).
     bool isLoading() const { return m_loadThread != nullptr; }
+    // The items a write in progress is setting (the changes pane's
+    // isSetting): a loaded value for one of them is pending whatever it
+    // equals, as the device's value is about to change.
+    void setSettingTest(std::function<bool(const _sDeviceConfigItemInfo &)> test) { m_setting = std::move(test); }
 
 signals:
     void signal_updateEvent(int event, float value);
@@ -180,6 +186,7 @@ private:
     QPushButton *m_completeButton = nullptr;
     yvCommon_ResizeCoalescer *m_resize = nullptr;
     QThread *m_loadThread = nullptr;                 // the worker of a running load
+    std::function<bool(const _sDeviceConfigItemInfo &)> m_setting;
     std::shared_ptr<std::atomic<bool>> m_loadCancel; // raised when the pane goes first
     float m_zoom = 1.0f;
     float m_dpi = 96.0f;

@@ -10,6 +10,7 @@
 #include "device/protocol_kind.h"
 #include "device/protocol_parser.h"
 #include "device/stx_reply.h"
+#include "pages/devicepage_rules.h"
 #include "pages/page_message.h"
 #include "pages/page_resources.h"
 #include "pages/page_timing.h"
@@ -43,8 +44,13 @@ const char *const kWrittenReopen = "The device configuration has been successful
 const char *const kNotAllWritten = "These parameters were not written to the device and remain modified:";
 const char *const kChangedDuringWrite = "These parameters were changed while the write ran: the device holds the "
                                         "value written, and the change remains modified:";
-const char *const kNotWrittenDropped = "These parameters were not written to the device; their change was "
-                                       "dropped while the write ran:";
+const char *const kNotWrittenKept = "These parameters were not written to the device, which keeps its own value "
+                                    "for them; no change of them remains:";
+const char *const kWrittenBeforeEnd = "These parameters were written to the device:";
+const char *const kSentUnanswered = "These parameters were sent without an answer; what the device holds for them "
+                                    "is not known until it is read again:";
+const char *const kPartlyWritten = "The device took part of its value before it refused the rest; what it holds "
+                                   "is not known until it is read again.";
 const char *const kLoadRunning = "A configuration file is still being loaded. Write once the load has finished.";
 const char *const kWrittenTakeEffect = "The written parameters take effect after closing the software or the "
                                        "device page.";
@@ -225,9 +231,13 @@ void yvProductScanWidget_DeviceRightTable::_subEndWrite()
     m_changedItems.clear();
     m_commandQueue.clear();
     m_written.clear();
+    m_unanswered.clear();
+    m_partly = nullptr;
+    m_setting.clear();
     m_sent.clear();
     m_nextIndex = 0;
     m_stepOutstanding = false;
+    m_stepUnanswered = false;
 }
 
 void yvProductScanWidget_DeviceRightTable::slot_deviceOffline(const QString &)
@@ -237,9 +247,12 @@ void yvProductScanWidget_DeviceRightTable::slot_deviceOffline(const QString &)
         for (QPushButton *button : _subButtons())
             button->hide();
         // A write in progress ends here: the box (once the loss has been
-        // dealt with everywhere) says so and names what stays changed.
-        if (!m_commandQueue.isEmpty())
+        // dealt with everywhere) says so and names what stays changed. What
+        // the last command sent may or may not have been taken.
+        if (!m_commandQueue.isEmpty()) {
+            _subLastStepUnanswered(deviceknowledge::Outcome::Unplugged);
             _subCloseWrite(WriteEnd::Interrupted);
+        }
         _subAbandon();
     }
     m_live = false;
@@ -288,6 +301,9 @@ void yvProductScanWidget_DeviceRightTable::slot_WriteConfigClicked()
     // What the commands carry: each item's new value now. An answer
     // records this, whatever the editors do to the item meanwhile.
     m_sent = writeback::takeSent(m_changedItems);
+    for (const writeplan::WriteStep &step : qAsConst(m_commandQueue))
+        for (const _sDeviceConfigItemInfo *item : _subItemsOfStep(step))
+            m_setting.insert(item);
     m_busy = true;
     _subUpdateButtons();
     if (m_commandQueue.isEmpty()) {
@@ -313,6 +329,7 @@ void yvProductScanWidget_DeviceRightTable::_subSendNextCmd()
     request.command = command.bytes;
     request.timeoutMs = kWriteReplyMs;
     m_stepOutstanding = true;
+    m_stepUnanswered = true;
     m_engine->setRunMode(eRunMode_WriteConfig, &request);
     m_watchdog->start();
     ++m_nextIndex;
@@ -349,14 +366,26 @@ void yvProductScanWidget_DeviceRightTable::slot_noityReadORWirteResult()
         answered = reply && (reply->ok != 1 || !step.item || reply->codeText() == step.item->cmd.toLatin1().left(4));
         refused = reply && reply->ok != 1;
     }
-    if (refused) {
-        // Nothing further is sent; the box says what was refused and what
-        // was not sent.
-        _subCloseWrite(WriteEnd::Refused, step.item);
+    if (!answered) {
+        // No answer of this command: the watchdog ends the write unless one
+        // comes.
+        m_watchdog->start();
         return;
     }
-    if (!answered) {
-        m_watchdog->start();
+    m_stepUnanswered = false;
+    if (refused) {
+        // Nothing further is sent; the box says what was refused and what
+        // was not sent. A value in several commands whose first ones the
+        // device took is neither the old value nor the new one.
+        const bool partly = std::any_of(m_commandQueue.cbegin(), m_commandQueue.cbegin() + (m_nextIndex - 1),
+                                        [&step](const writeplan::WriteStep &s) { return s.item == step.item; });
+        if (step.item && partly) {
+            m_partly = step.item;
+            _subSettleUnanswered(mutableItem(step.item), deviceknowledge::Outcome::PartlyTaken);
+        }
+        for (const _sDeviceConfigItemInfo *item : _subItemsOfStep(step))
+            m_setting.remove(item);
+        _subCloseWrite(WriteEnd::Refused, step.item);
         return;
     }
     // The device keeps the OCR switch as soon as it takes the enable
@@ -366,12 +395,16 @@ void yvProductScanWidget_DeviceRightTable::slot_noityReadORWirteResult()
         _sDeviceConfigItemInfo *ocr = mutableItem(step.item);
         const ConfigItemValue current = ocr->newValue;
         ocr->newValue = m_sent.value(step.item);
-        if (const _sDeviceConfigItemInfo *ocrSwitch = writeplan::commitWrittenOcrSwitch(m_sets, *ocr))
+        if (const _sDeviceConfigItemInfo *ocrSwitch = writeplan::commitWrittenOcrSwitch(m_sets, *ocr)) {
             m_written.insert(ocrSwitch);
+            m_setting.remove(ocrSwitch);
+        }
         ocr->newValue = current;
     }
-    if (kind != kProtocolText && step.item && step.last)
+    if (kind != kProtocolText && step.item && step.last) {
         _subMarkWritten(mutableItem(step.item), kind);
+        m_setting.remove(step.item);
+    }
     if (m_nextIndex != m_commandQueue.size()) {
         _subSendNextCmd();
         return;
@@ -387,31 +420,88 @@ void yvProductScanWidget_DeviceRightTable::_subApplyWrittenById(const yvList *re
     // the code answers it.
     const QVector<const _sDeviceConfigItemInfo *> carried =
         writeplan::itemsOfSteps({step}, 0, m_changedItems);
-    for (const readplan::TextAnswerPair &pair : readplan::pairTextAnswer(carried, reply)) {
-        _sDeviceConfigItemInfo *item = mutableItem(carried.at(pair.index));
+    QVector<const CommandNode *> nodes(carried.size(), nullptr);
+    for (const readplan::TextAnswerPair &pair : readplan::pairTextAnswer(carried, reply))
+        nodes[pair.index] = pair.node;
+    for (int i = 0; i < carried.size(); ++i) {
+        _sDeviceConfigItemInfo *item = mutableItem(carried.at(i));
         const auto sent = m_sent.constFind(item);
         if (sent == m_sent.constEnd() || !writeplan::commandCarriesValue(kProtocolText, *item))
             continue;
+        m_setting.remove(item);
+        const CommandNode *node = nodes.at(i);
+        // Refused ("CODE?"): the device keeps what it had. Left out of the
+        // answer: nothing of this item's code says what became of it.
+        if (!node) {
+            if (readplan::textAnswerRefuses(reply, item->code))
+                deviceknowledge::settle(*item, deviceknowledge::Exchange::Write, deviceknowledge::Outcome::Refused);
+            else
+                _subSettleUnanswered(item, deviceknowledge::Outcome::OtherCode);
+            continue;
+        }
         // The value the answer carries (the "{YV:" form) is the one the
         // device keeps, which may be another than the one sent (one it
         // clamped): it becomes the device value, and the item counts as
         // written only when that is the value sent. An answer without a
         // value ("CODE!") takes the value sent. A value that is not one of
-        // the item's kind ("PWRSLPabc") answers nothing: the item stays
-        // changed and the box names it. Either way a change made since the
-        // command was sent stays pending.
-        if (!readplan::textNodeCarriesValue(*pair.node)) {
+        // the item's kind ("PWRSLPabc") does not tell what the device keeps:
+        // the box names it as sent without an answer. Either way a change
+        // made since the command was sent stays pending.
+        if (!readplan::textNodeCarriesValue(*node)) {
             writeback::commitSent(item, kProtocolText, *sent);
         } else {
-            const writeback::Pending pending = writeback::pendingOf(*item);
-            if (!readplan::storeTextAnswer(item, pair.node))
+            const auto store = [node](_sDeviceConfigItemInfo *answered) {
+                return readplan::storeTextAnswer(answered, node);
+            };
+            if (!writeback::commitAnswer(item, *sent, store)) {
+                _subSettleUnanswered(item, deviceknowledge::Outcome::NoValue);
                 continue;
-            writeback::restorePending(item, pending, *sent);
+            }
             if (!writeback::deviceHolds(*item, *sent))
                 continue;
         }
         m_written.insert(item);
     }
+}
+
+QVector<_sDeviceConfigItemInfo *>
+yvProductScanWidget_DeviceRightTable::_subItemsOfStep(const writeplan::WriteStep &step) const
+{
+    QVector<_sDeviceConfigItemInfo *> items;
+    for (const _sDeviceConfigItemInfo *item : writeplan::itemsOfSteps({step}, 0, m_changedItems))
+        if (writeplan::commandCarriesValue(int(step.command.protocolKind), *item))
+            items << mutableItem(item);
+    if (writeplan::isOcrEnableStep(step) && m_sent.contains(step.item)) {
+        // The switch of the OCR item's own sub-group, as the command sent
+        // it.
+        _sDeviceConfigItemInfo *own = mutableItem(step.item);
+        const ConfigItemValue current = own->newValue;
+        own->newValue = m_sent.value(step.item);
+        if (_sDeviceConfigItemInfo *ocrSwitch = writeplan::ocrSwitchOf(m_sets, *own))
+            items << ocrSwitch;
+        own->newValue = current;
+    }
+    return items;
+}
+
+void yvProductScanWidget_DeviceRightTable::_subSettleUnanswered(_sDeviceConfigItemInfo *item,
+                                                                deviceknowledge::Outcome outcome)
+{
+    m_setting.remove(item);
+    deviceknowledge::settle(*item, deviceknowledge::Exchange::Write, outcome);
+    // The special editors' items keep what they were told last; the box
+    // names them with the other items not written.
+    if (!deviceValueKnown(*item) && !m_unanswered.contains(item))
+        m_unanswered << item;
+}
+
+void yvProductScanWidget_DeviceRightTable::_subLastStepUnanswered(deviceknowledge::Outcome outcome)
+{
+    if (!m_stepUnanswered || m_nextIndex <= 0 || m_nextIndex > m_commandQueue.size())
+        return;
+    m_stepUnanswered = false;
+    for (_sDeviceConfigItemInfo *item : _subItemsOfStep(m_commandQueue.at(m_nextIndex - 1)))
+        _subSettleUnanswered(item, outcome);
 }
 
 void yvProductScanWidget_DeviceRightTable::_subMarkWritten(_sDeviceConfigItemInfo *item, int protocolKind)
@@ -438,40 +528,62 @@ void yvProductScanWidget_DeviceRightTable::_subCloseWrite(WriteEnd end, const _s
 
     // A written item holds what was sent as its device value and is still
     // changed only for a change made while the write ran; the others keep
-    // their flag and their new value. An item not written whose change
-    // was dropped meanwhile is named as not written, not as modified.
+    // their flag and their new value. An item sent without an answer of
+    // its code, or taken in part, holds no known device value: it is named
+    // as such, whatever else became of it. A value given meanwhile that is
+    // what the device keeps leaves no change.
+    QVector<const _sDeviceConfigItemInfo *> written;
     QVector<const _sDeviceConfigItemInfo *> unwritten;
-    QVector<const _sDeviceConfigItemInfo *> unwrittenDropped;
+    QVector<const _sDeviceConfigItemInfo *> unwrittenKept;
     QVector<const _sDeviceConfigItemInfo *> changedDuring;
     for (const KindedConfigItem &k : qAsConst(m_changedItems)) {
-        const _sDeviceConfigItemInfo *item = k.item;
+        _sDeviceConfigItemInfo *item = mutableItem(k.item);
+        if (m_unanswered.contains(item))
+            continue;
         if (m_written.contains(item)) {
+            written << item;
             if (item->changed)
                 changedDuring << item;
-        } else {
-            (item->changed ? unwritten : unwrittenDropped) << item;
+            continue;
         }
+        writeback::settleUnchanged(item, true);
+        (item->changed ? unwritten : unwrittenKept) << item;
     }
-    // An item another item's command set (the OCR switch) and changed
-    // meanwhile is named with them.
-    for (const _sDeviceConfigItemInfo *item : qAsConst(m_written))
-        if (item->changed && !changedDuring.contains(item) &&
-            std::none_of(m_changedItems.cbegin(), m_changedItems.cend(),
-                         [item](const KindedConfigItem &k) { return k.item == item; }))
+    // An item another item's command set (the OCR switch) is named with
+    // them.
+    for (const _sDeviceConfigItemInfo *item : qAsConst(m_written)) {
+        if (written.contains(item) || m_unanswered.contains(item))
+            continue;
+        written << item;
+        if (item->changed)
             changedDuring << item;
-    const bool allWritten = unwritten.isEmpty() && unwrittenDropped.isEmpty();
+    }
+    QVector<const _sDeviceConfigItemInfo *> unanswered = m_unanswered;
+    // A long text refused at one of its characters is named as refused.
+    const _sDeviceConfigItemInfo *partly = m_partly;
+    unanswered.removeAll(partly);
+    const bool unknownLeft = !m_unanswered.isEmpty();
+    const bool allWritten = unwritten.isEmpty() && unwrittenKept.isEmpty() && !unknownLeft;
     QVector<const _sDeviceConfigItemInfo *> notSent =
         end == WriteEnd::Finished ? QVector<const _sDeviceConfigItemInfo *>()
                                   : writeplan::itemsOfSteps(m_commandQueue, m_nextIndex, m_changedItems);
-    // A long text refused at one of its characters is named as refused.
     notSent.removeAll(refused);
     _subEndWrite();
 
     QStringList parts;
-    if (end == WriteEnd::Refused)
+    if (end == WriteEnd::Refused) {
         parts << tr_(kWriteRefused) + (refused ? QLatin1Char('\n') + yvSVC_translate(refused->name) : QString());
-    else if (end == WriteEnd::Interrupted)
+        if (refused && refused == partly)
+            parts.last() += QLatin1Char('\n') + tr_(kPartlyWritten);
+    } else if (end == WriteEnd::Interrupted) {
         parts << tr_(kWriteInterrupted);
+    } else if (end == WriteEnd::TimedOut) {
+        parts << tr_(kWriteTimeout);
+        if (!written.isEmpty())
+            parts << nameList(kWrittenBeforeEnd, written);
+    }
+    if (!unanswered.isEmpty())
+        parts << nameList(kSentUnanswered, unanswered);
     if (!notSent.isEmpty())
         parts << nameList(kNotSent, notSent);
     if (allWritten && parts.isEmpty()) {
@@ -479,20 +591,27 @@ void yvProductScanWidget_DeviceRightTable::_subCloseWrite(WriteEnd end, const _s
     } else {
         if (!unwritten.isEmpty())
             parts << nameList(kNotAllWritten, unwritten);
-        if (!unwrittenDropped.isEmpty())
-            parts << nameList(kNotWrittenDropped, unwrittenDropped);
+        if (!unwrittenKept.isEmpty())
+            parts << nameList(kNotWrittenKept, unwrittenKept);
         if (m_reopenNotice)
             parts << tr_(kWrittenTakeEffect);
     }
     if (!changedDuring.isEmpty())
         parts << nameList(kChangedDuringWrite, changedDuring);
+    // What the device holds for an item sent without an answer is known
+    // again once it is read; a device that is gone is not.
+    const bool offerRead = unknownLeft && end != WriteEnd::Interrupted;
+    if (offerRead)
+        parts << tr_(devicepage::kReadAgain);
     m_reopenNotice = false;
     const QString text = parts.join(QStringLiteral("\n\n"));
-    auto report = [this, text, allWritten] {
-        _subShowMessage(tr_(kWriteTitle), text);
+    auto report = [this, text, allWritten, offerRead] {
+        const bool readAgain = _subShowMessage(tr_(kWriteTitle), text, offerRead) && offerRead;
         m_busy = false;
         _subUpdateButtons();
         emit signal_writeResult(allWritten);
+        if (readAgain)
+            emit signal_noityRereadConfings();
     };
     if (end == WriteEnd::Interrupted)
         QTimer::singleShot(0, this, report);
@@ -502,15 +621,17 @@ void yvProductScanWidget_DeviceRightTable::_subCloseWrite(WriteEnd end, const _s
 
 void yvProductScanWidget_DeviceRightTable::slot_timeourWrite()
 {
-    RunModeRequest idle;
-    if (m_engine)
-        m_engine->setRunMode(eRunMode_Terminal, &idle);
+    // Only a write in progress ends here; a late tick after it has ended
+    // changes nothing.
+    if (m_commandQueue.isEmpty()) {
+        m_watchdog->stop();
+        return;
+    }
     // Nothing of this write is sent again: a later entry into programming
-    // mode or a late step result finds an empty queue.
-    _subEndWrite();
-    _subShowMessage(tr_(kWriteTitle), tr_(kWriteTimeout));
-    m_busy = false;
-    _subUpdateButtons();
+    // mode or a late step result finds an empty queue. What the command
+    // posted last carried may or may not have been taken.
+    _subLastStepUnanswered(deviceknowledge::Outcome::TimedOut);
+    _subCloseWrite(WriteEnd::TimedOut);
 }
 
 void yvProductScanWidget_DeviceRightTable::slot_EntryProgram(bool ok)

@@ -16,23 +16,36 @@
 // cleared (unless it was changed again meanwhile, below). A "{YV:" node
 // whose value is another than the one sent (the device clamped it) gives
 // the device value; the item stays changed and the box names it. A refused
-// step (NAK, a failure status) stops the write at once: nothing further is
-// sent and the box names the refused item and those not sent. A step
-// without an answer stops it too; the watchdog then ends it with the
-// time-out box. A device lost during
-// a write ends it with a box that says so. Items whose command carries no
-// value (write_plan.h), text items the answer did not confirm and items the
+// step (NAK, a failure status, "CODE?") leaves the device as it was; for
+// STX/ETX and frames it stops the write at once: nothing further is sent
+// and the box names the refused item and those not sent. A step without an
+// answer of its code stops it too; the watchdog then ends it with the
+// time-out box. A device lost during a write ends it with a box that says
+// so. Items whose command carries no value (write_plan.h) and items the
 // command builder refused keep their changed flag and their new value, and
 // the finish box names them instead of reporting plain success.
+//
+// What the device holds for an item whose command got no answer of its
+// code (the time-out, the device lost, a text answer that leaves the item
+// out or carries no value of its kind) or that it took only in part (a long
+// text refused at a later character) is not known: the item holds no
+// device value until it is read again (deviceknowledge::settle), keeps its
+// change, and the box names it as sent without an answer and offers a new
+// read (signal_noityRereadConfings). The time-out box also names what was
+// written and what was not sent.
 // signal_writeResult(true) follows a write that wrote everything, false one
-// that left items changed; the flags are already as described then.
+// that left items changed or unknown, however it ended; the flags are
+// already as described then.
 //
 // The editors, LOAD and RESET stay live while a write runs. What an answer
 // records is the value its command carried (taken when the commands were
 // made), never the item's new value at the time of the answer: a change
 // made meanwhile stays pending, and the box names those items as changed
-// during the write (write_back.h). WRITE is refused, with a box that says
-// why, while a configuration file is still being loaded on its worker.
+// during the write (write_back.h). A file loaded meanwhile gives the items
+// the write is setting (isSetting) a pending value whatever it equals. An
+// item not written whose value given meanwhile is the device's keeps no
+// change, and the box says so. WRITE is refused, with a box that says why,
+// while a configuration file is still being loaded on its worker.
 //
 // Special sets (restore factory, save or restore the user default): one
 // command per item set (run mode 9); the result box follows the last answer
@@ -105,6 +118,11 @@ public:
     bool isLive() const { return m_live; }
     // A write or special set runs, or its result box is open.
     bool isBusy() const { return m_busy; }
+    // Whether a write in progress is setting the item: its command is
+    // posted or queued and its answer has not come. What the device holds
+    // for it is about to change, so a value a loaded file gives it is no
+    // value to equal with the device's.
+    bool isSetting(const _sDeviceConfigItemInfo &item) const { return m_setting.contains(&item); }
     yvControl_WxpandTableWidget *notDefaultTable() const { return m_notDefaultTable; }
     yvControl_WxpandTableWidget *modifiedTable() const { return m_modifiedTable; }
     yvControl_WxpandTerminalWidget *terminal() const { return m_terminal; }
@@ -141,11 +159,13 @@ protected:
 
 private:
     // How a write ends: every command answered, one refused (nothing more
-    // is sent), or the device gone.
+    // is sent), one without an answer of its code until the watchdog ran
+    // out, or the device gone.
     enum class WriteEnd
     {
         Finished,
         Refused,
+        TimedOut,
         Interrupted,
     };
     void _subSendNextCmd();
@@ -160,6 +180,16 @@ private:
     // device now keeps (the item is written when that is its new value).
     void _subApplyWrittenById(const yvList *reply, const writeplan::WriteStep &step);
     void _subMarkWritten(_sDeviceConfigItemInfo *item, int protocolKind);
+    // The items the step's command sends a value to: its item, or the
+    // items of a text command; with the OCR switch an OCR command sets.
+    QVector<_sDeviceConfigItemInfo *> _subItemsOfStep(const writeplan::WriteStep &step) const;
+    // The exchange about the item ended without a clear answer: what the
+    // device holds for it is not known (deviceknowledge::settle), and the
+    // box names it.
+    void _subSettleUnanswered(_sDeviceConfigItemInfo *item, deviceknowledge::Outcome outcome);
+    // The step posted last got no answer of its code before the write
+    // ended so.
+    void _subLastStepUnanswered(deviceknowledge::Outcome outcome);
     void _subSpecialSet(int specialKind);
     void _subAbandon();
     // Forgets the write in progress (queue, items, steps; watchdog stopped).
@@ -190,9 +220,16 @@ private:
     QVector<KindedConfigItem> m_changedItems;
     QVector<writeplan::WriteStep> m_commandQueue; // the commands and what each completes
     QSet<const _sDeviceConfigItemInfo *> m_written;
+    // Items whose value the device may or may not have taken: sent without
+    // an answer of their code, or taken in part (m_partly).
+    QVector<const _sDeviceConfigItemInfo *> m_unanswered;
+    const _sDeviceConfigItemInfo *m_partly = nullptr;
+    // Items the write sets whose exchange has not ended yet.
+    QSet<const _sDeviceConfigItemInfo *> m_setting;
     writeback::SentValues m_sent; // what each item's command carries
     int m_nextIndex = 0;
-    bool m_stepOutstanding = false;
+    bool m_stepOutstanding = false; // the engine's result for the last step is awaited
+    bool m_stepUnanswered = false;  // the last step posted has no answer of its code yet
     QTimer *m_watchdog = nullptr;
     bool m_reopenNotice = false;
 

@@ -297,6 +297,9 @@ void yvProductWidget_ProductScanDevice::_subBuildPanes()
     m_rightPane->setMinMaxPairs(minMaxPairs);
     // WRITE waits for a configuration file still being loaded.
     m_rightPane->setLoadRunning([this] { return m_midPane->isLoading(); });
+    // A file loaded while a write runs: what the write is setting is no
+    // device value to equal.
+    m_midPane->setSettingTest([this](const _sDeviceConfigItemInfo &item) { return m_rightPane->isSetting(item); });
     // A change the modified table lists can be dropped there, also while a
     // write runs: like any edit made then, it stays pending against what
     // the write records (the values its commands carried).

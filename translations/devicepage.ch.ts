@@ -112,12 +112,20 @@
         <translation>文件格式错误。</translation>
     </message>
     <message>
-        <source>The file holds the device's values. Changed values not yet written to the device are not in it: %1</source>
-        <translation>文件保存的是设备中的值。尚未写入设备的已修改值不在文件中：%1</translation>
+        <source>The file holds the device's values.</source>
+        <translation>文件保存的是设备中的值。</translation>
     </message>
     <message>
-        <source>The file holds the device's values. Parameters the device did not report are not in it: %1</source>
-        <translation>文件保存的是设备中的值。设备未报告的参数不在文件中：%1</translation>
+        <source>Changed values not yet written to the device are not in it: %1</source>
+        <translation>尚未写入设备的已修改值不在文件中：%1</translation>
+    </message>
+    <message>
+        <source>Parameters the device did not report are not in it: %1</source>
+        <translation>设备未报告的参数不在文件中：%1</translation>
+    </message>
+    <message>
+        <source>The device has reported none of its values, so no file was saved. Read the device configuration first.</source>
+        <translation>设备未报告任何值，因此未保存文件。请先读取设备配置。</translation>
     </message>
     <message>
         <source>Read device configuration</source>

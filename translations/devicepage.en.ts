@@ -112,12 +112,20 @@
         <translation>File format error.</translation>
     </message>
     <message>
-        <source>The file holds the device's values. Changed values not yet written to the device are not in it: %1</source>
-        <translation>The file holds the device's values. Changed values not yet written to the device are not in it: %1</translation>
+        <source>The file holds the device's values.</source>
+        <translation>The file holds the device's values.</translation>
     </message>
     <message>
-        <source>The file holds the device's values. Parameters the device did not report are not in it: %1</source>
-        <translation>The file holds the device's values. Parameters the device did not report are not in it: %1</translation>
+        <source>Changed values not yet written to the device are not in it: %1</source>
+        <translation>Changed values not yet written to the device are not in it: %1</translation>
+    </message>
+    <message>
+        <source>Parameters the device did not report are not in it: %1</source>
+        <translation>Parameters the device did not report are not in it: %1</translation>
+    </message>
+    <message>
+        <source>The device has reported none of its values, so no file was saved. Read the device configuration first.</source>
+        <translation>The device has reported none of its values, so no file was saved. Read the device configuration first.</translation>
     </message>
     <message>
         <source>Read device configuration</source>

@@ -112,12 +112,20 @@
         <translation>Неверный формат файла.</translation>
     </message>
     <message>
-        <source>The file holds the device's values. Changed values not yet written to the device are not in it: %1</source>
-        <translation>Файл содержит значения устройства. Изменённые значения, ещё не записанные в устройство, в него не вошли: %1</translation>
+        <source>The file holds the device's values.</source>
+        <translation>Файл содержит значения устройства.</translation>
     </message>
     <message>
-        <source>The file holds the device's values. Parameters the device did not report are not in it: %1</source>
-        <translation>Файл содержит значения устройства. Параметры, о которых устройство не сообщило, в него не вошли: %1</translation>
+        <source>Changed values not yet written to the device are not in it: %1</source>
+        <translation>Изменённые значения, ещё не записанные в устройство, в него не вошли: %1</translation>
+    </message>
+    <message>
+        <source>Parameters the device did not report are not in it: %1</source>
+        <translation>Параметры, о которых устройство не сообщило, в него не вошли: %1</translation>
+    </message>
+    <message>
+        <source>The device has reported none of its values, so no file was saved. Read the device configuration first.</source>
+        <translation>Устройство не сообщило ни одного своего значения, поэтому файл не сохранён. Сначала прочитайте конфигурацию устройства.</translation>
     </message>
     <message>
         <source>Read device configuration</source>

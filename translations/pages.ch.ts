@@ -96,8 +96,20 @@
         <translation>以下参数在写入过程中被修改：设备保存的是已写入的值，修改仍为已修改状态：</translation>
     </message>
     <message>
-        <source>These parameters were not written to the device; their change was dropped while the write ran:</source>
-        <translation>以下参数未写入设备；其修改已在写入过程中撤销：</translation>
+        <source>These parameters were not written to the device, which keeps its own value for them; no change of them remains:</source>
+        <translation>以下参数未写入设备，设备保留其自身的值；这些参数已无修改：</translation>
+    </message>
+    <message>
+        <source>These parameters were written to the device:</source>
+        <translation>以下参数已写入设备：</translation>
+    </message>
+    <message>
+        <source>These parameters were sent without an answer; what the device holds for them is not known until it is read again:</source>
+        <translation>以下参数已发送但无应答；在重新读取之前，设备中保存的值未知：</translation>
+    </message>
+    <message>
+        <source>The device took part of its value before it refused the rest; what it holds is not known until it is read again.</source>
+        <translation>设备接受了部分值后拒绝了其余部分；在重新读取之前，设备中保存的值未知。</translation>
     </message>
     <message>
         <source>A configuration file is still being loaded. Write once the load has finished.</source>

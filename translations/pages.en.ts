@@ -96,8 +96,20 @@
         <translation>These parameters were changed while the write ran: the device holds the value written, and the change remains modified:</translation>
     </message>
     <message>
-        <source>These parameters were not written to the device; their change was dropped while the write ran:</source>
-        <translation>These parameters were not written to the device; their change was dropped while the write ran:</translation>
+        <source>These parameters were not written to the device, which keeps its own value for them; no change of them remains:</source>
+        <translation>These parameters were not written to the device, which keeps its own value for them; no change of them remains:</translation>
+    </message>
+    <message>
+        <source>These parameters were written to the device:</source>
+        <translation>These parameters were written to the device:</translation>
+    </message>
+    <message>
+        <source>These parameters were sent without an answer; what the device holds for them is not known until it is read again:</source>
+        <translation>These parameters were sent without an answer; what the device holds for them is not known until it is read again:</translation>
+    </message>
+    <message>
+        <source>The device took part of its value before it refused the rest; what it holds is not known until it is read again.</source>
+        <translation>The device took part of its value before it refused the rest; what it holds is not known until it is read again.</translation>
     </message>
     <message>
         <source>A configuration file is still being loaded. Write once the load has finished.</source>

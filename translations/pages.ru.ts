@@ -96,8 +96,20 @@
         <translation>Эти параметры изменены во время записи: устройство хранит записанное значение, а параметры остаются изменёнными:</translation>
     </message>
     <message>
-        <source>These parameters were not written to the device; their change was dropped while the write ran:</source>
-        <translation>Эти параметры не записаны в устройство; их изменение отменено во время записи:</translation>
+        <source>These parameters were not written to the device, which keeps its own value for them; no change of them remains:</source>
+        <translation>Эти параметры не записаны в устройство, которое хранит для них своё значение; их изменений не осталось:</translation>
+    </message>
+    <message>
+        <source>These parameters were written to the device:</source>
+        <translation>Эти параметры записаны в устройство:</translation>
+    </message>
+    <message>
+        <source>These parameters were sent without an answer; what the device holds for them is not known until it is read again:</source>
+        <translation>Эти параметры отправлены без ответа; что хранит для них устройство, неизвестно, пока его не прочитать снова:</translation>
+    </message>
+    <message>
+        <source>The device took part of its value before it refused the rest; what it holds is not known until it is read again.</source>
+        <translation>Устройство приняло часть значения, прежде чем отклонить остальное; что оно хранит, неизвестно, пока его не прочитать снова.</translation>
     </message>
     <message>
         <source>A configuration file is still being loaded. Write once the load has finished.</source>

@@ -50,6 +50,14 @@ tolvane_add_test(pages_devicepage_unread SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_
   ${CMAKE_CURRENT_LIST_DIR}/devicepage_rig.h LIBS tolvane_pagetest tolvane_navigation LABELS sanitize
   ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN} TIMEOUT 600)
 tolvane_also_in_yv_text_form(pages_devicepage_unread)
+# What the page shows, compares and saves as the device's is what the device
+# told it in the latest exchange about each item: a write answered after
+# the engine gave up, a text taken in part, a read again that fails after a
+# good one.
+tolvane_add_test(pages_devicepage_known SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_devicepage_known.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/devicepage_rig.h LIBS tolvane_pagetest tolvane_navigation LABELS sanitize
+  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN} TIMEOUT 600)
+tolvane_also_in_yv_text_form(pages_devicepage_known)
 # What the user's edits store, list, send, code and save: number fields
 # typed with pauses or beyond ASCII, composite rows built again, a listed
 # change discarded, another unit's configuration file. It opens some thirty

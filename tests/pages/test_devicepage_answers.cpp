@@ -238,7 +238,7 @@ void TestDevicePageAnswers::textScannerWritesGoUnanswered()
         pagetest::setNewValue(item, v);
         emit page->editorPane()->signal_updateValue(true, QString());
         DialogAnswerer boxes;
-        boxes.answerMessage("OK");
+        boxes.answerMessage(value == 43 ? "OK" : "No"); // no new read after a time-out
         page->changesPane()->writeButton()->click();
         return pagetest::waitFor([&] { return boxes.count() == 1; }) ? boxes.last().text : QString("no box");
     };
@@ -246,10 +246,10 @@ void TestDevicePageAnswers::textScannerWritesGoUnanswered()
     LogCapture log;
     QVERIFY(m_sim.fault("text", {{"kind", "silence"}, {"phase", "*"}, {"times", 0}}));
     const QString timeout("Writing device configuration timeout.");
-    QCOMPARE(write(41), timeout);
+    QVERIFY(write(41).startsWith(timeout));
     QCOMPARE(page->statusLabel()->text(), kOnline);
     QVERIFY(!log.contains(kWarning));
-    QCOMPARE(write(42), timeout);
+    QVERIFY(write(42).startsWith(timeout));
     QTRY_COMPARE(page->statusLabel()->text(), kNotResponding);
     QVERIFY(log.contains(kWarning));
 

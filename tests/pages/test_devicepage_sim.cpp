@@ -1191,15 +1191,24 @@ void TestDevicePageSim::usersRoad()
 
     // Write: the device keeps it, the row is no longer changed. A value the
     // device refuses is named in the box and stays changed: the row shows
-    // it, the record keeps it, the modified table lists it.
+    // it, the record keeps it, the modified table lists it. The "{YV:" form
+    // leaves a refused item out of its answer, which then says nothing of
+    // what the device holds: the box offers a new read.
     if (refused)
         QVERIFY(m_sim.fault(id, {{"kind", "nak"}, {"phase", "text:" + code}}));
+    const bool leftOut = refused && qgetenv("TOLVANE_SIM_TEXT_FORM") == "yv";
     DialogAnswerer answerer;
-    answerer.answerMessage("OK");
+    answerer.answerMessage(leftOut ? "No" : "OK");
     rig.page()->changesPane()->writeButton()->click();
     QTRY_COMPARE(answerer.count(), 1);
     QCOMPARE(answerer.last().title, QString("Write device configuration"));
-    if (refused) {
+    if (leftOut) {
+        QCOMPARE(answerer.last().text,
+                 QString("These parameters were sent without an answer; what the device holds for them is not "
+                         "known until it is read again:\n") +
+                     timeout->name + "\n\nRead the device configuration again?");
+        QVERIFY(!deviceValueKnown(*timeout));
+    } else if (refused) {
         QCOMPARE(answerer.last().text,
                  QString("These parameters were not written to the device and remain modified:\n") + timeout->name);
     } else {

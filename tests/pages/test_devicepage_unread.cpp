@@ -5,9 +5,10 @@
 // mode (no answer, an answer after the read gave up, a unit left in its
 // text mode). The read ends with a box that names what it did not read and
 // offers to read again; the tables say "Not read"; Save leaves such items
-// out and says how many; a loaded file's value for one is pending even when
-// it equals the description's default, and WRITE makes the scanner keep
-// it. A value the user gives an item not read is pending even when it is
+// out and says how many, once beside the changes not in the file (a page
+// that got no value at all saves nothing); a loaded file's value for one is
+// pending even when it equals the description's default, and WRITE makes
+// the scanner keep it. A value the user gives an item not read is pending even when it is
 // the description's default. An offline page still shows and saves the
 // defaults.
 #include "controls/item_rules.h"
@@ -50,8 +51,15 @@ const QString kReadAgain = "Read the device configuration again?";
 const QString kNotRead = "%1 parameters were not read and hold no device value:";
 const QString kUnreadNotSaved =
     "The file holds the device's values. Parameters the device did not report are not in it: %1";
+const QString kPendingAndUnreadNotSaved =
+    "The file holds the device's values. Changed values not yet written to the device are not in it: %1\n"
+    "Parameters the device did not report are not in it: %2";
+const QString kNothingSaved =
+    "The device has reported none of its values, so no file was saved. Read the device configuration first.";
 const QString kWritten = "Successfully written device configuration.";
 const QString kNotWritten = "These parameters were not written to the device and remain modified:";
+const QString kSentUnanswered = "These parameters were sent without an answer; what the device holds for them is "
+                                "not known until it is read again:";
 const QString kWrittenReopen =
     "The device configuration has been successfully written. Closing the software or "
     "the device page will take effect.";
@@ -274,30 +282,47 @@ void TestDevicePageUnread::textAnswerWithoutAValue()
     QCOMPARE(file.value("SCNGRO").toInt(-1), 700);
     QVERIFY2(!file.contains("PWRSLP"), qPrintable(QString::number(file.value("PWRSLP").toInt())));
 
+    // Saved again with a change pending: the box says what the file holds
+    // once, then what is not in it.
+    _sDeviceConfigItemInfo *goodReadOff = pagetest::itemOf(tree, "SCNGRO");
+    pagetest::setNewValue(goodReadOff, pagetest::otherValue(*goodReadOff, 1));
+    const QString savedAgain = m_folder->home() + QString("/%1_again.json").arg(id);
+    answerer.answerFile(savedAgain);
+    answerer.answerMessage("OK");
+    editor->saveButton()->click();
+    QCOMPARE(answerer.count(), 5);
+    QCOMPARE(answerer.last().text, kPendingAndUnreadNotSaved.arg(1).arg(1));
+    QCOMPARE(savedValues(savedAgain).value("SCNGRO").toInt(-1), 700);
+    dropPendingChange(*goodReadOff);
+
     // Another unit's file holds the default: pending all the same.
     const QString fleet = m_folder->home() + QString("/%1_fleet.json").arg(id);
     QVERIFY(writeFleetFile(fleet, tree, {{"Scan Mode", "Scan Timing", "PWRSLP", 600}}));
     answerer.answerFile(fleet);
     QVERIFY(pagetest::clickLoad(editor));
-    QCOMPARE(answerer.count(), 4);
+    QCOMPARE(answerer.count(), 6);
     QCOMPARE(sleep->changed, uint8_t(1));
     QCOMPARE(sleep->newValue.number, 600u);
     QTRY_COMPARE(tableRows(pane->modifiedTable()),
                  (QMap<QString, QStringList>{{"PWRSLP", {"600", "Not read"}}}));
 
-    // The scanner refuses it once: it stays pending, as the box says.
+    // The scanner refuses it once: it stays pending, as the box says. The
+    // "{YV:" form leaves a refused item out of its answer, which then does
+    // not say what the scanner holds.
     QVERIFY(m_sim.fault(id, {{"kind", "nak"}, {"phase", "text:PWRSLP"}}));
-    answerer.answerMessage("OK");
+    const bool leftOut = form == "yv";
+    answerer.answerMessage(leftOut ? "No" : "OK");
     pane->writeButton()->click();
-    QVERIFY(writeEnded(answerer, pane, 5));
-    QCOMPARE(answerer.last().text, kNotWritten + "\nAuto Sleep Time (s)");
+    QVERIFY(writeEnded(answerer, pane, 7));
+    QCOMPARE(answerer.last().text, leftOut ? kSentUnanswered + "\nAuto Sleep Time (s)\n\n" + kReadAgain
+                                           : kNotWritten + "\nAuto Sleep Time (s)");
     QCOMPARE(sleep->changed, uint8_t(1));
     QTRY_COMPARE(tableRows(pane->modifiedTable()),
                  (QMap<QString, QStringList>{{"PWRSLP", {"600", "Not read"}}}));
 
     answerer.answerMessage("OK");
     pane->writeButton()->click();
-    QVERIFY(writeEnded(answerer, pane, 6));
+    QVERIFY(writeEnded(answerer, pane, 8));
     QCOMPARE(answerer.last().text, kWritten);
     QCOMPARE(pagetest::deviceStore(m_sim, id).value("PWRSLP").toObject().value("value").toInt(-1), 600);
     QCOMPARE(sleep->atDefault, uint8_t(0));
@@ -466,8 +491,16 @@ void TestDevicePageUnread::fleetFileOntoAnUnreadHeron()
     const ConfigItemTree &tree = rig.page()->mainTree();
     QCOMPARE(itemsStillRead(tree), QString());
 
-    // The sleep switch and its delay are shown while the file is loaded.
+    // Nothing was read, so nothing is saved: no file holds the defaults (or
+    // the hidden items' only) as this unit's.
     yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    answerer.answerMessage("OK");
+    editor->saveButton()->click();
+    QCOMPARE(answerer.count(), 2);
+    QCOMPARE(answerer.last().title, QString("Save configuration to local"));
+    QCOMPARE(answerer.last().text, kNothingSaved);
+
+    // The sleep switch and its delay are shown while the file is loaded.
     editor->slot_itemClicked("System Settings", "Power");
     QVERIFY(pagetest::rowOf(editor, "40A2A") && pagetest::rowOf(editor, "40B2A"));
     const QString fleet = m_folder->home() + QString("/%1_fleet.json").arg(id);
@@ -477,7 +510,7 @@ void TestDevicePageUnread::fleetFileOntoAnUnreadHeron()
                             {"Sound and Light", "Beeper", "31A2A", 1}}));
     answerer.answerFile(fleet);
     QVERIFY(pagetest::clickLoad(editor));
-    QCOMPARE(answerer.count(), 2);
+    QCOMPARE(answerer.count(), 3);
     yvControl_ItemConfiguration *delay = pagetest::rowOf(editor, "40B2A");
     QVERIFY(delay);
     QTRY_VERIFY(!delay->isStorePending());
@@ -491,7 +524,7 @@ void TestDevicePageUnread::fleetFileOntoAnUnreadHeron()
     yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
     answerer.answerMessage("OK");
     pane->writeButton()->click();
-    QVERIFY(writeEnded(answerer, pane, 3));
+    QVERIFY(writeEnded(answerer, pane, 4));
     QVERIFY2(answerer.last().text == kWritten || answerer.last().text == kWrittenReopen,
              qPrintable(answerer.last().text));
     const QJsonObject store = pagetest::deviceStore(m_sim, id);

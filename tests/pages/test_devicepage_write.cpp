@@ -33,6 +33,9 @@ namespace {
 
 const char *const kWritten = "Successfully written device configuration.";
 const char *const kNotWritten = "These parameters were not written to the device and remain modified:";
+const char *const kSentUnanswered = "These parameters were sent without an answer; what the device holds for them "
+                                    "is not known until it is read again:";
+const char *const kReadAgain = "Read the device configuration again?";
 
 using pagetest::savedValues;
 using pagetest::tableRows;
@@ -232,7 +235,9 @@ void TestDevicePageWrite::unpluggedDuringAWrite()
 {
     // The STX/ETX scanner goes away at the second of three values. The box
     // says so; the first value was taken, so both tables show it as the
-    // device's and only the other two as modified.
+    // device's and only the other two as modified. Whether the device took
+    // the second before it went is not known: its device value is "Not
+    // read"; the third was not sent and keeps the device's.
     const QString id = QString("unplug%1").arg(++m_count);
     const QString path = m_sim.addSerial(id, "stx");
     // A watchdog that outlasts the test: only the loss ends the write.
@@ -276,8 +281,8 @@ void TestDevicePageWrite::unpluggedDuringAWrite()
     QVERIFY(written != oldDevice[0]);
     QTRY_COMPARE(tableRows(pane->modifiedTable()).keys(), QStringList({items[1]->cmd, items[2]->cmd}));
     const QMap<QString, QStringList> modified = tableRows(pane->modifiedTable());
-    for (int i : {1, 2})
-        QCOMPARE(modified.value(items[i]->cmd).at(1), oldDevice[i]);
+    QCOMPARE(modified.value(items[1]->cmd).at(1), QString("Not read"));
+    QCOMPARE(modified.value(items[2]->cmd).at(1), oldDevice[2]);
     QTRY_COMPARE(tableRows(pane->notDefaultTable()).value(items[0]->cmd), QStringList({written, written}));
     rig.main.reset();
 }
@@ -373,7 +378,9 @@ void TestDevicePageWrite::writeAnswerThatIsNoValue()
 {
     // The answer's value for the item is not a number: the page has no
     // answer for it. It records no device value (neither 0 nor the value
-    // sent), keeps the edit, and the box names it as not written.
+    // sent, nor the one it had read before: the device may hold either),
+    // keeps the edit, and the box names it as sent without an answer and
+    // offers a new read.
     QFETCH(QByteArray, answer);
     const QString id = QString("novalue%1").arg(++m_count);
     const QString path = m_sim.addSerial(id, "text", {{"values", QJsonObject{{"PWRSLP", 300}}}});
@@ -392,15 +399,15 @@ void TestDevicePageWrite::writeAnswerThatIsNoValue()
         m_sim.fault(id, {{"kind", "reply"}, {"phase", "text:PWRSLP"}, {"data", QString(answer.toHex())}}));
 
     DialogAnswerer answerer;
-    answerer.answerMessage("OK");
+    answerer.answerMessage("No");
     yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
     pane->writeButton()->click();
     QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
-    QCOMPARE(answerer.last().text, QString(kNotWritten) + '\n' + sleep->name);
-    QCOMPARE(sleep->deviceValue.number, 300u);
+    QCOMPARE(answerer.last().text, QString(kSentUnanswered) + '\n' + sleep->name + "\n\n" + kReadAgain);
+    QVERIFY(!deviceValueKnown(*sleep));
     QCOMPARE(sleep->newValue.number, 905u);
     QCOMPARE(sleep->changed, uint8_t(1));
-    QTRY_COMPARE(tableRows(pane->modifiedTable()).value("PWRSLP"), QStringList({"905", "300"}));
+    QTRY_COMPARE(tableRows(pane->modifiedTable()).value("PWRSLP"), QStringList({"905", "Not read"}));
     autoSleep = pagetest::rowOf(editor, "PWRSLP");
     QVERIFY(autoSleep);
     QVERIFY(autoSleep->isItemModified());

@@ -38,6 +38,9 @@ const char *const kWrittenReopen = "The device configuration has been successful
 const char *const kChangedDuring = "These parameters were changed while the write ran: the device holds the value "
                                    "written, and the change remains modified:";
 const char *const kLoadRunning = "A configuration file is still being loaded. Write once the load has finished.";
+const char *const kNothingToWrite = "Parameter settings have not been modified, no write operation is required.";
+const char *const kNotWrittenKept = "These parameters were not written to the device, which keeps its own value for "
+                                    "them; no change of them remains:";
 // How late the device answers a command of the first write that the test
 // does not hold. The engine's reply time-out and the write's watchdog are
 // stretched well past it (SlowDevice), and past what a loaded machine under
@@ -105,6 +108,11 @@ private slots:
     void changedDuringAWrite();
     void typedAsTheWriteEnds();
     void ocrSwitchChangedDuringAWrite();
+    void ocrSwitchLoadedBackDuringAWrite();
+    void changeDroppedOnAnUnreadItem_data();
+    void changeDroppedOnAnUnreadItem();
+    void deviceValueTypedDuringAWrite_data();
+    void deviceValueTypedDuringAWrite();
     void writeWaitsForALoad();
 
 private:
@@ -455,6 +463,226 @@ void TestDevicePageWriteDuring::ocrSwitchChangedDuringAWrite()
     QCOMPARE(pagetest::deviceStore(m_sim, m_id).value("39F2A").toObject().value("value").toInt(-1), 0);
     QCOMPARE(ocrSwitch->deviceValue.on, uint8_t(0));
     QCOMPARE(ocrSwitch->changed, uint8_t(0));
+    rig.main.reset();
+    QVERIFY(m_sim.remove(m_id));
+}
+
+void TestDevicePageWriteDuring::ocrSwitchLoadedBackDuringAWrite()
+{
+    // A Heron reports OCR off. On the OCR page the user switches OCR on,
+    // COMPLETE, WRITE; the device answers the OCR command late, and
+    // meanwhile the user loads the fleet's file, which switches OCR off:
+    // the value the device held before. The device holds OCR on, as the
+    // command carried; the file's "off" is a change made during the write:
+    // it stays pending, is listed and named in the box, and the next WRITE
+    // sends it.
+    m_id = QString("during%1").arg(++m_count);
+    Rig rig;
+    QVERIFY(pagetest::openShipped(rig, m_sim, m_id, "Heron H50", {{"values", QJsonObject{{"39F2A", 0}}}}));
+    rig.page()->heartBeatTimer()->stop();
+    _sDeviceConfigItemInfo *ocrSwitch = pagetest::itemOf(rig.page()->mainTree(), "39F2A");
+    QVERIFY(ocrSwitch && deviceValueKnown(*ocrSwitch));
+    QCOMPARE(ocrSwitch->deviceValue.on, uint8_t(0));
+
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    editor->slot_itemClicked("Data Processing", "OCR");
+    auto *ocrPage = editor->controls().isEmpty()
+                        ? nullptr
+                        : qobject_cast<yvProductScanWidget_CustomizeTwo *>(editor->controls().first());
+    QVERIFY(ocrPage && ocrPage->isBuilt());
+    QTest::mouseClick(ocrPage->rows().first()->switchButton(), Qt::LeftButton);
+    QTest::mouseClick(editor->completeButton(), Qt::LeftButton);
+    QCOMPARE(ocrSwitch->changed, uint8_t(0));
+
+    const QString path = m_folder->root() + QString("/%1.json").arg(m_id);
+    QVERIFY(writeFile(path, R"({"Data Processing": {"OCR": [{"OCR Enable/Disable": )"
+                            R"({"cmd": "39F2A", "type": "RADIO", "value": 0}}]}})"));
+    QVERIFY(m_sim.fault(m_id, {{"kind", "hold"}, {"phase", "stx:^3^3999991*"}, {"times", 1}}));
+    DialogAnswerer answerer;
+    answerer.answerMessage("Yes"); // the pending changes are replaced
+    answerer.answerFile(path);
+    answerer.answerMessage("OK");
+    m_sim.clearLog(m_id);
+    pane->writeButton()->click();
+    QVERIFY(pagetest::waitFor([&] { return !m_sim.phases(m_id).filter("stx:^3^3999991").isEmpty(); }));
+    editor->loadButton()->click();
+    QVERIFY(pagetest::waitFor([&] { return !editor->isLoading(); }));
+    QVERIFY2(pane->isBusy(), "the file was loaded after the write ended");
+    QCOMPARE(m_sim.release(m_id), 1);
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 3 && !pane->isBusy(); }));
+
+    QCOMPARE(pagetest::deviceStore(m_sim, m_id).value("39F2A").toObject().value("value").toInt(-1), 1);
+    QCOMPARE(answerer.last().text, QString(kWrittenReopen) + "\n\n" + kChangedDuring + '\n' + ocrSwitch->name);
+    QCOMPARE(ocrSwitch->changed, uint8_t(1));
+    QCOMPARE(ocrSwitch->newValue.on, uint8_t(0));
+    QTRY_COMPARE(pagetest::modifiedCodes(rig.page()), QStringList{"39F2A"});
+    QTRY_COMPARE(pagetest::modifiedColumn(rig.page(), 2), QStringList{"Enable"});
+    QCOMPARE(pagetest::modifiedColumn(rig.page(), 1), QStringList{"Disable"});
+
+    answerer.answerMessage("OK");
+    pane->writeButton()->click();
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 4 && !pane->isBusy(); }));
+    QCOMPARE(pagetest::deviceStore(m_sim, m_id).value("39F2A").toObject().value("value").toInt(-1), 0);
+    QCOMPARE(ocrSwitch->changed, uint8_t(0));
+    rig.main.reset();
+    QVERIFY(m_sim.remove(m_id));
+}
+
+void TestDevicePageWriteDuring::changeDroppedOnAnUnreadItem_data()
+{
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<QString>("action"); // "reset" or "delete"
+    QTest::newRow("text commands, RESET") << "Larkspur L100" << "reset";
+    QTest::newRow("text commands, Delete in the modified table") << "Larkspur L100" << "delete";
+    QTest::newRow("STX/ETX, RESET") << "Heron H50" << "reset";
+}
+
+void TestDevicePageWriteDuring::changeDroppedOnAnUnreadItem()
+{
+    // The read did not get the sleep time (a Larkspur leaves it out of its
+    // answer; a Heron does not answer its query). The user gives it 900 and
+    // writes; before the device answers, the user drops the change (RESET,
+    // or Delete in MODIFIED). There was no value of the device's to go back
+    // to: once the device holds the 900 sent, nothing is pending, the box
+    // reports a plain success, and the next WRITE has nothing to send (no
+    // description default goes out).
+    QFETCH(QString, product);
+    QFETCH(QString, action);
+    const bool heron = product == "Heron H50";
+    const QString code = heron ? "40B2A" : "PWRSLP";
+    m_id = QString("during%1").arg(++m_count);
+    QJsonObject options;
+    if (!heron)
+        options.insert("leave_out", QJsonArray{code});
+    const QString port = m_sim.addSerial(m_id, heron ? "stx" : "text", options);
+    QVERIFY(!port.isEmpty());
+    if (heron)
+        QVERIFY(m_sim.fault(m_id, {{"kind", "silence"}, {"phase", "stx:" + code + "?"}}));
+    DialogAnswerer answerer;
+    answerer.answerMessage("No"); // no new read
+    Rig rig;
+    {
+        // The query goes unanswered: its time-out is stretched less.
+        m_slow.reset();
+        const pagetest::SlowDevice opening(4);
+        rig.open(pagetest::ptyRequest(port, product, heron ? "HRN2" : "LKA1", heron ? 2 : 1));
+        QVERIFY(pagetest::waitFor([&] { return !answerer.pending(); }));
+        QVERIFY(rig.waitIdle(60000));
+    }
+    m_slow.reset(new pagetest::SlowDevice(64));
+    if (QTimer *heartBeat = rig.page()->heartBeatTimer())
+        heartBeat->stop();
+    _sDeviceConfigItemInfo *item = pagetest::itemOf(rig.page()->mainTree(), code);
+    QVERIFY(item && !deviceValueKnown(*item));
+
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    editor->slot_itemClicked(heron ? "System Settings" : "Scan Mode", heron ? "Power" : "Scan Timing");
+    typeAndEnter(pagetest::rowOf(editor, code), "900");
+    QCOMPARE(item->changed, uint8_t(1));
+    QTRY_COMPARE(pagetest::modifiedCodes(rig.page()), QStringList{code});
+    QVERIFY(m_sim.fault(m_id, {{"kind", "hold"}, {"phase", (heron ? "stx:" : "text:") + code + "*"}}));
+    answerer.answerMessage("OK");
+    m_sim.clearLog(m_id);
+    pane->writeButton()->click();
+    QVERIFY(pagetest::waitFor([&] { return !m_sim.phases(m_id).isEmpty(); }));
+    if (action == "reset") {
+        editor->resetButton()->click();
+    } else {
+        QTableWidget *table = pane->modifiedTable()->table();
+        table->setFocus();
+        table->setCurrentCell(0, 0);
+        QTest::keyClick(table, Qt::Key_Delete);
+    }
+    QCOMPARE(item->changed, uint8_t(0));
+    QVERIFY2(pane->isBusy() && answerer.count() == 1, "the change was dropped after the write ended");
+    QCOMPARE(m_sim.release(m_id), 1);
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 2 && !pane->isBusy(); }));
+
+    QCOMPARE(answerer.last().text, QString(heron ? kWrittenReopen : kWritten));
+    QCOMPARE(pagetest::deviceStore(m_sim, m_id).value(code).toObject().value("value").toInt(-1), 900);
+    QVERIFY(deviceValueKnown(*item));
+    QCOMPARE(item->deviceValue.number, 900u);
+    QCOMPARE(item->changed, uint8_t(0));
+    QTRY_VERIFY(pagetest::modifiedCodes(rig.page()).isEmpty());
+
+    m_sim.clearLog(m_id);
+    answerer.answerMessage("OK");
+    pane->writeButton()->click();
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 3 && !pane->isBusy(); }));
+    QCOMPARE(answerer.last().text, QString(kNothingToWrite));
+    QVERIFY2(m_sim.phases(m_id).isEmpty(), qPrintable(m_sim.phases(m_id).join(' ')));
+    rig.main.reset();
+    QVERIFY(m_sim.remove(m_id));
+}
+
+void TestDevicePageWriteDuring::deviceValueTypedDuringAWrite_data()
+{
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<uint32_t>("sent");
+    QTest::addColumn<uint32_t>("kept"); // what the device keeps, typed meanwhile
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("STX/ETX, refused") << "Heron H50" << QString() << "30B2A" << 9u << 5u << true;
+    QTest::newRow("\"!{A|\", refused") << "Larkspur L100" << "answer" << "SCNGRO" << 250u << 100u << true;
+    QTest::newRow("\"{YV:\", the device keeps its own value")
+        << "Larkspur L100" << "yv" << "SCNGRO" << 250u << 300u << false;
+}
+
+void TestDevicePageWriteDuring::deviceValueTypedDuringAWrite()
+{
+    // The user writes a value the device will not take: it refuses it, or
+    // keeps its own value instead (and says which). Before it answers, the
+    // user types the value it keeps. No change remains; the box says the
+    // value was not written and the device keeps its own -- nothing was
+    // dropped.
+    QFETCH(QString, product);
+    QFETCH(QString, form);
+    QFETCH(QString, code);
+    QFETCH(uint32_t, sent);
+    QFETCH(uint32_t, kept);
+    QFETCH(bool, refused);
+    m_id = QString("during%1").arg(++m_count);
+    QJsonObject options;
+    if (!form.isEmpty())
+        options.insert("reply_form", form);
+    if (!refused)
+        options.insert("own_values", QJsonObject{{code, int(kept)}});
+    Rig rig;
+    QVERIFY(pagetest::openShipped(rig, m_sim, m_id, product, options));
+    const bool heron = product == "Heron H50";
+    if (QTimer *heartBeat = rig.page()->heartBeatTimer())
+        heartBeat->stop();
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    editor->slot_itemClicked(heron ? "Read Settings" : "Scan Mode", heron ? "Scan Mode" : "Scan Timing");
+    _sDeviceConfigItemInfo *item = pagetest::itemOf(rig.page()->mainTree(), code);
+    typeAndEnter(pagetest::rowOf(editor, code), QString::number(sent));
+    QCOMPARE(item->changed, uint8_t(1));
+    QTRY_COMPARE(pagetest::modifiedCodes(rig.page()), QStringList{code});
+    QJsonObject fault{{"kind", refused ? "nak" : "hold"}, {"phase", (heron ? "stx:" : "text:") + code + "*"}};
+    fault.insert("hold", true);
+    QVERIFY(m_sim.fault(m_id, fault));
+    DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    m_sim.clearLog(m_id);
+    pane->writeButton()->click();
+    QVERIFY(pagetest::waitFor([&] { return !m_sim.phases(m_id).isEmpty(); }));
+    typeAndEnter(pagetest::rowOf(editor, code), QString::number(kept));
+    QVERIFY2(pane->isBusy() && answerer.count() == 0, "the value was typed after the write ended");
+    QCOMPARE(m_sim.release(m_id), 1);
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
+
+    const QString refusal = heron ? "The device refused this parameter and the write stopped:\n" + item->name + "\n\n"
+                                  : QString();
+    QCOMPARE(answerer.last().text, refusal + kNotWrittenKept + '\n' + item->name);
+    QCOMPARE(pagetest::deviceStore(m_sim, m_id).value(code).toObject().value("value").toInt(-1), int(kept));
+    QVERIFY(deviceValueKnown(*item));
+    QCOMPARE(item->deviceValue.number, kept);
+    QCOMPARE(item->changed, uint8_t(0));
+    QTRY_VERIFY(pagetest::modifiedCodes(rig.page()).isEmpty());
     rig.main.reset();
     QVERIFY(m_sim.remove(m_id));
 }

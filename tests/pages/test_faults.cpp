@@ -223,6 +223,13 @@ void TestFaults::faults_data()
     const QString refused = "The device refused this parameter and the write stopped:\n";
     const QString notSent = "\n\nThese parameters were not sent:\n";
     const QString remain = "\n\nThese parameters were not written to the device and remain modified:\n";
+    // Sent without an answer of its code, or taken in part: what the
+    // device holds is not known, and the box offers a new read.
+    const QString unanswered = "\n\nThese parameters were sent without an answer; what the device holds for "
+                               "them is not known until it is read again:\n";
+    const QString partly = "\nThe device took part of its value before it refused the rest; what it holds is "
+                           "not known until it is read again.";
+    const QString readAgain = "\n\nRead the device configuration again?";
     QTest::newRow("write, frame answered with a failure status")
         << "dev" << "dongle" << "wireless" << QJsonObject()
         << QJsonArray{QJsonObject{{"kind", "nak"}, {"phase", "bin:02:*"}}}
@@ -242,14 +249,17 @@ void TestFaults::faults_data()
                        {"changed", QJsonArray{"30B2A", "30C2A"}}, {"unread", QJsonArray{"30B2A", "30C2A"}},
                        {"stored", QJsonObject{{"30C2A", 1000}}}};
     // A long text goes one character per command and counts as written only
-    // once its last command is acknowledged.
+    // once its last command is acknowledged; refused after its first
+    // character, it was partly written.
     QTest::newRow("write, long text refused at its second character")
         << "pty" << "stx" << "longtext" << noFamily
         << QJsonArray{QJsonObject{{"kind", "nak"}, {"phase", "stx:2582A*"}}}
         << QJsonObject{{"change", QJsonObject{{"2572A", "abc"}}},
                        {"phases", QJsonArray{"stx:2572A097", "stx:2582A098"}},
-                       {"box", refused + "Prefix" + remain + "Prefix\n\nThe written parameters take effect after "
-                                                               "closing the software or the device page."},
+                       {"box", refused + "Prefix" + partly +
+                                   "\n\nThe written parameters take effect after closing the software or the "
+                                   "device page." + readAgain},
+                       {"answer", "No"},
                        {"changed", QJsonArray{"2572A"}}, {"unread", QJsonArray{"2572A"}}};
     QTest::newRow("write, long text acknowledged to its end")
         << "pty" << "stx" << "longtext" << noFamily << QJsonArray()
@@ -265,8 +275,11 @@ void TestFaults::faults_data()
         << "pty" << "stx" << "heron" << QJsonObject()
         << QJsonArray{QJsonObject{{"kind", "silence"}, {"phase", "stx:30B2A*"}}}
         << QJsonObject{{"change", QJsonObject{{"30B2A", 9}, {"30C2A", 250}}}, {"then", "programming"},
-                       {"phases", QJsonArray{"stx:30B2A9", "stx:72243?"}}, {"box", timeout},
-                       {"changed", QJsonArray{"30B2A", "30C2A"}}};
+                       {"phases", QJsonArray{"stx:30B2A9", "stx:72243?"}},
+                       {"box", timeout + unanswered + "Read Timeout (s)" + notSent + "Same Code Interval (ms)" +
+                                   remain + "Same Code Interval (ms)" + readAgain},
+                       {"answer", "No"},
+                       {"changed", QJsonArray{"30B2A", "30C2A"}}, {"unread", QJsonArray{"30B2A"}}};
 }
 
 void TestFaults::faults()
@@ -302,7 +315,7 @@ void TestFaults::faults()
         }
         PaneRig rig(kind, items->tree(), 0, nullptr, device.engine.get());
         DialogAnswerer answerer;
-        answerer.answerMessage("OK");
+        answerer.answerMessage(expect.value("answer").toString("OK"));
         rig.pane->writeButton()->click();
         QVERIFY(waitFor([&] { return answerer.count() == 1 && !rig.pane->isBusy(); }));
         const QString box = expect.value("box").toString();

@@ -42,6 +42,9 @@ bool carried(int protocol, const _sDeviceConfigItemInfo &item)
 
 const char *const kWriteTitle = "Write device configuration";
 const char *const kNotWritten = "These parameters were not written to the device and remain modified:";
+const char *const kSentUnanswered = "These parameters were sent without an answer; what the device holds for them "
+                                    "is not known until it is read again:";
+const char *const kReadAgain = "Read the device configuration again?";
 
 // The first count items of the kinds RADIO and EDIT_NUM, in tree order.
 QVector<_sDeviceConfigItemInfo *> pickPlain(const ConfigItemTree &tree, int count)
@@ -320,12 +323,19 @@ void TestWrite::reopenNoteBelongsToOneWrite()
     ScopedIntervals intervals(pagetiming::kReadCloseMs, 5000);
     PaneRig rig(kProtocolBinary, &dongle, kProtocolStx, &remote, product.device.engine.get());
     DialogAnswerer answerer;
-    answerer.answerMessage("OK");
+    answerer.answerMessage("No"); // no new read
     rig.pane->writeButton()->click();
     QVERIFY(waitFor([&] { return answerer.count() == 1 && !rig.pane->isBusy(); }));
-    QCOMPARE(answerer.last().text, QString("Writing device configuration timeout."));
+    QCOMPARE(answerer.last().text, QStringList({"Writing device configuration timeout.",
+                                                listed("These parameters were written to the device:", {stxItems[0]}),
+                                                listed(kSentUnanswered, {stxItems[1]}),
+                                                "The written parameters take effect after closing the "
+                                                "software or the device page.",
+                                                kReadAgain})
+                                       .join("\n\n"));
     QVERIFY(sameValue(*stxItems[0], stxItems[0]->deviceValue, stxItems[0]->newValue));
-    QVERIFY(!sameValue(*stxItems[1], stxItems[1]->deviceValue, stxItems[1]->newValue));
+    QVERIFY(!deviceValueKnown(*stxItems[1]));
+    QCOMPARE(rig.writeResults, QList<bool>{false});
 
     // The user takes the remote's changes back and changes a dongle setting.
     for (_sDeviceConfigItemInfo *item : stxItems)
@@ -335,7 +345,7 @@ void TestWrite::reopenNoteBelongsToOneWrite()
     rig.pane->writeButton()->click();
     QVERIFY(waitFor([&] { return answerer.count() == 2 && !rig.pane->isBusy(); }));
     QCOMPARE(answerer.last().text, QString("Successfully written device configuration."));
-    QCOMPARE(rig.writeResults, QList<bool>{true});
+    QCOMPARE(rig.writeResults, (QList<bool>{false, true}));
     QVERIFY(!frameItems[0]->changed);
 }
 
@@ -354,6 +364,8 @@ void TestWrite::textReplyForms()
     // A text-command scanner confirms a write in either reply form: the
     // values it took become device values and are no longer changed; what
     // it refused stays changed with the new value, and the box names it.
+    // Refused in the "{YV:" form, an item is left out of the answer: no
+    // answer of its code says what the device holds, which is read again.
     QFETCH(QString, form);
     QFETCH(bool, refused);
     ProductTrees trees = productTrees("larkspur");
@@ -366,8 +378,10 @@ void TestWrite::textReplyForms()
     QVERIFY(!items.contains(nullptr));
     QJsonObject before = deviceStore(m_sim, id);
     QVector<ConfigItemValue> oldDevice;
-    // Values other than the device's (the descriptions' defaults).
+    // Values other than the device's (the descriptions' defaults), which
+    // the page has read.
     for (_sDeviceConfigItemInfo *item : items) {
+        deviceknowledge::settle(*item, deviceknowledge::Exchange::Read, deviceknowledge::Outcome::Answered);
         oldDevice << item->deviceValue;
         setNewValue(item, otherValue(*item, 1));
     }
@@ -375,16 +389,20 @@ void TestWrite::textReplyForms()
         QVERIFY(m_sim.fault(id, {{"kind", "nak"}}));
 
     PaneRig rig(kProtocolText, &trees.main->groups, 0, nullptr, device.engine.get());
+    const bool leftOut = refused && form == "yv";
     DialogAnswerer answerer;
-    answerer.answerMessage("OK");
+    answerer.answerMessage(leftOut ? "No" : "OK");
     rig.pane->writeButton()->click();
     QVERIFY(waitFor([&] { return answerer.count() == 1 && !rig.pane->isBusy(); }));
-    QCOMPARE(answerer.last().text, refused ? listed(kNotWritten, items) : QString("Successfully written device configuration."));
+    QCOMPARE(answerer.last().text, leftOut   ? listed(kSentUnanswered, items) + "\n\n" + kReadAgain
+                                   : refused ? listed(kNotWritten, items)
+                                             : QString("Successfully written device configuration."));
     QCOMPARE(rig.writeResults, QList<bool>{!refused});
     const QJsonObject store = deviceStore(m_sim, id);
     for (int i = 0; i < items.size(); ++i) {
         _sDeviceConfigItemInfo *item = items[i];
         QCOMPARE(bool(item->changed), refused);
+        QCOMPARE(deviceValueKnown(*item), !leftOut);
         QVERIFY2(sameValue(*item, item->newValue, otherValue(*item, 1)), qPrintable(item->name));
         QVERIFY2(sameValue(*item, item->deviceValue, refused ? oldDevice[i] : item->newValue), qPrintable(item->name));
         QVERIFY2((store.value(item->cmd) == before.value(item->cmd)) == refused, qPrintable(item->cmd));
@@ -479,14 +497,18 @@ void TestWrite::unpluggedDuringAWrite()
     QVERIFY(waitFor([&] { return answerer.count() == 1 && !rig.writeResults.isEmpty(); }));
     QCOMPARE(answerer.last().title, QString(kWriteTitle));
     QCOMPARE(answerer.last().text, QStringList({"The device was disconnected and the write was interrupted.",
+                                                listed(kSentUnanswered, {items[1]}),
                                                 listed("These parameters were not sent:", {items[2]}),
-                                                listed(kNotWritten, {items[1], items[2]}),
+                                                listed(kNotWritten, {items[2]}),
                                                 "The written parameters take effect after closing the "
                                                 "software or the device page."})
                                        .join("\n\n"));
     QCOMPARE(rig.writeResults, QList<bool>{false});
     QVERIFY(!items[0]->changed);
     QVERIFY(items[1]->changed && items[2]->changed);
+    // The device went away with the second value sent: whether it took it
+    // is not known.
+    QVERIFY(deviceValueKnown(*items[0]) && !deviceValueKnown(*items[1]));
     QVERIFY(!rig.pane->writeButton()->isVisible());
 }
 

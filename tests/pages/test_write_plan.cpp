@@ -338,8 +338,10 @@ void TestWritePlan::sentValueIsWrittenBack()
     // The device took the command: its value becomes the device value,
     // whatever the item holds now. The value in effect now stays pending
     // when it differs from that: another value given meanwhile, or the
-    // reference a dropped change went back to (the device's old value, or
-    // the default of an item never read).
+    // device's old value a dropped change went back to. A change dropped on
+    // an item never read had no value to go back to (the default only
+    // stood in for one nobody knew): nothing is pending once the device
+    // holds the value sent.
     QFETCH(int, kind);
     QFETCH(QString, meanwhile);
     const bool keys = kind == CUSTOMFOUR;
@@ -382,7 +384,7 @@ void TestWritePlan::sentValueIsWrittenBack()
     writeback::commitSent(item.get(), protocol, sent);
     QVERIFY(same(item->deviceValue, sent));
     QCOMPARE(item->atDefault, uint8_t(0));
-    const bool pending = meanwhile != "nothing";
+    const bool pending = meanwhile == "another value" || meanwhile == "change dropped";
     QCOMPARE(bool(item->changed), pending);
     if (pending)
         QVERIFY(same(item->newValue, inEffect));
