@@ -412,11 +412,11 @@ void TestDevicePageKnown::readAgainFailsAfterAGoodRead()
         QVERIFY(m_sim.setOptions(id, {{"leave_out", QJsonArray()}}));
     QCOMPARE(stored(pagetest::deviceStore(m_sim, id), code), 300);
 
-    QVERIFY(!deviceValueKnown(*item));
-    QCOMPARE(item->changed, uint8_t(0));
     yvProductScanWidget_DeviceRightTable *pane = page->changesPane();
     QTRY_COMPARE(tableRows(pane->notDefaultTable()).value(code), QStringList({kNotRead, kNotRead}));
     QVERIFY(tableRows(pane->modifiedTable()).isEmpty());
+    QVERIFY(!deviceValueKnown(*item));
+    QCOMPARE(item->changed, uint8_t(0));
     const QString group = heron ? "System Settings" : "Scan Mode";
     const QString subgroup = heron ? "Power" : "Scan Timing";
     yvProductScanWidget_DeviceMidConfigs *editor = page->editorPane();
