@@ -606,10 +606,15 @@ void yvProductScanWidget_DeviceRightTable::_subCloseWrite(WriteEnd end, const _s
     m_reopenNotice = false;
     const QString text = parts.join(QStringLiteral("\n\n"));
     auto report = [this, text, allWritten, offerRead] {
+        // The page shows what the write left before the box tells of it:
+        // the shown rows built again from the records, the tables and the
+        // setting code refilled. A field left showing a value from before
+        // would store it while the box is open, against what the write has
+        // just told of the device.
+        emit signal_writeResult(allWritten);
         const bool readAgain = _subShowMessage(tr_(kWriteTitle), text, offerRead) && offerRead;
         m_busy = false;
         _subUpdateButtons();
-        emit signal_writeResult(allWritten);
         if (readAgain)
             emit signal_noityRereadConfings();
     };

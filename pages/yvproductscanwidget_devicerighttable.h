@@ -35,7 +35,8 @@
 // written and what was not sent.
 // signal_writeResult(true) follows a write that wrote everything, false one
 // that left items changed or unknown, however it ended; the flags are
-// already as described then.
+// already as described then, and the box comes after it, so that the page
+// behind the box shows what the write left.
 //
 // The editors, LOAD and RESET stay live while a write runs. What an answer
 // records is the value its command carried (taken when the commands were
@@ -170,10 +171,11 @@ private:
     };
     void _subSendNextCmd();
     void _subFinishWrite();
-    // Ends the write: clears the changed flags of the written items, shows
-    // the box that names what stays changed (and, for a refusal, the
-    // refused item and the unsent ones) and then emits signal_writeResult.
-    // For a lost device the box comes after the loss has been handled.
+    // Ends the write: clears the changed flags of the written items, emits
+    // signal_writeResult and then shows the box that names what stays
+    // changed (and, for a refusal, the refused item and the unsent ones;
+    // for a time-out, what was written, sent without an answer and not
+    // sent). For a lost device both come after the loss has been handled.
     void _subCloseWrite(WriteEnd end, const _sDeviceConfigItemInfo *refused = nullptr);
     // Text answers: each node of the answer, in any order, goes to the item
     // of the step's command with its code; a value it carries is what the

@@ -343,9 +343,9 @@ void TestDevicePageWriteDuring::changedDuringAWrite()
 
 void TestDevicePageWriteDuring::typedAsTheWriteEnds()
 {
-    // Text typed as the write ends, still waiting for the typing pause
-    // when the box is closed and the rows are built again, is kept as a
-    // change: the row shows it, and the next WRITE sends it.
+    // Text typed as the write ends, while its box is open (the rows are
+    // built again before it), is kept as a change once its typing pause is
+    // over: the row shows it, and the next WRITE sends it.
     const Product product = heron();
     Rig rig;
     QVector<_sDeviceConfigItemInfo *> items;
@@ -368,7 +368,7 @@ void TestDevicePageWriteDuring::typedAsTheWriteEnds()
     QCOMPARE(held(product), product.pending);
     QCOMPARE(recorded(items), product.pending);
     QVERIFY(!items[0]->changed);
-    QVERIFY(items[1]->changed);
+    QTRY_VERIFY(items[1]->changed);
     QCOMPARE(items[1]->newValue.number, 1500u);
     yvControl_ItemConfiguration *row = pagetest::rowOf(editor, product.codes[1]);
     QVERIFY(row && row->isItemModified());
@@ -597,8 +597,16 @@ void TestDevicePageWriteDuring::changeDroppedOnAnUnreadItem()
     }
     QCOMPARE(item->changed, uint8_t(0));
     QVERIFY2(pane->isBusy() && answerer.count() == 1, "the change was dropped after the write ended");
+    // Behind the box, the row shows what the device holds now: a field
+    // left showing the default would store it while the box is open.
+    QString shownBehind;
+    answerer.setOnShown([&](const ShownDialog &) {
+        if (yvControl_ItemConfiguration *row = pagetest::rowOf(editor, code))
+            shownBehind = row->lineEdit()->text();
+    });
     QCOMPARE(m_sim.release(m_id), 1);
     QVERIFY(pagetest::waitFor([&] { return answerer.count() == 2 && !pane->isBusy(); }));
+    QCOMPARE(shownBehind, QString("900"));
 
     QCOMPARE(answerer.last().text, QString(heron ? kWrittenReopen : kWritten));
     QCOMPARE(pagetest::deviceStore(m_sim, m_id).value(code).toObject().value("value").toInt(-1), 900);
