@@ -379,7 +379,9 @@ void yvProductScanWidget_DeviceRightTable::slot_noityReadORWirteResult()
         // device took is neither the old value nor the new one.
         const bool partly = std::any_of(m_commandQueue.cbegin(), m_commandQueue.cbegin() + (m_nextIndex - 1),
                                         [&step](const writeplan::WriteStep &s) { return s.item == step.item; });
-        if (step.item && partly) {
+        // (The special editors' values in several commands -- rules, an
+        // OCR setting -- keep what they were told last.)
+        if (step.item && partly && step.item->kind <= SELT) {
             m_partly = step.item;
             _subSettleUnanswered(mutableItem(step.item), deviceknowledge::Outcome::PartlyTaken);
         }
@@ -491,7 +493,7 @@ void yvProductScanWidget_DeviceRightTable::_subSettleUnanswered(_sDeviceConfigIt
     deviceknowledge::settle(*item, deviceknowledge::Exchange::Write, outcome);
     // The special editors' items keep what they were told last; the box
     // names them with the other items not written.
-    if (!deviceValueKnown(*item) && !m_unanswered.contains(item))
+    if (item->kind <= SELT && !deviceValueKnown(*item) && !m_unanswered.contains(item))
         m_unanswered << item;
 }
 

@@ -114,8 +114,8 @@ struct _sDeviceConfigItemInfo
     uint8_t read = 1;      // the STX/ETX and frame read windows query the item
     // Set while the page does not know what the device holds for the item:
     // `deviceValue` is the device's only once the latest exchange about the
-    // item was answered under its code (see deviceknowledge::settle, the
-    // only writer). `unknown` says why while it is set.
+    // item was answered under its code. Every exchange's end sets it
+    // through deviceknowledge::settle; `unknown` says why while it is set.
     uint8_t atDefault = 1;
     UnknownDeviceValue unknown = UnknownDeviceValue::NeverReported;
     ConfigItemValue defaultValue;

@@ -7,7 +7,10 @@
 //   - MODIFIED PARAMETERS lists exactly what WRITE sends (the bytes on the
 //     wire), and nothing pending is outside its item's range;
 //   - after a WRITE the simulator holds exactly what the box calls written;
-//   - the page's device values are what the device last told it;
+//   - the page's device values are what the device told it in the latest
+//     exchange about each item, as the simulator's own log and store say
+//     (its answers, under each item's code, to the read or write that
+//     asked); an item without such an answer shows "Not read";
 //   - the unit's identity (its serial number) never changes;
 //   - a saved file holds the device values (read by Python's json).
 //
@@ -18,25 +21,30 @@
 // and on (a re-read), restore the factory configuration. Devices: change
 // their own values, refuse a write, keep a value of their own for a write
 // (the "{YV:" form tells it), answer writes in another order, go away in the
-// middle of a write and come back, leave items out of a read's answer or
-// answer them with a value not of their kind, answer a write late while the
-// user types, presses RESET or loads a file, and refuse WRITE while a file
-// still loads. A second product's unit (an STX/ETX scanner) now and then
-// does not answer, or answers late, the query that enters programming mode:
-// its page reads nothing.
+// middle of a write and come back, leave items out of a read's answer,
+// answer them with a value not of their kind or not answer a read's request
+// at all (after a good read, with values changed while off), answer a
+// write only after the write gave up, answer a write late while the user
+// types, presses RESET, drops a listed change with Delete (of an item not
+// read, too) or loads a file, and refuse WRITE while a file still loads. A
+// second product's unit (an STX/ETX scanner) opened beside now and then
+// does not answer, or answers late, the query that enters programming mode
+// (its page reads nothing and saves nothing), takes a prefix in part, or
+// has its OCR switch loaded back while a write switches it.
 //
 // Beside the above, held after every step: no row, table or saved file
-// presents a value the device never reported as the device's ("Not read");
-// a change made while a write ran is still pending after it; an inverted
-// min/max pair shows a red row.
+// presents a value the device did not tell in the latest exchange about it
+// as the device's ("Not read"); a change made while a write ran is still
+// pending after it; an inverted min/max pair shows a red row.
 //
 // The run's seed and step count: --seed N --steps M on the command line, or
 // TOLVANE_PROPERTY_SEED / TOLVANE_PROPERTY_STEPS; CI runs the defaults. A
 // failure prints the seed, the step and every step so far, so that the run
 // replays with the same seed and that many steps.
 #include "controls/control_style.h"
-#include "controls/setcode_image.h"
 #include "controls/item_rules.h"
+#include "controls/setcode_image.h"
+#include "controls/table_rows.h"
 #include "controls/yvchildrenwidget_seltchars.h"
 #include "controls/yvcontrol_itemconfiguration.h"
 #include "controls/yvcontrol_questionbank.h"
@@ -89,8 +97,14 @@ const char kInvertedNotWritten[] = "Nothing was written to the device.";
 const char kWriteTimeout[] = "Writing device configuration timeout.";
 const char kChangedDuring[] = "These parameters were changed while the write ran: the device holds the value "
                               "written, and the change remains modified:";
-const char kNotWrittenDropped[] = "These parameters were not written to the device; their change was dropped while "
-                                  "the write ran:";
+const char kNotWrittenKept[] = "These parameters were not written to the device, which keeps its own value for "
+                               "them; no change of them remains:";
+const char kSentUnanswered[] = "These parameters were sent without an answer; what the device holds for them is not "
+                               "known until it is read again:";
+const char kWrittenList[] = "These parameters were written to the device:";
+const char kReadAgain[] = "Read the device configuration again?";
+const char kPartlyTaken[] = "The device took part of its value before it refused the rest; what it holds is not "
+                            "known until it is read again.";
 const char kWriteTitle[] = "Write device configuration";
 const char kLoadRunning[] = "A configuration file is still being loaded. Write once the load has finished.";
 const char kReadTitle[] = "Read device configuration";
@@ -100,9 +114,6 @@ const char kNotRead[] = "Not read";
 // 64 times as long (19.2 s for an answer), so that a loaded machine under
 // the sanitizers may take its time over a file dialog meanwhile.
 constexpr int kHeldWriteSlowdown = 64;
-// Later than the write's watchdog (1 s, four times as long here) after the
-// engine's reply time-out (300 ms, the same): the write has given up.
-constexpr int kLateAnswerMs = 10000;
 
 const QString kInvalidStyle = QString::fromLatin1(controlstyle::kLineEditInvalid);
 
@@ -217,6 +228,52 @@ QVector<QPair<QString, QString>> writtenElements(const QByteArray &bytes)
     return out;
 }
 
+// How a text scanner answered a code, as the bytes it sent say: with a
+// value (a read's answer, or the "{YV:" form's answer to a write with the
+// value kept), taking a command without one ("CODE!", a bare code), or
+// refusing it ("CODE?").
+enum class Told
+{
+    Value,
+    Taken,
+    Refused,
+};
+
+// Every code the answers among the bytes a text scanner sent name, and how
+// each was answered last: the "!{A|" form's items up to ";}", separated by
+// ';', and the "{YV:" form's up to '}', separated by ','. (The scanner
+// escapes those characters within a value.)
+QMap<QString, Told> toldByDevice(const QByteArray &bytes)
+{
+    QMap<QString, Told> told;
+    for (int at = 0; at < bytes.size();) {
+        const int answer = bytes.indexOf("!{A|", at);
+        const int yv = bytes.indexOf("{YV:", at);
+        if (answer < 0 && yv < 0)
+            break;
+        const bool answerForm = answer >= 0 && (yv < 0 || answer < yv);
+        const int start = (answerForm ? answer : yv) + 4;
+        const int end = answerForm ? bytes.indexOf(";}", start) : bytes.indexOf('}', start);
+        if (end < 0)
+            break;
+        at = end + (answerForm ? 2 : 1);
+        for (const QByteArray &element : bytes.mid(start, end - start).split(answerForm ? ';' : ',')) {
+            if (element.size() < 6)
+                continue;
+            const QString code = QString::fromLatin1(element.left(6));
+            const QByteArray rest = element.mid(6);
+            told.insert(code, rest == "?" ? Told::Refused : (rest.isEmpty() || rest == "!") ? Told::Taken : Told::Value);
+        }
+    }
+    return told;
+}
+
+// What a text scanner sent since its log was last cleared.
+QByteArray sentByDevice(ScannerSim &sim, const QString &id)
+{
+    return QByteArray::fromHex(sim.request({{"cmd", "log"}, {"id", id}}).value("tx").toString().toLatin1());
+}
+
 // The rows of a table: command code -> (name, value in effect, device value).
 struct TableRow
 {
@@ -302,6 +359,28 @@ QStringList namesUnder(const QString &text, const QString &heading, int *more)
     return names;
 }
 
+// The time-outs stretched for a held answer (kHeldWriteSlowdown) while it
+// lives, and put back to four times the product's after.
+class HeldAnswerWaits
+{
+public:
+    explicit HeldAnswerWaits(std::unique_ptr<pagetest::SlowDevice> &slow) : m_slow(slow)
+    {
+        m_slow.reset();
+        m_slow.reset(new pagetest::SlowDevice(kHeldWriteSlowdown));
+    }
+    ~HeldAnswerWaits()
+    {
+        m_slow.reset();
+        m_slow.reset(new pagetest::SlowDevice(4));
+    }
+    HeldAnswerWaits(const HeldAnswerWaits &) = delete;
+    HeldAnswerWaits &operator=(const HeldAnswerWaits &) = delete;
+
+private:
+    std::unique_ptr<pagetest::SlowDevice> &m_slow;
+};
+
 // A simulated unit of the product and the page opened on it.
 struct Unit
 {
@@ -342,6 +421,12 @@ private:
     QString stepLoad(bool otherUnit);
     QString stepReread();
     QString stepUnreadHeron();
+    QString stepHeronTextTakenInPart();
+    QString stepHeronSwitchLoadedDuringAWrite();
+    // A Heron's page opened beside the unit's, read whole (its heart-beat
+    // stopped); closed again, with the failure so far (settled when none).
+    QString openHeron(Unit &heron, const QJsonObject &values);
+    QString closeHeron(const Unit &heron, QString failed);
     QString stepDeviceChangesValues();
     QString stepClamp();
     QString stepSpecialSet();
@@ -353,8 +438,15 @@ private:
     QString checkTypedRow(yvControl_ItemConfiguration *row, const QString &text, const QString &when);
     // changedLater: items the user gave a value as the write ended, which
     // may be changed again though the box calls them written.
+    // sentValues: the pending values the write was made from; lateAnswer:
+    // the device answered only after the write gave up.
     QString afterWrite(const QString &boxText, const QVector<QPair<QString, QString>> &sent,
-                       const QJsonObject &storeBefore, bool interrupted, const QStringList &changedLater = {});
+                       const QMap<QString, ConfigItemValue> &sentValues, bool interrupted, bool lateAnswer,
+                       const QStringList &changedLater = {});
+    // What a read of the unit told the page, from what the unit sent (since
+    // its log was last cleared): the value of every item it answered with
+    // one of its kind (a code of `raw` answered with none); no other.
+    void learnFromRead(const QJsonObject &raw = {});
     QString pendingThroughRead(const QMap<QString, ConfigItemValue> &pendingBefore);
     QMap<QString, ConfigItemValue> pendingValues() const;
     QString readSaved(const QString &path, QJsonObject &values);
@@ -580,7 +672,7 @@ void TestDevicePageProperty::holdsTheTruth()
     if (failed.isEmpty())
         failed = openPage(m_unit);
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    m_known = store(m_unit);
+    learnFromRead();
     failed = checkAll();
     QVERIFY2(failed.isEmpty(), qPrintable("after the first read: " + failed));
 
@@ -640,6 +732,8 @@ QString TestDevicePageProperty::runStep()
         {3, &TestDevicePageProperty::stepSpecialSet},
         {5, &TestDevicePageProperty::stepWriteWhileChanging},
         {1, &TestDevicePageProperty::stepUnreadHeron},
+        {1, &TestDevicePageProperty::stepHeronTextTakenInPart},
+        {1, &TestDevicePageProperty::stepHeronSwitchLoadedDuringAWrite},
     };
     int total = 0;
     for (const Kind &k : kinds)
@@ -1029,11 +1123,12 @@ QString TestDevicePageProperty::stepWrite(bool unplug)
     m_sim.setOptions(m_unit.simId, {{"answer_order", reversed ? "reversed" : "asked"}});
     QStringList how{reversed ? "answers reversed" : "answers in order"};
     // Now and then the device answers the first command only after the
-    // write gave up on it (its watchdog, four seconds here).
-    const bool late = !unplug && !pending.isEmpty() && m_dice->below(40) == 0;
+    // write gave up on it (its watchdog, four seconds here): the answer is
+    // held until the box says so, then let go.
+    const bool late = !unplug && !pending.isEmpty() && m_dice->below(25) == 0;
     if (late) {
-        m_sim.fault(m_unit.simId, {{"kind", "delay"}, {"delay_ms", kLateAnswerMs}, {"phase", "text:*"}});
-        how << "answers its first command too late";
+        m_sim.fault(m_unit.simId, {{"kind", "hold"}, {"phase", "text:*"}});
+        how << "answers its first command after the write gave up";
     }
     // Or it refuses one of the commands (one fault meets a command).
     if (!unplug && !late && !pending.isEmpty() && m_dice->percent(25)) {
@@ -1055,11 +1150,14 @@ QString TestDevicePageProperty::stepWrite(bool unplug)
     if (!failed.isEmpty())
         return failed;
     const QVector<TableRow> listed = tableRows(pane()->modifiedTable());
-    const QJsonObject storeBefore = store(m_unit);
+    const QMap<QString, ConfigItemValue> sentValues = pendingValues();
     const bool inverted = anyInvertedPair();
     m_sim.clearLog(m_unit.simId);
     QSignalSpy arrived(page()->engine(), &yvSVC_protocolParser::signal_dataReady);
     DialogAnswerer answerer;
+    // A box that offers a new read is declined (a box with OK alone is
+    // closed all the same).
+    answerer.answerMessage("No");
     answerer.setAnswerAllMessages(true);
     press(pane()->writeButton());
     bool lost = false;
@@ -1080,16 +1178,16 @@ QString TestDevicePageProperty::stepWrite(bool unplug)
     note("  box: " + QString(box).replace('\n', " | "));
     if (answerer.count() > 1)
         return "WRITE showed more than one box: " + answerer.last().text;
-    if (late && !listed.isEmpty() && !inverted) {
-        if (box != kWriteTimeout)
+    const bool lateAnswered = late && !listed.isEmpty() && !inverted;
+    if (lateAnswered) {
+        if (!box.startsWith(kWriteTimeout) || !box.endsWith(kReadAgain))
             return "the device did not answer in time, yet the box said: " + box;
         // The late answer comes in once the write is over: it changes
         // nothing of the page.
         const int before = arrived.count();
-        if (!pagetest::waitFor([&] {
-                return !m_sim.request({{"cmd", "log"}, {"id", m_unit.simId}}).value("tx").toString().isEmpty() &&
-                       arrived.count() > before;
-            }))
+        if (m_sim.release(m_unit.simId) != 1)
+            return "the write's first answer was not held";
+        if (!pagetest::waitFor([&] { return !sentByDevice(m_sim, m_unit.simId).isEmpty() && arrived.count() > before; }))
             return "the late answer did not reach the program";
     }
 
@@ -1142,7 +1240,8 @@ QString TestDevicePageProperty::stepWrite(bool unplug)
     } else if (unplug) {
         note("  (the write ended before the device would go away)");
     }
-    failed = afterWrite(box, sent, storeBefore, lost);
+    // (A write the watchdog ended took no answer that came after it.)
+    failed = afterWrite(box, sent, sentValues, lost, lateAnswered || box.startsWith(kWriteTimeout));
     if (failed.isEmpty())
         failed = settle("WRITE");
     if (failed.isEmpty() && lost)
@@ -1160,10 +1259,40 @@ QString TestDevicePageProperty::stepWriteWhileChanging()
     if (pending.isEmpty() || anyInvertedPair())
         return stepWrite(false);
     const QStringList files = m_otherUnitFiles + m_ownFiles;
-    enum Action { Type, Reset, Load };
-    const Action action = Action(m_dice->below(files.isEmpty() ? 2 : 3));
+    enum Action { Type, Reset, Delete, Load };
+    Action action = Action(m_dice->below(files.isEmpty() ? 3 : 4));
     yvControl_ItemConfiguration *row = nullptr;
     uint32_t typed = 0;
+    // Delete drops one listed change in MODIFIED; an item not read is
+    // picked first, where one is pending.
+    QString dropped;
+    if (action == Delete) {
+        QStringList unreadPending, listedCodes;
+        for (const TableRow &r : tableRows(pane()->modifiedTable())) {
+            listedCodes << r.code;
+            if (item(r.code) && unread(*item(r.code)))
+                unreadPending << r.code;
+        }
+        if (listedCodes.isEmpty())
+            return stepWrite(false);
+        dropped = !unreadPending.isEmpty() && m_dice->percent(70) ? m_dice->pick(unreadPending)
+                                                                  : m_dice->pick(listedCodes);
+    }
+    // RESET: on the sub-group of a pending item not read, where there is one.
+    if (action == Reset && m_dice->percent(60)) {
+        for (const ConfigGroup *group : tree())
+            for (const ConfigSubGroup *sub : group->subgroups)
+                for (const _sDeviceConfigItemInfo *i : sub->items)
+                    if (i->changed && i->visible && isValueKind(*i) && unread(*i) &&
+                        editor()->currentItem() != sub->name) {
+                        note("pick " + group->name + "/" + sub->name + " (to RESET a change not read)");
+                        const QString failed = pickSubGroup(group->name, sub->name);
+                        if (!failed.isEmpty())
+                            return failed;
+                    }
+    }
+    if (action == Reset && !editor()->resetButton()->isVisible())
+        action = Type;
     if (action == Type) {
         QVector<yvControl_ItemConfiguration *> rows;
         for (yvControl_ItemConfiguration *r : shownRows(editor()))
@@ -1182,21 +1311,12 @@ QString TestDevicePageProperty::stepWriteWhileChanging()
     // The first command's answer is held until the user has made the
     // change, so that the change falls inside the write however long the
     // machine takes over it; the time-outs are stretched meanwhile.
-    m_slow.reset();
-    m_slow.reset(new pagetest::SlowDevice(kHeldWriteSlowdown));
-    struct Restretch
-    {
-        std::unique_ptr<pagetest::SlowDevice> &slow;
-        ~Restretch()
-        {
-            slow.reset();
-            slow.reset(new pagetest::SlowDevice(4));
-        }
-    } restretch{m_slow};
+    const HeldAnswerWaits waits(m_slow);
     m_sim.fault(m_unit.simId, {{"kind", "hold"}, {"phase", "text:*"}});
-    const QString what = action == Type   ? QString("types %1 into %2 (%3)").arg(typed).arg(row->item()->name, row->item()->cmd)
-                         : action == Reset ? "presses RESET on " + editor()->currentCategory() + "/" + editor()->currentItem()
-                                           : "loads " + QFileInfo(file).fileName();
+    const QString what = action == Type     ? QString("types %1 into %2 (%3)").arg(typed).arg(row->item()->name, row->item()->cmd)
+                         : action == Reset  ? "presses RESET on " + editor()->currentCategory() + "/" + editor()->currentItem()
+                         : action == Delete ? "drops the listed change of " + dropped + " with Delete"
+                                            : "loads " + QFileInfo(file).fileName();
     note(QString("WRITE (answers %1, the first late), and meanwhile the user %2")
              .arg(reversed ? "reversed" : "in order", what));
     QString failed = settle("before WRITE");
@@ -1206,13 +1326,16 @@ QString TestDevicePageProperty::stepWriteWhileChanging()
     if (action == Load && !(failed = readSaved(file, fileValues)).isEmpty())
         return failed;
     const QVector<TableRow> listed = tableRows(pane()->modifiedTable());
-    const QJsonObject storeBefore = store(m_unit);
+    const QMap<QString, ConfigItemValue> sentValues = pendingValues();
     m_sim.clearLog(m_unit.simId);
     DialogAnswerer answerer;
     answerer.setAnswerAllMessages(true);
     press(pane()->writeButton());
     if (!pagetest::waitFor([&] { return !m_sim.phases(m_unit.simId).filter("text:").isEmpty(); }))
         return "WRITE sent nothing";
+    // The items whose change is dropped while the page does not know the
+    // device's value: there is none to go back to.
+    QStringList droppedUnread;
     // The items whose value the user gives now.
     QVector<_sDeviceConfigItemInfo *> touched;
     if (action == Type) {
@@ -1222,9 +1345,29 @@ QString TestDevicePageProperty::stepWriteWhileChanging()
         QTest::keyClick(row->lineEdit(), Qt::Key_Return);
         touched << row->item();
     } else if (action == Reset) {
-        for (yvControl_ItemConfiguration *r : shownRows(editor()))
+        for (yvControl_ItemConfiguration *r : shownRows(editor())) {
             touched << r->item();
+            if (r->item()->changed && unread(*r->item()))
+                droppedUnread << r->item()->cmd;
+        }
         press(editor()->resetButton());
+    } else if (action == Delete) {
+        _sDeviceConfigItemInfo *it = item(dropped);
+        touched << it;
+        if (unread(*it))
+            droppedUnread << dropped;
+        QTableWidget *table = pane()->modifiedTable()->table();
+        int at = -1;
+        for (int r = 0; r < table->rowCount(); ++r)
+            if (table->item(r, 4) && table->item(r, 4)->text() == dropped)
+                at = r;
+        if (at < 0)
+            return dropped + " is no longer listed in MODIFIED";
+        table->setFocus(Qt::MouseFocusReason);
+        table->setCurrentCell(at, 0);
+        QTest::keyClick(table, Qt::Key_Delete);
+        if (it->changed)
+            return "Delete in MODIFIED left " + dropped + " changed";
     } else {
         if (askedToReplace())
             answerer.answerMessage("Yes"); // replace the pending edits
@@ -1274,11 +1417,18 @@ QString TestDevicePageProperty::stepWriteWhileChanging()
     QStringList later;
     for (const _sDeviceConfigItemInfo *it : touched)
         later << it->cmd;
-    if (!(failed = afterWrite(box, sent, storeBefore, false, later)).isEmpty())
+    if (!(failed = afterWrite(box, sent, sentValues, false, box.startsWith(kWriteTimeout), later)).isEmpty())
         return failed;
-    // What the user gave is the value in effect still.
+    // What the user gave is the value in effect still. A change dropped
+    // where the device's value was not known went back to nothing: once
+    // the device holds the value sent, nothing is pending.
     for (int i = 0; i < touched.size(); ++i) {
         const _sDeviceConfigItemInfo *it = touched.at(i);
+        if (during && droppedUnread.contains(it->cmd) && sentValues.contains(it->cmd) && !unread(*it)) {
+            if (it->changed)
+                return it->cmd + ": a change dropped while its device value was not known is pending again";
+            continue;
+        }
         if (!pagetest::sameValue(*it, itemrules::valueInEffect(*it), given.at(i)))
             return it->cmd + QString(" lost the value given %1 the write").arg(during ? "during" : "after");
     }
@@ -1286,71 +1436,78 @@ QString TestDevicePageProperty::stepWriteWhileChanging()
 }
 
 QString TestDevicePageProperty::afterWrite(const QString &boxText, const QVector<QPair<QString, QString>> &sent,
-                                           const QJsonObject &storeBefore, bool interrupted,
-                                           const QStringList &changedLater)
+                                           const QMap<QString, ConfigItemValue> &sentValues, bool interrupted,
+                                           bool lateAnswer, const QStringList &changedLater)
 {
+    // What the device told of each item sent, from its own log: an answer
+    // of the item's code that came while the write waited for it. A late
+    // answer (after the write gave up) tells the page nothing.
     const QJsonObject storeAfter = store(m_unit);
+    const QMap<QString, Told> told = toldByDevice(sentByDevice(m_sim, m_unit.simId));
     int more = 0;
-    QStringList named = namesUnder(boxText, kNotWritten, &more) + namesUnder(boxText, kNotSent, &more);
+    const QStringList named = namesUnder(boxText, kNotWritten, &more) + namesUnder(boxText, kNotSent, &more);
     // Written, and changed again while the write ran: the change stays.
     int moreChanged = 0;
     const QStringList changedDuring = namesUnder(boxText, kChangedDuring, &moreChanged);
-    // Not written (the device kept another value, or the write stopped),
-    // and its change dropped meanwhile: nothing is pending for it.
-    int moreDropped = 0;
-    const QStringList dropped = namesUnder(boxText, kNotWrittenDropped, &moreDropped);
-    // A write that timed out names nothing: what it sent stays changed.
-    if (boxText == kWriteTimeout)
-        for (const auto &element : sent)
-            if (_sDeviceConfigItemInfo *it = item(element.first))
-                named << it->name;
-    if (!interrupted && !boxText.startsWith(kWritten) && named.isEmpty() && more == 0 && dropped.isEmpty() &&
-        moreDropped == 0)
+    // Not written, the device keeps its own value, and nothing is pending.
+    int moreKept = 0;
+    const QStringList kept = namesUnder(boxText, kNotWrittenKept, &moreKept);
+    // Sent, and no answer of its code came in time.
+    int moreUnanswered = 0;
+    const QStringList unanswered = namesUnder(boxText, kSentUnanswered, &moreUnanswered);
+    int moreWritten = 0;
+    const QStringList writtenListed = namesUnder(boxText, kWrittenList, &moreWritten);
+    if (!interrupted && !boxText.startsWith(kWritten) && named.isEmpty() && kept.isEmpty() &&
+        unanswered.isEmpty() && more + moreKept + moreUnanswered == 0)
         return "the write's box names nothing and reports no success: " + boxText;
     QStringList sentCodes;
     for (const auto &element : sent)
-        sentCodes << element.first;
-    int namedSent = 0;
+        if (!sentCodes.contains(element.first))
+            sentCodes << element.first;
     for (const QString &code : sentCodes) {
         _sDeviceConfigItemInfo *it = item(code);
         if (!it)
             return "WRITE sent " + code + ", which the page does not have";
-        const QJsonObject now = storeAfter.value(code).toObject();
-        const QJsonObject before = m_known.value(code).toObject();
-        const bool showsNow = pagetest::blockDifference(*it, it->deviceValue, now).isEmpty();
-        const bool showsBefore = pagetest::blockDifference(*it, it->deviceValue, before).isEmpty();
-        if (!showsNow && !showsBefore)
-            return code + ": the page's device value is neither what the device held before nor what it holds now (" +
-                   pagetest::blockDifference(*it, it->deviceValue, now) + ")";
-        if (showsNow)
-            m_known.insert(code, now);
-        if (dropped.contains(it->name) || moreDropped > 0)
-            continue;
-        if (named.contains(it->name)) {
-            ++namedSent;
-            if (!it->changed)
-                return it->name + " is named as not written but is no longer changed";
+        const bool answered = !lateAnswer && told.contains(code);
+        const Told how = told.value(code);
+        // The page knows what the device answered of the item; a refusal
+        // leaves what it knew; an item without an answer is not known.
+        if (!answered)
+            m_known.remove(code);
+        else if (how != Told::Refused)
+            m_known.insert(code, storeAfter.value(code));
+        if (!answered) {
+            if (!unanswered.contains(it->name) && moreUnanswered == 0)
+                return code + " was sent without an answer of its code, yet the box does not say so: " + boxText;
+            if (writtenListed.contains(it->name))
+                return it->name + " is named as written, but the device did not answer it";
             continue;
         }
-        if (more > 0)
-            continue; // the box summed up the rest
-        if (!showsNow)
-            return it->name + " is called written, but the device holds another value: " +
-                   pagetest::blockDifference(*it, it->deviceValue, now);
-        if (changedDuring.contains(it->name) || moreChanged > 0 || changedLater.contains(code)) {
+        if (unanswered.contains(it->name))
+            return it->name + " is named as sent without an answer, but the device answered it";
+        const bool tookSent =
+            how != Told::Refused &&
+            pagetest::blockDifference(*it, sentValues.value(code), storeAfter.value(code).toObject()).isEmpty();
+        if (tookSent) {
+            if (named.contains(it->name) || kept.contains(it->name))
+                return it->name + " is named as not written, but the device took the value sent";
             if (changedDuring.contains(it->name) && !it->changed)
                 return it->name + " is named as changed during the write, but is not changed";
+            if (it->changed && !changedDuring.contains(it->name) && moreChanged == 0 && !changedLater.contains(code))
+                return it->name + " is called written but is still changed";
             continue;
         }
-        // Called written: the device keeps what was sent, the page shows it
-        // as the device's and nothing is pending.
-        if (it->changed)
-            return it->name + " is called written but is still changed";
-        if (!showsNow)
-            return it->name + " is called written, but the device holds another value: " +
-                   pagetest::blockDifference(*it, it->deviceValue, now);
-        if (storeBefore.value(code) == now && !pagetest::blockDifference(*it, it->newValue, now).isEmpty())
-            return it->name + " is called written, but the device did not take it";
+        // Refused, or the device keeps a value of its own: a change stays
+        // and is named; without one, the box says the device keeps its own.
+        if (writtenListed.contains(it->name))
+            return it->name + " is named as written, but the device did not take the value sent";
+        if (changedLater.contains(code))
+            continue;
+        if (it->changed && !named.contains(it->name) && more == 0)
+            return it->name + " was not written and is still changed, yet the box does not name it: " + boxText;
+        if (!it->changed && !kept.contains(it->name) && moreKept == 0)
+            return it->name + " was not written and is not changed, yet the box does not say the device keeps "
+                              "its own value: " + boxText;
     }
     // Items named but not sent (a write that stopped) stay changed too.
     for (const QString &name : named) {
@@ -1365,6 +1522,18 @@ QString TestDevicePageProperty::afterWrite(const QString &boxText, const QVector
             return "the box names " + name + ", which the page does not have";
     }
     return QString();
+}
+
+void TestDevicePageProperty::learnFromRead(const QJsonObject &raw)
+{
+    const QMap<QString, Told> told = toldByDevice(sentByDevice(m_sim, m_unit.simId));
+    const QJsonObject now = store(m_unit);
+    QJsonObject known;
+    for (const _sDeviceConfigItemInfo *it : pagetest::allItems(tree()))
+        if (isValueKind(*it) && told.value(it->cmd, Told::Refused) == Told::Value && !raw.contains(it->cmd) &&
+            now.contains(it->cmd))
+            known.insert(it->cmd, now.value(it->cmd));
+    m_known = known;
 }
 
 // The device came back: a unit with the same serial number and the values
@@ -1386,14 +1555,15 @@ QString TestDevicePageProperty::replug()
     if (failed.isEmpty())
         failed = openPage(m_unit);
     note("  plugged in again as " + m_unit.simId + ", its page opened again");
-    m_known = store(m_unit);
+    learnFromRead();
     return failed;
 }
 
 QString TestDevicePageProperty::readSaved(const QString &path, QJsonObject &values)
 {
+    // The dump tells the values' kinds: the unit's whole store.
     const QString dump = m_folder->home() + "/store_dump.json";
-    if (!testsupport::writeFile(dump, QJsonDocument(m_known).toJson()))
+    if (!testsupport::writeFile(dump, QJsonDocument(store(m_unit)).toJson()))
         return "cannot write " + dump;
     QByteArray out;
     const int rc = testsupport::runProgram("/usr/bin/python3",
@@ -1413,6 +1583,18 @@ QString TestDevicePageProperty::stepSave()
 {
     const QString path = QString("%1/saves/save_%2.json").arg(m_folder->home()).arg(++m_saves);
     note("save to " + QFileInfo(path).fileName() + QString(" (%1 pending)").arg(pendingValues().size()));
+    if (m_known.isEmpty()) {
+        // The device told nothing: nothing is saved, and a box says so.
+        DialogAnswerer answerer;
+        answerer.answerMessage("OK");
+        press(editor()->saveButton());
+        if (!pagetest::waitFor([&] { return !answerer.pending(); }))
+            return "Save, with nothing read, said nothing";
+        note("  box \"" + answerer.last().title + "\": " + answerer.last().text);
+        if (answerer.last().kind != "message" || !answerer.last().text.startsWith("The device has reported none"))
+            return "Save, with nothing read, showed \"" + answerer.last().title + "\": " + answerer.last().text;
+        return QFileInfo::exists(path) ? "Save, with nothing read, wrote " + path : settle("the save");
+    }
     QString failed = savePage(path);
     if (!failed.isEmpty())
         return failed;
@@ -1542,10 +1724,14 @@ QString TestDevicePageProperty::pendingThroughRead(const QMap<QString, ConfigIte
 QString TestDevicePageProperty::stepReread()
 {
     const bool deviceChanges = m_dice->percent(40);
-    // The device's answer to the read may leave items out, or answer
-    // numbers with a value not of their kind ("PWRSLPabc", "PWRSLP=").
+    // The device's answer to the read may leave items out, answer numbers
+    // with a value not of their kind ("PWRSLPabc", "PWRSLP="), or not come
+    // at all for one of the read's requests (the read ends there). An
+    // earlier read's values then stand for nothing: the page holds no
+    // device value for what this one did not get.
     QStringList gaps;
     QJsonObject raw;
+    int silentRequest = 0;
     const int gap = m_dice->below(100);
     if (gap < 35) {
         QStringList values, numbers;
@@ -1568,15 +1754,18 @@ QString TestDevicePageProperty::stepReread()
         gaps.removeDuplicates();
         m_sim.setOptions(m_unit.simId, {{"leave_out", QJsonArray::fromStringList(gap < 20 ? gaps : QStringList())},
                                         {"raw_answers", raw}});
+    } else if (gap < 50) {
+        silentRequest = m_dice->between(1, 6);
     }
     // Offered a new read, the user declines it, or takes it once (the
     // device answers it alike).
-    const bool again = !gaps.isEmpty() && m_dice->percent(25);
+    const bool again = (!gaps.isEmpty() || silentRequest > 0) && m_dice->percent(25);
     note(QString("power off%1, on (a re-read)%2%3")
              .arg(deviceChanges ? ", the device changes values meanwhile" : "")
-             .arg(gaps.isEmpty() ? QString()
-                                 : QString(raw.isEmpty() ? ", the answer leaves out " : ", the answer has no value for ") +
-                                       gaps.join(','))
+             .arg(silentRequest > 0 ? QString(", request %1 of the read unanswered").arg(silentRequest)
+                  : gaps.isEmpty()  ? QString()
+                                    : QString(raw.isEmpty() ? ", the answer leaves out " : ", the answer has no value for ") +
+                                         gaps.join(','))
              .arg(again ? ", read again once" : ""));
     const QMap<QString, ConfigItemValue> before = pendingValues();
     press(page()->powerButton());
@@ -1584,33 +1773,40 @@ QString TestDevicePageProperty::stepReread()
         return "the port did not close";
     if (deviceChanges)
         stepDeviceChangesValues();
+    // The request that goes unanswered, in each read: the ones before it
+    // are answered.
+    for (int read = 0; read < (again ? 2 : 1) && silentRequest > 0; ++read) {
+        for (int i = 1; i < silentRequest; ++i)
+            m_sim.fault(m_unit.simId, {{"kind", "delay"}, {"delay_ms", 0}, {"phase", "text:*"}});
+        m_sim.fault(m_unit.simId, {{"kind", "silence"}, {"phase", "text:*"}});
+    }
     // The setting code drawn first (see settle()): a user does not click
     // faster than zint starts.
     if (!pagetest::waitFor([&] { return pane()->codeImage()->pendingRenders() == 0; }))
         return "the setting code was not drawn";
+    m_sim.clearLog(m_unit.simId);
     DialogAnswerer answerer;
     if (again)
         answerer.answerMessage("Yes");
     answerer.answerMessage("No");
+    // What the last read told is in the unit's log from its start on.
+    answerer.setOnShown([&](const ShownDialog &) {
+        if (again && answerer.count() == 1)
+            m_sim.clearLog(m_unit.simId);
+    });
     press(page()->powerButton());
+    const bool toldSome = !gaps.isEmpty() || silentRequest > 0;
     // The read ends with a box on what it did not read.
-    if (!gaps.isEmpty() && !pagetest::waitFor([&] { return !answerer.pending(); }))
-        return QString("the read that left out %1 asked nothing (%2 boxes)").arg(gaps.join(',')).arg(answerer.count());
+    if (toldSome && !pagetest::waitFor([&] { return !answerer.pending(); }))
+        return QString("the read that did not get everything asked nothing (%1 boxes)").arg(answerer.count());
     if (!m_rig->waitIdle(60000))
         return "the page was not read again within a minute";
     QString failed = settle("the re-read");
+    m_sim.request({{"cmd", "clear_faults"}, {"id", m_unit.simId}});
     if (!gaps.isEmpty())
         m_sim.setOptions(m_unit.simId, {{"leave_out", QJsonArray()}, {"raw_answers", QJsonObject()}});
-    // What the device told the page: its values, but for an item it gave
-    // none, what it told before (or nothing).
-    QJsonObject known = store(m_unit);
-    for (const QString &code : gaps) {
-        if (m_known.contains(code))
-            known.insert(code, m_known.value(code));
-        else
-            known.remove(code);
-    }
-    m_known = known;
+    // What the device told the page: the values it answered, nothing else.
+    learnFromRead(raw);
     m_typed.clear();
     // The box on the last read names only items the device gave no value.
     for (const ShownDialog &shown : answerer.shown()) {
@@ -1620,9 +1816,9 @@ QString TestDevicePageProperty::stepReread()
     }
     for (const _sDeviceConfigItemInfo *it : pagetest::allItems(tree()))
         if (failed.isEmpty() && answerer.count() > 0 && answerer.last().text.split('\n').contains(it->name) &&
-            !gaps.contains(it->cmd))
+            !unread(*it))
             failed = "the read's box names " + it->cmd + ", which the device reported";
-    if (failed.isEmpty() && answerer.count() != (gaps.isEmpty() ? 0 : again ? 2 : 1))
+    if (failed.isEmpty() && answerer.count() != (!toldSome ? 0 : again ? 2 : 1))
         failed = QString("the read showed %1 boxes").arg(answerer.count());
     if (failed.isEmpty())
         failed = pendingThroughRead(before);
@@ -1690,6 +1886,7 @@ QString TestDevicePageProperty::stepSpecialSet()
         m_sim.fault(m_unit.simId, {{"kind", "nak"}, {"phase", "text:MNU*"}});
     const QMap<QString, ConfigItemValue> before = pendingValues();
     const QJsonObject storeBefore = store(m_unit);
+    m_sim.clearLog(m_unit.simId);
     DialogAnswerer answerer;
     answerer.answerMessage("Yes");
     answerer.setAnswerAllMessages(true);
@@ -1708,7 +1905,7 @@ QString TestDevicePageProperty::stepSpecialSet()
     QString failed = settle(special.name);
     if (!failed.isEmpty() || refused || !special.restores)
         return failed;
-    m_known = store(m_unit);
+    learnFromRead();
     m_typed.clear();
     return pendingThroughRead(before);
 }
@@ -1802,15 +1999,17 @@ QString TestDevicePageProperty::stepUnreadHeron()
             return rows.size() == 1 && rows.first().code == "40B2A" && rows.first().device == kNotRead;
         }))
         failed = "the Heron's MODIFIED PARAMETERS does not list 40B2A as not read";
-    // Saved: nothing of what the unit never reported.
-    const QString saved = m_folder->home() + QString("/%1.json").arg(heron.simId);
-    if (failed.isEmpty())
-        failed = savePage(saved);
+    // Saved: nothing, as the unit reported nothing (no file holds the
+    // values of items no read asks for as the unit's).
     if (failed.isEmpty()) {
-        const QJsonObject file = pagetest::savedValues(saved);
-        for (const _sDeviceConfigItemInfo *it : pagetest::allItems(tree()))
-            if (failed.isEmpty() && isValueKind(*it) && it->read && file.contains(it->cmd))
-                failed = "the Heron's saved file holds " + it->cmd + ", which the unit never reported";
+        DialogAnswerer saving;
+        saving.answerMessage("OK");
+        press(editor()->saveButton());
+        if (!pagetest::waitFor([&] { return !saving.pending(); }))
+            failed = "the Heron's Save said nothing";
+        else if (saving.last().kind != "message" || saving.last().title != "Save configuration to local" ||
+                 !saving.last().text.startsWith("The device has reported none of its values"))
+            failed = "the Heron's Save, with nothing read, showed \"" + saving.last().title + "\": " + saving.last().text;
     }
     if (failed.isEmpty()) {
         DialogAnswerer written;
@@ -1832,6 +2031,187 @@ QString TestDevicePageProperty::stepUnreadHeron()
     if (!page() || page()->request().id != m_unit.requestId)
         return "the unit's page is not the one shown after the Heron's closed";
     return settle("the Heron's page");
+}
+
+QString TestDevicePageProperty::openHeron(Unit &heron, const QJsonObject &values)
+{
+    heron.simId = QString("heron%1").arg(++m_plugs);
+    heron.path = m_sim.addSerial(heron.simId, "stx", {{"values", values}});
+    if (heron.path.isEmpty())
+        return "the simulator did not add " + heron.simId + ": " + m_sim.error();
+    const _sProductPortAndConfigInfo request = pagetest::ptyRequest(heron.path, "Heron H50", "HRN2", 2);
+    heron.requestId = request.id;
+    m_rig->open(request);
+    if (!page() || page()->request().id != heron.requestId)
+        return "no page opened for " + heron.simId;
+    if (!m_rig->waitIdle(60000))
+        return "the Heron's page did not finish its read within a minute";
+    if (QTimer *heartBeat = page()->heartBeatTimer())
+        heartBeat->stop();
+    return QString();
+}
+
+QString TestDevicePageProperty::closeHeron(const Unit &heron, QString failed)
+{
+    m_rig->main->slot_closeProductPage(heron.requestId);
+    m_sim.remove(heron.simId);
+    if (!failed.isEmpty())
+        return failed;
+    if (!page() || page()->request().id != m_unit.requestId)
+        return "the unit's page is not the one shown after the Heron's closed";
+    return settle("the Heron's page");
+}
+
+// A Heron opened beside, read whole: the user types a prefix, and the unit
+// takes its first characters and refuses a later one. What the unit holds
+// now is neither the old prefix nor the new one: the box says it was taken
+// in part and offers a new read, the page shows no device value for it
+// ("Not read") and saves none, and the rest is what the unit holds.
+QString TestDevicePageProperty::stepHeronTextTakenInPart()
+{
+    static const QByteArray kLetters = "ABCDEFGHJKLMNPQRSTUVWXYZ<>-+";
+    QByteArray old, typed;
+    for (int i = m_dice->between(1, 5); i > 0; --i)
+        old += kLetters.at(m_dice->below(kLetters.size()));
+    for (int i = m_dice->between(2, 6); i > 0; --i)
+        typed += kLetters.at(m_dice->below(kLetters.size()));
+    const int refusedAt = m_dice->between(2, typed.size()); // the character refused, from 1
+    note(QString("a Heron that keeps the prefix \"%1\" is opened beside; the user writes \"%2\", the unit refuses "
+                 "character %3; the page is closed again")
+             .arg(latin1(old), latin1(typed))
+             .arg(refusedAt));
+    Unit heron;
+    QJsonObject values;
+    pagetest::ProductTrees trees = pagetest::productTrees("heron");
+    ConfigItemValue oldValue;
+    oldValue.setText(old);
+    pagetest::addStoreSeed(values, *pagetest::itemOf(trees.main->groups, "2572A"), oldValue);
+    QString failed = openHeron(heron, values);
+    if (!failed.isEmpty())
+        return closeHeron(heron, failed);
+    const QStringList ids = *readplan::longTextIds("2572A");
+    editor()->slot_itemClicked("Data Processing", "Prefix and Suffix");
+    yvControl_ItemConfiguration *row = pagetest::rowOf(editor(), "2572A");
+    _sDeviceConfigItemInfo *prefix = item("2572A");
+    if (!row || !prefix)
+        return closeHeron(heron, "the Heron's page shows no prefix");
+    pagetest::typeInto(row, latin1(typed));
+    QTest::keyClick(row->lineEdit(), Qt::Key_Return);
+    m_sim.fault(heron.simId, {{"kind", "nak"}, {"phase", "stx:" + ids.at(refusedAt - 1) + "*"}});
+    m_sim.clearLog(heron.simId);
+    DialogAnswerer answerer;
+    answerer.answerMessage("No"); // no new read
+    press(pane()->writeButton());
+    if (!pagetest::waitFor([&] { return answerer.count() > 0 && !pane()->isBusy(); }))
+        return closeHeron(heron, "the Heron's WRITE ended with no box");
+    const QString box = answerer.last().text;
+    note("  box: " + QString(box).replace('\n', " | "));
+    // From the unit: it took the characters before the refused one.
+    const QJsonObject held = pagetest::deviceStore(m_sim, heron.simId);
+    const QByteArray kept = pagetest::storedLongText(held, ids);
+    if (kept != typed.left(refusedAt - 1) + old.mid(refusedAt - 1))
+        failed = "the Heron keeps the prefix \"" + latin1(kept) + "\"";
+    if (failed.isEmpty() && (!box.startsWith("The device refused this parameter and the write stopped:\n" +
+                                             prefix->name + "\n" + kPartlyTaken) ||
+                             !box.endsWith(kReadAgain)))
+        failed = "the Heron's box does not say the prefix was taken in part: " + box;
+    if (failed.isEmpty() && !pagetest::waitFor([&] {
+            return !pane()->modifiedTable()->refillTimer()->isActive() &&
+                   !pane()->notDefaultTable()->refillTimer()->isActive();
+        }))
+        failed = "the Heron's tables were not filled";
+    for (const auto *section : {pane()->modifiedTable(), pane()->notDefaultTable()})
+        for (const TableRow &r : tableRows(const_cast<yvControl_WxpandTableWidget *>(section)))
+            if (failed.isEmpty() && r.code == "2572A" && r.device != kNotRead)
+                failed = "the Heron's tables show the prefix the unit held as \"" + r.device + "\"";
+    // Saved: nothing for the prefix; the rest as the unit holds it.
+    const QString saved = m_folder->home() + QString("/%1.json").arg(heron.simId);
+    if (failed.isEmpty())
+        failed = savePage(saved);
+    if (failed.isEmpty()) {
+        const QJsonObject file = pagetest::savedValues(saved);
+        if (file.contains("2572A"))
+            failed = "the Heron's saved file holds a prefix";
+        for (const _sDeviceConfigItemInfo *it : pagetest::allItems(tree()))
+            if (failed.isEmpty() && (it->kind == EDIT_NUM || it->kind == RADIO) && it->read && file.contains(it->cmd) &&
+                file.value(it->cmd).toInt() != held.value(it->cmd).toObject().value("value").toInt(-1))
+                failed = "the Heron's saved file holds " + it->cmd + " = " +
+                         QString::number(file.value(it->cmd).toInt()) + ", the unit another value";
+    }
+    return closeHeron(heron, failed);
+}
+
+// A Heron opened beside, read whole, with OCR off: on the OCR page the
+// user switches OCR on, COMPLETE, WRITE; before the unit answers the OCR
+// command, the user loads a file that switches OCR off. The unit holds OCR
+// on (its store says so), the page shows that as its value, and the file's
+// "off" is a change made during the write: pending, listed, named.
+QString TestDevicePageProperty::stepHeronSwitchLoadedDuringAWrite()
+{
+    note("a Heron with OCR off is opened beside; the user switches OCR on and writes, and meanwhile loads a file "
+         "with OCR off; the page is closed again");
+    // The held answer's wait, set when the page is made: long enough for a
+    // file dialog on a busy machine.
+    const HeldAnswerWaits waits(m_slow);
+    Unit heron;
+    QString failed = openHeron(heron, QJsonObject{{"39F2A", 0}});
+    if (!failed.isEmpty())
+        return closeHeron(heron, failed);
+    _sDeviceConfigItemInfo *ocrSwitch = item("39F2A");
+    editor()->slot_itemClicked("Data Processing", "OCR");
+    auto *ocrPage = editor()->controls().isEmpty()
+                        ? nullptr
+                        : qobject_cast<yvProductScanWidget_CustomizeTwo *>(editor()->controls().first());
+    if (!ocrSwitch || !ocrPage || !ocrPage->isBuilt())
+        return closeHeron(heron, "the Heron's page shows no OCR page");
+    QTest::mouseClick(ocrPage->rows().first()->switchButton(), Qt::LeftButton);
+    QTest::mouseClick(editor()->completeButton(), Qt::LeftButton);
+    const QString file = m_folder->home() + QString("/%1_ocr.json").arg(heron.simId);
+    if (!testsupport::writeFile(file, R"({"Data Processing": {"OCR": [{"OCR Enable/Disable": )"
+                                      R"({"cmd": "39F2A", "type": "RADIO", "value": 0}}]}})"))
+        return closeHeron(heron, "cannot write " + file);
+    m_sim.fault(heron.simId, {{"kind", "hold"}, {"phase", "stx:^3^3999991*"}});
+    DialogAnswerer answerer;
+    answerer.setAnswerAllMessages(true);
+    press(pane()->writeButton());
+    if (!pagetest::waitFor([&] { return !m_sim.phases(heron.simId).filter("stx:^3^3999991").isEmpty(); }))
+        failed = "the Heron's WRITE sent no OCR command";
+    if (failed.isEmpty()) {
+        if (askedToReplace())
+            answerer.answerMessage("Yes"); // replace the pending edits
+        answerer.answerFile(file);
+        editor()->loadButton()->click();
+        if (!pagetest::waitFor([&] { return !editor()->isLoading(); }))
+            failed = "the Heron's load did not end";
+    }
+    if (failed.isEmpty() && !pane()->isBusy())
+        note("  (the write had ended before the file was loaded)");
+    const bool during = pane()->isBusy();
+    if (failed.isEmpty() && m_sim.release(heron.simId) != 1)
+        failed = "the Heron held no answer to the OCR command";
+    if (failed.isEmpty() && !pagetest::waitFor([&] { return !pane()->isBusy(); }))
+        failed = "the Heron's write did not end";
+    QString box;
+    for (const ShownDialog &shown : answerer.shown())
+        if (shown.title == kWriteTitle)
+            box = shown.text;
+    note("  box: " + QString(box).replace('\n', " | "));
+    const int held = pagetest::deviceStore(m_sim, heron.simId).value("39F2A").toObject().value("value").toInt(-1);
+    if (failed.isEmpty() && held != 1)
+        failed = QString("the Heron holds OCR %1 after the write").arg(held);
+    if (failed.isEmpty() && during) {
+        if (!ocrSwitch->changed || ocrSwitch->newValue.on != 0)
+            failed = "the OCR off loaded during the write is not pending";
+        else if (!box.contains(QString(kChangedDuring) + '\n' + ocrSwitch->name))
+            failed = "the Heron's box does not name the OCR switch as changed during the write: " + box;
+        else if (!pagetest::waitFor([&] {
+                     const QVector<TableRow> rows = tableRows(pane()->modifiedTable());
+                     return rows.size() == 1 && rows.first().code == "39F2A" && rows.first().current == "Disable" &&
+                            rows.first().device == "Enable";
+                 }))
+            failed = "the Heron's MODIFIED PARAMETERS does not list OCR off against the unit's on";
+    }
+    return closeHeron(heron, failed);
 }
 
 bool TestDevicePageProperty::askedToReplace()
@@ -2030,8 +2410,9 @@ QString TestDevicePageProperty::checkRows()
     return QString();
 }
 
-// The tables' device column says "Not read" for an item the device never
-// reported, and only for such an item.
+// The tables' device column says "Not read" for an item the device did not
+// tell in the latest exchange about it, and only for such an item; for the
+// others it shows what the device told.
 QString TestDevicePageProperty::checkNotRead()
 {
     const QVector<QPair<QString, yvControl_WxpandTableWidget *>> sections{
@@ -2043,7 +2424,11 @@ QString TestDevicePageProperty::checkNotRead()
                 continue;
             if ((row.device == kNotRead) != unread(*it))
                 return section.first + " shows " + row.code + " with the device value \"" + row.device + "\"" +
-                       (unread(*it) ? ", which the device never reported" : "");
+                       (unread(*it) ? ", which the device did not tell in the latest exchange about it" : "");
+            // (The device block is what the device told: checkDeviceValues.)
+            if (row.device != kNotRead && row.device != tablerows::blockText(*it, it->deviceValue))
+                return section.first + " shows " + row.code + " with the device value \"" + row.device +
+                       "\", the device told " + tablerows::blockText(*it, it->deviceValue);
         }
     return QString();
 }
