@@ -2024,13 +2024,7 @@ QString TestDevicePageProperty::stepUnreadHeron()
                  int(delay->defaultValue.number))
             failed = "the Heron does not keep the default written";
     }
-    m_rig->main->slot_closeProductPage(heron.requestId);
-    m_sim.remove(heron.simId);
-    if (!failed.isEmpty())
-        return failed;
-    if (!page() || page()->request().id != m_unit.requestId)
-        return "the unit's page is not the one shown after the Heron's closed";
-    return settle("the Heron's page");
+    return closeHeron(heron, failed);
 }
 
 QString TestDevicePageProperty::openHeron(Unit &heron, const QJsonObject &values)
