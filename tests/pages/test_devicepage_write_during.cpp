@@ -5,7 +5,11 @@
 // (typed, RESET, a dropped listed change, a loaded file) stays pending and
 // goes out with the next WRITE, and the box says which items were changed
 // during the write; so does a change of the OCR switch, which the OCR
-// template's command sets. WRITE waits for a file still being loaded.
+// template's command sets, also a file's value equal to the one the unit
+// held before. A change dropped on an item never read leaves nothing
+// pending once the device holds the value sent; a value typed meanwhile
+// that the device keeps leaves no change, and the box says the device
+// keeps its own. WRITE waits for a file still being loaded.
 #include "controls/yvcontrol_itemconfiguration.h"
 #include "controls/yvcontrol_switchbutton.h"
 #include "controls/yvcontrol_wxpandtablewidget.h"
