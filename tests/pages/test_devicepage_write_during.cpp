@@ -536,10 +536,13 @@ void TestDevicePageWriteDuring::ocrSwitchLoadedBackDuringAWrite()
 void TestDevicePageWriteDuring::changeDroppedOnAnUnreadItem_data()
 {
     QTest::addColumn<QString>("product");
+    QTest::addColumn<QString>("form");   // a text scanner's reply form
     QTest::addColumn<QString>("action"); // "reset" or "delete"
-    QTest::newRow("text commands, RESET") << "Larkspur L100" << "reset";
-    QTest::newRow("text commands, Delete in the modified table") << "Larkspur L100" << "delete";
-    QTest::newRow("STX/ETX, RESET") << "Heron H50" << "reset";
+    QTest::newRow("\"!{A|\", RESET") << "Larkspur L100" << "answer" << "reset";
+    QTest::newRow("\"!{A|\", Delete in the modified table") << "Larkspur L100" << "answer" << "delete";
+    QTest::newRow("\"{YV:\", RESET") << "Larkspur L100" << "yv" << "reset";
+    QTest::newRow("\"{YV:\", Delete in the modified table") << "Larkspur L100" << "yv" << "delete";
+    QTest::newRow("STX/ETX, RESET") << "Heron H50" << QString() << "reset";
 }
 
 void TestDevicePageWriteDuring::changeDroppedOnAnUnreadItem()
@@ -552,6 +555,7 @@ void TestDevicePageWriteDuring::changeDroppedOnAnUnreadItem()
     // reports a plain success, and the next WRITE has nothing to send (no
     // description default goes out).
     QFETCH(QString, product);
+    QFETCH(QString, form);
     QFETCH(QString, action);
     const bool heron = product == "Heron H50";
     const QString code = heron ? "40B2A" : "PWRSLP";
@@ -559,6 +563,8 @@ void TestDevicePageWriteDuring::changeDroppedOnAnUnreadItem()
     QJsonObject options;
     if (!heron)
         options.insert("leave_out", QJsonArray{code});
+    if (!form.isEmpty())
+        options.insert("reply_form", form);
     const QString port = m_sim.addSerial(m_id, heron ? "stx" : "text", options);
     QVERIFY(!port.isEmpty());
     if (heron)
