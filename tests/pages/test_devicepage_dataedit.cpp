@@ -307,12 +307,7 @@ void TestDevicePageDataEdit::groupBehindAnOutputAtAPlace()
     _sDeviceConfigItemInfo *record = pagetest::itemOf(rig.page()->mainTree(), kRulesCode);
     QVERIFY(record);
     QCOMPARE(record->newValue.bytes, rule.toLatin1());
-    DialogAnswerer answerer;
-    answerer.answerMessage("OK");
-    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
-    pane->writeButton()->click();
-    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
-    QCOMPARE(answerer.last().text, QString(kStxWritten));
+    QCOMPARE(rig.write(), QString(kStxWritten));
     QCOMPARE(storedRules(m_sim, id), (kTag + "990000A303F204A1A302D201A1|0|0|0").toLatin1());
 
     // Off and on: the page reads the rule back and tells it alike.
@@ -370,12 +365,7 @@ void TestDevicePageDataEdit::rulesOfTwoFormatIds()
     }
 
     m_sim.clearLog(id);
-    DialogAnswerer answerer;
-    answerer.answerMessage("OK");
-    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
-    pane->writeButton()->click();
-    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
-    QCOMPARE(answerer.last().text, QString(kStxWritten));
+    QCOMPARE(rig.write(), QString(kStxWritten));
     const QByteArray stored = (kTag + "990000A303F204|990000A302D201A1|0|0").toLatin1();
     QCOMPARE(storedRules(m_sim, id), stored);
     const QByteArray sent = m_sim.received(id);
@@ -421,12 +411,7 @@ void TestDevicePageDataEdit::sentencesThroughAWrite()
                        "Delete 1 characters before position 2;");
 
     QTest::mouseClick(editor->completeButton(), Qt::LeftButton);
-    DialogAnswerer answerer;
-    answerer.answerMessage("OK");
-    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
-    pane->writeButton()->click();
-    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
-    QCOMPARE(answerer.last().text, QString(kStxWritten));
+    QCOMPARE(rig.write(), QString(kStxWritten));
     QCOMPARE(storedRules(m_sim, id), (kTag + "990000A404A1A302D201A1|0|0|0").toLatin1());
     page = rulesPage(editor);
     QVERIFY(page && page->isBuilt());
@@ -681,18 +666,13 @@ void TestDevicePageDataEdit::longRulesAnswer()
     QVERIFY(!page->commandView());
     QTest::mouseClick(editor->completeButton(), Qt::LeftButton);
     QCOMPARE(record->changed, uint8_t(handedOver ? 1 : 0));
-    DialogAnswerer answerer;
-    answerer.answerMessage("OK");
-    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
-    pane->writeButton()->click();
-    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
+    const QString told = rig.write();
     QList<QByteArray> kept = storedParts;
     if (handedOver) {
-        QCOMPARE(answerer.last().text, QString(kStxWritten));
+        QCOMPARE(told, QString(kStxWritten));
         kept[0] = rule.mid(11).toLatin1();
     } else {
-        QCOMPARE(answerer.last().text,
-                 QString("Parameter settings have not been modified, no write operation is required."));
+        QCOMPARE(told, QString("Parameter settings have not been modified, no write operation is required."));
     }
     QCOMPARE(storedRules(m_sim, id), kTag.toLatin1() + kept.join('|'));
     QCOMPARE(record->changed, uint8_t(0));
