@@ -166,8 +166,12 @@ void yvControl_ItemConfiguration::_subInitItemUI()
         connect(m_lineEdit, &QLineEdit::textChanged, this, &yvControl_ItemConfiguration::slot_textChanged);
         // Typing, pasting, cutting or undoing in the field: its text is the
         // user's until the row shows its record again, unless an undo took
-        // every edit back.
-        connect(m_lineEdit, &QLineEdit::textEdited, this, [this] { m_textGiven = m_lineEdit->isModified(); });
+        // every edit back to what the row showed.
+        connect(m_lineEdit, &QLineEdit::textEdited, this, [this] {
+            const bool modified = m_lineEdit->isModified();
+            m_undone = m_textGiven && !modified && m_showsRecord;
+            m_textGiven = modified;
+        });
         editorWidget = m_lineEdit;
         break;
     }
@@ -305,6 +309,7 @@ void yvControl_ItemConfiguration::_subRefreshItemUI()
 void yvControl_ItemConfiguration::_subShowRecordText(const QString &text)
 {
     m_textGiven = false;
+    m_undone = false;
     m_showsRecord = true;
     m_shownChanged = m_item->changed != 0;
     m_lineEdit->setText(text);
@@ -545,11 +550,10 @@ void yvControl_ItemConfiguration::_subStoreText(const QString &text)
     // A text the user gave an item with no device value is a change, also
     // when it is the default the row showed in its place.
     const bool given = m_textGiven && !known;
-    // Every edit undone: the field holds what the row showed of its record,
-    // and the record is as it was then (an item not read, showing its
-    // default, is not pending).
-    const bool undone = m_showsRecord && !m_shownChanged && !m_lineEdit->isModified();
-    bool same = undone;
+    // The user's edits all undone: the field holds what the row showed of
+    // its record, and the record is as it was then (an item not read,
+    // showing its default, is not pending).
+    bool same = m_undone && !m_shownChanged;
     const ConfigItemValue &inEffect = itemrules::valueInEffect(*m_item);
     if (kind() == EDIT_NUM) {
         const uint32_t value = yvCommon_unsignedOrZero(text);
@@ -741,6 +745,7 @@ void yvControl_ItemConfiguration::setEditText(const QString &text)
     if (kind() == EDIT_NUM && text.size() > m_lineEdit->maxLength())
         m_lineEdit->setMaxLength(text.size());
     m_textGiven = false;
+    m_undone = false;
     m_showsRecord = false;
     m_lineEdit->setText(text);
     slot_editintFinished();

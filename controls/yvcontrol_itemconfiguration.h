@@ -213,6 +213,9 @@ private:
     // was changed then.
     bool m_showsRecord = false;
     bool m_shownChanged = false;
+    // The user's last edit was an undo that took every edit back to what
+    // the row showed of its record.
+    bool m_undone = false;
     // EDIT_CHAR: the room of the field (itemrules::textFieldMaxLength of its
     // text), which its validator keeps.
     int m_textLimit = 0;
