@@ -3,24 +3,20 @@
 // it.
 #include "controls/yvchildrenwidget_seltchars.h"
 #include "controls/yvcontrol_itemconfiguration.h"
+#include "field_paste.h"
 #include "itembuilders.h"
 
-#include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLoggingCategory>
-#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
-
-#include <memory>
 
 using namespace testsupport;
 using Picker = yvChildrenWidget_seltchars;
@@ -169,23 +165,8 @@ void TestSeltChars::pastedCodeNarrowsTheList()
     QGuiApplication::clipboard()->setText(pasted);
     QCOMPARE(QGuiApplication::clipboard()->text(), pasted);
     search->setFocus();
-    if (how == "keys") {
-        QTest::keyClick(search, Qt::Key_V, Qt::ControlModifier);
-    } else if (how == "insert") {
-        QTest::keyClick(search, Qt::Key_Insert, Qt::ShiftModifier);
-    } else {
-        const QPoint at = search->rect().center();
-        QContextMenuEvent click(QContextMenuEvent::Mouse, at, search->mapToGlobal(at));
-        QApplication::sendEvent(search, &click);
-        std::unique_ptr<QMenu> menu(search->findChild<QMenu *>());
-        QVERIFY(menu);
-        QAction *paste = nullptr;
-        for (QAction *action : menu->actions())
-            if (action->text().startsWith("&Paste"))
-                paste = action;
-        QVERIFY(paste && paste->isEnabled());
-        paste->trigger();
-    }
+    const QString failed = pasteClipboard(search, how);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     QCOMPARE(search->text(), shown);
     QCOMPARE(rowCodes(p.elementList()), codes);
     if (shown.isEmpty())
