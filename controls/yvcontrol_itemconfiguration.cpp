@@ -153,7 +153,9 @@ void yvControl_ItemConfiguration::_subInitItemUI()
             // taken as far as it fits.
             m_textLimit = itemrules::textFieldMaxLength(QString(), d);
             m_validator = yvCommon_newFittingTextValidator(
-                [this](const QString &text) { return itemrules::textFitsField(text, m_textLimit, m_item->defaultValue); },
+                [this](const QString &text) {
+                    return itemrules::textFitsField(text, m_textLimit, m_item->defaultValue);
+                },
                 this);
             yvCommon_filterPastedInput(m_lineEdit, [this](const QLineEdit &field, const QString &pasted) {
                 const int at = field.hasSelectedText() ? field.selectionStart() : field.cursorPosition();

@@ -676,7 +676,8 @@ void TestDevicePageUnread::undoBackToWhatTheRowShowed()
     answerer.answerMessage("OK");
     pane->writeButton()->click();
     QCOMPARE(answerer.count(), 2);
-    QCOMPARE(answerer.last().text, QString("Parameter settings have not been modified, no write operation is required."));
+    QCOMPARE(answerer.last().text,
+             QString("Parameter settings have not been modified, no write operation is required."));
     QCOMPARE(m_sim.received(id), before);
     rig.main.reset();
     QVERIFY(m_sim.remove(id));
