@@ -96,6 +96,8 @@ private slots:
     void specialSet();
     void stxAcknowledgements_data();
     void stxAcknowledgements();
+    void frameAnswers_data();
+    void frameAnswers();
 
     void programming_data();
     void programming();
@@ -655,6 +657,101 @@ void TestEngine::stxAcknowledgements()
         QCOMPARE(keptRecord(e, kProtocolStx), record);
     if (command.isEmpty())
         QCOMPARE(m_sim.received(rig.id), stx("72243?"));
+}
+
+void TestEngine::frameAnswers_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QString>("phase");
+    QTest::addColumn<QByteArray>("before"); // frames sent first, on their own
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("record"); // the kept 0x7E reply
+    QTest::addColumn<bool>("fast");      // answered long before the mode's time-out
+
+    // A read or write of a dongle is answered by a frame of its type that
+    // names its parameter, or by the device's refusal (the status byte
+    // alone). Frames that answer another request (a heart-beat answered
+    // late, an earlier write's acknowledgement or refusal), arriving on
+    // their own before it, are dropped and the answer after them is taken;
+    // only such frames leave the request unanswered. An answer below: its
+    // frame type, the status byte and the rest of the payload.
+    auto answer = [](uint8_t type, char status, const QByteArray &rest) {
+        return frame(type, QByteArray(1, status) + rest);
+    };
+    const QByteArray write = writeFrame("APOT", "45");
+    const QByteArray taken = answer(0x82, 0, "APOT");
+    const QByteArray refused = answer(0x82, 1, QByteArray());
+    const QByteArray otherTaken = answer(0x82, 0, "RFCH");
+    const QByteArray otherRefused = answer(0x82, 1, "RFCH");
+    const QByteArray lateBeat = answer(0x81, 0, "BALE87");
+    const QByteArray none;
+    const int w = int(eRunMode_WriteConfig);
+    QTest::newRow("write answered after another write's acknowledgement")
+        << w << write << "bin:02:APOT" << otherTaken << taken << "APOT:1:0" << true;
+    QTest::newRow("write refused after another write's acknowledgement")
+        << w << write << "bin:02:APOT" << otherTaken << refused << ":0:0" << true;
+    QTest::newRow("write answered after another write's refusal")
+        << w << write << "bin:02:APOT" << otherRefused << taken << "APOT:1:0" << true;
+    QTest::newRow("write answered after a late heart-beat answer")
+        << w << write << "bin:02:APOT" << lateBeat << taken << "APOT:1:0" << true;
+    QTest::newRow("write answered only with another write's acknowledgement")
+        << w << write << "bin:02:APOT" << none << otherTaken << "null" << false;
+    QTest::newRow("write answered only with another write's refusal")
+        << w << write << "bin:02:APOT" << none << otherRefused << "null" << false;
+    const QByteArray otherValue = answer(0x81, 0, "APOT30");
+    QTest::newRow("read answered after another parameter's value")
+        << int(eRunMode_ReadConfig) << readFrame("RFCH") << "bin:01:RFCH" << otherValue
+        << answer(0x81, 0, "RFCH2") << "RFCH:1:2" << true;
+    QTest::newRow("read answered only with another parameter's value")
+        << int(eRunMode_ReadConfig) << readFrame("RFCH") << "bin:01:RFCH" << none << otherValue << "null"
+        << false;
+    // A special set taken is not told by another one's acknowledgement.
+    QTest::newRow("special set answered after another special set's acknowledgement")
+        << int(eRunMode_SpecialSet) << frame(0x02, "FTDF") << "bin:02:FTDF" << answer(0x82, 0, "USSF")
+        << answer(0x82, 0, "FTDF") << "FTDF:1:0" << true;
+}
+
+void TestEngine::frameAnswers()
+{
+    QFETCH(int, mode);
+    QFETCH(QByteArray, command);
+    QFETCH(QString, phase);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, record);
+    QFETCH(bool, fast);
+
+    Rig rig = open("pty", "dongle");
+    QVERIFY(rig.engine);
+    auto &e = *rig.engine;
+    QJsonObject fault{{"kind", "reply"}, {"phase", phase}, {"data", QString(reply.toHex())}};
+    if (!before.isEmpty()) {
+        // The frames before, a silence of the line, the answer.
+        fault.insert("garbage", QString(before.toHex()));
+        fault.insert("garbage_pause_ms", 200);
+    }
+    m_sim.fault(rig.id, fault);
+    testsupport::LogCapture log;
+    // The engine's clock runs ten times slower: an answer taken ends the
+    // wait seconds before the 400 ms time-out (4 s real), however slow the
+    // machine, and a time-out still shows as one.
+    constexpr int kSlowDown = 10;
+    SlowClock clock(kSlowDown);
+    rig.rec->restart();
+    const bool special = mode == eRunMode_SpecialSet;
+    post(e, uint32_t(mode), kProtocolBinary, command, 400);
+    const QString signal = special ? "special" : "result";
+    QVERIFY(rig.rec->wait(signal, 1, 60000));
+    if (special)
+        QVERIFY(rig.rec->at(signal).value.toBool());
+    const qint64 ms = rig.rec->at(signal).ms;
+    QVERIFY2(fast ? ms < 390 * kSlowDown : ms >= 390 * kSlowDown, qPrintable(QString::number(ms)));
+    QCOMPARE(keptRecord(e, kProtocolBinary), record);
+    QCOMPARE(m_sim.received(rig.id), command);
+    // What was passed over is in the log.
+    if (!before.isEmpty())
+        QVERIFY2(log.contains("answer of another command dropped:"), qPrintable(log.lines().join('\n')));
 }
 
 void TestEngine::programming_data()
