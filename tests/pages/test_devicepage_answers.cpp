@@ -9,9 +9,11 @@
 // stopped), so that each one's answer is known before the next.
 //
 // An answer that comes out of turn answers nothing else: during an STX/ETX
-// write, a stale acknowledgement of another code or a heart-beat answered
-// after the page gave up on it is not taken for a write's answer, so the
-// page records, names and saves what the unit took and refused.
+// or a dongle's write, a stale acknowledgement (or a dongle's refusal) of
+// another code or a heart-beat answered after the page gave up on it is not
+// taken for a write's answer, so the page records, names and saves what the
+// unit took and refused; during a dongle's read a stale answer for another
+// item is not taken for the item asked for, nor stored in the other one.
 #include "devicepage_rig.h"
 #include "dialoganswerer.h"
 #include "pages/devicepage_rules.h"
@@ -53,6 +55,9 @@ private slots:
     void textScannerWritesGoUnanswered();
     void stxWriteAnswersOutOfTurn_data();
     void stxWriteAnswersOutOfTurn();
+    void frameWriteAnswersOutOfTurn_data();
+    void frameWriteAnswersOutOfTurn();
+    void frameReadAnswerOutOfTurn();
 
 private:
     // One heart-beat as the timer runs it: true once the engine has served
@@ -381,6 +386,185 @@ void TestDevicePageAnswers::stxWriteAnswersOutOfTurn()
     QCOMPARE(file.value("30A2A").toInt(-1), 1);
     QCOMPARE(file.value("30B2A").toInt(-1), 5);
     QCOMPARE(file.value("30C2A").toInt(-1), 1000);
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageAnswers::frameWriteAnswersOutOfTurn_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a stale acknowledgement of another code") << "stale acknowledgement";
+    QTest::newRow("a stale refusal of another code") << "stale refusal";
+    QTest::newRow("a heart-beat answered late") << "heart-beat";
+}
+
+void TestDevicePageAnswers::frameWriteAnswersOutOfTurn()
+{
+    // A dongle keeps Radio Channel Automatic, Upload Delay 0 and Power Off
+    // Time 30. The user writes Channel 2, 250 and 60; the dongle refuses
+    // Upload Delay 250. Before its answer to the first write comes a frame
+    // that answers another request: an acknowledgement or a refusal of Low
+    // Battery Alert, stale, or the battery level of a heart-beat the page
+    // gave up on. It answers no write: the dongle took Channel 2 and
+    // refused 250, and the write stopped there. The box blames Upload
+    // Delay, and the rows, both tables and Save hold what the dongle holds,
+    // not a value it refused or never got.
+    QFETCH(QString, how);
+    const QString id = "frame-" + how.section(' ', -1);
+    // The frame: its type, the status byte, the code and value.
+    const QByteArray staleFrame =
+        how == "stale acknowledgement" ? enginetest::frame(0x82, QByteArray(1, 0) + "LBAT")
+        : how == "stale refusal"       ? enginetest::frame(0x82, QByteArray(1, 1) + "LBAT")
+                                       : enginetest::frame(0x81, QByteArray(1, 0) + "BALE87");
+    // A vendor the device list does not watch: only the page talks to it.
+    const QString path =
+        m_sim.addHid(id, "dongle", "pos",
+                     {{"vid", 0x1A2B}, {"values", QJsonObject{{"RFCH", 0}, {"UPDL", 0}, {"APOT", 30}}}});
+    QVERIFY(!path.isEmpty());
+    Rig rig;
+    rig.open(pagetest::dongleRequest(path));
+    QVERIFY(rig.waitIdle(60000));
+    yvProductWidget_ProductScanDevice *page = rig.page();
+    page->heartBeatTimer()->stop();
+    QVERIFY(pagetest::waitFor([&] { return rig.engine()->runMode() == eRunMode_Terminal; }));
+    const ConfigItemTree &tree = page->mainTree();
+    _sDeviceConfigItemInfo *channel = pagetest::itemOf(tree, "RFCH");
+    _sDeviceConfigItemInfo *delay = pagetest::itemOf(tree, "UPDL");
+    _sDeviceConfigItemInfo *powerOff = pagetest::itemOf(tree, "APOT");
+    QVERIFY(channel && delay && powerOff);
+    QCOMPARE(powerOff->deviceValue.number, 30u);
+    ConfigItemValue v = channel->deviceValue;
+    v.selected = 2;
+    pagetest::setNewValue(channel, v);
+    v = delay->deviceValue;
+    v.number = 250;
+    pagetest::setNewValue(delay, v);
+    v = powerOff->deviceValue;
+    v.number = 60;
+    pagetest::setNewValue(powerOff, v);
+    emit page->editorPane()->signal_updateValue(true, QString());
+
+    // The dongle thinks a while before it refuses: its refusal comes on its
+    // own, not with an answer it sent before.
+    QVERIFY(m_sim.fault(id, {{"kind", "nak"}, {"phase", "bin:02:UPDL"}, {"delay_ms", 300}}));
+    // How often the dongle has sent that frame so far.
+    const auto sentStale = [&] {
+        return m_sim.request({{"cmd", "log"}, {"id", id}})
+            .value("tx")
+            .toString()
+            .count(QString(staleFrame.toHex()));
+    };
+    const int staleBefore = sentStale();
+    if (how != "heart-beat") {
+        // The answer to the first write follows the other frame after a
+        // silence of the line, long enough for a page that took that frame
+        // for the answer to have sent the next write.
+        QVERIFY(m_sim.fault(id, {{"kind", "garbage"},
+                                 {"phase", "bin:02:RFCH"},
+                                 {"garbage", QString(staleFrame.toHex())},
+                                 {"garbage_pause_ms", 200}}));
+    } else {
+        QVERIFY(m_sim.fault(id, {{"kind", "late"}, {"phase", "bin:01:BALE"}, {"pause_ms", 200}}));
+        QVERIFY(beat(rig));
+        QCOMPARE(sentStale(), staleBefore); // kept until the next request
+    }
+    LogCapture log;
+    DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    yvProductScanWidget_DeviceRightTable *pane = page->changesPane();
+    pane->writeButton()->click();
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
+
+    // What the dongle took, refused and never got.
+    const QJsonObject store = pagetest::deviceStore(m_sim, id);
+    QCOMPARE(store.value("RFCH").toObject().value("value").toInt(-1), 2);
+    QCOMPARE(store.value("UPDL").toObject().value("value").toInt(-1), 0);
+    QCOMPARE(store.value("APOT").toObject().value("value").toInt(-1), 30);
+    const QStringList phases = m_sim.phases(id);
+    QVERIFY(phases.contains("bin:02:RFCH") && phases.contains("bin:02:UPDL"));
+    QVERIFY2(!phases.contains("bin:02:APOT"), qPrintable(phases.join(' ')));
+    QCOMPARE(sentStale(), staleBefore + 1);
+    QVERIFY2(log.contains("answer of another command dropped"), qPrintable(log.lines().join('\n')));
+
+    // The box blames the parameter the dongle refused.
+    const QStringList box = answerer.last().text.split('\n');
+    QVERIFY2(box.size() >= 2 && box[0] == "The device refused this parameter and the write stopped:" &&
+                 box[1] == "Upload Delay (ms)",
+             qPrintable(answerer.last().text));
+
+    // The page holds as the device's only what the dongle holds.
+    const QStringList diff = pagetest::differencesFromStore(tree, store, false);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff.join('\n')));
+    QCOMPARE(channel->changed, uint8_t(0));
+    QCOMPARE(delay->changed, uint8_t(1));
+    QCOMPARE(powerOff->changed, uint8_t(1));
+    QTRY_COMPARE(pagetest::tableRows(pane->modifiedTable()),
+                 (QMap<QString, QStringList>{{"UPDL", {"250", "0"}}, {"APOT", {"60", "30"}}}));
+    QCOMPARE(pagetest::tableRows(pane->notDefaultTable()).value("RFCH"),
+             QStringList({"Channel 2", "Channel 2"}));
+
+    const QString saved = m_folder->home() + QString("/%1_config.json").arg(id);
+    answerer.answerFile(saved);
+    answerer.answerMessage("OK");
+    page->editorPane()->saveButton()->click();
+    QTRY_VERIFY(answerer.count() >= 2);
+    const QJsonObject file = pagetest::savedValues(saved);
+    QVERIFY2(!file.contains("error"), qPrintable(file.value("error").toString()));
+    QCOMPARE(file.value("RFCH").toInt(-1), 2);
+    QCOMPARE(file.value("UPDL").toInt(-1), 0);
+    QCOMPARE(file.value("APOT").toInt(-1), 30);
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageAnswers::frameReadAnswerOutOfTurn()
+{
+    // A dongle keeps Radio Channel 3 and Transmit Power Low. While the page
+    // reads it, the answer to the query of Transmit Power follows a stale
+    // answer for Radio Channel with 1, which the dongle held before. That
+    // frame answers nothing asked: the page reads every item, and shows
+    // and saves as the device's what the dongle holds.
+    const QString id = "frame-read";
+    const QByteArray staleFrame = enginetest::frame(0x81, QByteArray(1, 0) + "RFCH1");
+    const QString path = m_sim.addHid(id, "dongle", "pos",
+                                      {{"vid", 0x1A2B}, {"values", QJsonObject{{"RFCH", 3}, {"RFTP", 0}}}});
+    QVERIFY(!path.isEmpty());
+    QVERIFY(m_sim.fault(id, {{"kind", "garbage"},
+                             {"phase", "bin:01:RFTP"},
+                             {"garbage", QString(staleFrame.toHex())},
+                             {"garbage_pause_ms", 200}}));
+    LogCapture log;
+    Rig rig;
+    rig.open(pagetest::dongleRequest(path));
+    QVERIFY(rig.waitIdle(60000));
+    yvProductWidget_ProductScanDevice *page = rig.page();
+    page->heartBeatTimer()->stop();
+    // The dongle sent the stale frame, and the page passed over it.
+    QVERIFY(m_sim.request({{"cmd", "log"}, {"id", id}})
+                .value("tx")
+                .toString()
+                .contains(QString(staleFrame.toHex())));
+    QVERIFY2(log.contains("answer of another command dropped"), qPrintable(log.lines().join('\n')));
+    QVERIFY2(!log.contains("not read (no value from the device)"), qPrintable(log.lines().join('\n')));
+
+    const QJsonObject store = pagetest::deviceStore(m_sim, id);
+    const QStringList diff = pagetest::differencesFromStore(page->mainTree(), store, false);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff.join('\n')));
+    const _sDeviceConfigItemInfo *channel = pagetest::itemOf(page->mainTree(), "RFCH");
+    QVERIFY(channel);
+    QCOMPARE(channel->deviceValue.selected, 3);
+    QCOMPARE(channel->atDefault, uint8_t(0));
+
+    DialogAnswerer answerer;
+    const QString saved = m_folder->home() + QString("/%1_config.json").arg(id);
+    answerer.answerFile(saved);
+    answerer.setAnswerAllMessages(true);
+    page->editorPane()->saveButton()->click();
+    QTRY_VERIFY(answerer.count() >= 1);
+    const QJsonObject file = pagetest::savedValues(saved);
+    QVERIFY2(!file.contains("error"), qPrintable(file.value("error").toString()));
+    QCOMPARE(file.value("RFCH").toInt(-1), 3);
+    QCOMPARE(file.value("RFTP").toInt(-1), 0);
     rig.main.reset();
     QVERIFY(m_sim.remove(id));
 }
