@@ -1105,8 +1105,10 @@ void yvSVC_protocolParser::_sub_RunMode_Battery()
                 bool answered = false;
                 if (writeAll(kFrameBatteryQuery)) {
                     int level = -1;
-                    answered = await(kBatteryWaitMs, [&](const uint8_t *b, int32_t n) {
-                        BinaryReply *r = yvCmd_parseBinaryFrame(kFrameReadParameter, b, n);
+                    answered = await(kBatteryWaitMs, [&](const uint8_t *, int32_t) {
+                        // Only the query's own answer carries the level; a
+                        // read's answer come late does not.
+                        BinaryReply *r = takeBinaryAnswer(kFrameBatteryQuery);
                         // The level is the value's first four bytes, whatever
                         // form the device answered in (a decimal's u32, hex
                         // pairs or string bytes).

@@ -945,6 +945,23 @@ void TestEngine::battery_data()
                        {"phase", "bin:01:BALE"},
                        {"frame", QJsonObject{{"type", 0x81}, {"payload", QString(QByteArray("\0BALE=W", 7).toHex())}}}}
         << int('W') << enterFrame() + batteryFrame() << "k4 m12 answered";
+    // Another parameter's value (a read's answer come late) is no level,
+    // on its own or ahead of the query's answer.
+    const QString lateRead = QString(frame(0x81, QByteArray(1, 0) + "RFCH2").toHex());
+    QTest::addRow("frame, level after another parameter's value")
+        << "pty"
+        << "dongle" << none << 4
+        << QJsonObject{{"kind", "reply"},
+                       {"phase", "bin:01:BALE"},
+                       {"garbage", lateRead},
+                       {"frame", QJsonObject{{"type", 0x81},
+                                             {"payload", QString((QByteArray(1, 0) + "BALE64").toHex())}}}}
+        << 64 << enterFrame() + batteryFrame() << "k4 m12 answered";
+    QTest::addRow("frame, query answered with another parameter's value")
+        << "pty"
+        << "dongle" << none << 4
+        << QJsonObject{{"kind", "reply"}, {"phase", "bin:01:BALE"}, {"data", lateRead}} << -1
+        << enterFrame() + batteryFrame() << "k4 m12 answered";
     QTest::addRow("frame, query refused")
         << "pty"
         << "dongle" << none << 4 << fault("nak", "bin:01:BALE") << -1 << enterFrame() + batteryFrame()
