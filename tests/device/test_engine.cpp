@@ -126,6 +126,11 @@ private:
     // A simulated device on port "pty", "dev" or "pos" with an open engine.
     Rig open(const QString &port, const QString &persona, const QJsonObject &options = {});
 
+    // One row of a table of answers that follow frames answering other
+    // commands (stxAcknowledgements_data, frameAnswers_data) on a device of
+    // that protocol kind.
+    void answeredAfterOthers(int kind);
+
     testsupport::ScannerSim m_sim;
     int m_count = 0;
 };
@@ -618,6 +623,11 @@ void TestEngine::stxAcknowledgements_data()
 
 void TestEngine::stxAcknowledgements()
 {
+    answeredAfterOthers(kProtocolStx);
+}
+
+void TestEngine::answeredAfterOthers(int kind)
+{
     QFETCH(int, mode);
     QFETCH(QByteArray, command);
     QFETCH(QString, phase);
@@ -628,7 +638,7 @@ void TestEngine::stxAcknowledgements()
     QFETCH(QString, record);
     QFETCH(bool, fast);
 
-    Rig rig = open("pty", "stx");
+    Rig rig = open("pty", kind == kProtocolBinary ? "dongle" : "stx");
     QVERIFY(rig.engine);
     auto &e = *rig.engine;
     QJsonObject fault{{"kind", "reply"}, {"phase", phase}, {"data", QString(reply.toHex())}};
@@ -638,6 +648,7 @@ void TestEngine::stxAcknowledgements()
         fault.insert("garbage_pause_ms", 200);
     }
     m_sim.fault(rig.id, fault);
+    testsupport::LogCapture log;
     // The engine's clock runs ten times slower: an answer taken ends the
     // wait seconds before the 400 ms time-out (4 s real), however slow the
     // machine, and a time-out still shows as one.
@@ -645,18 +656,23 @@ void TestEngine::stxAcknowledgements()
     SlowClock clock(kSlowDown);
     rig.rec->restart();
     if (command.isEmpty())
-        postMode(e, uint32_t(mode), kProtocolStx);
+        postMode(e, uint32_t(mode), kind);
     else
-        post(e, uint32_t(mode), kProtocolStx, command, 400);
+        post(e, uint32_t(mode), kind, command, 400);
     QVERIFY(rig.rec->wait(signal, 1, 60000));
     if (signal != "result")
         QCOMPARE(rig.rec->at(signal).value.toBool(), ok);
     const qint64 ms = rig.rec->at(signal).ms;
     QVERIFY2(fast ? ms < 390 * kSlowDown : ms >= 390 * kSlowDown, qPrintable(QString::number(ms)));
     if (!record.isEmpty())
-        QCOMPARE(keptRecord(e, kProtocolStx), record);
+        QCOMPARE(keptRecord(e, kind), record);
     if (command.isEmpty())
         QCOMPARE(m_sim.received(rig.id), stx("72243?"));
+    else
+        QCOMPARE(m_sim.received(rig.id), command);
+    // What was passed over is in the log.
+    if (!before.isEmpty())
+        QVERIFY2(log.contains("answer of another command dropped:"), qPrintable(log.lines().join('\n')));
 }
 
 void TestEngine::frameAnswers_data()
@@ -666,6 +682,8 @@ void TestEngine::frameAnswers_data()
     QTest::addColumn<QString>("phase");
     QTest::addColumn<QByteArray>("before"); // frames sent first, on their own
     QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("signal");
+    QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("record"); // the kept 0x7E reply
     QTest::addColumn<bool>("fast");      // answered long before the mode's time-out
 
@@ -687,71 +705,35 @@ void TestEngine::frameAnswers_data()
     const QByteArray lateBeat = answer(0x81, 0, "BALE87");
     const QByteArray none;
     const int w = int(eRunMode_WriteConfig);
+    const QString result("result");
     QTest::newRow("write answered after another write's acknowledgement")
-        << w << write << "bin:02:APOT" << otherTaken << taken << "APOT:1:0" << true;
+        << w << write << "bin:02:APOT" << otherTaken << taken << result << true << "APOT:1:0" << true;
     QTest::newRow("write refused after another write's acknowledgement")
-        << w << write << "bin:02:APOT" << otherTaken << refused << ":0:0" << true;
+        << w << write << "bin:02:APOT" << otherTaken << refused << result << true << ":0:0" << true;
     QTest::newRow("write answered after another write's refusal")
-        << w << write << "bin:02:APOT" << otherRefused << taken << "APOT:1:0" << true;
+        << w << write << "bin:02:APOT" << otherRefused << taken << result << true << "APOT:1:0" << true;
     QTest::newRow("write answered after a late heart-beat answer")
-        << w << write << "bin:02:APOT" << lateBeat << taken << "APOT:1:0" << true;
+        << w << write << "bin:02:APOT" << lateBeat << taken << result << true << "APOT:1:0" << true;
     QTest::newRow("write answered only with another write's acknowledgement")
-        << w << write << "bin:02:APOT" << none << otherTaken << "null" << false;
+        << w << write << "bin:02:APOT" << none << otherTaken << result << true << "null" << false;
     QTest::newRow("write answered only with another write's refusal")
-        << w << write << "bin:02:APOT" << none << otherRefused << "null" << false;
+        << w << write << "bin:02:APOT" << none << otherRefused << result << true << "null" << false;
+    const int r = int(eRunMode_ReadConfig);
     const QByteArray otherValue = answer(0x81, 0, "APOT30");
     QTest::newRow("read answered after another parameter's value")
-        << int(eRunMode_ReadConfig) << readFrame("RFCH") << "bin:01:RFCH" << otherValue
-        << answer(0x81, 0, "RFCH2") << "RFCH:1:2" << true;
+        << r << readFrame("RFCH") << "bin:01:RFCH" << otherValue << answer(0x81, 0, "RFCH2") << result << true
+        << "RFCH:1:2" << true;
     QTest::newRow("read answered only with another parameter's value")
-        << int(eRunMode_ReadConfig) << readFrame("RFCH") << "bin:01:RFCH" << none << otherValue << "null"
-        << false;
+        << r << readFrame("RFCH") << "bin:01:RFCH" << none << otherValue << result << true << "null" << false;
     // A special set taken is not told by another one's acknowledgement.
     QTest::newRow("special set answered after another special set's acknowledgement")
         << int(eRunMode_SpecialSet) << frame(0x02, "FTDF") << "bin:02:FTDF" << answer(0x82, 0, "USSF")
-        << answer(0x82, 0, "FTDF") << "FTDF:1:0" << true;
+        << answer(0x82, 0, "FTDF") << "special" << true << "FTDF:1:0" << true;
 }
 
 void TestEngine::frameAnswers()
 {
-    QFETCH(int, mode);
-    QFETCH(QByteArray, command);
-    QFETCH(QString, phase);
-    QFETCH(QByteArray, before);
-    QFETCH(QByteArray, reply);
-    QFETCH(QString, record);
-    QFETCH(bool, fast);
-
-    Rig rig = open("pty", "dongle");
-    QVERIFY(rig.engine);
-    auto &e = *rig.engine;
-    QJsonObject fault{{"kind", "reply"}, {"phase", phase}, {"data", QString(reply.toHex())}};
-    if (!before.isEmpty()) {
-        // The frames before, a silence of the line, the answer.
-        fault.insert("garbage", QString(before.toHex()));
-        fault.insert("garbage_pause_ms", 200);
-    }
-    m_sim.fault(rig.id, fault);
-    testsupport::LogCapture log;
-    // The engine's clock runs ten times slower: an answer taken ends the
-    // wait seconds before the 400 ms time-out (4 s real), however slow the
-    // machine, and a time-out still shows as one.
-    constexpr int kSlowDown = 10;
-    SlowClock clock(kSlowDown);
-    rig.rec->restart();
-    const bool special = mode == eRunMode_SpecialSet;
-    post(e, uint32_t(mode), kProtocolBinary, command, 400);
-    const QString signal = special ? "special" : "result";
-    QVERIFY(rig.rec->wait(signal, 1, 60000));
-    if (special)
-        QVERIFY(rig.rec->at(signal).value.toBool());
-    const qint64 ms = rig.rec->at(signal).ms;
-    QVERIFY2(fast ? ms < 390 * kSlowDown : ms >= 390 * kSlowDown, qPrintable(QString::number(ms)));
-    QCOMPARE(keptRecord(e, kProtocolBinary), record);
-    QCOMPARE(m_sim.received(rig.id), command);
-    // What was passed over is in the log.
-    if (!before.isEmpty())
-        QVERIFY2(log.contains("answer of another command dropped:"), qPrintable(log.lines().join('\n')));
+    answeredAfterOthers(kProtocolBinary);
 }
 
 void TestEngine::programming_data()
