@@ -1020,11 +1020,17 @@ void yvSVC_protocolParser::_sub_RunMode_Battery()
 {
     collectAtOnce();
     // Waits up to ms for a reply that parse accepts (called with the buffer
-    // locked); modes posted meanwhile do not cut the wait short.
-    auto await = [&](uint32_t ms, const auto &parse) {
+    // locked); modes posted meanwhile do not cut the wait short. The query
+    // itself (lateMs) still hears a device that answers a little later, up
+    // to lateMs, as long as no other mode has been posted.
+    auto await = [&](uint32_t ms, uint32_t lateMs, const auto &parse) {
         const uint32_t start = platform::tickCount();
         uint32_t lastDelivery = start;
-        while (!stopping() && platform::ticksSince(start) < ms) {
+        auto waiting = [&] {
+            const uint32_t waited = platform::ticksSince(start);
+            return waited < ms || (waited < lateMs && isMode(eRunMode_Battery));
+        };
+        while (!stopping() && waiting()) {
             const bool dropped = dropStaleByte(lastDelivery);
             const int got = receiveStep();
             if (got > 0)
@@ -1056,7 +1062,7 @@ void yvSVC_protocolParser::_sub_RunMode_Battery()
                 emptyBuffer();
                 bool answered = false;
                 if (writeAll(kStxBatteryQuery)) {
-                    answered = await(kBatteryWaitMs, [&](const uint8_t *b, int32_t n) {
+                    answered = await(kBatteryWaitMs, kBatteryLateWaitMs, [&](const uint8_t *b, int32_t n) {
                         StxReply *r =
                             yvCmd_parseStxReply(u8(kStxBatteryQuery), kStxBatteryQuery.size(), b, n);
                         yvCmd_freeStxReply(r);
@@ -1071,7 +1077,7 @@ void yvSVC_protocolParser::_sub_RunMode_Battery()
                 // it answers, as well as the query's.
                 bool entered = false;
                 if (writeAll(kFrameEnter)) {
-                    entered = await(kBatteryWaitMs, [&](const uint8_t *b, int32_t n) {
+                    entered = await(kBatteryWaitMs, kBatteryWaitMs, [&](const uint8_t *b, int32_t n) {
                         BinaryReply *r = yvCmd_parseBinaryFrame(kFrameEnterProgramming, b, n);
                         yvCmd_freeBinaryReply(r);
                         return r != nullptr;
@@ -1081,7 +1087,7 @@ void yvSVC_protocolParser::_sub_RunMode_Battery()
                 bool answered = false;
                 if (writeAll(kFrameBatteryQuery)) {
                     int level = -1;
-                    answered = await(kBatteryWaitMs, [&](const uint8_t *b, int32_t n) {
+                    answered = await(kBatteryWaitMs, kBatteryLateWaitMs, [&](const uint8_t *b, int32_t n) {
                         BinaryReply *r = yvCmd_parseBinaryFrame(kFrameReadParameter, b, n);
                         // The level is the value's first four bytes, whatever
                         // form the device answered in (a decimal's u32, hex

@@ -112,6 +112,10 @@ public:
     static constexpr uint32_t kSpecialSetWaitMs = 1000;
     static constexpr uint32_t kProgrammingWaitMs = 3000;
     static constexpr uint32_t kBatteryWaitMs = 200;
+    // A battery query's answer that comes after kBatteryWaitMs is still
+    // taken, up to this long after the query, while no other mode waits for
+    // the line: a late answer is an answer.
+    static constexpr uint32_t kBatteryLateWaitMs = 500;
     static constexpr uint32_t kStaleByteMs =
         50; // modes 9 to 12: a reply that does not parse loses its first byte
     static constexpr uint32_t kTerminalPollMs = 10;

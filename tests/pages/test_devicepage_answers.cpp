@@ -7,6 +7,7 @@
 // answer is not enough. Once the device answers again the header says
 // "ONLINE". The heart-beat is driven by hand, one at a time (its timer is
 // stopped), so that each one's answer is known before the next.
+#include "../device/upgradetest.h"
 #include "devicepage_rig.h"
 #include "pages/devicepage_rules.h"
 #include "dialoganswerer.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -44,6 +46,7 @@ private slots:
     void heartBeatGoesUnanswered_data();
     void heartBeatGoesUnanswered();
     void remoteAloneSilentKeepsOnline();
+    void lateHeartBeatAnswersKeepOnline();
     void textScannerWritesGoUnanswered();
 
 private:
@@ -216,6 +219,58 @@ void TestDevicePageAnswers::remoteAloneSilentKeepsOnline()
     QVERIFY(beat(rig));
     QCOMPARE(page->statusLabel()->text(), kOnline);
     QVERIFY(m_sim.remove("set"));
+}
+
+// A scanner that answers every battery query, some a little after the
+// engine's 200 ms: 230, 230 and 170 ms, twice over. A late answer is an
+// answer: the header stays "ONLINE" and nothing is logged. The scanner's
+// time to answer and its bytes, which leave one at a time as from a UART,
+// go on the test's clock (the simulator's wire clock, real time four times
+// slower on it), so a busy machine changes nothing.
+void TestDevicePageAnswers::lateHeartBeatAnswersKeepOnline()
+{
+    // The wire clock stands in for this test's slow clock; the page's own
+    // timers stay four times longer.
+    struct SlowAgain
+    {
+        std::unique_ptr<pagetest::SlowDevice> &slow;
+        ~SlowAgain() { slow.reset(new pagetest::SlowDevice(4)); }
+    } again{m_slow};
+    m_slow.reset();
+    pagetest::SlowDevice pageTimers(4);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    upgradetest::WireClock clock(dir.filePath("late.clock"), 4);
+    QVERIFY(clock.isValid());
+
+    const QString id = "late";
+    const QString path = m_sim.addSerial(
+        id, "stx", {{"wire_clock", clock.option(115200)}, {"trickle", QJsonObject{{"jitter_ms", 0}}}});
+    QVERIFY(!path.isEmpty());
+    Rig rig;
+    rig.open(pagetest::ptyRequest(path, "Heron H50", "HRN2", 2));
+    QVERIFY(rig.page());
+    QVERIFY(rig.waitIdle());
+    yvProductWidget_ProductScanDevice *page = rig.page();
+    page->heartBeatTimer()->stop();
+    QVERIFY(pagetest::waitFor([&] { return rig.engine()->runMode() == eRunMode_Terminal; }));
+    m_sim.clearLog(id);
+
+    LogCapture log;
+    const QString battery = "stx:7522A?";
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY(m_sim.fault(id, {{"kind", "delay"}, {"phase", battery}, {"delay_ms", 230}, {"times", 2}}));
+        QVERIFY(m_sim.fault(id, {{"kind", "delay"}, {"phase", battery}, {"delay_ms", 170}}));
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(beat(rig));
+            QCOMPARE(page->statusLabel()->text(), kOnline);
+        }
+    }
+    QVERIFY2(!log.contains(kWarning), qPrintable(log.lines().join('\n')));
+    // Each query reached the scanner, which answered every one.
+    QCOMPARE(m_sim.phases(id).count(battery), 6);
+    QCOMPARE(m_sim.request({{"cmd", "log"}, {"id", id}}).value("faults").toInt(), 0);
+    QVERIFY(m_sim.remove(id));
 }
 
 // A text-command scanner has no heart-beat: its page goes by the commands
