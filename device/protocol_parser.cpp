@@ -918,7 +918,9 @@ void yvSVC_protocolParser::_sub__eRunMode_SpecialSet()
 }
 
 // Modes 10 and 11: enter or leave programming mode, one queued entry at a
-// time; success is announced with signal_EntryProgram(true).
+// time; success is announced with signal_EntryProgram(true). An entry that
+// ran its course also tells whether the device answered at all
+// (signal_deviceAnswer): one it did not take leaves the engine in mode 10.
 void yvSVC_protocolParser::_sub_RunMode_SwitchProgram()
 {
     collectAtOnce();
@@ -947,12 +949,15 @@ void yvSVC_protocolParser::_sub_RunMode_SwitchProgram()
             commands = {enter ? kFrameEnter : kFrameLeave};
 
         bool success = false;
+        bool written = false; // a command went to the device
+        bool heard = false;   // and an answer to one came back
         for (const QByteArray &command : commands) {
             if (stopping() || linkLost() || !current())
                 break;
             emptyBuffer();
             if (!writeAll(command))
                 continue;
+            written = true;
             const uint32_t start = platform::tickCount();
             uint32_t lastDelivery = start;
             bool done = false;
@@ -984,6 +989,7 @@ void yvSVC_protocolParser::_sub_RunMode_SwitchProgram()
                 }
                 if (ok < 0)
                     continue;
+                heard = true;
                 emptyBuffer();
                 // Entering succeeds on an acknowledgement, leaving on a
                 // refusal; the other answer moves on to the next command.
@@ -994,6 +1000,8 @@ void yvSVC_protocolParser::_sub_RunMode_SwitchProgram()
                 break;
         }
         const bool lost = m_transport->linkError() < 0;
+        // Cut short by a stop or another posting: nothing is known.
+        const bool ranThrough = !stopping() && current();
         bool dropped;
         {
             std::lock_guard<std::mutex> lock(m_modeMutex);
@@ -1012,6 +1020,8 @@ void yvSVC_protocolParser::_sub_RunMode_SwitchProgram()
             emit signal_EntryProgram(true);
         else if (lost)
             emit signal_EntryProgram(false);
+        if (enter && !dropped && written && (success || ranThrough))
+            tellAnswer(head.protocolKind, eRunMode_EnterProgram, heard);
     }
 }
 

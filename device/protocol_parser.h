@@ -28,10 +28,10 @@
 // command in progress and every queued one with its mode's failure signal,
 // and signal_linkError(code) is emitted once.
 //
-// After each battery query and each configuration command that waits for
-// an answer, signal_deviceAnswer tells whether the device answered at all,
-// so that a page can tell a device that has gone quiet while its port
-// stays open.
+// After each battery query, programming entry and configuration command
+// that waits for an answer, signal_deviceAnswer tells whether the device
+// answered at all, so that a page can tell a device that has gone quiet
+// while its port stays open.
 #pragma once
 
 #include "core/types.h"
@@ -190,12 +190,15 @@ signals:
     // a page that shows whether its device still answers. exchange is the
     // run mode it ran in: eRunMode_Battery after each battery query
     // (answered when a reply parsed, a refusal too; for a dongle the answer
-    // to the programming frame before the query counts as well), and
+    // to the programming frame before the query counts as well),
+    // eRunMode_EnterProgram after each programming entry (answered when a
+    // reply to one of its commands parsed, a refusal too), and
     // eRunMode_ReadConfig or eRunMode_WriteConfig after each configuration
     // command with a reply time-out (answered when any byte came within
-    // it; not when the port never took the command). A wait that another mode cut short before any byte came tells
-    // nothing and is not reported; nothing is reported while the engine
-    // stops or once the device has gone.
+    // it; not when the port never took the command). A wait that another
+    // mode cut short before any byte came tells nothing and is not
+    // reported; nothing is reported while the engine stops or once the
+    // device has gone.
     void signal_deviceAnswer(int protocolKind, int exchange, bool answered);
 
 protected:

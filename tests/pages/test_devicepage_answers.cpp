@@ -9,8 +9,9 @@
 // stopped), so that each one's answer is known before the next.
 #include "../device/upgradetest.h"
 #include "devicepage_rig.h"
-#include "pages/devicepage_rules.h"
 #include "dialoganswerer.h"
+#include "navigation/yvwidget_main.h"
+#include "pages/devicepage_rules.h"
 #include "pagetest.h"
 
 #include <QCoreApplication>
@@ -47,6 +48,7 @@ private slots:
     void heartBeatGoesUnanswered();
     void remoteAloneSilentKeepsOnline();
     void lateHeartBeatAnswersKeepOnline();
+    void resumeGoesUnanswered();
     void textScannerWritesGoUnanswered();
 
 private:
@@ -270,6 +272,87 @@ void TestDevicePageAnswers::lateHeartBeatAnswersKeepOnline()
     // Each query reached the scanner, which answered every one.
     QCOMPARE(m_sim.phases(id).count(battery), 6);
     QCOMPARE(m_sim.request({{"cmd", "log"}, {"id", id}}).value("faults").toInt(), 0);
+    QVERIFY(m_sim.remove(id));
+}
+
+// The image window and then the firmware window, opened from an STX/ETX
+// scanner's page and closed while the scanner has stopped answering: the
+// page's resume (programming mode again, then the heart-beat) goes
+// unanswered. The missed entry counts as one unanswered exchange and the
+// heart-beat goes on (its period made short), so the header says "NOT
+// RESPONDING" after the usual count, and "ONLINE" once the scanner answers
+// again. The engine's clock runs four times slower than real time, as for
+// the other tests here, and is moved on by hand past the waits of the
+// silent scanner.
+void TestDevicePageAnswers::resumeGoesUnanswered()
+{
+    struct SlowAgain
+    {
+        std::unique_ptr<pagetest::SlowDevice> &slow;
+        ~SlowAgain() { slow.reset(new pagetest::SlowDevice(4)); }
+    } again{m_slow};
+    m_slow.reset();
+    pagetest::SlowDevice pageTimers(4); // restores the product's intervals
+    pagetiming::Intervals intervals = pagetiming::intervals();
+    intervals.heartBeatMs = 1500;
+    pagetiming::setIntervals(intervals);
+    enginetest::JumpClock clock(4);
+
+    // A Heron H50 on HID, found and listed by the device list, so that the
+    // page area opens both windows for it.
+    const QString id = "resume";
+    QJsonArray info;
+    for (const char *field :
+         {"\r\nSN:H5000001", "HW:V1.1", "BOOT:V1.0", "Firmware: V1.4.2\r\n", "Heron H50", "\r\nKLORMAV>"})
+        info.append(field);
+    Rig rig;
+    QSignalSpy added(rig.list(), &yvHomePageWidget_deviceList::signal_addDevicePort);
+    QVERIFY(!m_sim.addHid(id, "stx", "pos", {{"checksum", "mixed"}, {"info_fields", info}}).isEmpty());
+    QVERIFY(pagetest::waitFor([&] { return added.count() == 1; }));
+    const _sdevicePortInfo device = added[0][0].value<_sdevicePortInfo>();
+    QCOMPARE(device.productType, u32_t(2));
+    rig.list()->tileOf(device.id)->click();
+    rig.watch();
+    QVERIFY(rig.page() && rig.waitIdle(60000));
+    yvProductWidget_ProductScanDevice *page = rig.page();
+    QVERIFY(page->heartBeatTimer()->isActive());
+    QCOMPARE(page->statusLabel()->text(), kOnline);
+
+    for (const bool firmware : {false, true}) {
+        const QByteArray which = firmware ? "firmware window" : "image window";
+        // Opened: the page leaves programming mode and its heart-beat stops.
+        m_sim.clearLog(id);
+        QTest::mouseClick(firmware ? page->upgradeButton() : page->imageButton(), Qt::LeftButton);
+        QPointer<QWidget> window = firmware ? rig.main->firmwareWindow() : rig.main->imageWindow();
+        QVERIFY2(window, which);
+        QVERIFY(!page->heartBeatTimer()->isActive());
+        QVERIFY(pagetest::waitFor([&] { return m_sim.received(id).contains("RBBBBBB"); }));
+
+        // The scanner stops answering; the window closes.
+        LogCapture log;
+        QVERIFY(m_sim.fault(id, {{"kind", "silence"}, {"phase", "*"}, {"times", 0}}));
+        m_sim.clearLog(id);
+        QVERIFY(window->close());
+        QTRY_VERIFY(window.isNull());
+        QVERIFY(page->heartBeatTimer()->isActive());
+        // The entry's two commands wait 3 s each, the battery query half a
+        // second: passed by hand.
+        QVERIFY2(pagetest::waitFor([&] {
+                     clock.jump(50);
+                     return page->statusLabel()->text() == kNotResponding;
+                 }),
+                 which + ": " + page->statusLabel()->text().toUtf8());
+        QVERIFY2(log.contains(kWarning), which);
+        // The scanner heard the entry and then the heart-beat's battery
+        // queries.
+        const QByteArray heard = m_sim.received(id);
+        QVERIFY2(bytesInOrder(heard, {"72243?", "RBBBBBB", "7522A?"}), which + ": " + heard.toHex(' '));
+
+        // It answers again: the next heart-beat says so.
+        QVERIFY(clearFaults(id));
+        QVERIFY2(pagetest::waitFor([&] { return page->statusLabel()->text() == kOnline; }), which);
+        QTRY_COMPARE(rig.engine()->runMode(), uint32_t(eRunMode_Terminal));
+    }
     QVERIFY(m_sim.remove(id));
 }
 
