@@ -496,6 +496,11 @@ public:
     static constexpr uint32_t kPictureHidIdleMs = 2000;
     static constexpr uint32_t kPictureHidChunk = 60;
     static constexpr uint32_t kPictureQuietMs = 50;
+    // A picture block that stops short, or bytes that are no block, and then
+    // this much silence: the device waits for an answer, and a NAK asks for
+    // the block again. A camera that only paused inside a block has gone on
+    // by then.
+    static constexpr uint32_t kPictureNakQuietMs = 250;
     static constexpr uint32_t kAnnouncementMax = 64;
     // subMode of mode 6: 1 start the live preview, 2 stop it, 3 the next
     // frame, 4 set by the engine while it waits for 2 or 3.

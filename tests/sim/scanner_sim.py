@@ -243,6 +243,14 @@ class Device:
                 chunk = int(fault.get("chunk", dc.SPLIT_CHUNK)) or max(1, (len(reply) + 1) // 2)
                 pieces = [reply[i:i + chunk] for i in range(0, len(reply), chunk)]
                 pause = fault.get("pause_ms", dc.SPLIT_PAUSE_MS)
+        if reply and not pieces and request.pause:
+            # The device's own silence inside its answer (behind any stray
+            # bytes a fault put in front of it).
+            offset, silence = request.pause
+            if reply.endswith(request.reply):
+                offset += len(reply) - len(request.reply)
+            if 0 < offset < len(reply):
+                pieces, pause = [reply[:offset], reply[offset:]], silence
         request.sent = reply or None
         if not reply:
             return
