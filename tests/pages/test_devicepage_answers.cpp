@@ -36,6 +36,31 @@ const QString kNotResponding("NOT RESPONDING");
 // What the warning says when the device is found silent.
 const QString kWarning("[WARNING]:the device does not answer");
 
+// For a test that sets a tick clock of its own in place of the engine's
+// slow clock (m_slow) while it exists: the page's timers stay four times
+// longer (and the product's intervals come back afterwards, with the slow
+// clock). Made before the test's own clock, so that it goes after it.
+class OwnClock
+{
+public:
+    explicit OwnClock(std::unique_ptr<pagetest::SlowDevice> &slow) : m_slow(slow)
+    {
+        m_slow.reset();
+        m_pageTimers.reset(new pagetest::SlowDevice(4));
+    }
+    ~OwnClock()
+    {
+        m_pageTimers.reset();
+        m_slow.reset(new pagetest::SlowDevice(4));
+    }
+    OwnClock(const OwnClock &) = delete;
+    OwnClock &operator=(const OwnClock &) = delete;
+
+private:
+    std::unique_ptr<pagetest::SlowDevice> &m_slow;
+    std::unique_ptr<pagetest::SlowDevice> m_pageTimers;
+};
+
 } // namespace
 
 class TestDevicePageAnswers : public QObject
@@ -231,15 +256,8 @@ void TestDevicePageAnswers::remoteAloneSilentKeepsOnline()
 // slower on it), so a busy machine changes nothing.
 void TestDevicePageAnswers::lateHeartBeatAnswersKeepOnline()
 {
-    // The wire clock stands in for this test's slow clock; the page's own
-    // timers stay four times longer.
-    struct SlowAgain
-    {
-        std::unique_ptr<pagetest::SlowDevice> &slow;
-        ~SlowAgain() { slow.reset(new pagetest::SlowDevice(4)); }
-    } again{m_slow};
-    m_slow.reset();
-    pagetest::SlowDevice pageTimers(4);
+    // The wire clock stands in for the engine's slow clock.
+    const OwnClock own(m_slow);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     upgradetest::WireClock clock(dir.filePath("late.clock"), 4);
@@ -286,13 +304,7 @@ void TestDevicePageAnswers::lateHeartBeatAnswersKeepOnline()
 // silent scanner.
 void TestDevicePageAnswers::resumeGoesUnanswered()
 {
-    struct SlowAgain
-    {
-        std::unique_ptr<pagetest::SlowDevice> &slow;
-        ~SlowAgain() { slow.reset(new pagetest::SlowDevice(4)); }
-    } again{m_slow};
-    m_slow.reset();
-    pagetest::SlowDevice pageTimers(4); // restores the product's intervals
+    const OwnClock own(m_slow);
     pagetiming::Intervals intervals = pagetiming::intervals();
     intervals.heartBeatMs = 1500;
     pagetiming::setIntervals(intervals);
