@@ -77,6 +77,33 @@ int textFieldMaxLength(const QString &text, const ConfigItemValue &defaults)
     return int(std::max<qint64>(limit, text.size()));
 }
 
+bool textFitsField(const QString &text, int limit, const ConfigItemValue &defaults)
+{
+    if (text.size() <= limit)
+        return true;
+    const QByteArray latin = text.toLatin1();
+    return yvCmd_checkEscapes(latin) && uint32_t(yvCmd_unescape(latin).size()) <= textByteBudget(defaults);
+}
+
+QString fittingPaste(const QString &text, int at, int removed, const QString &pasted, int limit,
+                     const ConfigItemValue &defaults)
+{
+    at = std::clamp(at, 0, int(text.size()));
+    removed = std::clamp(removed, 0, int(text.size()) - at);
+    QString rest = text;
+    rest.remove(at, removed);
+    // No fitting text is wider than the limit or than its bytes all
+    // written as three-character escapes; a longer paste is not tried.
+    const int widest = std::max(limit, int(3 * textByteBudget(defaults)));
+    for (int k = std::min(int(pasted.size()), std::max(0, widest - int(rest.size()))); k > 0; --k) {
+        QString candidate = rest;
+        candidate.insert(at, pasted.left(k));
+        if (textFitsField(candidate, limit, defaults))
+            return pasted.left(k);
+    }
+    return QString();
+}
+
 QByteArray textBytes(const QString &text)
 {
     return yvCmd_unescape(text.toLatin1());

@@ -167,6 +167,8 @@ private:
     void _subRefreshItemUI();
     void _subUpdateItemFont();
     void _subAdjustItemSize();
+    // Shows a line edit's text for the record's value in effect.
+    void _subShowRecordText(const QString &text);
     void _subSaveEditValue(const QString &text);
     void _subStoreText(const QString &text);
     // The row's own verdict on a line edit's text, and the style it gives
@@ -204,8 +206,19 @@ private:
     bool m_writable = true;
     bool m_readsDevice = false;
     // The field's text was typed (or pasted) by the user since the row last
-    // showed its record.
+    // showed its record, and not all of it undone.
     bool m_textGiven = false;
+    // The field's text, unless edited since, is what the row last showed of
+    // its record (not a text set by setEditText), and whether the record
+    // was changed then.
+    bool m_showsRecord = false;
+    bool m_shownChanged = false;
+    // The user's last edit was an undo that took every edit back to what
+    // the row showed of its record.
+    bool m_undone = false;
+    // EDIT_CHAR: the room of the field (itemrules::textFieldMaxLength of its
+    // text), which its validator keeps.
+    int m_textLimit = 0;
     // Re-entrancy of a store: a receiver of signal_changeConfig() that makes
     // this row store again gets its text stored right after the running
     // store, in order, instead of a deadlock or a lost value.

@@ -597,6 +597,20 @@ void yvSVC_protocolParser::dropHeld(uint32_t count)
     m_buffer[m_bufferLength] = 0;
 }
 
+StxReply *yvSVC_protocolParser::takeStxAnswer(const QByteArray &command)
+{
+    uint32_t skipped = 0;
+    StxReply *reply = yvCmd_findStxAnswer(u8(command), int32_t(command.size()), m_buffer.data(),
+                                          int32_t(m_bufferLength), &skipped);
+    if (skipped > 0) {
+        // A late answer to an earlier command (a heart-beat's, a write's
+        // that was given up) is no answer to this one.
+        YV_LOG_HEX(2, "answer of another command dropped:", m_buffer.data(), skipped);
+        dropHeld(skipped);
+    }
+    return reply;
+}
+
 void yvSVC_protocolParser::collectAtOnce()
 {
     // A COM port in its normal read mode holds every reply back until the
@@ -774,8 +788,7 @@ void yvSVC_protocolParser::_sub_RunMode_ReadORWriteConfig()
             case kProtocolStx: {
                 yvCmd_freeStxReply(stx);
                 std::lock_guard<std::mutex> lock(m_bufferMutex);
-                stx = yvCmd_parseStxReply(u8(head.bytes), int32_t(head.bytes.size()), m_buffer.data(),
-                                          int32_t(m_bufferLength), &consumed);
+                stx = takeStxAnswer(head.bytes);
                 answered = stx != nullptr;
                 break;
             }
@@ -871,8 +884,7 @@ void yvSVC_protocolParser::_sub__eRunMode_SpecialSet()
                 yvCmd_freeStxReply(stx);
                 {
                     std::lock_guard<std::mutex> lock(m_bufferMutex);
-                    stx = yvCmd_parseStxReply(u8(head.bytes), int32_t(head.bytes.size()), m_buffer.data(),
-                                              int32_t(m_bufferLength));
+                    stx = takeStxAnswer(head.bytes);
                 }
                 if (stx) {
                     emptyBuffer();

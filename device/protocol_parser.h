@@ -258,6 +258,10 @@ private:
     void dropFront(uint32_t count);
     // dropFront with the buffer mutex already held.
     void dropHeld(uint32_t count);
+    // The answer to an STX/ETX command in the receive buffer (held locked),
+    // or null; whole frames before it that answer another command are
+    // dropped from the buffer and logged.
+    StxReply *takeStxAnswer(const QByteArray &command);
     void emptyBuffer();
     void collectAtOnce();
     void pauseMs(uint32_t ms);

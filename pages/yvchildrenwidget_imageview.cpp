@@ -370,9 +370,10 @@ void yvChildrenWidget_ImageView::slot_autoImageClick()
     if (m_busy || !m_owed.isEmpty() || m_portLost)
         return;
     _subRequestImage(imageview::kKindAuto);
+    // Both capture buttons wait for the result: the preview switch could
+    // not start a preview while the capture is outstanding either.
     m_autoButton->setEnabled(false);
-    if (m_device.productType != kProtocolStx)
-        m_modeButton->setEnabled(false);
+    m_modeButton->setEnabled(false);
 }
 
 void yvChildrenWidget_ImageView::slot_decodeImageClick()

@@ -373,6 +373,13 @@ void yvProductScanWidget_ReadJXConfigsWidget::_subCreateCmd()
         }
         break;
     }
+    // Nothing readable is left: the read is done without a query that
+    // names no item.
+    if (!m_requested) {
+        logCounts();
+        finish();
+        return;
+    }
     postRead(kProtocolStx, readplan::stxQuery(code), kItemReplyMs);
 }
 

@@ -573,6 +573,7 @@ void TestEngine::stxAcknowledgements_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QByteArray>("command"); // empty: the engine's own
     QTest::addColumn<QString>("phase");
+    QTest::addColumn<QByteArray>("before"); // frames sent first, on their own
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<QString>("signal");
     QTest::addColumn<bool>("ok");
@@ -580,21 +581,36 @@ void TestEngine::stxAcknowledgements_data()
     QTest::addColumn<bool>("fast");      // answered long before the mode's time-out
 
     const QByteArray ack("\x06");
-    // Acknowledgements without a value are taken for any command.
-    QTest::newRow("special set answered SAVED") << int(eRunMode_SpecialSet) << stx("99907") << "stx:99907"
-                                                << stx("SAVED" + ack) << "special" << true << "99907:1:0"
-                                                << true;
-    QTest::newRow("special set answered OK-DONE")
-        << int(eRunMode_SpecialSet) << stx("99907") << "stx:99907" << stx("OK-DONE" + ack) << "special" << true
-        << "99907:1:0" << true;
-    QTest::newRow("write answered SAVED") << int(eRunMode_WriteConfig) << stx("30C2A250") << "stx:30C2A250"
-                                          << stx("SAVED" + ack) << "result" << true << "30C2A:1:0" << true;
+    const QByteArray none;
+    // A write or special set is answered by a frame that begins with its
+    // code. Frames that answer another command (a heart-beat answered late,
+    // "SAVED"), arriving on their own before it, are dropped and the answer
+    // after them is taken; only such frames leave the command unanswered.
+    const QByteArray lateBeat = stx("7522A85" + ack);
+    QTest::newRow("special set answered after SAVED")
+        << int(eRunMode_SpecialSet) << stx("99907") << "stx:99907" << stx("SAVED" + ack) << stx("99907" + ack)
+        << "special" << true << "99907:1:0" << true;
+    QTest::newRow("special set answered after a late heart-beat answer")
+        << int(eRunMode_SpecialSet) << stx("RBBBBBA") << "stx:RBBBBBA" << lateBeat << stx("RBBBBBA" + ack)
+        << "special" << true << ":1:0" << true;
+    QTest::newRow("write answered after a late heart-beat answer")
+        << int(eRunMode_WriteConfig) << stx("30C2A250") << "stx:30C2A250" << lateBeat << stx("30C2A250" + ack)
+        << "result" << true << "30C2A:1:0" << true;
+    QTest::newRow("write refused after a late heart-beat answer")
+        << int(eRunMode_WriteConfig) << stx("30C2A250") << "stx:30C2A250" << lateBeat << stx("30C2A250\x15")
+        << "result" << true << ":0:0" << true;
+    QTest::newRow("write answered only with SAVED") << int(eRunMode_WriteConfig) << stx("30C2A250")
+                                                    << "stx:30C2A250" << none << stx("SAVED" + ack) << "result"
+                                                    << true << "null" << false;
+    QTest::newRow("write answered only with another code's value")
+        << int(eRunMode_WriteConfig) << stx("30C2A250") << "stx:30C2A250" << none << lateBeat << "result" << true
+        << "null" << false;
     QTest::newRow("programming query, bare acknowledgement")
-        << int(eRunMode_EnterProgram) << QByteArray() << "stx:72243?" << stx(ack) << "program" << true << ""
-        << true;
+        << int(eRunMode_EnterProgram) << QByteArray() << "stx:72243?" << none << stx(ack) << "program" << true
+        << "" << true;
     // A value that belongs to another code answers nothing asked here.
     QTest::newRow("query answered for another code")
-        << int(eRunMode_ReadConfig) << stx("31A2A?") << "stx:31A2A?" << stx("7522A87" + ack) << "result"
+        << int(eRunMode_ReadConfig) << stx("31A2A?") << "stx:31A2A?" << none << stx("7522A87" + ack) << "result"
         << true << "null" << false;
 }
 
@@ -603,6 +619,7 @@ void TestEngine::stxAcknowledgements()
     QFETCH(int, mode);
     QFETCH(QByteArray, command);
     QFETCH(QString, phase);
+    QFETCH(QByteArray, before);
     QFETCH(QByteArray, reply);
     QFETCH(QString, signal);
     QFETCH(bool, ok);
@@ -612,7 +629,13 @@ void TestEngine::stxAcknowledgements()
     Rig rig = open("pty", "stx");
     QVERIFY(rig.engine);
     auto &e = *rig.engine;
-    m_sim.fault(rig.id, QJsonObject{{"kind", "reply"}, {"phase", phase}, {"data", QString(reply.toHex())}});
+    QJsonObject fault{{"kind", "reply"}, {"phase", phase}, {"data", QString(reply.toHex())}};
+    if (!before.isEmpty()) {
+        // The frames before, a silence of the line, the answer.
+        fault.insert("garbage", QString(before.toHex()));
+        fault.insert("garbage_pause_ms", 200);
+    }
+    m_sim.fault(rig.id, fault);
     // The engine's clock runs ten times slower: an answer taken ends the
     // wait seconds before the 400 ms time-out (4 s real), however slow the
     // machine, and a time-out still shows as one.

@@ -7,12 +7,20 @@
 // answer is not enough. Once the device answers again the header says
 // "ONLINE". The heart-beat is driven by hand, one at a time (its timer is
 // stopped), so that each one's answer is known before the next.
+//
+// An answer that comes out of turn answers nothing else: during an STX/ETX
+// write, a stale acknowledgement of another code or a heart-beat answered
+// after the page gave up on it is not taken for a write's answer, so the
+// page records, names and saves what the unit took and refused. A
+// heart-beat answered a little late is still an answer, and a resume after
+// the image or firmware window that goes unanswered counts as unanswered.
 #include "../device/upgradetest.h"
 #include "devicepage_rig.h"
 #include "dialoganswerer.h"
 #include "navigation/yvwidget_main.h"
 #include "pages/devicepage_rules.h"
 #include "pagetest.h"
+#include "testsupport.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -75,6 +83,8 @@ private slots:
     void lateHeartBeatAnswersKeepOnline();
     void resumeGoesUnanswered();
     void textScannerWritesGoUnanswered();
+    void stxWriteAnswersOutOfTurn_data();
+    void stxWriteAnswersOutOfTurn();
 
 private:
     // One heart-beat as the timer runs it: true once the engine has served
@@ -408,6 +418,123 @@ void TestDevicePageAnswers::textScannerWritesGoUnanswered()
     QTRY_COMPARE(page->statusLabel()->text(), kOnline);
     QTRY_COMPARE(pagetest::deviceStore(m_sim, "text").value("SCNDUR").toObject().value("value").toInt(), 43);
     QVERIFY(m_sim.remove("text"));
+}
+
+void TestDevicePageAnswers::stxWriteAnswersOutOfTurn_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a stale acknowledgement of another code") << "stale";
+    QTest::newRow("a heart-beat answered late") << "heart-beat";
+}
+
+void TestDevicePageAnswers::stxWriteAnswersOutOfTurn()
+{
+    // A Heron keeps Scan Mode Manual, Read Timeout 5 and Same Code
+    // Interval 1000. The user writes Continuous, 30 and 3000; the unit
+    // refuses Read Timeout 30. Before the unit's answer to the first write
+    // comes a frame of another code: "7522A85" ACK, stale or the late answer
+    // of a heart-beat the page gave up on. It answers no write: the unit took
+    // Continuous and refused 30, and the write stopped there. The box blames
+    // Read Timeout, and the rows, both tables and Save hold what the unit
+    // holds, not a value it refused or never got.
+    QFETCH(QString, how);
+    const QString id = "order-" + how;
+    const QByteArray staleFrame = QByteArray("\x02"
+                                             "7522A85\x06\x03");
+    const QString path =
+        m_sim.addSerial(id, "stx", {{"values", QJsonObject{{"30A2A", 0}, {"30B2A", 5}, {"30C2A", 1000}}}});
+    QVERIFY(!path.isEmpty());
+    Rig rig;
+    rig.open(pagetest::ptyRequest(path, "Heron H50", "HRN2", 2));
+    QVERIFY(rig.waitIdle());
+    yvProductWidget_ProductScanDevice *page = rig.page();
+    page->heartBeatTimer()->stop();
+    QVERIFY(pagetest::waitFor([&] { return rig.engine()->runMode() == eRunMode_Terminal; }));
+    const ConfigItemTree &tree = page->mainTree();
+    _sDeviceConfigItemInfo *scanMode = pagetest::itemOf(tree, "30A2A");
+    _sDeviceConfigItemInfo *readTimeout = pagetest::itemOf(tree, "30B2A");
+    _sDeviceConfigItemInfo *interval = pagetest::itemOf(tree, "30C2A");
+    QVERIFY(scanMode && readTimeout && interval);
+    QCOMPARE(readTimeout->deviceValue.number, 5u);
+    ConfigItemValue v = scanMode->deviceValue;
+    v.selected = 1;
+    pagetest::setNewValue(scanMode, v);
+    v = readTimeout->deviceValue;
+    v.number = 30;
+    pagetest::setNewValue(readTimeout, v);
+    v = interval->deviceValue;
+    v.number = 3000;
+    pagetest::setNewValue(interval, v);
+    emit page->editorPane()->signal_updateValue(true, QString());
+
+    // The unit thinks a while before it refuses: its refusal comes on its
+    // own, not with an answer it sent before.
+    QVERIFY(m_sim.fault(id, {{"kind", "nak"}, {"phase", "stx:30B2A30"}, {"delay_ms", 300}}));
+    // The answer to the first write follows the other frame after a
+    // silence of the line, long enough for a page that took that frame for
+    // the answer to have sent the next write.
+    // How often the unit has sent that frame so far.
+    const auto sentStale = [&] {
+        return m_sim.request({{"cmd", "log"}, {"id", id}}).value("tx").toString().count(QString(staleFrame.toHex()));
+    };
+    const int staleBefore = sentStale();
+    if (how == "stale") {
+        QVERIFY(m_sim.fault(id, {{"kind", "garbage"},
+                                 {"phase", "stx:30A2A1"},
+                                 {"garbage", QString(staleFrame.toHex())},
+                                 {"garbage_pause_ms", 200}}));
+    } else {
+        QVERIFY(m_sim.fault(id, {{"kind", "late"}, {"phase", "stx:7522A?"}, {"pause_ms", 200}}));
+        QVERIFY(beat(rig));
+        QCOMPARE(sentStale(), staleBefore); // kept until the next request
+    }
+    LogCapture log;
+    DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    yvProductScanWidget_DeviceRightTable *pane = page->changesPane();
+    pane->writeButton()->click();
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
+
+    // What the unit took, refused and never got.
+    const QJsonObject store = pagetest::deviceStore(m_sim, id);
+    QCOMPARE(store.value("30A2A").toObject().value("value").toInt(-1), 1);
+    QCOMPARE(store.value("30B2A").toObject().value("value").toInt(-1), 5);
+    QCOMPARE(store.value("30C2A").toObject().value("value").toInt(-1), 1000);
+    const QStringList phases = m_sim.phases(id);
+    QVERIFY(phases.contains("stx:30A2A1") && phases.contains("stx:30B2A30"));
+    QVERIFY2(!phases.contains("stx:30C2A3000"), qPrintable(phases.join(' ')));
+    QCOMPARE(sentStale(), staleBefore + 1);
+    QVERIFY2(log.contains("answer of another command dropped"), qPrintable(log.lines().join('\n')));
+
+    // The box blames the parameter the unit refused.
+    const QStringList box = answerer.last().text.split('\n');
+    QVERIFY2(box.size() >= 2 && box[0] == "The device refused this parameter and the write stopped:" &&
+                 box[1] == "Read Timeout (s)",
+             qPrintable(answerer.last().text));
+
+    // The page holds as the device's only what the unit holds.
+    const QStringList diff = pagetest::differencesFromStore(tree, store, false);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff.join('\n')));
+    QCOMPARE(scanMode->changed, uint8_t(0));
+    QCOMPARE(readTimeout->changed, uint8_t(1));
+    QCOMPARE(interval->changed, uint8_t(1));
+    QTRY_COMPARE(pagetest::tableRows(pane->modifiedTable()),
+                 (QMap<QString, QStringList>{{"30B2A", {"30", "5"}}, {"30C2A", {"3000", "1000"}}}));
+    QCOMPARE(pagetest::tableRows(pane->notDefaultTable()).value("30A2A"),
+             QStringList({"Continuous", "Continuous"}));
+
+    const QString saved = m_folder->home() + QString("/%1_config.json").arg(id);
+    answerer.answerFile(saved);
+    answerer.answerMessage("OK");
+    page->editorPane()->saveButton()->click();
+    QTRY_VERIFY(answerer.count() >= 2);
+    const QJsonObject file = pagetest::savedValues(saved);
+    QVERIFY2(!file.contains("error"), qPrintable(file.value("error").toString()));
+    QCOMPARE(file.value("30A2A").toInt(-1), 1);
+    QCOMPARE(file.value("30B2A").toInt(-1), 5);
+    QCOMPARE(file.value("30C2A").toInt(-1), 1000);
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
 }
 
 QTEST_MAIN(TestDevicePageAnswers)

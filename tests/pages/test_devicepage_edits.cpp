@@ -11,6 +11,7 @@
 #include "controls/yvproductscanwidget_composites.h"
 #include "devicepage_rig.h"
 #include "dialoganswerer.h"
+#include "field_paste.h"
 #include "pages/yvproductscanwidget_devicerighttable.h"
 #include "pagetest.h"
 
@@ -324,24 +325,10 @@ QString TestDevicePageEdits::pasteInto(yvProductWidget_ProductScanDevice *page, 
     field->selectAll();
     if (how == "typed") {
         pagetest::keys(field, pasted);
-    } else if (how == "keys") {
-        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
-    } else if (how == "insert") {
-        QTest::keyClick(field, Qt::Key_Insert, Qt::ShiftModifier);
     } else {
-        const QPoint at = field->rect().center();
-        QContextMenuEvent click(QContextMenuEvent::Mouse, at, field->mapToGlobal(at));
-        QApplication::sendEvent(field, &click);
-        std::unique_ptr<QMenu> menu(field->findChild<QMenu *>());
-        if (!menu)
-            return "no context menu";
-        QAction *paste = nullptr;
-        for (QAction *action : menu->actions())
-            if (action->text().startsWith("&Paste"))
-                paste = action;
-        if (!paste || !paste->isEnabled())
-            return "no Paste in the context menu";
-        paste->trigger();
+        const QString failed = testsupport::pasteClipboard(field, how);
+        if (!failed.isEmpty())
+            return failed;
     }
     if (field->text() != shown)
         return "the field shows \"" + field->text() + "\"";

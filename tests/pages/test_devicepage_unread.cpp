@@ -22,7 +22,9 @@
 #include "pagetest.h"
 #include "testsupport.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -189,6 +191,7 @@ private slots:
     void fleetFileOntoAnUnreadHeron();
     void defaultGivenToAnUnreadItem_data();
     void defaultGivenToAnUnreadItem();
+    void undoBackToWhatTheRowShowed();
     void offlinePageKeepsTheDefaults();
 
 private:
@@ -595,6 +598,87 @@ void TestDevicePageUnread::defaultGivenToAnUnreadItem()
     QVERIFY2(held.isEmpty(), qPrintable(held));
     QCOMPARE(item->atDefault, uint8_t(0));
     QCOMPARE(item->changed, uint8_t(0));
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageUnread::undoBackToWhatTheRowShowed()
+{
+    // A Larkspur leaves its auto sleep time and its custom terminator out
+    // of its answer: both rows show the description's default in place of
+    // a value nobody knows. The user pastes or types another value, which
+    // is pending, then takes it back with Ctrl+Z: the row shows the
+    // default again and the item is as it was, not read and not pending.
+    // Nothing is listed as modified and WRITE has nothing to send.
+    struct Case
+    {
+        const char *cmd;
+        const char *how; // "pasted" over the selected text, or "typed"
+        QString given;
+    };
+    const Case cases[] = {
+        {"PWRSLP", "pasted", "900"},
+        {"PWRSLP", "typed", "900"},
+        {"TRMTXT", "pasted", "\\09"},
+        {"TRMTXT", "typed", "ab"},
+    };
+    const QString id = QString("undo%1").arg(++m_count);
+    const QString path = m_sim.addSerial(
+        id, "text", {{"values", QJsonObject{{"PWRSLP", 300}}}, {"leave_out", QJsonArray{"PWRSLP", "TRMTXT"}}});
+    QVERIFY(!path.isEmpty());
+    DialogAnswerer answerer;
+    answerer.answerMessage("No"); // no new read
+    Rig rig;
+    rig.open(pagetest::ptyRequest(path, "Larkspur L100", "LKA1", 1));
+    QVERIFY(rig.waitIdle(60000));
+    QVERIFY(pagetest::waitFor([&] { return !answerer.pending(); }));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    for (const Case &c : cases) {
+        const QString what = QString("%1 %2 \"%3\"").arg(c.cmd, c.how, c.given);
+        if (QString(c.cmd) == "PWRSLP")
+            editor->slot_itemClicked("Scan Mode", "Scan Timing");
+        else
+            editor->slot_itemClicked("Data Formatting", "Terminator");
+        yvControl_ItemConfiguration *row = pagetest::rowOf(editor, c.cmd);
+        QVERIFY2(row, qPrintable(what));
+        _sDeviceConfigItemInfo *item = row->item();
+        QCOMPARE(item->atDefault, uint8_t(1));
+        QCOMPARE(item->changed, uint8_t(0));
+        QLineEdit *field = row->lineEdit();
+        const QString shown = field->text();
+        QCOMPARE(shown, item->kind == EDIT_NUM ? QString::number(item->defaultValue.number)
+                                               : itemrules::textShown(item->defaultValue));
+        if (QString(c.how) == "pasted") {
+            QGuiApplication::clipboard()->setText(c.given);
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            pagetest::typeInto(row, c.given);
+        }
+        QVERIFY2(field->text() == c.given, qPrintable(what + ": " + field->text()));
+        row->slot_EditTimer(); // the typing pause is over
+        QVERIFY2(item->changed, qPrintable(what));
+        QTRY_COMPARE(tableRows(pane->modifiedTable()).keys(), QStringList{c.cmd});
+
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY2(field->text() == shown, qPrintable(what + ": Ctrl+Z gives " + field->text()));
+        row->slot_EditTimer();
+        QVERIFY2(!item->changed, qPrintable(what + ": still pending after Ctrl+Z"));
+        QCOMPARE(item->atDefault, uint8_t(1));
+        QVERIFY2(field->styleSheet() == row->normalStyle() && !row->isItemModified(), qPrintable(what));
+        QTRY_VERIFY(!pane->modifiedTable()->refillTimer()->isActive());
+        QVERIFY2(tableRows(pane->modifiedTable()).isEmpty(), qPrintable(what));
+        QCOMPARE(tableRows(pane->notDefaultTable()).value(c.cmd), QStringList({"Not read", "Not read"}));
+    }
+    const QByteArray before = m_sim.received(id);
+    answerer.answerMessage("OK");
+    pane->writeButton()->click();
+    QCOMPARE(answerer.count(), 2);
+    QCOMPARE(answerer.last().text,
+             QString("Parameter settings have not been modified, no write operation is required."));
+    QCOMPARE(m_sim.received(id), before);
     rig.main.reset();
     QVERIFY(m_sim.remove(id));
 }

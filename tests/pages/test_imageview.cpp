@@ -237,8 +237,9 @@ void TestImageView::buttonsAndRequests()
     QCOMPARE(rig.last().path, rig.window->entryId(0));
     QVERIFY(rig.window->isBusy());
     QVERIFY(!rig.window->autoButton()->isEnabled());
-    // A single picture of a type 2 device leaves the preview switch alone.
-    QCOMPARE(rig.window->modeButton()->isEnabled(), secondEnabled && productType == 2);
+    // The second button waits for the result too: no preview starts
+    // while a single picture is outstanding.
+    QVERIFY(!rig.window->modeButton()->isEnabled());
 
     // A failed capture: the text on the entry, buttons back, engine idle.
     rig.result(1, rig.window->entryId(0));

@@ -174,12 +174,18 @@ void TestImageViewCamera::singlePictureFromSx()
     QVERIFY(window->modeButton()->isEnabled()); // a serial type 2 device can preview
     window->autoButton()->click();
     QVERIFY(window->isBusy());
+    // No preview can start while the capture is outstanding: PREVIEW MODE
+    // waits for the result as AUTO PHOTO does.
+    QVERIFY(!window->autoButton()->isEnabled());
+    QVERIFY(!window->modeButton()->isEnabled());
     QTRY_VERIFY(!window->isBusy());
     QCOMPARE(window->entryCount(), 1);
     QVERIFY(window->entryName(0).startsWith("A_"));
     QVERIFY(window->entrySelected(0));
     QCOMPARE(window->unscaledImage(0).size(), QSize(width, height));
     QVERIFY(window->autoButton()->isEnabled());
+    QVERIFY(window->modeButton()->isEnabled());
+    QCOMPARE(window->modeButton()->text(), QString("PREVIEW MODE"));
     QTRY_COMPARE(m_sim.state(id).value("sx_exit").toInt(-1), 0);
     // Nothing answers the closing DC2: the simulator may still be reading it.
     QTRY_VERIFY(m_sim.received(id).endsWith("\x12"));

@@ -39,6 +39,10 @@ TRICKLE_CLOCK_RATE = 1.0
 # Default pause between the pieces of a reply split by the "split" fault.
 SPLIT_PAUSE_MS = 60
 
+# Default silence of the line between an answer a "late" fault kept and the
+# answer of the next request, which follows it.
+LATE_PAUSE_MS = 100
+
 # Default piece size of the "split" fault (0 = cut the reply in two halves).
 SPLIT_CHUNK = 0
 

@@ -865,6 +865,26 @@ class Faults(SimTestCase):
         self.assertEqual(port.read(answer=True), STX + b"30B2A9" + ACK + ETX)
         self.assertEqual(self.sim.call("release", id=dev_id)["released"], 0)
 
+    def test_late_answer_goes_ahead_of_the_next(self):
+        # The heart-beat is answered only when the next request is: its
+        # answer first, alone, then a silence of the line, then the next
+        # answer. A late answer before a request left silent comes alone.
+        battery = STX + b"7522A" + str(dc.STX_VALUES["7522A"]).encode() + ACK + ETX
+        dev_id, port = self.serial("stx")
+        self.sim.call("fault", id=dev_id, fault={"kind": "late", "phase": "stx:7522A?", "pause_ms": 400})
+        self.assertEqual(port.ask(STX + b"7522A?" + ETX, silent=True, quiet_ms=300), b"")
+        port.write(STX + b"30B2A9" + ETX)
+        self.assertEqual(port.read(quiet_ms=150, want=len(battery)), battery)
+        self.assertEqual(port.read(answer=True), STX + b"30B2A9" + ACK + ETX)
+        self.assertEqual(self.sim.call("values", id=dev_id)["values"]["30B2A"]["value"], 9)
+        self.assertEqual(port.ask(STX + b"7522A?" + ETX), battery)  # times defaults to 1
+
+        self.sim.call("fault", id=dev_id, fault={"kind": "late", "phase": "stx:7522A?"})
+        self.sim.call("fault", id=dev_id, fault={"kind": "silence", "phase": "stx:30B2A*"})
+        self.assertEqual(port.ask(STX + b"7522A?" + ETX, silent=True, quiet_ms=300), b"")
+        self.assertEqual(port.ask(STX + b"30B2A7" + ETX, want=len(battery)), battery)
+        self.assertEqual(self.sim.call("values", id=dev_id)["values"]["30B2A"]["value"], 7)
+
     def test_refusals_of_each_protocol(self):
         dev_id, port = self.serial("stx")
         self.sim.call("fault", id=dev_id, fault={"kind": "nak", "times": 0})
