@@ -605,10 +605,8 @@ void TestImagePreview::blockCutShort()
 {
     QFETCH(QString, cut);
     const int width = 64, height = 48; // 3 blocks
-    QByteArray frame = imagetest::pattern(width, height, 31);
-    if (cut == "stray")
-        for (int i = 0; i < frame.size(); ++i)
-            frame[i] = char((i * 7 + i / 13) % 9);
+    QByteArray frame =
+        cut == "stray" ? imagetest::darkPattern(width, height) : imagetest::pattern(width, height, 31);
     QJsonObject camera{{"width", width}, {"height", height}};
     // The picture the camera sends: with the pause, its pixel after the
     // silence (byte 600 of block 1, the 598th pixel) is 4.

@@ -523,10 +523,8 @@ void TestImageViewCamera::blockCutShort()
 {
     QFETCH(bool, pause);
     const int width = 64, height = 48; // 3 blocks
-    QByteArray frame = imagetest::pattern(width, height, 47);
-    if (!pause)
-        for (int i = 0; i < frame.size(); ++i)
-            frame[i] = char((i * 5 + i / 11) % 9);
+    const QByteArray frame =
+        pause ? imagetest::pattern(width, height, 47) : imagetest::darkPattern(width, height, 5);
     const QString framePath = m_dir.filePath(QString("cut%1.raw").arg(++m_count));
     QVERIFY(writeFile(framePath, frame));
     QJsonObject camera{{"frame", framePath}, {"width", width}, {"height", height}};
