@@ -711,6 +711,8 @@ void yvProductWidget_ProductScanDevice::_subDeviceAnswer(int protocolKind, int e
     // News queued before the port was closed or the device lost is stale.
     if (!m_engine || !m_engine->isOpen())
         return;
+    if (exchange == eRunMode_EnterProgram && m_resumeEntries > 0 && --m_resumeEntries == 0)
+        _subResumeEntered();
     switch (m_answers.record(exchange, answered)) {
     case devicepage::AnswerWatch::Change::Silent:
         YV_LOG(2, "the device does not answer: %d exchanges in a row went unanswered (kind %d)",
@@ -743,9 +745,11 @@ void yvProductWidget_ProductScanDevice::resumeHeartActive()
     // entry before the posting call has returned.
     const QVector<devicepage::PostedRequest> requests =
         devicepage::requestsFor(devicepage::Occasion::Resume, m_request.productType, m_request.compoistType);
-    const bool entering =
-        std::any_of(requests.begin(), requests.end(),
-                    [](const devicepage::PostedRequest &p) { return p.mode == eRunMode_EnterProgram; });
+    m_resumeEntries =
+        int(std::count_if(requests.begin(), requests.end(), [](const devicepage::PostedRequest &p) {
+            return p.mode == eRunMode_EnterProgram;
+        }));
+    const bool entering = m_resumeEntries > 0;
     if (entering) {
         m_batteryAfterEntry = true;
         connect(m_engine, &yvSVC_protocolParser::signal_EntryProgram, this,
@@ -757,6 +761,23 @@ void yvProductWidget_ProductScanDevice::resumeHeartActive()
         slot_heartActiveTimeout();
     if (m_heartTimer)
         m_heartTimer->start();
+}
+
+void yvProductWidget_ProductScanDevice::_subResumeEntered()
+{
+    // Every entry of the resume has had its exchange. One the device did
+    // not take leaves the engine waiting in programming mode, where it takes
+    // no battery query: the page lets it go idle and the heart-beat goes on,
+    // so that a device that does not answer is found silent and one that
+    // answers again is found answering. A read window that has begun
+    // meanwhile runs its own entry.
+    if (m_readWindow || m_engine->runMode() != eRunMode_EnterProgram)
+        return;
+    m_batteryAfterEntry = false;
+    RunModeRequest idle;
+    m_engine->setRunMode(eRunMode_Terminal, &idle);
+    if (m_heartTimer && m_heartTimer->isActive())
+        slot_heartActiveTimeout();
 }
 
 void yvProductWidget_ProductScanDevice::_subBatteryAfterEntry(bool entered)
@@ -788,6 +809,7 @@ void yvProductWidget_ProductScanDevice::slot_stattuButtonClick()
         }
         m_engine->closeDevice();
         m_answers.reset();
+        m_resumeEntries = 0;
         _subSetButtonStyle(m_powerButton, false);
         m_statusLabel->setText(_subOpenStatus());
         for (QPushButton *button : {m_upgradeButton, m_imageButton})
@@ -828,6 +850,7 @@ void yvProductWidget_ProductScanDevice::slot_upgradeButtonClick()
     if (devicepage::hasHeartBeat(m_request.productType)) {
         if (m_heartTimer)
             m_heartTimer->stop();
+        m_resumeEntries = 0;
         _subPost(devicepage::Occasion::UpgradeButton);
     }
     const int32_t type = m_request.portInfo.portType;
@@ -841,6 +864,7 @@ void yvProductWidget_ProductScanDevice::slot_imageButtonClick()
     if (m_request.productType == kProtocolStx) {
         if (m_heartTimer)
             m_heartTimer->stop();
+        m_resumeEntries = 0;
         _subPost(devicepage::Occasion::ImageButton);
         mode = imagewindow::fromDeviceValues(m_mainTree);
     }

@@ -199,11 +199,14 @@ private:
     QPointer<yvProductScanWidget_ReadWindow> m_readWindow;
     QTimer *m_heartTimer = nullptr;
     void _subBatteryAfterEntry(bool entered);
+    void _subResumeEntered();
     float m_dpi = 96.0f;
     float m_zoom = 1.0f;
     bool m_rereadPending = false;
     // A resume asks for the battery once programming mode is entered again.
     bool m_batteryAfterEntry = false;
+    // Entries of the last resume whose exchange has not been reported yet.
+    int m_resumeEntries = 0;
     bool m_remoteReadPending = false;
     // What the read in progress (the product's window, then the remote's)
     // did not read, and whether a window could not enter programming mode.

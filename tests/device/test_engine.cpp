@@ -747,6 +747,9 @@ void TestEngine::programming_data()
     QTest::addColumn<int>("signal"); // -1 none, 1 true
     QTest::addColumn<QByteArray>("sent");
     QTest::addColumn<int>("modeAfter");
+    // Whether the device answered an entry (news of the exchange); empty:
+    // no news (a leave, or nothing sent).
+    QTest::addColumn<QString>("news");
 
     const QJsonObject none;
     const QByteArray query = stx("72243?");
@@ -754,42 +757,43 @@ void TestEngine::programming_data()
     const int enter = eRunMode_EnterProgram, leave = eRunMode_LeaveProgram, idle = eRunMode_Terminal;
     for (const QString port : {"pty", "dev"}) {
         QTest::addRow("stx enter, first acknowledged %s", qPrintable(port))
-            << port << "stx" << none << enter << 2 << none << 1 << query << idle;
+            << port << "stx" << none << enter << 2 << none << 1 << query << idle << "k2 m10 answered";
         QTest::addRow("stx enter, first refused %s", qPrintable(port))
             << port << "stx" << none << enter << 2 << fault("nak", "stx:72243?") << 1 << query + toggle
-            << idle;
-        QTest::addRow("frame enter %s", qPrintable(port))
-            << port << "dongle" << none << enter << 4 << none << 1 << enterFrame() << idle;
+            << idle << "k2 m10 answered";
+        QTest::addRow("frame enter %s", qPrintable(port)) << port << "dongle" << none << enter << 4 << none
+                                                          << 1 << enterFrame() << idle << "k4 m10 answered";
         // Replies to 0x05 always count as acknowledged: leaving is tried
         // once, reports nothing, and the mode stays.
         QTest::addRow("frame leave %s", qPrintable(port))
-            << port << "dongle" << none << leave << 4 << none << -1 << leaveFrame() << leave;
+            << port << "dongle" << none << leave << 4 << none << -1 << leaveFrame() << leave << "";
     }
-    QTest::addRow("stx enter, both refused")
-        << "pty"
-        << "stx" << none << enter << 2 << fault("nak", "stx:*", 0) << -1 << query + toggle << enter;
-    QTest::addRow("stx enter, silent")
-        << "pty"
-        << "stx" << none << enter << 2 << fault("silence", "stx:*", 0) << -1 << query + toggle << enter;
+    QTest::addRow("stx enter, both refused") << "pty"
+                                             << "stx" << none << enter << 2 << fault("nak", "stx:*", 0) << -1
+                                             << query + toggle << enter << "k2 m10 answered";
+    QTest::addRow("stx enter, silent") << "pty"
+                                       << "stx" << none << enter << 2 << fault("silence", "stx:*", 0) << -1
+                                       << query + toggle << enter << "k2 m10 silent";
     QTest::addRow("stx leave, first refused")
         << "pty"
-        << "stx" << none << leave << 2 << fault("nak", "stx:72243?") << 1 << query << idle;
+        << "stx" << none << leave << 2 << fault("nak", "stx:72243?") << 1 << query << idle << "";
     QTest::addRow("stx leave, both acknowledged")
         << "pty"
-        << "stx" << none << leave << 2 << none << -1 << query + toggle << leave;
+        << "stx" << none << leave << 2 << none << -1 << query + toggle << leave << "";
     QTest::addRow("stx enter after a stray byte")
         << "pty"
         << "stx" << none << enter << 2 << QJsonObject{{"kind", "garbage"}, {"phase", "stx:72243?"}} << 1
-        << query << idle;
-    QTest::addRow("stx behind a dongle")
-        << "pty"
-        << "dongle" << QJsonObject{{"remote", "stx"}} << enter << 2 << none << 1 << query << idle;
+        << query << idle << "k2 m10 answered";
+    QTest::addRow("stx behind a dongle") << "pty"
+                                         << "dongle" << QJsonObject{{"remote", "stx"}} << enter << 2 << none
+                                         << 1 << query << idle << "k2 m10 answered";
     QTest::addRow("stx enter pos") << "pos"
                                    << "stx" << QJsonObject{{"checksum", "mixed"}} << enter << 2
-                                   << fault("nak", "stx:72243?") << 1 << query + toggle << idle;
+                                   << fault("nak", "stx:72243?") << 1 << query + toggle << idle
+                                   << "k2 m10 answered";
     QTest::addRow("other kinds send nothing")
         << "pty"
-        << "text" << none << enter << 1 << none << -1 << QByteArray() << enter;
+        << "text" << none << enter << 1 << none << -1 << QByteArray() << enter << "";
 }
 
 void TestEngine::programming()
@@ -803,6 +807,7 @@ void TestEngine::programming()
     QFETCH(int, signal);
     QFETCH(QByteArray, sent);
     QFETCH(int, modeAfter);
+    QFETCH(QString, news);
 
     // Where the device stays silent, the 3000 ms waits take 150 ms; where it
     // answers (a refusal too), the engine keeps real time (a busy machine's
@@ -830,6 +835,7 @@ void TestEngine::programming()
     QCOMPARE(rig.rec->count("program"), signal > 0 ? 1 : 0);
     QCOMPARE(m_sim.received(rig.id), sent);
     QCOMPARE(int(e.runMode()), modeAfter);
+    QCOMPARE(rig.rec->texts("answer"), news.isEmpty() ? QStringList() : QStringList{news});
     // A mode 11 that has nothing left to do does not hold up stopping (one
     // still waiting would hold it for its 3000 ms).
     QElapsedTimer t;

@@ -13,9 +13,13 @@
 // another code or a heart-beat answered after the page gave up on it is not
 // taken for a write's answer, so the page records, names and saves what the
 // unit took and refused; during a dongle's read a stale answer for another
-// item is not taken for the item asked for, nor stored in the other one.
+// item is not taken for the item asked for, nor stored in the other one. A
+// heart-beat answered a little late is still an answer, and a resume after
+// the image or firmware window that goes unanswered counts as unanswered.
+#include "../device/upgradetest.h"
 #include "devicepage_rig.h"
 #include "dialoganswerer.h"
+#include "navigation/yvwidget_main.h"
 #include "pages/devicepage_rules.h"
 #include "pagetest.h"
 #include "testsupport.h"
@@ -26,6 +30,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -41,6 +46,31 @@ const QString kNotResponding("NOT RESPONDING");
 // What the warning says when the device is found silent.
 const QString kWarning("[WARNING]:the device does not answer");
 
+// For a test that sets a tick clock of its own in place of the engine's
+// slow clock (m_slow) while it exists: the page's timers stay four times
+// longer (and the product's intervals come back afterwards, with the slow
+// clock). Made before the test's own clock, so that it goes after it.
+class OwnClock
+{
+public:
+    explicit OwnClock(std::unique_ptr<pagetest::SlowDevice> &slow) : m_slow(slow)
+    {
+        m_slow.reset();
+        m_pageTimers.reset(new pagetest::SlowDevice(4));
+    }
+    ~OwnClock()
+    {
+        m_pageTimers.reset();
+        m_slow.reset(new pagetest::SlowDevice(4));
+    }
+    OwnClock(const OwnClock &) = delete;
+    OwnClock &operator=(const OwnClock &) = delete;
+
+private:
+    std::unique_ptr<pagetest::SlowDevice> &m_slow;
+    std::unique_ptr<pagetest::SlowDevice> m_pageTimers;
+};
+
 } // namespace
 
 class TestDevicePageAnswers : public QObject
@@ -52,6 +82,8 @@ private slots:
     void heartBeatGoesUnanswered_data();
     void heartBeatGoesUnanswered();
     void remoteAloneSilentKeepsOnline();
+    void lateHeartBeatAnswersKeepOnline();
+    void resumeGoesUnanswered();
     void textScannerWritesGoUnanswered();
     void stxWriteAnswersOutOfTurn_data();
     void stxWriteAnswersOutOfTurn();
@@ -242,6 +274,126 @@ void TestDevicePageAnswers::remoteAloneSilentKeepsOnline()
     QVERIFY(beat(rig));
     QCOMPARE(page->statusLabel()->text(), kOnline);
     QVERIFY(m_sim.remove("set"));
+}
+
+// A scanner that answers every battery query, some a little after the
+// engine's 200 ms: 230, 230 and 170 ms, twice over. A late answer is an
+// answer: the header stays "ONLINE" and nothing is logged. The scanner's
+// time to answer and its bytes, which leave one at a time as from a UART,
+// go on the test's clock (the simulator's wire clock, real time four times
+// slower on it), so a busy machine changes nothing.
+void TestDevicePageAnswers::lateHeartBeatAnswersKeepOnline()
+{
+    // The wire clock stands in for the engine's slow clock.
+    const OwnClock own(m_slow);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    upgradetest::WireClock clock(dir.filePath("late.clock"), 4);
+    QVERIFY(clock.isValid());
+
+    const QString id = "late";
+    const QString path = m_sim.addSerial(
+        id, "stx", {{"wire_clock", clock.option(115200)}, {"trickle", QJsonObject{{"jitter_ms", 0}}}});
+    QVERIFY(!path.isEmpty());
+    Rig rig;
+    rig.open(pagetest::ptyRequest(path, "Heron H50", "HRN2", 2));
+    QVERIFY(rig.page());
+    QVERIFY(rig.waitIdle());
+    yvProductWidget_ProductScanDevice *page = rig.page();
+    page->heartBeatTimer()->stop();
+    QVERIFY(pagetest::waitFor([&] { return rig.engine()->runMode() == eRunMode_Terminal; }));
+    m_sim.clearLog(id);
+
+    LogCapture log;
+    const QString battery = "stx:7522A?";
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY(m_sim.fault(id, {{"kind", "delay"}, {"phase", battery}, {"delay_ms", 230}, {"times", 2}}));
+        QVERIFY(m_sim.fault(id, {{"kind", "delay"}, {"phase", battery}, {"delay_ms", 170}}));
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(beat(rig));
+            QCOMPARE(page->statusLabel()->text(), kOnline);
+        }
+    }
+    QVERIFY2(!log.contains(kWarning), qPrintable(log.lines().join('\n')));
+    // Each query reached the scanner, which answered every one.
+    QCOMPARE(m_sim.phases(id).count(battery), 6);
+    QCOMPARE(m_sim.request({{"cmd", "log"}, {"id", id}}).value("faults").toInt(), 0);
+    QVERIFY(m_sim.remove(id));
+}
+
+// The image window and then the firmware window, opened from an STX/ETX
+// scanner's page and closed while the scanner has stopped answering: the
+// page's resume (programming mode again, then the heart-beat) goes
+// unanswered. The missed entry counts as one unanswered exchange and the
+// heart-beat goes on (its period made short), so the header says "NOT
+// RESPONDING" after the usual count, and "ONLINE" once the scanner answers
+// again. The engine's clock runs four times slower than real time, as for
+// the other tests here, and is moved on by hand past the waits of the
+// silent scanner.
+void TestDevicePageAnswers::resumeGoesUnanswered()
+{
+    const OwnClock own(m_slow);
+    pagetiming::Intervals intervals = pagetiming::intervals();
+    intervals.heartBeatMs = 1500;
+    pagetiming::setIntervals(intervals);
+    enginetest::JumpClock clock(4);
+
+    // A Heron H50 on HID, found and listed by the device list, so that the
+    // page area opens both windows for it.
+    const QString id = "resume";
+    QJsonArray info;
+    for (const char *field :
+         {"\r\nSN:H5000001", "HW:V1.1", "BOOT:V1.0", "Firmware: V1.4.2\r\n", "Heron H50", "\r\nKLORMAV>"})
+        info.append(field);
+    Rig rig;
+    QSignalSpy added(rig.list(), &yvHomePageWidget_deviceList::signal_addDevicePort);
+    QVERIFY(!m_sim.addHid(id, "stx", "pos", {{"checksum", "mixed"}, {"info_fields", info}}).isEmpty());
+    QVERIFY(pagetest::waitFor([&] { return added.count() == 1; }));
+    const _sdevicePortInfo device = added[0][0].value<_sdevicePortInfo>();
+    QCOMPARE(device.productType, u32_t(2));
+    rig.list()->tileOf(device.id)->click();
+    rig.watch();
+    QVERIFY(rig.page() && rig.waitIdle(60000));
+    yvProductWidget_ProductScanDevice *page = rig.page();
+    QVERIFY(page->heartBeatTimer()->isActive());
+    QCOMPARE(page->statusLabel()->text(), kOnline);
+
+    for (const bool firmware : {false, true}) {
+        const QByteArray which = firmware ? "firmware window" : "image window";
+        // Opened: the page leaves programming mode and its heart-beat stops.
+        m_sim.clearLog(id);
+        QTest::mouseClick(firmware ? page->upgradeButton() : page->imageButton(), Qt::LeftButton);
+        QPointer<QWidget> window = firmware ? rig.main->firmwareWindow() : rig.main->imageWindow();
+        QVERIFY2(window, which);
+        QVERIFY(!page->heartBeatTimer()->isActive());
+        QVERIFY(pagetest::waitFor([&] { return m_sim.received(id).contains("RBBBBBB"); }));
+
+        // The scanner stops answering; the window closes.
+        LogCapture log;
+        QVERIFY(m_sim.fault(id, {{"kind", "silence"}, {"phase", "*"}, {"times", 0}}));
+        m_sim.clearLog(id);
+        QVERIFY(window->close());
+        QTRY_VERIFY(window.isNull());
+        QVERIFY(page->heartBeatTimer()->isActive());
+        // The entry's two commands wait 3 s each, the battery query half a
+        // second: passed by hand.
+        QVERIFY2(pagetest::waitFor([&] {
+                     clock.jump(50);
+                     return page->statusLabel()->text() == kNotResponding;
+                 }),
+                 which + ": " + page->statusLabel()->text().toUtf8());
+        QVERIFY2(log.contains(kWarning), which);
+        // The scanner heard the entry and then the heart-beat's battery
+        // queries.
+        const QByteArray heard = m_sim.received(id);
+        QVERIFY2(bytesInOrder(heard, {"72243?", "RBBBBBB", "7522A?"}), which + ": " + heard.toHex(' '));
+
+        // It answers again: the next heart-beat says so.
+        QVERIFY(clearFaults(id));
+        QVERIFY2(pagetest::waitFor([&] { return page->statusLabel()->text() == kOnline; }), which);
+        QTRY_COMPARE(rig.engine()->runMode(), uint32_t(eRunMode_Terminal));
+    }
+    QVERIFY(m_sim.remove(id));
 }
 
 // A text-command scanner has no heart-beat: its page goes by the commands

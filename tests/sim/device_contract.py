@@ -529,6 +529,7 @@ CAMERA_HID_STREAM_DELAY_MS = 100
 CAMERA_ANNOUNCE_DELAY_MS = 50
 CAMERA_REANNOUNCE_MS = 100
 
-# A damaged XMODEM block gets no answer from the host; the camera sends it
-# again after this time.
+# A damaged XMODEM block: the camera sends it again after this time unless
+# the host has answered meanwhile (a host may wait for the line to go silent
+# before its NAK, or not answer at all).
 CAMERA_XMODEM_RESEND_MS = 100

@@ -261,6 +261,14 @@ class Device:
                 delay = 0
                 self.next_send += silence / 1000.0
             self.late = []
+        if reply and not pieces and request.pause:
+            # The device's own silence inside its answer (behind any stray
+            # bytes a fault put in front of it).
+            offset, silence = request.pause
+            if reply.endswith(request.reply):
+                offset += len(reply) - len(request.reply)
+            if 0 < offset < len(reply):
+                pieces, pause = [reply[:offset], reply[offset:]], silence
         request.sent = reply or None
         if not reply:
             return

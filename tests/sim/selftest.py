@@ -779,6 +779,37 @@ class Camera(SimTestCase):
             self.answers(port, b"\x12", dc.STX_LEAVE_REPLY)
             self.assertFalse(mode())
 
+    def test_picture_pauses_inside_a_block(self):
+        """The camera falls silent inside block 1's first send, after its
+        first 600 bytes, and the pixel sent after the silence has the value
+        4 (the picture carries it in every send); a NAK brings the block
+        again whole, an ACK the next one, and EOT ends the transfer."""
+        import camera
+        frame = bytes(range(256)) * 8  # 2048 bytes, two blocks
+        picture = bytearray(frame)
+        picture[600 - 3] = 4
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "frame.raw")
+            with open(path, "wb") as f:
+                f.write(frame)
+            pause = {"block": 1, "at": 600, "ms": 400, "pixel": 4}
+            dev_id, port = self.serial("stx", camera={"frame": path, "width": 64, "height": 32,
+                                                      "xmodem": {"pause": pause}})
+            self.answers(port, b"\x13", dc.STX_PROMPT)
+            reply = port.ask(b"bmp\n", want=16)
+            self.assertTrue(reply.startswith(b"bmp\n\r\x02") and reply.endswith(ETX), reply)
+            block = camera.xmodem_block(1, picture[:1024])
+            port.write(b"C")
+            self.assertEqual(port.read(quiet_ms=150, want=600), block[:600])  # then the silence
+            rest = port.read(quiet_ms=150, limit_ms=5000, want=len(block) - 600)
+            self.assertEqual(rest, block[600:])
+            self.assertEqual(rest[0], 4)
+            self.answers(port, NAK, block)
+            self.answers(port, ACK, camera.xmodem_block(2, picture[1024:]))
+            self.answers(port, ACK, b"\x04")
+            self.answers(port, ACK, b"")
+            self.answers(port, b"\x12", dc.STX_LEAVE_REPLY)
+
     def test_text_mode_set_from_outside(self):
         """A scanner left in its text mode answers no STX/ETX command; put
         out of it (switched off and on), it answers the next one, whatever
