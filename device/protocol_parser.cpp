@@ -597,17 +597,31 @@ void yvSVC_protocolParser::dropHeld(uint32_t count)
     m_buffer[m_bufferLength] = 0;
 }
 
+void yvSVC_protocolParser::dropOtherAnswers(uint32_t count)
+{
+    if (count == 0)
+        return;
+    // A late answer to an earlier command (a heart-beat's, a write's that
+    // was given up) is no answer to this one.
+    YV_LOG_HEX(2, "answer of another command dropped:", m_buffer.data(), std::min(count, m_bufferLength));
+    dropHeld(count);
+}
+
 StxReply *yvSVC_protocolParser::takeStxAnswer(const QByteArray &command)
 {
     uint32_t skipped = 0;
     StxReply *reply = yvCmd_findStxAnswer(u8(command), int32_t(command.size()), m_buffer.data(),
                                           int32_t(m_bufferLength), &skipped);
-    if (skipped > 0) {
-        // A late answer to an earlier command (a heart-beat's, a write's
-        // that was given up) is no answer to this one.
-        YV_LOG_HEX(2, "answer of another command dropped:", m_buffer.data(), skipped);
-        dropHeld(skipped);
-    }
+    dropOtherAnswers(skipped);
+    return reply;
+}
+
+BinaryReply *yvSVC_protocolParser::takeBinaryAnswer(const QByteArray &command)
+{
+    uint32_t skipped = 0;
+    BinaryReply *reply = yvCmd_findBinaryAnswer(u8(command), int32_t(command.size()), m_buffer.data(),
+                                                int32_t(m_bufferLength), &skipped);
+    dropOtherAnswers(skipped);
     return reply;
 }
 
@@ -795,8 +809,7 @@ void yvSVC_protocolParser::_sub_RunMode_ReadORWriteConfig()
             case kProtocolBinary: {
                 yvCmd_freeBinaryReply(binary);
                 std::lock_guard<std::mutex> lock(m_bufferMutex);
-                binary = yvCmd_parseBinaryFrame(frameType(head.bytes), m_buffer.data(),
-                                                int32_t(m_bufferLength), &consumed);
+                binary = takeBinaryAnswer(head.bytes);
                 answered = binary != nullptr;
                 break;
             }
@@ -896,8 +909,7 @@ void yvSVC_protocolParser::_sub__eRunMode_SpecialSet()
                 yvCmd_freeBinaryReply(binary);
                 {
                     std::lock_guard<std::mutex> lock(m_bufferMutex);
-                    binary = yvCmd_parseBinaryFrame(frameType(head.bytes), m_buffer.data(),
-                                                    int32_t(m_bufferLength));
+                    binary = takeBinaryAnswer(head.bytes);
                 }
                 if (binary) {
                     emptyBuffer();
@@ -1109,8 +1121,10 @@ void yvSVC_protocolParser::_sub_RunMode_Battery()
                 bool answered = false;
                 if (writeAll(kFrameBatteryQuery)) {
                     int level = -1;
-                    answered = await(kBatteryWaitMs, kBatteryLateWaitMs, [&](const uint8_t *b, int32_t n) {
-                        BinaryReply *r = yvCmd_parseBinaryFrame(kFrameReadParameter, b, n);
+                    answered = await(kBatteryWaitMs, kBatteryLateWaitMs, [&](const uint8_t *, int32_t) {
+                        // Only the query's own answer carries the level; a
+                        // read's answer come late does not.
+                        BinaryReply *r = takeBinaryAnswer(kFrameBatteryQuery);
                         // The level is the value's first four bytes, whatever
                         // form the device answered in (a decimal's u32, hex
                         // pairs or string bytes).

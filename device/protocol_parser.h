@@ -262,6 +262,13 @@ private:
     // or null; whole frames before it that answer another command are
     // dropped from the buffer and logged.
     StxReply *takeStxAnswer(const QByteArray &command);
+    // The same for a 0x7E request: frames before its answer that answer
+    // another request (of another type, or naming another parameter) are
+    // dropped and logged.
+    BinaryReply *takeBinaryAnswer(const QByteArray &command);
+    // Drops (buffer held locked) and logs the count leading bytes that
+    // answer another command.
+    void dropOtherAnswers(uint32_t count);
     void emptyBuffer();
     void collectAtOnce();
     void pauseMs(uint32_t ms);

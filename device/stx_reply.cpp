@@ -390,6 +390,41 @@ void yvCmd_freeBinaryReply(BinaryReply *reply)
     delete reply;
 }
 
+BinaryReply *yvCmd_findBinaryAnswer(const uint8_t *command, int32_t commandLength, const uint8_t *bytes,
+                                    int32_t length, uint32_t *skipped)
+{
+    if (skipped)
+        *skipped = 0;
+    if (!command || commandLength < 2 || !bytes || length <= 0)
+        return nullptr;
+    const uint8_t expectedType = command[1];
+    // A read or write names its parameter in its first four payload bytes;
+    // its answer names the same one in payload bytes 1 to 4.
+    const bool named = (expectedType == kFrameReadParameter || expectedType == kFrameWriteParameter) &&
+                       commandLength >= kFrameOverhead + 4;
+    int32_t from = 0;
+    while (length - from >= kFrameOverhead && bytes[from] == kFrameStart) {
+        const int32_t n = int32_t(bytes[from + 2] | bytes[from + 3] << 8) + kFrameOverhead;
+        // Not whole yet, or no frame (noise, a broken CRC): the caller's own
+        // rules deal with it.
+        if (n > length - from || !yvCmd_isBinaryFrame(bytes + from, n))
+            break;
+        if (BinaryReply *r = yvCmd_parseBinaryFrame(expectedType, bytes + from, n)) {
+            // A frame that names another parameter answers another request.
+            // A refusal that names none (the status byte alone) is how the
+            // device refuses: it is taken as this request's.
+            const bool namesOne = n - kFrameOverhead >= 5;
+            if (!named || !namesOne || std::memcmp(bytes + from + 5, command + 4, 4) == 0)
+                return r;
+            yvCmd_freeBinaryReply(r);
+        }
+        from += n;
+        if (skipped)
+            *skipped = uint32_t(from);
+    }
+    return nullptr;
+}
+
 QByteArray yvCmd_buildBinaryFrame(uint8_t type, const uint8_t *payload, uint32_t length)
 {
     if (length > 0xFFFF || (!payload && length != 0))

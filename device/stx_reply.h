@@ -109,6 +109,16 @@ bool yvCmd_findBinaryFrame(const uint8_t *bytes, int32_t length, int32_t *offset
 BinaryReply *yvCmd_parseBinaryFrame(uint8_t expectedType, const uint8_t *frame, int32_t length,
                                     uint32_t *consumed = nullptr);
 void yvCmd_freeBinaryReply(BinaryReply *reply);
+// Looks for the answer to the binary request command in the bytes received
+// since it was sent: whole frames at their front that answer another
+// request (of another type, or a read or write that names another
+// parameter: a heart-beat answered late, an earlier write's
+// acknowledgement or refusal) are passed over. The answer (as
+// yvCmd_parseBinaryFrame gives it for the request's type), or null while
+// none is there; *skipped is the number of leading bytes such frames take,
+// which the caller drops (also when the answer was found behind them).
+BinaryReply *yvCmd_findBinaryAnswer(const uint8_t *command, int32_t commandLength, const uint8_t *bytes,
+                                    int32_t length, uint32_t *skipped);
 
 // Builds a binary frame; empty when the payload is longer than 65,535 bytes
 // or missing while length is not 0.

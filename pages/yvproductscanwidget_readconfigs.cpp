@@ -464,9 +464,14 @@ void yvProductScanWidget_ReadWLConfigsWidget::_subCreateCmd()
             break;
         }
     }
-    postRead(kProtocolBinary,
-             m_requested ? readplan::frameQuery(m_requested->cmd.toLatin1()) : readplan::frameNothingLeft(),
-             kItemReplyMs);
+    // Nothing readable is left: the read is done without a frame that asks
+    // for nothing.
+    if (!m_requested) {
+        logCounts();
+        finish();
+        return;
+    }
+    postRead(kProtocolBinary, readplan::frameQuery(m_requested->cmd.toLatin1()), kItemReplyMs);
 }
 
 QVector<const _sDeviceConfigItemInfo *> yvProductScanWidget_ReadWLConfigsWidget::_subRequestedItems() const

@@ -96,6 +96,8 @@ private slots:
     void specialSet();
     void stxAcknowledgements_data();
     void stxAcknowledgements();
+    void frameAnswers_data();
+    void frameAnswers();
 
     void programming_data();
     void programming();
@@ -123,6 +125,11 @@ private:
     using Rig = EngineRig;
     // A simulated device on port "pty", "dev" or "pos" with an open engine.
     Rig open(const QString &port, const QString &persona, const QJsonObject &options = {});
+
+    // One row of a table of answers that follow frames answering other
+    // commands (stxAcknowledgements_data, frameAnswers_data) on a device of
+    // that protocol kind.
+    void answeredAfterOthers(int kind);
 
     testsupport::ScannerSim m_sim;
     int m_count = 0;
@@ -616,6 +623,11 @@ void TestEngine::stxAcknowledgements_data()
 
 void TestEngine::stxAcknowledgements()
 {
+    answeredAfterOthers(kProtocolStx);
+}
+
+void TestEngine::answeredAfterOthers(int kind)
+{
     QFETCH(int, mode);
     QFETCH(QByteArray, command);
     QFETCH(QString, phase);
@@ -626,7 +638,7 @@ void TestEngine::stxAcknowledgements()
     QFETCH(QString, record);
     QFETCH(bool, fast);
 
-    Rig rig = open("pty", "stx");
+    Rig rig = open("pty", kind == kProtocolBinary ? "dongle" : "stx");
     QVERIFY(rig.engine);
     auto &e = *rig.engine;
     QJsonObject fault{{"kind", "reply"}, {"phase", phase}, {"data", QString(reply.toHex())}};
@@ -636,6 +648,7 @@ void TestEngine::stxAcknowledgements()
         fault.insert("garbage_pause_ms", 200);
     }
     m_sim.fault(rig.id, fault);
+    testsupport::LogCapture log;
     // The engine's clock runs ten times slower: an answer taken ends the
     // wait seconds before the 400 ms time-out (4 s real), however slow the
     // machine, and a time-out still shows as one.
@@ -643,18 +656,84 @@ void TestEngine::stxAcknowledgements()
     SlowClock clock(kSlowDown);
     rig.rec->restart();
     if (command.isEmpty())
-        postMode(e, uint32_t(mode), kProtocolStx);
+        postMode(e, uint32_t(mode), kind);
     else
-        post(e, uint32_t(mode), kProtocolStx, command, 400);
+        post(e, uint32_t(mode), kind, command, 400);
     QVERIFY(rig.rec->wait(signal, 1, 60000));
     if (signal != "result")
         QCOMPARE(rig.rec->at(signal).value.toBool(), ok);
     const qint64 ms = rig.rec->at(signal).ms;
     QVERIFY2(fast ? ms < 390 * kSlowDown : ms >= 390 * kSlowDown, qPrintable(QString::number(ms)));
     if (!record.isEmpty())
-        QCOMPARE(keptRecord(e, kProtocolStx), record);
+        QCOMPARE(keptRecord(e, kind), record);
     if (command.isEmpty())
         QCOMPARE(m_sim.received(rig.id), stx("72243?"));
+    else
+        QCOMPARE(m_sim.received(rig.id), command);
+    // What was passed over is in the log.
+    if (!before.isEmpty())
+        QVERIFY2(log.contains("answer of another command dropped:"), qPrintable(log.lines().join('\n')));
+}
+
+void TestEngine::frameAnswers_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QString>("phase");
+    QTest::addColumn<QByteArray>("before"); // frames sent first, on their own
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("signal");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("record"); // the kept 0x7E reply
+    QTest::addColumn<bool>("fast");      // answered long before the mode's time-out
+
+    // A read or write of a dongle is answered by a frame of its type that
+    // names its parameter, or by the device's refusal (the status byte
+    // alone). Frames that answer another request (a heart-beat answered
+    // late, an earlier write's acknowledgement or refusal), arriving on
+    // their own before it, are dropped and the answer after them is taken;
+    // only such frames leave the request unanswered. An answer below: its
+    // frame type, the status byte and the rest of the payload.
+    auto answer = [](uint8_t type, char status, const QByteArray &rest) {
+        return frame(type, QByteArray(1, status) + rest);
+    };
+    const QByteArray write = writeFrame("APOT", "45");
+    const QByteArray taken = answer(0x82, 0, "APOT");
+    const QByteArray refused = answer(0x82, 1, QByteArray());
+    const QByteArray otherTaken = answer(0x82, 0, "RFCH");
+    const QByteArray otherRefused = answer(0x82, 1, "RFCH");
+    const QByteArray lateBeat = answer(0x81, 0, "BALE87");
+    const QByteArray none;
+    const int w = int(eRunMode_WriteConfig);
+    const QString result("result");
+    QTest::newRow("write answered after another write's acknowledgement")
+        << w << write << "bin:02:APOT" << otherTaken << taken << result << true << "APOT:1:0" << true;
+    QTest::newRow("write refused after another write's acknowledgement")
+        << w << write << "bin:02:APOT" << otherTaken << refused << result << true << ":0:0" << true;
+    QTest::newRow("write answered after another write's refusal")
+        << w << write << "bin:02:APOT" << otherRefused << taken << result << true << "APOT:1:0" << true;
+    QTest::newRow("write answered after a late heart-beat answer")
+        << w << write << "bin:02:APOT" << lateBeat << taken << result << true << "APOT:1:0" << true;
+    QTest::newRow("write answered only with another write's acknowledgement")
+        << w << write << "bin:02:APOT" << none << otherTaken << result << true << "null" << false;
+    QTest::newRow("write answered only with another write's refusal")
+        << w << write << "bin:02:APOT" << none << otherRefused << result << true << "null" << false;
+    const int r = int(eRunMode_ReadConfig);
+    const QByteArray otherValue = answer(0x81, 0, "APOT30");
+    QTest::newRow("read answered after another parameter's value")
+        << r << readFrame("RFCH") << "bin:01:RFCH" << otherValue << answer(0x81, 0, "RFCH2") << result << true
+        << "RFCH:1:2" << true;
+    QTest::newRow("read answered only with another parameter's value")
+        << r << readFrame("RFCH") << "bin:01:RFCH" << none << otherValue << result << true << "null" << false;
+    // A special set taken is not told by another one's acknowledgement.
+    QTest::newRow("special set answered after another special set's acknowledgement")
+        << int(eRunMode_SpecialSet) << frame(0x02, "FTDF") << "bin:02:FTDF" << answer(0x82, 0, "USSF")
+        << answer(0x82, 0, "FTDF") << "special" << true << "FTDF:1:0" << true;
+}
+
+void TestEngine::frameAnswers()
+{
+    answeredAfterOthers(kProtocolBinary);
 }
 
 void TestEngine::programming_data()
@@ -854,6 +933,23 @@ void TestEngine::battery_data()
                        {"phase", "bin:01:BALE"},
                        {"frame", QJsonObject{{"type", 0x81}, {"payload", QString(QByteArray("\0BALE=W", 7).toHex())}}}}
         << int('W') << enterFrame() + batteryFrame() << "k4 m12 answered";
+    // Another parameter's value (a read's answer come late) is no level,
+    // on its own or ahead of the query's answer.
+    const QString lateRead = QString(frame(0x81, QByteArray(1, 0) + "RFCH2").toHex());
+    QTest::addRow("frame, level after another parameter's value")
+        << "pty"
+        << "dongle" << none << 4
+        << QJsonObject{{"kind", "reply"},
+                       {"phase", "bin:01:BALE"},
+                       {"garbage", lateRead},
+                       {"frame", QJsonObject{{"type", 0x81},
+                                             {"payload", QString((QByteArray(1, 0) + "BALE64").toHex())}}}}
+        << 64 << enterFrame() + batteryFrame() << "k4 m12 answered";
+    QTest::addRow("frame, query answered with another parameter's value")
+        << "pty"
+        << "dongle" << none << 4
+        << QJsonObject{{"kind", "reply"}, {"phase", "bin:01:BALE"}, {"data", lateRead}} << -1
+        << enterFrame() + batteryFrame() << "k4 m12 answered";
     QTest::addRow("frame, query refused")
         << "pty"
         << "dongle" << none << 4 << fault("nak", "bin:01:BALE") << -1 << enterFrame() + batteryFrame()

@@ -92,6 +92,8 @@ class TestStxReply : public QObject
 private slots:
     void fixedFrames();
     void binaryReplies();
+    void binaryAnswerBehindOtherFrames_data();
+    void binaryAnswerBehindOtherFrames();
     void corruptedFramesRejected();
     void stxReplies_data();
     void stxReplies();
@@ -185,6 +187,98 @@ void TestStxReply::binaryReplies()
         QVERIFY2(got == c.result, qPrintable(QStringLiteral("%1: %2").arg(c.name, got)));
         QVERIFY2(consumed == (c.consumesFrame ? exact.size() : 0u), c.name);
     }
+}
+
+void TestStxReply::binaryAnswerBehindOtherFrames_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("received"); // bytes since the request was sent
+    QTest::addColumn<QString>("result");      // as summary() gives it
+    QTest::addColumn<int>("skipped");         // leading bytes that answer another request
+
+    const QMap<QString, QString> specs = {
+        {"write APOT", "02:" + hexOf("APOT45")},
+        {"read RFCH", "01:" + hexOf("RFCH?")},
+        {"restore factory", "02:" + hexOf("FTDF")},
+        {"enter", "04:"},
+        {"APOT taken", "82:00" + hexOf("APOT")},
+        {"APOT refused", "82:01" + hexOf("APOT")},
+        {"RFCH taken", "82:00" + hexOf("RFCH")},
+        {"RFCH refused", "82:01" + hexOf("RFCH")},
+        {"refused", "82:01"},
+        {"battery", "81:00" + hexOf("BALE87")},
+        {"entered", "84:"},
+        {"RFCH value", "81:00" + hexOf("RFCH2")},
+        {"APOT value", "81:00" + hexOf("APOT30")},
+        {"FTDF taken", "82:00" + hexOf("FTDF")},
+        {"USSF taken", "82:00" + hexOf("USSF")},
+    };
+    const QList<QByteArray> built = pythonFrames(specs.values());
+    QCOMPARE(built.size(), specs.size());
+    QHash<QString, QByteArray> f;
+    for (int i = 0; i < built.size(); ++i)
+        f.insert(specs.keys().at(i), built.at(i));
+    QByteArray brokenCrc = f["RFCH taken"];
+    brokenCrc[brokenCrc.size() - 2] = char(brokenCrc.at(brokenCrc.size() - 2) ^ 0x01);
+
+    const QByteArray write = f["write APOT"];
+    const QString taken = "1:1:0:APOT:0:";
+    QTest::newRow("write acknowledged") << write << f["APOT taken"] << taken << 0;
+    QTest::newRow("write refused, status only") << write << f["refused"] << "0:1:0::0:" << 0;
+    QTest::newRow("write refused naming its code") << write << f["APOT refused"] << "0:1:0:APOT:0:" << 0;
+    QTest::newRow("a late heart-beat answer, then the write's")
+        << write << f["battery"] + f["APOT taken"] << taken << f["battery"].size();
+    QTest::newRow("a programming answer, then the write's")
+        << write << f["entered"] + f["APOT taken"] << taken << f["entered"].size();
+    QTest::newRow("another write's acknowledgement, then a refusal")
+        << write << f["RFCH taken"] + f["refused"] << "0:1:0::0:" << f["RFCH taken"].size();
+    QTest::newRow("another write's refusal, then the acknowledgement")
+        << write << f["RFCH refused"] + f["APOT taken"] << taken << f["RFCH refused"].size();
+    QTest::newRow("three frames of others, then the answer")
+        << write << f["battery"] + f["RFCH refused"] + f["entered"] + f["APOT taken"] << taken
+        << f["battery"].size() + f["RFCH refused"].size() + f["entered"].size();
+    QTest::newRow("only another write's acknowledgement")
+        << write << f["RFCH taken"] << "null" << f["RFCH taken"].size();
+    QTest::newRow("only another write's refusal")
+        << write << f["RFCH refused"] << "null" << f["RFCH refused"].size();
+    QTest::newRow("a late heart-beat answer, the write's not yet whole")
+        << write << f["battery"] + f["APOT taken"].left(5) << "null" << f["battery"].size();
+    QTest::newRow("the answer, then more bytes") << write << f["APOT taken"] + "\x7e" << taken << 0;
+    // What is no whole frame is left to the caller's own rules.
+    QTest::newRow("noise before the answer") << write << "xy" + f["APOT taken"] << "null" << 0;
+    QTest::newRow("a broken frame before the answer") << write << brokenCrc + f["APOT taken"] << "null" << 0;
+
+    const QByteArray read = f["read RFCH"];
+    QTest::newRow("read after another parameter's value")
+        << read << f["APOT value"] + f["RFCH value"] << "1:3:1:RFCH:0:2" << f["APOT value"].size();
+    QTest::newRow("read after a write's acknowledgement")
+        << read << f["APOT taken"] + f["RFCH value"] << "1:3:1:RFCH:0:2" << f["APOT taken"].size();
+    QTest::newRow("read answered only with another parameter's value")
+        << read << f["APOT value"] << "null" << f["APOT value"].size();
+    QTest::newRow("special set after another special set's acknowledgement")
+        << f["restore factory"] << f["USSF taken"] + f["FTDF taken"]
+        << "1:1:0:FTDF:0:" << f["USSF taken"].size();
+    // Programming requests take any whole frame, as they always did.
+    QTest::newRow("programming entry, any frame") << f["enter"] << f["battery"] << "1:0:0::0:" << 0;
+    QTest::newRow("nothing") << write << QByteArray() << "null" << 0;
+}
+
+void TestStxReply::binaryAnswerBehindOtherFrames()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, received);
+    QFETCH(QString, result);
+    QFETCH(int, skipped);
+    // Exactly sized copies: nothing past either length may be read.
+    const std::vector<uint8_t> c(request.begin(), request.end());
+    const std::vector<uint8_t> b(received.begin(), received.end());
+    uint32_t passed = 77;
+    BinaryReply *r = yvCmd_findBinaryAnswer(c.data(), int32_t(c.size()), b.empty() ? nullptr : b.data(),
+                                            int32_t(b.size()), &passed);
+    const QString got = summary(r);
+    yvCmd_freeBinaryReply(r);
+    QCOMPARE(got, result);
+    QCOMPARE(int(passed), skipped);
 }
 
 void TestStxReply::corruptedFramesRejected()

@@ -9,9 +9,11 @@
 // stopped), so that each one's answer is known before the next.
 //
 // An answer that comes out of turn answers nothing else: during an STX/ETX
-// write, a stale acknowledgement of another code or a heart-beat answered
-// after the page gave up on it is not taken for a write's answer, so the
-// page records, names and saves what the unit took and refused. A
+// or a dongle's write, a stale acknowledgement (or a dongle's refusal) of
+// another code or a heart-beat answered after the page gave up on it is not
+// taken for a write's answer, so the page records, names and saves what the
+// unit took and refused; during a dongle's read a stale answer for another
+// item is not taken for the item asked for, nor stored in the other one. A
 // heart-beat answered a little late is still an answer, and a resume after
 // the image or firmware window that goes unanswered counts as unanswered.
 #include "../device/upgradetest.h"
@@ -85,8 +87,24 @@ private slots:
     void textScannerWritesGoUnanswered();
     void stxWriteAnswersOutOfTurn_data();
     void stxWriteAnswersOutOfTurn();
+    void frameWriteAnswersOutOfTurn_data();
+    void frameWriteAnswersOutOfTurn();
+    void frameReadAnswerOutOfTurn();
 
 private:
+    // A write of three items whose first answer comes out of turn.
+    struct OutOfTurnWrite
+    {
+        QString id;
+        bool dongle = false; // a dongle on HID POS, else a Heron on a pty
+        QStringList codes;   // a choice and two numbers, in write order
+        QList<int> kept;     // what the unit keeps before
+        QList<int> written;  // what the user writes
+        QStringList phases;  // each write's request, as the simulator names it
+        QString beatPhase;   // the heart-beat's query
+        QString firstShown;  // the first value written, as the tables show it
+    };
+    void writeAnswersOutOfTurn(const OutOfTurnWrite &w, const QString &how, const QByteArray &staleFrame);
     // One heart-beat as the timer runs it: true once the engine has served
     // its battery queries (it is back in mode 1) and the page has taken
     // what the engine said of them; false when not within a minute.
@@ -420,73 +438,72 @@ void TestDevicePageAnswers::textScannerWritesGoUnanswered()
     QVERIFY(m_sim.remove("text"));
 }
 
-void TestDevicePageAnswers::stxWriteAnswersOutOfTurn_data()
+void TestDevicePageAnswers::writeAnswersOutOfTurn(const OutOfTurnWrite &w, const QString &how,
+                                                  const QByteArray &staleFrame)
 {
-    QTest::addColumn<QString>("how");
-    QTest::newRow("a stale acknowledgement of another code") << "stale";
-    QTest::newRow("a heart-beat answered late") << "heart-beat";
-}
-
-void TestDevicePageAnswers::stxWriteAnswersOutOfTurn()
-{
-    // A Heron keeps Scan Mode Manual, Read Timeout 5 and Same Code
-    // Interval 1000. The user writes Continuous, 30 and 3000; the unit
-    // refuses Read Timeout 30. Before the unit's answer to the first write
-    // comes a frame of another code: "7522A85" ACK, stale or the late answer
-    // of a heart-beat the page gave up on. It answers no write: the unit took
-    // Continuous and refused 30, and the write stopped there. The box blames
-    // Read Timeout, and the rows, both tables and Save hold what the unit
-    // holds, not a value it refused or never got.
-    QFETCH(QString, how);
-    const QString id = "order-" + how;
-    const QByteArray staleFrame = QByteArray("\x02"
-                                             "7522A85\x06\x03");
-    const QString path =
-        m_sim.addSerial(id, "stx", {{"values", QJsonObject{{"30A2A", 0}, {"30B2A", 5}, {"30C2A", 1000}}}});
-    QVERIFY(!path.isEmpty());
+    // The unit keeps three values: a choice and two numbers. The user writes
+    // three others; the unit refuses the second. Before its answer to the
+    // first write comes a frame that answers another request, stale ("how"
+    // names which) or the late answer of a heart-beat the page gave up on.
+    // It answers no write: the unit took the first value and refused the
+    // second, and the write stopped there. The box blames the second item,
+    // and the rows, both tables and Save hold what the unit holds, not a
+    // value it refused or never got.
+    const QString id = w.id + "-" + how.section(' ', -1);
+    QJsonObject kept;
+    for (int i = 0; i < 3; ++i)
+        kept.insert(w.codes[i], w.kept[i]);
     Rig rig;
-    rig.open(pagetest::ptyRequest(path, "Heron H50", "HRN2", 2));
-    QVERIFY(rig.waitIdle());
+    if (w.dongle) {
+        // A vendor the device list does not watch: only the page talks to it.
+        const QString path = m_sim.addHid(id, "dongle", "pos", {{"vid", 0x1A2B}, {"values", kept}});
+        QVERIFY(!path.isEmpty());
+        rig.open(pagetest::dongleRequest(path));
+    } else {
+        const QString path = m_sim.addSerial(id, "stx", {{"values", kept}});
+        QVERIFY(!path.isEmpty());
+        rig.open(pagetest::ptyRequest(path, "Heron H50", "HRN2", 2));
+    }
+    QVERIFY(rig.waitIdle(60000));
     yvProductWidget_ProductScanDevice *page = rig.page();
     page->heartBeatTimer()->stop();
     QVERIFY(pagetest::waitFor([&] { return rig.engine()->runMode() == eRunMode_Terminal; }));
     const ConfigItemTree &tree = page->mainTree();
-    _sDeviceConfigItemInfo *scanMode = pagetest::itemOf(tree, "30A2A");
-    _sDeviceConfigItemInfo *readTimeout = pagetest::itemOf(tree, "30B2A");
-    _sDeviceConfigItemInfo *interval = pagetest::itemOf(tree, "30C2A");
-    QVERIFY(scanMode && readTimeout && interval);
-    QCOMPARE(readTimeout->deviceValue.number, 5u);
-    ConfigItemValue v = scanMode->deviceValue;
-    v.selected = 1;
-    pagetest::setNewValue(scanMode, v);
-    v = readTimeout->deviceValue;
-    v.number = 30;
-    pagetest::setNewValue(readTimeout, v);
-    v = interval->deviceValue;
-    v.number = 3000;
-    pagetest::setNewValue(interval, v);
+    QVector<_sDeviceConfigItemInfo *> items;
+    for (int i = 0; i < 3; ++i) {
+        _sDeviceConfigItemInfo *item = pagetest::itemOf(tree, w.codes[i]);
+        QVERIFY(item);
+        ConfigItemValue v = item->deviceValue;
+        if (item->kind == SELT)
+            v.selected = w.written[i];
+        else
+            v.number = uint32_t(w.written[i]);
+        pagetest::setNewValue(item, v);
+        items << item;
+    }
+    QCOMPARE(items[1]->deviceValue.number, uint32_t(w.kept[1]));
     emit page->editorPane()->signal_updateValue(true, QString());
 
     // The unit thinks a while before it refuses: its refusal comes on its
     // own, not with an answer it sent before.
-    QVERIFY(m_sim.fault(id, {{"kind", "nak"}, {"phase", "stx:30B2A30"}, {"delay_ms", 300}}));
-    // The answer to the first write follows the other frame after a
-    // silence of the line, long enough for a page that took that frame for
-    // the answer to have sent the next write.
+    QVERIFY(m_sim.fault(id, {{"kind", "nak"}, {"phase", w.phases[1]}, {"delay_ms", 300}}));
     // How often the unit has sent that frame so far.
     const auto sentStale = [&] {
         return m_sim.request({{"cmd", "log"}, {"id", id}}).value("tx").toString().count(QString(staleFrame.toHex()));
     };
     const int staleBefore = sentStale();
-    if (how == "stale") {
-        QVERIFY(m_sim.fault(id, {{"kind", "garbage"},
-                                 {"phase", "stx:30A2A1"},
-                                 {"garbage", QString(staleFrame.toHex())},
-                                 {"garbage_pause_ms", 200}}));
-    } else {
-        QVERIFY(m_sim.fault(id, {{"kind", "late"}, {"phase", "stx:7522A?"}, {"pause_ms", 200}}));
+    if (how == "heart-beat") {
+        QVERIFY(m_sim.fault(id, {{"kind", "late"}, {"phase", w.beatPhase}, {"pause_ms", 200}}));
         QVERIFY(beat(rig));
         QCOMPARE(sentStale(), staleBefore); // kept until the next request
+    } else {
+        // The answer to the first write follows the other frame after a
+        // silence of the line, long enough for a page that took that frame
+        // for the answer to have sent the next write.
+        QVERIFY(m_sim.fault(id, {{"kind", "garbage"},
+                                 {"phase", w.phases[0]},
+                                 {"garbage", QString(staleFrame.toHex())},
+                                 {"garbage_pause_ms", 200}}));
     }
     LogCapture log;
     DialogAnswerer answerer;
@@ -497,31 +514,33 @@ void TestDevicePageAnswers::stxWriteAnswersOutOfTurn()
 
     // What the unit took, refused and never got.
     const QJsonObject store = pagetest::deviceStore(m_sim, id);
-    QCOMPARE(store.value("30A2A").toObject().value("value").toInt(-1), 1);
-    QCOMPARE(store.value("30B2A").toObject().value("value").toInt(-1), 5);
-    QCOMPARE(store.value("30C2A").toObject().value("value").toInt(-1), 1000);
+    const int held[] = {w.written[0], w.kept[1], w.kept[2]};
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(store.value(w.codes[i]).toObject().value("value").toInt(-1), held[i]);
     const QStringList phases = m_sim.phases(id);
-    QVERIFY(phases.contains("stx:30A2A1") && phases.contains("stx:30B2A30"));
-    QVERIFY2(!phases.contains("stx:30C2A3000"), qPrintable(phases.join(' ')));
+    QVERIFY(phases.contains(w.phases[0]) && phases.contains(w.phases[1]));
+    QVERIFY2(!phases.contains(w.phases[2]), qPrintable(phases.join(' ')));
     QCOMPARE(sentStale(), staleBefore + 1);
     QVERIFY2(log.contains("answer of another command dropped"), qPrintable(log.lines().join('\n')));
 
     // The box blames the parameter the unit refused.
     const QStringList box = answerer.last().text.split('\n');
     QVERIFY2(box.size() >= 2 && box[0] == "The device refused this parameter and the write stopped:" &&
-                 box[1] == "Read Timeout (s)",
+                 box[1] == items[1]->name,
              qPrintable(answerer.last().text));
 
     // The page holds as the device's only what the unit holds.
     const QStringList diff = pagetest::differencesFromStore(tree, store, false);
     QVERIFY2(diff.isEmpty(), qPrintable(diff.join('\n')));
-    QCOMPARE(scanMode->changed, uint8_t(0));
-    QCOMPARE(readTimeout->changed, uint8_t(1));
-    QCOMPARE(interval->changed, uint8_t(1));
-    QTRY_COMPARE(pagetest::tableRows(pane->modifiedTable()),
-                 (QMap<QString, QStringList>{{"30B2A", {"30", "5"}}, {"30C2A", {"3000", "1000"}}}));
-    QCOMPARE(pagetest::tableRows(pane->notDefaultTable()).value("30A2A"),
-             QStringList({"Continuous", "Continuous"}));
+    QCOMPARE(items[0]->changed, uint8_t(0));
+    QCOMPARE(items[1]->changed, uint8_t(1));
+    QCOMPARE(items[2]->changed, uint8_t(1));
+    QMap<QString, QStringList> modified;
+    for (int i = 1; i < 3; ++i)
+        modified.insert(w.codes[i], {QString::number(w.written[i]), QString::number(w.kept[i])});
+    QTRY_COMPARE(pagetest::tableRows(pane->modifiedTable()), modified);
+    QCOMPARE(pagetest::tableRows(pane->notDefaultTable()).value(w.codes[0]),
+             QStringList({w.firstShown, w.firstShown}));
 
     const QString saved = m_folder->home() + QString("/%1_config.json").arg(id);
     answerer.answerFile(saved);
@@ -530,9 +549,118 @@ void TestDevicePageAnswers::stxWriteAnswersOutOfTurn()
     QTRY_VERIFY(answerer.count() >= 2);
     const QJsonObject file = pagetest::savedValues(saved);
     QVERIFY2(!file.contains("error"), qPrintable(file.value("error").toString()));
-    QCOMPARE(file.value("30A2A").toInt(-1), 1);
-    QCOMPARE(file.value("30B2A").toInt(-1), 5);
-    QCOMPARE(file.value("30C2A").toInt(-1), 1000);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(file.value(w.codes[i]).toInt(-1), held[i]);
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageAnswers::stxWriteAnswersOutOfTurn_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a stale acknowledgement of another code") << "stale";
+    QTest::newRow("a heart-beat answered late") << "heart-beat";
+}
+
+void TestDevicePageAnswers::stxWriteAnswersOutOfTurn()
+{
+    // A Heron keeps Scan Mode Manual, Read Timeout 5 and Same Code Interval
+    // 1000; the user writes Continuous, 30 and 3000. The frame out of turn
+    // is "7522A85" ACK: stale, or a heart-beat's answer.
+    QFETCH(QString, how);
+    OutOfTurnWrite w;
+    w.id = "order";
+    w.dongle = false;
+    w.codes = QStringList{"30A2A", "30B2A", "30C2A"};
+    w.kept = {0, 5, 1000};
+    w.written = {1, 30, 3000};
+    w.phases = QStringList{"stx:30A2A1", "stx:30B2A30", "stx:30C2A3000"};
+    w.beatPhase = "stx:7522A?";
+    w.firstShown = "Continuous";
+    writeAnswersOutOfTurn(w, how,
+                          QByteArray("\x02"
+                                     "7522A85\x06\x03"));
+}
+
+void TestDevicePageAnswers::frameWriteAnswersOutOfTurn_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a stale acknowledgement of another code") << "stale acknowledgement";
+    QTest::newRow("a stale refusal of another code") << "stale refusal";
+    QTest::newRow("a heart-beat answered late") << "heart-beat";
+}
+
+void TestDevicePageAnswers::frameWriteAnswersOutOfTurn()
+{
+    // A dongle keeps Radio Channel Automatic, Upload Delay 0 and Power Off
+    // Time 30; the user writes Channel 2, 250 and 60. The frame out of turn
+    // acknowledges or refuses Low Battery Alert (stale), or is the battery
+    // level of a heart-beat.
+    QFETCH(QString, how);
+    OutOfTurnWrite w;
+    w.id = "frame";
+    w.dongle = true;
+    w.codes = QStringList{"RFCH", "UPDL", "APOT"};
+    w.kept = {0, 0, 30};
+    w.written = {2, 250, 60};
+    w.phases = QStringList{"bin:02:RFCH", "bin:02:UPDL", "bin:02:APOT"};
+    w.beatPhase = "bin:01:BALE";
+    w.firstShown = "Channel 2";
+    // The frame: its type, the status byte, the code and value.
+    writeAnswersOutOfTurn(w, how,
+                          how == "stale acknowledgement" ? enginetest::frame(0x82, QByteArray(1, 0) + "LBAT")
+                          : how == "stale refusal"       ? enginetest::frame(0x82, QByteArray(1, 1) + "LBAT")
+                                                   : enginetest::frame(0x81, QByteArray(1, 0) + "BALE87"));
+}
+
+void TestDevicePageAnswers::frameReadAnswerOutOfTurn()
+{
+    // A dongle keeps Radio Channel 3 and Transmit Power Low. While the page
+    // reads it, the answer to the query of Transmit Power follows a stale
+    // answer for Radio Channel with 1, which the dongle held before. That
+    // frame answers nothing asked: the page reads every item, and shows
+    // and saves as the device's what the dongle holds.
+    const QString id = "frame-read";
+    const QByteArray staleFrame = enginetest::frame(0x81, QByteArray(1, 0) + "RFCH1");
+    const QString path = m_sim.addHid(id, "dongle", "pos",
+                                      {{"vid", 0x1A2B}, {"values", QJsonObject{{"RFCH", 3}, {"RFTP", 0}}}});
+    QVERIFY(!path.isEmpty());
+    QVERIFY(m_sim.fault(id, {{"kind", "garbage"},
+                             {"phase", "bin:01:RFTP"},
+                             {"garbage", QString(staleFrame.toHex())},
+                             {"garbage_pause_ms", 200}}));
+    LogCapture log;
+    Rig rig;
+    rig.open(pagetest::dongleRequest(path));
+    QVERIFY(rig.waitIdle(60000));
+    yvProductWidget_ProductScanDevice *page = rig.page();
+    page->heartBeatTimer()->stop();
+    // The dongle sent the stale frame, and the page passed over it.
+    QVERIFY(m_sim.request({{"cmd", "log"}, {"id", id}})
+                .value("tx")
+                .toString()
+                .contains(QString(staleFrame.toHex())));
+    QVERIFY2(log.contains("answer of another command dropped"), qPrintable(log.lines().join('\n')));
+    QVERIFY2(!log.contains("not read (no value from the device)"), qPrintable(log.lines().join('\n')));
+
+    const QJsonObject store = pagetest::deviceStore(m_sim, id);
+    const QStringList diff = pagetest::differencesFromStore(page->mainTree(), store, false);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff.join('\n')));
+    const _sDeviceConfigItemInfo *channel = pagetest::itemOf(page->mainTree(), "RFCH");
+    QVERIFY(channel);
+    QCOMPARE(channel->deviceValue.selected, 3);
+    QCOMPARE(channel->atDefault, uint8_t(0));
+
+    DialogAnswerer answerer;
+    const QString saved = m_folder->home() + QString("/%1_config.json").arg(id);
+    answerer.answerFile(saved);
+    answerer.setAnswerAllMessages(true);
+    page->editorPane()->saveButton()->click();
+    QTRY_VERIFY(answerer.count() >= 1);
+    const QJsonObject file = pagetest::savedValues(saved);
+    QVERIFY2(!file.contains("error"), qPrintable(file.value("error").toString()));
+    QCOMPARE(file.value("RFCH").toInt(-1), 3);
+    QCOMPARE(file.value("RFTP").toInt(-1), 0);
     rig.main.reset();
     QVERIFY(m_sim.remove(id));
 }

@@ -163,10 +163,9 @@ void TestRead::requestBytes_data()
     QTest::newRow("stx: one query per readable item, nothing after the last")
         << 2 << "rr-rr-" << enterStx + stx("IT001?") + stx("IT003?");
     QTest::newRow("stx: nothing readable") << 2 << "r-r-" << enterStx;
-    QTest::newRow("frame: one query frame per readable item, 7E 7F at the end")
-        << 4 << "r-rrr-" << enterFrame + q("IT02") + q("IT03") + QByteArray::fromHex("7e7f");
-    QTest::newRow("frame: nothing readable")
-        << 4 << "r-r-" << enterFrame + QByteArray::fromHex("7e7f");
+    QTest::newRow("frame: one query frame per readable item, nothing after the last")
+        << 4 << "r-rrr-" << enterFrame + q("IT02") + q("IT03");
+    QTest::newRow("frame: nothing readable") << 4 << "r-r-" << enterFrame;
 }
 
 void TestRead::requestBytes()
