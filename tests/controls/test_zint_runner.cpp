@@ -5,7 +5,6 @@
 #include "barcodes.h"
 #include "controls/zint_runner.h"
 #include "fakezint.h"
-#include "platform/process.h"
 #include "testsupport.h"
 
 #include <QBuffer>
@@ -13,11 +12,8 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
 
-#include <atomic>
-#include <memory>
 #include <signal.h>
 
 namespace {
@@ -276,27 +272,14 @@ void TestZintRunner::startLimit()
     const QString marker = app.root() + "/ran";
     QVERIFY(fakezint::writeScript(zintProgramPath(), "sleep 0.3\ntouch '" + marker.toLocal8Bit() + "'"));
     // The start is held until the runner has reported.
-    struct Gate
-    {
-        std::atomic<bool> open{false};
-        std::atomic<bool> passed{false};
-    };
-    const auto gate = std::make_shared<Gate>();
-    platform::ChildProcess::setSpawnHook([gate] {
-        QElapsedTimer held;
-        held.start();
-        while (!gate->open && held.elapsed() < 120000)
-            QThread::msleep(5);
-        gate->passed = true;
-    });
+    testsupport::HeldStarts held;
     ZintLimits limits;
     limits.startMs = 100;
     const ZintResult result = runOnce(zintProgramPath(), {"-d", "X"}, limits);
-    gate->open = true;
+    held.release();
     QCOMPARE(int(result.failure), int(ZintFailure::TimedOut));
     QCOMPARE(result.error, QString::fromUtf8("zint.exe 执行超时"));
-    QTRY_VERIFY(gate->passed);
-    platform::ChildProcess::setSpawnHook(nullptr);
+    QTRY_VERIFY(held.passed());
     QTest::qWait(1600); // the program would have touched its marker by now
     QVERIFY(!QFileInfo::exists(marker));
 }

@@ -13,7 +13,6 @@
 #include "dialoganswerer.h"
 #include "pages/yvproductscanwidget_devicerighttable.h"
 #include "pagetest.h"
-#include "platform/process.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -30,7 +29,6 @@
 #include <QTranslator>
 #include <QtTest>
 
-#include <atomic>
 #include <memory>
 
 using namespace testsupport;
@@ -1010,17 +1008,7 @@ void TestDevicePageEdits::aSettingCodeNotDrawnInTimeSaysSo()
     QVERIFY(pagetest::waitFor([&] { return image->pendingRenders() == 0; }));
 
     // Every start is held until the panel has given up on it.
-    struct Gate
-    {
-        std::atomic<bool> open{false};
-    };
-    const auto gate = std::make_shared<Gate>();
-    platform::ChildProcess::setSpawnHook([gate] {
-        QElapsedTimer held;
-        held.start();
-        while (!gate->open && held.elapsed() < 120000)
-            QThread::msleep(5);
-    });
+    auto held = std::make_unique<HeldStarts>();
     typeInto(sleep, "900");
     QTest::keyClick(sleep->lineEdit(), Qt::Key_Return);
     QCOMPARE(sleep->item()->newValue.number, 900u);
@@ -1028,8 +1016,7 @@ void TestDevicePageEdits::aSettingCodeNotDrawnInTimeSaysSo()
     const bool ended = pagetest::waitFor([&] {
         return image->pendingRenders() == 0 && (!image->imageLabel()->text().isEmpty() || !image->images().isEmpty());
     });
-    gate->open = true;
-    platform::ChildProcess::setSpawnHook(nullptr);
+    held.reset();
     QVERIFY(ended);
     QCOMPARE(image->imageLabel()->text(), QString::fromUtf8("生成条码失败：zint.exe 执行超时"));
     QVERIFY(image->imageLabel()->styleSheet().contains("color: red"));
