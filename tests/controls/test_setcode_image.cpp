@@ -566,14 +566,17 @@ void TestSetCodeImage::outdatedPictureCleared()
     QVERIFY(panel.update());
     QVERIFY(pictureShown(panel.widget));
 
-    // The new picture takes three seconds: far behind the 100 ms clear.
-    QVERIFY(fakezint::writeScript(program, fakezint::passThrough(runs, "3")));
+    // The new picture is drawn only once the test lets zint go on: the
+    // 100 ms clear comes first however busy the machine.
+    const QString gate = app.root() + "/go";
+    QVERIFY(fakezint::writeScript(program, fakezint::gatedPassThrough(runs, gate)));
     changeAll(wireless, {"APOF"});
     panel.widget.slot_updateValue();
     QVERIFY(pictureShown(panel.widget)); // not at once
-    QTRY_VERIFY_WITH_TIMEOUT(!pictureShown(panel.widget), 2500);
+    QTRY_VERIFY(!pictureShown(panel.widget));
     QVERIFY(panel.widget.pendingRenders() > 0);
-    QVERIFY(panel.shown.wait(20000));
+    QVERIFY(testsupport::writeFile(gate, ""));
+    QVERIFY(panel.shown.wait(60000));
     QVERIFY(pictureShown(panel.widget));
 }
 

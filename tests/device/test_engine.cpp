@@ -1032,6 +1032,9 @@ void TestEngine::batteryOnlyWhileIdle()
     QCOMPARE(m_sim.received(rig.id), readFrame("RFCH"));
 
     // From mode 1 it is; a mode posted while it runs is kept afterwards.
+    // The engine's clock runs 25 times slower: the query's 200 ms wait (5 s
+    // real) outlasts the answer's delay however busy the machine.
+    SlowClock clock(25);
     postMode(e, eRunMode_Terminal);
     m_sim.fault(rig.id, QJsonObject{{"kind", "delay"}, {"phase", "bin:01:BALE"}, {"delay_ms", 80}});
     postMode(e, eRunMode_Battery, kProtocolBinary);

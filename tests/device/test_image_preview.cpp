@@ -378,7 +378,10 @@ void TestImagePreview::stopPostedMidFrame()
     EngineRig rig = open("pty", {{"preview", frames}});
     QVERIFY(rig.engine);
     auto &e = *rig.engine;
-    e.setPictureAckPause(yvSVC_protocolParser::kPictureAckPauseMs);
+    // The engine's pause after each block's acknowledgement is ten times
+    // as long as the product's: the test sees the first one before the
+    // second block comes, however slowly it looks on a busy machine.
+    e.setPictureAckPause(10 * yvSVC_protocolParser::kPictureAckPauseMs);
     Record record;
     record.info.transferKind = 1;
     postPicture(e, 3, 1, "frame", &record.info);

@@ -11,6 +11,8 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -285,11 +287,13 @@ void TestMenuBar::escapeClosesAtOnce()
         }
         QVERIFY(popup && popup->isVisible());
         QSignalSpy gone(popup, &QObject::destroyed);
-        QElapsedTimer clock;
-        clock.start();
+        QPointer<QWidget> watched(popup);
         QTest::keyClick(popup, Qt::Key_Escape);
+        // Closed by the key itself, without a fade (which would keep it
+        // shown, fading, for half a second however fast the machine).
+        QVERIFY(watched.isNull() || !watched->isVisible());
+        QVERIFY(watched.isNull() || !watched->findChild<QPropertyAnimation *>());
         QVERIFY(gone.count() == 1 || gone.wait(60000));
-        QVERIFY2(clock.elapsed() < yvMenu_Popup::kFadeMs, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!host.bar->aboutPopup() && !host.bar->settingPopup() && !host.bar->toolsPopup());
     }
 }
@@ -320,12 +324,18 @@ void TestMenuBar::pressOutsideFadesOut()
     clock.start();
     QTest::mousePress(&host.window, Qt::LeftButton, {}, corner + QPoint(1, 1));
     QVERIFY(popup->isFading());
-    // More presses during the fade change nothing.
-    QTest::qWait(200);
-    QTest::mousePress(&host.window, Qt::LeftButton, {}, QPoint(3, 600));
-    QVERIFY(gone.wait(60000));
+    auto *fade = popup->findChild<QPropertyAnimation *>();
+    QVERIFY(fade);
+    // More presses during the fade change nothing: it goes on from where it
+    // was, not from the start.
+    QTRY_VERIFY(gone.count() == 1 || fade->currentTime() > 0);
+    if (gone.count() == 0) {
+        const int at = fade->currentTime();
+        QTest::mousePress(&host.window, Qt::LeftButton, {}, QPoint(3, 600));
+        QVERIFY(gone.count() == 1 || (popup->isFading() && fade->currentTime() >= at));
+    }
+    QVERIFY(gone.count() == 1 || gone.wait(60000));
     QVERIFY2(clock.elapsed() >= yvMenu_Popup::kFadeMs - 50, qPrintable(QString::number(clock.elapsed())));
-    QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!host.bar->toolsPopup());
 }
 

@@ -66,8 +66,9 @@ struct Rig
                              [this] { startsWhileEnabled << page()->isEnabled(); });
         }
     }
-    // The page is idle: no read window, enabled.
-    bool waitIdle(int ms = 20000)
+    // The page is idle: no read window, enabled (a minute by default: it
+    // ends when the page is, so a busy machine only makes it longer).
+    bool waitIdle(int ms = 60000)
     {
         return pagetest::waitFor([this] { return page() && !page()->readWindow() && page()->isEnabled(); }, ms);
     }

@@ -109,6 +109,7 @@ private slots:
     void aListedChangeIsDiscarded();
     void aLoadedHiddenChangeIsDiscarded();
     void discardAndKeptAreTranslated();
+    void aSettingCodeNotDrawnInTimeSaysSo();
 
 private:
     // Reads the device again as the user has it done: RESTORE FACTORY, or
@@ -973,6 +974,50 @@ void TestDevicePageEdits::discardAndKeptAreTranslated()
         QCOMPARE(translator.translate("Common", "Discard change"), it.value().at(0));
         QCOMPARE(translator.translate("Common", "kept: it identifies this unit"), it.value().at(1));
     }
+}
+
+void TestDevicePageEdits::aSettingCodeNotDrawnInTimeSaysSo()
+{
+    // On a busy machine zint is still being started when its start limit
+    // runs out. The panel says that the drawing timed out (not that zint
+    // cannot be started), in red, and shows no code as the current one; the
+    // next change draws the code of every pending change.
+    const QString id = QString("late%1").arg(++m_count);
+    Rig rig;
+    QVERIFY(openShipped(rig, m_sim, id, "Larkspur L100"));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    yvControl_SetCodeImage *image = pane->codeImage();
+    editor->slot_itemClicked("Scan Mode", "Scan Timing");
+    yvControl_ItemConfiguration *sleep = rowOf(editor, "PWRSLP");
+    yvControl_ItemConfiguration *goodReadOff = rowOf(editor, "SCNGRO");
+    QVERIFY(sleep && goodReadOff);
+    QVERIFY(pagetest::waitFor([&] { return image->pendingRenders() == 0; }));
+
+    // Every start is held until the panel has given up on it.
+    auto held = std::make_unique<HeldStarts>();
+    typeInto(sleep, "900");
+    QTest::keyClick(sleep->lineEdit(), Qt::Key_Return);
+    QCOMPARE(sleep->item()->newValue.number, 900u);
+    // Drawn or given up.
+    const bool ended = pagetest::waitFor([&] {
+        return image->pendingRenders() == 0 && (!image->imageLabel()->text().isEmpty() || !image->images().isEmpty());
+    });
+    held.reset();
+    QVERIFY(ended);
+    QCOMPARE(image->imageLabel()->text(), QString::fromUtf8("生成条码失败：zint.exe 执行超时"));
+    QVERIFY(image->imageLabel()->styleSheet().contains("color: red"));
+    QVERIFY(image->imageLabel()->pixmap(Qt::ReturnByValue).isNull());
+    QVERIFY(image->lastCodes().isEmpty());
+    QVERIFY(image->images().isEmpty());
+
+    typeInto(goodReadOff, "250");
+    QTest::keyClick(goodReadOff->lineEdit(), Qt::Key_Return);
+    const QByteArray code = shownSetCode(pane, m_folder->home());
+    QVERIFY2(code.startsWith("{YV:") && code.contains("SCNGRO250") && code.contains("PWRSLP900"), code.constData());
+    QVERIFY(image->imageLabel()->text().isEmpty());
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
 }
 
 QTEST_MAIN(TestDevicePageEdits)

@@ -405,9 +405,10 @@ void TestDevicePageUnread::heronNotInProgrammingMode()
     QVERIFY(m_sim.remove(id));
 }
 
-// A Heron that takes half the read window's wait to answer "72243?" is in
-// programming mode all the same: the first query after it gets the whole
-// wait, as every later one does, and the read reads everything.
+// A Heron that takes a good part of the read window's wait to answer
+// "72243?" is in programming mode all the same: the first query after it
+// gets the whole wait, as every later one does, and the read reads
+// everything.
 void TestDevicePageUnread::slowEntryLeavesTheReadItsWait()
 {
     const QString id = QString("heron%1").arg(++m_count);
@@ -420,9 +421,13 @@ void TestDevicePageUnread::slowEntryLeavesTheReadItsWait()
     QVERIFY(pagetest::waitFor([&] {
         return rig.page() && rig.page()->readWindow() && m_sim.received(id).contains(enginetest::stx("72243?"));
     }));
-    auto *window = qobject_cast<yvProductScanWidget_ReadWindow *>(rig.page()->readWindow());
+    QPointer<yvProductScanWidget_ReadWindow> window =
+        qobject_cast<yvProductScanWidget_ReadWindow *>(rig.page()->readWindow());
     QVERIFY(window);
     const int wait = window->closeTimer()->interval();
+    // The engine's own wait for the answer stands still while it is held:
+    // only the window's wait runs.
+    pagetest::StandStill still(*m_slow);
     // What is left of the window's wait once it has taken the entry (this
     // connection is served after the window's own).
     int left = -1;
@@ -433,11 +438,16 @@ void TestDevicePageUnread::slowEntryLeavesTheReadItsWait()
                 left = window->closeTimer()->remainingTime();
         },
         Qt::QueuedConnection);
-    // Half the wait passes before the unit answers.
-    QTest::qWait(wait / 2);
+    // A quarter of the window's wait passes before the unit answers (by
+    // the window's own timer: the rest leaves a busy machine room to pass
+    // the answer on).
+    QVERIFY(pagetest::waitFor([&] {
+        return !window || !window->closeTimer()->isActive() || window->closeTimer()->remainingTime() <= wait * 3 / 4;
+    }));
+    still.end();
     QCOMPARE(m_sim.release(id), 1);
-    QVERIFY(pagetest::waitFor([&] { return left >= 0; }));
-    QVERIFY2(left > wait * 5 / 8, qPrintable(QString("%1 of %2 ms left").arg(left).arg(wait)));
+    QVERIFY2(pagetest::waitFor([&] { return left >= 0 || !window; }), "the window closed before the answer");
+    QVERIFY2(left > wait * 7 / 8, qPrintable(QString("%1 of %2 ms left").arg(left).arg(wait)));
     QVERIFY(rig.waitIdle(60000));
     QCOMPARE(answerer.count(), 0);
     const ConfigItemTree &tree = rig.page()->mainTree();
