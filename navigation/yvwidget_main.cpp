@@ -213,6 +213,7 @@ void yvWidget_Main::slot_openProductPage(_sProductPortAndConfigInfo info)
     emit signal_noityDeviceOpenStatus(info.id, true);
     emit signal_updateEvent(3, m_zoom);
     emit signal_OpenProductPage(info.id, info.productName, portType, portName);
+    m_tabBar->setUnit(info.id, info.deviceID);
     emit signal_createHistroyItem(info.productName, portName, info.productType, info.compoistType, info.platform,
                                   portType, info.PID, info.VID, info.deviceID);
     OpenInfo usage;

@@ -268,6 +268,9 @@ void Tolvane::_subKeepOnScreenAfterRestore()
     if (geometry() == m_stateGeometry)
         return;
     m_restorePending = false;
+    // The room the screen gives the minimum depends on the frame, which the
+    // window manager draws differently around a maximised window.
+    _subApplyMinimumWidth();
     _subKeepOnScreen();
 }
 
