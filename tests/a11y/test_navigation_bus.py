@@ -18,12 +18,12 @@ session's language:
 - the tab bar: the open page's tab is the one selected and checked, also
   among offline tabs after a click; each close button says which page it
   closes;
+- two units of one product open side by side: their tabs and close buttons
+  read alike, and their descriptions tell the units apart;
 - the Settings popup's zoom steps are named and pressable; after a language
   change the close buttons and a recent product's "Delete from history"
   speak the new language; a recent product goes with its action and with
-  the Delete key, which leaves the focus on the next recent product;
-- two units of one product open side by side: their tabs and close buttons
-  read alike, and their descriptions tell the units apart.
+  the Delete key, which leaves the focus on the next recent product.
 """
 
 import json
@@ -304,6 +304,27 @@ class PageTabs(unittest.TestCase):
         self.assertEqual(len({c.name for c in closes}), len(closes))
 
 
+class TwoUnits(unittest.TestCase):
+    def device_tabs(self):
+        return find_all(PAGE.app, lambda o: o.name.startswith(DEVICE + "[") and o.name.endswith("]")
+                        and role(o) in ("page tab", "push button") and showing(o))
+
+    def test_units_are_told_apart(self):
+        home()
+        device_page.open_unit(S, PAGE.app, device_page.add_unit(S, "second-unit"))
+        tabs = S.wait(lambda: len(self.device_tabs()) == 2 and len(children(PAGE.app)) == 1 and self.device_tabs(),
+                      "the second unit's tab, its read ended")
+        # Product and port kind read alike: that is the point.
+        self.assertEqual(len({t.name for t in tabs}), 1, [t.name for t in tabs])
+        closes = [close_button(t) for t in tabs]
+        self.assertEqual(len({c.name for c in closes}), 1, [c.name for c in closes])
+        serial = S.tr("Serial number: %1").split("%1")[0]
+        for page_tab, close in zip(tabs, closes):
+            self.assertTrue(page_tab.description.startswith(serial), (describe(page_tab), page_tab.description))
+            self.assertEqual(close.description, page_tab.description)
+        self.assertEqual(len({t.description for t in tabs}), 2, [t.description for t in tabs])
+
+
 class PopupsAndLanguage(unittest.TestCase):
     WIRELESS = "Wireless"
 
@@ -380,26 +401,5 @@ class PopupsAndLanguage(unittest.TestCase):
                          [e["productName"] for e in before if e is not device and e["productName"] != self.WIRELESS])
 
 
-class TwoUnits(unittest.TestCase):
-    def device_tabs(self):
-        return find_all(PAGE.app, lambda o: o.name.startswith(DEVICE + "[") and o.name.endswith("]")
-                        and role(o) in ("page tab", "push button") and showing(o))
-
-    def test_units_are_told_apart(self):
-        home()
-        device_page.open_unit(S, PAGE.app, device_page.add_unit(S, "second-unit"))
-        tabs = S.wait(lambda: len(self.device_tabs()) == 2 and len(children(PAGE.app)) == 1 and self.device_tabs(),
-                      "the second unit's tab, its read ended")
-        # Product and port kind read alike: that is the point.
-        self.assertEqual(len({t.name for t in tabs}), 1, [t.name for t in tabs])
-        closes = [close_button(t) for t in tabs]
-        self.assertEqual(len({c.name for c in closes}), 1, [c.name for c in closes])
-        serial = S.tr("Serial number: %1").split("%1")[0]
-        for page_tab, close in zip(tabs, closes):
-            self.assertTrue(page_tab.description.startswith(serial), describe(page_tab))
-            self.assertEqual(close.description, page_tab.description)
-        self.assertEqual(len({t.description for t in tabs}), 2, [t.description for t in tabs])
-
-
 if __name__ == "__main__":
-    device_page.run(NavigationLists, RecentUnits, SeriesVariants, PageTabs, PopupsAndLanguage, TwoUnits)
+    device_page.run(NavigationLists, RecentUnits, SeriesVariants, PageTabs, TwoUnits, PopupsAndLanguage)
