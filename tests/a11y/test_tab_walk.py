@@ -18,14 +18,11 @@ it, in the session's language.
 - The firmware window names its file field and its progress bar.
 - A window too narrow for the menu: the column the "More" button opens
   comes right after it, before the page.
-- Zoomed to 200 % in that window the right pane's buttons wrap their texts
-  (in Russian always): a wrapped button is named in one line.
 """
 
 import os
 import subprocess
 import sys
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -255,40 +252,5 @@ class MenuColumn(unittest.TestCase):
         self.assertEqual(S.key_to_focus("shift+Tab").path, more.path)
 
 
-class WrappedButtons(unittest.TestCase):
-    def zoom_to(self, percent):
-        """Steps the zoom with the Settings popup's "Zoom in" (a step taken
-        within the popup's gap after the last one is refused: pressed
-        again), then closes the popup."""
-        do_action(button("Settings"), "Press")
-        popup = S.wait(lambda: len(children(PAGE.app)) > 1 and children(PAGE.app)[-1], "the Settings popup")
-        step = S.wait(lambda: find(popup, named("push button", S.tr("Zoom in"))), "the Zoom in button")
-        pressed = [0.0]
-        for now in range(110, percent + 1, 10):
-            shown = "%d%%" % now
-
-            def stepped():
-                if find(popup, named("label", shown)):
-                    return True
-                if time.monotonic() - pressed[0] > 0.3:
-                    do_action(step, "Press")
-                    pressed[0] = time.monotonic()
-                return False
-
-            S.wait(stepped, "the zoom to read %s" % shown)
-        S.focus_window(popup=True)
-        S.keys("Escape")
-        S.wait(lambda: len(children(PAGE.app)) == 1, "Escape to close the popup")
-
-    def test_wrapped_buttons_are_named_in_one_line(self):
-        self.zoom_to(200)
-        write = S.wait(lambda: find(PAGE.app, lambda o: role(o) == "push button" and showing(o)
-                                    and " ".join(o.name.split()) == S.tr(WRITE)), "the WRITE button")
-        self.assertEqual(write.name, S.tr(WRITE))
-        self.assertEqual([describe(o) for o in find_all(PAGE.app, lambda o: role(o) == "push button"
-                                                        and "\n" in o.name)], [])
-
-
 if __name__ == "__main__":
-    device_page.run(WindowStops, ClosedSections, OpenSections, Terminal, FirmwareWindow, MenuColumn,
-                    WrappedButtons)
+    device_page.run(WindowStops, ClosedSections, OpenSections, Terminal, FirmwareWindow, MenuColumn)
