@@ -27,6 +27,14 @@ const char *const kSelectedStyle = "QPushButton {    background-color: #E3E7EE; 
                                    "font-weight: bold;    outline: none;}";
 const char *const kCloseStyle = "QToolButton {    background-color: #E3E7EE;    border-radius: %1px;    border: none;}";
 const char *const kFrameStyle = "QWidget {    background-color: #E3E7EE;    border-radius: %1px;}";
+
+// The font a caption is measured with: the selected tab's is bold, and a
+// tab measured in the regular weight would cut its caption once selected.
+QFont captionFont(QFont font)
+{
+    font.setBold(true);
+    return font;
+}
 } // namespace
 
 yvMainWidget_ProductButton::yvMainWidget_ProductButton(QWidget *parent) : QWidget(parent)
@@ -142,7 +150,7 @@ void yvMainWidget_ProductButton::addProductPageButton(const QString &id, const Q
     tab->button->setFont(font);
     tab->button->setProperty(controlscale::kFontSizeProperty, kCaptionFontSize);
     tab->button->setStyleSheet(QString::fromLatin1(kNormalStyle));
-    const QFontMetrics fm(font, this);
+    const QFontMetrics fm(captionFont(font), this);
     const int captionWidth = fm.horizontalAdvance(tab->button->text()) + 20;
     const int h = fm.height() + 20;
     tab->button->setFixedSize(captionWidth, h);
@@ -287,7 +295,7 @@ void yvMainWidget_ProductButton::refreshProductButtonLayout()
     int widest = -1;
     int tabHeight = 0;
     for (const _sProductPageButtonInfo *tab : m_tabs) {
-        const QFontMetrics fm(tab->button->font(), this);
+        const QFontMetrics fm(captionFont(tab->button->font()), this);
         const int w = fm.horizontalAdvance(tab->button->text()) + 20;
         if (w > widest) {
             widest = w;

@@ -15,6 +15,7 @@
 #include "navigation/yvmainwidget_productbutton.h"
 #include "navigation/yvwidget_main.h"
 #include "pages/yvmainwidget_productpage.h"
+#include "painted.h"
 #include "standin_window.h"
 
 #include <QPushButton>
@@ -292,6 +293,18 @@ void TestPageArea::tabBarSelectsLosesAndCloses()
     QCOMPARE(shown.takeLast()[0].toString(), QString("{b}"));
     // A device page of that product is a tab of its own.
     bar.slot_OpenProductPage("{c}", "Larkspur L100", 3, "/dev/hidraw1");
+    QCOMPARE(bar.tabs().size(), 3);
+    // The widest caption is not cut when its tab is selected (and so bold)
+    // after the tabs were laid out with it in the regular weight.
+    bar.slot_OpenProductPage("{long}", "Larkspur L100 HD Extended Range Industrial", 3, "/dev/hidraw2");
+    bar.slot_OpenProductPage("{d}", "Heron H2", 3, "/dev/hidraw3");
+    bar.tabs()[3]->button->click();
+    QCOMPARE(bar.activeId(), QString("{long}"));
+    QVERIFY(bar.tabs()[3]->button->font().bold());
+    const QStringList cut = painted::textsCut(&bar);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
+    bar.tabs()[4]->closeButton->click();
+    bar.tabs()[3]->closeButton->click();
     QCOMPARE(bar.tabs().size(), 3);
 
     // Loss of a tab not selected: only the caption.
