@@ -186,8 +186,7 @@ Tolvane::~Tolvane()
 
 QScreen *Tolvane::_subScreenAtCentre() const
 {
-    const QRect g = geometry();
-    return QGuiApplication::screenAt(QPoint(g.left() + g.width() / 2, g.top() + g.height() / 2));
+    return onscreen::screenAtCentre(this);
 }
 
 void Tolvane::_subBindScreen()
