@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace fittedtext {
 
@@ -30,149 +31,84 @@ QString shown(const QFontMetrics &metrics, const QString &text, int room)
     return metrics.elidedText(text, Qt::ElideRight, room);
 }
 
-template <typename Show, typename Hint>
-void Fit::refit(QWidget *widget, Show showText, Hint baseHint)
+template <typename Base>
+yvCommon_Fitted<Base>::yvCommon_Fitted(QWidget *parent) : Base(parent)
+{
+    if constexpr (std::is_same_v<Base, QLabel>)
+        Base::setTextFormat(Qt::PlainText);
+    Base::setSizePolicy(QSizePolicy::Preferred, Base::sizePolicy().verticalPolicy());
+    _subRefit();
+}
+
+template <typename Base>
+void yvCommon_Fitted<Base>::setFullText(const QString &text)
+{
+    m_full = text;
+    _subRefit();
+    Base::updateGeometry();
+}
+
+template <typename Base>
+void yvCommon_Fitted<Base>::setToolTipZoom(float zoom)
+{
+    m_zoom = zoom;
+    _subRefit();
+}
+
+template <typename Base>
+QSize yvCommon_Fitted<Base>::sizeHint() const
+{
+    return m_fullHint;
+}
+
+template <typename Base>
+QSize yvCommon_Fitted<Base>::minimumSizeHint() const
+{
+    const QFontMetrics metrics(Base::font());
+    return QSize(std::min(m_fullHint.width(), m_chrome + narrowest(metrics, m_full)), m_fullHint.height());
+}
+
+template <typename Base>
+void yvCommon_Fitted<Base>::resizeEvent(QResizeEvent *event)
+{
+    Base::resizeEvent(event);
+    _subRefit();
+}
+
+template <typename Base>
+void yvCommon_Fitted<Base>::changeEvent(QEvent *event)
+{
+    Base::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        _subRefit();
+        Base::updateGeometry();
+    }
+}
+
+template <typename Base>
+void yvCommon_Fitted<Base>::_subRefit()
 {
     if (m_fitting)
         return;
     m_fitting = true;
     // What the widget takes besides its text, from its own hint for the
-    // whole text (frame, padding, an icon).
-    showText(full);
-    const QFontMetrics metrics(widget->font());
-    m_fullHint = baseHint();
-    m_chrome = std::max(0, m_fullHint.width() - metrics.horizontalAdvance(full));
-    const QString text = m_fullHint.width() <= widget->width() || full.isEmpty()
-                             ? full
-                             : shown(metrics, full, widget->width() - m_chrome);
-    if (text != full)
-        showText(text);
-    finish(widget, text);
+    // whole text.
+    Base::setText(m_full);
+    const QFontMetrics metrics(Base::font());
+    m_fullHint = Base::sizeHint();
+    m_chrome = std::max(0, m_fullHint.width() - metrics.horizontalAdvance(m_full));
+    const QString text = m_fullHint.width() <= Base::width() || m_full.isEmpty()
+                             ? m_full
+                             : shown(metrics, m_full, Base::width() - m_chrome);
+    if (text != m_full)
+        Base::setText(text);
+    m_cut = text != m_full;
+    Base::setToolTip(m_cut ? controlscale::zoomedToolTip(m_full, m_zoom) : QString());
+    Base::setAccessibleName(m_full);
     m_fitting = false;
 }
 
-void Fit::finish(QWidget *widget, const QString &shownText)
-{
-    cut = shownText != full;
-    widget->setToolTip(cut ? controlscale::zoomedToolTip(full, zoom) : QString());
-    widget->setAccessibleName(full);
-}
-
-QSize Fit::sizeHint(const QWidget *) const
-{
-    return m_fullHint;
-}
-
-QSize Fit::minimumSizeHint(const QWidget *widget) const
-{
-    const QFontMetrics metrics(widget->font());
-    return QSize(std::min(m_fullHint.width(), m_chrome + narrowest(metrics, full)), m_fullHint.height());
-}
+template class yvCommon_Fitted<QLabel>;
+template class yvCommon_Fitted<QPushButton>;
 
 } // namespace fittedtext
-
-// --- Label ----------------------------------------------------------------------
-
-yvCommon_FittedLabel::yvCommon_FittedLabel(QWidget *parent) : QLabel(parent)
-{
-    setTextFormat(Qt::PlainText);
-    setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
-    _subRefit();
-}
-
-void yvCommon_FittedLabel::setFullText(const QString &text)
-{
-    m_fit.full = text;
-    _subRefit();
-    updateGeometry();
-}
-
-void yvCommon_FittedLabel::setToolTipZoom(float zoom)
-{
-    m_fit.zoom = zoom;
-    _subRefit();
-}
-
-QSize yvCommon_FittedLabel::sizeHint() const
-{
-    return m_fit.sizeHint(this);
-}
-
-QSize yvCommon_FittedLabel::minimumSizeHint() const
-{
-    return m_fit.minimumSizeHint(this);
-}
-
-void yvCommon_FittedLabel::resizeEvent(QResizeEvent *event)
-{
-    QLabel::resizeEvent(event);
-    _subRefit();
-}
-
-void yvCommon_FittedLabel::changeEvent(QEvent *event)
-{
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
-        _subRefit();
-        updateGeometry();
-    }
-}
-
-void yvCommon_FittedLabel::_subRefit()
-{
-    m_fit.refit(
-        this, [this](const QString &text) { QLabel::setText(text); }, [this] { return QLabel::sizeHint(); });
-}
-
-// --- Button ---------------------------------------------------------------------
-
-yvCommon_FittedButton::yvCommon_FittedButton(QWidget *parent) : QPushButton(parent)
-{
-    setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
-    _subRefit();
-}
-
-void yvCommon_FittedButton::setFullText(const QString &text)
-{
-    m_fit.full = text;
-    _subRefit();
-    updateGeometry();
-}
-
-void yvCommon_FittedButton::setToolTipZoom(float zoom)
-{
-    m_fit.zoom = zoom;
-    _subRefit();
-}
-
-QSize yvCommon_FittedButton::sizeHint() const
-{
-    return m_fit.sizeHint(this);
-}
-
-QSize yvCommon_FittedButton::minimumSizeHint() const
-{
-    return m_fit.minimumSizeHint(this);
-}
-
-void yvCommon_FittedButton::resizeEvent(QResizeEvent *event)
-{
-    QPushButton::resizeEvent(event);
-    _subRefit();
-}
-
-void yvCommon_FittedButton::changeEvent(QEvent *event)
-{
-    QPushButton::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
-        _subRefit();
-        updateGeometry();
-    }
-}
-
-void yvCommon_FittedButton::_subRefit()
-{
-    m_fit.refit(
-        this, [this](const QString &text) { QPushButton::setText(text); },
-        [this] { return QPushButton::sizeHint(); });
-}

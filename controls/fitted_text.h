@@ -4,8 +4,9 @@
 // left out ("Larkspur L100[PID:12…"), carries the whole text as its tool tip
 // (sized by the zoom like every tip) and is read whole by assistive tools.
 //
-// Set the text with setFullText, not setText: setText shows a text as it is
-// and keeps it, which is what a caller that fits its own text wants.
+// Set the text with setFullText: the widget then shows the whole text or its
+// start by its width (a text given with setText would be replaced at the
+// next resize).
 #pragma once
 
 #include <QLabel>
@@ -22,25 +23,38 @@ QString shown(const QFontMetrics &metrics, const QString &text, int room);
 // (the whole text when that is narrower).
 int narrowest(const QFontMetrics &metrics, const QString &text);
 
-// What a widget with a one-line text keeps: the whole text, what the widget
-// takes besides the text, and whether the text is shown cut.
-class Fit
+// A label or button (Base) with a one-line text fitted to its width.
+template <typename Base>
+class yvCommon_Fitted : public Base
 {
 public:
-    // Fits the whole text into the widget's width. showText shows a text,
-    // baseHint gives the widget's own size hint for the text it shows.
-    template <typename Show, typename Hint>
-    void refit(QWidget *widget, Show showText, Hint baseHint);
-    QSize sizeHint(const QWidget *widget) const;
-    QSize minimumSizeHint(const QWidget *widget) const;
+    explicit yvCommon_Fitted(QWidget *parent = nullptr);
 
-    QString full;
-    float zoom = 1.0f;
-    bool cut = false;
+    void setFullText(const QString &text);
+    QString fullText() const { return m_full; }
+    // Whether the text is shown cut for want of room.
+    bool isCut() const { return m_cut; }
+    // The zoom the tool tip's size follows.
+    void setToolTipZoom(float zoom);
+
+    // The room the whole text asks for; the least: its first character
+    // and the ellipsis.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
-    void finish(QWidget *widget, const QString &shownText);
+    // Shows the whole text, or its start, by the width.
+    void _subRefit();
 
+    QString m_full;
+    float m_zoom = 1.0f;
+    bool m_cut = false;
+    // What the widget takes besides its text (frame, padding, an icon),
+    // and its own hint for the whole text.
     int m_chrome = 0;
     QSize m_fullHint;
     bool m_fitting = false;
@@ -48,52 +62,5 @@ private:
 
 } // namespace fittedtext
 
-class yvCommon_FittedLabel : public QLabel
-{
-    Q_OBJECT
-public:
-    explicit yvCommon_FittedLabel(QWidget *parent = nullptr);
-
-    void setFullText(const QString &text);
-    QString fullText() const { return m_fit.full; }
-    // Whether the label shows its text cut for want of room.
-    bool isCut() const { return m_fit.cut; }
-    // The zoom the tool tip's size follows.
-    void setToolTipZoom(float zoom);
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void changeEvent(QEvent *event) override;
-
-private:
-    void _subRefit();
-
-    fittedtext::Fit m_fit;
-};
-
-class yvCommon_FittedButton : public QPushButton
-{
-    Q_OBJECT
-public:
-    explicit yvCommon_FittedButton(QWidget *parent = nullptr);
-
-    void setFullText(const QString &text);
-    QString fullText() const { return m_fit.full; }
-    bool isCut() const { return m_fit.cut; }
-    void setToolTipZoom(float zoom);
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void changeEvent(QEvent *event) override;
-
-private:
-    void _subRefit();
-
-    fittedtext::Fit m_fit;
-};
+using yvCommon_FittedLabel = fittedtext::yvCommon_Fitted<QLabel>;
+using yvCommon_FittedButton = fittedtext::yvCommon_Fitted<QPushButton>;

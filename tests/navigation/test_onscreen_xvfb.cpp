@@ -189,6 +189,22 @@ private:
     QStringList outOfReach(yvProductWidget_ProductScanDevice *page);
     // On the small screen: the page wider than the window's area, as a line.
     QString pageTooWide(yvProductWidget_ProductScanDevice *page);
+    // Both of the above.
+    QStringList everyFault(yvProductWidget_ProductScanDevice *page)
+    {
+        QStringList faults = outOfReach(page) << pageTooWide(page);
+        faults.removeAll(QString());
+        return faults;
+    }
+    // A main window at the zoom in config.ini and in the language: on the
+    // large screen the one a first start gives there (1150 wide), moved a
+    // little to the right; on the small one a first start shows it
+    // maximised.
+    Tolvane *startOnScreen(int percent, int language)
+    {
+        return smallScreen() ? xvfbmain::startWindow(*m_app, percent, QSize(900, 700), true, language, QPoint(40, 30))
+                             : xvfbmain::startWindow(*m_app, percent, QSize(1150, 900), true, language, QPoint(225, 40));
+    }
     // One zoom step with the Settings popup's plus button (opened first
     // when it is not).
     bool zoomStep();
@@ -375,27 +391,21 @@ void TestOnScreenXvfb::zoomStepsKeepEveryControlReachable_data()
 void TestOnScreenXvfb::zoomStepsKeepEveryControlReachable()
 {
     QFETCH(int, language);
-    // On the large screen the window a first start gives there (1150 wide),
-    // moved a little to the right; on the small one a first start shows it
-    // maximised.
-    m_window = xvfbmain::startWindow(*m_app, 100, smallScreen() ? QSize(900, 700) : QSize(1150, 900), true,
-                                     language, smallScreen() ? QPoint(40, 30) : QPoint(225, 40));
+    m_window = startOnScreen(100, language);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QCOMPARE(m_window->isMaximized(), smallScreen());
     yvProductWidget_ProductScanDevice *page = xvfbmain::openPage(m_window, "Larkspur L100", kWait);
     QVERIFY(page);
     QVERIFY(page->imageButton());
     QVERIFY(xvfbmain::settled(m_window, page));
-    QStringList faults = outOfReach(page) << pageTooWide(page);
-    faults.removeAll(QString());
+    QStringList faults = everyFault(page);
     QVERIFY2(faults.isEmpty(), qPrintable("at 100 %: " + faults.join("; ")));
 
     for (int percent = 110; percent <= 200; percent += 10) {
         QVERIFY(zoomStep());
         QCOMPARE(m_window->zoom(), float(percent / 100.0));
         QVERIFY(xvfbmain::settled(m_window, page));
-        faults = outOfReach(page) << pageTooWide(page);
-        faults.removeAll(QString());
+        faults = everyFault(page);
         QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("at %1 %: ").arg(percent) + faults.join("; ")));
     }
 
@@ -406,8 +416,7 @@ void TestOnScreenXvfb::zoomStepsKeepEveryControlReachable()
         QVERIFY(popup);
         popup->languageList()->setCurrentIndex(2);
         QVERIFY(xvfbmain::settled(m_window, page));
-        faults = outOfReach(page) << pageTooWide(page);
-        faults.removeAll(QString());
+        faults = everyFault(page);
         QVERIFY2(faults.isEmpty(), qPrintable("in Russian: " + faults.join("; ")));
     }
 
@@ -416,8 +425,7 @@ void TestOnScreenXvfb::zoomStepsKeepEveryControlReachable()
         if (yvMenu_Setting *popup = m_window->menuBar()->settingPopup())
             popup->close();
         QVERIFY(restore(page));
-        faults = outOfReach(page) << pageTooWide(page);
-        faults.removeAll(QString());
+        faults = everyFault(page);
         QVERIFY2(faults.isEmpty(), qPrintable("restored: " + faults.join("; ")));
     }
 }
@@ -436,13 +444,12 @@ void TestOnScreenXvfb::zoomReadFromConfig()
     QFETCH(int, language);
     if (!smallScreen())
         QSKIP("a zoom saved in config.ini is tried on the small screen");
-    m_window = xvfbmain::startWindow(*m_app, percent, QSize(900, 700), true, language, QPoint(40, 30));
+    m_window = startOnScreen(percent, language);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     yvProductWidget_ProductScanDevice *page = xvfbmain::openPage(m_window, "Larkspur L100", kWait);
     QVERIFY(page);
     QVERIFY(xvfbmain::settled(m_window, page));
-    QStringList faults = outOfReach(page) << pageTooWide(page);
-    faults.removeAll(QString());
+    QStringList faults = everyFault(page);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
 }
 
@@ -458,10 +465,9 @@ void TestOnScreenXvfb::restoredAfterZoomStaysOnScreen()
     QFETCH(int, language);
     if (smallScreen())
         QSKIP("the small screen's window starts maximised: zoomStepsKeepEveryControlReachable restores it");
-    // The window a first start gives, a little to the right; a page, then
-    // maximised, zoomed to 200 % and restored: its minimum has grown
-    // meanwhile.
-    m_window = xvfbmain::startWindow(*m_app, 100, QSize(1150, 900), true, language, QPoint(225, 40));
+    // A page, then maximised, zoomed to 200 % and restored: its minimum has
+    // grown meanwhile.
+    m_window = startOnScreen(100, language);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     yvProductWidget_ProductScanDevice *page = xvfbmain::openPage(m_window, "Larkspur L100", kWait);
     QVERIFY(page);
@@ -494,8 +500,7 @@ void TestOnScreenXvfb::windowsFitTheScreen()
 {
     QFETCH(int, percent);
     QFETCH(int, language);
-    m_window = xvfbmain::startWindow(*m_app, 100, smallScreen() ? QSize(900, 700) : QSize(1150, 900), true,
-                                     language, smallScreen() ? QPoint(40, 30) : QPoint(225, 40));
+    m_window = startOnScreen(100, language);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     yvProductWidget_ProductScanDevice *page = xvfbmain::openPage(m_window, "Larkspur L100", kWait);
     QVERIFY(page);
@@ -600,7 +605,7 @@ void TestOnScreenXvfb::seriesVariantsToldApartAt200()
         QSKIP("the series page is tried on the large screen");
     // Started at 200 % in the window of a first start, which grows to its
     // minimum.
-    m_window = xvfbmain::startWindow(*m_app, 200, QSize(1150, 900), true, language, QPoint(225, 40));
+    m_window = startOnScreen(200, language);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     yvMainWidget_HomePage *home = m_window->pageArea()->homePage();
     // The series of the Larkspur scanners, then the product with two
