@@ -388,12 +388,16 @@ void TestDevicePage::batteryStyle()
 
 void TestDevicePage::headerSizesFromFonts()
 {
+    // Nothing answers: the read ends with a box that says nothing was read.
+    DialogAnswerer answerer;
+    answerer.answerMessage("No");
     OnlinePage online(onlineRequest("Heron H50", "HRN2", 2));
     yvProductWidget_ProductScanDevice *page = online.page;
     // Room for the whole title.
     online.holder->resize(1600, 900);
     online.holder->show();
     QVERIFY(QTest::qWaitForWindowExposed(online.holder.get()));
+    QVERIFY(QTest::qWaitFor([&] { return !answerer.pending(); }, 60000));
     const auto check = [page](float zoom) {
         yvCommon_FittedLabel *title = page->titleLabel();
         QLabel *status = page->statusLabel();
