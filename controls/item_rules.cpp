@@ -1,6 +1,7 @@
 #include "controls/item_rules.h"
 
 #include "controls/validators.h"
+#include "core/onscreen.h"
 #include "core/translations.h"
 #include "device/escape.h"
 
@@ -320,15 +321,7 @@ QString fillTemplate(const QString &pattern, const QStringList &args)
 
 QPoint pickerPosition(const QRect &window, const QSize &picker, const QRect &available)
 {
-    int x = (window.left() + window.right()) / 2 - picker.width() / 2;
-    int y = (window.top() + window.bottom()) / 2 - picker.height() / 2;
-    if (available.isValid()) {
-        x = std::min(x, available.right() - (picker.width() - 1));
-        x = std::max(x, available.left());
-        y = std::min(y, available.bottom() - (picker.height() - 1));
-        y = std::max(y, available.top());
-    }
-    return QPoint(x, y);
+    return onscreen::centredInside(window, picker, available);
 }
 
 } // namespace itemrules

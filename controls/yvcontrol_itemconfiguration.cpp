@@ -306,6 +306,17 @@ void yvControl_ItemConfiguration::_subRefreshItemUI()
         break;
     }
     m_hint->setText(m_writable ? hint : yvSVC_translate(QLatin1String(kNotWritableText)));
+    _subTellNotWritable();
+}
+
+void yvControl_ItemConfiguration::_subTellNotWritable()
+{
+    // The editor says why it takes no edit, to assistive tools too (the
+    // picker's description names its codes and stays).
+    QWidget *field = editor();
+    if (m_writable || !field || field == m_button)
+        return;
+    controlscale::setToolTipText(field, yvSVC_translate(QLatin1String(kNotWritableText)), m_zoom);
 }
 
 void yvControl_ItemConfiguration::_subShowRecordText(const QString &text)
@@ -399,6 +410,7 @@ void yvControl_ItemConfiguration::slot_updateEvent(int code, float value)
     if (controlscale::takeBroadcast(code, value, m_dpi, m_zoom)) {
         _subUpdateItemFont();
         _subAdjustItemSize();
+        _subTellNotWritable();
     }
     emit signal_updateEvent(code, value);
 }
@@ -838,7 +850,12 @@ void yvControl_ItemConfiguration::setNotWritable()
     m_editPending = false;
     if (m_switchBox)
         m_switchBox->setEnabled(false);
-    if (QWidget *field = editor())
+    // A text field stays a keyboard stop that shows, selects and copies
+    // its value but takes no input; the other editors have no such state
+    // and are disabled. Either way it says why.
+    if (m_lineEdit)
+        m_lineEdit->setReadOnly(true);
+    else if (QWidget *field = editor())
         field->setEnabled(false);
     _subRefreshItemUI();
     _subAdjustItemSize();

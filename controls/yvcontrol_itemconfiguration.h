@@ -11,8 +11,9 @@
 //
 // A row whose value the program cannot write (setNotWritable: its protocol
 // has no command or setting code that carries it) shows the value it holds
-// with its editor disabled, says so in place of the hint and never changes
-// the record: its editor takes no input and the setters below do nothing.
+// in a read-only text field or a disabled editor, says so in place of the
+// hint and never changes the record: its editor takes no input and the
+// setters below do nothing.
 //
 // The row owns no value: it shows the item record's value in effect and,
 // when the user changes it, writes the new block, sets or clears `changed`
@@ -100,9 +101,11 @@ public:
     void setTitleText(const QString &title);
     // Picker rows: one code (low byte) or two (high byte first) by kind.
     void setSelectCharValue(int value);
-    // The program cannot write this item: the editor is disabled, the hint
-    // says so (kNotWritableText) and no edit reaches the record from now
-    // on. A pending change the record holds is left to the caller.
+    // The program cannot write this item: a text field becomes read-only
+    // (still a keyboard stop), another editor is disabled; the hint, the
+    // editor's tool tip and its description say so (kNotWritableText), and
+    // no edit reaches the record from now on. A pending change the record
+    // holds is left to the caller.
     void setNotWritable();
     bool isWritable() const { return m_writable; }
     // The row belongs to a page that reads its device. An item the device
@@ -164,6 +167,9 @@ protected:
 
 private:
     void _subInitItemUI();
+    // A row that cannot be written: its editor's tool tip and description
+    // say so.
+    void _subTellNotWritable();
     void _subRefreshItemUI();
     void _subUpdateItemFont();
     void _subAdjustItemSize();

@@ -31,6 +31,7 @@
 // every read, so no reply is handled twice.
 #pragma once
 
+#include "controls/fitted_text.h"
 #include "core/model/catalogue.h"
 #include "core/model/config_item.h"
 #include "pages/device_records.h"
@@ -91,7 +92,8 @@ public:
     float dpi() const { return m_dpi; }
 
     QLabel *pictureLabel() const { return m_picture; }
-    QLabel *titleLabel() const { return m_titleLabel; }
+    // Shows the product and port, cut where the header has not the room.
+    yvCommon_FittedLabel *titleLabel() const { return m_titleLabel; }
     QLabel *statusLabel() const { return m_statusLabel; }
     QLabel *versionLabel() const { return m_versionLabel; }
     QPushButton *powerButton() const { return m_powerButton; }
@@ -175,7 +177,7 @@ private:
     QHBoxLayout *m_headerRow = nullptr;
     QLabel *m_titleBlock = nullptr;
     QLabel *m_picture = nullptr;
-    QLabel *m_titleLabel = nullptr;
+    yvCommon_FittedLabel *m_titleLabel = nullptr;
     QLabel *m_statusLabel = nullptr;
     QPushButton *m_powerButton = nullptr;
     QLabel *m_batteryBlock = nullptr;

@@ -301,13 +301,15 @@ void TestMenuBar::escapeClosesAtOnce()
 void TestMenuBar::pressOutsideFadesOut()
 {
     Host host;
+    // A window inside the (800 x 600 offscreen) screen, so that a popup
+    // centred on it stands inside the screen too.
+    host.window.setGeometry(60, 60, 700, 480);
     host.bar->slot_toolSignal();
     yvMenu_Tools *popup = host.bar->toolsPopup();
     QVERIFY(popup);
-    // Centred on the window the bar is in.
-    const QRect expected =
-        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, popup->size(), host.window.geometry());
-    QCOMPARE(popup->geometry().topLeft(), expected.topLeft());
+    // Centred on the window the bar is in (to the pixel).
+    const QPoint off = popup->geometry().center() - host.window.geometry().center();
+    QVERIFY2(qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1, qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
 
     // A press inside changes nothing; a press on its very border counts as
     // inside.
@@ -450,9 +452,10 @@ void TestMenuBar::aboutInMainWindow()
     QCOMPARE(about->versionText(), match.captured(1));
     QCOMPARE(about->releaseText(), match.captured(2));
     QCOMPARE(about->windowTitle(), QString("About  Tolvane"));
-    // Centred when it opened; the updates that follow keep its top-left.
-    QCOMPARE(about->geometry().topLeft(),
-             QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, constructed, window.geometry()).topLeft());
+    // Centred when it opened (to the pixel); the updates that follow keep
+    // its top-left.
+    const QPoint off = QRect(about->geometry().topLeft(), constructed).center() - window.geometry().center();
+    QVERIFY2(qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1, qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
     QCOMPARE(about->dpi(), bar->dpi());
     QSignalSpy gone(about, &QObject::destroyed);
     QTest::keyClick(about, Qt::Key_Escape);

@@ -15,6 +15,7 @@
 #include "pages/yvproductscanwidget_devicerighttable.h"
 #include "pagetest.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTextDocumentFragment>
 #include <QTranslator>
 #include <QtTest>
 
@@ -730,8 +732,17 @@ void TestDevicePageEdits::aLabelNoCommandCarriesIsReadOnly()
     _sDeviceConfigItemInfo *label = row->item();
     QCOMPARE(label->deviceValue.textBytes(), QByteArray("OLD"));
     QCOMPARE(row->lineEdit()->text(), QString("OLD"));
-    QVERIFY(!row->lineEdit()->isEnabled());
     QCOMPARE(row->hintLabel()->text(), readOnly);
+    // Read-only, not disabled: a keyboard stop that assistive tools are
+    // told the reason of, as the tool tip tells a user.
+    QVERIFY(row->lineEdit()->isEnabled());
+    QVERIFY(row->lineEdit()->isReadOnly());
+    QVERIFY(row->lineEdit()->focusPolicy() & Qt::TabFocus);
+    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(row->lineEdit());
+    QVERIFY(field);
+    QCOMPARE(field->text(QAccessible::Description), readOnly);
+    QVERIFY(!field->state().disabled && field->state().readOnly && field->state().focusable);
+    QCOMPARE(QTextDocumentFragment::fromHtml(row->lineEdit()->toolTip()).toPlainText(), readOnly);
 
     // Typed over, or given as a composite gives values: nothing is taken.
     typeInto(row, "NEW");
@@ -742,7 +753,8 @@ void TestDevicePageEdits::aLabelNoCommandCarriesIsReadOnly()
     QCOMPARE(modifiedNames(rig.page()), QStringList());
     // The other rows of the page take edits.
     editor->slot_itemClicked("System Settings", "Power");
-    QVERIFY(rowOf(editor, "40B2A") && rowOf(editor, "40B2A")->lineEdit()->isEnabled());
+    QVERIFY(rowOf(editor, "40B2A") && rowOf(editor, "40B2A")->lineEdit()->isEnabled() &&
+            !rowOf(editor, "40B2A")->lineEdit()->isReadOnly());
 
     // A file that gives the label "NEW" and the sleep delay 600.
     DialogAnswerer answerer;
@@ -813,7 +825,7 @@ void TestDevicePageEdits::aLabelNoCommandCarriesIsReadOnly()
     QCOMPARE(label->deviceValue.textBytes(), QByteArray("OLD"));
     editor->slot_itemClicked("System Settings", "Device Information");
     row = rowOf(editor, "40C2A");
-    QVERIFY(row && !row->lineEdit()->isEnabled());
+    QVERIFY(row && row->lineEdit()->isReadOnly());
     QCOMPARE(row->hintLabel()->text(), readOnly);
     rig.main.reset();
     QVERIFY(m_sim.remove(id));
@@ -824,7 +836,7 @@ void TestDevicePageEdits::aLabelNoCommandCarriesIsReadOnly()
     QVERIFY(offline.page());
     offline.page()->editorPane()->slot_itemClicked("System Settings", "Device Information");
     row = rowOf(offline.page()->editorPane(), "40C2A");
-    QVERIFY(row && !row->lineEdit()->isEnabled());
+    QVERIFY(row && row->lineEdit()->isReadOnly());
     QCOMPARE(row->hintLabel()->text(), readOnly);
     offline.main.reset();
 }
