@@ -57,10 +57,16 @@ void closeUndoStep(QLineEdit *edit)
         edit->setSelection(start, count);
 }
 
-class VisibleInput : public QObject
+// Takes pasted and dropped text into the line edit through a filter; with
+// `visibleTyped`, typed and input-method text loses what cannot be seen too.
+class FilteredInput : public QObject
 {
 public:
-    explicit VisibleInput(QLineEdit *edit) : QObject(edit), m_edit(edit) { edit->installEventFilter(this); }
+    FilteredInput(QLineEdit *edit, yvCommon_PasteFilter filter, bool visibleTyped)
+        : QObject(edit), m_edit(edit), m_filter(std::move(filter)), m_visibleTyped(visibleTyped)
+    {
+        edit->installEventFilter(this);
+    }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -71,7 +77,7 @@ public:
             return keyPress(static_cast<QKeyEvent *>(event));
         case QEvent::InputMethod: {
             auto *input = static_cast<QInputMethodEvent *>(event);
-            if (hasInvisible(input->commitString()))
+            if (m_visibleTyped && hasInvisible(input->commitString()))
                 input->setCommitString(yvCommon_visibleText(input->commitString()), input->replacementStart(),
                                        input->replacementLength());
             return false;
@@ -93,11 +99,11 @@ private:
     {
         if (m_edit->isReadOnly())
             return;
-        const QString visible = yvCommon_visibleText(text);
-        if (visible.isEmpty() && !m_edit->hasSelectedText())
+        const QString taken = m_filter(*m_edit, text);
+        if (taken.isEmpty() && !m_edit->hasSelectedText())
             return;
         closeUndoStep(m_edit);
-        m_edit->insert(visible);
+        m_edit->insert(taken);
         closeUndoStep(m_edit);
     }
 
@@ -107,6 +113,8 @@ private:
             insert(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
             return true;
         }
+        if (!m_visibleTyped)
+            return false;
         // Typed text with a character that cannot be seen but is no control
         // character (a keyboard layout or a tool that sends a zero-width
         // space or a direction mark): only the visible ones go in. A control
@@ -152,19 +160,24 @@ private:
 
     bool drop(QDropEvent *event)
     {
-        // Text dragged within the field is already visible; text from
-        // elsewhere goes in where it is dropped.
+        // Text dragged within the field is the field's own already; text
+        // from elsewhere goes in where it is dropped, filtered. What the
+        // filter leaves as it is the line edit drops itself.
         const QString text = event->mimeData() ? event->mimeData()->text() : QString();
-        if (event->source() == m_edit || !hasInvisible(text) || m_edit->isReadOnly())
+        if (event->source() == m_edit || m_edit->isReadOnly())
             return false;
         m_edit->deselect();
         m_edit->setCursorPosition(m_edit->cursorPositionAt(event->pos()));
+        if (m_filter(*m_edit, text) == text)
+            return false;
         event->acceptProposedAction();
         insert(text);
         return true;
     }
 
     QLineEdit *m_edit;
+    yvCommon_PasteFilter m_filter;
+    bool m_visibleTyped;
 };
 
 } // namespace
@@ -182,5 +195,23 @@ QString yvCommon_visibleText(const QString &text)
 void yvCommon_takeVisibleInput(QLineEdit *edit)
 {
     if (edit)
-        new VisibleInput(edit);
+        new FilteredInput(
+            edit, [](const QLineEdit &, const QString &text) { return yvCommon_visibleText(text); }, true);
+}
+
+void yvCommon_filterPastedInput(QLineEdit *edit, yvCommon_PasteFilter filter)
+{
+    if (edit && filter)
+        new FilteredInput(edit, std::move(filter), false);
+}
+
+QString yvCommon_pastedCode(const QString &text)
+{
+    auto around = [](QChar c) { return c.isSpace() || isInvisible(c); };
+    int from = 0, to = text.size();
+    while (from < to && around(text.at(from)))
+        ++from;
+    while (to > from && around(text.at(to - 1)))
+        --to;
+    return text.mid(from, to - from);
 }

@@ -1,18 +1,28 @@
-// What a number field takes of text that is pasted, dropped or typed into
-// it: the characters that cannot be seen are left out before the text
-// reaches the field, so that "15\n00" copied from a document becomes 1500
-// and "2500" copied from a web page with a zero-width space or a direction
-// mark is 2500, not a red text that looks like a valid number.
+// What a field takes of text that is pasted, dropped or typed into it. A
+// number field leaves out the characters that cannot be seen before the
+// text reaches the field, so that "15\n00" copied from a document becomes
+// 1500 and "2500" copied from a web page with a zero-width space or a
+// direction mark is 2500, not a red text that looks like a valid number.
+// Other fields decide for themselves what they take of a paste (a search
+// field a code without the line end copied with it, a text field as much
+// as it has room for).
 //
 // The text goes in as an ordinary edit of the field: its undo history is
 // kept, and Ctrl+Z after a paste gives back the text the field held before
-// it. (A validator that changes the text it is given makes the line edit
-// set the text anew, which empties that history.)
+// it. (A validator that changes the text it is given, or a change of the
+// line edit's maximum length, makes the line edit set the text anew, which
+// empties that history.)
 #pragma once
 
 #include <QString>
 
+#include <functional>
+
 class QLineEdit;
+
+// What a field inserts for text pasted or dropped into it, given the field
+// as it stands (its text, cursor and selection) and that text.
+using yvCommon_PasteFilter = std::function<QString(const QLineEdit &field, const QString &text)>;
 
 // The text without control characters (line ends, tabs), format characters
 // (zero-width spaces and joiners, direction marks, the byte-order mark, the
@@ -24,3 +34,14 @@ QString yvCommon_visibleText(const QString &text);
 // input-method text without what cannot be seen. Key events that are
 // commands (Backspace, Enter, shortcuts) are left to the line edit.
 void yvCommon_takeVisibleInput(QLineEdit *edit);
+
+// Makes the line edit insert what filter makes of pasted text (Ctrl+V,
+// Shift+Insert, the context menu's Paste, a middle click's selection) and
+// of text dropped from elsewhere, as one step of its undo history. Typed
+// text goes in as the line edit takes it.
+void yvCommon_filterPastedInput(QLineEdit *edit, yvCommon_PasteFilter filter);
+
+// A code copied with what surrounds it: the text without the spaces, line
+// ends, tabs and characters that cannot be seen at its beginning and end.
+// What stands between two characters stays.
+QString yvCommon_pastedCode(const QString &text);

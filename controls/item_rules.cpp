@@ -1,6 +1,7 @@
 #include "controls/item_rules.h"
 
 #include "controls/validators.h"
+#include "core/onscreen.h"
 #include "core/translations.h"
 #include "device/escape.h"
 
@@ -75,6 +76,33 @@ int textFieldMaxLength(const QString &text, const ConfigItemValue &defaults)
     // width >= count always: every unit is at least one character wide.
     const qint64 limit = qint64(textByteBudget(defaults)) + qint64(width) - qint64(count);
     return int(std::max<qint64>(limit, text.size()));
+}
+
+bool textFitsField(const QString &text, int limit, const ConfigItemValue &defaults)
+{
+    if (text.size() <= limit)
+        return true;
+    const QByteArray latin = text.toLatin1();
+    return yvCmd_checkEscapes(latin) && uint32_t(yvCmd_unescape(latin).size()) <= textByteBudget(defaults);
+}
+
+QString fittingPaste(const QString &text, int at, int removed, const QString &pasted, int limit,
+                     const ConfigItemValue &defaults)
+{
+    at = std::clamp(at, 0, int(text.size()));
+    removed = std::clamp(removed, 0, int(text.size()) - at);
+    QString rest = text;
+    rest.remove(at, removed);
+    // No fitting text is wider than the limit or than its bytes all
+    // written as three-character escapes; a longer paste is not tried.
+    const int widest = std::max(limit, int(3 * textByteBudget(defaults)));
+    for (int k = std::min(int(pasted.size()), std::max(0, widest - int(rest.size()))); k > 0; --k) {
+        QString candidate = rest;
+        candidate.insert(at, pasted.left(k));
+        if (textFitsField(candidate, limit, defaults))
+            return pasted.left(k);
+    }
+    return QString();
 }
 
 QByteArray textBytes(const QString &text)
@@ -293,15 +321,7 @@ QString fillTemplate(const QString &pattern, const QStringList &args)
 
 QPoint pickerPosition(const QRect &window, const QSize &picker, const QRect &available)
 {
-    int x = (window.left() + window.right()) / 2 - picker.width() / 2;
-    int y = (window.top() + window.bottom()) / 2 - picker.height() / 2;
-    if (available.isValid()) {
-        x = std::min(x, available.right() - (picker.width() - 1));
-        x = std::max(x, available.left());
-        y = std::min(y, available.bottom() - (picker.height() - 1));
-        y = std::max(y, available.top());
-    }
-    return QPoint(x, y);
+    return onscreen::centredInside(window, picker, available);
 }
 
 } // namespace itemrules

@@ -58,6 +58,16 @@ uint32_t textByteBudget(const ConfigItemValue &defaults);
 // what the text's escapes occupy beyond the bytes they stand for, and never
 // less than the text's own length (so applying it never cuts the text).
 int textFieldMaxLength(const QString &text, const ConfigItemValue &defaults);
+// Whether an EDIT_CHAR field may take an edit that leaves text in it, given
+// the limit its text before the edit had (textFieldMaxLength): no more
+// characters than that limit (as while typing), or a text whose escapes
+// are complete and whose bytes fit the byte budget (a paste of escapes).
+bool textFitsField(const QString &text, int limit, const ConfigItemValue &defaults);
+// What an EDIT_CHAR field with that limit takes of pasted text put in place
+// of `removed` characters at `at` of text: the longest beginning of it
+// after which the field's text still fits (textFitsField).
+QString fittingPaste(const QString &text, int at, int removed, const QString &pasted, int limit,
+                     const ConfigItemValue &defaults);
 // The bytes an escaped text stands for (the text must pass checkText).
 QByteArray textBytes(const QString &text);
 // The escaped form a row shows for a value's text.

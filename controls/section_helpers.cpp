@@ -89,7 +89,7 @@ yvControl_WxpandSection::~yvControl_WxpandSection()
 
 void yvControl_WxpandSection::makeTitleButton(float scale)
 {
-    m_titleButton = new QPushButton(this);
+    m_titleButton = new yvCommon_FittedButton(this);
     connect(m_titleButton, &QPushButton::clicked, this, &yvControl_WxpandSection::slot_titleButtonClicked);
     m_titleButton->setStyleSheet(QString::fromLatin1(kTitleButtonStyle));
     controlscale::setScaledFont(m_titleButton, kTitleFontSize, scale);
@@ -104,6 +104,7 @@ void yvControl_WxpandSection::layoutTitleButton()
     m_titleButton->setIcon(QIcon(m_iconPath));
     m_titleButton->setIconSize(QSize(h, h));
     m_titleButton->setFont(font);
+    m_titleButton->setToolTipZoom(m_zoom);
 }
 
 void yvControl_WxpandSection::toggle(QWidget *animated, const std::function<int()> &full, int ms)

@@ -7,6 +7,8 @@
 // and a layout 20 ms after the last resize or at a language change.
 #pragma once
 
+#include "controls/fitted_text.h"
+
 #include <QEasingCurve>
 #include <QPointer>
 #include <QPropertyAnimation>
@@ -62,7 +64,7 @@ public:
     float zoom() const { return m_zoom; }
     float dpi() const { return m_dpi; }
     // Null for a terminal made without an engine.
-    QPushButton *titleButton() const { return m_titleButton; }
+    yvCommon_FittedButton *titleButton() const { return m_titleButton; }
     // The running open or close animation, if any.
     QPropertyAnimation *animation() const { return m_animation.data(); }
 
@@ -106,7 +108,8 @@ protected:
 
     QString m_title;
     QString m_iconPath;
-    QPushButton *m_titleButton = nullptr;
+    // The title shows its start where the section is narrower than it.
+    yvCommon_FittedButton *m_titleButton = nullptr;
     bool m_open = false;
     float m_dpi = 96.0f;
     float m_zoom = 1.0f;

@@ -1,5 +1,6 @@
 #include "controls/setcode_codes.h"
 
+#include "device/generator/command_list.h"
 #include "device/generator/setcode_text.h"
 
 #include <QPainter>
@@ -7,9 +8,6 @@
 #include <algorithm>
 
 namespace {
-
-const QByteArray kOcrCommand("^3^3999991");
-const QByteArray kOcrTemplate("^3^3999995");
 
 template <typename Visit> void forEachItem(const ConfigItemTree *section, Visit visit)
 {
@@ -28,20 +26,19 @@ template <typename Visit> void forEachItem(const ConfigItemTree *section, Visit 
     }
 }
 
-// The command text of one custom item, as one or two codes.
+// The command text of one custom item, as one code per piece the write
+// sends as a command of its own.
 QVector<SetCode> customCodes(const _sDeviceConfigItemInfo *item, int codeType)
 {
     switch (item->kind) {
-    case CUSTOMONE:
-        return {{codeType, item->newValue.bytes}};
     case CUSTOMFOUR:
         return {{codeType, item->newValue.keyCommand}};
+    case CUSTOMONE:
     case CUSTOMTWO: {
-        const QByteArray &bytes = item->newValue.bytes;
-        const int cut = bytes.startsWith(kOcrCommand) ? bytes.indexOf(kOcrTemplate) : -1;
-        if (cut < 0)
-            return {{codeType, bytes}};
-        return {{codeType, bytes.left(cut)}, {codeType, bytes.mid(cut)}};
+        QVector<SetCode> codes;
+        for (const QByteArray &piece : customValuePieces(item->kind, item->newValue.bytes))
+            codes.append({codeType, piece});
+        return codes;
     }
     default:
         return {};
@@ -156,7 +153,7 @@ QPixmap composeSetCodeImages(const QVector<QPixmap> &images, int height)
         const int side = std::min({image.width(), 270, height - 20});
         return side == image.width() ? image : fitted(image, side);
     }
-    if (images.size() != 2 && images.size() != 3)
+    if (images.size() < 2 || images.size() > 4)
         return QPixmap();
     const int canvasSide = std::max(images.size() == 2 ? height - 10 : height - 5, 1);
     const int half = canvasSide / 2;
@@ -167,8 +164,10 @@ QPixmap composeSetCodeImages(const QVector<QPixmap> &images, int height)
     canvas.fill(Qt::transparent);
     QPainter painter(&canvas);
     painter.drawPixmap(5, 5, parts[0]);
-    if (parts.size() == 3)
+    if (parts.size() >= 3)
         painter.drawPixmap(canvasSide - parts[1].width(), 5, parts[1]);
+    if (parts.size() == 4)
+        painter.drawPixmap(5, canvasSide - parts[2].height(), parts[2]);
     const QPixmap &last = parts.last();
     painter.drawPixmap(canvasSide - last.width(), canvasSide - last.height(), last);
     painter.end();

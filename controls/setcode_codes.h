@@ -37,9 +37,11 @@ constexpr const char *kSetCodeCustomMode = "CUSTOM";
 //             generateSetCodeText from its changed items of the kinds 0-5
 //             and 9, section 0 first (a section that gives no text, none);
 //   "CUSTOM"  the command text of the first changed item of section 0, else
-//             of section 1: CUSTOMONE its bytes, CUSTOMFOUR its keyCommand,
-//             CUSTOMTWO its bytes, cut in two before "^3^3999995" when they
-//             begin with "^3^3999991"; another kind gives no code;
+//             of section 1: CUSTOMONE its bytes, one code per data-editing
+//             rule they hold, CUSTOMFOUR its keyCommand, CUSTOMTWO its bytes,
+//             cut in two before "^3^3999995" when they begin with
+//             "^3^3999991" (customValuePieces of command_list.h); another
+//             kind gives no code;
 //   other     no codes.
 // Null sections are skipped.
 QVector<SetCode> collectSetCodes(const QString &mode, const int codeTypes[2], const ConfigItemTree *const sections[2]);
@@ -66,11 +68,12 @@ SetCodeAction decideSetCodes(bool customMode, QVector<SetCode> &next, const QVec
 // False for any other type, which draws nothing.
 bool setCodeSymbology(int codeType, QString *symbology, QStringList *extra);
 
-// One picture of one to three images in an image area of the given height
+// One picture of one to four images in an image area of the given height
 // (the image label's): one image at most 270 pixels and height - 20 wide;
 // two images on a square canvas of side height - 10, the first at the top
 // left, the second at the bottom right; three on one of side height - 5, the
-// third at the bottom right and the second at the top right. Images too large
-// for their corner are scaled down with their aspect ratio kept. A null
-// pixmap for no images or more than three.
+// third at the bottom right and the second at the top right; four (the rules
+// of four Format IDs) likewise, the third at the bottom left. Images too
+// large for their corner are scaled down with their aspect ratio kept. A
+// null pixmap for no images or more than four.
 QPixmap composeSetCodeImages(const QVector<QPixmap> &images, int height);

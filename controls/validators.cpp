@@ -143,6 +143,31 @@ QValidator *yvCommon_newPrintableAsciiValidator(QObject *parent)
     return new QRegExpValidator(QRegExp(QStringLiteral("^[ -~]*$"), Qt::CaseSensitive, QRegExp::RegExp), parent);
 }
 
+namespace {
+
+class FittingTextValidator : public QValidator
+{
+public:
+    FittingTextValidator(std::function<bool(const QString &)> fits, QObject *parent)
+        : QValidator(parent), m_fits(std::move(fits))
+    {
+    }
+    State validate(QString &input, int &) const override
+    {
+        return yvCommon_isPrintableAscii(input) && (!m_fits || m_fits(input)) ? Acceptable : Invalid;
+    }
+
+private:
+    std::function<bool(const QString &)> m_fits;
+};
+
+} // namespace
+
+QValidator *yvCommon_newFittingTextValidator(std::function<bool(const QString &)> fits, QObject *parent)
+{
+    return new FittingTextValidator(std::move(fits), parent);
+}
+
 bool yvCommon_isPrintableAscii(const QString &text)
 {
     for (const QChar c : text)

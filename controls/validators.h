@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class QValidator;
 
@@ -72,5 +73,10 @@ QValidator *yvCommon_newNumberFieldValidator(QObject *parent);
 // Printable ASCII only ("^[ -~]*$"), so control bytes can be entered only as
 // escapes.
 QValidator *yvCommon_newPrintableAsciiValidator(QObject *parent);
+// Printable ASCII for which `fits` holds (a text field's room); any other
+// text is Invalid, so the keystroke or paste is refused. Unlike a change of
+// the line edit's maximum length, a room that follows the text keeps the
+// field's undo history.
+QValidator *yvCommon_newFittingTextValidator(std::function<bool(const QString &)> fits, QObject *parent);
 // True when every character is printable ASCII (0x20 to 0x7E).
 bool yvCommon_isPrintableAscii(const QString &text);

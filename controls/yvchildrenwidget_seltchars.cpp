@@ -1,6 +1,7 @@
 #include "controls/yvchildrenwidget_seltchars.h"
 
 #include "controls/control_style.h"
+#include "controls/field_input.h"
 #include "controls/scaling.h"
 #include "controls/validators.h"
 #include "core/translations.h"
@@ -111,6 +112,10 @@ void yvChildrenWidget_seltchars::_subInitUI()
     m_searchEdit = new QLineEdit(this);
     controlscale::setScaledFont(m_searchEdit, 12, m_zoom);
     m_searchEdit->setValidator(yvCommon_newUnsignedDecimalValidator(m_searchEdit));
+    // A code copied from a document or a table comes with a line end or
+    // spaces: the search takes the code.
+    yvCommon_filterPastedInput(m_searchEdit,
+                               [](const QLineEdit &, const QString &text) { return yvCommon_pastedCode(text); });
     m_searchEdit->setStyleSheet(m_searchEdit->styleSheet() +
                                 QStringLiteral(" border: 1px solid gray; border-radius: 10px;"));
     connect(m_searchEdit, &QLineEdit::textChanged, this, &yvChildrenWidget_seltchars::slot_textChanged);

@@ -146,14 +146,34 @@ void yvControl_ItemConfiguration::_subInitItemUI()
             // cannot be seen is taken as the number shown.
             yvCommon_takeVisibleInput(m_lineEdit);
         } else {
-            m_validator = yvCommon_newPrintableAsciiValidator(this);
+            // The field's room follows its text (the byte budget plus what
+            // escapes occupy). The line edit's own maximum length is left
+            // alone: changing it sets the text anew, which empties the undo
+            // history. A keystroke beyond the room is refused; a paste is
+            // taken as far as it fits.
+            m_textLimit = itemrules::textFieldMaxLength(QString(), d);
+            m_validator = yvCommon_newFittingTextValidator(
+                [this](const QString &text) {
+                    return itemrules::textFitsField(text, m_textLimit, m_item->defaultValue);
+                },
+                this);
+            yvCommon_filterPastedInput(m_lineEdit, [this](const QLineEdit &field, const QString &pasted) {
+                const int at = field.hasSelectedText() ? field.selectionStart() : field.cursorPosition();
+                return itemrules::fittingPaste(field.text(), at, field.selectedText().size(), pasted, m_textLimit,
+                                               m_item->defaultValue);
+            });
         }
         m_lineEdit->setValidator(m_validator);
         connect(m_lineEdit, &QLineEdit::editingFinished, this, &yvControl_ItemConfiguration::slot_editintFinished);
         connect(m_lineEdit, &QLineEdit::textChanged, this, &yvControl_ItemConfiguration::slot_textChanged);
         // Typing, pasting, cutting or undoing in the field: its text is the
-        // user's, until the row shows its record again.
-        connect(m_lineEdit, &QLineEdit::textEdited, this, [this] { m_textGiven = true; });
+        // user's until the row shows its record again, unless an undo took
+        // every edit back to what the row showed.
+        connect(m_lineEdit, &QLineEdit::textEdited, this, [this] {
+            const bool modified = m_lineEdit->isModified();
+            m_undone = m_textGiven && !modified && m_showsRecord;
+            m_textGiven = modified;
+        });
         editorWidget = m_lineEdit;
         break;
     }
@@ -270,16 +290,11 @@ void yvControl_ItemConfiguration::_subRefreshItemUI()
         break;
     case EDIT_NUM: {
         const QString text = QString::number(itemrules::valueInEffect(*m_item).number);
-        m_textGiven = false;
-        m_lineEdit->setText(text);
+        _subShowRecordText(text);
         break;
     }
     case EDIT_CHAR: {
-        const QString text = itemrules::textShown(itemrules::valueInEffect(*m_item));
-        // Make room first, so showing the value never cuts it.
-        m_lineEdit->setMaxLength(std::max(m_lineEdit->maxLength(), itemrules::textFieldMaxLength(text, defaults)));
-        m_textGiven = false;
-        m_lineEdit->setText(text);
+        _subShowRecordText(itemrules::textShown(itemrules::valueInEffect(*m_item)));
         slot_editintFinished();
         break;
     }
@@ -291,6 +306,26 @@ void yvControl_ItemConfiguration::_subRefreshItemUI()
         break;
     }
     m_hint->setText(m_writable ? hint : yvSVC_translate(QLatin1String(kNotWritableText)));
+    _subTellNotWritable();
+}
+
+void yvControl_ItemConfiguration::_subTellNotWritable()
+{
+    // The editor says why it takes no edit, to assistive tools too (the
+    // picker's description names its codes and stays).
+    QWidget *field = editor();
+    if (m_writable || !field || field == m_button)
+        return;
+    controlscale::setToolTipText(field, yvSVC_translate(QLatin1String(kNotWritableText)), m_zoom);
+}
+
+void yvControl_ItemConfiguration::_subShowRecordText(const QString &text)
+{
+    m_textGiven = false;
+    m_undone = false;
+    m_showsRecord = true;
+    m_shownChanged = m_item->changed != 0;
+    m_lineEdit->setText(text);
 }
 
 void yvControl_ItemConfiguration::_subUpdateItemFont()
@@ -375,6 +410,7 @@ void yvControl_ItemConfiguration::slot_updateEvent(int code, float value)
     if (controlscale::takeBroadcast(code, value, m_dpi, m_zoom)) {
         _subUpdateItemFont();
         _subAdjustItemSize();
+        _subTellNotWritable();
     }
     emit signal_updateEvent(code, value);
 }
@@ -440,14 +476,17 @@ void yvControl_ItemConfiguration::slot_textChanged(const QString &text)
         return;
     m_editTimer->stop();
     // The field's limit follows the text: the byte budget plus what escapes
-    // occupy (EDIT_CHAR), a digit more than any number (EDIT_NUM); never
-    // below the text shown.
-    const int limit = kind() == EDIT_CHAR ? itemrules::textFieldMaxLength(text, m_item->defaultValue)
-                                          : std::max(kNumberFieldLength, text.size());
-    if (limit != m_lineEdit->maxLength()) {
-        const int cursor = m_lineEdit->cursorPosition();
-        m_lineEdit->setMaxLength(limit);
-        m_lineEdit->setCursorPosition(cursor);
+    // occupy (EDIT_CHAR, the room its validator keeps), a digit more than
+    // any number (EDIT_NUM); never below the text shown.
+    if (kind() == EDIT_CHAR) {
+        m_textLimit = itemrules::textFieldMaxLength(text, m_item->defaultValue);
+    } else {
+        const int limit = std::max(kNumberFieldLength, text.size());
+        if (limit != m_lineEdit->maxLength()) {
+            const int cursor = m_lineEdit->cursorPosition();
+            m_lineEdit->setMaxLength(limit);
+            m_lineEdit->setCursorPosition(cursor);
+        }
     }
     if (!_subCheckInput(text)) {
         _subDropUnsentValue();
@@ -525,18 +564,21 @@ void yvControl_ItemConfiguration::_subStoreText(const QString &text)
     // A text the user gave an item with no device value is a change, also
     // when it is the default the row showed in its place.
     const bool given = m_textGiven && !known;
-    bool same = false;
+    // The user's edits all undone: the field holds what the row showed of
+    // its record, and the record is as it was then (an item not read,
+    // showing its default, is not pending).
+    bool same = m_undone && !m_shownChanged;
     const ConfigItemValue &inEffect = itemrules::valueInEffect(*m_item);
     if (kind() == EDIT_NUM) {
         const uint32_t value = yvCommon_unsignedOrZero(text);
-        same = !given && !itemrules::takesChange(*m_item, itemrules::sameNumber(value, inEffect),
-                                                 known && itemrules::sameNumber(value, reference));
+        same = same || (!given && !itemrules::takesChange(*m_item, itemrules::sameNumber(value, inEffect),
+                                                          known && itemrules::sameNumber(value, reference)));
         if (!same)
             m_item->newValue.number = value;
     } else {
         const QByteArray bytes = itemrules::textBytes(text);
-        same = !given && !itemrules::takesChange(*m_item, itemrules::sameText(bytes, inEffect),
-                                                 known && itemrules::sameText(bytes, reference));
+        same = same || (!given && !itemrules::takesChange(*m_item, itemrules::sameText(bytes, inEffect),
+                                                          known && itemrules::sameText(bytes, reference)));
         if (!same)
             m_item->newValue.setText(bytes, itemrules::textByteBudget(m_item->defaultValue));
     }
@@ -711,13 +753,14 @@ void yvControl_ItemConfiguration::setEditText(const QString &text)
 {
     if (!m_lineEdit || !m_writable)
         return;
-    // Make room first: the line edit would otherwise cut a longer text at
-    // its current limit and store what the caller never gave.
-    const int room = kind() == EDIT_CHAR ? itemrules::textFieldMaxLength(text, m_item->defaultValue)
-                                         : std::max(kNumberFieldLength, text.size());
-    if (room > m_lineEdit->maxLength())
-        m_lineEdit->setMaxLength(room);
+    // Make room first: the number field would otherwise cut a longer text
+    // at its limit and store what the caller never gave. (A text field's
+    // room is its validator's, which text set here does not meet.)
+    if (kind() == EDIT_NUM && text.size() > m_lineEdit->maxLength())
+        m_lineEdit->setMaxLength(text.size());
     m_textGiven = false;
+    m_undone = false;
+    m_showsRecord = false;
     m_lineEdit->setText(text);
     slot_editintFinished();
 }
@@ -807,7 +850,12 @@ void yvControl_ItemConfiguration::setNotWritable()
     m_editPending = false;
     if (m_switchBox)
         m_switchBox->setEnabled(false);
-    if (QWidget *field = editor())
+    // A text field stays a keyboard stop that shows, selects and copies
+    // its value but takes no input; the other editors have no such state
+    // and are disabled. Either way it says why.
+    if (m_lineEdit)
+        m_lineEdit->setReadOnly(true);
+    else if (QWidget *field = editor())
         field->setEnabled(false);
     _subRefreshItemUI();
     _subAdjustItemSize();

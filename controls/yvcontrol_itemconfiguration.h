@@ -11,8 +11,9 @@
 //
 // A row whose value the program cannot write (setNotWritable: its protocol
 // has no command or setting code that carries it) shows the value it holds
-// with its editor disabled, says so in place of the hint and never changes
-// the record: its editor takes no input and the setters below do nothing.
+// in a read-only text field or a disabled editor, says so in place of the
+// hint and never changes the record: its editor takes no input and the
+// setters below do nothing.
 //
 // The row owns no value: it shows the item record's value in effect and,
 // when the user changes it, writes the new block, sets or clears `changed`
@@ -100,9 +101,11 @@ public:
     void setTitleText(const QString &title);
     // Picker rows: one code (low byte) or two (high byte first) by kind.
     void setSelectCharValue(int value);
-    // The program cannot write this item: the editor is disabled, the hint
-    // says so (kNotWritableText) and no edit reaches the record from now
-    // on. A pending change the record holds is left to the caller.
+    // The program cannot write this item: a text field becomes read-only
+    // (still a keyboard stop), another editor is disabled; the hint, the
+    // editor's tool tip and its description say so (kNotWritableText), and
+    // no edit reaches the record from now on. A pending change the record
+    // holds is left to the caller.
     void setNotWritable();
     bool isWritable() const { return m_writable; }
     // The row belongs to a page that reads its device. An item whose
@@ -168,9 +171,14 @@ protected:
 
 private:
     void _subInitItemUI();
+    // A row that cannot be written: its editor's tool tip and description
+    // say so.
+    void _subTellNotWritable();
     void _subRefreshItemUI();
     void _subUpdateItemFont();
     void _subAdjustItemSize();
+    // Shows a line edit's text for the record's value in effect.
+    void _subShowRecordText(const QString &text);
     void _subSaveEditValue(const QString &text);
     void _subStoreText(const QString &text);
     // The row's own verdict on a line edit's text, and the style it gives
@@ -208,8 +216,19 @@ private:
     bool m_writable = true;
     bool m_readsDevice = false;
     // The field's text was typed (or pasted) by the user since the row last
-    // showed its record.
+    // showed its record, and not all of it undone.
     bool m_textGiven = false;
+    // The field's text, unless edited since, is what the row last showed of
+    // its record (not a text set by setEditText), and whether the record
+    // was changed then.
+    bool m_showsRecord = false;
+    bool m_shownChanged = false;
+    // The user's last edit was an undo that took every edit back to what
+    // the row showed of its record.
+    bool m_undone = false;
+    // EDIT_CHAR: the room of the field (itemrules::textFieldMaxLength of its
+    // text), which its validator keeps.
+    int m_textLimit = 0;
     // Re-entrancy of a store: a receiver of signal_changeConfig() that makes
     // this row store again gets its text stored right after the running
     // store, in order, instead of a deadlock or a lost value.

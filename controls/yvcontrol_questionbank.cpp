@@ -3,6 +3,7 @@
 #include "controls/accessible_controls.h"
 #include "controls/composite_resources.h"
 #include "controls/control_style.h"
+#include "controls/fitted_text.h"
 #include "controls/scaling.h"
 #include "controls/section_helpers.h"
 #include "core/translations.h"
@@ -223,8 +224,8 @@ void yvControl_QuestionBank::_subRetranslate()
     m_titleLabel->setText(yvSVC_translate(m_title));
     // The title is a label inside the header: the header and the list
     // carry it as their names for assistive tools.
-    m_header->setAccessibleName(m_titleLabel->text());
-    m_list->setAccessibleName(m_titleLabel->text());
+    m_header->setAccessibleName(yvSVC_translate(m_title));
+    m_list->setAccessibleName(yvSVC_translate(m_title));
     int row = 1;
     for (const ConfigSubGroup *sub : qAsConst(m_subGroups)) {
         if (!sub || !sub->shown)
@@ -265,7 +266,7 @@ int yvControl_QuestionBank::listHeight()
 void yvControl_QuestionBank::_subLayout()
 {
     const QFontMetrics metrics(m_titleLabel->font());
-    const QString text = m_titleLabel->text();
+    const QString text = yvSVC_translate(m_title);
     const int a = metrics.horizontalAdvance(text);
     const int h = metrics.height();
     const int width = this->width();
@@ -273,19 +274,29 @@ void yvControl_QuestionBank::_subLayout()
     // the spacing between title and icon, and the icon (h square).
     const QMargins margins = m_buttonLayout->contentsMargins();
     const int around = margins.left() + margins.right() + std::max(0, m_buttonLayout->spacing()) + h;
-    // A word cannot wrap: the longest one sets the group's minimum width,
-    // so a wrapped title is never cut.
-    setMinimumWidth(controlscale::longestWordAdvance(metrics, text) + 10 + around);
+    // No word of the title holds the group wide: a word wider than the room
+    // shows its start, and the whole title is the header's tool tip.
+    setMinimumWidth(fittedtext::narrowest(metrics, text) + 10 + around);
+    QString toolTip;
     if (a + 20 + around <= width) {
+        m_titleLabel->setText(text);
         m_titleLabel->setFixedSize(a + 20, h + 10);
         m_header->setFixedHeight(h + 60);
-    } else {
+    } else if (controlscale::longestWordAdvance(metrics, text) + 10 + around <= width) {
         const int labelWidth = std::max(width - around, 1);
         const QRect r =
             metrics.boundingRect(QRect(0, 0, labelWidth, kMeasureHeight), Qt::TextWordWrap, text);
+        m_titleLabel->setText(text);
         m_titleLabel->setFixedSize(labelWidth, r.height() + 10);
         m_header->setFixedHeight(r.height() + 60);
+    } else {
+        const int labelWidth = std::max(width - around, 1);
+        m_titleLabel->setText(fittedtext::shown(metrics, text, std::max(1, labelWidth - 10)));
+        m_titleLabel->setFixedSize(labelWidth, h + 10);
+        m_header->setFixedHeight(h + 60);
+        toolTip = controlscale::zoomedToolTip(text, m_zoom);
     }
+    m_header->setToolTip(toolTip);
     m_iconLabel->setFixedSize(h, h);
     if (m_open) {
         m_list->setFixedSize(width, listHeight());

@@ -252,10 +252,10 @@ void yvControl_WxpandTableWidget::_subApplyHeaderFont()
 
 void yvControl_WxpandTableWidget::_subRetranslate()
 {
-    m_titleButton->setText(yvSVC_translate(m_title));
+    m_titleButton->setFullText(yvSVC_translate(m_title));
     // The table is a keyboard stop of its own (an empty one shows no cell
     // to name it): it carries its section's title.
-    m_table->setAccessibleName(m_titleButton->text());
+    m_table->setAccessibleName(m_titleButton->fullText());
     m_table->setHorizontalHeaderLabels(m_headerLabels);
     for (int column = 0; column < m_headerLabels.size() && column < m_table->columnCount(); ++column)
         m_table->model()->setHeaderData(column, Qt::Horizontal, yvSVC_translate(m_headerLabels.at(column)),
@@ -298,7 +298,7 @@ void yvControl_WxpandTableWidget::_subWrapHeader()
 
 void yvControl_WxpandTableWidget::_subLayout()
 {
-    m_titleButton->setText(yvSVC_translate(m_title));
+    m_titleButton->setFullText(yvSVC_translate(m_title));
     layoutTitleButton();
     if (m_open) {
         _subWrapHeader();

@@ -135,7 +135,7 @@ void yvControl_WxpandTerminalWidget::_subRetranslate()
 {
     if (!m_titleButton)
         return;
-    m_titleButton->setText(yvSVC_translate(m_title));
+    m_titleButton->setFullText(yvSVC_translate(m_title));
     m_lineEdit->setPlaceholderText(yvSVC_translate(QStringLiteral("ASCII visible characters")));
     m_sendButton->setText(yvSVC_translate(QStringLiteral("Send")));
     m_saveButton->setText(yvSVC_translate(QStringLiteral("Save")));

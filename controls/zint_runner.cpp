@@ -65,14 +65,14 @@ QStringList zintArguments(const QByteArray &data, const QString &symbology, cons
 ZintResult zintResultFromOutput(const ZintOutput &output, const QString &program)
 {
     ZintResult result;
-    if (!output.started) {
-        result.failure = ZintFailure::NotStarted;
-        result.error = QString::fromUtf8("无法启动 %1").arg(program);
-        return result;
-    }
     if (output.timedOut) {
         result.failure = ZintFailure::TimedOut;
         result.error = QString::fromUtf8("zint.exe 执行超时");
+        return result;
+    }
+    if (!output.started) {
+        result.failure = ZintFailure::NotStarted;
+        result.error = QString::fromUtf8("无法启动 %1").arg(program);
         return result;
     }
     // constData() ends at the array's terminating zero; the text ends at the
@@ -142,7 +142,10 @@ void yvControl_ZintRun::onStarted()
 
 void yvControl_ZintRun::onStartTimeout()
 {
-    report(); // not started; a start that comes later is killed
+    // Still being started: a time-out (the program may well exist). A start
+    // that comes later is killed.
+    m_output.timedOut = true;
+    report();
 }
 
 void yvControl_ZintRun::cancel()

@@ -44,8 +44,8 @@ QStringList zintArguments(const QByteArray &data, const QString &symbology, cons
 enum class ZintFailure
 {
     None,
-    NotStarted, // "无法启动 <program>"
-    TimedOut,   // "zint.exe 执行超时"
+    NotStarted, // the program could not be executed: "无法启动 <program>"
+    TimedOut,   // it did not start, or did not end, within its limit: "zint.exe 执行超时"
     NoOutput,   // standard error, else "zint.exe 无输出(退出码 N)"
     BadImage,   // standard error, else "条码数据解码失败"
 };
@@ -54,7 +54,7 @@ enum class ZintFailure
 struct ZintOutput
 {
     bool started = false;
-    bool timedOut = false;
+    bool timedOut = false; // not started, or not ended, within its limit
     int exitCode = 0;
     QByteArray standardOutput;
     QByteArray standardError;
@@ -79,7 +79,10 @@ constexpr int kZintMaxErrorBytes = 64 * 1024;
 // Maps a run's output to its result. The image is the PNG of standard output
 // (the exit code is not looked at when it decodes); the error texts follow the
 // failure kinds above, the standard-error text read as local 8-bit text up to
-// its first NUL and trimmed. Needs a QGuiApplication (the pixmap).
+// its first NUL and trimmed. A program that was still being started when its
+// start limit ran out is a time-out, not a program that cannot be started: on
+// a busy machine the start itself may take that long, and the next drawing
+// may well succeed. Needs a QGuiApplication (the pixmap).
 ZintResult zintResultFromOutput(const ZintOutput &output, const QString &program);
 
 // One run of zint. Create it, connect signal_finished and call start(); the

@@ -1,6 +1,7 @@
 #include "customize/dataedit_rule.h"
 
 #include "core/logger.h"
+#include "device/generator/command_list.h"
 
 namespace dataedit {
 
@@ -38,7 +39,37 @@ bool fitsRule(int ruleLength, int opLength)
 
 bool canHandOver(const QString &rule)
 {
-    return rule.size() > kHeadLength && rule.startsWith(QLatin1String(kRuleTag));
+    return rule.size() > kHeadLength && rule.startsWith(QLatin1String(kRuleTag)) &&
+           rule.indexOf(QLatin1String(kRuleTag), 1) < 0;
+}
+
+int ruleSlot(const QString &rule)
+{
+    if (rule.size() <= kTagLength || !rule.startsWith(QLatin1String(kRuleTag)))
+        return -1;
+    const int slot = rule.at(kTagLength).digitValue();
+    return slot >= 0 && slot < kRuleSlots ? slot : -1;
+}
+
+QStringList handedOverRules(const QByteArray &value)
+{
+    QStringList rules;
+    for (const QByteArray &piece : customValuePieces(CUSTOMONE, value)) {
+        const QString rule = QString::fromLatin1(piece);
+        const int slot = ruleSlot(rule);
+        if (slot < 0 || !canHandOver(rule))
+            continue;
+        for (int k = rules.size() - 1; k >= 0; --k)
+            if (ruleSlot(rules.at(k)) == slot)
+                rules.removeAt(k);
+        rules << rule;
+    }
+    return rules;
+}
+
+QByteArray handOverValue(const QStringList &rules)
+{
+    return rules.join(QString()).toLatin1();
 }
 
 QStringList parseStoredRules(const QByteArray &stored)
@@ -79,23 +110,21 @@ void commitWrittenRule(_sDeviceConfigItemInfo *record)
     // cannot be brought up to date: rewritten, it would claim the rest.
     if (record->rawReplyCut)
         return;
-    const QString rule = QString::fromLatin1(record->newValue.bytes);
-    if (!canHandOver(rule))
-        return;
-    // The rule names its Format ID in the digit behind the tag; a part of
-    // the stored text must not hold the separator.
-    const int formatIndex = rule.at(kTagLength).digitValue();
-    if (formatIndex < 0 || formatIndex >= kRuleSlots || rule.indexOf(QLatin1Char('|')) >= 0 ||
-        rule.indexOf(QChar(0)) >= 0)
-        return;
     // Without a kept answer the page reads (none, or not four parts) the
-    // written rule starts a text of its own: the other Format IDs are shown
-    // without a rule, as they were before.
-    QByteArray stored = storedRulesText(*record);
-    if (parseStoredRules(stored).size() != kRuleSlots)
-        stored = QByteArray(kRuleTag) + "0|0|0|0";
-    const QByteArray rewritten = rewriteStoredRules(stored, formatIndex, rule);
-    if (rewritten.isEmpty())
+    // written rules start a text of their own: the other Format IDs are
+    // shown without a rule, as they were before.
+    const QByteArray kept = storedRulesText(*record);
+    QByteArray rewritten = parseStoredRules(kept).size() == kRuleSlots ? kept : QByteArray(kRuleTag) + "0|0|0|0";
+    bool rewrote = false;
+    for (const QString &rule : handedOverRules(record->newValue.bytes)) {
+        // Each rule names its Format ID in the digit behind the tag; a part
+        // of the stored text must not hold the separator.
+        if (rule.indexOf(QLatin1Char('|')) >= 0 || rule.indexOf(QChar(0)) >= 0)
+            continue;
+        rewritten = rewriteStoredRules(rewritten, ruleSlot(rule), rule);
+        rewrote = true;
+    }
+    if (!rewrote || rewritten.isEmpty())
         return;
     if (rewritten.size() > kMaxStoredText) {
         Logger::log(Logger::instance(), 2, __LINE__, "commitWrittenRule",

@@ -54,8 +54,23 @@ QString ruleOperations(const QString &rule);
 bool fitsRule(int ruleLength, int opLength);
 
 // True when a rule may be handed to the record for writing: it begins with
-// the tag and holds at least one character behind its head.
+// the tag, holds at least one character behind its head and holds the tag
+// nowhere else (the write would cut it there into two rules).
 bool canHandOver(const QString &rule);
+
+// The Format ID slot a rule names (the digit behind its tag), -1 when it
+// names none of 0 to 3.
+int ruleSlot(const QString &rule);
+
+// The record's value while `changed` is set: the rules confirmed for the
+// next write, one per Format ID, in the order they were confirmed, one
+// after another; the write sends each as a command of its own. A single
+// rule is the value the pages have always handed over.
+//   handedOverRules  the rules of a value that can be handed over and name
+//                    a slot, a later rule of a slot in place of an earlier
+//   handOverValue    the value of these rules
+QStringList handedOverRules(const QByteArray &value);
+QByteArray handOverValue(const QStringList &rules);
 
 // The four rules of a stored text (Latin-1, up to its first NUL): tag, then
 // exactly four parts split at "|". A part "0" gives an empty rule, any other
@@ -72,15 +87,15 @@ QByteArray rewriteStoredRules(const QByteArray &stored, int formatIndex, const Q
 // The record's stored text up to its NUL; empty when it holds none.
 QByteArray storedRulesText(const _sDeviceConfigItemInfo &record);
 
-// After the record's handed-over rule (its new block's `bytes`) was written
-// to the device: brings the record's stored text up to date with it (the
-// part of the rule's Format ID) and clears `changed`. A record without a
-// stored text of four parts gets one that holds only this rule. The stored
-// text is replaced only when the rule is well formed, the stored text is
-// the device's whole answer (`rawReplyCut` clear) and the rewritten text
-// fits the record's buffer; otherwise it stays as it was (logged at level 2
-// when the rewrite is too long). Does nothing to a record that
-// holds no handed-over rule (`changed` clear).
+// After the record's handed-over rules (its new block's `bytes`) were
+// written to the device: brings the record's stored text up to date with
+// them (the part of each rule's Format ID) and clears `changed`. A record
+// without a stored text of four parts gets one that holds only these rules.
+// A rule that is not well formed leaves its part as it was; the stored text
+// is replaced only when it is the device's whole answer (`rawReplyCut`
+// clear) and the rewritten text fits the record's buffer; otherwise it
+// stays as it was (logged at level 2 when the rewrite is too long). Does
+// nothing to a record that holds no handed-over rule (`changed` clear).
 void commitWrittenRule(_sDeviceConfigItemInfo *record);
 
 } // namespace dataedit

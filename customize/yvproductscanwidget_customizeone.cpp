@@ -350,21 +350,22 @@ void yvProductScanWidget_CustomizeOne::_subSyncHeadRows()
 
 void yvProductScanWidget_CustomizeOne::_subShowHandedOverRule()
 {
-    // A rule handed over and not yet written lives only in the record: the
-    // page opens on it, in its Format ID's slot, so that what the next
-    // write or COMPLETE sends is what the page shows.
+    // Rules handed over and not yet written live only in the record: the
+    // page shows each in its Format ID's slot, so that what the next write
+    // or COMPLETE sends is what the page shows, and opens on the rule
+    // confirmed last.
     if (!m_item->changed)
         return;
-    const QString rule = QString::fromLatin1(m_item->newValue.bytes);
-    if (!canHandOver(rule))
+    int slot = -1;
+    for (const QString &rule : handedOverRules(m_item->newValue.bytes)) {
+        slot = ruleSlot(rule);
+        m_ruleTexts[slot] = rule;
+        m_ruleExplanations[slot].clear();
+        if (m_newLayout)
+            _subCommandTranslate(ruleOperations(rule), m_ruleExplanations[slot]);
+    }
+    if (slot < 0)
         return;
-    const int slot = rule.at(kTagLength).digitValue();
-    if (slot < 0 || slot >= kRuleSlots)
-        return;
-    m_ruleTexts[slot] = rule;
-    m_ruleExplanations[slot].clear();
-    if (m_newLayout)
-        _subCommandTranslate(ruleOperations(rule), m_ruleExplanations[slot]);
     m_lastFormatIndex = slot;
     yvControl_ItemConfiguration *format = _subRow(formatGroupIndex(m_newLayout), kFormatIdRow);
     ConfigItemValue &formats = format->item()->defaultValue;
@@ -535,7 +536,19 @@ void yvProductScanWidget_CustomizeOne::slot_resetButtonClick()
     _subCreateFormatHead();
     if (m_ruleTexts.at(i) != before)
         m_unsent[i] = true;
-    m_item->changed = 0;
+    // The rule this Format ID handed over is withdrawn; the rules other
+    // Format IDs handed over still go with the next write.
+    if (m_item->changed) {
+        QStringList rules = handedOverRules(m_item->newValue.bytes);
+        for (int k = rules.size() - 1; k >= 0; --k)
+            if (ruleSlot(rules.at(k)) == i)
+                rules.removeAt(k);
+        // With none left the record keeps its bytes and is no longer changed.
+        if (rules.isEmpty())
+            m_item->changed = 0;
+        else
+            m_item->newValue.bytes = handOverValue(rules);
+    }
     emit signal_changeConfig();
 }
 
@@ -553,9 +566,18 @@ void yvProductScanWidget_CustomizeOne::slot_createCustomCmd()
     if (!isBuilt())
         return;
     const int i = formatIndex();
-    if (!canHandOver(m_ruleTexts.at(i)))
+    const QString rule = m_ruleTexts.at(i);
+    if (!canHandOver(rule)) {
+        if (rule.size() > kHeadLength)
+            YV_LOG(2, "the rule of Format ID index %d does not begin with its head or holds the rule tag again: "
+                      "not handed over",
+                   i);
         return;
-    m_item->newValue.bytes = m_ruleTexts.at(i).toLatin1();
+    }
+    // The rules other Format IDs handed over before stay with it: the next
+    // write sends each (a rule handed over again replaces its earlier one).
+    const QStringList before = m_item->changed ? handedOverRules(m_item->newValue.bytes) : QStringList();
+    m_item->newValue.bytes = handOverValue(handedOverRules(handOverValue(before) + rule.toLatin1()));
     m_item->changed = 1;
     m_lastFormatIndex = i;
     // The record holds it now.
@@ -606,6 +628,28 @@ bool yvProductScanWidget_CustomizeOne::keepUnsentRules(const UnsentRules &rules)
         _subCreateFormatHead();
     }
     return true;
+}
+
+yvProductScanWidget_CustomizeOne::RuleSentences yvProductScanWidget_CustomizeOne::ruleSentences() const
+{
+    if (!isBuilt() || !m_newLayout)
+        return RuleSentences();
+    return RuleSentences{m_ruleTexts, m_ruleExplanations};
+}
+
+void yvProductScanWidget_CustomizeOne::keepRuleSentences(const RuleSentences &sentences)
+{
+    if (!isBuilt() || !m_newLayout)
+        return;
+    bool kept = false;
+    for (int k = 0; k < kRuleSlots && k < sentences.texts.size(); ++k) {
+        if (m_ruleTexts.at(k).isEmpty() || m_ruleTexts.at(k) != sentences.texts.at(k))
+            continue;
+        m_ruleExplanations[k] = sentences.explanations.value(k);
+        kept = true;
+    }
+    if (kept)
+        _subShowCommand();
 }
 
 void yvProductScanWidget_CustomizeOne::slot_updateValue()

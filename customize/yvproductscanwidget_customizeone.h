@@ -14,7 +14,10 @@
 // Hand-over and commit, the contract with the parameter editor:
 // - the editor's "complete" (slot_createCustomCmd) hands the current rule
 //   to the record: new block `bytes`, `changed` set; the write path and the
-//   setting-code panel take it from there;
+//   setting-code panel take it from there. Rules other Format IDs handed
+//   over before and that are not written yet stay in the record beside it
+//   (dataedit::handOverValue): each goes to the device as a command of its
+//   own. Clear withdraws only its own Format ID's rule;
 // - after a confirmed successful write of the record, the editor calls
 //   dataedit::commitWrittenRule(record) (or this page's commitWrittenRule()
 //   while it is shown): the record's stored answer then holds the written
@@ -31,7 +34,13 @@
 //   not hand over since lives only in the page: the editor takes it from
 //   the page it replaces after a re-read or a write (unsentRules) and gives
 //   it to the page it builds in its place (keepUnsentRules), so that it
-//   stays in its slot over what was read.
+//   stays in its slot over what was read;
+// - a rule that another page showed with the same text is told in the
+//   sentences that page showed (ruleSentences, keepRuleSentences): read
+//   back from the device, a rule the user appended to behind operations
+//   the translator reads alone may fall into other groups, the same
+//   meaning in other words, and a write or a re-read would change what the
+//   page says of a rule that did not change.
 //
 // Append is refused, with a warning, behind an operation that the rule
 // cuts short: the appended codes would be read as its missing fields.
@@ -99,6 +108,19 @@ public:
     // something to keep and this page has no rules to keep it in (it was
     // not built).
     bool keepUnsentRules(const UnsentRules &rules);
+
+    // The New layout's sentences of the four rules, each with the rule it
+    // tells; empty in the basic layout, whose view tells a rule from its
+    // text alone, and on a page that was not built.
+    struct RuleSentences
+    {
+        QStringList texts;
+        QStringList explanations;
+    };
+    RuleSentences ruleSentences() const;
+    // Tells each rule this page holds with the text of one of these in
+    // those sentences.
+    void keepRuleSentences(const RuleSentences &sentences);
 
 public slots:
     // Withdraws a handed-over rule: clears the record's `changed` flag.

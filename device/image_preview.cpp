@@ -333,6 +333,26 @@ int yvSVC_protocolParser::receivePictureXmodem(uint32_t mode, uint32_t length)
     uint32_t grew = platform::tickCount();
     uint8_t expected = 1;
     uint32_t held = 0;
+    // Where the bytes in front stand: at the start of what the device sends
+    // next (the transfer's start, after a block was answered, after a NAK),
+    // or somewhere inside a block once bytes were dropped. A data byte 0x04
+    // there is no EOT.
+    bool atBlockStart = true;
+    // Bytes were dropped since the device was last answered: a block cut
+    // short, stray bytes, a damaged block. Once the line is silent, a NAK
+    // lets the device send its block again.
+    bool dropped = false;
+    int naks = 0; // since the last block taken
+    auto drop = [&](uint32_t n) {
+        std::memmove(area, area + n, have - n);
+        have -= n;
+        atBlockStart = false;
+        dropped = true;
+    };
+    auto answer = [&](uint8_t byte) {
+        m_transport->write(&byte, 1);
+        deadline = platform::tickCount() + blockWait;
+    };
     while (modeGoesOn(mode)) {
         if (int32_t(platform::tickCount() - deadline) >= 0) {
             YV_LOG(3, "receive data failed!");
@@ -340,47 +360,71 @@ int yvSVC_protocolParser::receivePictureXmodem(uint32_t mode, uint32_t length)
         }
         const int pending = m_transport->waitData();
         if (pending > 0 && have < sizeof area) {
-            const int got = m_transport->read(area + have, std::min<uint32_t>(uint32_t(pending), sizeof area - have));
+            const int got =
+                m_transport->read(area + have, std::min<uint32_t>(uint32_t(pending), sizeof area - have));
             if (got > 0) {
                 have += uint32_t(got);
                 grew = platform::tickCount();
             }
         }
-        if (have == 0)
+        const bool silent = platform::ticksSince(grew) >= kPictureNakQuietMs;
+        if (have == 0) {
+            if (dropped && silent) {
+                if (naks + 1 >= kXmodemBlockTries) {
+                    YV_LOG(3, "picture block %u was not received in %d tries", expected, kXmodemBlockTries);
+                    break;
+                }
+                ++naks;
+                answer(kXmodemNak);
+                dropped = false;
+                atBlockStart = true;
+            }
             continue;
-        if (area[0] == kXmodemEot) {
+        }
+        // The end counts only where a block would begin, once the whole
+        // picture is in.
+        if (area[0] == kXmodemEot && atBlockStart && held >= length) {
             const uint8_t ack = kXmodemAck;
             m_transport->write(&ack, 1);
-            if (held < length) {
-                YV_LOG(3, "the device ended the picture after %u of %u bytes", held, length);
-                return 0;
-            }
             return 1;
         }
-        const bool quiet = platform::ticksSince(grew) >= kPictureQuietMs;
-        const uint32_t blockBytes = area[0] == kXmodemSoh ? kXmodemShortBlockSize : kXmodemBlockSize;
         if (area[0] != kXmodemSoh && area[0] != kXmodemStx) {
-            have = 0; // not a block: ignored
+            // Not a block's head: dropped up to the next byte that may be.
+            uint32_t next = 1;
+            while (next < have && area[next] != kXmodemSoh && area[next] != kXmodemStx)
+                ++next;
+            drop(next);
             continue;
         }
+        if (have >= 3 && uint8_t(area[1] ^ area[2]) != 0xFF) {
+            drop(1); // a head byte inside data
+            continue;
+        }
+        const uint32_t blockBytes = area[0] == kXmodemSoh ? kXmodemShortBlockSize : kXmodemBlockSize;
         if (have < blockBytes) {
-            if (quiet)
-                have = 0; // a block cut short: ignored, the device sends it again
+            // The rest of the block is still coming (a camera may pause
+            // inside it); one that stops short is dropped once the line has
+            // been silent, and asked for again.
+            if (silent)
+                drop(have);
             continue;
         }
         const uint32_t dataBytes = blockBytes - 5;
         const uint16_t crc = uint16_t(area[blockBytes - 2] << 8 | area[blockBytes - 1]);
-        const bool sound = uint8_t(area[1] ^ area[2]) == 0xFF && yvCheck_crc16Xmodem(area + 3, dataBytes) == crc;
+        if (yvCheck_crc16Xmodem(area + 3, dataBytes) != crc) {
+            // A damaged block, or a head found inside data: looked past
+            // byte by byte, so that a block behind it is found.
+            drop(1);
+            continue;
+        }
         const uint8_t number = area[1];
         std::memmove(area, area + blockBytes, have - blockBytes);
         have -= blockBytes;
-        if (!sound)
-            continue; // a damaged block gets no answer
-        const uint8_t ack = kXmodemAck;
         if (held > 0 && number == uint8_t(expected - 1)) {
             // The device missed our ACK and sent the block again.
-            m_transport->write(&ack, 1);
-            deadline = platform::tickCount() + blockWait;
+            answer(kXmodemAck);
+            atBlockStart = true;
+            dropped = false;
             continue;
         }
         if (number != expected) {
@@ -401,16 +445,18 @@ int yvSVC_protocolParser::receivePictureXmodem(uint32_t mode, uint32_t length)
             held = m_bufferLength;
         }
         ++expected;
-        m_transport->write(&ack, 1);
-        deadline = platform::tickCount() + blockWait;
+        answer(kXmodemAck);
+        atBlockStart = true;
+        dropped = false;
+        naks = 0;
         // The last block's fill is no part of the picture.
         reportImageProgress(std::min(held, length), length);
         pauseInMode(mode, m_pictureAckPauseMs.load());
     }
-    // Cut short by a stop, another posting or the block time-out: the
-    // device's sender is told, so that it is back at its prompt and takes
-    // the DC2 that follows as the command, not as a stray byte of the
-    // transfer.
+    // Cut short by a stop, another posting, the block time-out or a block
+    // the device could not get across: the device's sender is told, so that
+    // it is back at its prompt and takes the DC2 that follows as the
+    // command, not as a stray byte of the transfer.
     if (!linkLost())
         cancelPicture(kAnyMode);
     return 0;

@@ -597,6 +597,34 @@ void yvSVC_protocolParser::dropHeld(uint32_t count)
     m_buffer[m_bufferLength] = 0;
 }
 
+void yvSVC_protocolParser::dropOtherAnswers(uint32_t count)
+{
+    if (count == 0)
+        return;
+    // A late answer to an earlier command (a heart-beat's, a write's that
+    // was given up) is no answer to this one.
+    YV_LOG_HEX(2, "answer of another command dropped:", m_buffer.data(), std::min(count, m_bufferLength));
+    dropHeld(count);
+}
+
+StxReply *yvSVC_protocolParser::takeStxAnswer(const QByteArray &command)
+{
+    uint32_t skipped = 0;
+    StxReply *reply = yvCmd_findStxAnswer(u8(command), int32_t(command.size()), m_buffer.data(),
+                                          int32_t(m_bufferLength), &skipped);
+    dropOtherAnswers(skipped);
+    return reply;
+}
+
+BinaryReply *yvSVC_protocolParser::takeBinaryAnswer(const QByteArray &command)
+{
+    uint32_t skipped = 0;
+    BinaryReply *reply = yvCmd_findBinaryAnswer(u8(command), int32_t(command.size()), m_buffer.data(),
+                                                int32_t(m_bufferLength), &skipped);
+    dropOtherAnswers(skipped);
+    return reply;
+}
+
 void yvSVC_protocolParser::collectAtOnce()
 {
     // A COM port in its normal read mode holds every reply back until the
@@ -774,16 +802,14 @@ void yvSVC_protocolParser::_sub_RunMode_ReadORWriteConfig()
             case kProtocolStx: {
                 yvCmd_freeStxReply(stx);
                 std::lock_guard<std::mutex> lock(m_bufferMutex);
-                stx = yvCmd_parseStxReply(u8(head.bytes), int32_t(head.bytes.size()), m_buffer.data(),
-                                          int32_t(m_bufferLength), &consumed);
+                stx = takeStxAnswer(head.bytes);
                 answered = stx != nullptr;
                 break;
             }
             case kProtocolBinary: {
                 yvCmd_freeBinaryReply(binary);
                 std::lock_guard<std::mutex> lock(m_bufferMutex);
-                binary = yvCmd_parseBinaryFrame(frameType(head.bytes), m_buffer.data(),
-                                                int32_t(m_bufferLength), &consumed);
+                binary = takeBinaryAnswer(head.bytes);
                 answered = binary != nullptr;
                 break;
             }
@@ -871,8 +897,7 @@ void yvSVC_protocolParser::_sub__eRunMode_SpecialSet()
                 yvCmd_freeStxReply(stx);
                 {
                     std::lock_guard<std::mutex> lock(m_bufferMutex);
-                    stx = yvCmd_parseStxReply(u8(head.bytes), int32_t(head.bytes.size()), m_buffer.data(),
-                                              int32_t(m_bufferLength));
+                    stx = takeStxAnswer(head.bytes);
                 }
                 if (stx) {
                     emptyBuffer();
@@ -884,8 +909,7 @@ void yvSVC_protocolParser::_sub__eRunMode_SpecialSet()
                 yvCmd_freeBinaryReply(binary);
                 {
                     std::lock_guard<std::mutex> lock(m_bufferMutex);
-                    binary = yvCmd_parseBinaryFrame(frameType(head.bytes), m_buffer.data(),
-                                                    int32_t(m_bufferLength));
+                    binary = takeBinaryAnswer(head.bytes);
                 }
                 if (binary) {
                     emptyBuffer();
@@ -918,7 +942,9 @@ void yvSVC_protocolParser::_sub__eRunMode_SpecialSet()
 }
 
 // Modes 10 and 11: enter or leave programming mode, one queued entry at a
-// time; success is announced with signal_EntryProgram(true).
+// time; success is announced with signal_EntryProgram(true). An entry that
+// ran its course also tells whether the device answered at all
+// (signal_deviceAnswer): one it did not take leaves the engine in mode 10.
 void yvSVC_protocolParser::_sub_RunMode_SwitchProgram()
 {
     collectAtOnce();
@@ -947,12 +973,15 @@ void yvSVC_protocolParser::_sub_RunMode_SwitchProgram()
             commands = {enter ? kFrameEnter : kFrameLeave};
 
         bool success = false;
+        bool written = false; // a command went to the device
+        bool heard = false;   // and an answer to one came back
         for (const QByteArray &command : commands) {
             if (stopping() || linkLost() || !current())
                 break;
             emptyBuffer();
             if (!writeAll(command))
                 continue;
+            written = true;
             const uint32_t start = platform::tickCount();
             uint32_t lastDelivery = start;
             bool done = false;
@@ -984,6 +1013,7 @@ void yvSVC_protocolParser::_sub_RunMode_SwitchProgram()
                 }
                 if (ok < 0)
                     continue;
+                heard = true;
                 emptyBuffer();
                 // Entering succeeds on an acknowledgement, leaving on a
                 // refusal; the other answer moves on to the next command.
@@ -994,6 +1024,8 @@ void yvSVC_protocolParser::_sub_RunMode_SwitchProgram()
                 break;
         }
         const bool lost = m_transport->linkError() < 0;
+        // Cut short by a stop or another posting: nothing is known.
+        const bool ranThrough = !stopping() && current();
         bool dropped;
         {
             std::lock_guard<std::mutex> lock(m_modeMutex);
@@ -1012,6 +1044,8 @@ void yvSVC_protocolParser::_sub_RunMode_SwitchProgram()
             emit signal_EntryProgram(true);
         else if (lost)
             emit signal_EntryProgram(false);
+        if (enter && !dropped && written && (success || ranThrough))
+            tellAnswer(head.protocolKind, eRunMode_EnterProgram, heard);
     }
 }
 
@@ -1020,11 +1054,17 @@ void yvSVC_protocolParser::_sub_RunMode_Battery()
 {
     collectAtOnce();
     // Waits up to ms for a reply that parse accepts (called with the buffer
-    // locked); modes posted meanwhile do not cut the wait short.
-    auto await = [&](uint32_t ms, const auto &parse) {
+    // locked); modes posted meanwhile do not cut the wait short. The query
+    // itself (lateMs) still hears a device that answers a little later, up
+    // to lateMs, as long as no other mode has been posted.
+    auto await = [&](uint32_t ms, uint32_t lateMs, const auto &parse) {
         const uint32_t start = platform::tickCount();
         uint32_t lastDelivery = start;
-        while (!stopping() && platform::ticksSince(start) < ms) {
+        auto waiting = [&] {
+            const uint32_t waited = platform::ticksSince(start);
+            return waited < ms || (waited < lateMs && isMode(eRunMode_Battery));
+        };
+        while (!stopping() && waiting()) {
             const bool dropped = dropStaleByte(lastDelivery);
             const int got = receiveStep();
             if (got > 0)
@@ -1056,7 +1096,7 @@ void yvSVC_protocolParser::_sub_RunMode_Battery()
                 emptyBuffer();
                 bool answered = false;
                 if (writeAll(kStxBatteryQuery)) {
-                    answered = await(kBatteryWaitMs, [&](const uint8_t *b, int32_t n) {
+                    answered = await(kBatteryWaitMs, kBatteryLateWaitMs, [&](const uint8_t *b, int32_t n) {
                         StxReply *r =
                             yvCmd_parseStxReply(u8(kStxBatteryQuery), kStxBatteryQuery.size(), b, n);
                         yvCmd_freeStxReply(r);
@@ -1071,7 +1111,7 @@ void yvSVC_protocolParser::_sub_RunMode_Battery()
                 // it answers, as well as the query's.
                 bool entered = false;
                 if (writeAll(kFrameEnter)) {
-                    entered = await(kBatteryWaitMs, [&](const uint8_t *b, int32_t n) {
+                    entered = await(kBatteryWaitMs, kBatteryWaitMs, [&](const uint8_t *b, int32_t n) {
                         BinaryReply *r = yvCmd_parseBinaryFrame(kFrameEnterProgramming, b, n);
                         yvCmd_freeBinaryReply(r);
                         return r != nullptr;
@@ -1081,8 +1121,10 @@ void yvSVC_protocolParser::_sub_RunMode_Battery()
                 bool answered = false;
                 if (writeAll(kFrameBatteryQuery)) {
                     int level = -1;
-                    answered = await(kBatteryWaitMs, [&](const uint8_t *b, int32_t n) {
-                        BinaryReply *r = yvCmd_parseBinaryFrame(kFrameReadParameter, b, n);
+                    answered = await(kBatteryWaitMs, kBatteryLateWaitMs, [&](const uint8_t *, int32_t) {
+                        // Only the query's own answer carries the level; a
+                        // read's answer come late does not.
+                        BinaryReply *r = takeBinaryAnswer(kFrameBatteryQuery);
                         // The level is the value's first four bytes, whatever
                         // form the device answered in (a decimal's u32, hex
                         // pairs or string bytes).

@@ -28,10 +28,10 @@
 // command in progress and every queued one with its mode's failure signal,
 // and signal_linkError(code) is emitted once.
 //
-// After each battery query and each configuration command that waits for
-// an answer, signal_deviceAnswer tells whether the device answered at all,
-// so that a page can tell a device that has gone quiet while its port
-// stays open.
+// After each battery query, programming entry and configuration command
+// that waits for an answer, signal_deviceAnswer tells whether the device
+// answered at all, so that a page can tell a device that has gone quiet
+// while its port stays open.
 #pragma once
 
 #include "core/types.h"
@@ -112,6 +112,10 @@ public:
     static constexpr uint32_t kSpecialSetWaitMs = 1000;
     static constexpr uint32_t kProgrammingWaitMs = 3000;
     static constexpr uint32_t kBatteryWaitMs = 200;
+    // A battery query's answer that comes after kBatteryWaitMs is still
+    // taken, up to this long after the query, while no other mode waits for
+    // the line: a late answer is an answer.
+    static constexpr uint32_t kBatteryLateWaitMs = 500;
     static constexpr uint32_t kStaleByteMs =
         50; // modes 9 to 12: a reply that does not parse loses its first byte
     static constexpr uint32_t kTerminalPollMs = 10;
@@ -186,12 +190,15 @@ signals:
     // a page that shows whether its device still answers. exchange is the
     // run mode it ran in: eRunMode_Battery after each battery query
     // (answered when a reply parsed, a refusal too; for a dongle the answer
-    // to the programming frame before the query counts as well), and
+    // to the programming frame before the query counts as well),
+    // eRunMode_EnterProgram after each programming entry (answered when a
+    // reply to one of its commands parsed, a refusal too), and
     // eRunMode_ReadConfig or eRunMode_WriteConfig after each configuration
     // command with a reply time-out (answered when any byte came within
-    // it; not when the port never took the command). A wait that another mode cut short before any byte came tells
-    // nothing and is not reported; nothing is reported while the engine
-    // stops or once the device has gone.
+    // it; not when the port never took the command). A wait that another
+    // mode cut short before any byte came tells nothing and is not
+    // reported; nothing is reported while the engine stops or once the
+    // device has gone.
     void signal_deviceAnswer(int protocolKind, int exchange, bool answered);
 
 protected:
@@ -251,6 +258,17 @@ private:
     void dropFront(uint32_t count);
     // dropFront with the buffer mutex already held.
     void dropHeld(uint32_t count);
+    // The answer to an STX/ETX command in the receive buffer (held locked),
+    // or null; whole frames before it that answer another command are
+    // dropped from the buffer and logged.
+    StxReply *takeStxAnswer(const QByteArray &command);
+    // The same for a 0x7E request: frames before its answer that answer
+    // another request (of another type, or naming another parameter) are
+    // dropped and logged.
+    BinaryReply *takeBinaryAnswer(const QByteArray &command);
+    // Drops (buffer held locked) and logs the count leading bytes that
+    // answer another command.
+    void dropOtherAnswers(uint32_t count);
     void emptyBuffer();
     void collectAtOnce();
     void pauseMs(uint32_t ms);
@@ -489,6 +507,11 @@ public:
     static constexpr uint32_t kPictureHidIdleMs = 2000;
     static constexpr uint32_t kPictureHidChunk = 60;
     static constexpr uint32_t kPictureQuietMs = 50;
+    // A picture block that stops short, or bytes that are no block, and then
+    // this much silence: the device waits for an answer, and a NAK asks for
+    // the block again. A camera that only paused inside a block has gone on
+    // by then.
+    static constexpr uint32_t kPictureNakQuietMs = 250;
     static constexpr uint32_t kAnnouncementMax = 64;
     // subMode of mode 6: 1 start the live preview, 2 stop it, 3 the next
     // frame, 4 set by the engine while it waits for 2 or 3.

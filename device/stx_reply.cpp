@@ -102,12 +102,25 @@ StxReply *yvCmd_parseStxReply(const uint8_t *command, int32_t commandLength, con
     const int64_t bodyLength = bodyEnd - bodyStart;
     // An acknowledged query answers with the command's five code characters
     // and then its value; a reply whose value follows another code answers
-    // some other command. Acknowledgements without a value ("SAVED",
-    // "OK-DONE", a bare ACK) carry nothing that could belong to another
-    // command and are taken as they are.
+    // some other command. Acknowledgements of a query without a value are
+    // taken as they are.
     const bool commandHasCode = cmdLen >= 6 && std::memchr(command + 1, kEtx, 5) == nullptr;
     const bool valueOfOtherCode =
         ack && commandHasCode && bodyLength > 5 && std::memcmp(reply + bodyStart, command + 1, 5) != 0;
+    // Any other command (a write, a special set, a raw "^3^39999" command)
+    // is answered, acknowledged or refused, by its own text: the answer
+    // begins with the command's code (all of an "RBB" command). A frame
+    // without it ("SAVED", a bare ACK, a value of another code) may be the
+    // late answer of an earlier command and answers nothing here.
+    const auto *commandEtx = static_cast<const uint8_t *>(std::memchr(command + 1, kEtx, size_t(cmdLen - 1)));
+    const int64_t commandBody = commandEtx ? commandEtx - (command + 1) : cmdLen - 1;
+    auto echoesCommand = [&](int64_t codeLength) {
+        codeLength = std::min(codeLength, commandBody);
+        if (codeLength <= 0)
+            return true; // a command without a code: nothing to compare
+        const int64_t replyBody = len - 1 - bodyStart; // up to ETX, an ACK or NAK included
+        return replyBody >= codeLength && std::memcmp(reply + bodyStart, command + 1, size_t(codeLength)) == 0;
+    };
 
     auto *r = new (std::nothrow) StxReply();
     if (!r)
@@ -133,12 +146,20 @@ StxReply *yvCmd_parseStxReply(const uint8_t *command, int32_t commandLength, con
             setText(r, reply, len);
             r->ok = 1;
         } else {
+            if (!echoesCommand(commandBody)) {
+                delete r;
+                return nullptr;
+            }
             r->ok = ack ? 1 : 0;
         }
         return r;
     }
 
     if (commandHas(command, cmdLen, 1, "^3^39999")) {
+        if (!echoesCommand(10)) {
+            delete r;
+            return nullptr;
+        }
         if (ack) {
             setCode(r, command, cmdLen, 10);
             r->commandKind = 4;
@@ -172,12 +193,55 @@ StxReply *yvCmd_parseStxReply(const uint8_t *command, int32_t commandLength, con
         return r;
     }
 
+    if (!echoesCommand(5)) {
+        delete r;
+        return nullptr;
+    }
     r->resultKind = 1;
     if (ack) {
         setCode(r, command, cmdLen, 5);
         r->ok = 1;
     }
     return r;
+}
+
+StxReply *yvCmd_findStxAnswer(const uint8_t *command, int32_t commandLength, const uint8_t *bytes, int32_t length,
+                              uint32_t *skipped)
+{
+    if (skipped)
+        *skipped = 0;
+    if (!bytes || length <= 0)
+        return nullptr;
+    int32_t from = 0;
+    for (;;) {
+        if (StxReply *r = yvCmd_parseStxReply(command, commandLength, bytes + from, length - from))
+            return r;
+        // A whole frame at the front (from its STX, or "!" STX, to the first
+        // ETX) that is no answer to the command answers another one.
+        int32_t stx = from;
+        if (stx < length && bytes[stx] == '!')
+            ++stx;
+        if (stx >= length || bytes[stx] != kStx)
+            break;
+        const auto *etx = static_cast<const uint8_t *>(std::memchr(bytes + stx + 1, kEtx, size_t(length - stx - 1)));
+        if (!etx)
+            break;
+        const int32_t end = int32_t(etx - bytes) + 1;
+        if (end < length) {
+            // More follows: the front frame alone may be this command's
+            // answer with an ETX in its value; then it is not passed over.
+            StxReply *front = yvCmd_parseStxReply(command, commandLength, bytes + from, end - from);
+            yvCmd_freeStxReply(front);
+            if (front)
+                break;
+        }
+        from = end;
+        if (skipped)
+            *skipped = uint32_t(from);
+        if (from >= length)
+            break;
+    }
+    return nullptr;
 }
 
 void yvCmd_freeStxReply(StxReply *reply)
@@ -324,6 +388,41 @@ BinaryReply *yvCmd_parseBinaryFrame(uint8_t expectedType, const uint8_t *frame, 
 void yvCmd_freeBinaryReply(BinaryReply *reply)
 {
     delete reply;
+}
+
+BinaryReply *yvCmd_findBinaryAnswer(const uint8_t *command, int32_t commandLength, const uint8_t *bytes,
+                                    int32_t length, uint32_t *skipped)
+{
+    if (skipped)
+        *skipped = 0;
+    if (!command || commandLength < 2 || !bytes || length <= 0)
+        return nullptr;
+    const uint8_t expectedType = command[1];
+    // A read or write names its parameter in its first four payload bytes;
+    // its answer names the same one in payload bytes 1 to 4.
+    const bool named = (expectedType == kFrameReadParameter || expectedType == kFrameWriteParameter) &&
+                       commandLength >= kFrameOverhead + 4;
+    int32_t from = 0;
+    while (length - from >= kFrameOverhead && bytes[from] == kFrameStart) {
+        const int32_t n = int32_t(bytes[from + 2] | bytes[from + 3] << 8) + kFrameOverhead;
+        // Not whole yet, or no frame (noise, a broken CRC): the caller's own
+        // rules deal with it.
+        if (n > length - from || !yvCmd_isBinaryFrame(bytes + from, n))
+            break;
+        if (BinaryReply *r = yvCmd_parseBinaryFrame(expectedType, bytes + from, n)) {
+            // A frame that names another parameter answers another request.
+            // A refusal that names none (the status byte alone) is how the
+            // device refuses: it is taken as this request's.
+            const bool namesOne = n - kFrameOverhead >= 5;
+            if (!named || !namesOne || std::memcmp(bytes + from + 5, command + 4, 4) == 0)
+                return r;
+            yvCmd_freeBinaryReply(r);
+        }
+        from += n;
+        if (skipped)
+            *skipped = uint32_t(from);
+    }
+    return nullptr;
 }
 
 QByteArray yvCmd_buildBinaryFrame(uint8_t type, const uint8_t *payload, uint32_t length)

@@ -75,13 +75,23 @@ struct BinaryReply
 };
 
 // Parses reply as the answer to command (both STX ... ETX frames; the reply
-// may also begin "!" STX). Null when the reply is not a complete frame, or
-// when it answers a query with a value that follows another command's code;
-// an acknowledgement without a value is taken for any command. consumed is
-// set to 0.
+// may also begin "!" STX). Null when the reply is not a complete frame, when
+// it answers a query with a value that follows another command's code, or
+// when it answers any other command (a write, a special set) without
+// beginning with that command's code (all of an "RBB" command): such a
+// frame may be the late answer of an earlier command. A query's
+// acknowledgement without a value is taken as it is. consumed is set to 0.
 StxReply *yvCmd_parseStxReply(const uint8_t *command, int32_t commandLength, const uint8_t *reply,
                               int32_t replyLength, uint32_t *consumed = nullptr);
 void yvCmd_freeStxReply(StxReply *reply);
+// Looks for the answer to command in the bytes received since it was sent:
+// whole frames at their front that answer another command (a heart-beat
+// answered late, an earlier command's acknowledgement) are passed over.
+// The answer (as yvCmd_parseStxReply gives it), or null while none is
+// there; *skipped is the number of leading bytes such frames take, which
+// the caller drops (also when the answer was found behind them).
+StxReply *yvCmd_findStxAnswer(const uint8_t *command, int32_t commandLength, const uint8_t *bytes, int32_t length,
+                              uint32_t *skipped);
 
 // True when the length bytes at frame are exactly one binary frame: 0x7E
 // first, 0x7F last, the length field n with n + 7 = length and the CRC right.
@@ -99,6 +109,16 @@ bool yvCmd_findBinaryFrame(const uint8_t *bytes, int32_t length, int32_t *offset
 BinaryReply *yvCmd_parseBinaryFrame(uint8_t expectedType, const uint8_t *frame, int32_t length,
                                     uint32_t *consumed = nullptr);
 void yvCmd_freeBinaryReply(BinaryReply *reply);
+// Looks for the answer to the binary request command in the bytes received
+// since it was sent: whole frames at their front that answer another
+// request (of another type, or a read or write that names another
+// parameter: a heart-beat answered late, an earlier write's
+// acknowledgement or refusal) are passed over. The answer (as
+// yvCmd_parseBinaryFrame gives it for the request's type), or null while
+// none is there; *skipped is the number of leading bytes such frames take,
+// which the caller drops (also when the answer was found behind them).
+BinaryReply *yvCmd_findBinaryAnswer(const uint8_t *command, int32_t commandLength, const uint8_t *bytes,
+                                    int32_t length, uint32_t *skipped);
 
 // Builds a binary frame; empty when the payload is longer than 65,535 bytes
 // or missing while length is not 0.

@@ -24,6 +24,10 @@ constexpr uint32_t kIdleStepMs = 20;
 constexpr int kDongleBudget = 8;
 constexpr uint32_t kReplyCapacity = 1024;
 constexpr uint32_t kStaleByteMs = 50;
+// The longest answer a probe waits for (an "info" answer or an STX/ETX
+// identification is some 70 to 90 bytes), with room for bytes in front: a
+// wait grows by the line time of what arrives, up to this many bytes.
+constexpr uint32_t kAnswerLineBytes = 256;
 constexpr unsigned long kFinderStopWaitMs = 1000;
 constexpr unsigned long kTransportStopWaitMs = 5000;
 
@@ -449,6 +453,15 @@ bool yvSVC_findDevice::dataAnalysisEntry(const uint8_t *command, uint32_t length
     if (kind == kProtocolStx)
         transport->setChecksumMode(1);
 
+    // On a slow serial line the command and the answer take their time on
+    // the wire (an info answer is about 290 ms at 2,400 baud): the wait
+    // adds the command's line time and that of the answer as it arrives.
+    // A silent port waits no longer than before, a talking one at most
+    // kAnswerLineBytes' worth more.
+    const _commuPortInfo line = transport->portInfo();
+    limit += commuLineMs(line, length);
+    uint32_t arrived = 0;
+
     uint8_t buffer[kReplyCapacity + 1] = {};
     uint32_t used = 0;
     // Bytes at the front of the buffer that made no reply by themselves when
@@ -464,14 +477,6 @@ bool yvSVC_findDevice::dataAnalysisEntry(const uint8_t *command, uint32_t length
             outcome = Analysis::Failed;
             break;
         }
-        if (platform::ticksSince(start) >= limit) {
-            // Only the one-character query "?" counts as answered by silence.
-            outcome =
-                kind == kProtocolStx && yvCmd_checkSingleQuery(command, int32_t(length), nullptr, 0) == 0
-                    ? Analysis::Answered
-                    : Analysis::Failed;
-            break;
-        }
         if (transport->waitData() > 0 && used < kReplyCapacity) {
             const int n = transport->read(buffer + used, kReplyCapacity - used);
             if (n > 0) {
@@ -479,53 +484,72 @@ bool yvSVC_findDevice::dataAnalysisEntry(const uint8_t *command, uint32_t length
                 buffer[used] = 0;
                 lastReception = platform::tickCount();
                 fresh = true;
+                arrived = std::min(arrived + uint32_t(n), kAnswerLineBytes);
             }
         }
-        if (used == 0)
-            continue;
-        m_failureNote = FailureNote::None;
-        outcome = analyse(command, length, kind, buffer, used);
-        if (outcome == Analysis::Failed && kept > 0) {
-            // Kept bytes stand in front, and the failure may be theirs: an
-            // "x" in stray text splits an info answer into too many fields.
-            // The reply may begin at a later offset.
-            const FailureNote own = m_failureNote;
-            outcome = searchPast(command, length, kind, buffer, used, kept);
-            if (outcome == Analysis::Pending) {
-                outcome = Analysis::Failed;
-                m_failureNote = own;
-            }
-        } else if (outcome == Analysis::Pending && used > 1 && fresh &&
-                   (used >= kReplyCapacity || platform::ticksSince(lastReception) > kStaleByteMs)) {
-            // Silence after bytes that make no reply, or no room for more:
-            // stray bytes may stand before one. Every later offset is tried;
-            // a reply still arriving (a pause inside it) keeps all bytes.
-            fresh = false;
-            outcome = searchPast(command, length, kind, buffer, used, kept);
-            if (outcome == Analysis::Pending) {
-                kept = used;
-                if (used >= kReplyCapacity) {
-                    // A full buffer of noise: its older half makes room for
-                    // what is still coming, so that a backlog larger than
-                    // the buffer is worked through within the limit. The
-                    // newer half is kept: a reply may have begun in it.
-                    const uint32_t drop = used / 2;
-                    std::memmove(buffer, buffer + drop, used - drop);
-                    used -= drop;
-                    kept -= drop;
-                    buffer[used] = 0;
-                }
-            }
+        // What has arrived is analysed before the time is judged: bytes
+        // that came by the deadline count, and their line time extends it.
+        if (used > 0)
+            outcome = analyseCollected(command, length, kind, buffer, used, kept, fresh, lastReception);
+        if (outcome == Analysis::Pending &&
+            platform::ticksSince(start) >= limit + commuLineMs(line, arrived)) {
+            // Only the one-character query "?" counts as answered by silence.
+            outcome =
+                kind == kProtocolStx && yvCmd_checkSingleQuery(command, int32_t(length), nullptr, 0) == 0
+                    ? Analysis::Answered
+                    : Analysis::Failed;
         }
-        // Why an analysis failed is logged once, when it ends the wait.
-        if (outcome == Analysis::Failed && m_failureNote == FailureNote::Command)
-            YV_LOG(4, "cmd error!");
-        else if (outcome == Analysis::Failed && m_failureNote == FailureNote::InfoFields)
-            YV_LOG(1, "Device get info data error!");
     }
     if (kind == kProtocolStx)
         transport->setChecksumMode(0);
     return outcome != Analysis::Answered;
+}
+
+yvSVC_findDevice::Analysis yvSVC_findDevice::analyseCollected(const uint8_t *command, uint32_t length,
+                                                              int kind, uint8_t *buffer, uint32_t &used,
+                                                              uint32_t &kept, bool &fresh,
+                                                              uint32_t lastReception)
+{
+    m_failureNote = FailureNote::None;
+    Analysis outcome = analyse(command, length, kind, buffer, used);
+    if (outcome == Analysis::Failed && kept > 0) {
+        // Kept bytes stand in front, and the failure may be theirs: an
+        // "x" in stray text splits an info answer into too many fields.
+        // The reply may begin at a later offset.
+        const FailureNote own = m_failureNote;
+        outcome = searchPast(command, length, kind, buffer, used, kept);
+        if (outcome == Analysis::Pending) {
+            outcome = Analysis::Failed;
+            m_failureNote = own;
+        }
+    } else if (outcome == Analysis::Pending && used > 1 && fresh &&
+               (used >= kReplyCapacity || platform::ticksSince(lastReception) > kStaleByteMs)) {
+        // Silence after bytes that make no reply, or no room for more:
+        // stray bytes may stand before one. Every later offset is tried;
+        // a reply still arriving (a pause inside it) keeps all bytes.
+        fresh = false;
+        outcome = searchPast(command, length, kind, buffer, used, kept);
+        if (outcome == Analysis::Pending) {
+            kept = used;
+            if (used >= kReplyCapacity) {
+                // A full buffer of noise: its older half makes room for
+                // what is still coming, so that a backlog larger than
+                // the buffer is worked through within the limit. The
+                // newer half is kept: a reply may have begun in it.
+                const uint32_t drop = used / 2;
+                std::memmove(buffer, buffer + drop, used - drop);
+                used -= drop;
+                kept -= drop;
+                buffer[used] = 0;
+            }
+        }
+    }
+    // Why an analysis failed is logged once, when it ends the wait.
+    if (outcome == Analysis::Failed && m_failureNote == FailureNote::Command)
+        YV_LOG(4, "cmd error!");
+    else if (outcome == Analysis::Failed && m_failureNote == FailureNote::InfoFields)
+        YV_LOG(1, "Device get info data error!");
+    return outcome;
 }
 
 yvSVC_findDevice::Analysis yvSVC_findDevice::analyse(const uint8_t *command, uint32_t length, int kind,

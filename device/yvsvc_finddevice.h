@@ -131,7 +131,14 @@ private:
     // tried; the bytes searched then are kept (a reply may have begun in
     // them), and a failure while they stand in front is looked past too. A
     // full buffer of noise gives up its older half for what is still coming.
+    // On a serial port the wait adds the line time of the command and of the
+    // answer as it arrives.
     bool dataAnalysisEntry(const uint8_t *command, uint32_t length, int kind, int timeoutMs);
+    // One look at the bytes collected so far (used of them in buffer): the
+    // reply's analysis, with stray bytes looked past as dataAnalysisEntry
+    // says; updates the buffer, its kept bytes and the fresh mark.
+    Analysis analyseCollected(const uint8_t *command, uint32_t length, int kind, uint8_t *buffer,
+                              uint32_t &used, uint32_t &kept, bool &fresh, uint32_t lastReception);
     Analysis analyse(const uint8_t *command, uint32_t length, int kind, const uint8_t *reply,
                      uint32_t replyLength);
     // Analyses the reply from each later offset in turn: the first answer

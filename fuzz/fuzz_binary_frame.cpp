@@ -1,6 +1,7 @@
 // Feeds arbitrary frames to the binary frame parser, for each request type
-// it knows. The first byte picks the request type. To get past the CRC
-// check, the input is also tried with its CRC and length field repaired.
+// it knows, and as received bytes to the search for a request's answer. The
+// first byte picks the request type. To get past the CRC check, the input
+// is also tried with its CRC and length field repaired.
 #include "device/checksum.h"
 #include "device/stx_reply.h"
 
@@ -29,6 +30,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const uint8_t expected = data[0];
     std::vector<uint8_t> frame(data + 1, data + size);
     check(expected, frame);
+    {
+        // The same bytes as what arrived after a request of that type that
+        // names a parameter: frames of other requests passed over never
+        // reach past them.
+        const uint8_t request[] = {0x7E, expected, 0x05, 0x00, 'A', 'P', 'O', 'T', '?', 0x00, 0x00, 0x7F};
+        uint32_t skipped = 99;
+        BinaryReply *r = yvCmd_findBinaryAnswer(request, int32_t(sizeof request), frame.data(),
+                                                int32_t(frame.size()), &skipped);
+        if (skipped > frame.size() || (r && skipped >= frame.size()))
+            abort();
+        yvCmd_freeBinaryReply(r);
+    }
     if (frame.size() >= 7) {
         // A well-formed frame around the same payload bytes.
         frame[0] = 0x7E;

@@ -1,6 +1,7 @@
-// Feeds an arbitrary command and reply to the STX/ETX reply parser. The
-// first byte splits the input: that many following bytes are the command,
-// the rest the reply.
+// Feeds an arbitrary command and reply to the STX/ETX reply parser, and the
+// reply as received bytes to the search for the command's answer. The first
+// byte splits the input: that many following bytes are the command, the
+// rest the reply.
 #include "device/stx_reply.h"
 
 #include <algorithm>
@@ -30,6 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!terminated || r->ok > 1)
             abort();
     }
+    yvCmd_freeStxReply(r);
+
+    // The same bytes as what arrived after the command: frames of other
+    // commands passed over never reach past them.
+    uint32_t skipped = 99;
+    r = yvCmd_findStxAnswer(command.data(), int32_t(command.size()), reply.data(), int32_t(reply.size()),
+                            &skipped);
+    if (skipped > reply.size() || (r && skipped >= reply.size()))
+        abort();
     yvCmd_freeStxReply(r);
     return 0;
 }

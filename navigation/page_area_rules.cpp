@@ -16,19 +16,6 @@ bool isDevicePortType(u32_t portType)
     return portType == 1 || portType == 2 || portType == 3;
 }
 
-QPoint placeWindow(const QRect &topLevel, const QSize &window, const QRect &screen)
-{
-    const int w = window.width();
-    const int h = window.height();
-    int x = (topLevel.left() + topLevel.right()) / 2 - w / 2;
-    int y = (topLevel.top() + topLevel.bottom()) / 2 - h / 2;
-    x = std::min(x, screen.right() - w + 1);
-    x = std::max(x, screen.left());
-    y = std::min(y, screen.bottom() - h + 1);
-    y = std::max(y, screen.top());
-    return QPoint(x, y);
-}
-
 QVector<_sdevicePortInfo> firmwareListOffer(const QVector<_sdevicePortInfo> &devices,
                                             const QVector<OpenPage> &pages)
 {

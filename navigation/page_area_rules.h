@@ -1,6 +1,6 @@
-// Decisions of the page area and its tab bar that need no widget: the
-// placement of a task window, which listed devices the firmware window is
-// offered, the request a listed device opens, and the tab grid.
+// Decisions of the page area and its tab bar that need no widget: which
+// listed devices the firmware window is offered, the request a listed
+// device opens, and the tab grid.
 #pragma once
 
 #include "pages/device_records.h"
@@ -24,12 +24,6 @@ bool isDevicePortType(u32_t portType);
 constexpr u32_t kOfflinePortType = 100;
 // The only dongle vendor whose wireless sets the list window offers.
 using firmwarerules::kListedDongleVid;
-
-// Where a task window goes after it is shown: centred on the top-level
-// window (edges inclusive, integer division), then pulled inside the
-// screen's available area; a window larger than the screen sits at its left
-// or top edge.
-QPoint placeWindow(const QRect &topLevel, const QSize &window, const QRect &screen);
 
 // One open page as the firmware decisions see it.
 struct OpenPage

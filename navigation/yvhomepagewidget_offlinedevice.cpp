@@ -55,10 +55,6 @@ QString dateText(uint32_t openTime)
     return QDateTime::fromSecsSinceEpoch(qint64(openTime), Qt::UTC).toString(QStringLiteral("yyyy/MM/dd"));
 }
 
-// The longest serial number or port shown in an item's tip; a USB serial
-// string is at most 126 characters, but the history file may hold anything.
-constexpr int kUnitTextMax = 128;
-
 // What tells two units of one product apart where the three lines of their
 // items read the same: a HID unit's serial number, which its entry is kept
 // by; else, for a HID unit without one, the device path it was opened on,
@@ -66,12 +62,7 @@ constexpr int kUnitTextMax = 128;
 // already, an offline page has no unit).
 QString unitText(const HistroyItem &entry)
 {
-    QString text;
-    if (yvSVC_hasSerialNumber(entry.deviceID))
-        text = yvSVC_translate(QStringLiteral("Serial number: %1")).arg(entry.deviceID.left(kUnitTextMax));
-    else if ((entry.portType == 1 || entry.portType == 3) && !entry.portName.isEmpty())
-        text = yvSVC_translate(QStringLiteral("Port: %1")).arg(entry.portName.left(kUnitTextMax));
-    return text;
+    return yvMainWidget_ProductButton::unitText(entry.portType, entry.portName, entry.deviceID);
 }
 
 } // namespace

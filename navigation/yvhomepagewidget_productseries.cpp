@@ -5,6 +5,7 @@
 #include "core/model/analysis_json.h"
 #include "core/translations.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
@@ -58,7 +59,12 @@ public:
         QStyleOptionViewItem text(option);
         if (text.rect.isValid())
             text.rect.setWidth(std::max(1, text.rect.width() - 2 * kItemPadding));
-        return QStyledItemDelegate::sizeHint(text, index);
+        QSize hint = QStyledItemDelegate::sizeHint(text, index);
+        // A word that cannot wrap is drawn without its middle: the row is
+        // never wider than the list shows (nor tells assistive tools so).
+        if (const auto *view = qobject_cast<const QAbstractItemView *>(parent()))
+            hint.setWidth(std::min(hint.width(), std::max(1, view->viewport()->width())));
+        return hint;
     }
 };
 
@@ -295,7 +301,9 @@ void yvHomePageWidget_productSeries::_subFitDetailNames(int width)
     const bool wraps = controlscale::longestWordAdvance(label, m_detailName) <= room;
     const QString shown = wraps ? m_detailName : label.elidedText(m_detailName, Qt::ElideMiddle, room);
     m_detailLabel->setText(shown);
-    m_detailLabel->setToolTip(label.horizontalAdvance(m_detailName) > room ? m_detailName : QString());
+    m_detailLabel->setToolTip(label.horizontalAdvance(m_detailName) > room
+                                  ? controlscale::zoomedToolTip(m_detailName, m_zoom)
+                                  : QString());
     m_detailLabel->setAccessibleName(m_detailName);
     const int textHeight =
         wraps ? controlscale::wrappedTextHeight(m_detailLabel->font(), shown, room) : label.height();
@@ -313,7 +321,9 @@ void yvHomePageWidget_productSeries::_subFitDetailNames(int width)
                          style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
     for (int row = 0; row < m_list->count(); ++row) {
         QListWidgetItem *variant = m_list->item(row);
-        variant->setToolTip(item.horizontalAdvance(variant->text()) > itemRoom ? variant->text() : QString());
+        variant->setToolTip(item.horizontalAdvance(variant->text()) > itemRoom
+                                ? controlscale::zoomedToolTip(variant->text(), m_zoom)
+                                : QString());
     }
 }
 

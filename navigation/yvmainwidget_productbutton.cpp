@@ -4,6 +4,7 @@
 #include "controls/scaling.h"
 #include "core/model/catalogue.h"
 #include "core/translations.h"
+#include "device/monitor_types.h"
 #include "navigation/menuresources.h"
 #include "navigation/page_area_rules.h"
 
@@ -26,6 +27,14 @@ const char *const kSelectedStyle = "QPushButton {    background-color: #E3E7EE; 
                                    "font-weight: bold;    outline: none;}";
 const char *const kCloseStyle = "QToolButton {    background-color: #E3E7EE;    border-radius: %1px;    border: none;}";
 const char *const kFrameStyle = "QWidget {    background-color: #E3E7EE;    border-radius: %1px;}";
+
+// The font a caption is measured with: the selected tab's is bold, and a
+// tab measured in the regular weight would cut its caption once selected.
+QFont captionFont(QFont font)
+{
+    font.setBold(true);
+    return font;
+}
 } // namespace
 
 yvMainWidget_ProductButton::yvMainWidget_ProductButton(QWidget *parent) : QWidget(parent)
@@ -70,6 +79,29 @@ QString yvMainWidget_ProductButton::tabText(const QString &name, u32_t portType,
     return name + QLatin1Char('[') + portTypeText(portType, port) + QLatin1Char(']');
 }
 
+QString yvMainWidget_ProductButton::unitText(u32_t portType, const QString &port, const QString &serial)
+{
+    // A USB serial string is at most 126 characters; a history file may
+    // hold anything.
+    constexpr int kUnitTextMax = 128;
+    if (yvSVC_hasSerialNumber(serial))
+        return yvSVC_translate(QStringLiteral("Serial number: %1")).arg(serial.left(kUnitTextMax));
+    if ((portType == 1 || portType == 3) && !port.isEmpty())
+        return yvSVC_translate(QStringLiteral("Port: %1")).arg(port.left(kUnitTextMax));
+    return QString();
+}
+
+void yvMainWidget_ProductButton::setUnit(const QString &id, const QString &serial)
+{
+    for (_sProductPageButtonInfo *tab : m_tabs) {
+        if (tab->id == id) {
+            tab->serial = serial;
+            _subNameCloseButton(tab);
+            return;
+        }
+    }
+}
+
 QString yvMainWidget_ProductButton::offlineTabId(const QString &name) const
 {
     for (const _sProductPageButtonInfo *tab : m_tabs)
@@ -106,6 +138,7 @@ void yvMainWidget_ProductButton::addProductPageButton(const QString &id, const Q
     tab->id = id;
     tab->name = name;
     tab->portType = portTyp;
+    tab->openedPortType = portTyp;
     tab->port = port;
 
     tab->button = new QPushButton;
@@ -117,7 +150,7 @@ void yvMainWidget_ProductButton::addProductPageButton(const QString &id, const Q
     tab->button->setFont(font);
     tab->button->setProperty(controlscale::kFontSizeProperty, kCaptionFontSize);
     tab->button->setStyleSheet(QString::fromLatin1(kNormalStyle));
-    const QFontMetrics fm(font, this);
+    const QFontMetrics fm(captionFont(font), this);
     const int captionWidth = fm.horizontalAdvance(tab->button->text()) + 20;
     const int h = fm.height() + 20;
     tab->button->setFixedSize(captionWidth, h);
@@ -239,8 +272,12 @@ void yvMainWidget_ProductButton::_subNameCloseButton(_sProductPageButtonInfo *ta
 {
     controlscale::setToolTipText(tab->closeButton, yvSVC_translate(QStringLiteral("Close")), m_zoom);
     // The tip says "Close" beside its tab; a screen reader that lists the
-    // buttons needs to hear which page each one closes.
+    // buttons needs to hear which page each one closes, also of two units
+    // of one product whose captions read alike.
     tab->closeButton->setAccessibleName(yvSVC_translate(QStringLiteral("Close %1")).arg(tab->button->text()));
+    const QString unit = unitText(tab->openedPortType, tab->port, tab->serial);
+    tab->button->setAccessibleDescription(unit);
+    tab->closeButton->setAccessibleDescription(unit);
 }
 
 void yvMainWidget_ProductButton::_subShowSelected(_sProductPageButtonInfo *tab)
@@ -258,7 +295,7 @@ void yvMainWidget_ProductButton::refreshProductButtonLayout()
     int widest = -1;
     int tabHeight = 0;
     for (const _sProductPageButtonInfo *tab : m_tabs) {
-        const QFontMetrics fm(tab->button->font(), this);
+        const QFontMetrics fm(captionFont(tab->button->font()), this);
         const int w = fm.horizontalAdvance(tab->button->text()) + 20;
         if (w > widest) {
             widest = w;

@@ -28,6 +28,10 @@ struct _sProductPageButtonInfo
     QString name;
     QString port;
     bool active = false;
+    // The unit behind a device tab, for assistive tools: its serial number
+    // (empty when it has none) and the port type it was opened on.
+    QString serial;
+    u32_t openedPortType = 0;
 };
 
 class yvMainWidget_ProductButton : public QWidget
@@ -43,6 +47,15 @@ public:
     static QString portTypeText(u32_t portType, const QString &port);
     // "name[caption]".
     static QString tabText(const QString &name, u32_t portType, const QString &port);
+    // What tells two units of one product apart where their captions read
+    // the same: a HID unit's serial number ("Serial number: %1"), else the
+    // HID device path it is on ("Port: %1"); empty for a COM port (its name
+    // is in the caption) and an offline page. Texts are cut at 128
+    // characters.
+    static QString unitText(u32_t portType, const QString &port, const QString &serial);
+    // The serial number of the unit behind the tab of this id: the tab and
+    // its close button carry the unit (unitText) as their description.
+    void setUnit(const QString &id, const QString &serial);
 
     // The id of the tab that an offline opening of this product would
     // re-select (the first tab of port type 100 with this name), or empty.

@@ -97,5 +97,5 @@ void yvMenu_About::refreshSize()
     for (QLabel *l : texts)
         l->setFixedSize(int(scale * w + 10), h + 10);
     m_name->setFixedHeight(h + 10);
-    setFixedSize(int((m_logo->width() + 2 * w + 60) * scale), int(qMax(3 * h, 80) + 20 + 50 * scale));
+    fixSize(QSize(int((m_logo->width() + 2 * w + 60) * scale), int(qMax(3 * h, 80) + 20 + 50 * scale)));
 }

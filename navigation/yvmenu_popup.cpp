@@ -1,5 +1,6 @@
 #include "navigation/yvmenu_popup.h"
 
+#include "core/onscreen.h"
 #include "core/translations.h"
 #include "controls/scaling.h"
 
@@ -98,6 +99,13 @@ void yvMenu_Popup::slot_updateEvent(int event, float value)
         return;
     refreshFonts();
     refreshSize();
+}
+
+void yvMenu_Popup::fixSize(const QSize &size)
+{
+    setFixedSize(onscreen::boundedSize(this, size));
+    if (isVisible())
+        onscreen::keepOnScreen(this);
 }
 
 bool yvMenu_Popup::_subWarning(const QString &title, const QString &text)

@@ -45,6 +45,9 @@ protected:
 
     virtual void refreshFonts() = 0;
     virtual void refreshSize() = 0;
+    // Gives the popup a fixed size, as far as the screen gives room for it,
+    // and keeps a shown popup on the screen.
+    void fixSize(const QSize &size);
     virtual void retranslate() {}
 
     float m_dpi = 96.0f;

@@ -149,7 +149,7 @@ void yvMenu_Setting::refreshSize()
             w = qMax(w, metrics.horizontalAdvance(c->itemText(i)));
     }
     const double k = m_dpi / 96.0 * m_zoom;
-    setFixedSize(int(w + 200 + 30 * k), int(h + 60 * k));
+    fixSize(QSize(int(w + 200 + 30 * k), int(h + 60 * k)));
 }
 
 void yvMenu_Setting::_subSaveConfig()

@@ -70,7 +70,7 @@ void yvMenu_Tools::refreshSize()
 {
     const double k = m_dpi / 96.0 * m_zoom;
     if (m_tools.isEmpty()) {
-        setFixedSize(int(200 + 30 * k), int(20 + 60 * k));
+        fixSize(QSize(int(200 + 30 * k), int(20 + 60 * k)));
         return;
     }
     int h = 20;
@@ -82,7 +82,7 @@ void yvMenu_Tools::refreshSize()
         h += b;
         w = qMax(w, metrics.horizontalAdvance(tool.button->text()));
     }
-    setFixedSize(int(w + 200 + 30 * k), int(h + 60 * k));
+    fixSize(QSize(int(w + 200 + 30 * k), int(h + 60 * k)));
 }
 
 void yvMenu_Tools::slot_pushbuttonExeClicked()

@@ -2,6 +2,7 @@
 
 #include "core/database.h"
 #include "core/logger.h"
+#include "core/onscreen.h"
 #include "core/startuptrace.h"
 #include "core/translations.h"
 #include "device/protocol_parser.h"
@@ -212,6 +213,7 @@ void yvWidget_Main::slot_openProductPage(_sProductPortAndConfigInfo info)
     emit signal_noityDeviceOpenStatus(info.id, true);
     emit signal_updateEvent(3, m_zoom);
     emit signal_OpenProductPage(info.id, info.productName, portType, portName);
+    m_tabBar->setUnit(info.id, info.deviceID);
     emit signal_createHistroyItem(info.productName, portName, info.productType, info.compoistType, info.platform,
                                   portType, info.PID, info.VID, info.deviceID);
     OpenInfo usage;
@@ -366,8 +368,7 @@ void yvWidget_Main::_subFirmwareUpgrade(const QString &pageId, const QString &po
         if (m_firmwareOpen && !m_firmwareWindow)
             _subWindowClosed(true);
     });
-    window->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->size(),
-                                            this->window()->geometry()));
+    onscreen::placeCentred(window, this->window()->geometry());
     m_firmwareOpen = true;
     window->setWindowFlag(Qt::WindowCloseButtonHint, false);
     window->show();
@@ -436,7 +437,8 @@ void yvWidget_Main::_subPlaceWindow(QWidget *window, bool logWithoutScreen)
     }
     if (!screen)
         return;
-    window->move(pagearea::placeWindow(this->window()->geometry(), window->size(), screen->availableGeometry()));
+    // Its frame centred on the main window, inside the screen.
+    onscreen::placeCentred(window, this->window()->geometry());
 }
 
 void yvWidget_Main::slot_firmwareClose()

@@ -1,6 +1,7 @@
 #include "navigation/yvwidget_menu.h"
 
 #include "core/logger.h"
+#include "core/onscreen.h"
 #include "core/translations.h"
 #include "controls/scaling.h"
 #include "navigation/menuresources.h"
@@ -355,8 +356,7 @@ void yvWidget_Menu::_subShowPopup(yvMenu_Popup *popup, bool sendDpi)
 {
     // Centred on the window the bar is in: the main window, or the bar
     // itself when it stands alone.
-    const QRect frame = window()->geometry();
-    popup->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, popup->size(), frame));
+    onscreen::placeCentred(popup, window()->geometry());
     connect(this, &yvWidget_Menu::signal_updateEvent, popup, &yvMenu_Popup::slot_updateEvent);
     connect(popup, &yvMenu_Popup::signal_closeEvent, this, &yvWidget_Menu::slot_closeEvent);
     popup->show();

@@ -99,7 +99,7 @@ AnswerWatch::AnswerWatch(uint32_t productType, uint32_t compoistType)
 
 AnswerWatch::Change AnswerWatch::record(int exchange, bool answered)
 {
-    const bool watched = m_heartBeat ? exchange == eRunMode_Battery
+    const bool watched = m_heartBeat ? exchange == eRunMode_Battery || exchange == eRunMode_EnterProgram
                                      : exchange == eRunMode_ReadConfig || exchange == eRunMode_WriteConfig;
     if (!watched)
         return Change::None;

@@ -68,12 +68,13 @@ constexpr int kMissedCommands = 2;
 
 // Whether a page's device still answers, from the engine's news of each
 // exchange that waits for an answer (signal_deviceAnswer). A page with a
-// heart-beat watches its battery queries; a text-command device has none,
-// and its page watches the commands of its reads and writes instead. The
-// device turns silent after a run of unanswered exchanges (for a dongle
-// with a remote, the remote's query alone going unanswered never makes a
-// run: a remote may sleep or be out of reach while its dongle answers);
-// any answer ends the silence.
+// heart-beat watches its battery queries and its entries into programming
+// mode (a resume the device does not answer counts); a text-command device
+// has none, and its page watches the commands of its reads and writes
+// instead. The device turns silent after a run of unanswered exchanges (for
+// a dongle with a remote, the remote's query alone going unanswered never
+// makes a run: a remote may sleep or be out of reach while its dongle
+// answers); any answer ends the silence.
 class AnswerWatch
 {
 public:

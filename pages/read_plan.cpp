@@ -109,11 +109,6 @@ QByteArray frameQuery(const QByteArray &code)
     return frame;
 }
 
-QByteArray frameNothingLeft()
-{
-    return QByteArray(1, char(kFrameStart)) + QByteArray(1, char(kFrameEnd));
-}
-
 // The device block of the item takes the value of its kind.
 static void storeDecodedValue(_sDeviceConfigItemInfo *item, const ItemReplyValue &value, int protocolKind);
 

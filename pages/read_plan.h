@@ -83,11 +83,9 @@ struct TextBatch
 // whose estimate alone exceeds the limit still gets a batch of its own.
 TextBatch nextTextBatch(const ConfigItemTree &tree, TreePosition &position);
 
-// STX/ETX and frame requests. A null or empty code gives the request for
-// "nothing left".
+// STX/ETX and frame requests for one item's code.
 QByteArray stxQuery(const QByteArray &code);
 QByteArray frameQuery(const QByteArray &code);
-QByteArray frameNothingLeft();
 
 // Text answers. A scanner may list the items of an answer in another order
 // than they were asked for, or leave some out.

@@ -2,6 +2,7 @@
 
 #include "controls/scaling.h"
 #include "core/logger.h"
+#include "core/onscreen.h"
 #include "core/paths.h"
 #include "core/translations.h"
 #include "device/commu_types.h"
@@ -977,7 +978,11 @@ void yvChildrenWidget_FirmewareUpdate::_subRelayout()
     for (QWidget *other : std::initializer_list<QWidget *>{m_pathBox, m_portCombo, m_nameValue, m_pidValue,
                                                           m_vidValue, m_progress, m_upgradeButton, m_exitButton})
         other->setFixedHeight(h + 20);
-    setMinimumSize(firmwarerules::minimumSize(w, h, m_zoom, m_dpi));
+    // The design's minimum, as far as the screen gives room for it; a window
+    // that grew stays on the screen.
+    setMinimumSize(onscreen::boundedSize(this, firmwarerules::minimumSize(w, h, m_zoom, m_dpi)));
+    if (isVisible())
+        onscreen::keepOnScreen(this);
 }
 
 void yvChildrenWidget_FirmewareUpdate::resizeEvent(QResizeEvent *event)

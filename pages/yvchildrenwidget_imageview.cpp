@@ -2,6 +2,7 @@
 
 #include "controls/scaling.h"
 #include "core/logger.h"
+#include "core/onscreen.h"
 #include "core/paths.h"
 #include "core/translations.h"
 #include "device/bmp_operation.h"
@@ -105,7 +106,8 @@ yvChildrenWidget_ImageView::yvChildrenWidget_ImageView(const _sdevicePortInfo &d
     setWindowTitle(yvSVC_translate(QStringLiteral("View Image")));
     setWindowModality(Qt::ApplicationModal);
     setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-    setFixedSize(800, 700);
+    // Never larger than the screen leaves room for (with its frame).
+    setFixedSize(onscreen::boundedSize(this, QSize(800, 700)));
     m_greyTable = imageview::greyTable();
 
     auto *outer = new QVBoxLayout(this);
@@ -370,9 +372,10 @@ void yvChildrenWidget_ImageView::slot_autoImageClick()
     if (m_busy || !m_owed.isEmpty() || m_portLost)
         return;
     _subRequestImage(imageview::kKindAuto);
+    // Both capture buttons wait for the result: the preview switch could
+    // not start a preview while the capture is outstanding either.
     m_autoButton->setEnabled(false);
-    if (m_device.productType != kProtocolStx)
-        m_modeButton->setEnabled(false);
+    m_modeButton->setEnabled(false);
 }
 
 void yvChildrenWidget_ImageView::slot_decodeImageClick()
@@ -806,7 +809,11 @@ void yvChildrenWidget_ImageView::_subRelayout()
     m_saveButton->setFixedSize(buttonHeight, buttonHeight);
 
     const float s = m_dpi / controlscale::kBaseDpi * m_zoom;
-    setFixedSize(int(800 * s), int(700 * s));
+    // The zoomed size, as far as the screen gives room for it; a window that
+    // grew stays on the screen.
+    setFixedSize(onscreen::boundedSize(this, QSize(int(800 * s), int(700 * s))));
+    if (isVisible())
+        onscreen::keepOnScreen(this);
     m_saveButton->setIcon(QIcon(QStringLiteral(":/picload")));
     m_saveButton->setIconSize(QSize(h + 20, h + 20));
 

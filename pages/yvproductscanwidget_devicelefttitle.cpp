@@ -1,6 +1,7 @@
 #include "pages/yvproductscanwidget_devicelefttitle.h"
 
 #include "controls/control_style.h"
+#include "controls/fitted_text.h"
 #include "controls/scaling.h"
 #include "controls/yvcontrol_questionbank.h"
 #include "core/translations.h"
@@ -55,7 +56,7 @@ yvProductScanWidget_DeviceLeftTitle::yvProductScanWidget_DeviceLeftTitle(ConfigI
 {
     m_sections = {first, second};
 
-    m_title = new QLabel(this);
+    m_title = new yvCommon_FittedLabel(this);
     m_title->setStyleSheet(QLatin1String(kTitleStyle));
     controlscale::setScaledFont(m_title, kTitleFontSize, m_zoom);
 
@@ -142,12 +143,13 @@ void yvProductScanWidget_DeviceLeftTitle::_subRelayout()
 void yvProductScanWidget_DeviceLeftTitle::_subRefont()
 {
     controlscale::applyZoom(m_title, m_zoom);
+    m_title->setToolTipZoom(m_zoom);
     controlscale::applyZoom(m_search, m_zoom);
 }
 
 void yvProductScanWidget_DeviceLeftTitle::_subRetranslate()
 {
-    m_title->setText(yvSVC_translate(QStringLiteral("PARAMTERS")));
+    m_title->setFullText(yvSVC_translate(QStringLiteral("PARAMTERS")));
     m_search->setPlaceholderText(yvSVC_translate(QStringLiteral("Search parameter...")));
     // The placeholder goes once something is typed; assistive tools need a
     // name that stays.

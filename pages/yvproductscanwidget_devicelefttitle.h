@@ -8,6 +8,7 @@
 // page's item trees, which it borrows.
 #pragma once
 
+#include "controls/fitted_text.h"
 #include "core/model/config_item.h"
 
 #include <QString>
@@ -49,7 +50,7 @@ public:
     // The groups in display order, and the category each stands for.
     const QVector<yvControl_QuestionBank *> &banks() const { return m_banks; }
     const QVector<ConfigGroup *> &bankCategories() const { return m_categories; }
-    QLabel *titleLabel() const { return m_title; }
+    yvCommon_FittedLabel *titleLabel() const { return m_title; }
     QLineEdit *searchBox() const { return m_search; }
     float zoom() const { return m_zoom; }
     float dpi() const { return m_dpi; }
@@ -79,7 +80,9 @@ private:
     QVector<ConfigItemTree *> m_sections;
     QVector<yvControl_QuestionBank *> m_banks;
     QVector<ConfigGroup *> m_categories;
-    QLabel *m_title = nullptr;
+    // The "PARAMTERS" bar: cut, with its whole text as tool tip, where the
+    // pane is narrower than the word.
+    yvCommon_FittedLabel *m_title = nullptr;
     QLineEdit *m_search = nullptr;
     QVBoxLayout *m_layout = nullptr;
     yvCommon_ResizeCoalescer *m_resize = nullptr;

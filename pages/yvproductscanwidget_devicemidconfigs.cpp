@@ -352,10 +352,16 @@ void yvProductScanWidget_DeviceMidConfigs::_subBuildSubGroup(const QString &cate
     // same sub-group keeps it, unless the user picked another sub-group or
     // pressed RESET.
     QHash<const _sDeviceConfigItemInfo *, yvProductScanWidget_CustomizeOne::UnsentRules> unsent;
-    if (reason != BuildReason::Picked && reason != BuildReason::Reset)
-        for (QWidget *control : qAsConst(m_controls))
-            if (auto *rules = qobject_cast<yvProductScanWidget_CustomizeOne *>(control))
-                unsent.insert(rules->record(), rules->unsentRules());
+    for (QWidget *control : qAsConst(m_controls)) {
+        auto *rules = qobject_cast<yvProductScanWidget_CustomizeOne *>(control);
+        if (!rules)
+            continue;
+        if (reason != BuildReason::Picked && reason != BuildReason::Reset)
+            unsent.insert(rules->record(), rules->unsentRules());
+        // Whatever replaces the page: a rule shown again unchanged is told
+        // as it was.
+        m_ruleSentences.insert(rules->record(), rules->ruleSentences());
+    }
     m_customPageShown = false;
     m_resetOnLeave = false;
     m_customPageOnRecords = false;
@@ -398,6 +404,7 @@ void yvProductScanWidget_DeviceMidConfigs::_subBuildSubGroup(const QString &cate
             if (!page)
                 break;
             if (auto *rules = qobject_cast<yvProductScanWidget_CustomizeOne *>(page)) {
+                rules->keepRuleSentences(m_ruleSentences.value(custom));
                 if (!rules->keepUnsentRules(unsent.value(custom)))
                     droppedRules = custom->name;
             }

@@ -23,7 +23,9 @@
 #include "core/model/config_load.h"
 #include "core/model/load_report.h"
 #include "core/model/union_config.h"
+#include "customize/yvproductscanwidget_customizeone.h"
 
+#include <QHash>
 #include <QString>
 #include <QVector>
 #include <QWidget>
@@ -174,6 +176,9 @@ private:
     bool m_resetOnLeave = false;
     // A custom page is shown; it is built again after a re-read.
     bool m_customPageOnRecords = false;
+    // Per data-editing record, the sentences its last page told its rules
+    // in: a page built later tells a rule of the same text alike.
+    QHash<const _sDeviceConfigItemInfo *, yvProductScanWidget_CustomizeOne::RuleSentences> m_ruleSentences;
 
     QWidget *m_titleBar = nullptr;
     QLabel *m_titleLabel = nullptr;

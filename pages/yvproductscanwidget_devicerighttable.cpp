@@ -793,8 +793,15 @@ void yvProductScanWidget_DeviceRightTable::_subRelayout()
     const QFontMetrics metrics(font);
     const int fontHeight = metrics.height();
     int widest = 0;
-    for (const QString &text : texts)
+    int longestWord = 0;
+    for (const QString &text : texts) {
         widest = std::max(widest, metrics.horizontalAdvance(text));
+        longestWord = std::max(longestWord, controlscale::longestWordAdvance(metrics, text));
+    }
+    // A text wraps rather than hold the pane wide: a button needs the room
+    // of the longest word beside its icon, not of its whole line.
+    for (QPushButton *button : buttons)
+        button->setMinimumWidth(longestWord + fontHeight + 20);
     if (widest + fontHeight + 20 > width()) {
         // Every text wraps into the room beside the icon; all four get the
         // height of the tallest, so that no text is cut in any language.
@@ -813,6 +820,9 @@ void yvProductScanWidget_DeviceRightTable::_subRelayout()
             buttons[i]->setFixedHeight(fontHeight + 20);
         }
     }
+    // A wrapped text is one line to assistive tools.
+    for (int i = 0; i < buttons.size(); ++i)
+        buttons[i]->setAccessibleName(texts.at(i));
     const QString style = buttonStyle();
     for (QPushButton *button : buttons) {
         button->setIcon(QIcon(QStringLiteral(":/writeconfig")));

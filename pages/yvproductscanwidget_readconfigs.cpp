@@ -382,6 +382,13 @@ void yvProductScanWidget_ReadJXConfigsWidget::_subCreateCmd()
         }
         break;
     }
+    // Nothing readable is left: the read is done without a query that
+    // names no item.
+    if (!m_requested) {
+        logCounts();
+        finish();
+        return;
+    }
     postRead(kProtocolStx, readplan::stxQuery(code), kItemReplyMs);
 }
 
@@ -469,9 +476,14 @@ void yvProductScanWidget_ReadWLConfigsWidget::_subCreateCmd()
             break;
         }
     }
-    postRead(kProtocolBinary,
-             m_requested ? readplan::frameQuery(m_requested->cmd.toLatin1()) : readplan::frameNothingLeft(),
-             kItemReplyMs);
+    // Nothing readable is left: the read is done without a frame that asks
+    // for nothing.
+    if (!m_requested) {
+        logCounts();
+        finish();
+        return;
+    }
+    postRead(kProtocolBinary, readplan::frameQuery(m_requested->cmd.toLatin1()), kItemReplyMs);
 }
 
 QVector<_sDeviceConfigItemInfo *> yvProductScanWidget_ReadWLConfigsWidget::_subRequestedItems() const

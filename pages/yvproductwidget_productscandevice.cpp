@@ -1,9 +1,11 @@
 #include "pages/yvproductwidget_productscandevice.h"
 
+#include "controls/fitted_text.h"
 #include "controls/scaling.h"
 #include "controls/setcode_image.h"
 #include "controls/yvcontrol_wxpandtablewidget.h"
 #include "core/logger.h"
+#include "core/onscreen.h"
 #include "core/model/analysis_json.h"
 #include "core/translations.h"
 #include "device/protocol_kind.h"
@@ -49,9 +51,10 @@ QString buttonStyle(const char *background)
         .arg(QLatin1String(kFamily), QLatin1String(background));
 }
 
-QLabel *headerLabel(QWidget *parent, int pointSize, const char *colour)
+template <typename Label = QLabel>
+Label *headerLabel(QWidget *parent, int pointSize, const char *colour)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new Label(parent);
     label->setTextFormat(Qt::PlainText);
     label->setStyleSheet(QStringLiteral("QLabel { color: %1; border: none; }").arg(QLatin1String(colour)));
     QFont font{QString::fromLatin1(kFamily)};
@@ -195,9 +198,11 @@ void yvProductWidget_ProductScanDevice::_subBuildHeader()
     titleRow->addWidget(m_picture);
     auto *column = new QVBoxLayout;
     column->setSpacing(5);
-    m_titleLabel = headerLabel(m_titleBlock, kTitleFontSize, "#5A5B5E");
-    m_titleLabel->setText(devicepage::titleText(m_titleName, m_online, m_request.portInfo, m_request.PID,
-                                                m_request.VID));
+    // A long product name with its port may not fit a narrow window: the
+    // title then shows its start and names itself whole in its tool tip.
+    m_titleLabel = headerLabel<yvCommon_FittedLabel>(m_titleBlock, kTitleFontSize, "#5A5B5E");
+    m_titleLabel->setFullText(devicepage::titleText(m_titleName, m_online, m_request.portInfo, m_request.PID,
+                                                    m_request.VID));
     column->addWidget(m_titleLabel);
     auto *statusRow = new QHBoxLayout;
     statusRow->setContentsMargins(0, 0, 0, 0);
@@ -214,7 +219,9 @@ void yvProductWidget_ProductScanDevice::_subBuildHeader()
     statusRow->addStretch();
     column->addLayout(statusRow);
     titleRow->addLayout(column);
-    m_headerRow->addWidget(m_titleBlock);
+    // The title block grows up to the room its texts ask for, no further,
+    // and gives way first when the header is short of room.
+    m_headerRow->addWidget(m_titleBlock, 1);
 
     // Battery and version.
     m_batteryBlock = new QLabel(this);
@@ -399,7 +406,7 @@ void yvProductWidget_ProductScanDevice::refreshDevicePageFont()
 {
     if (m_online)
         retranslateDevicePage();
-    for (QLabel *label : {m_titleLabel, m_statusLabel, m_versionLabel})
+    for (QLabel *label : std::initializer_list<QLabel *>{m_titleLabel, m_statusLabel, m_versionLabel})
         controlscale::applyZoom(label, m_zoom);
     if (devicepage::scaledPaneWidths(m_zoom, m_dpi, m_minWidths)) {
         m_leftPane->setMinimumWidth(m_minWidths[0]);
@@ -412,11 +419,16 @@ void yvProductWidget_ProductScanDevice::refreshDevicePageFont()
 
 void yvProductWidget_ProductScanDevice::refreshDevicePageLayout()
 {
-    for (QLabel *label : {m_titleLabel, m_statusLabel, m_versionLabel}) {
+    for (QLabel *label : {m_statusLabel, m_versionLabel}) {
         const QFontMetrics metrics(label->font());
         label->setFixedWidth(metrics.horizontalAdvance(label->text()) + 30);
         label->setFixedHeight(metrics.height() + 10);
     }
+    const QFontMetrics titleMetrics(m_titleLabel->font());
+    const int titleWidth = titleMetrics.horizontalAdvance(m_titleLabel->fullText()) + 30;
+    m_titleLabel->setMaximumWidth(titleWidth);
+    m_titleLabel->setFixedHeight(titleMetrics.height() + 10);
+    m_titleLabel->setToolTipZoom(m_zoom);
     const int h = QFontMetrics(m_statusLabel->font()).height();
     if (m_powerButton) {
         m_powerButton->setIconSize(QSize(h + 5, h + 5));
@@ -434,7 +446,9 @@ void yvProductWidget_ProductScanDevice::refreshDevicePageLayout()
     m_picture->setPixmap(pixmap.isNull() ? QPixmap()
                                          : pixmap.scaled(side / 2, side / 2, Qt::KeepAspectRatio,
                                                          Qt::SmoothTransformation));
-    m_titleBlock->setFixedSize(side + qMax(m_titleLabel->width(), m_statusLabel->width()) + 30, side + 20);
+    m_titleBlock->setFixedHeight(side + 20);
+    m_titleBlock->setMinimumWidth(side + qMax(m_titleLabel->minimumSizeHint().width(), m_statusLabel->width()) + 30);
+    m_titleBlock->setMaximumWidth(side + qMax(titleWidth, m_statusLabel->width()) + 30);
     m_batteryBlock->setFixedSize(m_versionLabel->width(), side + 20);
     if (m_batteryBar) {
         const int barHeight = QFontMetrics(m_batteryBar->font()).height();
@@ -601,8 +615,8 @@ void yvProductWidget_ProductScanDevice::_subOpenReadWindow(bool remote)
             &yvProductWidget_ProductScanDevice::slot_closeReadWidget);
     connect(this, &yvProductWidget_ProductScanDevice::signal_readConfigStart, window,
             &yvProductScanWidget_ReadWindow::slot_readConfigStart);
-    window->setGeometry(
-        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->size(), this->window()->geometry()));
+    // Centred on the main window, its frame inside the screen.
+    onscreen::placeCentred(window, this->window()->geometry());
     window->show();
     m_readWindow = window;
 }
@@ -714,6 +728,8 @@ void yvProductWidget_ProductScanDevice::_subDeviceAnswer(int protocolKind, int e
     // News queued before the port was closed or the device lost is stale.
     if (!m_engine || !m_engine->isOpen())
         return;
+    if (exchange == eRunMode_EnterProgram && m_resumeEntries > 0 && --m_resumeEntries == 0)
+        _subResumeEntered();
     switch (m_answers.record(exchange, answered)) {
     case devicepage::AnswerWatch::Change::Silent:
         YV_LOG(2, "the device does not answer: %d exchanges in a row went unanswered (kind %d)",
@@ -746,9 +762,11 @@ void yvProductWidget_ProductScanDevice::resumeHeartActive()
     // entry before the posting call has returned.
     const QVector<devicepage::PostedRequest> requests =
         devicepage::requestsFor(devicepage::Occasion::Resume, m_request.productType, m_request.compoistType);
-    const bool entering =
-        std::any_of(requests.begin(), requests.end(),
-                    [](const devicepage::PostedRequest &p) { return p.mode == eRunMode_EnterProgram; });
+    m_resumeEntries =
+        int(std::count_if(requests.begin(), requests.end(), [](const devicepage::PostedRequest &p) {
+            return p.mode == eRunMode_EnterProgram;
+        }));
+    const bool entering = m_resumeEntries > 0;
     if (entering) {
         m_batteryAfterEntry = true;
         connect(m_engine, &yvSVC_protocolParser::signal_EntryProgram, this,
@@ -760,6 +778,23 @@ void yvProductWidget_ProductScanDevice::resumeHeartActive()
         slot_heartActiveTimeout();
     if (m_heartTimer)
         m_heartTimer->start();
+}
+
+void yvProductWidget_ProductScanDevice::_subResumeEntered()
+{
+    // Every entry of the resume has had its exchange. One the device did
+    // not take leaves the engine waiting in programming mode, where it takes
+    // no battery query: the page lets it go idle and the heart-beat goes on,
+    // so that a device that does not answer is found silent and one that
+    // answers again is found answering. A read window that has begun
+    // meanwhile runs its own entry.
+    if (m_readWindow || m_engine->runMode() != eRunMode_EnterProgram)
+        return;
+    m_batteryAfterEntry = false;
+    RunModeRequest idle;
+    m_engine->setRunMode(eRunMode_Terminal, &idle);
+    if (m_heartTimer && m_heartTimer->isActive())
+        slot_heartActiveTimeout();
 }
 
 void yvProductWidget_ProductScanDevice::_subBatteryAfterEntry(bool entered)
@@ -791,6 +826,7 @@ void yvProductWidget_ProductScanDevice::slot_stattuButtonClick()
         }
         m_engine->closeDevice();
         m_answers.reset();
+        m_resumeEntries = 0;
         _subSetButtonStyle(m_powerButton, false);
         m_statusLabel->setText(_subOpenStatus());
         for (QPushButton *button : {m_upgradeButton, m_imageButton})
@@ -831,6 +867,7 @@ void yvProductWidget_ProductScanDevice::slot_upgradeButtonClick()
     if (devicepage::hasHeartBeat(m_request.productType)) {
         if (m_heartTimer)
             m_heartTimer->stop();
+        m_resumeEntries = 0;
         _subPost(devicepage::Occasion::UpgradeButton);
     }
     const int32_t type = m_request.portInfo.portType;
@@ -844,6 +881,7 @@ void yvProductWidget_ProductScanDevice::slot_imageButtonClick()
     if (m_request.productType == kProtocolStx) {
         if (m_heartTimer)
             m_heartTimer->stop();
+        m_resumeEntries = 0;
         _subPost(devicepage::Occasion::ImageButton);
         mode = imagewindow::fromDeviceValues(m_mainTree);
     }

@@ -32,6 +32,7 @@
 // every read, so no reply is handled twice.
 #pragma once
 
+#include "controls/fitted_text.h"
 #include "core/model/catalogue.h"
 #include "core/model/config_item.h"
 #include "pages/device_records.h"
@@ -92,7 +93,8 @@ public:
     float dpi() const { return m_dpi; }
 
     QLabel *pictureLabel() const { return m_picture; }
-    QLabel *titleLabel() const { return m_titleLabel; }
+    // Shows the product and port, cut where the header has not the room.
+    yvCommon_FittedLabel *titleLabel() const { return m_titleLabel; }
     QLabel *statusLabel() const { return m_statusLabel; }
     QLabel *versionLabel() const { return m_versionLabel; }
     QPushButton *powerButton() const { return m_powerButton; }
@@ -176,7 +178,7 @@ private:
     QHBoxLayout *m_headerRow = nullptr;
     QLabel *m_titleBlock = nullptr;
     QLabel *m_picture = nullptr;
-    QLabel *m_titleLabel = nullptr;
+    yvCommon_FittedLabel *m_titleLabel = nullptr;
     QLabel *m_statusLabel = nullptr;
     QPushButton *m_powerButton = nullptr;
     QLabel *m_batteryBlock = nullptr;
@@ -200,11 +202,14 @@ private:
     QPointer<yvProductScanWidget_ReadWindow> m_readWindow;
     QTimer *m_heartTimer = nullptr;
     void _subBatteryAfterEntry(bool entered);
+    void _subResumeEntered();
     float m_dpi = 96.0f;
     float m_zoom = 1.0f;
     bool m_rereadPending = false;
     // A resume asks for the battery once programming mode is entered again.
     bool m_batteryAfterEntry = false;
+    // Entries of the last resume whose exchange has not been reported yet.
+    int m_resumeEntries = 0;
     bool m_remoteReadPending = false;
     // What the read in progress (the product's window, then the remote's)
     // did not read, and whether a window could not enter programming mode.

@@ -6,7 +6,7 @@
 #   home.png, devicepage.png, firmware.png, image.png, series.png, about.png,
 #   settings.png, tools.png, menu_narrow.png
 #   devicepage_narrow.png, devicepage_zoom200.png, home_zoom200.png,
-#   menu_zoom200.png
+#   menu_zoom200.png, devicepage_1024_zoom150.png
 #                    - Tolvane's main window, driven by a test-built driver
 #                      against the scanner simulator (a wireless dongle and
 #                      a Larkspur text scanner with a camera through the fake
@@ -14,14 +14,18 @@
 #                      buttons and tabs; tools.png lists the shipped tools;
 #                      image.png shows the
 #                      image window after one AUTO PHOTO capture of a QR Code
-#                      (drawn by zint through python3); the last four
+#                      (drawn by zint through python3); the last five
 #                      show the device page in a window asked for 782
 #                      pixels and at 200 % zoom, the home page at 200 %,
-#                      and the menu opened under its "more" button at
-#                      200 % in a window the X server made narrower than
-#                      its minimum (taken last, with the window manager
-#                      ended: openbox, like most, keeps a window at its
-#                      minimum size; no or a tiling window manager does not)
+#                      the menu opened under its "more" button at 200 %
+#                      in a window the X server made narrower than its
+#                      minimum (with the window manager ended: openbox,
+#                      like most, keeps a window at its minimum size; no
+#                      or a tiling window manager does not), and, taken
+#                      last on a second X server of 1024x768 with openbox,
+#                      the camera scanner's page (a long title) at 150 %
+#                      read from config.ini in the window a first start
+#                      gives there
 #   brantel.png, coroway.png - the two tools' main windows; Coroway with
 #                      the first entry of its manual opened (its codes
 #                      drawn by zint)
@@ -52,6 +56,42 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
+# An X server of the given screen size (WxH) on a display number no other X
+# server holds, and the window manager on it with its stock configuration;
+# it manages the screen once it has set the root window's
+# _NET_SUPPORTING_WM_CHECK.
+start_screen() {
+  n=90
+  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 "$1x24" -nolisten tcp >"$WORK/xvfb$n.log" 2>&1 &
+  XPID=$!
+  export DISPLAY=":$n" QT_QPA_PLATFORM=xcb
+  i=0
+  until xdpyinfo >/dev/null 2>&1; do
+    i=$((i + 1)); [ $i -lt 100 ] || { echo "Xvfb did not start" >&2; exit 1; }
+    sleep 0.1
+  done
+  openbox --sm-disable >"$WORK/openbox$n.log" 2>&1 &
+  WMPID=$!
+  i=0
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    i=$((i + 1)); [ $i -lt 100 ] || { echo "openbox did not start" >&2; cat "$WORK/openbox$n.log" >&2; exit 1; }
+    sleep 0.1
+  done
+}
+
+# Ends the window manager (when it still runs) and the X server, by pid.
+stop_screen() {
+  if [ -n "$WMPID" ]; then
+    kill "$WMPID" 2>/dev/null || true
+    wait "$WMPID" 2>/dev/null || true
+    WMPID=""
+  fi
+  kill "$XPID" 2>/dev/null || true
+  wait "$XPID" 2>/dev/null || true
+  XPID=""
+}
+
 mkdir -p "$WORK/home" "$WORK/app" "$WORK/serial-links" "$OUT"
 cp -a "$BUILD_DIR/app/." "$WORK/app/"
 rm -rf "$WORK/app/config" "$WORK/app/logs" "$WORK/app/tempImage"
@@ -60,26 +100,7 @@ export HOME="$WORK/home" XDG_CACHE_HOME="$WORK/home/.cache"
 # folder of links: no serial port of the machine is probed.
 export TOLVANE_SERIAL_LINKS="$WORK/serial-links"
 
-# A display number no other X server holds.
-n=90
-while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-XPID=$!
-export DISPLAY=":$n" QT_QPA_PLATFORM=xcb
-i=0
-until xdpyinfo >/dev/null 2>&1; do
-  i=$((i + 1)); [ $i -lt 100 ] || { echo "Xvfb did not start" >&2; exit 1; }
-  sleep 0.1
-done
-# The window manager, with its stock configuration; it manages the screen
-# once it has set the root window's _NET_SUPPORTING_WM_CHECK.
-openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-WMPID=$!
-i=0
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-  i=$((i + 1)); [ $i -lt 100 ] || { echo "openbox did not start" >&2; cat "$WORK/openbox.log" >&2; exit 1; }
-  sleep 0.1
-done
+start_screen 1600x1000
 
 # Tolvane's pages, popups and menu.
 TOLVANE_SOURCE_DIR="$ROOT" TOLVANE_APP_DIR="$WORK/app" LD_LIBRARY_PATH="$FAKEHID" "$DRIVER" "$OUT"
@@ -129,3 +150,9 @@ WMPID=""
 # The root window no longer names a window manager's window.
 xprop -root -remove _NET_SUPPORTING_WM_CHECK
 TOLVANE_SOURCE_DIR="$ROOT" TOLVANE_APP_DIR="$WORK/app" LD_LIBRARY_PATH="$FAKEHID" "$DRIVER" "$OUT" menu_zoom200
+stop_screen
+
+# The device page on a small screen, under the window manager.
+start_screen 1024x768
+TOLVANE_SOURCE_DIR="$ROOT" TOLVANE_APP_DIR="$WORK/app" LD_LIBRARY_PATH="$FAKEHID" "$DRIVER" "$OUT" devicepage_small
+stop_screen

@@ -5,6 +5,7 @@
 #include "core/database.h"
 #include "core/logger.h"
 #include "core/model/analysis_json.h"
+#include "core/onscreen.h"
 #include "core/paths.h"
 #include "core/startuptrace.h"
 #include "core/translations.h"
@@ -138,7 +139,10 @@ Tolvane::Tolvane(QWidget *parent) : QWidget(parent)
 
     m_scrollArea = new QScrollArea(this);
     m_scrollArea->setWidgetResizable(true);
-    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The window's minimum covers what its content needs as far as the
+    // screen allows; on a screen too small for that the content scrolls
+    // sideways, and the bar shows that there is more.
+    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollArea->setWidget(m_container);
     // The scroll area spans the whole window and shows nothing of its own:
     // no keyboard stop. Page Up and Page Down still scroll it from any
@@ -182,8 +186,7 @@ Tolvane::~Tolvane()
 
 QScreen *Tolvane::_subScreenAtCentre() const
 {
-    const QRect g = geometry();
-    return QGuiApplication::screenAt(QPoint(g.left() + g.width() / 2, g.top() + g.height() / 2));
+    return onscreen::screenAtCentre(this);
 }
 
 void Tolvane::_subBindScreen()
@@ -232,9 +235,9 @@ void Tolvane::_subApplyMinimumWidth()
     }
     // The room the screen gives: its available width less the window's own
     // frame (nothing before the window manager has framed it).
-    QScreen *current = screen();
-    const int frameWidth = frameGeometry().width() - width();
-    const int room = current ? qMax(1, current->availableGeometry().width() - frameWidth) : 0;
+    const QRect available = onscreen::availableArea(this);
+    const QMargins frame = onscreen::frameMargins(this);
+    const int room = available.isEmpty() ? 0 : qMax(1, available.width() - frame.left() - frame.right());
     const int minWidth = coveringMinimumWidth(m_ruleMinWidth, content, room);
     if (minWidth != minimumWidth())
         setMinimumWidth(minWidth);
@@ -248,19 +251,26 @@ void Tolvane::_subApplyMinimumWidth()
 
 void Tolvane::_subKeepOnScreen()
 {
-    // A maximized, full-screen or minimized window is placed by its state.
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+    onscreen::keepOnScreen(this);
+}
+
+void Tolvane::_subKeepOnScreenAfterRestore()
+{
+    if (!m_restorePending)
         return;
-    QScreen *current = screen();
-    if (!current)
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) {
+        m_restorePending = false;
         return;
-    const QRect frame = frameGeometry();
-    const QRect fitted = fitFrameInto(frame, current->availableGeometry());
-    if (fitted == frame)
+    }
+    // The state changes at once, the geometry when the window manager
+    // answers: until then the window still has the state's geometry.
+    if (geometry() == m_stateGeometry)
         return;
-    if (fitted.size() != frame.size())
-        resize(fitted.size() - (frame.size() - size()));
-    move(fitted.topLeft());
+    m_restorePending = false;
+    // The room the screen gives the minimum depends on the frame, which the
+    // window manager draws differently around a maximised window.
+    _subApplyMinimumWidth();
+    _subKeepOnScreen();
 }
 
 bool Tolvane::eventFilter(QObject *watched, QEvent *event)
@@ -319,6 +329,8 @@ void Tolvane::moveEvent(QMoveEvent *event)
             m_screenSize = m_screen->size();
         }
     }
+    if (m_restorePending)
+        QMetaObject::invokeMethod(this, &Tolvane::_subKeepOnScreenAfterRestore, Qt::QueuedConnection);
     QWidget::moveEvent(event);
 }
 
@@ -326,6 +338,8 @@ void Tolvane::resizeEvent(QResizeEvent *event)
 {
     if (m_sizeTimer)
         m_sizeTimer->start();
+    if (m_restorePending)
+        QMetaObject::invokeMethod(this, &Tolvane::_subKeepOnScreenAfterRestore, Qt::QueuedConnection);
     QWidget::resizeEvent(event);
 }
 
@@ -402,6 +416,19 @@ void Tolvane::closeEvent(QCloseEvent *event)
 
 void Tolvane::changeEvent(QEvent *event)
 {
+    if (event->type() == QEvent::WindowStateChange) {
+        // Leaving the maximised or full-screen state gives the window back
+        // the normal geometry it had, while its minimum may have grown
+        // meanwhile (a zoom, a language): the restored frame may reach past
+        // the screen's edge.
+        const Qt::WindowStates placed = Qt::WindowMaximized | Qt::WindowFullScreen;
+        const Qt::WindowStates before = static_cast<QWindowStateChangeEvent *>(event)->oldState();
+        if ((before & placed) && !(windowState() & (placed | Qt::WindowMinimized))) {
+            m_restorePending = true;
+            m_stateGeometry = geometry();
+            QMetaObject::invokeMethod(this, &Tolvane::_subKeepOnScreenAfterRestore, Qt::QueuedConnection);
+        }
+    }
     QWidget::changeEvent(event);
 }
 

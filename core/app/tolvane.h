@@ -63,6 +63,9 @@ private:
     // Moves the window (and cuts a window larger than the screen's available
     // area down to it) so that its frame lies inside that area.
     void _subKeepOnScreen();
+    // After the window left the maximised or full-screen state: keeps it on
+    // the screen once the window manager has given it its normal geometry.
+    void _subKeepOnScreenAfterRestore();
     bool eventFilter(QObject *watched, QEvent *event) override;
     void _subInitWindowGeometry();
     QScreen *_subScreenAtCentre() const;
@@ -92,6 +95,10 @@ private:
     int m_ruleMinWidth = 0;
     // The minimum size the window was last kept on the screen for.
     QSize m_placedMinimum;
+    // The window has left the maximised or full-screen state and waits for
+    // its normal geometry, which differs from the one the state gave it.
+    bool m_restorePending = false;
+    QRect m_stateGeometry;
 };
 
 // Registers the record types that travel through queued signals.

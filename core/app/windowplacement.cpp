@@ -69,20 +69,3 @@ int coveringMinimumWidth(int ruleWidth, int contentWidth, int roomWidth)
         width = qMin(width, roomWidth);
     return qMax(0, width);
 }
-
-QRect fitFrameInto(const QRect &frame, const QRect &available)
-{
-    if (available.isEmpty())
-        return frame;
-    QRect fitted(frame.topLeft(),
-                 QSize(qMin(frame.width(), available.width()), qMin(frame.height(), available.height())));
-    if (fitted.right() > available.right())
-        fitted.moveRight(available.right());
-    if (fitted.bottom() > available.bottom())
-        fitted.moveBottom(available.bottom());
-    if (fitted.left() < available.left())
-        fitted.moveLeft(available.left());
-    if (fitted.top() < available.top())
-        fitted.moveTop(available.top());
-    return fitted;
-}

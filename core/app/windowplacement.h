@@ -40,9 +40,3 @@ int minimumWindowWidth(double dpi, double zoom, int language);
 // gives the window (its available width less the window frame; 0: no screen
 // known): a window wider than that would stand partly off the screen.
 int coveringMinimumWidth(int ruleWidth, int contentWidth, int roomWidth);
-
-// The window's frame rectangle brought inside the available area: a frame
-// that fits keeps its size and moves only as far as it must; one wider or
-// taller than the area is cut to the area's width or height. An empty area
-// (no screen known) leaves the frame as it is.
-QRect fitFrameInto(const QRect &frame, const QRect &available);

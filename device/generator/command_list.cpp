@@ -81,19 +81,11 @@ QVector<QByteArray> stxCommands(const _sDeviceConfigItemInfo &item)
         break;
     }
     case CUSTOMONE:
+    case CUSTOMTWO:
         if (!v.bytes.isEmpty())
-            out.append(stxCommand(v.bytes));
+            for (const QByteArray &piece : customValuePieces(item.kind, v.bytes))
+                out.append(stxCommand(piece));
         break;
-    case CUSTOMTWO: {
-        const int split = v.bytes.startsWith("^3^3999991") ? v.bytes.indexOf("^3^3999995") : -1;
-        if (split > 0) {
-            out.append(stxCommand(v.bytes.left(split)));
-            out.append(stxCommand(v.bytes.mid(split)));
-        } else if (!v.bytes.isEmpty()) {
-            out.append(stxCommand(v.bytes));
-        }
-        break;
-    }
     default:
         out.append(stxCommand(code));
         break;
@@ -144,6 +136,23 @@ bool binaryPayload(const _sDeviceConfigItemInfo &item, QByteArray *payload)
 }
 
 } // namespace
+
+QList<QByteArray> customValuePieces(int kind, const QByteArray &bytes)
+{
+    if (kind == CUSTOMTWO) {
+        const int cut = bytes.startsWith(kOcrCommandTag) ? bytes.indexOf(kOcrTemplateTag) : -1;
+        if (cut > 0)
+            return {bytes.left(cut), bytes.mid(cut)};
+    } else if (kind == CUSTOMONE && bytes.startsWith(kDataEditRuleTag)) {
+        QList<QByteArray> rules;
+        int from = 0;
+        for (int next; (next = bytes.indexOf(kDataEditRuleTag, from + 1)) > 0; from = next)
+            rules << bytes.mid(from, next - from);
+        rules << bytes.mid(from);
+        return rules;
+    }
+    return {bytes};
+}
 
 bool carriesValue(ValueForm form, int protocolKind, const _sDeviceConfigItemInfo &item)
 {

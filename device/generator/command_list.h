@@ -35,7 +35,8 @@
 //                  and the byte as three decimal digits (000 to 255); "255"
 //                  after the last byte of a text shorter than ten bytes; an
 //                  empty text is the code and "255"
-//   CUSTOMONE      `bytes` as they are, without the code
+//   CUSTOMONE      `bytes` without the code, one command per data-editing
+//                  rule it holds (customValuePieces)
 //   CUSTOMTWO      `bytes` without the code; a value that begins "^3^3999991"
 //                  is split before "^3^3999995" into two commands
 //   other kinds    no form: refused (below), never the code alone; EDIT_CHAR
@@ -72,6 +73,7 @@
 #include "core/model/config_item.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QStringList>
 #include <QVector>
 
@@ -97,6 +99,25 @@ enum class ValueForm
 // edit which items it cannot write; for the kinds RADIO to SELT the two
 // forms agree.
 bool carriesValue(ValueForm form, int protocolKind, const _sDeviceConfigItemInfo &item);
+
+// The tags that begin the command texts of the custom pages: a data-editing
+// rule, the OCR command and its template.
+constexpr char kDataEditRuleTag[] = "^3^3999992";
+constexpr char kOcrCommandTag[] = "^3^3999991";
+constexpr char kOcrTemplateTag[] = "^3^3999995";
+
+// The pieces of a custom item's value (its new block's `bytes`), in order,
+// each written as a command of its own and drawn as a setting code of its
+// own:
+//   CUSTOMONE  a value that begins with the rule tag holds the rules of one
+//              or more Format IDs one after another (the rules confirmed for
+//              one write); it is cut before every further rule tag. Op codes
+//              are letters and digits, so a rule the page built holds the
+//              tag only at its start;
+//   CUSTOMTWO  a value that begins with the OCR command tag and holds the
+//              template tag is cut before the template tag, in two;
+// any other value (an empty one included) or kind is one piece, as it is.
+QList<QByteArray> customValuePieces(int kind, const QByteArray &bytes);
 
 // One input element: a changed item and the protocol kind of its section.
 struct KindedConfigItem

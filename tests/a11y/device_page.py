@@ -45,13 +45,25 @@ def set_open(session, title, button, body, want):
 DEFAULT_PARAMETERS = {"BEPENA": 1, "BEPVOL": 2, "USBMOD": 0, "TRMENA": 1, "TRMCHR": 13, "LENMIN": 1, "LENMAX": 255}
 
 
-def open_device_page(session, history=None):
-    path = session.sim(cmd="add_hid", id=DEVICE, persona="text", layout="dev",
+def add_unit(session, device):
+    """A unit of the product behind the fake hidapi library (the simulator
+    gives each its own serial number); its HID path."""
+    return session.sim(cmd="add_hid", id=device, persona="text", layout="dev",
                        options={"values": DEFAULT_PARAMETERS})["path"]
-    app = session.start_program(history=history)
+
+
+def open_unit(session, app, path):
+    """Presses the tile of the detected unit on this path, which opens its
+    page."""
     tile = session.wait(lambda: find(app, lambda o: role(o) == "push button" and o.name.endswith(" " + path)),
                         "the tile of the detected scanner %s" % path)
     do_action(tile, "Press")
+
+
+def open_device_page(session, history=None, prepare=None):
+    path = add_unit(session, DEVICE)
+    app = session.start_program(history=history, prepare=prepare)
+    open_unit(session, app, path)
 
     # The read shows a modal window of its own while it runs: it has ended
     # once the device was asked and no window but the main one is left.
@@ -118,14 +130,15 @@ class Page:
         return sorted((role(o), o.name) for o in find_all(holder, showing) if o.path != holder.path)
 
 
-def start(name, history=None):
+def start(name, history=None, prepare=None):
     """A session (live_bus.LiveSession) of its own with the program on a
-    device page, started with `history` as its history.json when given;
-    the session is closed again when anything fails."""
+    device page, started with `history` as its history.json when given and
+    its folder prepared by `prepare` (see LiveSession.start_program); the
+    session is closed again when anything fails."""
     session = LiveSession(name)
     try:
         session.start()
-        page = open_device_page(session, history)
+        page = open_device_page(session, history, prepare)
         session.focus_window()
     except BaseException:
         session.close()

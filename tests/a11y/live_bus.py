@@ -279,11 +279,13 @@ class LiveSession:
         """Every byte the simulated device received."""
         return bytes.fromhex(self.sim(cmd="log", id=device)["rx"])
 
-    def start_program(self, language=None, hidvid="0x34EB", history=None):
+    def start_program(self, language=None, hidvid="0x34EB", history=None, prepare=None):
         """Starts the program in a language (zh, en or ru; by default the
         session's, see session_language), written into config.ini the way
         the program reads it; `history`, a list of entries, becomes its
-        history.json. self.tr then gives the texts of that language."""
+        history.json; `prepare`, a function, is given the program's folder
+        (a copy of the build's) before the program starts. self.tr then
+        gives the texts of that language."""
         self.language = language or session_language()
         self.tr = Texts(self.source_dir, self.language)
         app = os.path.join(self.work, "app")
@@ -296,6 +298,8 @@ class LiveSession:
         if history is not None:
             with open(os.path.join(app, "config", "history.json"), "w") as f:
                 json.dump({"histroyList": history}, f, indent=4)
+        if prepare is not None:
+            prepare(app)
         folders = {name: os.path.join(self.work, name) for name in ("home", "runtime", "serial-links")}
         for d in folders.values():
             os.makedirs(d)

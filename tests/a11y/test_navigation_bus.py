@@ -12,10 +12,14 @@ session's language:
   unit with a serial number, two without) are told apart by their
   descriptions;
 - the series page's variant list is named, its rows are announced as the
-  arrow keys move, and a row's press opens the variant's page;
+  arrow keys move, a row's press opens the variant's page, and every row,
+  also one whose name is a single word longer than the list is wide, lies
+  within the list;
 - the tab bar: the open page's tab is the one selected and checked, also
   among offline tabs after a click; each close button says which page it
   closes;
+- two units of one product open side by side: their tabs and close buttons
+  read alike, and their descriptions tell the units apart;
 - the Settings popup's zoom steps are named and pressable; after a language
   change the close buttons and a recent product's "Delete from history"
   speak the new language; a recent product goes with its action and with
@@ -55,9 +59,27 @@ def units():
     return [unit(41, "NX58K0002"), unit(42, ""), unit(43, "")]
 
 
+# A variant whose name is one word, longer than the variant list is wide.
+LONG_VARIANT = "LarkspurL100HDExtendedRangeIndustrialHighDensityVariantForDPMCodes"
+
+
+def add_long_variant(app):
+    """The catalogue of the program's folder with LONG_VARIANT as the
+    Larkspur L100's third variant."""
+    path = os.path.join(app, "json", "scan", "ProductList.json")
+    with open(path) as f:
+        catalogue = json.load(f)
+    for series in catalogue["productButtons"]:
+        for product in series.get("detailButtons", []):
+            if product["innerButtonName"] == "Larkspur L100":
+                product["items"].append(LONG_VARIANT)
+    with open(path, "w") as f:
+        json.dump(catalogue, f, indent=2)
+
+
 def setUpModule():
     global S, PAGE
-    S, PAGE = device_page.start("navigation-bus", history=units())
+    S, PAGE = device_page.start("navigation-bus", history=units(), prepare=add_long_variant)
 
 
 def tearDownModule():
@@ -192,7 +214,7 @@ class NavigationLists(unittest.TestCase):
 class SeriesVariants(unittest.TestCase):
     SERIES = "Handheld Scanners"
     PRODUCT = "Larkspur L100"
-    VARIANTS = ["Larkspur L100", "Larkspur L100 HD"]
+    VARIANTS = ["Larkspur L100", "Larkspur L100 HD", LONG_VARIANT]
 
     @classmethod
     def setUpClass(cls):
@@ -212,10 +234,19 @@ class SeriesVariants(unittest.TestCase):
 
     def test_b_arrow_keys_announce_the_current_variant(self):
         S.focus(self.list)
-        first, second = rows(self.list)
+        first, second = rows(self.list)[:2]
         for key, row in (("Down", second), ("Up", first)):
             heard = S.key_to_focus(key, "the variant announced on %s" % key)
             self.assertEqual((role(heard), heard.name), ("list item", row.name), "%s announced" % key)
+
+    def test_b_rows_lie_within_the_list(self):
+        # A word that cannot wrap is drawn without its middle; the row is
+        # no wider than the list that shows it.
+        lx, ly, lw, lh = S.extents(self.list)
+        for row in rows(self.list):
+            x, y, w, h = S.extents(row)
+            self.assertTrue(lx - 1 <= x and x + w <= lx + lw + 1,
+                            "%s spans x %d..%d in a list at %d..%d" % (describe(row), x, x + w, lx, lx + lw))
 
     def test_c_press_opens_the_variant(self):
         variant = rows(self.list)[1]
@@ -271,6 +302,27 @@ class PageTabs(unittest.TestCase):
         closes = [close_button(t) for t in tabs]
         self.assertEqual([c.name for c in closes], [S.tr("Close %1").replace("%1", t.name) for t in tabs])
         self.assertEqual(len({c.name for c in closes}), len(closes))
+
+
+class TwoUnits(unittest.TestCase):
+    def device_tabs(self):
+        return find_all(PAGE.app, lambda o: o.name.startswith(DEVICE + "[") and o.name.endswith("]")
+                        and role(o) in ("page tab", "push button") and showing(o))
+
+    def test_units_are_told_apart(self):
+        home()
+        device_page.open_unit(S, PAGE.app, device_page.add_unit(S, "second-unit"))
+        tabs = S.wait(lambda: len(self.device_tabs()) == 2 and len(children(PAGE.app)) == 1 and self.device_tabs(),
+                      "the second unit's tab, its read ended")
+        # Product and port kind read alike: that is the point.
+        self.assertEqual(len({t.name for t in tabs}), 1, [t.name for t in tabs])
+        closes = [close_button(t) for t in tabs]
+        self.assertEqual(len({c.name for c in closes}), 1, [c.name for c in closes])
+        serial = S.tr("Serial number: %1").split("%1")[0]
+        for page_tab, close in zip(tabs, closes):
+            self.assertTrue(page_tab.description.startswith(serial), (describe(page_tab), page_tab.description))
+            self.assertEqual(close.description, page_tab.description)
+        self.assertEqual(len({t.description for t in tabs}), 2, [t.description for t in tabs])
 
 
 class PopupsAndLanguage(unittest.TestCase):
@@ -350,4 +402,4 @@ class PopupsAndLanguage(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    device_page.run(NavigationLists, RecentUnits, SeriesVariants, PageTabs, PopupsAndLanguage)
+    device_page.run(NavigationLists, RecentUnits, SeriesVariants, PageTabs, TwoUnits, PopupsAndLanguage)

@@ -146,9 +146,11 @@ void TestMainWindow::sizeTimerWritesAppSize()
     const QString ini = m_app->app() + "/config/config.ini";
     QFile::remove(ini);
     m_window->showNormal();
-    m_window->resize(1000, 720);
+    // A size the 800 x 600 offscreen screen holds: a window left the
+    // maximised state is kept inside the screen.
+    m_window->resize(780, 560);
     QVERIFY(m_window->sizeTimer()->isActive());
-    QTRY_VERIFY(readFile(ini).contains("[APPSIZE]:[1000*720]"));
+    QTRY_VERIFY(readFile(ini).contains("[APPSIZE]:[780*560]"));
     QVERIFY(!m_window->sizeTimer()->isActive());
     m_window->showMaximized();
     QTRY_VERIFY(readFile(ini).contains("[APPSIZE]:[4294967295*4294967295]"));

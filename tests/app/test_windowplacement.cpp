@@ -1,8 +1,13 @@
 // Where the main window starts: centring in main and the first size; its
-// minimum width, and how it is kept inside the screen.
+// minimum width; and how every window is kept inside its screen: a frame
+// brought inside, a task window centred on the main window, a size bounded
+// by the room the screen leaves.
 #include "core/app/windowplacement.h"
+#include "core/onscreen.h"
 
 #include <QtTest>
+
+Q_DECLARE_METATYPE(QMargins)
 
 class TestWindowPlacement : public QObject
 {
@@ -16,6 +21,10 @@ private slots:
     void minimumWidth();
     void frameKeptInside_data();
     void frameKeptInside();
+    void centredOnWindow_data();
+    void centredOnWindow();
+    void sizeBoundedByScreen_data();
+    void sizeBoundedByScreen();
 };
 
 void TestWindowPlacement::centring_data()
@@ -134,12 +143,71 @@ void TestWindowPlacement::frameKeptInside()
     QFETCH(QRect, frame);
     QFETCH(QRect, expected);
     const QRect available(0, 40, 1600, 960);
-    QCOMPARE(fitFrameInto(frame, available), expected);
+    QCOMPARE(onscreen::fitFrameInto(frame, available), expected);
     // A second screen to the right: the same moves in its coordinates.
     const QPoint shift(1600, 0);
-    QCOMPARE(fitFrameInto(frame.translated(shift), available.translated(shift)), expected.translated(shift));
+    QCOMPARE(onscreen::fitFrameInto(frame.translated(shift), available.translated(shift)), expected.translated(shift));
     // No screen known: the frame stays as it is.
-    QCOMPARE(fitFrameInto(frame, QRect()), frame);
+    QCOMPARE(onscreen::fitFrameInto(frame, QRect()), frame);
+}
+
+void TestWindowPlacement::centredOnWindow_data()
+{
+    QTest::addColumn<QRect>("over");
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QPoint>("expected");
+    const QRect screen(0, 0, 1600, 1000);
+    // Centre of (100..899, 50..649) is (499, 349).
+    QTest::newRow("centred") << QRect(100, 50, 800, 600) << QSize(400, 300) << screen << QPoint(299, 199);
+    QTest::newRow("odd size") << QRect(100, 50, 800, 600) << QSize(401, 301) << screen << QPoint(299, 199);
+    QTest::newRow("pushed left of the right edge")
+        << QRect(1300, 100, 600, 400) << QSize(500, 200) << screen << QPoint(1100, 199);
+    QTest::newRow("pulled below the top") << QRect(0, -300, 800, 400) << QSize(200, 300) << screen << QPoint(299, 0);
+    QTest::newRow("larger than the screen sits at its corner")
+        << QRect(0, 0, 800, 600) << QSize(2000, 1200) << screen << QPoint(0, 0);
+    QTest::newRow("second screen") << QRect(1700, 100, 800, 600) << QSize(300, 200) << QRect(1600, 0, 1280, 1024)
+                                   << QPoint(1949, 299);
+    QTest::newRow("below a panel") << QRect(0, 0, 1600, 1000) << QSize(600, 1000) << QRect(0, 40, 1600, 960)
+                                   << QPoint(499, 40);
+}
+
+void TestWindowPlacement::centredOnWindow()
+{
+    QFETCH(QRect, over);
+    QFETCH(QSize, frame);
+    QFETCH(QRect, screen);
+    QFETCH(QPoint, expected);
+    QCOMPARE(onscreen::centredInside(over, frame, screen), expected);
+}
+
+void TestWindowPlacement::sizeBoundedByScreen_data()
+{
+    QTest::addColumn<QSize>("wanted");
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QSize>("expected");
+    const QRect small(0, 0, 1024, 768);
+    const QMargins openbox(1, 20, 1, 5);
+    // The image window's 800 x 700 at 150 % and 200 %.
+    QTest::newRow("fits") << QSize(800, 700) << small << openbox << QSize(800, 700);
+    QTest::newRow("150 % on 1024 x 768") << QSize(1200, 1050) << small << openbox << QSize(1022, 743);
+    QTest::newRow("200 % on 1600 x 1000") << QSize(1600, 1400) << QRect(0, 0, 1600, 1000) << openbox
+                                          << QSize(1598, 975);
+    QTest::newRow("only the height") << QSize(900, 1000) << small << openbox << QSize(900, 743);
+    QTest::newRow("a panel's share") << QSize(1200, 1050) << QRect(0, 40, 1024, 728) << QMargins() << QSize(1024, 728);
+    QTest::newRow("no screen") << QSize(3000, 2000) << QRect() << openbox << QSize(3000, 2000);
+    QTest::newRow("a frame as large as the screen") << QSize(50, 50) << QRect(0, 0, 20, 20) << QMargins(10, 10, 10, 10)
+                                                    << QSize(1, 1);
+}
+
+void TestWindowPlacement::sizeBoundedByScreen()
+{
+    QFETCH(QSize, wanted);
+    QFETCH(QRect, screen);
+    QFETCH(QMargins, frame);
+    QFETCH(QSize, expected);
+    QCOMPARE(onscreen::boundedSize(wanted, screen, frame), expected);
 }
 
 QTEST_GUILESS_MAIN(TestWindowPlacement)

@@ -45,4 +45,14 @@ inline QByteArray passThrough(const QString &countFile, const QByteArray &sleepS
     return body;
 }
 
+// Like passThrough, but the script waits until the file gateFile exists (two
+// minutes at most) before it becomes the real zint: a test decides when the
+// drawing ends, instead of racing a fixed delay against the panel's timers.
+inline QByteArray gatedPassThrough(const QString &countFile, const QString &gateFile)
+{
+    return "echo $$ >> '" + countFile.toLocal8Bit() + "'\n" + "n=0\nwhile [ ! -e '" + gateFile.toLocal8Bit() +
+           "' ] && [ $n -lt 2400 ]; do sleep 0.05; n=$((n + 1)); done\n" + "exec '" + realZint().toLocal8Bit() +
+           "' \"$@\"";
+}
+
 } // namespace fakezint

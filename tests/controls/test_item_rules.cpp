@@ -33,6 +33,8 @@ private slots:
     void textInput();
     void textFieldLimit_data();
     void textFieldLimit();
+    void pasteTakenAsFarAsItFits_data();
+    void pasteTakenAsFarAsItFits();
     void textComparisonCoversEveryByte();
     void listMatching();
     void listChoices();
@@ -292,6 +294,36 @@ void TestItemRules::textFieldLimit()
     QFETCH(int, limit);
     ItemPtr item = items::text("t", QByteArray(), maxLength);
     QCOMPARE(itemrules::textFieldMaxLength(text, item->defaultValue), limit);
+}
+
+void TestItemRules::pasteTakenAsFarAsItFits_data()
+{
+    // A field of a 4-byte item holding text, a paste put at `at` in place
+    // of `removed` characters: what the field takes of it.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("taken");
+    QTest::newRow("fits whole") << "xy" << 2 << 0 << "ab" << "ab";
+    QTest::newRow("cut where the field is full") << "xy" << 2 << 0 << "abcdefgh" << "ab";
+    QTest::newRow("in place of a selection") << "wxyz" << 1 << 2 << "abcd" << "ab";
+    QTest::newRow("escapes counted as their bytes") << "xy" << 2 << 0 << "\\0D\\0Aab" << "\\0D\\0A";
+    QTest::newRow("not cut inside an escape") << "xyz" << 3 << 0 << "\\0D\\0A" << "\\0D";
+    QTest::newRow("a full field takes nothing") << "abcd" << 4 << 0 << "e" << "";
+    QTest::newRow("a long paste into an empty field") << "" << 0 << 0 << QString(100000, 'a') << "aaaa";
+}
+
+void TestItemRules::pasteTakenAsFarAsItFits()
+{
+    QFETCH(QString, text);
+    QFETCH(int, at);
+    QFETCH(int, removed);
+    QFETCH(QString, pasted);
+    QFETCH(QString, taken);
+    ItemPtr item = items::text("t", QByteArray(), 4);
+    const int limit = itemrules::textFieldMaxLength(text, item->defaultValue);
+    QCOMPARE(itemrules::fittingPaste(text, at, removed, pasted, limit, item->defaultValue), taken);
 }
 
 void TestItemRules::textComparisonCoversEveryByte()

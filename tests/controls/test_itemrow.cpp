@@ -11,6 +11,7 @@
 #include "itembuilders.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLabel>
@@ -235,7 +236,9 @@ QVector<Case> cases()
          1, "changed", 1, true,
          [](const _sDeviceConfigItemInfo &i, Row &r) {
              EXPECT(i.newValue.textBytes() == QByteArray("ab\r"));
-             EXPECT(r.lineEdit()->maxLength() == 6);
+             // It now admits up to 6 characters: one byte more.
+             QTest::keyClicks(r.lineEdit(), "xyz");
+             EXPECT(r.lineEdit()->text() == "ab\\0Dx");
              return QString();
          }},
         {"char: ab\\ is red", chars("xy", 4, true), [](Row &r) { type(r, "ab\\"); }, 0, "invalid", 0, false, none},
@@ -485,6 +488,8 @@ private slots:
     void changedRecordLooksChangedAtOnce_data();
     void changedRecordLooksChangedAtOnce();
     void escapedTextRoundTrip();
+    void undoTakesBackAnEdit_data();
+    void undoTakesBackAnEdit();
     void storeCalledAgainFromAReceiver();
     void operationsNeedTheirEditor();
     void titleOverride();
@@ -611,6 +616,59 @@ void TestItemRow::escapedTextRoundTrip()
                 QCOMPARE(item->newValue.textBytes(), bytes);
         }
     }
+}
+
+void TestItemRow::undoTakesBackAnEdit_data()
+{
+    QTest::addColumn<int>("maxLength"); // the text item's byte budget; reference "xy"
+    QTest::addColumn<QString>("how");   // "typed" over the selected text, or "pasted" at its end
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::newRow("escape typed") << 8 << "typed" << "ab\\0D" << "ab\\0D" << QByteArray("ab\r");
+    QTest::newRow("escape pasted") << 8 << "pasted" << "\\0D" << "xy\\0D" << QByteArray("xy\r");
+    QTest::newRow("escaped backslash typed") << 8 << "typed" << "a\\\\b" << "a\\\\b" << QByteArray("a\\b");
+    QTest::newRow("plain text typed") << 8 << "typed" << "abc" << "abc" << QByteArray("abc");
+    // A paste longer than the field takes is cut where the field is full,
+    // escapes counted as the bytes they stand for.
+    QTest::newRow("long paste cut at the budget") << 4 << "pasted" << "abcdefgh" << "xyab" << QByteArray("xyab");
+    QTest::newRow("escapes pasted up to the budget")
+        << 4 << "pasted" << "\\0D\\0Aab" << "xy\\0D\\0A" << QByteArray("xy\r\n");
+}
+
+void TestItemRow::undoTakesBackAnEdit()
+{
+    // Text typed or pasted into a text field, escapes and all, is stored;
+    // Ctrl+Z then gives back the text the field showed before, and the
+    // record is as it was.
+    QFETCH(int, maxLength);
+    QFETCH(QString, how);
+    QFETCH(QString, given);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, stored);
+    ItemPtr item = items::text("Prefix", QByteArray("xy"), uint32_t(maxLength), true);
+    Row row(item.get(), &sharedAsciiCharNames());
+    QLineEdit *field = row.lineEdit();
+    QCOMPARE(field->text(), QString("xy"));
+    field->setFocus();
+    if (how == "typed") {
+        type(row, given);
+    } else {
+        QGuiApplication::clipboard()->setText(given);
+        field->end(false);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    }
+    QCOMPARE(field->text(), shown);
+    row.slot_EditTimer();
+    QCOMPARE(int(item->changed), 1);
+    QCOMPARE(item->newValue.textBytes(), stored);
+
+    QVERIFY(field->isUndoAvailable());
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(field->text(), QString("xy"));
+    row.slot_EditTimer();
+    QCOMPARE(int(item->changed), 0);
+    QCOMPARE(lookOf(row), QString("base"));
 }
 
 void TestItemRow::storeCalledAgainFromAReceiver()

@@ -108,7 +108,7 @@ private slots:
     void zoomSetsFonts_data();
     void zoomSetsFonts();
     void titleWrapsOnlyWhenTooWide();
-    void longestWordSetsTheMinimum();
+    void longWordShowsItsStart();
     void delegateDrawsDisabledRowsPlain();
 };
 
@@ -404,14 +404,17 @@ void TestQuestionBank::titleWrapsOnlyWhenTooWide()
 }
 
 // At 200 % the longest word of a title is wider than a narrow group: the
-// word cannot wrap, so it sets the group's minimum width, and the title
-// and the icon stay inside the header.
-void TestQuestionBank::longestWordSetsTheMinimum()
+// word cannot wrap, and it does not hold the group (and with it the page)
+// wide either. The title shows its start, the header names it whole in its
+// tool tip, and the title and the icon stay inside the header; with the
+// room for the word, the title is whole again, wrapped.
+void TestQuestionBank::longWordShowsItsStart()
 {
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
     Column column;
-    yvControl_QuestionBank *group = column.add(QStringLiteral("Communication Settings"), {"a1"});
+    const QString title = QStringLiteral("Communication Settings");
+    yvControl_QuestionBank *group = column.add(title, {"a1"});
     group->setParent(&window);
     layout->addWidget(group);
     group->slot_updateEvent(3, 2.0f);
@@ -421,13 +424,27 @@ void TestQuestionBank::longestWordSetsTheMinimum()
     const QFontMetrics metrics(group->titleLabel()->font());
     const int word = metrics.horizontalAdvance(QStringLiteral("Communication"));
     const int around = 40 + group->headerButton()->layout()->spacing() + metrics.height();
-    QTRY_VERIFY(group->minimumWidth() >= word + around);
+    QTRY_VERIFY(group->minimumWidth() < word + around);
     window.resize(group->minimumWidth() + 2 * layout->contentsMargins().left(), 400);
-    QTRY_VERIFY(group->titleLabel()->width() >= word);
-    QTRY_VERIFY(group->headerButton()->rect().contains(group->titleLabel()->geometry()));
+    QTRY_COMPARE(group->width(), group->minimumWidth());
+    // Once the group has laid itself out at that width.
+    QTRY_VERIFY(group->headerButton()->width() == group->width() &&
+                group->headerButton()->rect().contains(group->titleLabel()->geometry()));
     QVERIFY(group->headerButton()->rect().contains(group->iconLabel()->geometry()));
+    const QString shown = group->titleLabel()->text();
+    QVERIFY2(shown.endsWith(QChar(0x2026)) && title.startsWith(shown.chopped(1)), qPrintable(shown));
+    QVERIFY(group->headerButton()->toolTip().contains(title));
+    QVERIFY(metrics.horizontalAdvance(shown) <= group->titleLabel()->width());
+    // Assistive tools read the title whole.
+    QCOMPARE(group->headerButton()->accessibleName(), title);
+
+    window.resize(word + around + 10 + 2 * layout->contentsMargins().left(), 400);
+    QTRY_COMPARE(group->titleLabel()->text(), title);
+    QTRY_VERIFY(group->titleLabel()->width() >= word);
+    QCOMPARE(group->headerButton()->toolTip(), QString());
+    QVERIFY(group->headerButton()->rect().contains(group->titleLabel()->geometry()));
     const int wrapped = metrics.boundingRect(QRect(0, 0, group->titleLabel()->width(), 1000), Qt::TextWordWrap,
-                                             group->titleLabel()->text()).height();
+                                             title).height();
     QVERIFY(group->titleLabel()->height() >= wrapped);
 }
 

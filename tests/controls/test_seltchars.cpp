@@ -3,8 +3,10 @@
 // it.
 #include "controls/yvchildrenwidget_seltchars.h"
 #include "controls/yvcontrol_itemconfiguration.h"
+#include "field_paste.h"
 #include "itembuilders.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -74,6 +76,8 @@ private slots:
     void prefixSearch_data();
     void prefixSearch();
     void searchFieldNarrowsTheList();
+    void pastedCodeNarrowsTheList_data();
+    void pastedCodeNarrowsTheList();
     void saveWithNothingEmitsAnEmptySelection();
     void codesSharingANameStayApart();
     void codeMissingFromTheTableKeepsItsRow();
@@ -125,6 +129,51 @@ void TestSeltChars::searchFieldNarrowsTheList()
     QTest::keyClicks(p.searchEdit(), "01a-");
     QCOMPARE(p.searchEdit()->text(), QString("0"));
     QCOMPARE(rowCodes(p.elementList()), QVector<int>{0});
+}
+
+void TestSeltChars::pastedCodeNarrowsTheList_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("how"); // "keys" Ctrl+V, "insert" Shift+Insert, "menu" the context menu's Paste
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QVector<int>>("codes");
+    const QVector<int> sixtyFive{65};
+    QTest::newRow("a copied line") << "65\n" << "keys" << "65" << sixtyFive;
+    QTest::newRow("a Windows line") << "65\r\n" << "insert" << "65" << sixtyFive;
+    QTest::newRow("spaces and a tab around it") << " \t65 " << "menu" << "65" << sixtyFive;
+    QTest::newRow("a zero-width space before it") << QString::fromUtf8("\u200B65\n") << "keys" << "65" << sixtyFive;
+    QTest::newRow("a prefix with a line end")
+        << "2\n" << "keys" << "2" << (QVector<int>{2} + range(20, 29) + range(200, 255));
+    // What is no code stays out of the field, as when it is typed.
+    QTest::newRow("two codes") << "6 5\n" << "keys" << "" << range(0, 255);
+    QTest::newRow("a leading zero") << "065\n" << "keys" << "" << range(0, 255);
+}
+
+void TestSeltChars::pastedCodeNarrowsTheList()
+{
+    // A code copied from a document or a table comes with a line end or
+    // spaces around it: the search takes the code, and Ctrl+Z takes the
+    // paste back.
+    QFETCH(QString, pasted);
+    QFETCH(QString, how);
+    QFETCH(QString, shown);
+    QFETCH(QVector<int>, codes);
+    const CharNameTable table = fullTable();
+    Picker p("Suffix", 2, {}, &table, nullptr);
+    p.show();
+    QLineEdit *search = p.searchEdit();
+    QGuiApplication::clipboard()->setText(pasted);
+    QCOMPARE(QGuiApplication::clipboard()->text(), pasted);
+    search->setFocus();
+    const QString failed = pasteClipboard(search, how);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    QCOMPARE(search->text(), shown);
+    QCOMPARE(rowCodes(p.elementList()), codes);
+    if (shown.isEmpty())
+        return;
+    QTest::keyClick(search, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(search->text(), QString());
+    QCOMPARE(p.elementList()->count(), 256);
 }
 
 void TestSeltChars::saveWithNothingEmitsAnEmptySelection()

@@ -566,14 +566,17 @@ void TestSetCodeImage::outdatedPictureCleared()
     QVERIFY(panel.update());
     QVERIFY(pictureShown(panel.widget));
 
-    // The new picture takes three seconds: far behind the 100 ms clear.
-    QVERIFY(fakezint::writeScript(program, fakezint::passThrough(runs, "3")));
+    // The new picture is drawn only once the test lets zint go on: the
+    // 100 ms clear comes first however busy the machine.
+    const QString gate = app.root() + "/go";
+    QVERIFY(fakezint::writeScript(program, fakezint::gatedPassThrough(runs, gate)));
     changeAll(wireless, {"APOF"});
     panel.widget.slot_updateValue();
     QVERIFY(pictureShown(panel.widget)); // not at once
-    QTRY_VERIFY_WITH_TIMEOUT(!pictureShown(panel.widget), 2500);
+    QTRY_VERIFY(!pictureShown(panel.widget));
     QVERIFY(panel.widget.pendingRenders() > 0);
-    QVERIFY(panel.shown.wait(20000));
+    QVERIFY(testsupport::writeFile(gate, ""));
+    QVERIFY(panel.shown.wait(60000));
     QVERIFY(pictureShown(panel.widget));
 }
 
@@ -657,7 +660,7 @@ void TestSetCodeImage::composition()
     QCOMPARE(composeSetCodeImages({square(300, Qt::black)}, 400).size(), QSize(270, 270));
     QCOMPARE(composeSetCodeImages({square(120, Qt::black)}, 400).size(), QSize(120, 120));
     QVERIFY(composeSetCodeImages({}, 400).isNull());
-    QVERIFY(composeSetCodeImages(QVector<QPixmap>(4, square(10, Qt::black)), 400).isNull());
+    QVERIFY(composeSetCodeImages(QVector<QPixmap>(5, square(10, Qt::black)), 400).isNull());
 
     // Two images: top left at (5, 5), bottom right at the canvas's corner.
     {
@@ -688,6 +691,19 @@ void TestSetCodeImage::composition()
         QCOMPARE(pixel(p, 199, 54), QColor(Qt::green));
         QCOMPARE(pixel(p, 150, 150), QColor(Qt::blue));
         QCOMPARE(pixel(p, 5, 150).alpha(), 0);
+    }
+    // Four images (the rules of four Format IDs): the third at the bottom
+    // left.
+    {
+        const QPixmap p = composeSetCodeImages(
+            {square(50, Qt::red), square(50, Qt::green), square(50, Qt::yellow), square(50, Qt::blue)}, 205);
+        QCOMPARE(p.size(), QSize(200, 200));
+        QCOMPARE(pixel(p, 5, 5), QColor(Qt::red));
+        QCOMPARE(pixel(p, 150, 5), QColor(Qt::green));
+        QCOMPARE(pixel(p, 5, 150), QColor(Qt::yellow));
+        QCOMPARE(pixel(p, 54, 199), QColor(Qt::yellow));
+        QCOMPARE(pixel(p, 150, 150), QColor(Qt::blue));
+        QCOMPARE(pixel(p, 100, 100).alpha(), 0);
     }
 
     // In the panel: a 300-pixel image in a 250-pixel image area, and two

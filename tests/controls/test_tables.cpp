@@ -423,7 +423,7 @@ void TestTables::accordionAndUnderline()
     QVERIFY(!modified.titleButton()->font().underline());
     notDefault.slot_noityExpand("TERMINAL");
     QVERIFY(!notDefault.isOpen());
-    QCOMPARE(notDefault.titleButton()->text(), QString("NOT DEFAULT PARAMETERS"));
+    QCOMPARE(notDefault.titleButton()->fullText(), QString("NOT DEFAULT PARAMETERS"));
 }
 
 void TestTables::headerAndCellFonts()

@@ -5,7 +5,6 @@
 #include "barcodes.h"
 #include "controls/zint_runner.h"
 #include "fakezint.h"
-#include "platform/process.h"
 #include "testsupport.h"
 
 #include <QBuffer>
@@ -13,7 +12,6 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
 
 #include <signal.h>
@@ -133,6 +131,8 @@ void TestZintRunner::mapping()
         {"not started", out(false, false, 0, png, "x"), ZintFailure::NotStarted,
          QString::fromUtf8("无法启动 /opt/tolvane/bin/zint")},
         {"timed out", out(true, true, 9, png, "x"), ZintFailure::TimedOut, QString::fromUtf8("zint.exe 执行超时")},
+        {"not started within the limit", out(false, true, 0, "", ""), ZintFailure::TimedOut,
+         QString::fromUtf8("zint.exe 执行超时")},
         {"no output, standard error trimmed", out(true, false, 6, "", "\n  Error 778: No input data \r\n"),
          ZintFailure::NoOutput, "Error 778: No input data"},
         {"no output, standard error up to its NUL", out(true, false, 6, "", QByteArray(" abc\0def", 8)),
@@ -263,25 +263,23 @@ void TestZintRunner::cancelKills()
     QCOMPARE(spy.count(), 0);
 }
 
-// A start that takes longer than its limit is reported as not started, and
-// the program, once it runs, is killed before it does anything.
+// A start that takes longer than its limit is reported as a time-out, not as
+// a program that cannot be started, and the program, once it runs, is killed
+// before it does anything.
 void TestZintRunner::startLimit()
 {
     testsupport::TempAppFolder app;
     const QString marker = app.root() + "/ran";
     QVERIFY(fakezint::writeScript(zintProgramPath(), "sleep 0.3\ntouch '" + marker.toLocal8Bit() + "'"));
-    // The start takes 1 s; the runner gives up after 100 ms (a busy machine
-    // may take a few hundred more, never the whole second).
-    platform::ChildProcess::setSpawnHook([] { QThread::msleep(1000); });
+    // The start is held until the runner has reported.
+    testsupport::HeldStarts held;
     ZintLimits limits;
     limits.startMs = 100;
-    QElapsedTimer clock;
-    clock.start();
     const ZintResult result = runOnce(zintProgramPath(), {"-d", "X"}, limits);
-    platform::ChildProcess::setSpawnHook(nullptr);
-    QCOMPARE(int(result.failure), int(ZintFailure::NotStarted));
-    QCOMPARE(result.error, QString::fromUtf8("无法启动 ") + zintProgramPath());
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    held.release();
+    QCOMPARE(int(result.failure), int(ZintFailure::TimedOut));
+    QCOMPARE(result.error, QString::fromUtf8("zint.exe 执行超时"));
+    QTRY_VERIFY(held.passed());
     QTest::qWait(1600); // the program would have touched its marker by now
     QVERIFY(!QFileInfo::exists(marker));
 }

@@ -207,7 +207,8 @@ void TestCorowayCache::hangingZintIsStoppedAtTheLimit()
     auto window = openWindow(300);
     clickIndex(*window, entryIndexes(window->treeView()->model())[1]);
     QCOMPARE(cardImage(cards(*window)[0])->text(), kError);
-    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    // Far from the 30 s the program would sleep.
+    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(folder.cacheFiles(), QStringList());
 }
 

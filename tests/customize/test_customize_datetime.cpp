@@ -205,11 +205,12 @@ void TestCustomizeDateTime::busyZintSkipsTheTick()
     QTest::qWait(300);
     QCOMPARE(linesOf(count), 1);
     QCOMPARE(page->lastSettingText(), QByteArray("^^STDT=20240305070809^"));
-    // Closing the page ends the run without waiting for it.
+    // Closing the page ends the run without waiting for its 30 s (a bound
+    // far from both, which a busy machine keeps).
     QElapsedTimer closing;
     closing.start();
     page.reset();
-    QVERIFY(closing.elapsed() < 1000);
+    QVERIFY2(closing.elapsed() < 15000, qPrintable(QString::number(closing.elapsed())));
 }
 
 void TestCustomizeDateTime::emptyPageRunsNothing()

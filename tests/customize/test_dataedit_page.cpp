@@ -159,6 +159,7 @@ private slots:
     void groupBehindAnOutputReturnsToTheFront();
     void clearAndViewButton();
     void handOverAndCommit();
+    void rulesOfSeveralFormatIds();
     void handedOverRuleShownOnReopening_data();
     void handedOverRuleShownOnReopening();
     void storedRulesAreRead();
@@ -636,6 +637,45 @@ void TestDataEditPage::handOverAndCommit()
     page->commitWrittenRule();
     QCOMPARE(page.record->changed, uint8_t(0));
     QCOMPARE(QByteArray(page.record->rawReply), (kTag + "0|990000D102|0|0").toLatin1());
+}
+
+void TestDataEditPage::rulesOfSeveralFormatIds()
+{
+    // Format ID 0 and then Format ID 1 confirmed: both go with the next
+    // write; a page opened again shows both and opens on the later one.
+    // Clear withdraws only the rule of its own Format ID.
+    Page page = basicPage((kTag + "0|0|0|0").toLatin1());
+    page.choose(BMove, 0, 1);
+    page->slot_appendButtonClick();
+    page->slot_createCustomCmd();
+    page.choose(BFormat, 0, 1);
+    page.choose(BDelete, 0, 1);
+    page.row(BDelete, 1)->setEditNumber(2);
+    page->slot_appendButtonClick();
+    page->slot_createCustomCmd();
+    const QString zero = kTag + "0990000A1", one = kTag + "1990000D102";
+    QCOMPARE(page.record->newValue.bytes, (zero + one).toLatin1());
+    QCOMPARE(page.record->changed, uint8_t(1));
+    // Confirmed again after a change: in place of its earlier rule, last.
+    page.choose(BFormat, 0, 0);
+    page.choose(BMove, 0, 2);
+    page->slot_appendButtonClick();
+    page->slot_createCustomCmd();
+    QCOMPARE(page.record->newValue.bytes, (one + zero + "A2").toLatin1());
+
+    yvProductScanWidget_CustomizeOne again("RBAS", "Rule Basic", page.record.get(),
+                                           &testsupport::sharedAsciiCharNames());
+    QCOMPARE(again.ruleTexts().mid(0, 2), QStringList({zero + "A2", one}));
+    QCOMPARE(again.formatIndex(), 0);
+    QCOMPARE(again.lastFormatIndex(), 0);
+
+    page.choose(BFormat, 0, 1);
+    page->clearButton()->click();
+    QCOMPARE(page.record->changed, uint8_t(1));
+    QCOMPARE(page.record->newValue.bytes, (zero + "A2").toLatin1());
+    page.choose(BFormat, 0, 0);
+    page->clearButton()->click();
+    QCOMPARE(page.record->changed, uint8_t(0));
 }
 
 void TestDataEditPage::handedOverRuleShownOnReopening_data()

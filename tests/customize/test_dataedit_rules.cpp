@@ -535,6 +535,20 @@ void TestDataEditRules::limitAndHandOver()
     QVERIFY(canHandOver(head + "A"));
     QVERIFY(!canHandOver(QStringLiteral("A312") + head));
     QVERIFY(!canHandOver(QStringLiteral("^3^3999991") + head.mid(10) + "A1"));
+    // The write would cut a rule at a second tag into two.
+    QVERIFY(!canHandOver(head + "A1" + head + "A1"));
+
+    // The value of rules of several Format IDs: each rule whole, the later
+    // of one Format ID in place of the earlier, what is no rule left out.
+    const QString zero = head + "A1", one = ruleHead(1, 0x99, 0) + "A2", three = ruleHead(3, 0, 12) + "D101";
+    QCOMPARE(handOverValue({zero, one}), (zero + one).toLatin1());
+    QCOMPARE(handedOverRules(handOverValue({zero, one, three})), QStringList({zero, one, three}));
+    QCOMPARE(handedOverRules(handOverValue({zero, one, head + "A2"})), QStringList({one, head + "A2"}));
+    QCOMPARE(handedOverRules((ruleHead(7, 0, 0) + "A1" + one + head).toLatin1()), QStringList({one}));
+    QCOMPARE(handedOverRules("kept"), QStringList());
+    QCOMPARE(handedOverRules(QByteArray()), QStringList());
+    QCOMPARE(ruleSlot(one), 1);
+    QCOMPARE(ruleSlot(ruleHead(4, 0, 0)), -1);
     QCOMPARE(ruleOperations(head + "A2C20141A1"), QStringLiteral("A2C20141A1"));
     QCOMPARE(ruleOperations(head), QString());
     QCOMPARE(ruleOperations(QStringLiteral("A312")), QString());
@@ -610,6 +624,17 @@ void TestDataEditRules::commitWrittenRule()
         QCOMPARE(parseStoredRules(storedRulesText(fresh)),
                  QStringList({QString(), kTag + "1990002D201A1", QString(), QString()}));
     }
+
+    // Rules of two Format IDs written with one write: both parts; one of
+    // them not well formed leaves its part alone.
+    record.changed = 1;
+    record.newValue.bytes = (kTag + "0990000A2" + kTag + "3120005F201").toLatin1();
+    dataedit::commitWrittenRule(&record);
+    QCOMPARE(QByteArray(record.rawReply), QByteArray("^3^3999992990000A2|990002D201A1|0|120005F201"));
+    record.changed = 1;
+    record.newValue.bytes = (kTag + "2990000A1|" + kTag + "0990000A1").toLatin1();
+    dataedit::commitWrittenRule(&record);
+    QCOMPARE(QByteArray(record.rawReply), QByteArray("^3^3999992990000A1|990002D201A1|0|120005F201"));
 
     // A rule that is not well formed leaves the stored text alone.
     const QByteArray before(record.rawReply);

@@ -21,6 +21,7 @@
 #include <QThread>
 #include <QVariant>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -139,19 +140,20 @@ public:
 };
 
 // The real tick clock, moved forward by hand: waits of seconds end at once
-// when the test jumps over them, while everything else keeps real time.
+// when the test jumps over them, while everything else keeps real time (or
+// runs `divisor` times slower, as under a SlowClock).
 class JumpClock
 {
 public:
-    JumpClock()
+    explicit JumpClock(uint32_t divisor = 1)
     {
-        platform::setTickClock([this] {
+        platform::setTickClock([this, divisor] {
             if (std::this_thread::get_id() == m_watched.load())
                 ++m_reads;
             timespec ts;
             clock_gettime(CLOCK_MONOTONIC, &ts);
             const uint64_t ms = uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u;
-            return uint32_t(ms + m_offset.load());
+            return uint32_t(ms / std::max(divisor, 1u) + m_offset.load());
         });
     }
     ~JumpClock() { platform::setTickClock({}); }

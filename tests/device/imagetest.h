@@ -33,6 +33,16 @@ inline QByteArray pattern(int width, int height, uint32_t seed = 12345)
     return frame;
 }
 
+// A dark frame: pixels of 0 to 8 only, so that its data is full of bytes
+// that stand for XMODEM heads (0x01, 0x02) and ends (0x04).
+inline QByteArray darkPattern(int width, int height, int step = 7)
+{
+    QByteArray frame(width * height, '\0');
+    for (int i = 0; i < frame.size(); ++i)
+        frame[i] = char((i * step + i / 13) % 9);
+    return frame;
+}
+
 // Runs /usr/bin/python3 with the arguments; true when it succeeded.
 inline bool python(const QStringList &args)
 {

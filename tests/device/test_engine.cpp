@@ -96,6 +96,8 @@ private slots:
     void specialSet();
     void stxAcknowledgements_data();
     void stxAcknowledgements();
+    void frameAnswers_data();
+    void frameAnswers();
 
     void programming_data();
     void programming();
@@ -123,6 +125,11 @@ private:
     using Rig = EngineRig;
     // A simulated device on port "pty", "dev" or "pos" with an open engine.
     Rig open(const QString &port, const QString &persona, const QJsonObject &options = {});
+
+    // One row of a table of answers that follow frames answering other
+    // commands (stxAcknowledgements_data, frameAnswers_data) on a device of
+    // that protocol kind.
+    void answeredAfterOthers(int kind);
 
     testsupport::ScannerSim m_sim;
     int m_count = 0;
@@ -573,6 +580,7 @@ void TestEngine::stxAcknowledgements_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QByteArray>("command"); // empty: the engine's own
     QTest::addColumn<QString>("phase");
+    QTest::addColumn<QByteArray>("before"); // frames sent first, on their own
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<QString>("signal");
     QTest::addColumn<bool>("ok");
@@ -580,39 +588,67 @@ void TestEngine::stxAcknowledgements_data()
     QTest::addColumn<bool>("fast");      // answered long before the mode's time-out
 
     const QByteArray ack("\x06");
-    // Acknowledgements without a value are taken for any command.
-    QTest::newRow("special set answered SAVED") << int(eRunMode_SpecialSet) << stx("99907") << "stx:99907"
-                                                << stx("SAVED" + ack) << "special" << true << "99907:1:0"
-                                                << true;
-    QTest::newRow("special set answered OK-DONE")
-        << int(eRunMode_SpecialSet) << stx("99907") << "stx:99907" << stx("OK-DONE" + ack) << "special" << true
-        << "99907:1:0" << true;
-    QTest::newRow("write answered SAVED") << int(eRunMode_WriteConfig) << stx("30C2A250") << "stx:30C2A250"
-                                          << stx("SAVED" + ack) << "result" << true << "30C2A:1:0" << true;
+    const QByteArray none;
+    // A write or special set is answered by a frame that begins with its
+    // code. Frames that answer another command (a heart-beat answered late,
+    // "SAVED"), arriving on their own before it, are dropped and the answer
+    // after them is taken; only such frames leave the command unanswered.
+    const QByteArray lateBeat = stx("7522A85" + ack);
+    QTest::newRow("special set answered after SAVED")
+        << int(eRunMode_SpecialSet) << stx("99907") << "stx:99907" << stx("SAVED" + ack) << stx("99907" + ack)
+        << "special" << true << "99907:1:0" << true;
+    QTest::newRow("special set answered after a late heart-beat answer")
+        << int(eRunMode_SpecialSet) << stx("RBBBBBA") << "stx:RBBBBBA" << lateBeat << stx("RBBBBBA" + ack)
+        << "special" << true << ":1:0" << true;
+    QTest::newRow("write answered after a late heart-beat answer")
+        << int(eRunMode_WriteConfig) << stx("30C2A250") << "stx:30C2A250" << lateBeat << stx("30C2A250" + ack)
+        << "result" << true << "30C2A:1:0" << true;
+    QTest::newRow("write refused after a late heart-beat answer")
+        << int(eRunMode_WriteConfig) << stx("30C2A250") << "stx:30C2A250" << lateBeat << stx("30C2A250\x15")
+        << "result" << true << ":0:0" << true;
+    QTest::newRow("write answered only with SAVED") << int(eRunMode_WriteConfig) << stx("30C2A250")
+                                                    << "stx:30C2A250" << none << stx("SAVED" + ack) << "result"
+                                                    << true << "null" << false;
+    QTest::newRow("write answered only with another code's value")
+        << int(eRunMode_WriteConfig) << stx("30C2A250") << "stx:30C2A250" << none << lateBeat << "result" << true
+        << "null" << false;
     QTest::newRow("programming query, bare acknowledgement")
-        << int(eRunMode_EnterProgram) << QByteArray() << "stx:72243?" << stx(ack) << "program" << true << ""
-        << true;
+        << int(eRunMode_EnterProgram) << QByteArray() << "stx:72243?" << none << stx(ack) << "program" << true
+        << "" << true;
     // A value that belongs to another code answers nothing asked here.
     QTest::newRow("query answered for another code")
-        << int(eRunMode_ReadConfig) << stx("31A2A?") << "stx:31A2A?" << stx("7522A87" + ack) << "result"
+        << int(eRunMode_ReadConfig) << stx("31A2A?") << "stx:31A2A?" << none << stx("7522A87" + ack) << "result"
         << true << "null" << false;
 }
 
 void TestEngine::stxAcknowledgements()
 {
+    answeredAfterOthers(kProtocolStx);
+}
+
+void TestEngine::answeredAfterOthers(int kind)
+{
     QFETCH(int, mode);
     QFETCH(QByteArray, command);
     QFETCH(QString, phase);
+    QFETCH(QByteArray, before);
     QFETCH(QByteArray, reply);
     QFETCH(QString, signal);
     QFETCH(bool, ok);
     QFETCH(QString, record);
     QFETCH(bool, fast);
 
-    Rig rig = open("pty", "stx");
+    Rig rig = open("pty", kind == kProtocolBinary ? "dongle" : "stx");
     QVERIFY(rig.engine);
     auto &e = *rig.engine;
-    m_sim.fault(rig.id, QJsonObject{{"kind", "reply"}, {"phase", phase}, {"data", QString(reply.toHex())}});
+    QJsonObject fault{{"kind", "reply"}, {"phase", phase}, {"data", QString(reply.toHex())}};
+    if (!before.isEmpty()) {
+        // The frames before, a silence of the line, the answer.
+        fault.insert("garbage", QString(before.toHex()));
+        fault.insert("garbage_pause_ms", 200);
+    }
+    m_sim.fault(rig.id, fault);
+    testsupport::LogCapture log;
     // The engine's clock runs ten times slower: an answer taken ends the
     // wait seconds before the 400 ms time-out (4 s real), however slow the
     // machine, and a time-out still shows as one.
@@ -620,18 +656,84 @@ void TestEngine::stxAcknowledgements()
     SlowClock clock(kSlowDown);
     rig.rec->restart();
     if (command.isEmpty())
-        postMode(e, uint32_t(mode), kProtocolStx);
+        postMode(e, uint32_t(mode), kind);
     else
-        post(e, uint32_t(mode), kProtocolStx, command, 400);
+        post(e, uint32_t(mode), kind, command, 400);
     QVERIFY(rig.rec->wait(signal, 1, 60000));
     if (signal != "result")
         QCOMPARE(rig.rec->at(signal).value.toBool(), ok);
     const qint64 ms = rig.rec->at(signal).ms;
     QVERIFY2(fast ? ms < 390 * kSlowDown : ms >= 390 * kSlowDown, qPrintable(QString::number(ms)));
     if (!record.isEmpty())
-        QCOMPARE(keptRecord(e, kProtocolStx), record);
+        QCOMPARE(keptRecord(e, kind), record);
     if (command.isEmpty())
         QCOMPARE(m_sim.received(rig.id), stx("72243?"));
+    else
+        QCOMPARE(m_sim.received(rig.id), command);
+    // What was passed over is in the log.
+    if (!before.isEmpty())
+        QVERIFY2(log.contains("answer of another command dropped:"), qPrintable(log.lines().join('\n')));
+}
+
+void TestEngine::frameAnswers_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QString>("phase");
+    QTest::addColumn<QByteArray>("before"); // frames sent first, on their own
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("signal");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("record"); // the kept 0x7E reply
+    QTest::addColumn<bool>("fast");      // answered long before the mode's time-out
+
+    // A read or write of a dongle is answered by a frame of its type that
+    // names its parameter, or by the device's refusal (the status byte
+    // alone). Frames that answer another request (a heart-beat answered
+    // late, an earlier write's acknowledgement or refusal), arriving on
+    // their own before it, are dropped and the answer after them is taken;
+    // only such frames leave the request unanswered. An answer below: its
+    // frame type, the status byte and the rest of the payload.
+    auto answer = [](uint8_t type, char status, const QByteArray &rest) {
+        return frame(type, QByteArray(1, status) + rest);
+    };
+    const QByteArray write = writeFrame("APOT", "45");
+    const QByteArray taken = answer(0x82, 0, "APOT");
+    const QByteArray refused = answer(0x82, 1, QByteArray());
+    const QByteArray otherTaken = answer(0x82, 0, "RFCH");
+    const QByteArray otherRefused = answer(0x82, 1, "RFCH");
+    const QByteArray lateBeat = answer(0x81, 0, "BALE87");
+    const QByteArray none;
+    const int w = int(eRunMode_WriteConfig);
+    const QString result("result");
+    QTest::newRow("write answered after another write's acknowledgement")
+        << w << write << "bin:02:APOT" << otherTaken << taken << result << true << "APOT:1:0" << true;
+    QTest::newRow("write refused after another write's acknowledgement")
+        << w << write << "bin:02:APOT" << otherTaken << refused << result << true << ":0:0" << true;
+    QTest::newRow("write answered after another write's refusal")
+        << w << write << "bin:02:APOT" << otherRefused << taken << result << true << "APOT:1:0" << true;
+    QTest::newRow("write answered after a late heart-beat answer")
+        << w << write << "bin:02:APOT" << lateBeat << taken << result << true << "APOT:1:0" << true;
+    QTest::newRow("write answered only with another write's acknowledgement")
+        << w << write << "bin:02:APOT" << none << otherTaken << result << true << "null" << false;
+    QTest::newRow("write answered only with another write's refusal")
+        << w << write << "bin:02:APOT" << none << otherRefused << result << true << "null" << false;
+    const int r = int(eRunMode_ReadConfig);
+    const QByteArray otherValue = answer(0x81, 0, "APOT30");
+    QTest::newRow("read answered after another parameter's value")
+        << r << readFrame("RFCH") << "bin:01:RFCH" << otherValue << answer(0x81, 0, "RFCH2") << result << true
+        << "RFCH:1:2" << true;
+    QTest::newRow("read answered only with another parameter's value")
+        << r << readFrame("RFCH") << "bin:01:RFCH" << none << otherValue << result << true << "null" << false;
+    // A special set taken is not told by another one's acknowledgement.
+    QTest::newRow("special set answered after another special set's acknowledgement")
+        << int(eRunMode_SpecialSet) << frame(0x02, "FTDF") << "bin:02:FTDF" << answer(0x82, 0, "USSF")
+        << answer(0x82, 0, "FTDF") << "special" << true << "FTDF:1:0" << true;
+}
+
+void TestEngine::frameAnswers()
+{
+    answeredAfterOthers(kProtocolBinary);
 }
 
 void TestEngine::programming_data()
@@ -645,6 +747,9 @@ void TestEngine::programming_data()
     QTest::addColumn<int>("signal"); // -1 none, 1 true
     QTest::addColumn<QByteArray>("sent");
     QTest::addColumn<int>("modeAfter");
+    // Whether the device answered an entry (news of the exchange); empty:
+    // no news (a leave, or nothing sent).
+    QTest::addColumn<QString>("news");
 
     const QJsonObject none;
     const QByteArray query = stx("72243?");
@@ -652,42 +757,43 @@ void TestEngine::programming_data()
     const int enter = eRunMode_EnterProgram, leave = eRunMode_LeaveProgram, idle = eRunMode_Terminal;
     for (const QString port : {"pty", "dev"}) {
         QTest::addRow("stx enter, first acknowledged %s", qPrintable(port))
-            << port << "stx" << none << enter << 2 << none << 1 << query << idle;
+            << port << "stx" << none << enter << 2 << none << 1 << query << idle << "k2 m10 answered";
         QTest::addRow("stx enter, first refused %s", qPrintable(port))
             << port << "stx" << none << enter << 2 << fault("nak", "stx:72243?") << 1 << query + toggle
-            << idle;
-        QTest::addRow("frame enter %s", qPrintable(port))
-            << port << "dongle" << none << enter << 4 << none << 1 << enterFrame() << idle;
+            << idle << "k2 m10 answered";
+        QTest::addRow("frame enter %s", qPrintable(port)) << port << "dongle" << none << enter << 4 << none
+                                                          << 1 << enterFrame() << idle << "k4 m10 answered";
         // Replies to 0x05 always count as acknowledged: leaving is tried
         // once, reports nothing, and the mode stays.
         QTest::addRow("frame leave %s", qPrintable(port))
-            << port << "dongle" << none << leave << 4 << none << -1 << leaveFrame() << leave;
+            << port << "dongle" << none << leave << 4 << none << -1 << leaveFrame() << leave << "";
     }
-    QTest::addRow("stx enter, both refused")
-        << "pty"
-        << "stx" << none << enter << 2 << fault("nak", "stx:*", 0) << -1 << query + toggle << enter;
-    QTest::addRow("stx enter, silent")
-        << "pty"
-        << "stx" << none << enter << 2 << fault("silence", "stx:*", 0) << -1 << query + toggle << enter;
+    QTest::addRow("stx enter, both refused") << "pty"
+                                             << "stx" << none << enter << 2 << fault("nak", "stx:*", 0) << -1
+                                             << query + toggle << enter << "k2 m10 answered";
+    QTest::addRow("stx enter, silent") << "pty"
+                                       << "stx" << none << enter << 2 << fault("silence", "stx:*", 0) << -1
+                                       << query + toggle << enter << "k2 m10 silent";
     QTest::addRow("stx leave, first refused")
         << "pty"
-        << "stx" << none << leave << 2 << fault("nak", "stx:72243?") << 1 << query << idle;
+        << "stx" << none << leave << 2 << fault("nak", "stx:72243?") << 1 << query << idle << "";
     QTest::addRow("stx leave, both acknowledged")
         << "pty"
-        << "stx" << none << leave << 2 << none << -1 << query + toggle << leave;
+        << "stx" << none << leave << 2 << none << -1 << query + toggle << leave << "";
     QTest::addRow("stx enter after a stray byte")
         << "pty"
         << "stx" << none << enter << 2 << QJsonObject{{"kind", "garbage"}, {"phase", "stx:72243?"}} << 1
-        << query << idle;
-    QTest::addRow("stx behind a dongle")
-        << "pty"
-        << "dongle" << QJsonObject{{"remote", "stx"}} << enter << 2 << none << 1 << query << idle;
+        << query << idle << "k2 m10 answered";
+    QTest::addRow("stx behind a dongle") << "pty"
+                                         << "dongle" << QJsonObject{{"remote", "stx"}} << enter << 2 << none
+                                         << 1 << query << idle << "k2 m10 answered";
     QTest::addRow("stx enter pos") << "pos"
                                    << "stx" << QJsonObject{{"checksum", "mixed"}} << enter << 2
-                                   << fault("nak", "stx:72243?") << 1 << query + toggle << idle;
+                                   << fault("nak", "stx:72243?") << 1 << query + toggle << idle
+                                   << "k2 m10 answered";
     QTest::addRow("other kinds send nothing")
         << "pty"
-        << "text" << none << enter << 1 << none << -1 << QByteArray() << enter;
+        << "text" << none << enter << 1 << none << -1 << QByteArray() << enter << "";
 }
 
 void TestEngine::programming()
@@ -701,6 +807,7 @@ void TestEngine::programming()
     QFETCH(int, signal);
     QFETCH(QByteArray, sent);
     QFETCH(int, modeAfter);
+    QFETCH(QString, news);
 
     // Where the device stays silent, the 3000 ms waits take 150 ms; where it
     // answers (a refusal too), the engine keeps real time (a busy machine's
@@ -728,6 +835,7 @@ void TestEngine::programming()
     QCOMPARE(rig.rec->count("program"), signal > 0 ? 1 : 0);
     QCOMPARE(m_sim.received(rig.id), sent);
     QCOMPARE(int(e.runMode()), modeAfter);
+    QCOMPARE(rig.rec->texts("answer"), news.isEmpty() ? QStringList() : QStringList{news});
     // A mode 11 that has nothing left to do does not hold up stopping (one
     // still waiting would hold it for its 3000 ms).
     QElapsedTimer t;
@@ -825,6 +933,23 @@ void TestEngine::battery_data()
                        {"phase", "bin:01:BALE"},
                        {"frame", QJsonObject{{"type", 0x81}, {"payload", QString(QByteArray("\0BALE=W", 7).toHex())}}}}
         << int('W') << enterFrame() + batteryFrame() << "k4 m12 answered";
+    // Another parameter's value (a read's answer come late) is no level,
+    // on its own or ahead of the query's answer.
+    const QString lateRead = QString(frame(0x81, QByteArray(1, 0) + "RFCH2").toHex());
+    QTest::addRow("frame, level after another parameter's value")
+        << "pty"
+        << "dongle" << none << 4
+        << QJsonObject{{"kind", "reply"},
+                       {"phase", "bin:01:BALE"},
+                       {"garbage", lateRead},
+                       {"frame", QJsonObject{{"type", 0x81},
+                                             {"payload", QString((QByteArray(1, 0) + "BALE64").toHex())}}}}
+        << 64 << enterFrame() + batteryFrame() << "k4 m12 answered";
+    QTest::addRow("frame, query answered with another parameter's value")
+        << "pty"
+        << "dongle" << none << 4
+        << QJsonObject{{"kind", "reply"}, {"phase", "bin:01:BALE"}, {"data", lateRead}} << -1
+        << enterFrame() + batteryFrame() << "k4 m12 answered";
     QTest::addRow("frame, query refused")
         << "pty"
         << "dongle" << none << 4 << fault("nak", "bin:01:BALE") << -1 << enterFrame() + batteryFrame()
@@ -907,6 +1032,9 @@ void TestEngine::batteryOnlyWhileIdle()
     QCOMPARE(m_sim.received(rig.id), readFrame("RFCH"));
 
     // From mode 1 it is; a mode posted while it runs is kept afterwards.
+    // The engine's clock runs 25 times slower: the query's 200 ms wait (5 s
+    // real) outlasts the answer's delay however busy the machine.
+    SlowClock clock(25);
     postMode(e, eRunMode_Terminal);
     m_sim.fault(rig.id, QJsonObject{{"kind", "delay"}, {"phase", "bin:01:BALE"}, {"delay_ms", 80}});
     postMode(e, eRunMode_Battery, kProtocolBinary);

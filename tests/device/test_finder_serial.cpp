@@ -6,9 +6,11 @@
 #include "enginetest.h"
 #include "findertest.h"
 #include "platform/clock.h"
+#include "upgradetest.h"
 #include "platform/serial.h"
 #include "scannersim.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
@@ -67,6 +69,8 @@ private slots:
     void initTestCase();
     void protocols();
     void strayBytesAtLineSpeed();
+    void slowLines_data();
+    void slowLines();
     void preferredSetFirst();
     void preferredSetReordersLists_data();
     void preferredSetReordersLists();
@@ -226,6 +230,44 @@ void TestFinderSerial::strayBytesAtLineSpeed()
     // protocol or line setting.
     for (size_t i : {size_t(1), size_t(2)})
         QVERIFY2(m_sim.received(rows[i].id).endsWith(kTextProbes), rows[i].id);
+}
+
+// An STX/ETX scanner on a slow line: its info answer alone takes longer on
+// the line than the 300 ms reply wait (about 290 ms at 2,400 baud after the
+// 21 ms of "info\n", 580 ms at 1,200). The scanner's bytes leave one at a
+// time as from a UART, and the line's time goes on the test's clock (real
+// time four times slower on it), so the verdict is the line's, not the
+// machine's.
+void TestFinderSerial::slowLines_data()
+{
+    QTest::addColumn<int>("baud");
+    QTest::newRow("2400 baud") << 2400;
+    QTest::newRow("1200 baud") << 1200;
+}
+
+void TestFinderSerial::slowLines()
+{
+    QFETCH(int, baud);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    upgradetest::WireClock clock(dir.filePath("line.clock"), 4);
+    QVERIFY(clock.isValid());
+    const QString id = QStringLiteral("slow%1").arg(baud);
+    const QString name =
+        addSerial(id, "stx", {{"wire_clock", clock.option(baud)}, {"trickle", QJsonObject{{"jitter_ms", 0}}}});
+    QVERIFY2(!name.isEmpty(), qPrintable(m_sim.error()));
+    Probe p(kPortSerial, name, serialLists({baud}, {"8_1_N"}));
+    p.start();
+    QTRY_COMPARE_WITH_TIMEOUT(p.results, 1, 120000);
+    QCOMPARE(p.code, u32_t(2));
+    QVERIFY(p.withSet);
+    QVERIFY(sameSet(p.set, set(uint32_t(baud), 8, 0, 0)));
+    QCOMPARE(p.info.value("productName"), QString("NX-2300"));
+    QCOMPARE(p.info.value("productsfv1"), QString("V1.4.2"));
+    // The scanner heard the whole STX/ETX group once, text mode left.
+    QTRY_VERIFY(m_sim.received(id).endsWith(kStxProbes));
+    QCOMPARE(m_sim.state(id).value("text_mode").toBool(), false);
+    QVERIFY(m_sim.remove(id));
 }
 
 void TestFinderSerial::preferredSetFirst()

@@ -7,6 +7,7 @@
 // zbarimg must read the QR Code back.
 #include "device/protocol_kind.h"
 #include "device/protocol_parser.h"
+#include "device/xmodem.h"
 #include "enginetest.h"
 #include "imagetest.h"
 #include "testsupport.h"
@@ -62,6 +63,8 @@ private slots:
     void refusedRequests();
     void commandModeLeftOnEveryEnd_data();
     void commandModeLeftOnEveryEnd();
+    void blockCutShort_data();
+    void blockCutShort();
     void previewLeavesCommandModeWithoutPrompt_data();
     void previewLeavesCommandModeWithoutPrompt();
 
@@ -375,7 +378,10 @@ void TestImagePreview::stopPostedMidFrame()
     EngineRig rig = open("pty", {{"preview", frames}});
     QVERIFY(rig.engine);
     auto &e = *rig.engine;
-    e.setPictureAckPause(yvSVC_protocolParser::kPictureAckPauseMs);
+    // The engine's pause after each block's acknowledgement is ten times
+    // as long as the product's: the test sees the first one before the
+    // second block comes, however slowly it looks on a busy machine.
+    e.setPictureAckPause(10 * yvSVC_protocolParser::kPictureAckPauseMs);
     Record record;
     record.info.transferKind = 1;
     postPicture(e, 3, 1, "frame", &record.info);
@@ -579,6 +585,74 @@ void TestImagePreview::commandModeLeftOnEveryEnd()
     QCOMPARE(m_sim.state(rig.id).value("text_mode").toBool(), false);
     rig.rec->settle(100);
     QCOMPARE(rig.rec->count("image"), result >= 0 ? 1 : 0);
+}
+
+// A picture whose block 1 does not come in one piece: the camera pauses
+// 120 ms inside it before a pixel of value 4, or a stray 0x00 stands before
+// it in a dark picture (pixels 0 to 8: heads 0x01 and 0x02 and EOTs 0x04
+// all through its data). The bytes after the break are no block and no
+// end: the block is asked for again with NAK, or found behind the stray
+// byte, and the picture arrives whole; the scanner ends out of its text
+// mode and takes the next capture. A camera that ends its picture early
+// (EOT after two of three blocks) is no end either: after its tries the
+// transfer is cut, CAN then DC2.
+void TestImagePreview::blockCutShort_data()
+{
+    QTest::addColumn<QString>("cut");
+    QTest::newRow("120 ms pause inside block 1 before a 0x04") << "pause";
+    QTest::newRow("stray 0x00 before a dark picture") << "stray";
+    QTest::newRow("EOT after two of three blocks") << "early end";
+}
+
+void TestImagePreview::blockCutShort()
+{
+    QFETCH(QString, cut);
+    const int width = 64, height = 48; // 3 blocks
+    QByteArray frame =
+        cut == "stray" ? imagetest::darkPattern(width, height) : imagetest::pattern(width, height, 31);
+    QJsonObject camera{{"width", width}, {"height", height}};
+    // The picture the camera sends: with the pause, its pixel after the
+    // silence (byte 600 of block 1, the 598th pixel) is 4.
+    QByteArray sent = frame;
+    if (cut == "pause") {
+        camera["xmodem"] =
+            QJsonObject{{"pause", QJsonObject{{"block", 1}, {"at", 600}, {"ms", 120}, {"pixel", 4}}}};
+        sent[597] = 4;
+        QVERIFY(frame.at(597) != '\x04');
+    }
+    if (cut == "early end")
+        frame.truncate(2048); // the size reply still says 64 x 48
+    camera["frame"] = file("cut.raw", frame);
+    EngineRig rig = open("pty", camera);
+    QVERIFY(rig.engine);
+    if (cut == "stray")
+        QVERIFY(m_sim.fault(rig.id, {{"kind", "garbage"}, {"phase", "camera:xmodem"}, {"garbage", "00"}}));
+    const QByteArray expected = imagetest::oracleBmp(m_dir.path(), sent, width, height);
+    QVERIFY(!expected.isEmpty());
+    const bool whole = cut != "early end";
+
+    for (int capture = 1; capture <= (whole ? 2 : 1); ++capture) {
+        Record record;
+        postPicture(*rig.engine, 1, 0, "cut", &record.info);
+        QVERIFY(rig.rec->wait("image", capture));
+        QCOMPARE(rig.rec->at("image").value.toUInt(), whole ? 0u : 1u);
+        if (whole)
+            QVERIFY(record.data() == expected);
+        else
+            QVERIFY(!record.info.data);
+        // DC2 is written before the answer is posted; the simulator reads
+        // it on its own time.
+        QTRY_VERIFY(m_sim.received(rig.id).endsWith(kLeave));
+        const QByteArray heard = m_sim.received(rig.id);
+        QCOMPARE(heard.count(kEnter), 1);
+        QCOMPARE(heard.contains('\x18'), !whole);
+        if (!whole) {
+            QVERIFY(heard.endsWith('\x18' + kLeave));
+            QCOMPARE(heard.count('\x15'), kXmodemBlockTries - 1); // the EOT asked for again
+        }
+        QCOMPARE(m_sim.state(rig.id).value("text_mode").toBool(), false);
+        m_sim.clearLog(rig.id);
+    }
 }
 
 // The live preview visits the command mode twice (debug mode on, debug mode

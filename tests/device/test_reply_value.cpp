@@ -180,8 +180,10 @@ void TestReplyValue::decode_data()
                                  << noBytes;
     QTest::newRow("stx write acknowledged")
         << 2 << stx("31C2A7f") << stx("31C2A7f" + ack) << int(SELT) << 2 << false << 0u << noBytes;
-    QTest::newRow("stx command text") << 2 << stx("^3^3999912") << stx("abc,d" + ack) << int(CUSTOMTWO) << 0
-                                      << true << 0u << QByteArray("abc,d");
+    // A raw command is answered by its own text: the record's text is all
+    // of the answer.
+    QTest::newRow("stx command text") << 2 << stx("^3^3999912") << stx("^3^3999912abc,d" + ack) << int(CUSTOMTWO)
+                                      << 0 << true << 0u << QByteArray("^3^3999912abc,d");
 
     // 0x7E frames: numbers in decimal for every SELT type, strings escaped.
     const QByteArray read = enginetest::readFrame("RFBF");

@@ -92,9 +92,13 @@ class TestStxReply : public QObject
 private slots:
     void fixedFrames();
     void binaryReplies();
+    void binaryAnswerBehindOtherFrames_data();
+    void binaryAnswerBehindOtherFrames();
     void corruptedFramesRejected();
     void stxReplies_data();
     void stxReplies();
+    void answerBehindOtherFrames_data();
+    void answerBehindOtherFrames();
     void stxTextsAreBounded();
 };
 
@@ -185,6 +189,98 @@ void TestStxReply::binaryReplies()
     }
 }
 
+void TestStxReply::binaryAnswerBehindOtherFrames_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("received"); // bytes since the request was sent
+    QTest::addColumn<QString>("result");      // as summary() gives it
+    QTest::addColumn<int>("skipped");         // leading bytes that answer another request
+
+    const QMap<QString, QString> specs = {
+        {"write APOT", "02:" + hexOf("APOT45")},
+        {"read RFCH", "01:" + hexOf("RFCH?")},
+        {"restore factory", "02:" + hexOf("FTDF")},
+        {"enter", "04:"},
+        {"APOT taken", "82:00" + hexOf("APOT")},
+        {"APOT refused", "82:01" + hexOf("APOT")},
+        {"RFCH taken", "82:00" + hexOf("RFCH")},
+        {"RFCH refused", "82:01" + hexOf("RFCH")},
+        {"refused", "82:01"},
+        {"battery", "81:00" + hexOf("BALE87")},
+        {"entered", "84:"},
+        {"RFCH value", "81:00" + hexOf("RFCH2")},
+        {"APOT value", "81:00" + hexOf("APOT30")},
+        {"FTDF taken", "82:00" + hexOf("FTDF")},
+        {"USSF taken", "82:00" + hexOf("USSF")},
+    };
+    const QList<QByteArray> built = pythonFrames(specs.values());
+    QCOMPARE(built.size(), specs.size());
+    QHash<QString, QByteArray> f;
+    for (int i = 0; i < built.size(); ++i)
+        f.insert(specs.keys().at(i), built.at(i));
+    QByteArray brokenCrc = f["RFCH taken"];
+    brokenCrc[brokenCrc.size() - 2] = char(brokenCrc.at(brokenCrc.size() - 2) ^ 0x01);
+
+    const QByteArray write = f["write APOT"];
+    const QString taken = "1:1:0:APOT:0:";
+    QTest::newRow("write acknowledged") << write << f["APOT taken"] << taken << 0;
+    QTest::newRow("write refused, status only") << write << f["refused"] << "0:1:0::0:" << 0;
+    QTest::newRow("write refused naming its code") << write << f["APOT refused"] << "0:1:0:APOT:0:" << 0;
+    QTest::newRow("a late heart-beat answer, then the write's")
+        << write << f["battery"] + f["APOT taken"] << taken << f["battery"].size();
+    QTest::newRow("a programming answer, then the write's")
+        << write << f["entered"] + f["APOT taken"] << taken << f["entered"].size();
+    QTest::newRow("another write's acknowledgement, then a refusal")
+        << write << f["RFCH taken"] + f["refused"] << "0:1:0::0:" << f["RFCH taken"].size();
+    QTest::newRow("another write's refusal, then the acknowledgement")
+        << write << f["RFCH refused"] + f["APOT taken"] << taken << f["RFCH refused"].size();
+    QTest::newRow("three frames of others, then the answer")
+        << write << f["battery"] + f["RFCH refused"] + f["entered"] + f["APOT taken"] << taken
+        << f["battery"].size() + f["RFCH refused"].size() + f["entered"].size();
+    QTest::newRow("only another write's acknowledgement")
+        << write << f["RFCH taken"] << "null" << f["RFCH taken"].size();
+    QTest::newRow("only another write's refusal")
+        << write << f["RFCH refused"] << "null" << f["RFCH refused"].size();
+    QTest::newRow("a late heart-beat answer, the write's not yet whole")
+        << write << f["battery"] + f["APOT taken"].left(5) << "null" << f["battery"].size();
+    QTest::newRow("the answer, then more bytes") << write << f["APOT taken"] + "\x7e" << taken << 0;
+    // What is no whole frame is left to the caller's own rules.
+    QTest::newRow("noise before the answer") << write << "xy" + f["APOT taken"] << "null" << 0;
+    QTest::newRow("a broken frame before the answer") << write << brokenCrc + f["APOT taken"] << "null" << 0;
+
+    const QByteArray read = f["read RFCH"];
+    QTest::newRow("read after another parameter's value")
+        << read << f["APOT value"] + f["RFCH value"] << "1:3:1:RFCH:0:2" << f["APOT value"].size();
+    QTest::newRow("read after a write's acknowledgement")
+        << read << f["APOT taken"] + f["RFCH value"] << "1:3:1:RFCH:0:2" << f["APOT taken"].size();
+    QTest::newRow("read answered only with another parameter's value")
+        << read << f["APOT value"] << "null" << f["APOT value"].size();
+    QTest::newRow("special set after another special set's acknowledgement")
+        << f["restore factory"] << f["USSF taken"] + f["FTDF taken"]
+        << "1:1:0:FTDF:0:" << f["USSF taken"].size();
+    // Programming requests take any whole frame, as they always did.
+    QTest::newRow("programming entry, any frame") << f["enter"] << f["battery"] << "1:0:0::0:" << 0;
+    QTest::newRow("nothing") << write << QByteArray() << "null" << 0;
+}
+
+void TestStxReply::binaryAnswerBehindOtherFrames()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, received);
+    QFETCH(QString, result);
+    QFETCH(int, skipped);
+    // Exactly sized copies: nothing past either length may be read.
+    const std::vector<uint8_t> c(request.begin(), request.end());
+    const std::vector<uint8_t> b(received.begin(), received.end());
+    uint32_t passed = 77;
+    BinaryReply *r = yvCmd_findBinaryAnswer(c.data(), int32_t(c.size()), b.empty() ? nullptr : b.data(),
+                                            int32_t(b.size()), &passed);
+    const QString got = summary(r);
+    yvCmd_freeBinaryReply(r);
+    QCOMPARE(got, result);
+    QCOMPARE(int(passed), skipped);
+}
+
 void TestStxReply::corruptedFramesRejected()
 {
     const QByteArray good = QByteArray::fromHex("7e500000e1be7f");
@@ -239,16 +335,31 @@ void TestStxReply::stxReplies_data()
     QTest::newRow("query, refusal naming another code")
         << query << stx("7522A\x15") << "0:1:3:" << 0 << QByteArray();
 
+    // A write, a special set or a raw command is answered, acknowledged or
+    // refused, by its own text: an answer that does not begin with its code
+    // (all of an "RBB" command) may be the late answer of another command
+    // and answers nothing here.
     const QByteArray write = stx("2572A01");
-    QTest::newRow("write acknowledged") << write << stx(kAckByte) << "1:0:1:2572A" << 0 << QByteArray();
     QTest::newRow("write echoed") << write << stx("2572A01" + kAckByte) << "1:0:1:2572A" << 0 << QByteArray();
-    QTest::newRow("write refused") << write << stx("\x15") << "0:0:1:" << 0 << QByteArray();
-    QTest::newRow("write answered SAVED") << write << stx("SAVED" + kAckByte) << "1:0:1:2572A" << 0
-                                          << QByteArray();
-    QTest::newRow("custom command answered OK-DONE")
-        << stx("0F02Ahello") << stx("OK-DONE" + kAckByte) << "1:0:1:0F02A" << 0 << QByteArray();
+    QTest::newRow("write, its code acknowledged") << write << stx("2572A" + kAckByte) << "1:0:1:2572A" << 0
+                                                  << QByteArray();
+    QTest::newRow("write refused") << write << stx("2572A01\x15") << "0:0:1:" << 0 << QByteArray();
     QTest::newRow("write answered with another code's text")
-        << write << stx("7522A87" + kAckByte) << "1:0:1:2572A" << 0 << QByteArray();
+        << write << stx("7522A87" + kAckByte) << "null" << 0 << QByteArray();
+    QTest::newRow("write answered with another write's echo")
+        << write << stx("30A2A1" + kAckByte) << "null" << 0 << QByteArray();
+    QTest::newRow("write refused under another code")
+        << write << stx("30B2A30\x15") << "null" << 0 << QByteArray();
+    QTest::newRow("write, a code cut short") << write << stx("2572" + kAckByte) << "null" << 0 << QByteArray();
+    QTest::newRow("write, bare acknowledgement") << write << stx(kAckByte) << "null" << 0 << QByteArray();
+    QTest::newRow("write, bare refusal") << write << stx("\x15") << "null" << 0 << QByteArray();
+    QTest::newRow("write answered SAVED") << write << stx("SAVED" + kAckByte) << "null" << 0 << QByteArray();
+    QTest::newRow("write echoed after '!'") << write << "!" + stx("2572A01" + kAckByte) << "1:0:1:2572A" << 0
+                                            << QByteArray();
+    QTest::newRow("custom command echoed")
+        << stx("0F02Ahello") << stx("0F02Ahello" + kAckByte) << "1:0:1:0F02A" << 0 << QByteArray();
+    QTest::newRow("custom command answered OK-DONE")
+        << stx("0F02Ahello") << stx("OK-DONE" + kAckByte) << "null" << 0 << QByteArray();
 
     const QByteArray name = stx("RBBBB26");
     QTest::newRow("product name") << name << stx("DecoderVersion:3.1\r\nProductID:HS-200\r\nFirmware:2.1")
@@ -261,15 +372,25 @@ void TestStxReply::stxReplies_data()
         << name << stx("ProductID:HS\r\nFirmware") << "null" << 0 << QByteArray();
     QTest::newRow("serial number") << stx("RBBB249") << stx("SN123") << "1:3:2:" << 0 << stx("SN123");
     QTest::newRow("other RBB acknowledged")
-        << stx("RBBBBBB") << stx(kAckByte) << "1:3:2:" << 0 << QByteArray();
-    QTest::newRow("other RBB refused") << stx("RBBBBBB") << stx("x") << "0:3:2:" << 0 << QByteArray();
+        << stx("RBBBBBA") << stx("RBBBBBA" + kAckByte) << "1:3:2:" << 0 << QByteArray();
+    QTest::newRow("other RBB refused") << stx("RBBBBBA") << stx("RBBBBBA\x15") << "0:3:2:" << 0 << QByteArray();
+    // Special sets and the programming switch differ only after "RBBB".
+    QTest::newRow("other RBB answered for another RBB command")
+        << stx("RBBBBBA") << stx("RBBBBBB" + kAckByte) << "null" << 0 << QByteArray();
+    QTest::newRow("other RBB, bare acknowledgement")
+        << stx("RBBBBBA") << stx(kAckByte) << "null" << 0 << QByteArray();
+    QTest::newRow("other RBB answered with another code's text")
+        << stx("RBBB237") << stx("7522A85" + kAckByte) << "null" << 0 << QByteArray();
 
     const QByteArray raw = stx("^3^3999991A");
     QTest::newRow("raw body acknowledged")
-        << raw << stx("body" + kAckByte) << "1:4:3:^3^3999991" << 0 << QByteArray("body");
-    QTest::newRow("raw body refused") << raw << stx("body") << "0:0:0:" << 0 << QByteArray();
-    QTest::newRow("raw body, bare acknowledgement")
-        << raw << stx(kAckByte) << "1:4:3:^3^3999991" << 0 << QByteArray();
+        << raw << stx("^3^3999991A" + kAckByte) << "1:4:3:^3^3999991" << 0 << QByteArray("^3^3999991A");
+    QTest::newRow("raw body refused") << raw << stx("^3^3999991A\x15") << "0:0:0:" << 0 << QByteArray();
+    QTest::newRow("raw body, bare acknowledgement") << raw << stx(kAckByte) << "null" << 0 << QByteArray();
+    QTest::newRow("raw body answered for another raw command")
+        << raw << stx("^3^3999995010" + kAckByte) << "null" << 0 << QByteArray();
+    QTest::newRow("raw body answered with another code's text")
+        << raw << stx("7522A85" + kAckByte) << "null" << 0 << QByteArray();
 
     QTest::newRow("no ETX") << query
                             << QByteArray("\x02"
@@ -306,6 +427,67 @@ void TestStxReply::stxReplies()
         QCOMPARE(gotText, text);
 }
 
+void TestStxReply::answerBehindOtherFrames_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArray>("received"); // bytes since the command was sent
+    QTest::addColumn<QString>("result");      // null, or ok:commandKind:resultKind:code:number
+    QTest::addColumn<int>("skipped");         // leading bytes that answer another command
+
+    const QByteArray write = stx("30B2A30");
+    const QByteArray heartBeat = stx("7522A85" + kAckByte); // a battery answer come late
+    const QByteArray echo = stx("30B2A30" + kAckByte);
+    QTest::newRow("write alone") << write << echo << "1:0:1:30B2A:0" << 0;
+    QTest::newRow("a late heart-beat answer, then the write's")
+        << write << heartBeat + echo << "1:0:1:30B2A:0" << heartBeat.size();
+    QTest::newRow("an earlier write's echo, then a refusal")
+        << write << stx("30A2A1" + kAckByte) + stx("30B2A30\x15") << "0:0:1::0" << 9;
+    QTest::newRow("two frames of others, then the answer")
+        << write << heartBeat + "!" + stx("SAVED" + kAckByte) + echo << "1:0:1:30B2A:0"
+        << heartBeat.size() + 9;
+    QTest::newRow("a late heart-beat answer, the write's not yet whole")
+        << write << heartBeat + echo.left(5) << "null" << heartBeat.size();
+    QTest::newRow("only another command's answer") << write << heartBeat << "null" << heartBeat.size();
+    QTest::newRow("an answer not yet whole") << write << echo.left(8) << "null" << 0;
+    // Noise that is no frame is left to the caller's own rules.
+    QTest::newRow("noise before the answer") << write << "xy" + echo << "null" << 0;
+
+    const QByteArray query = stx("30C2A?");
+    QTest::newRow("query after an earlier query's late answer")
+        << query << stx("30B2A5" + kAckByte) + stx("30C2A3000" + kAckByte) << "1:1:3:30C2A:3000" << 9;
+    QTest::newRow("query after a write's late echo")
+        << query << echo + stx("30C2A3000" + kAckByte) << "1:1:3:30C2A:3000" << echo.size();
+
+    const QByteArray special = stx("RBBBBBA");
+    QTest::newRow("special set after a programming switch's answer")
+        << special << stx("RBBBBBB" + kAckByte) + stx("RBBBBBA" + kAckByte) << "1:3:2::0" << 10;
+    QTest::newRow("nothing") << write << QByteArray() << "null" << 0;
+}
+
+void TestStxReply::answerBehindOtherFrames()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, received);
+    QFETCH(QString, result);
+    QFETCH(int, skipped);
+    // Exactly sized copies: nothing past either length may be read.
+    const std::vector<uint8_t> c(command.begin(), command.end());
+    const std::vector<uint8_t> b(received.begin(), received.end());
+    uint32_t passed = 77;
+    StxReply *r = yvCmd_findStxAnswer(c.data(), int32_t(c.size()), b.empty() ? nullptr : b.data(),
+                                      int32_t(b.size()), &passed);
+    const QString got = r ? QStringLiteral("%1:%2:%3:%4:%5")
+                                .arg(r->ok)
+                                .arg(r->commandKind)
+                                .arg(r->resultKind)
+                                .arg(r->code)
+                                .arg(r->commandKind == 1 ? r->number() : 0)
+                          : QStringLiteral("null");
+    yvCmd_freeStxReply(r);
+    QCOMPARE(got, result);
+    QCOMPARE(int(passed), skipped);
+}
+
 void TestStxReply::stxTextsAreBounded()
 {
     // Texts longer than the record keep their first 511 bytes and a NUL.
@@ -316,10 +498,10 @@ void TestStxReply::stxTextsAreBounded()
     QCOMPARE(r->text[511], uint8_t(0));
     yvCmd_freeStxReply(r);
 
-    r = parseStx(stx("^3^3999991"), stx(longBody + kAckByte));
+    r = parseStx(stx("^3^3999991"), stx("^3^3999991" + longBody + kAckByte));
     QVERIFY(r);
     QCOMPARE(r->length, 511u);
-    QCOMPARE(QByteArray(reinterpret_cast<const char *>(r->text), 511), longBody.left(511));
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(r->text), 511), ("^3^3999991" + longBody).left(511));
     yvCmd_freeStxReply(r);
 
     r = parseStx(stx("RBBBB26"), stx("DecoderVersion ProductID:" + longBody + "\r\nFirmware"));

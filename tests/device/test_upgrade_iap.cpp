@@ -258,8 +258,14 @@ EngineRig TestUpgradeIap::openRowOnWire(std::unique_ptr<WireClock> &clock)
     if (!clock->isValid())
         return EngineRig();
     // A batch's line time goes on the clock while the engine waits for the
-    // answer (at 8 times real time), not before its write has returned.
-    QJsonObject options{{"wire_clock", clock->option(baud, 8)}};
+    // answer (at 8 times real time), not before its write has returned. So
+    // does that of the loader's unasked progress frames (64 bytes each): one
+    // every eighth of a frame's line time, not every 5 ms, which would put
+    // ten seconds of line on the clock while a busy machine holds the engine
+    // up for a tenth of a second, and end the engine's wait with the frames
+    // unread.
+    const int progressPauseMs = std::max(5, 64 * 10 * 1000 / baud / 8);
+    QJsonObject options{{"wire_clock", clock->option(baud, 8)}, {"progress_pause_ms", progressPauseMs}};
     if (jitterMs >= 0)
         options.insert("trickle", QJsonObject{{"jitter_ms", jitterMs}, {"seed", baud}});
     EngineRig rig = m_fx.open("pty", "iap", options, uint32_t(baud));

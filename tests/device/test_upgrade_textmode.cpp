@@ -142,6 +142,10 @@ void TestUpgradeTextMode::rxReceivesTheImage()
         {"262,145 bytes", 262145, 20, 0, 115200},
         {"8 KiB, NAKs at 9600 baud", 8192, 20, 3687, 9600},
     };
+    // Every case ends in success: the engine's waits run eight times as
+    // long, so that the late 'C' (400 ms after the echo, against a 500 ms
+    // wait) and the NAKs stay in time however busy the machine.
+    SlowClock slow(8);
     std::vector<Run> runs(std::size(cases));
     for (size_t i = 0; i < runs.size(); ++i) {
         const Case &c = cases[i];

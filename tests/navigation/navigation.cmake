@@ -40,9 +40,11 @@ tolvane_add_test(nav_pagearea_firmware SOURCES test_pagearea_firmware.cpp home_t
 # A test of the real main window on a real X server (xvfb-run picks a free
 # display itself) with a screen of 2560x1600 pixels or the one named after
 # SCREEN, with the fake hidapi library first; other extra arguments are
-# libraries it links.
+# libraries it links. With WM the X server is one of the test's own with a
+# window manager (tests/support/wm_session.py), once for each screen named
+# after SCREENS (the test's name gets the screen's size from the second on).
 function(tolvane_nav_xvfb_test name source)
-  cmake_parse_arguments(PARSE_ARGV 2 XVFB "" "SCREEN" "")
+  cmake_parse_arguments(PARSE_ARGV 2 XVFB "WM" "SCREEN" "SCREENS")
   if(NOT XVFB_SCREEN)
     set(XVFB_SCREEN 2560x1600)
   endif()
@@ -51,9 +53,24 @@ function(tolvane_nav_xvfb_test name source)
   target_link_libraries(${name} PRIVATE tolvane_app tolvane_testsupport Qt5::Test ${XVFB_UNPARSED_ARGUMENTS})
   add_dependencies(${name} fakehid)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
-  add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 ${XVFB_SCREEN}x24" $<TARGET_FILE:${name}>)
-  set_tests_properties(${name} PROPERTIES TIMEOUT 300
-    ENVIRONMENT "QT_QPA_PLATFORM=xcb;LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR};TOLVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOLVANE_APP_DIR=${TOLVANE_APP_DIR}")
+  set(_env "QT_QPA_PLATFORM=xcb;LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR};TOLVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOLVANE_APP_DIR=${TOLVANE_APP_DIR}")
+  if(NOT XVFB_WM)
+    add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 ${XVFB_SCREEN}x24" $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "${_env}")
+    return()
+  endif()
+  set(_first TRUE)
+  foreach(screen ${XVFB_SCREENS})
+    if(_first)
+      set(_test ${name})
+      set(_first FALSE)
+    else()
+      set(_test ${name}_${screen})
+    endif()
+    add_test(NAME ${_test} COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/support/wm_session.py
+      --screen ${screen} -- $<TARGET_FILE:${name}>)
+    set_tests_properties(${_test} PROPERTIES TIMEOUT 600 ENVIRONMENT "${_env}")
+  endforeach()
 endfunction()
 
 # Window sizes x zooms in the real main window: Home and the menus

@@ -12,9 +12,12 @@
 // device page in a narrow window and at 200 % and the home page at 200 %.
 // Run again with the extra argument "menu_zoom200", on an X server without a
 // window manager, it takes only the device page's menu opened under its
-// "more" button at 200 % in a window narrower than its minimum. Each picture
-// is taken as X draws it, with ImageMagick's import of the root window, into
-// the folder given as the first argument.
+// "more" button at 200 % in a window narrower than its minimum; with
+// "devicepage_small", on a 1024 x 768 screen with a window manager, only the
+// camera scanner's page (a long title) at 150 % read from config.ini in the
+// window a first start gives there. Each picture is taken as X draws it,
+// with ImageMagick's import of the root window, into the folder given as
+// the first argument.
 #include "../device/imagetest.h"
 #include "core/app/tolvane.h"
 #include "core/runconfig.h"
@@ -117,8 +120,10 @@ int main(int argc, char **argv)
     // narrower than its minimum, which only an X server without a window
     // manager (or a tiling one) lets a window be.
     const bool menuAt200Only = argc == 3 && QLatin1String(argv[2]) == QLatin1String("menu_zoom200");
-    if (argc != 2 && !menuAt200Only) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER [menu_zoom200]\n", argv[0]);
+    // With "devicepage_small" only the device page on a small screen.
+    const bool smallOnly = argc == 3 && QLatin1String(argv[2]) == QLatin1String("devicepage_small");
+    if (argc != 2 && !menuAt200Only && !smallOnly) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER [menu_zoom200|devicepage_small]\n", argv[0]);
         return 2;
     }
     g_out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
@@ -151,6 +156,8 @@ int main(int argc, char **argv)
     RunConfig config;
     yvSVC_defaultConfig(config);
     yvSVC_setLanguage(2);
+    if (smallOnly)
+        yvSVC_setZoom(150);
     if (!yvSVC_writeConfig()) {
         std::fprintf(stderr, "cannot write config.ini\n");
         return 1;
@@ -225,7 +232,9 @@ int main(int argc, char **argv)
     yvHomePageWidget_deviceList *list = area->homePage()->deviceList();
     list->serialMonitor()->setPortFilter(
         [link](const platform::SerialPortEntry &e) { return e.byIdLink == link; });
-    window->setGeometry(40, 30, 1500, 920);
+    // On the small screen the window a first start gives there.
+    if (!smallOnly)
+        window->setGeometry(40, 30, 1500, 920);
     window->show();
     // The pointer rests in the screen's corner, where it hovers over no
     // item (a history item shows its close button while hovered).
@@ -296,6 +305,14 @@ int main(int argc, char **argv)
     };
     auto *more = menu->findChild<QPushButton *>(QStringLiteral("moreButton"));
     const _sdevicePortInfo device = listed(ports.first());
+    if (smallOnly) {
+        // The camera scanner's page: its title "Larkspur L100 HD[PID:...
+        // VID:34EB]" is longer than a 1024 pixel screen leaves it at 150 %.
+        const bool ok = openPage(listed(camPath)) && shoot("devicepage_1024_zoom150");
+        delete window;
+        QFile::remove(link);
+        return ok ? 0 : 1;
+    }
     if (menuAt200Only) {
         // The device page's menu at 200 % opened under its "more" button in
         // a window that the X server alone made narrower than its minimum.

@@ -240,8 +240,12 @@ void TestComboHoverXvfb::languageChosenOverComboLeavesItClosed()
     QCOMPARE(target->currentIndex(), valueBefore);
 
     // Moving off the box and back onto it opens its list after the delay.
+    // Each move is awaited until the window has taken it: two warps of the
+    // pointer that reach it together are one move, from the box to the box.
     QVERIFY(pointTo(globalRect(target).topLeft() - QPoint(20, 0)));
+    QTRY_VERIFY_WITH_TIMEOUT(!target->testAttribute(Qt::WA_UnderMouse), kWait);
     QVERIFY(pointTo(globalRect(target).center()));
+    QTRY_VERIFY_WITH_TIMEOUT(target->testAttribute(Qt::WA_UnderMouse), kWait);
     QTRY_VERIFY_WITH_TIMEOUT(target->view()->isVisible(), kWait);
     target->hidePopup();
     QCOMPARE(target->currentIndex(), valueBefore);

@@ -254,6 +254,8 @@ void TestLayoutXvfb::sizesAndZooms()
     // its layout has come to rest.
     area->slot_triggerHomePage();
     QVERIFY(settled(area->homePage()));
+    // The window widened for the home page (if it had to) stays so.
+    const int homeNeeds = area->homePage()->minimumSizeHint().width();
     const QString homeMenu = menuUnreachable();
     QVERIFY2(homeMenu.isEmpty(), qPrintable(homeMenu));
     QStringList cut = painted::textsCut(area->homePage());
@@ -264,14 +266,16 @@ void TestLayoutXvfb::sizesAndZooms()
     QVERIFY(settled(device));
     QVERIFY(device->isVisible());
     // The window is never narrower than asked, nor than the page needs in
-    // its narrowest arrangement; and not wider than that (its frame and
-    // scroll bar aside).
+    // its narrowest arrangement; and not wider than that or than the home
+    // page shown before needed (its frame and scroll bar aside).
     QVERIFY(m_window->width() >= width);
     const int rule = minimumWindowWidth(m_window->dpi(), zoom, 2);
-    QVERIFY2(m_window->width() <= qMax(qMax(width, rule), device->minimumSizeHint().width() + 40),
-             qPrintable(QStringLiteral("window %1 wide, the page needs %2, the rule %3")
+    const int needs = qMax(device->minimumSizeHint().width(), homeNeeds);
+    QVERIFY2(m_window->width() <= qMax(qMax(width, rule), needs + 40),
+             qPrintable(QStringLiteral("window %1 wide, the page needs %2, the home page %3, the rule %4")
                             .arg(m_window->width())
                             .arg(device->minimumSizeHint().width())
+                            .arg(homeNeeds)
                             .arg(rule)));
     QVERIFY2(device->width() <= seen().width(),
              qPrintable(QStringLiteral("page %1 wide, %2 seen").arg(device->width()).arg(seen().width())));

@@ -11,6 +11,8 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -285,11 +287,13 @@ void TestMenuBar::escapeClosesAtOnce()
         }
         QVERIFY(popup && popup->isVisible());
         QSignalSpy gone(popup, &QObject::destroyed);
-        QElapsedTimer clock;
-        clock.start();
+        QPointer<QWidget> watched(popup);
         QTest::keyClick(popup, Qt::Key_Escape);
+        // Closed by the key itself, without a fade (which would keep it
+        // shown, fading, for half a second however fast the machine).
+        QVERIFY(watched.isNull() || !watched->isVisible());
+        QVERIFY(watched.isNull() || !watched->findChild<QPropertyAnimation *>());
         QVERIFY(gone.count() == 1 || gone.wait(60000));
-        QVERIFY2(clock.elapsed() < yvMenu_Popup::kFadeMs, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!host.bar->aboutPopup() && !host.bar->settingPopup() && !host.bar->toolsPopup());
     }
 }
@@ -297,13 +301,15 @@ void TestMenuBar::escapeClosesAtOnce()
 void TestMenuBar::pressOutsideFadesOut()
 {
     Host host;
+    // A window inside the (800 x 600 offscreen) screen, so that a popup
+    // centred on it stands inside the screen too.
+    host.window.setGeometry(60, 60, 700, 480);
     host.bar->slot_toolSignal();
     yvMenu_Tools *popup = host.bar->toolsPopup();
     QVERIFY(popup);
-    // Centred on the window the bar is in.
-    const QRect expected =
-        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, popup->size(), host.window.geometry());
-    QCOMPARE(popup->geometry().topLeft(), expected.topLeft());
+    // Centred on the window the bar is in (to the pixel).
+    const QPoint off = popup->geometry().center() - host.window.geometry().center();
+    QVERIFY2(qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1, qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
 
     // A press inside changes nothing; a press on its very border counts as
     // inside.
@@ -320,12 +326,18 @@ void TestMenuBar::pressOutsideFadesOut()
     clock.start();
     QTest::mousePress(&host.window, Qt::LeftButton, {}, corner + QPoint(1, 1));
     QVERIFY(popup->isFading());
-    // More presses during the fade change nothing.
-    QTest::qWait(200);
-    QTest::mousePress(&host.window, Qt::LeftButton, {}, QPoint(3, 600));
-    QVERIFY(gone.wait(60000));
+    auto *fade = popup->findChild<QPropertyAnimation *>();
+    QVERIFY(fade);
+    // More presses during the fade change nothing: it goes on from where it
+    // was, not from the start.
+    QTRY_VERIFY(gone.count() == 1 || fade->currentTime() > 0);
+    if (gone.count() == 0) {
+        const int at = fade->currentTime();
+        QTest::mousePress(&host.window, Qt::LeftButton, {}, QPoint(3, 600));
+        QVERIFY(gone.count() == 1 || (popup->isFading() && fade->currentTime() >= at));
+    }
+    QVERIFY(gone.count() == 1 || gone.wait(60000));
     QVERIFY2(clock.elapsed() >= yvMenu_Popup::kFadeMs - 50, qPrintable(QString::number(clock.elapsed())));
-    QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!host.bar->toolsPopup());
 }
 
@@ -440,9 +452,10 @@ void TestMenuBar::aboutInMainWindow()
     QCOMPARE(about->versionText(), match.captured(1));
     QCOMPARE(about->releaseText(), match.captured(2));
     QCOMPARE(about->windowTitle(), QString("About  Tolvane"));
-    // Centred when it opened; the updates that follow keep its top-left.
-    QCOMPARE(about->geometry().topLeft(),
-             QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, constructed, window.geometry()).topLeft());
+    // Centred when it opened (to the pixel); the updates that follow keep
+    // its top-left.
+    const QPoint off = QRect(about->geometry().topLeft(), constructed).center() - window.geometry().center();
+    QVERIFY2(qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1, qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
     QCOMPARE(about->dpi(), bar->dpi());
     QSignalSpy gone(about, &QObject::destroyed);
     QTest::keyClick(about, Qt::Key_Escape);

@@ -1,17 +1,30 @@
-// The real main window on a real X server 1600 pixels wide (xvfb-run, no
-// window manager), driven as a user drives it: zoomed in step by step with
-// the Settings popup's plus button from 100 % to 200 % on a device page, the
-// window stays inside the screen's available area after every step and the
-// menu, HELP, the editor's Load and Save and the View Image button can be
-// seen whole; and at 200 % the product series page names every variant of a
-// product so that each can be told from the others (whole, or drawn with its
-// middle left out and its whole name as tool tip), in English, Russian and
-// Chinese.
+// The real main window on a real X server under a window manager (openbox,
+// started with its own Xvfb by tests/support/wm_session.py), driven as a
+// user drives it, on a 1600 x 1000 screen and on a 1024 x 768 one; each
+// case runs in English and Russian:
+// - zoomed in step by step with the Settings popup's plus button from 100 %
+//   to 200 % on a device page, the window (and the popup) stays inside the
+//   screen's available area after every step, and every control of the
+//   page, the menu and HELP can be seen or reached with a visible scroll bar
+//   (a plain wheel scrolls only up and down); on the small screen no text
+//   makes the page wider than the window; the same after the window left
+//   the maximised state, and with the zoom read from config.ini;
+// - maximised, zoomed to 200 % and restored, the window's frame is inside
+//   the screen;
+// - the image, firmware, Settings, Tools and About windows and a message
+//   box fit the screen's available area at 150 % and 200 % (frame and all,
+//   once the window manager has framed and placed them);
+// - at 200 % the product series page names every variant of a product so
+//   that each can be told from the others (whole, or drawn with its middle
+//   left out and its whole name as tool tip), also in Chinese.
+#include "controls/scaling.h"
 #include "core/app/tolvane.h"
 #include "navigation/yvhomepagewidget_offlinedevice.h"
 #include "navigation/yvhomepagewidget_productseries.h"
 #include "navigation/yvmainwidget_homepage.h"
+#include "navigation/yvmenu_about.h"
 #include "navigation/yvmenu_setting.h"
+#include "navigation/yvmenu_tools.h"
 #include "navigation/yvwidget_bottom.h"
 #include "navigation/yvwidget_main.h"
 #include "navigation/yvwidget_menu.h"
@@ -21,18 +34,28 @@
 #include "platform/clock.h"
 #include "xvfb_main_window.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
+#include <QTextDocumentFragment>
+#include <QWindow>
 #include <QtTest>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -57,9 +80,82 @@ QString accessibleName(QWidget *widget)
     return iface ? iface->text(QAccessible::Name) : QString();
 }
 
-QRect globalRect(const QWidget *widget)
+QString rectText(const QRect &r)
 {
-    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+bool smallScreen()
+{
+    return QGuiApplication::primaryScreen()->geometry().width() < 1280;
+}
+
+QRect available()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+// The window's frame as the window manager drew it.
+QRect frameOf(const QWidget *window)
+{
+    const QWindow *handle = window->windowHandle();
+    return handle ? handle->frameGeometry() : window->frameGeometry();
+}
+
+// Waits until the window manager has framed a shown window and the frame
+// has stood still for a while (it maps, frames and places a window in steps
+// of its own); false when that does not happen within the bound.
+bool framedAndStill(const QWidget *window)
+{
+    QRect last;
+    int still = 0;
+    return QTest::qWaitFor(
+        [&] {
+            QTest::qWait(20);
+            const QWindow *handle = window->windowHandle();
+            if (!window->isVisible() || !handle || handle->frameMargins().isNull()) {
+                still = 0;
+                return false;
+            }
+            const QRect now = frameOf(window);
+            still = now == last ? still + 1 : 0;
+            last = now;
+            return still >= 10;
+        },
+        kWait);
+}
+
+// The frame outside the screen's available area, as a line.
+QString offScreen(const QString &what, const QWidget *window)
+{
+    const QRect frame = frameOf(window);
+    if (available().contains(frame))
+        return QString();
+    return QStringLiteral("%1's frame %2 outside the available %3").arg(what, rectText(frame), rectText(available()));
+}
+
+// The controls of a part of the window a user clicks or types into.
+QList<QWidget *> controlsIn(QWidget *root)
+{
+    QList<QWidget *> controls;
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        const bool control = qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w) ||
+                             qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w) ||
+                             qobject_cast<QAbstractItemView *>(w) ||
+                             (qobject_cast<QAbstractSlider *>(w) && !qobject_cast<QScrollBar *>(w));
+        if (control && w->isVisible())
+            controls << w;
+    }
+    return controls;
+}
+
+QString nameOf(QWidget *w)
+{
+    QString name = accessibleName(w);
+    if (name.isEmpty())
+        if (auto *button = qobject_cast<QAbstractButton *>(w))
+            name = button->text();
+    return QStringLiteral("%1 '%2'").arg(QLatin1String(w->metaObject()->className()), name.simplified());
 }
 
 } // namespace
@@ -71,16 +167,55 @@ private slots:
     void initTestCase();
     void cleanup();
     void cleanupTestCase();
-    void zoomStepsKeepWindowOnScreen_data();
-    void zoomStepsKeepWindowOnScreen();
+    void zoomStepsKeepEveryControlReachable_data();
+    void zoomStepsKeepEveryControlReachable();
+    void zoomReadFromConfig_data();
+    void zoomReadFromConfig();
+    void restoredAfterZoomStaysOnScreen_data();
+    void restoredAfterZoomStaysOnScreen();
+    void windowsFitTheScreen_data();
+    void windowsFitTheScreen();
     void seriesVariantsToldApartAt200_data();
     void seriesVariantsToldApartAt200();
 
 private:
-    // The window's frame outside the screen's available area, or a button a
-    // user must reach on the device page not seen whole (scrolled to, as a
-    // user scrolls), as lines.
-    QStringList outOfSight(yvProductWidget_ProductScanDevice *page);
+    // Why a control cannot be reached by a user who scrolls the window's
+    // area only with what it shows (a plain wheel scrolls up and down, a
+    // scroll bar that is shown scrolls its way); empty when it can.
+    QString unreachable(QWidget *control);
+    // The window's frame outside the screen's available area, an open
+    // Settings popup's too, and every control of the page, the menu and the
+    // bottom bar that cannot be reached, as lines.
+    QStringList outOfReach(yvProductWidget_ProductScanDevice *page);
+    // On the small screen: the page wider than the window's area, as a line.
+    QString pageTooWide(yvProductWidget_ProductScanDevice *page);
+    // Both of the above.
+    QStringList everyFault(yvProductWidget_ProductScanDevice *page)
+    {
+        QStringList faults = outOfReach(page) << pageTooWide(page);
+        faults.removeAll(QString());
+        return faults;
+    }
+    // A main window at the zoom in config.ini and in the language: on the
+    // large screen the one a first start gives there (1150 wide), moved a
+    // little to the right; on the small one a first start shows it
+    // maximised.
+    Tolvane *startOnScreen(int percent, int language)
+    {
+        return smallScreen() ? xvfbmain::startWindow(*m_app, percent, QSize(900, 700), true, language, QPoint(40, 30))
+                             : xvfbmain::startWindow(*m_app, percent, QSize(1150, 900), true, language, QPoint(225, 40));
+    }
+    // One zoom step with the Settings popup's plus button (opened first
+    // when it is not).
+    bool zoomStep();
+    // Makes the window leave the maximised state and waits for the window
+    // manager to give it its normal geometry and to settle.
+    bool restore(QWidget *settledOn);
+
+    QScrollArea *scrollArea() const
+    {
+        return m_window->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
+    }
 
     std::unique_ptr<testsupport::TempAppFolder> m_app;
     std::unique_ptr<testsupport::ScannerSim> m_sim;
@@ -89,9 +224,17 @@ private:
 
 void TestOnScreenXvfb::initTestCase()
 {
+    QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
     QScreen *screen = QGuiApplication::primaryScreen();
     QVERIFY(screen);
-    QCOMPARE(screen->availableGeometry().width(), 1600);
+    // A window manager keeps the screen (tests/support/wm_session.py).
+    QVERIFY(QTest::qWaitFor(
+        [] {
+            QByteArray out;
+            testsupport::runProgram("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}, &out);
+            return out.contains("window id");
+        },
+        kWait));
     m_app = std::make_unique<testsupport::TempAppFolder>();
     QVERIFY(hometest::installShippedCatalogue(*m_app));
     m_sim = std::make_unique<testsupport::ScannerSim>();
@@ -114,98 +257,337 @@ void TestOnScreenXvfb::cleanupTestCase()
     m_app.reset();
 }
 
-QStringList TestOnScreenXvfb::outOfSight(yvProductWidget_ProductScanDevice *page)
+QString TestOnScreenXvfb::unreachable(QWidget *control)
+{
+    QScrollArea *scroll = scrollArea();
+    QWidget *container = scroll->widget();
+    if (!container->isAncestorOf(control))
+        return QString(); // outside the scrolled area: the frame check holds it
+    // Cut by a widget it stands in (a header pushed past the page's edge):
+    // that part can never be scrolled to. A body closed to no height hides
+    // its controls on purpose.
+    QRect rect(control->mapTo(container, QPoint(0, 0)), control->size());
+    for (QWidget *p = control->parentWidget(); p && p != container; p = p->parentWidget()) {
+        if (p->height() == 0)
+            return QString();
+        // Inside another scrolled view (a list, a table): its own bars.
+        if (qobject_cast<QAbstractScrollArea *>(p) && p != scroll)
+            return QString();
+        const QRect at(p->mapTo(container, QPoint(0, 0)), p->size());
+        if (!at.contains(rect))
+            return QStringLiteral("%1 at %2 cut by %3 at %4")
+                .arg(nameOf(control), rectText(rect), QLatin1String(p->metaObject()->className()), rectText(at));
+    }
+    // In sight, or brought there by a scroll bar that is shown.
+    const QWidget *viewport = scroll->viewport();
+    const QRect seen(QPoint(scroll->horizontalScrollBar()->value(), scroll->verticalScrollBar()->value()),
+                     viewport->size());
+    const bool inX = rect.left() >= seen.left() && rect.right() <= seen.right();
+    const bool inY = rect.top() >= seen.top() && rect.bottom() <= seen.bottom();
+    const bool xBar = scroll->horizontalScrollBar()->isVisible() && rect.width() <= seen.width();
+    const bool yBar = scroll->verticalScrollBar()->isVisible() && rect.height() <= seen.height();
+    if ((inX || xBar) && (inY || yBar))
+        return QString();
+    return QStringLiteral("%1 at %2, seen %3 (bars: %4%5)")
+        .arg(nameOf(control), rectText(rect), rectText(seen))
+        .arg(scroll->horizontalScrollBar()->isVisible() ? "across" : "")
+        .arg(scroll->verticalScrollBar()->isVisible() ? " down" : "");
+}
+
+QStringList TestOnScreenXvfb::outOfReach(yvProductWidget_ProductScanDevice *page)
 {
     QStringList faults;
-    const QRect available = m_window->screen()->availableGeometry();
-    const QRect frame = m_window->frameGeometry();
-    if (!available.contains(frame))
-        faults << QStringLiteral("window frame %1,%2 %3x%4 outside the available %5x%6")
-                      .arg(frame.x())
-                      .arg(frame.y())
-                      .arg(frame.width())
-                      .arg(frame.height())
-                      .arg(available.width())
-                      .arg(available.height());
+    QString frame = offScreen(QStringLiteral("the window"), m_window);
+    if (!frame.isEmpty() && !m_window->isMaximized())
+        faults << frame;
+    // The window's area itself lies on the screen.
+    QScrollArea *scroll = scrollArea();
+    const QRect area(scroll->mapToGlobal(QPoint(0, 0)), scroll->size());
+    if (!available().contains(area))
+        faults << QStringLiteral("the window's area %1 outside the available %2").arg(rectText(area), rectText(available()));
+    if (yvMenu_Setting *popup = m_window->menuBar()->settingPopup())
+        if (popup->isVisible())
+            if (!(frame = offScreen(QStringLiteral("the Settings popup"), popup)).isEmpty())
+                faults << frame;
 
+    QList<QWidget *> controls = controlsIn(page);
     yvWidget_Menu *menu = m_window->menuBar();
-    QVector<QPair<QString, QWidget *>> buttons;
-    if (menu->isNarrow()) {
-        buttons.append({"more", menu->findChild<QPushButton *>("moreButton")});
-    } else {
+    QList<QWidget *> menuButtons;
+    if (menu->isNarrow())
+        menuButtons << menu->findChild<QPushButton *>("moreButton");
+    else
         for (const char *name : {"homeButton", "aboutButton", "settingButton", "toolsButton"})
-            buttons.append({QLatin1String(name), menu->findChild<QPushButton *>(name)});
+            menuButtons << menu->findChild<QPushButton *>(name);
+    menuButtons << m_window->findChild<yvWidget_Bottom *>()->helpButton();
+    for (QWidget *w : menuButtons) {
+        if (!w || !w->isVisible())
+            faults << QStringLiteral("a menu or bottom bar button not shown");
+        else
+            controls << w;
     }
-    buttons.append({"HELP", m_window->findChild<yvWidget_Bottom *>()->helpButton()});
-    buttons.append({"Load", page->editorPane()->loadButton()});
-    buttons.append({"Save", page->editorPane()->saveButton()});
-    buttons.append({"View Image", page->imageButton()});
-    auto *scroll = m_window->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
-    for (const auto &button : buttons) {
-        if (!button.second || !button.second->isVisible()) {
-            faults << button.first + " not shown";
-            continue;
-        }
-        scroll->ensureWidgetVisible(button.second, 0, 0);
-        const QRect at = globalRect(button.second);
-        const QRect seen = globalRect(scroll->viewport()).intersected(available);
-        if (!seen.contains(at))
-            faults << QStringLiteral("%1 at %2..%3, seen %4..%5")
-                          .arg(button.first)
-                          .arg(at.left())
-                          .arg(at.right())
-                          .arg(seen.left())
-                          .arg(seen.right());
+    // The buttons the issue names, by name: they must be among the shown.
+    for (QWidget *w : {static_cast<QWidget *>(page->editorPane()->loadButton()),
+                       static_cast<QWidget *>(page->editorPane()->saveButton()),
+                       static_cast<QWidget *>(page->imageButton()), static_cast<QWidget *>(page->upgradeButton())})
+        if (!w || !w->isVisible())
+            faults << QStringLiteral("%1 not shown").arg(w ? nameOf(w) : QStringLiteral("a header button"));
+    for (QWidget *control : controls) {
+        const QString why = unreachable(control);
+        if (!why.isEmpty())
+            faults << why;
     }
     return faults;
 }
 
-void TestOnScreenXvfb::zoomStepsKeepWindowOnScreen_data()
+QString TestOnScreenXvfb::pageTooWide(yvProductWidget_ProductScanDevice *page)
+{
+    if (!smallScreen())
+        return QString();
+    const QWidget *viewport = scrollArea()->viewport();
+    const int pageRight = page->mapTo(scrollArea()->widget(), QPoint(page->width(), 0)).x();
+    if (pageRight <= viewport->width())
+        return QString();
+    // What holds it wide: the widest minimum among its parts.
+    QWidget *widest = nullptr;
+    for (QWidget *w : page->findChildren<QWidget *>())
+        if (w->isVisible() && (!widest || w->minimumSizeHint().width() > widest->minimumSizeHint().width()))
+            widest = w;
+    return QStringLiteral("the page reaches %1 in an area %2 wide (widest part: %3 needs %4)")
+        .arg(pageRight)
+        .arg(viewport->width())
+        .arg(widest ? nameOf(widest) : QString())
+        .arg(widest ? widest->minimumSizeHint().width() : 0);
+}
+
+bool TestOnScreenXvfb::zoomStep()
+{
+    yvWidget_Menu *menu = m_window->menuBar();
+    if (!menu->settingPopup())
+        menu->slot_setPageSignal();
+    yvMenu_Setting *popup = menu->settingPopup();
+    if (!popup || !QTest::qWaitFor([popup] { return popup->isVisible(); }, kWait))
+        return false;
+    g_ahead += yvMenu_Setting::kStepGapMs;
+    QTest::mouseClick(popup->plusButton(), Qt::LeftButton);
+    return true;
+}
+
+bool TestOnScreenXvfb::restore(QWidget *settledOn)
+{
+    const QRect maximised = m_window->geometry();
+    m_window->showNormal();
+    if (!QTest::qWaitFor([&] { return !m_window->isMaximized() && m_window->geometry() != maximised; }, kWait))
+        return false;
+    return xvfbmain::settled(m_window, settledOn) && framedAndStill(m_window);
+}
+
+void TestOnScreenXvfb::zoomStepsKeepEveryControlReachable_data()
 {
     QTest::addColumn<int>("language");
     QTest::newRow("English, then Russian") << 2;
     QTest::newRow("Russian") << 3;
 }
 
-void TestOnScreenXvfb::zoomStepsKeepWindowOnScreen()
+void TestOnScreenXvfb::zoomStepsKeepEveryControlReachable()
 {
     QFETCH(int, language);
-    // 1150 pixels wide at x 225 on the 1600 pixel screen: the window a first
-    // start gives there, moved a little to the right.
-    m_window = xvfbmain::startWindow(*m_app, 100, QSize(1150, 900), true, language, QPoint(225, 40));
+    m_window = startOnScreen(100, language);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QCOMPARE(m_window->isMaximized(), smallScreen());
     yvProductWidget_ProductScanDevice *page = xvfbmain::openPage(m_window, "Larkspur L100", kWait);
     QVERIFY(page);
     QVERIFY(page->imageButton());
     QVERIFY(xvfbmain::settled(m_window, page));
-    QStringList faults = outOfSight(page);
+    QStringList faults = everyFault(page);
     QVERIFY2(faults.isEmpty(), qPrintable("at 100 %: " + faults.join("; ")));
 
-    yvWidget_Menu *menu = m_window->menuBar();
     for (int percent = 110; percent <= 200; percent += 10) {
-        if (!menu->settingPopup())
-            menu->slot_setPageSignal();
-        yvMenu_Setting *popup = menu->settingPopup();
-        QVERIFY(popup);
-        QTRY_VERIFY_WITH_TIMEOUT(popup->isVisible(), kWait);
-        g_ahead += yvMenu_Setting::kStepGapMs;
-        QTest::mouseClick(popup->plusButton(), Qt::LeftButton);
+        QVERIFY(zoomStep());
         QCOMPARE(m_window->zoom(), float(percent / 100.0));
         QVERIFY(xvfbmain::settled(m_window, page));
-        faults = outOfSight(page);
+        faults = everyFault(page);
         QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("at %1 %: ").arg(percent) + faults.join("; ")));
     }
 
     // A change of language widens the minimum too: at 200 % from English to
     // Russian (the list's third row).
     if (language == 2) {
-        yvMenu_Setting *popup = menu->settingPopup();
+        yvMenu_Setting *popup = m_window->menuBar()->settingPopup();
         QVERIFY(popup);
         popup->languageList()->setCurrentIndex(2);
         QVERIFY(xvfbmain::settled(m_window, page));
-        faults = outOfSight(page);
+        faults = everyFault(page);
         QVERIFY2(faults.isEmpty(), qPrintable("in Russian: " + faults.join("; ")));
     }
+
+    // The small screen's window leaves the maximised state at 200 %.
+    if (m_window->isMaximized()) {
+        if (yvMenu_Setting *popup = m_window->menuBar()->settingPopup())
+            popup->close();
+        QVERIFY(restore(page));
+        faults = everyFault(page);
+        QVERIFY2(faults.isEmpty(), qPrintable("restored: " + faults.join("; ")));
+    }
+}
+
+void TestOnScreenXvfb::zoomReadFromConfig_data()
+{
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<int>("language");
+    QTest::newRow("130 %, English") << 130 << 2;
+    QTest::newRow("190 %, Russian") << 190 << 3;
+}
+
+void TestOnScreenXvfb::zoomReadFromConfig()
+{
+    QFETCH(int, percent);
+    QFETCH(int, language);
+    if (!smallScreen())
+        QSKIP("a zoom saved in config.ini is tried on the small screen");
+    m_window = startOnScreen(percent, language);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    yvProductWidget_ProductScanDevice *page = xvfbmain::openPage(m_window, "Larkspur L100", kWait);
+    QVERIFY(page);
+    QVERIFY(xvfbmain::settled(m_window, page));
+    QStringList faults = everyFault(page);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+}
+
+void TestOnScreenXvfb::restoredAfterZoomStaysOnScreen_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("English") << 2;
+    QTest::newRow("Russian") << 3;
+}
+
+void TestOnScreenXvfb::restoredAfterZoomStaysOnScreen()
+{
+    QFETCH(int, language);
+    if (smallScreen())
+        QSKIP("the small screen's window starts maximised: zoomStepsKeepEveryControlReachable restores it");
+    // A page, then maximised, zoomed to 200 % and restored: its minimum has
+    // grown meanwhile.
+    m_window = startOnScreen(100, language);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    yvProductWidget_ProductScanDevice *page = xvfbmain::openPage(m_window, "Larkspur L100", kWait);
+    QVERIFY(page);
+    QVERIFY(xvfbmain::settled(m_window, page));
+    QVERIFY(framedAndStill(m_window));
+    m_window->showMaximized();
+    QVERIFY(QTest::qWaitFor([&] { return m_window->isMaximized() && m_window->width() >= available().width() - 10; },
+                            kWait));
+    QVERIFY(xvfbmain::settled(m_window, page));
+    for (int percent = 110; percent <= 200; percent += 10)
+        QVERIFY(zoomStep());
+    QCOMPARE(m_window->zoom(), 2.0f);
+    m_window->menuBar()->settingPopup()->close();
+    QVERIFY(xvfbmain::settled(m_window, page));
+
+    QVERIFY(restore(page));
+    QStringList faults = outOfReach(page);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+}
+
+void TestOnScreenXvfb::windowsFitTheScreen_data()
+{
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<int>("language");
+    QTest::newRow("150 %, English") << 150 << 2;
+    QTest::newRow("200 %, Russian") << 200 << 3;
+}
+
+void TestOnScreenXvfb::windowsFitTheScreen()
+{
+    QFETCH(int, percent);
+    QFETCH(int, language);
+    m_window = startOnScreen(100, language);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    yvProductWidget_ProductScanDevice *page = xvfbmain::openPage(m_window, "Larkspur L100", kWait);
+    QVERIFY(page);
+    m_window->slot_updateInterfaceZoom(percent);
+    QVERIFY(xvfbmain::settled(m_window, page));
+    yvWidget_Main *area = m_window->pageArea();
+    QStringList faults;
+
+    // The image and firmware windows of the page.
+    struct TaskWindow
+    {
+        const char *name;
+        QPushButton *button;
+        std::function<QWidget *()> window;
+    };
+    const QVector<TaskWindow> tasks{
+        {"the image window", page->imageButton(), [area] { return area->imageWindow(); }},
+        {"the firmware window", page->upgradeButton(), [area] { return area->firmwareWindow(); }},
+    };
+    for (const TaskWindow &task : tasks) {
+        QVERIFY(task.button);
+        QTest::mouseClick(task.button, Qt::LeftButton);
+        QVERIFY2(QTest::qWaitFor([&] { return task.window() && task.window()->isVisible(); }, kWait), task.name);
+        QWidget *window = task.window();
+        QVERIFY2(framedAndStill(window), task.name);
+        faults << offScreen(QLatin1String(task.name), window);
+        window->close();
+        QVERIFY2(QTest::qWaitFor([&] { return !task.window(); }, kWait), task.name);
+    }
+
+    // The menu's popups, each opened with its button (under "more" where
+    // the menu is narrow) and closed with Escape.
+    yvWidget_Menu *menu = m_window->menuBar();
+    struct Popup
+    {
+        const char *name;
+        const char *button;
+        std::function<QWidget *()> popup;
+    };
+    const QVector<Popup> popups{
+        {"the About popup", "aboutButton", [menu] { return static_cast<QWidget *>(menu->aboutPopup()); }},
+        {"the Settings popup", "settingButton", [menu] { return static_cast<QWidget *>(menu->settingPopup()); }},
+        {"the Tools popup", "toolsButton", [menu] { return static_cast<QWidget *>(menu->toolsPopup()); }},
+    };
+    for (const Popup &p : popups) {
+        auto *button = menu->findChild<QPushButton *>(QLatin1String(p.button));
+        QVERIFY(button);
+        if (!button->isVisible() && menu->isNarrow())
+            QTest::mouseClick(menu->findChild<QPushButton *>("moreButton"), Qt::LeftButton);
+        QVERIFY2(QTest::qWaitFor([button] { return button->isVisible(); }, kWait), p.button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY2(QTest::qWaitFor([&] { return p.popup() && p.popup()->isVisible(); }, kWait), p.name);
+        QWidget *popup = p.popup();
+        QVERIFY2(framedAndStill(popup), p.name);
+        faults << offScreen(QLatin1String(p.name), popup);
+        QTest::keyClick(popup, Qt::Key_Escape);
+        QVERIFY2(QTest::qWaitFor([&] { return !p.popup(); }, kWait), p.name);
+        if (menu->isExpanded())
+            menu->slot_moreButtonClick();
+    }
+
+    // A message box: the close question, answered "No" once the window
+    // manager has framed it and it has stood still for a while.
+    {
+        testsupport::DialogAnswerer answerer;
+        answerer.answerMessage(yvSVC_translate(QStringLiteral("No")));
+        QRect last;
+        int still = 0;
+        answerer.setAnswerWhen([&](const QWidget *box) {
+            const QWindow *handle = box->windowHandle();
+            const QRect now = frameOf(box);
+            still = handle && !handle->frameMargins().isNull() && now == last ? still + 1 : 0;
+            last = now;
+            return still >= 10;
+        });
+        answerer.setOnShown([&](const testsupport::ShownDialog &) {
+            faults << offScreen(QStringLiteral("the close question"), QApplication::activeModalWidget());
+        });
+        m_window->setCloseAnswerForTesting({});
+        m_window->close();
+        QVERIFY(QTest::qWaitFor([&] { return !answerer.pending(); }, kWait));
+        m_window->setCloseAnswerForTesting([] { return true; });
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(answerer.count(), 1);
+    }
+    faults.removeAll(QString());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
 }
 
 void TestOnScreenXvfb::seriesVariantsToldApartAt200_data()
@@ -219,9 +601,11 @@ void TestOnScreenXvfb::seriesVariantsToldApartAt200_data()
 void TestOnScreenXvfb::seriesVariantsToldApartAt200()
 {
     QFETCH(int, language);
+    if (smallScreen())
+        QSKIP("the series page is tried on the large screen");
     // Started at 200 % in the window of a first start, which grows to its
     // minimum.
-    m_window = xvfbmain::startWindow(*m_app, 200, QSize(1150, 900), true, language, QPoint(225, 40));
+    m_window = startOnScreen(200, language);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     yvMainWidget_HomePage *home = m_window->pageArea()->homePage();
     // The series of the Larkspur scanners, then the product with two
@@ -269,7 +653,7 @@ void TestOnScreenXvfb::seriesVariantsToldApartAt200()
                                const QFont &font, int room) {
         if (shown == name)
             return;
-        if (toolTip != name)
+        if (QTextDocumentFragment::fromHtml(toolTip).toPlainText() != name)
             faults << QStringLiteral("'%1' drawn as '%2' without its name as tool tip").arg(name, shown);
         const int word = painted::widestWord(QFontMetrics(font), name);
         if (word <= room)
@@ -285,12 +669,26 @@ void TestOnScreenXvfb::seriesVariantsToldApartAt200()
     QFont rowFont = list->font(); // the rows' text is bold
     rowFont.setBold(true);
     QStringList shown;
+    int tips = 0;
     for (int row = 0; row < list->count(); ++row) {
         const QListWidgetItem *item = list->item(row);
         const QRect rect = list->visualItemRect(item);
         shown << shownIn(list->viewport(), rect, item->text());
         toldWhole(item->text(), shown.last(), item->toolTip(), rowFont,
                   qMin(rect.width(), list->viewport()->width()));
+        // A tip that names a row whole is sized by the zoom, as every tip.
+        if (!item->toolTip().isEmpty()) {
+            ++tips;
+            if (item->toolTip() != controlscale::zoomedToolTip(item->text(), 2.0f))
+                faults << QStringLiteral("'%1' has the tip '%2'").arg(item->text(), item->toolTip());
+        }
+        // Each row lies within the list, as it tells assistive tools.
+        if (rect.left() < 0 || rect.right() >= list->viewport()->width())
+            faults << QStringLiteral("'%1' spans %2..%3 in a list %4 wide")
+                          .arg(item->text())
+                          .arg(rect.left())
+                          .arg(rect.right())
+                          .arg(list->viewport()->width());
     }
     if (QSet<QString>(shown.begin(), shown.end()).size() != shown.size())
         faults << QStringLiteral("rows drawn alike: '%1'").arg(shown.join("', '"));
@@ -298,10 +696,14 @@ void TestOnScreenXvfb::seriesVariantsToldApartAt200()
     // The label above the list names the product, also to assistive tools.
     QLabel *label = series->detailLabel();
     const QString product = QStringLiteral("Larkspur L100");
-    toldWhole(product, shownIn(label, label->rect(), product), label->toolTip(), label->font(),
-              label->width());
+    toldWhole(product, shownIn(label, label->rect(), product), label->toolTip(), label->font(), label->width());
     if (accessibleName(label) != product)
         faults << QStringLiteral("the label is read as '%1'").arg(accessibleName(label));
+    if (!label->toolTip().isEmpty() && label->toolTip() != controlscale::zoomedToolTip(product, 2.0f))
+        faults << QStringLiteral("the label has the tip '%1'").arg(label->toolTip());
+    // At 200 % the rows wrap: the tips are there to be checked.
+    if (tips == 0)
+        faults << QStringLiteral("no row carries a tip");
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
 }
 

@@ -1,7 +1,7 @@
-// The page area and its tab bar: the decisions as tables (window placement,
-// the firmware offer, the tile's request, the tab grid and captions), the
-// tab bar's selection, loss and close, and the page area's offline pages,
-// failed opens, and its task windows through a stand-in with the windows'
+// The page area and its tab bar: the decisions as tables (the firmware
+// offer, the tile's request, the tab grid and captions), the tab bar's
+// selection, loss and close, and the page area's offline pages, failed
+// opens, and its task windows through a stand-in with the windows'
 // signatures.
 #include "core/runconfig.h"
 #include "core/translations.h"
@@ -15,6 +15,7 @@
 #include "navigation/yvmainwidget_productbutton.h"
 #include "navigation/yvwidget_main.h"
 #include "pages/yvmainwidget_productpage.h"
+#include "painted.h"
 #include "standin_window.h"
 
 #include <QPushButton>
@@ -57,8 +58,6 @@ class TestPageArea : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
-    void placement_data();
-    void placement();
     void firmwareOffer_data();
     void firmwareOffer();
     void ownRecordIsFoundById();
@@ -90,35 +89,6 @@ void TestPageArea::initTestCase()
     RunConfig config;
     QVERIFY(yvSVC_readConfig(config));
     yvSVC_setLanguage(2);
-}
-
-void TestPageArea::placement_data()
-{
-    QTest::addColumn<QRect>("top");
-    QTest::addColumn<QSize>("window");
-    QTest::addColumn<QRect>("screen");
-    QTest::addColumn<QPoint>("expected");
-    const QRect screen(0, 0, 1600, 1000);
-    // Centre of (100..899, 50..649) is (499, 349).
-    QTest::newRow("centred") << QRect(100, 50, 800, 600) << QSize(400, 300) << screen << QPoint(299, 199);
-    QTest::newRow("odd size") << QRect(100, 50, 800, 600) << QSize(401, 301) << screen << QPoint(299, 199);
-    QTest::newRow("pushed left of the right edge")
-        << QRect(1300, 100, 600, 400) << QSize(500, 200) << screen << QPoint(1100, 199);
-    QTest::newRow("pulled below the top") << QRect(0, -300, 800, 400) << QSize(200, 300) << screen
-                                          << QPoint(299, 0);
-    QTest::newRow("larger than the screen sits at its corner")
-        << QRect(0, 0, 800, 600) << QSize(2000, 1200) << screen << QPoint(0, 0);
-    QTest::newRow("second screen") << QRect(1700, 100, 800, 600) << QSize(300, 200)
-                                   << QRect(1600, 0, 1280, 1024) << QPoint(1949, 299);
-}
-
-void TestPageArea::placement()
-{
-    QFETCH(QRect, top);
-    QFETCH(QSize, window);
-    QFETCH(QRect, screen);
-    QFETCH(QPoint, expected);
-    QCOMPARE(pagearea::placeWindow(top, window, screen), expected);
 }
 
 void TestPageArea::firmwareOffer_data()
@@ -323,6 +293,18 @@ void TestPageArea::tabBarSelectsLosesAndCloses()
     QCOMPARE(shown.takeLast()[0].toString(), QString("{b}"));
     // A device page of that product is a tab of its own.
     bar.slot_OpenProductPage("{c}", "Larkspur L100", 3, "/dev/hidraw1");
+    QCOMPARE(bar.tabs().size(), 3);
+    // The widest caption is not cut when its tab is selected (and so bold)
+    // after the tabs were laid out with it in the regular weight.
+    bar.slot_OpenProductPage("{long}", "Larkspur L100 HD Extended Range Industrial", 3, "/dev/hidraw2");
+    bar.slot_OpenProductPage("{d}", "Heron H2", 3, "/dev/hidraw3");
+    bar.tabs()[3]->button->click();
+    QCOMPARE(bar.activeId(), QString("{long}"));
+    QVERIFY(bar.tabs()[3]->button->font().bold());
+    const QStringList cut = painted::textsCut(&bar);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
+    bar.tabs()[4]->closeButton->click();
+    bar.tabs()[3]->closeButton->click();
     QCOMPARE(bar.tabs().size(), 3);
 
     // Loss of a tab not selected: only the caption.

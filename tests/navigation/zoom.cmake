@@ -4,7 +4,10 @@
 # opened menu column of a window narrower than its minimum.
 tolvane_nav_xvfb_test(nav_zoom_xvfb test_zoom_xvfb.cpp tolvane_pagetest)
 
-# Zooming in step by step keeps the main window inside a 1600 pixel screen
-# with its buttons in sight, and the series page tells a product's variants
-# apart at 200 % in each language.
-tolvane_nav_xvfb_test(nav_onscreen_xvfb test_onscreen_xvfb.cpp SCREEN 1600x1000)
+# Under a window manager, on a 1600 x 1000 screen and on a 1024 x 768 one:
+# zooming in step by step, leaving the maximised state and a zoom read from
+# config.ini keep the main window inside the screen with every control of a
+# device page in reach; the task windows, popups and a message box fit the
+# screen; the series page tells a product's variants apart at 200 % in each
+# language.
+tolvane_nav_xvfb_test(nav_onscreen_xvfb test_onscreen_xvfb.cpp WM SCREENS 1600x1000 1024x768)

@@ -6,6 +6,7 @@
 #include "controls/control_style.h"
 #include "controls/yvcontrol_itemconfiguration.h"
 #include "controls/yvcontrol_wxpandtablewidget.h"
+#include "dialoganswerer.h"
 #include "core/runconfig.h"
 #include "device/serialmonitorthread.h"
 #include "navigation/yvhomepagewidget_devicelist.h"
@@ -20,6 +21,7 @@
 
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -64,10 +66,24 @@ struct Rig
                              [this] { startsWhileEnabled << page()->isEnabled(); });
         }
     }
-    // The page is idle: no read window, enabled.
-    bool waitIdle(int ms = 20000)
+    // The page is idle: no read window, enabled (a minute by default: it
+    // ends when the page is, so a busy machine only makes it longer).
+    bool waitIdle(int ms = 60000)
     {
         return pagetest::waitFor([this] { return page() && !page()->readWindow() && page()->isEnabled(); }, ms);
+    }
+
+    // Clicks WRITE, answers the box at its end with OK and waits for the
+    // write to end; the box's text, empty when none came.
+    QString write(int ms = 60000)
+    {
+        testsupport::DialogAnswerer answerer;
+        answerer.answerMessage("OK");
+        yvProductScanWidget_DeviceRightTable *pane = page()->changesPane();
+        pane->writeButton()->click();
+        if (!pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }, ms))
+            return QString();
+        return answerer.last().text;
     }
 
     std::unique_ptr<yvWidget_Main> main;

@@ -24,6 +24,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <mutex>
 
 class yvControl_ItemConfiguration;
 class yvProductScanWidget_DeviceMidConfigs;
@@ -163,23 +164,74 @@ private:
 // sanitizer build beside eight CPU-bound programs) answers within them, and
 // only a device that does not answer at all meets them. The heart-beat
 // interval is kept.
+//
+// standStill(true) stops the engine's clock where it is until
+// standStill(false): a reply the engine waits for meanwhile (an answer the
+// simulator holds while the user does something) never runs out of time,
+// however long a busy machine takes over the user's part; the clock then
+// goes on from where it stood.
 class SlowDevice
 {
 public:
-    explicit SlowDevice(int factor) : m_clock(uint32_t(factor)), m_old(pagetiming::intervals())
+    explicit SlowDevice(int factor) : m_factor(factor), m_old(pagetiming::intervals())
     {
+        m_real.start();
+        platform::setTickClock([this] { return ticks(); });
         pagetiming::Intervals slow = m_old;
         slow.readCloseMs = pagetiming::kReadCloseMs * factor;
         slow.writeWatchdogMs = pagetiming::kWriteWatchdogMs * factor;
         pagetiming::setIntervals(slow);
     }
-    ~SlowDevice() { pagetiming::setIntervals(m_old); }
+    ~SlowDevice()
+    {
+        platform::setTickClock({});
+        pagetiming::setIntervals(m_old);
+    }
     SlowDevice(const SlowDevice &) = delete;
     SlowDevice &operator=(const SlowDevice &) = delete;
 
+    void standStill(bool still)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const qint64 now = m_real.elapsed();
+        if (still && m_stillSince < 0)
+            m_stillSince = now;
+        else if (!still && m_stillSince >= 0) {
+            m_stood += now - m_stillSince;
+            m_stillSince = -1;
+        }
+    }
+
 private:
-    enginetest::SlowClock m_clock;
+    // Read by the engine's thread too.
+    uint32_t ticks() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const qint64 moving = (m_stillSince >= 0 ? m_stillSince : m_real.elapsed()) - m_stood;
+        return uint32_t(1000000 + moving / m_factor);
+    }
+
+    const int m_factor;
     pagetiming::Intervals m_old;
+    QElapsedTimer m_real;
+    mutable std::mutex m_mutex;
+    qint64 m_stillSince = -1; // real time at which the clock stopped, or -1
+    qint64 m_stood = 0;       // real time the clock stood still before
+};
+
+// Stops the SlowDevice's clock from its making until end() or its end, also
+// when a check fails in between.
+class StandStill
+{
+public:
+    explicit StandStill(SlowDevice &device) : m_device(device) { m_device.standStill(true); }
+    ~StandStill() { end(); }
+    StandStill(const StandStill &) = delete;
+    StandStill &operator=(const StandStill &) = delete;
+    void end() { m_device.standStill(false); }
+
+private:
+    SlowDevice &m_device;
 };
 
 // Processes events until cond holds or ms passed (a minute by default: it

@@ -198,7 +198,7 @@ void TestDevicePage::offlinePage()
     yvProductWidget_ProductScanDevice *page = holder.devicePage();
     QVERIFY(page);
     QVERIFY(!holder.unknownLabel());
-    QCOMPARE(page->titleLabel()->text(), QString("Heron H50"));
+    QCOMPARE(page->titleLabel()->fullText(), QString("Heron H50"));
     QCOMPARE(page->statusLabel()->text(), QString("OFFLINE"));
     QVERIFY(!page->powerButton());
     QVERIFY(!page->upgradeButton());
@@ -225,7 +225,7 @@ void TestDevicePage::dongleWithRemoteLoadsBothSets()
     QVERIFY(page);
     QCOMPARE(page->request().productName, QString("Wireless"));
     QCOMPARE(page->request().subProductName, QString("Heron H50"));
-    QCOMPARE(page->titleLabel()->text(), QString("Wireless Heron H50"));
+    QCOMPARE(page->titleLabel()->fullText(), QString("Wireless Heron H50"));
     QVERIFY(!subGroupNames(page->mainTree(), "System Settings").isEmpty());
     QVERIFY(!subGroupNames(page->mainTree(), "System Settings").contains("Data Editor"));
     QCOMPARE(groupNames(page->remoteTree()),
@@ -329,7 +329,7 @@ void TestDevicePage::onlineHeader()
     if (page->imageButton())
         got += 'I';
     QCOMPARE(got, present);
-    QCOMPARE(page->titleLabel()->text(), title);
+    QCOMPARE(page->titleLabel()->fullText(), title);
     QCOMPARE(page->versionLabel()->text(), version);
     // Device texts are never read as markup.
     QCOMPARE(page->titleLabel()->textFormat(), Qt::PlainText);
@@ -388,17 +388,27 @@ void TestDevicePage::batteryStyle()
 
 void TestDevicePage::headerSizesFromFonts()
 {
+    // Nothing answers: the read ends with a box that says nothing was read.
+    DialogAnswerer answerer;
+    answerer.answerMessage("No");
     OnlinePage online(onlineRequest("Heron H50", "HRN2", 2));
     yvProductWidget_ProductScanDevice *page = online.page;
+    // Room for the whole title.
+    online.holder->resize(1600, 900);
+    online.holder->show();
+    QVERIFY(QTest::qWaitForWindowExposed(online.holder.get()));
+    QVERIFY(QTest::qWaitFor([&] { return !answerer.pending(); }, 60000));
     const auto check = [page](float zoom) {
-        QLabel *title = page->titleLabel();
+        yvCommon_FittedLabel *title = page->titleLabel();
         QLabel *status = page->statusLabel();
         const QFontMetrics titleMetrics(title->font());
         const QFontMetrics statusMetrics(status->font());
         QCOMPARE(title->font().pointSize(), int(14 * zoom));
         QCOMPARE(status->font().pointSize(), int(10 * zoom));
         QCOMPARE(page->versionLabel()->font().pointSize(), int(10 * zoom));
-        QCOMPARE(title->width(), titleMetrics.horizontalAdvance(title->text()) + 30);
+        QTRY_COMPARE(title->width(), titleMetrics.horizontalAdvance(title->fullText()) + 30);
+        QCOMPARE(title->text(), title->fullText());
+        QCOMPARE(title->toolTip(), QString());
         QCOMPARE(title->height(), titleMetrics.height() + 10);
         QCOMPARE(status->height(), statusMetrics.height() + 10);
         const int side = title->height() + status->height();
@@ -407,8 +417,8 @@ void TestDevicePage::headerSizesFromFonts()
         QVERIFY(!picture.isNull());
         QVERIFY(picture.width() <= side / 2 && picture.height() <= side / 2);
         QVERIFY(picture.width() == side / 2 || picture.height() == side / 2);
-        QCOMPARE(page->titleBlock()->size(),
-                 QSize(side + qMax(title->width(), status->width()) + 30, side + 20));
+        QTRY_COMPARE(page->titleBlock()->size(),
+                     QSize(side + qMax(title->width(), status->width()) + 30, side + 20));
         QCOMPARE(page->batteryBlock()->height(), side + 20);
         QCOMPARE(page->imageButton()->size(), QSize(2 * side, side));
         QCOMPARE(page->imageButton()->iconSize(), QSize(side - 10, side - 10));

@@ -138,6 +138,20 @@ QString appendOutputRule(yvProductScanWidget_DeviceMidConfigs *editor, int forma
                : QString();
 }
 
+// On the shown rules page, as the user does it: Format ID 1's rule deletes
+// 1 character before position 2 (Append). The rule, or an empty text when
+// the page did not take it.
+QString appendDeleteRule(yvProductScanWidget_CustomizeOne *page)
+{
+    auto row = [&page](int group, int index) { return page->itemGroups().at(group).at(index); };
+    row(kFormatGroup, kFormatIdRow)->comboBox()->setCurrentIndex(1);
+    row(Delete, Mode)->comboBox()->setCurrentIndex(1); // delete characters before a position
+    if (!typeNumber(row(Delete, Distance), 2) || !typeNumber(row(Delete, Count), 1))
+        return QString();
+    QTest::mouseClick(page->appendButton(), Qt::LeftButton);
+    return page->ruleTexts().at(1);
+}
+
 // The same, and COMPLETE hands Format ID 0's rule to the record.
 QString handOverOutputRule(yvProductScanWidget_DeviceMidConfigs *editor, _sDeviceConfigItemInfo *record)
 {
@@ -158,6 +172,9 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void groupBehindAnOutputAtAPlace();
+    void rulesOfTwoFormatIds_data();
+    void rulesOfTwoFormatIds();
+    void sentencesThroughAWrite();
     void deviceRulesAfterAReread_data();
     void deviceRulesAfterAReread();
     void shownPageThroughAReread_data();
@@ -290,12 +307,7 @@ void TestDevicePageDataEdit::groupBehindAnOutputAtAPlace()
     _sDeviceConfigItemInfo *record = pagetest::itemOf(rig.page()->mainTree(), kRulesCode);
     QVERIFY(record);
     QCOMPARE(record->newValue.bytes, rule.toLatin1());
-    DialogAnswerer answerer;
-    answerer.answerMessage("OK");
-    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
-    pane->writeButton()->click();
-    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
-    QCOMPARE(answerer.last().text, QString(kStxWritten));
+    QCOMPARE(rig.write(), QString(kStxWritten));
     QCOMPARE(storedRules(m_sim, id), (kTag + "990000A303F204A1A302D201A1|0|0|0").toLatin1());
 
     // Off and on: the page reads the rule back and tells it alike.
@@ -306,6 +318,108 @@ void TestDevicePageDataEdit::groupBehindAnOutputAtAPlace()
     QCOMPARE(page->ruleTexts().at(0), rule);
     QCOMPARE(page->ruleExplanations().at(0), sentences);
     QCOMPARE(explanationView(page), view);
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageDataEdit::rulesOfTwoFormatIds_data()
+{
+    QTest::addColumn<bool>("powerCycleFirst"); // the port off and on between COMPLETE and WRITE
+    QTest::newRow("written at once") << false;
+    QTest::newRow("written after an off and on") << true;
+}
+
+void TestDevicePageDataEdit::rulesOfTwoFormatIds()
+{
+    // Heron H60: Format ID 0 outputs 4 bytes after position 3, COMPLETE;
+    // Format ID 1 deletes 1 character before position 2, COMPLETE. Both
+    // rules were confirmed: the write sends each as a command of its own,
+    // the scanner keeps both, and the page still shows both afterwards.
+    QFETCH(bool, powerCycleFirst);
+    Rig rig;
+    const QString id = QString("rules%1").arg(++m_count);
+    QVERIFY(open(rig, id, "Heron H60", "HRN3"));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    _sDeviceConfigItemInfo *record = pagetest::itemOf(rig.page()->mainTree(), kRulesCode);
+    QVERIFY(record);
+    const QString first = handOverOutputRule(editor, record);
+    QCOMPARE(first, kTag + "0990000A303F204");
+    yvProductScanWidget_CustomizeOne *page = rulesPage(editor);
+    QVERIFY(page);
+    const QString second = appendDeleteRule(page);
+    QCOMPARE(second, kTag + "1990000A302D201A1");
+    QTest::mouseClick(editor->completeButton(), Qt::LeftButton);
+    // The first rule is still shown, and one setting code per rule.
+    QCOMPARE(page->ruleTexts().at(0), first);
+    QVERIFY(record->changed);
+    yvControl_SetCodeImage *codes = rig.page()->changesPane()->codeImage();
+    QCOMPARE(codes->lastCodes().size(), 2);
+    QCOMPARE(codes->lastCodes().at(0).text, first.toLatin1());
+    QCOMPARE(codes->lastCodes().at(1).text, second.toLatin1());
+
+    if (powerCycleFirst) {
+        QVERIFY(powerCycle(rig));
+        page = rulesPage(editor);
+        QVERIFY(page && page->isBuilt());
+        QCOMPARE(page->ruleTexts().mid(0, 2), QStringList({first, second}));
+    }
+
+    m_sim.clearLog(id);
+    QCOMPARE(rig.write(), QString(kStxWritten));
+    const QByteArray stored = (kTag + "990000A303F204|990000A302D201A1|0|0").toLatin1();
+    QCOMPARE(storedRules(m_sim, id), stored);
+    const QByteArray sent = m_sim.received(id);
+    for (const QString &rule : {first, second})
+        QCOMPARE(sent.count("\x02" + rule.toLatin1() + "\x03"), 1);
+    QCOMPARE(record->changed, uint8_t(0));
+    QCOMPARE(QByteArray(record->rawReply), stored);
+    page = rulesPage(editor);
+    QVERIFY(page && page->isBuilt());
+    QCOMPARE(page->ruleTexts().mid(0, 2), QStringList({first, second}));
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageDataEdit::sentencesThroughAWrite()
+{
+    // The device holds a rule that moves the cursor forward 4 characters
+    // and then to the front, each told alone; the user appends a delete at
+    // a position behind it, which starts at the front. Written, the page
+    // tells the rule in the sentences it showed before the write, also
+    // when it is opened again.
+    Rig rig;
+    const QString id = QString("rules%1").arg(++m_count);
+    QVERIFY(open(rig, id, "Heron H60", "HRN3"));
+    QVERIFY(powerCycle(rig, id, (kTag + "990000A404A1|0|0|0").toLatin1()));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    yvProductScanWidget_CustomizeOne *page = openRules(editor);
+    QVERIFY(page);
+    const QString head = QStringLiteral("Set the output format of Format ID 0 to:Use the Code ID of All barcodes;"
+                                        "Barcode character 0 digits;");
+    QCOMPARE(explanationView(page),
+             head + "Move the cursor forward 4 characters;Move the cursor to the front;");
+    auto row = [&page](int group, int index) { return page->itemGroups().at(group).at(index); };
+    row(Delete, Mode)->comboBox()->setCurrentIndex(1); // delete characters before a position
+    QVERIFY(typeNumber(row(Delete, Distance), 2));
+    QVERIFY(typeNumber(row(Delete, Count), 1));
+    QTest::mouseClick(page->appendButton(), Qt::LeftButton);
+    const QString rule = kTag + "0990000A404A1A302D201A1";
+    QCOMPARE(page->ruleTexts().at(0), rule);
+    const QString told = explanationView(page);
+    QCOMPARE(told, head +
+                       "Move the cursor forward 4 characters;Move the cursor to the front;"
+                       "Delete 1 characters before position 2;");
+
+    QTest::mouseClick(editor->completeButton(), Qt::LeftButton);
+    QCOMPARE(rig.write(), QString(kStxWritten));
+    QCOMPARE(storedRules(m_sim, id), (kTag + "990000A404A1A302D201A1|0|0|0").toLatin1());
+    page = rulesPage(editor);
+    QVERIFY(page && page->isBuilt());
+    QCOMPARE(page->ruleTexts().at(0), rule);
+    QCOMPARE(explanationView(page), told);
+    page = openRules(editor);
+    QVERIFY(page);
+    QCOMPARE(explanationView(page), told);
     rig.main.reset();
     QVERIFY(m_sim.remove(id));
 }
@@ -552,18 +666,13 @@ void TestDevicePageDataEdit::longRulesAnswer()
     QVERIFY(!page->commandView());
     QTest::mouseClick(editor->completeButton(), Qt::LeftButton);
     QCOMPARE(record->changed, uint8_t(handedOver ? 1 : 0));
-    DialogAnswerer answerer;
-    answerer.answerMessage("OK");
-    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
-    pane->writeButton()->click();
-    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
+    const QString told = rig.write();
     QList<QByteArray> kept = storedParts;
     if (handedOver) {
-        QCOMPARE(answerer.last().text, QString(kStxWritten));
+        QCOMPARE(told, QString(kStxWritten));
         kept[0] = rule.mid(11).toLatin1();
     } else {
-        QCOMPARE(answerer.last().text,
-                 QString("Parameter settings have not been modified, no write operation is required."));
+        QCOMPARE(told, QString("Parameter settings have not been modified, no write operation is required."));
     }
     QCOMPARE(storedRules(m_sim, id), kTag.toLatin1() + kept.join('|'));
     QCOMPARE(record->changed, uint8_t(0));

@@ -11,9 +11,11 @@
 #include "controls/yvproductscanwidget_composites.h"
 #include "devicepage_rig.h"
 #include "dialoganswerer.h"
+#include "field_paste.h"
 #include "pages/yvproductscanwidget_devicerighttable.h"
 #include "pagetest.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -26,6 +28,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTextDocumentFragment>
 #include <QTranslator>
 #include <QtTest>
 
@@ -108,6 +111,7 @@ private slots:
     void aListedChangeIsDiscarded();
     void aLoadedHiddenChangeIsDiscarded();
     void discardAndKeptAreTranslated();
+    void aSettingCodeNotDrawnInTimeSaysSo();
 
 private:
     // Reads the device again as the user has it done: RESTORE FACTORY, or
@@ -324,24 +328,10 @@ QString TestDevicePageEdits::pasteInto(yvProductWidget_ProductScanDevice *page, 
     field->selectAll();
     if (how == "typed") {
         pagetest::keys(field, pasted);
-    } else if (how == "keys") {
-        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
-    } else if (how == "insert") {
-        QTest::keyClick(field, Qt::Key_Insert, Qt::ShiftModifier);
     } else {
-        const QPoint at = field->rect().center();
-        QContextMenuEvent click(QContextMenuEvent::Mouse, at, field->mapToGlobal(at));
-        QApplication::sendEvent(field, &click);
-        std::unique_ptr<QMenu> menu(field->findChild<QMenu *>());
-        if (!menu)
-            return "no context menu";
-        QAction *paste = nullptr;
-        for (QAction *action : menu->actions())
-            if (action->text().startsWith("&Paste"))
-                paste = action;
-        if (!paste || !paste->isEnabled())
-            return "no Paste in the context menu";
-        paste->trigger();
+        const QString failed = testsupport::pasteClipboard(field, how);
+        if (!failed.isEmpty())
+            return failed;
     }
     if (field->text() != shown)
         return "the field shows \"" + field->text() + "\"";
@@ -742,8 +732,17 @@ void TestDevicePageEdits::aLabelNoCommandCarriesIsReadOnly()
     _sDeviceConfigItemInfo *label = row->item();
     QCOMPARE(label->deviceValue.textBytes(), QByteArray("OLD"));
     QCOMPARE(row->lineEdit()->text(), QString("OLD"));
-    QVERIFY(!row->lineEdit()->isEnabled());
     QCOMPARE(row->hintLabel()->text(), readOnly);
+    // Read-only, not disabled: a keyboard stop that assistive tools are
+    // told the reason of, as the tool tip tells a user.
+    QVERIFY(row->lineEdit()->isEnabled());
+    QVERIFY(row->lineEdit()->isReadOnly());
+    QVERIFY(row->lineEdit()->focusPolicy() & Qt::TabFocus);
+    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(row->lineEdit());
+    QVERIFY(field);
+    QCOMPARE(field->text(QAccessible::Description), readOnly);
+    QVERIFY(!field->state().disabled && field->state().readOnly && field->state().focusable);
+    QCOMPARE(QTextDocumentFragment::fromHtml(row->lineEdit()->toolTip()).toPlainText(), readOnly);
 
     // Typed over, or given as a composite gives values: nothing is taken.
     typeInto(row, "NEW");
@@ -754,7 +753,8 @@ void TestDevicePageEdits::aLabelNoCommandCarriesIsReadOnly()
     QCOMPARE(modifiedNames(rig.page()), QStringList());
     // The other rows of the page take edits.
     editor->slot_itemClicked("System Settings", "Power");
-    QVERIFY(rowOf(editor, "40B2A") && rowOf(editor, "40B2A")->lineEdit()->isEnabled());
+    QVERIFY(rowOf(editor, "40B2A") && rowOf(editor, "40B2A")->lineEdit()->isEnabled() &&
+            !rowOf(editor, "40B2A")->lineEdit()->isReadOnly());
 
     // A file that gives the label "NEW" and the sleep delay 600.
     DialogAnswerer answerer;
@@ -825,7 +825,7 @@ void TestDevicePageEdits::aLabelNoCommandCarriesIsReadOnly()
     QCOMPARE(label->deviceValue.textBytes(), QByteArray("OLD"));
     editor->slot_itemClicked("System Settings", "Device Information");
     row = rowOf(editor, "40C2A");
-    QVERIFY(row && !row->lineEdit()->isEnabled());
+    QVERIFY(row && row->lineEdit()->isReadOnly());
     QCOMPARE(row->hintLabel()->text(), readOnly);
     rig.main.reset();
     QVERIFY(m_sim.remove(id));
@@ -836,7 +836,7 @@ void TestDevicePageEdits::aLabelNoCommandCarriesIsReadOnly()
     QVERIFY(offline.page());
     offline.page()->editorPane()->slot_itemClicked("System Settings", "Device Information");
     row = rowOf(offline.page()->editorPane(), "40C2A");
-    QVERIFY(row && !row->lineEdit()->isEnabled());
+    QVERIFY(row && row->lineEdit()->isReadOnly());
     QCOMPARE(row->hintLabel()->text(), readOnly);
     offline.main.reset();
 }
@@ -986,6 +986,50 @@ void TestDevicePageEdits::discardAndKeptAreTranslated()
         QCOMPARE(translator.translate("Common", "Discard change"), it.value().at(0));
         QCOMPARE(translator.translate("Common", "kept: it identifies this unit"), it.value().at(1));
     }
+}
+
+void TestDevicePageEdits::aSettingCodeNotDrawnInTimeSaysSo()
+{
+    // On a busy machine zint is still being started when its start limit
+    // runs out. The panel says that the drawing timed out (not that zint
+    // cannot be started), in red, and shows no code as the current one; the
+    // next change draws the code of every pending change.
+    const QString id = QString("late%1").arg(++m_count);
+    Rig rig;
+    QVERIFY(openShipped(rig, m_sim, id, "Larkspur L100"));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    yvControl_SetCodeImage *image = pane->codeImage();
+    editor->slot_itemClicked("Scan Mode", "Scan Timing");
+    yvControl_ItemConfiguration *sleep = rowOf(editor, "PWRSLP");
+    yvControl_ItemConfiguration *goodReadOff = rowOf(editor, "SCNGRO");
+    QVERIFY(sleep && goodReadOff);
+    QVERIFY(pagetest::waitFor([&] { return image->pendingRenders() == 0; }));
+
+    // Every start is held until the panel has given up on it.
+    auto held = std::make_unique<HeldStarts>();
+    typeInto(sleep, "900");
+    QTest::keyClick(sleep->lineEdit(), Qt::Key_Return);
+    QCOMPARE(sleep->item()->newValue.number, 900u);
+    // Drawn or given up.
+    const bool ended = pagetest::waitFor([&] {
+        return image->pendingRenders() == 0 && (!image->imageLabel()->text().isEmpty() || !image->images().isEmpty());
+    });
+    held.reset();
+    QVERIFY(ended);
+    QCOMPARE(image->imageLabel()->text(), QString::fromUtf8("生成条码失败：zint.exe 执行超时"));
+    QVERIFY(image->imageLabel()->styleSheet().contains("color: red"));
+    QVERIFY(image->imageLabel()->pixmap(Qt::ReturnByValue).isNull());
+    QVERIFY(image->lastCodes().isEmpty());
+    QVERIFY(image->images().isEmpty());
+
+    typeInto(goodReadOff, "250");
+    QTest::keyClick(goodReadOff->lineEdit(), Qt::Key_Return);
+    const QByteArray code = shownSetCode(pane, m_folder->home());
+    QVERIFY2(code.startsWith("{YV:") && code.contains("SCNGRO250") && code.contains("PWRSLP900"), code.constData());
+    QVERIFY(image->imageLabel()->text().isEmpty());
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
 }
 
 QTEST_MAIN(TestDevicePageEdits)

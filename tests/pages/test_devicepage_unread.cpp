@@ -23,7 +23,9 @@
 #include "pagetest.h"
 #include "testsupport.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -197,6 +199,7 @@ private slots:
     void fleetFileOntoAnUnreadHeron();
     void defaultGivenToAnUnreadItem_data();
     void defaultGivenToAnUnreadItem();
+    void undoBackToWhatTheRowShowed();
     void offlinePageKeepsTheDefaults();
 
 private:
@@ -427,9 +430,10 @@ void TestDevicePageUnread::heronNotInProgrammingMode()
     QVERIFY(m_sim.remove(id));
 }
 
-// A Heron that takes half the read window's wait to answer "72243?" is in
-// programming mode all the same: the first query after it gets the whole
-// wait, as every later one does, and the read reads everything.
+// A Heron that takes a good part of the read window's wait to answer
+// "72243?" is in programming mode all the same: the first query after it
+// gets the whole wait, as every later one does, and the read reads
+// everything.
 void TestDevicePageUnread::slowEntryLeavesTheReadItsWait()
 {
     const QString id = QString("heron%1").arg(++m_count);
@@ -442,9 +446,13 @@ void TestDevicePageUnread::slowEntryLeavesTheReadItsWait()
     QVERIFY(pagetest::waitFor([&] {
         return rig.page() && rig.page()->readWindow() && m_sim.received(id).contains(enginetest::stx("72243?"));
     }));
-    auto *window = qobject_cast<yvProductScanWidget_ReadWindow *>(rig.page()->readWindow());
+    QPointer<yvProductScanWidget_ReadWindow> window =
+        qobject_cast<yvProductScanWidget_ReadWindow *>(rig.page()->readWindow());
     QVERIFY(window);
     const int wait = window->closeTimer()->interval();
+    // The engine's own wait for the answer stands still while it is held:
+    // only the window's wait runs.
+    pagetest::StandStill still(*m_slow);
     // What is left of the window's wait once it has taken the entry (this
     // connection is served after the window's own).
     int left = -1;
@@ -455,11 +463,16 @@ void TestDevicePageUnread::slowEntryLeavesTheReadItsWait()
                 left = window->closeTimer()->remainingTime();
         },
         Qt::QueuedConnection);
-    // Half the wait passes before the unit answers.
-    QTest::qWait(wait / 2);
+    // A quarter of the window's wait passes before the unit answers (by
+    // the window's own timer: the rest leaves a busy machine room to pass
+    // the answer on).
+    QVERIFY(pagetest::waitFor([&] {
+        return !window || !window->closeTimer()->isActive() || window->closeTimer()->remainingTime() <= wait * 3 / 4;
+    }));
+    still.end();
     QCOMPARE(m_sim.release(id), 1);
-    QVERIFY(pagetest::waitFor([&] { return left >= 0; }));
-    QVERIFY2(left > wait * 5 / 8, qPrintable(QString("%1 of %2 ms left").arg(left).arg(wait)));
+    QVERIFY2(pagetest::waitFor([&] { return left >= 0 || !window; }), "the window closed before the answer");
+    QVERIFY2(left > wait * 7 / 8, qPrintable(QString("%1 of %2 ms left").arg(left).arg(wait)));
     QVERIFY(rig.waitIdle(60000));
     QCOMPARE(answerer.count(), 0);
     const ConfigItemTree &tree = rig.page()->mainTree();
@@ -628,6 +641,87 @@ void TestDevicePageUnread::defaultGivenToAnUnreadItem()
     QVERIFY2(held.isEmpty(), qPrintable(held));
     QCOMPARE(item->atDefault, uint8_t(0));
     QCOMPARE(item->changed, uint8_t(0));
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageUnread::undoBackToWhatTheRowShowed()
+{
+    // A Larkspur leaves its auto sleep time and its custom terminator out
+    // of its answer: both rows show the description's default in place of
+    // a value nobody knows. The user pastes or types another value, which
+    // is pending, then takes it back with Ctrl+Z: the row shows the
+    // default again and the item is as it was, not read and not pending.
+    // Nothing is listed as modified and WRITE has nothing to send.
+    struct Case
+    {
+        const char *cmd;
+        const char *how; // "pasted" over the selected text, or "typed"
+        QString given;
+    };
+    const Case cases[] = {
+        {"PWRSLP", "pasted", "900"},
+        {"PWRSLP", "typed", "900"},
+        {"TRMTXT", "pasted", "\\09"},
+        {"TRMTXT", "typed", "ab"},
+    };
+    const QString id = QString("undo%1").arg(++m_count);
+    const QString path = m_sim.addSerial(
+        id, "text", {{"values", QJsonObject{{"PWRSLP", 300}}}, {"leave_out", QJsonArray{"PWRSLP", "TRMTXT"}}});
+    QVERIFY(!path.isEmpty());
+    DialogAnswerer answerer;
+    answerer.answerMessage("No"); // no new read
+    Rig rig;
+    rig.open(pagetest::ptyRequest(path, "Larkspur L100", "LKA1", 1));
+    QVERIFY(rig.waitIdle(60000));
+    QVERIFY(pagetest::waitFor([&] { return !answerer.pending(); }));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    for (const Case &c : cases) {
+        const QString what = QString("%1 %2 \"%3\"").arg(c.cmd, c.how, c.given);
+        if (QString(c.cmd) == "PWRSLP")
+            editor->slot_itemClicked("Scan Mode", "Scan Timing");
+        else
+            editor->slot_itemClicked("Data Formatting", "Terminator");
+        yvControl_ItemConfiguration *row = pagetest::rowOf(editor, c.cmd);
+        QVERIFY2(row, qPrintable(what));
+        _sDeviceConfigItemInfo *item = row->item();
+        QCOMPARE(item->atDefault, uint8_t(1));
+        QCOMPARE(item->changed, uint8_t(0));
+        QLineEdit *field = row->lineEdit();
+        const QString shown = field->text();
+        QCOMPARE(shown, item->kind == EDIT_NUM ? QString::number(item->defaultValue.number)
+                                               : itemrules::textShown(item->defaultValue));
+        if (QString(c.how) == "pasted") {
+            QGuiApplication::clipboard()->setText(c.given);
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            pagetest::typeInto(row, c.given);
+        }
+        QVERIFY2(field->text() == c.given, qPrintable(what + ": " + field->text()));
+        row->slot_EditTimer(); // the typing pause is over
+        QVERIFY2(item->changed, qPrintable(what));
+        QTRY_COMPARE(tableRows(pane->modifiedTable()).keys(), QStringList{c.cmd});
+
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY2(field->text() == shown, qPrintable(what + ": Ctrl+Z gives " + field->text()));
+        row->slot_EditTimer();
+        QVERIFY2(!item->changed, qPrintable(what + ": still pending after Ctrl+Z"));
+        QCOMPARE(item->atDefault, uint8_t(1));
+        QVERIFY2(field->styleSheet() == row->normalStyle() && !row->isItemModified(), qPrintable(what));
+        QTRY_VERIFY(!pane->modifiedTable()->refillTimer()->isActive());
+        QVERIFY2(tableRows(pane->modifiedTable()).isEmpty(), qPrintable(what));
+        QCOMPARE(tableRows(pane->notDefaultTable()).value(c.cmd), QStringList({"Not read", "Not read"}));
+    }
+    const QByteArray before = m_sim.received(id);
+    answerer.answerMessage("OK");
+    pane->writeButton()->click();
+    QCOMPARE(answerer.count(), 2);
+    QCOMPARE(answerer.last().text,
+             QString("Parameter settings have not been modified, no write operation is required."));
+    QCOMPARE(m_sim.received(id), before);
     rig.main.reset();
     QVERIFY(m_sim.remove(id));
 }

@@ -2,8 +2,10 @@
 // page arranges its three panes in one, two or three rows by its width and
 // zoom, checked by where the panes really stand; the product picture's side
 // is the title's height plus the status line's; the editor's title bar keeps
-// to the top of its pane.
+// to the top of its pane; a title longer than the page is wide gives way
+// (its start shown, the whole as tool tip) instead of widening the page.
 #include "../navigation/home_test_util.h"
+#include "controls/scaling.h"
 #include "pages/yvmainwidget_productpage.h"
 #include "pages/yvproductscanwidget_devicelefttitle.h"
 #include "pages/yvproductscanwidget_devicemidconfigs.h"
@@ -11,6 +13,7 @@
 #include "pages/yvproductwidget_productscandevice.h"
 #include "pagetest.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QtTest>
 
@@ -42,6 +45,7 @@ private slots:
     void panesInRows();
     void placesInTheHeader_data();
     void placesInTheHeader();
+    void longTitleGivesWay();
 
 private:
     std::unique_ptr<TempAppFolder> m_folder;
@@ -145,6 +149,35 @@ void TestDevicePageWindow::placesInTheHeader()
     QLabel *editorTitle = editor->titleLabel();
     QVERIFY(editor->height() > 4 * editorTitle->height());
     QVERIFY(editorTitle->mapTo(editor, QPoint(0, 0)).y() < editorTitle->height());
+}
+
+void TestDevicePageWindow::longTitleGivesWay()
+{
+    // At 200 % a page 1000 pixels wide: the panes fit, the name does not.
+    const QString name = QStringLiteral("Larkspur L100 HD Extended Range Industrial Variant");
+    yvMainWidget_ProductPage holder(
+        pagetest::offlineRequest("{00000000-0000-0000-0000-000000000003}", name, "LKA1", 1), nullptr);
+    holder.slot_updateEvent(3, 2.0f);
+    holder.resize(1000, 900);
+    holder.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&holder));
+    yvProductWidget_ProductScanDevice *page = holder.devicePage();
+    yvCommon_FittedLabel *title = page->titleLabel();
+    QVERIFY(QFontMetrics(title->font()).horizontalAdvance(name) > holder.width());
+    QVERIFY2(pagetest::waitFor([&] { return page->width() <= holder.width() && title->isCut(); }),
+             qPrintable(QStringLiteral("page %1 in %2").arg(page->width()).arg(holder.width())));
+    QVERIFY(pagetest::waitFor([&] { return placeOf(page->titleBlock(), page).right() < page->width(); }));
+    const QString shown = title->text();
+    QVERIFY2(shown.endsWith(QChar(0x2026)) && name.startsWith(shown.chopped(1)), qPrintable(shown));
+    QVERIFY(QFontMetrics(title->font()).horizontalAdvance(shown) <= title->width());
+    QCOMPARE(title->toolTip(), controlscale::zoomedToolTip(name, 2.0f));
+    QCOMPARE(QAccessible::queryAccessibleInterface(title)->text(QAccessible::Name), name);
+
+    // With the room, the whole name and no tip.
+    holder.resize(2400, 900);
+    QVERIFY(pagetest::waitFor([&] { return !title->isCut(); }));
+    QCOMPARE(title->text(), name);
+    QCOMPARE(title->toolTip(), QString());
 }
 
 QTEST_MAIN(TestDevicePageWindow)

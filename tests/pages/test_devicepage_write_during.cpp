@@ -50,6 +50,11 @@ const char *const kNotWrittenKept = "These parameters were not written to the de
 // stretched well past it (SlowDevice), and past what a loaded machine under
 // the sanitizers takes to load a file while an answer is held.
 constexpr int kAnswerDelayMs = 2500;
+// How many times as long as in the product the engine's reply time-outs and
+// the pages' watch timers run (19.2 s for an answer, 64 s for a write
+// step): a device answering 2.5 s late, or held while the user loads a file
+// on a busy machine, still answers within them.
+constexpr int kHeldSlowdown = 64;
 
 // A shipped product with two number items of one sub-group, the values its
 // device holds (the description's defaults) and the values the user sets.
@@ -150,10 +155,7 @@ void TestDevicePageWriteDuring::initTestCase()
     m_folder.reset(new TempAppFolder);
     const QString failed = pagetest::startPageArea(*m_folder, m_sim);
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    // Reply time-outs and watch timers 64 times as long (19.2 s for an
-    // answer): a device answering 2.5 s late, or held while the user loads
-    // a file on a busy machine, still answers within them.
-    m_slow.reset(new pagetest::SlowDevice(64));
+    m_slow.reset(new pagetest::SlowDevice(kHeldSlowdown));
 }
 
 void TestDevicePageWriteDuring::cleanupTestCase()
@@ -296,6 +298,9 @@ void TestDevicePageWriteDuring::changedDuringAWrite()
     }
     answerer.answerMessage("OK");
     QVERIFY(startWrite(rig, product));
+    // The answer is held until the change is made: the engine waits for it
+    // however long that takes.
+    pagetest::StandStill still(*m_slow);
     if (action == "type") {
         for (int i : changed)
             typeAndEnter(pagetest::rowOf(editor, product.codes[i]), QString::number(after[i]));
@@ -314,6 +319,7 @@ void TestDevicePageWriteDuring::changedDuringAWrite()
         QVERIFY(pagetest::waitFor([&] { return !editor->isLoading(); }));
     }
     QVERIFY2(pane->isBusy() && answerer.count() == loadBoxes, "the change was made before the write ended");
+    still.end();
     QCOMPARE(m_sim.release(m_id), 1);
     QVERIFY(pagetest::waitFor([&] { return answerer.count() == loadBoxes + 1 && !pane->isBusy(); }));
 
@@ -400,16 +406,20 @@ void TestDevicePageWriteDuring::ocrSwitchChangedDuringAWrite()
     answerer.answerMessage("No"); // no new read
     Rig rig;
     {
-        // The query goes unanswered: its time-out is stretched less.
+        // The query goes unanswered: the engine's time-outs and the read's
+        // watch timer are stretched less. The write's watchdog is the one
+        // the page's pane takes now, when it is built: as long as the other
+        // cases', so that it outlasts the held answer below.
         m_slow.reset();
         const pagetest::SlowDevice opening(4);
+        const pagetest::ScopedIntervals watchdog(pagetiming::intervals().readCloseMs,
+                                                 pagetiming::kWriteWatchdogMs * kHeldSlowdown);
         rig.open(pagetest::ptyRequest(port, "Heron H50", "HRN2", 2));
         QVERIFY(pagetest::waitFor([&] { return !answerer.pending(); }));
         QVERIFY(rig.waitIdle(60000));
     }
-    // The held answer's wait is as long as the other cases': the load
-    // below must end within it on a busy machine.
-    m_slow.reset(new pagetest::SlowDevice(64));
+    // The engine's reply time-out is as long as the other cases' too.
+    m_slow.reset(new pagetest::SlowDevice(kHeldSlowdown));
     rig.page()->heartBeatTimer()->stop();
     _sDeviceConfigItemInfo *ocrSwitch = pagetest::itemOf(rig.page()->mainTree(), "39F2A");
     _sDeviceConfigItemInfo *ocr = pagetest::itemOf(rig.page()->mainTree(), "39E2A");
@@ -439,12 +449,15 @@ void TestDevicePageWriteDuring::ocrSwitchChangedDuringAWrite()
     m_sim.clearLog(m_id);
     pane->writeButton()->click();
     QVERIFY(pagetest::waitFor([&] { return !m_sim.phases(m_id).filter("stx:^3^3999991").isEmpty(); }));
+    // Held until the file is loaded, however long that takes.
+    pagetest::StandStill still(*m_slow);
     editor->loadButton()->click();
     QVERIFY(pagetest::waitFor([&] { return !editor->isLoading(); }));
     QVERIFY2(pane->isBusy(), "the file was loaded after the write ended");
     // Not read: the file's value is pending although it is the default.
     QCOMPARE(ocrSwitch->changed, uint8_t(1));
     QCOMPARE(ocrSwitch->newValue.on, uint8_t(0));
+    still.end();
     QCOMPARE(m_sim.release(m_id), 1);
     QVERIFY(pagetest::waitFor([&] { return answerer.count() == 4 && !pane->isBusy(); }));
 

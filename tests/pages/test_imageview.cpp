@@ -13,6 +13,7 @@
 #include "pages/image_record_keeper.h"
 #include "pages/image_view_rules.h"
 #include "pages/savepath.h"
+#include "core/onscreen.h"
 #include "pages/yvchildrenwidget_imageview.h"
 #include "imageviewtest.h"
 #include "pagetest.h"
@@ -218,7 +219,11 @@ void TestImageView::buttonsAndRequests()
     QFETCH(QStringList, afterAuto);
     StubRig rig(productType, portType);
     QCOMPARE(rig.window->windowTitle(), QString("View Image"));
-    QCOMPARE(rig.window->size(), QSize(800, 700));
+    // 800 x 700, as far as the (800 x 600 offscreen) screen leaves room
+    // for the window and the frame it will get.
+    const QSize room = onscreen::roomFor(rig.window);
+    QVERIFY(room.height() < 700);
+    QCOMPARE(rig.window->size(), QSize(qMin(800, room.width()), qMin(700, room.height())));
     QVERIFY(rig.window->windowModality() == Qt::ApplicationModal);
     QCOMPARE(rig.window->modeButton()->isEnabled(), secondEnabled);
     QCOMPARE(rig.window->modeButton()->text(), secondLabel);
@@ -237,8 +242,9 @@ void TestImageView::buttonsAndRequests()
     QCOMPARE(rig.last().path, rig.window->entryId(0));
     QVERIFY(rig.window->isBusy());
     QVERIFY(!rig.window->autoButton()->isEnabled());
-    // A single picture of a type 2 device leaves the preview switch alone.
-    QCOMPARE(rig.window->modeButton()->isEnabled(), secondEnabled && productType == 2);
+    // The second button waits for the result too: no preview starts
+    // while a single picture is outstanding.
+    QVERIFY(!rig.window->modeButton()->isEnabled());
 
     // A failed capture: the text on the entry, buttons back, engine idle.
     rig.result(1, rig.window->entryId(0));

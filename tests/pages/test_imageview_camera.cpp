@@ -127,6 +127,8 @@ private slots:
     void pictureOutlastingTheLimit_data();
     void pictureOutlastingTheLimit();
     void givingUpEndsTheExchange();
+    void blockCutShort_data();
+    void blockCutShort();
 
 private:
     std::unique_ptr<TempAppFolder> m_app;
@@ -172,12 +174,18 @@ void TestImageViewCamera::singlePictureFromSx()
     QVERIFY(window->modeButton()->isEnabled()); // a serial type 2 device can preview
     window->autoButton()->click();
     QVERIFY(window->isBusy());
+    // No preview can start while the capture is outstanding: PREVIEW MODE
+    // waits for the result as AUTO PHOTO does.
+    QVERIFY(!window->autoButton()->isEnabled());
+    QVERIFY(!window->modeButton()->isEnabled());
     QTRY_VERIFY(!window->isBusy());
     QCOMPARE(window->entryCount(), 1);
     QVERIFY(window->entryName(0).startsWith("A_"));
     QVERIFY(window->entrySelected(0));
     QCOMPARE(window->unscaledImage(0).size(), QSize(width, height));
     QVERIFY(window->autoButton()->isEnabled());
+    QVERIFY(window->modeButton()->isEnabled());
+    QCOMPARE(window->modeButton()->text(), QString("PREVIEW MODE"));
     QTRY_COMPARE(m_sim.state(id).value("sx_exit").toInt(-1), 0);
     // Nothing answers the closing DC2: the simulator may still be reading it.
     QTRY_VERIFY(m_sim.received(id).endsWith("\x12"));
@@ -494,6 +502,64 @@ void TestImageViewCamera::givingUpEndsTheExchange()
     QTRY_VERIFY(m_sim.received(id).endsWith("\x12"));
     QCOMPARE(m_sim.received(id).count('\x13'), 2);
     QCOMPARE(m_sim.state(id).value("text_mode").toBool(), false);
+    QVERIFY(window->close());
+    QTRY_VERIFY(window.isNull());
+}
+
+// AUTO PHOTO of a picture whose block 1 does not come in one piece: the
+// camera pauses 120 ms inside it before a pixel of value 4, or a stray 0x00
+// stands before it in a dark picture (pixels 0 to 8, so heads and EOTs all
+// through its data). The window shows the camera's picture whole, the
+// transfer was not cut, the scanner is out of its text mode, and the next
+// AUTO PHOTO works.
+void TestImageViewCamera::blockCutShort_data()
+{
+    QTest::addColumn<bool>("pause"); // else the stray byte
+    QTest::newRow("120 ms pause inside block 1 before a 0x04") << true;
+    QTest::newRow("stray 0x00 before a dark picture") << false;
+}
+
+void TestImageViewCamera::blockCutShort()
+{
+    QFETCH(bool, pause);
+    const int width = 64, height = 48; // 3 blocks
+    const QByteArray frame =
+        pause ? imagetest::pattern(width, height, 47) : imagetest::darkPattern(width, height, 5);
+    const QString framePath = m_dir.filePath(QString("cut%1.raw").arg(++m_count));
+    QVERIFY(writeFile(framePath, frame));
+    QJsonObject camera{{"frame", framePath}, {"width", width}, {"height", height}};
+    // The picture the camera sends: with the pause, the pixel after the
+    // silence (byte 600 of block 1) is 4.
+    QByteArray sent = frame;
+    if (pause) {
+        camera["xmodem"] =
+            QJsonObject{{"pause", QJsonObject{{"block", 1}, {"at", 600}, {"ms", 120}, {"pixel", 4}}}};
+        sent[597] = 4;
+    }
+    const QString id = QString("h50cut%1").arg(m_count);
+    pagetest::Device device = pagetest::openDevice(m_sim, id, "pty", "stx", {{"camera", camera}});
+    QVERIFY(device.engine);
+    if (!pause)
+        QVERIFY(m_sim.fault(id, {{"kind", "garbage"}, {"phase", "camera:xmodem"}, {"garbage", "00"}}));
+    QPointer<yvChildrenWidget_ImageView> window = showWindowOn(device, kProtocolStx);
+
+    for (int capture = 0; capture < 2; ++capture) {
+        window->autoButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isBusy(), 60000);
+        QCOMPARE(window->entryCount(), capture + 1);
+        QVERIFY2(window->pictureLabel(capture)->text().isEmpty(),
+                 qPrintable(window->pictureLabel(capture)->text()));
+        QVERIFY(greyPixels(window->unscaledImage(capture)) == sent);
+        // Nothing answers the closing DC2: the simulator may still be
+        // reading it.
+        QTRY_VERIFY(m_sim.received(id).endsWith("\x12"));
+        const QByteArray heard = m_sim.received(id);
+        QCOMPARE(heard.count('\x13'), 1);
+        QVERIFY(!heard.contains('\x18'));
+        QCOMPARE(m_sim.state(id).value("text_mode").toBool(), false);
+        QTRY_VERIFY(window->autoButton()->isEnabled());
+        m_sim.clearLog(id);
+    }
     QVERIFY(window->close());
     QTRY_VERIFY(window.isNull());
 }

@@ -146,7 +146,7 @@ void TestNavigationPane::groupOrderAndTitle()
     for (yvControl_QuestionBank *bank : pane.banks())
         titles << bank->title();
     QCOMPARE(titles, QStringList({"Wireless Settings", "Sound and Light", "Symbologies", "Reference"}));
-    QCOMPARE(pane.titleLabel()->text(), QString("PARAMTERS"));
+    QCOMPARE(pane.titleLabel()->fullText(), QString("PARAMTERS"));
     QCOMPARE(pane.searchBox()->placeholderText(), QString("Search parameter..."));
 
     // Zoom: title 16 and search box 12 points scaled; the box is one point

@@ -1,12 +1,14 @@
 // Run under Xvfb (a real X server and its fonts): a changed-parameter pane
 // narrower than its widest button text wraps all four texts and gives the
-// four buttons one height, tall enough for every wrapped text; wide again,
-// the texts stand on one line at the font's height + 20.
+// four buttons one height, tall enough for every wrapped text, while
+// assistive tools read each text in one line; wide again, the texts stand
+// on one line at the font's height + 20.
 #include "pagetest.h"
 
 #include "controls/scaling.h"
 #include "itembuilders.h"
 
+#include <QAccessible>
 #include <QPushButton>
 #include <QtTest>
 
@@ -59,6 +61,9 @@ void TestPaneWrap::narrowPaneWraps()
         // is one word that cannot be broken.
         for (const QString &line : b->text().split('\n'))
             QVERIFY2(metrics.horizontalAdvance(line) <= room || !line.contains(' '), qPrintable(line));
+        // The line breaks are the drawing's, not the name's.
+        QCOMPARE(QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name),
+                 QString(b->text()).replace('\n', ' '));
     }
     QVERIFY(buttons[0]->height() > metrics.height() + 20);
 

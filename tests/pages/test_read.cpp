@@ -84,6 +84,9 @@ void TestRead::shippedProducts()
     }
     QStringList diff = differencesFromStore(trees.main->groups, deviceStore(m_sim, id), kind == 1);
     QVERIFY2(diff.isEmpty(), qPrintable(diff.join("\n")));
+    // Every query of an STX/ETX read names its item.
+    if (kind == kProtocolStx)
+        QVERIFY(!m_sim.phases(id).contains("stx:?"));
     if (remote) {
         // The remote speaks STX/ETX through the dongle: the page's second
         // window reads it.
@@ -91,6 +94,8 @@ void TestRead::shippedProducts()
         QVERIFY(run.waitClosed());
         diff = differencesFromStore(trees.remote->groups, deviceStore(m_sim, id, true), false);
         QVERIFY2(diff.isEmpty(), qPrintable(diff.join("\n")));
+        QVERIFY(m_sim.phases(id).contains("remote:stx:72243?"));
+        QVERIFY(!m_sim.phases(id).contains("remote:stx:?"));
     }
     // Every item that was read is a device value, none changed.
     readplan::TreePosition p;
@@ -154,12 +159,13 @@ void TestRead::requestBytes_data()
         << 1 << "nnnrNN" << QByteArray("SETENTER{YV:IT0001?,IT0002?,IT0003?,IT0004?}{YV:IT0005?,IT0006?}");
     QTest::newRow("text: items that are not read are asked for too")
         << 1 << "rr-r" << QByteArray("SETENTER{YV:IT0001?,IT0002?,IT0003?}");
-    QTest::newRow("stx: one query per readable item, the bare query at the end")
-        << 2 << "rr-rr-" << enterStx + stx("IT001?") + stx("IT003?") + stx("?");
-    QTest::newRow("frame: one query frame per readable item, 7E 7F at the end")
-        << 4 << "r-rrr-" << enterFrame + q("IT02") + q("IT03") + QByteArray::fromHex("7e7f");
-    QTest::newRow("frame: nothing readable")
-        << 4 << "r-r-" << enterFrame + QByteArray::fromHex("7e7f");
+    // No query without a code follows the last readable item.
+    QTest::newRow("stx: one query per readable item, nothing after the last")
+        << 2 << "rr-rr-" << enterStx + stx("IT001?") + stx("IT003?");
+    QTest::newRow("stx: nothing readable") << 2 << "r-r-" << enterStx;
+    QTest::newRow("frame: one query frame per readable item, nothing after the last")
+        << 4 << "r-rrr-" << enterFrame + q("IT02") + q("IT03");
+    QTest::newRow("frame: nothing readable") << 4 << "r-r-" << enterFrame;
 }
 
 void TestRead::requestBytes()

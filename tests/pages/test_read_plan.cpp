@@ -156,7 +156,6 @@ void TestReadPlan::requestBytes()
     // A shorter code is padded with zero bytes; a longer one cut to four.
     QCOMPARE(readplan::frameQuery("AB"), pythonFrame(1, QByteArray("AB\0\0?", 5)));
     QCOMPARE(readplan::frameQuery("ABCDEF"), pythonFrame(1, "ABCD?"));
-    QCOMPARE(readplan::frameNothingLeft(), QByteArray::fromHex("7e7f"));
 }
 
 void TestReadPlan::storing_data()

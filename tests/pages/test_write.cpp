@@ -631,7 +631,7 @@ void TestWrite::specialSets()
                           : special == 2 ? rig.pane->saveDefaultButton()
                                          : rig.pane->restoreDefaultButton();
     button->click();
-    QVERIFY(waitFor([&] { return answerer.count() == 2 && !rig.pane->isBusy(); }, 10000));
+    QVERIFY(waitFor([&] { return answerer.count() == 2 && !rig.pane->isBusy(); }));
     QCOMPARE(answerer.shown().at(0).buttons, QStringList({"Yes", "No"}));
     QCOMPARE(answerer.last().title, title);
     QCOMPARE(answerer.last().text, text);

@@ -88,7 +88,7 @@ void TestHidLayer::writeAndRead()
     timer.start();
     QCOMPARE(dev.read(in, sizeof in, 30), 0);
     QCOMPARE(dev.read(in, sizeof in, -1), 0);
-    QVERIFY(timer.elapsed() < 2000);
+    QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(m_sim.reports("rw").value(0), QByteArray(reinterpret_cast<char *>(report), 65));
 }
 

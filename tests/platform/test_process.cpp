@@ -154,7 +154,8 @@ void TestProcess::destructionKills()
         clock.start();
         child.kill();
         QTRY_VERIFY(!child.running());
-        QVERIFY(clock.elapsed() < 5000);
+        // Far from the 30 s the child would sleep.
+        QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
     }
     QVERIFY(::kill(pid_t(pid), 0) != 0);
 

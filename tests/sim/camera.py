@@ -199,14 +199,27 @@ class XmodemSender:
     first}): repeat sends that block a second time after its ACK, as a
     sender that missed the ACK would (the receiver must drop the copy);
     reorder sends the next block in its place; bad_crc corrupts the block's
-    first send, which the receiver ignores, so the sender sends it again
-    after timeout(); stall never sends that block (nor anything after it):
-    the sender waits, still in the transfer, until the receiver cancels."""
+    first send, which the receiver drops, so the sender sends it again
+    after timeout() (or at the receiver's NAK); stall never sends that block (nor anything after it):
+    the sender waits, still in the transfer, until the receiver cancels.
+    "pause": {"block", "at", "ms", "pixel"} makes the line go silent for ms
+    inside that block's first send, after its first `at` bytes (counted
+    from the block's STX; 3 is its first data byte), as a busy camera does;
+    with "pixel" the data byte sent right after the silence has that value
+    (the picture is changed there before it is sent, so every send of the
+    block carries it). pending_pause() tells the sender's user where."""
 
     def __init__(self, data, script=None):
+        self.script = dict(script or {})
+        data = bytearray(data)
+        pause = self.script.get("pause")
+        if pause and "pixel" in pause:
+            at = (int(pause["block"]) - 1) * XMODEM_BLOCK + int(pause["at"]) - 3
+            if 0 <= int(pause["at"]) - 3 < XMODEM_BLOCK and 0 <= at < len(data):
+                data[at] = int(pause["pixel"]) & 0xFF
         self.data = bytes(data)
         self.blocks = [self.data[i:i + XMODEM_BLOCK] for i in range(0, len(self.data), XMODEM_BLOCK)] or [b""]
-        self.script = dict(script or {})
+        self.paused = None       # (offset, ms) of the block just sent
         self.index = 0           # the block being sent (0-based)
         self.started = False
         self.eot_sent = False
@@ -225,6 +238,10 @@ class XmodemSender:
         if self.script.get("stall") == number:
             return b""
         self.sends += 1
+        pause = self.script.get("pause")
+        if pause and int(pause["block"]) == number:
+            del self.script["pause"]
+            self.paused = (int(pause["at"]), float(pause["ms"]))
         if self.script.get("reorder") == number and self.index + 1 < len(self.blocks):
             del self.script["reorder"]
             return xmodem_block(number + 1, self.blocks[self.index + 1])
@@ -233,6 +250,12 @@ class XmodemSender:
             del self.script["bad_crc"]
         self.last_bad = bad
         return xmodem_block(number, self.blocks[self.index], bad)
+
+    def pending_pause(self):
+        """Where the bytes just returned fall silent: (offset, ms) once after
+        the paused block's first send, else None."""
+        paused, self.paused = self.paused, None
+        return paused
 
     def timeout(self):
         """No answer came: the current block (or EOT) again."""
@@ -278,7 +301,8 @@ class StxCamera:
     """What an STX/ETX scanner's camera does. The persona hands it the lines
     of its text mode (text_line) and every byte it receives (take), tells it
     when the text mode begins and ends, and lets it answer through
-    send(phase, data) and time itself with later(ms, fn).
+    send(phase, data[, pause]) (pause: (offset, ms), a silence of the line
+    inside the answer) and time itself with later(ms, fn).
 
     Option "camera" of the persona:
       "frame", "width", "height": the single picture (raw grey pixels), sent
@@ -289,8 +313,9 @@ class StxCamera:
           file, "width", "height", "type", "header_value", "extra" {"value",
           "text" (hex), "points"}, "fields" (container overrides),
           "announce" (another length to announce)};
-      "xmodem": {"repeat" | "reorder" | "bad_crc" | "stall": block number}
-          for every transfer (see XmodemSender);
+      "xmodem": {"repeat" | "reorder" | "bad_crc" | "stall": block number,
+          "pause": {"block", "at", "ms", "pixel"}} for every transfer (see
+          XmodemSender);
       "prompt_first": the first announcement comes behind a prompt;
       "bad_xor_first": the first announcement has a wrong XOR;
       "announce_delay_ms": from leaving the text mode in debug mode to the
@@ -387,9 +412,13 @@ class StxCamera:
         return bytes(data)
 
     def _send_blocks(self, out):
-        self.send("camera:xmodem", out)
+        pause = self.sender.pending_pause()
+        if pause and 0 < pause[0] < len(out):
+            self.send("camera:xmodem", out, pause)
+        else:
+            self.send("camera:xmodem", out)
         if self.sender.last_bad:
-            # The host ignores a damaged block; it goes again after a while.
+            # The host drops a damaged block; it goes again after a while.
             sender, index = self.sender, self.sender.index
 
             def again():

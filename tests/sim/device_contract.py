@@ -39,6 +39,10 @@ TRICKLE_CLOCK_RATE = 1.0
 # Default pause between the pieces of a reply split by the "split" fault.
 SPLIT_PAUSE_MS = 60
 
+# Default silence of the line between an answer a "late" fault kept and the
+# answer of the next request, which follows it.
+LATE_PAUSE_MS = 100
+
 # Default piece size of the "split" fault (0 = cut the reply in two halves).
 SPLIT_CHUNK = 0
 
@@ -525,6 +529,7 @@ CAMERA_HID_STREAM_DELAY_MS = 100
 CAMERA_ANNOUNCE_DELAY_MS = 50
 CAMERA_REANNOUNCE_MS = 100
 
-# A damaged XMODEM block gets no answer from the host; the camera sends it
-# again after this time.
+# A damaged XMODEM block: the camera sends it again after this time unless
+# the host has answered meanwhile (a host may wait for the line to go silent
+# before its NAK, or not answer at all).
 CAMERA_XMODEM_RESEND_MS = 100

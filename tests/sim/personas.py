@@ -25,7 +25,7 @@ class Request:
     device does when it carries the request out; it is skipped when the
     device refuses it or hangs up at it."""
 
-    def __init__(self, phase, data, reply=b"", refusal=None, variants=None, effect=None):
+    def __init__(self, phase, data, reply=b"", refusal=None, variants=None, effect=None, pause=None):
         self.phase = phase
         self.data = bytes(data)
         self.reply = bytes(reply)
@@ -36,6 +36,9 @@ class Request:
         self.variants = dict(variants or {})
         self.sent = None
         self.effect = effect
+        # (offset, ms): the device itself falls silent for ms after the
+        # answer's first offset bytes (a fault's own pieces take precedence).
+        self.pause = pause
 
     def variant(self, name):
         """The answer of a variant: a named one, "byte:HH" (that one byte),
@@ -305,7 +308,8 @@ class StxScanner(Persona):
         if self._camera is None and "camera" in self.options and self.host is not None:
             self._camera = camera.StxCamera(
                 self.options["camera"], self.port,
-                lambda phase, data: self.host.answer(Request(phase, b"", data)), self.host.later)
+                lambda phase, data, pause=None: self.host.answer(Request(phase, b"", data, pause=pause)),
+                self.host.later)
             if self.text_mode:
                 self._camera.entered_text_mode()
         return self._camera

@@ -51,7 +51,7 @@ LOG_ENTRIES_MAX = 4096
 
 # Faults that act on the answer to one request, and faults of the HID layer.
 REQUEST_FAULTS = {"silence", "garbage", "split", "nak", "bad_crc", "bad_sum", "hangup", "delay", "reply",
-                  "variant", "hold"}
+                  "variant", "hold", "late"}
 REPORT_FAULTS = {"write_result"}
 
 
@@ -133,6 +133,9 @@ class Device:
         self.reply_delay_ms = float(options.get("reply_delay_ms", dc.REPLY_DELAY_MS))
         # Answers a "hold" fault keeps until the test releases them.
         self.held = []
+        # Answers a "late" fault keeps for the next request: (bytes, pause
+        # in ms before that request's answer).
+        self.late = []
         self.persona.attach(self)
 
     # -- faults --
@@ -243,6 +246,29 @@ class Device:
                 chunk = int(fault.get("chunk", dc.SPLIT_CHUNK)) or max(1, (len(reply) + 1) // 2)
                 pieces = [reply[i:i + chunk] for i in range(0, len(reply), chunk)]
                 pause = fault.get("pause_ms", dc.SPLIT_PAUSE_MS)
+        if fault and kind == "late":
+            # The device has done what it was asked; its answer goes out when
+            # it answers its next request, ahead of that answer.
+            request.sent = None
+            if reply:
+                self.late.append((reply, fault.get("pause_ms", dc.LATE_PAUSE_MS)))
+            return
+        if self.late:
+            # Answers that came late go first, each followed by its silence
+            # of the line; this request's answer (if any) after them.
+            for stale, silence in self.late:
+                self.schedule(stale, None, 0, delay, False)
+                delay = 0
+                self.next_send += silence / 1000.0
+            self.late = []
+        if reply and not pieces and request.pause:
+            # The device's own silence inside its answer (behind any stray
+            # bytes a fault put in front of it).
+            offset, silence = request.pause
+            if reply.endswith(request.reply):
+                offset += len(reply) - len(request.reply)
+            if 0 < offset < len(reply):
+                pieces, pause = [reply[:offset], reply[offset:]], silence
         request.sent = reply or None
         if not reply:
             return
@@ -901,7 +927,9 @@ class Control:
     "times" (default 1, 0 = always), ...}. Kinds: silence, garbage [garbage
     hex, garbage_pause_ms: a silence between them and the answer], split [chunk, pause_ms], nak, bad_crc, bad_sum (POS byte-sum
     layout), hangup [delay_ms], delay [delay_ms], hold (the answer waits for
-    the command "release"), reply [data hex, or frame
+    the command "release"), late [pause_ms] (the answer waits for the
+    device's next request and goes out ahead of that request's answer,
+    pause_ms before it), reply [data hex, or frame
     {type, payload hex}] (answered with these bytes instead), variant
     [variant] (another answer the persona offers for the request,
     Request.variant), write_result

@@ -779,6 +779,37 @@ class Camera(SimTestCase):
             self.answers(port, b"\x12", dc.STX_LEAVE_REPLY)
             self.assertFalse(mode())
 
+    def test_picture_pauses_inside_a_block(self):
+        """The camera falls silent inside block 1's first send, after its
+        first 600 bytes, and the pixel sent after the silence has the value
+        4 (the picture carries it in every send); a NAK brings the block
+        again whole, an ACK the next one, and EOT ends the transfer."""
+        import camera
+        frame = bytes(range(256)) * 8  # 2048 bytes, two blocks
+        picture = bytearray(frame)
+        picture[600 - 3] = 4
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "frame.raw")
+            with open(path, "wb") as f:
+                f.write(frame)
+            pause = {"block": 1, "at": 600, "ms": 400, "pixel": 4}
+            dev_id, port = self.serial("stx", camera={"frame": path, "width": 64, "height": 32,
+                                                      "xmodem": {"pause": pause}})
+            self.answers(port, b"\x13", dc.STX_PROMPT)
+            reply = port.ask(b"bmp\n", want=16)
+            self.assertTrue(reply.startswith(b"bmp\n\r\x02") and reply.endswith(ETX), reply)
+            block = camera.xmodem_block(1, picture[:1024])
+            port.write(b"C")
+            self.assertEqual(port.read(quiet_ms=150, want=600), block[:600])  # then the silence
+            rest = port.read(quiet_ms=150, limit_ms=5000, want=len(block) - 600)
+            self.assertEqual(rest, block[600:])
+            self.assertEqual(rest[0], 4)
+            self.answers(port, NAK, block)
+            self.answers(port, ACK, camera.xmodem_block(2, picture[1024:]))
+            self.answers(port, ACK, b"\x04")
+            self.answers(port, ACK, b"")
+            self.answers(port, b"\x12", dc.STX_LEAVE_REPLY)
+
     def test_text_mode_set_from_outside(self):
         """A scanner left in its text mode answers no STX/ETX command; put
         out of it (switched off and on), it answers the next one, whatever
@@ -843,6 +874,26 @@ class Faults(SimTestCase):
         self.assertEqual(self.sim.call("values", id=dev_id)["values"]["30B2A"]["value"], 5)
         self.assertEqual(self.sim.call("release", id=dev_id)["released"], 1)
         self.assertEqual(port.read(answer=True), STX + b"30B2A9" + NAK + ETX)
+
+    def test_late_answer_goes_ahead_of_the_next(self):
+        # The heart-beat is answered only when the next request is: its
+        # answer first, alone, then a silence of the line, then the next
+        # answer. A late answer before a request left silent comes alone.
+        battery = STX + b"7522A" + str(dc.STX_VALUES["7522A"]).encode() + ACK + ETX
+        dev_id, port = self.serial("stx")
+        self.sim.call("fault", id=dev_id, fault={"kind": "late", "phase": "stx:7522A?", "pause_ms": 400})
+        self.assertEqual(port.ask(STX + b"7522A?" + ETX, silent=True, quiet_ms=300), b"")
+        port.write(STX + b"30B2A9" + ETX)
+        self.assertEqual(port.read(quiet_ms=150, want=len(battery)), battery)
+        self.assertEqual(port.read(answer=True), STX + b"30B2A9" + ACK + ETX)
+        self.assertEqual(self.sim.call("values", id=dev_id)["values"]["30B2A"]["value"], 9)
+        self.assertEqual(port.ask(STX + b"7522A?" + ETX), battery)  # times defaults to 1
+
+        self.sim.call("fault", id=dev_id, fault={"kind": "late", "phase": "stx:7522A?"})
+        self.sim.call("fault", id=dev_id, fault={"kind": "silence", "phase": "stx:30B2A*"})
+        self.assertEqual(port.ask(STX + b"7522A?" + ETX, silent=True, quiet_ms=300), b"")
+        self.assertEqual(port.ask(STX + b"30B2A7" + ETX, want=len(battery)), battery)
+        self.assertEqual(self.sim.call("values", id=dev_id)["values"]["30B2A"]["value"], 7)
 
     def test_refusals_of_each_protocol(self):
         dev_id, port = self.serial("stx")

@@ -112,6 +112,8 @@ void DialogAnswerer::poll()
         if (!w->isVisible())
             continue;
         if (auto *box = qobject_cast<QMessageBox *>(w)) {
+            if (m_ready && (m_all || (!m_queue.isEmpty() && !m_queue.first().file)) && !m_ready(box))
+                continue;
             QString wanted;
             if (!m_queue.isEmpty() && !m_queue.first().file) {
                 wanted = m_queue.takeFirst().value;
@@ -141,7 +143,7 @@ void DialogAnswerer::poll()
             return;
         }
         if (auto *dialog = qobject_cast<QFileDialog *>(w)) {
-            if (m_queue.isEmpty() || !m_queue.first().file)
+            if (m_queue.isEmpty() || !m_queue.first().file || (m_ready && !m_ready(dialog)))
                 continue;
             const QString path = m_queue.takeFirst().value;
             m_shown.append({QStringLiteral("file"), dialog->windowTitle(), dialog->directory().absolutePath(), {},

@@ -58,6 +58,10 @@ public:
     // Called with each dialog just before it is answered, while it is still
     // open (to look at the program's state behind it).
     void setOnShown(std::function<void(const ShownDialog &)> onShown) { m_onShown = std::move(onShown); }
+    // Answers a dialog only once the condition holds for it (asked at each
+    // poll, for example until a window manager has framed and placed it);
+    // until then the dialog stays open as one this answerer will answer.
+    void setAnswerWhen(std::function<bool(const QWidget *)> ready) { m_ready = std::move(ready); }
 
     // Whether a live answerer is set to answer this message box or file
     // dialog (an answer of its kind is next in a queue, or every message is
@@ -76,6 +80,7 @@ private:
     QTimer m_timer;
     bool m_all = false;
     std::function<void(const ShownDialog &)> m_onShown;
+    std::function<bool(const QWidget *)> m_ready;
 };
 
 } // namespace testsupport

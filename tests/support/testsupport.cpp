@@ -4,6 +4,7 @@
 #include "core/paths.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
+#include "platform/process.h"
 #include "platform/serialscan.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 
@@ -117,6 +119,41 @@ FakeClock::FakeClock(const QDateTime &start) : m_now(start)
 {
     platform::setWallClock([this] { return now(); });
     platform::setTickClock([this] { return ticks(); });
+}
+
+struct HeldStarts::Gate
+{
+    std::atomic<bool> open{false};
+    std::atomic<bool> passed{false};
+};
+
+HeldStarts::HeldStarts() : m_gate(std::make_shared<Gate>())
+{
+    // The hook may still run on a helper thread after this object is gone:
+    // it keeps the gate alive.
+    std::shared_ptr<Gate> gate = m_gate;
+    platform::ChildProcess::setSpawnHook([gate] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (!gate->open && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        gate->passed = true;
+    });
+}
+
+HeldStarts::~HeldStarts()
+{
+    release();
+    platform::ChildProcess::setSpawnHook(nullptr);
+}
+
+void HeldStarts::release()
+{
+    m_gate->open = true;
+}
+
+bool HeldStarts::passed() const
+{
+    return m_gate->passed;
 }
 
 FakeClock::~FakeClock()

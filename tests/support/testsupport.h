@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -79,6 +80,27 @@ private:
     mutable std::mutex m_mutex;
     QDateTime m_now;
     uint32_t m_ticks = 0;
+};
+
+// While it exists, every start of a child program (platform::ChildProcess,
+// as zint is run) is held on its helper thread until release() (or two
+// minutes): a start that takes as long as a busy machine may make it, and
+// as long as the test needs, with no delay raced against the caller's
+// limit. Released and removed when destroyed.
+class HeldStarts
+{
+public:
+    HeldStarts();
+    ~HeldStarts();
+    HeldStarts(const HeldStarts &) = delete;
+    HeldStarts &operator=(const HeldStarts &) = delete;
+    void release();
+    // Whether a held start has gone on since release().
+    bool passed() const;
+
+private:
+    struct Gate;
+    std::shared_ptr<Gate> m_gate;
 };
 
 // The source tree and the application folder of the build, from the test's

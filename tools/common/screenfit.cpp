@@ -1,6 +1,7 @@
 #include "tools/common/screenfit.h"
 
 #include "core/logger.h"
+#include "core/onscreen.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -74,17 +75,6 @@ void adjustWindowSizeByScreen(QWidget *window)
     window->resize(fit.size);
 }
 
-QPoint geometryCentre(const QRect &geometry)
-{
-    // QRect's right and bottom are the last column and row.
-    return QPoint((geometry.left() + geometry.right()) / 2, (geometry.top() + geometry.bottom()) / 2);
-}
-
-QScreen *screenAtWindowCentre(const QWidget *window)
-{
-    return QGuiApplication::screenAt(geometryCentre(window->geometry()));
-}
-
 ScreenDpiTracker::ScreenDpiTracker(QWidget *window, std::function<void(double)> onDpiChanged)
     : m_window(window), m_onDpiChanged(std::move(onDpiChanged))
 {
@@ -98,7 +88,7 @@ ScreenDpiTracker::~ScreenDpiTracker()
 void ScreenDpiTracker::trackScreenDpi()
 {
     if (!m_screen)
-        m_screen = screenAtWindowCentre(m_window);
+        m_screen = onscreen::screenAtCentre(m_window);
     if (m_connection)
         QObject::disconnect(m_connection);
     m_connection = QMetaObject::Connection();
@@ -125,7 +115,7 @@ void ScreenDpiTracker::resetScreenTracking()
 
 bool ScreenDpiTracker::windowMoved()
 {
-    QScreen *screen = screenAtWindowCentre(m_window);
+    QScreen *screen = onscreen::screenAtCentre(m_window);
     if (!screen)
         return false;
     const int index = screen->virtualSiblings().indexOf(screen);

@@ -5,8 +5,6 @@
 #pragma once
 
 #include <QMetaObject>
-#include <QPoint>
-#include <QRect>
 #include <QSize>
 
 #include <functional>
@@ -44,14 +42,10 @@ WindowFit fitWindowToScreen(const QSize &minimum, const QSize &current, const QS
 // is logged (level 4) with the window's object name in front.
 void adjustWindowSizeByScreen(QWidget *window);
 
-// The point whose screen a window counts as being on: the centre of its
-// geometry in inclusive coordinates, halves truncated.
-QPoint geometryCentre(const QRect &geometry);
-// The screen under that point, or null.
-QScreen *screenAtWindowCentre(const QWidget *window);
-
-// The screen members of a tool window. The window calls trackScreenDpi from
-// its constructor and windowMoved from its moveEvent; the DPI notification of
+// The screen members of a tool window. The window counts as being on the
+// screen under the centre of its geometry (onscreen::screenAtCentre, the
+// rule every window of Tolvane follows). It calls trackScreenDpi from its
+// constructor and windowMoved from its moveEvent; the DPI notification of
 // the tracked screen reaches onDpiChanged (in the GUI thread), which
 // normally hands the value to takeDpi.
 class ScreenDpiTracker

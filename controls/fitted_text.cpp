@@ -1,0 +1,114 @@
+#include "controls/fitted_text.h"
+
+#include "controls/scaling.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+
+#include <algorithm>
+#include <type_traits>
+
+namespace fittedtext {
+
+namespace {
+const QChar kEllipsis(0x2026);
+}
+
+int narrowest(const QFontMetrics &metrics, const QString &text)
+{
+    const int whole = metrics.horizontalAdvance(text);
+    if (text.size() <= 1)
+        return whole;
+    return std::min(whole, metrics.horizontalAdvance(text.left(1) + kEllipsis));
+}
+
+QString shown(const QFontMetrics &metrics, const QString &text, int room)
+{
+    if (metrics.horizontalAdvance(text) <= room)
+        return text;
+    if (room <= narrowest(metrics, text))
+        return text.left(1) + kEllipsis;
+    return metrics.elidedText(text, Qt::ElideRight, room);
+}
+
+template <typename Base>
+yvCommon_Fitted<Base>::yvCommon_Fitted(QWidget *parent) : Base(parent)
+{
+    if constexpr (std::is_same_v<Base, QLabel>)
+        Base::setTextFormat(Qt::PlainText);
+    Base::setSizePolicy(QSizePolicy::Preferred, Base::sizePolicy().verticalPolicy());
+    _subRefit();
+}
+
+template <typename Base>
+void yvCommon_Fitted<Base>::setFullText(const QString &text)
+{
+    m_full = text;
+    _subRefit();
+    Base::updateGeometry();
+}
+
+template <typename Base>
+void yvCommon_Fitted<Base>::setToolTipZoom(float zoom)
+{
+    m_zoom = zoom;
+    _subRefit();
+}
+
+template <typename Base>
+QSize yvCommon_Fitted<Base>::sizeHint() const
+{
+    return m_fullHint;
+}
+
+template <typename Base>
+QSize yvCommon_Fitted<Base>::minimumSizeHint() const
+{
+    const QFontMetrics metrics(Base::font());
+    return QSize(std::min(m_fullHint.width(), m_chrome + narrowest(metrics, m_full)), m_fullHint.height());
+}
+
+template <typename Base>
+void yvCommon_Fitted<Base>::resizeEvent(QResizeEvent *event)
+{
+    Base::resizeEvent(event);
+    _subRefit();
+}
+
+template <typename Base>
+void yvCommon_Fitted<Base>::changeEvent(QEvent *event)
+{
+    Base::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        _subRefit();
+        Base::updateGeometry();
+    }
+}
+
+template <typename Base>
+void yvCommon_Fitted<Base>::_subRefit()
+{
+    if (m_fitting)
+        return;
+    m_fitting = true;
+    // What the widget takes besides its text, from its own hint for the
+    // whole text.
+    Base::setText(m_full);
+    const QFontMetrics metrics(Base::font());
+    m_fullHint = Base::sizeHint();
+    m_chrome = std::max(0, m_fullHint.width() - metrics.horizontalAdvance(m_full));
+    const QString text = m_fullHint.width() <= Base::width() || m_full.isEmpty()
+                             ? m_full
+                             : shown(metrics, m_full, Base::width() - m_chrome);
+    if (text != m_full)
+        Base::setText(text);
+    m_cut = text != m_full;
+    Base::setToolTip(m_cut ? controlscale::zoomedToolTip(m_full, m_zoom) : QString());
+    Base::setAccessibleName(m_full);
+    m_fitting = false;
+}
+
+template class yvCommon_Fitted<QLabel>;
+template class yvCommon_Fitted<QPushButton>;
+
+} // namespace fittedtext
