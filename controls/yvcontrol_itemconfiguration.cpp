@@ -56,6 +56,10 @@ yvControl_ItemConfiguration::~yvControl_ItemConfiguration()
     // them off first. (A store here could not be reported safely either: the
     // receiver may be the parent being destroyed.)
     m_editTimer->stop();
+    // The line edit checks its text once more when it loses focus on the
+    // way out, and the validator asks this row, which is gone by then.
+    if (m_lineEdit)
+        m_lineEdit->setValidator(nullptr);
     for (QObject *editor : {static_cast<QObject *>(m_switch), static_cast<QObject *>(m_button),
                             static_cast<QObject *>(m_lineEdit), static_cast<QObject *>(m_combo)})
         if (editor)
