@@ -331,6 +331,9 @@ void yvProductScanWidget_DeviceRightTable::_subSendNextCmd()
     m_stepOutstanding = true;
     m_stepUnanswered = true;
     m_engine->setRunMode(eRunMode_WriteConfig, &request);
+    // The limit is taken per command: the page's timings can be changed
+    // while the pane lives.
+    m_watchdog->setInterval(pagetiming::intervals().writeWatchdogMs);
     m_watchdog->start();
     ++m_nextIndex;
 }

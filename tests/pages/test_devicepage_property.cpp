@@ -423,6 +423,7 @@ private:
     QString stepUnreadHeron();
     QString stepHeronTextTakenInPart();
     QString stepHeronSwitchLoadedDuringAWrite();
+    QString stepHeronStaleAnswer();
     // A Heron's page opened beside the unit's, read whole (its heart-beat
     // stopped); closed again, with the failure so far (settled when none).
     QString openHeron(Unit &heron, const QJsonObject &values);
@@ -482,6 +483,12 @@ private:
     yvProductScanWidget_DeviceRightTable *pane() const { return page()->changesPane(); }
     ConfigItemTree &tree() const { return page()->mainTree(); }
     _sDeviceConfigItemInfo *item(const QString &code) const { return pagetest::itemOf(tree(), code); }
+    // Both tables hold what the records hold: no refill is waiting.
+    bool tablesFilled() const
+    {
+        return !pane()->modifiedTable()->refillTimer()->isActive() &&
+               !pane()->notDefaultTable()->refillTimer()->isActive();
+    }
     void note(const QString &line)
     {
         m_trace << QString("%1. %2").arg(m_step + 1).arg(line);
@@ -734,6 +741,7 @@ QString TestDevicePageProperty::runStep()
         {1, &TestDevicePageProperty::stepUnreadHeron},
         {1, &TestDevicePageProperty::stepHeronTextTakenInPart},
         {1, &TestDevicePageProperty::stepHeronSwitchLoadedDuringAWrite},
+        {1, &TestDevicePageProperty::stepHeronStaleAnswer},
     };
     int total = 0;
     for (const Kind &k : kinds)
@@ -2109,10 +2117,7 @@ QString TestDevicePageProperty::stepHeronTextTakenInPart()
                                              prefix->name + "\n" + kPartlyTaken) ||
                              !box.endsWith(kReadAgain)))
         failed = "the Heron's box does not say the prefix was taken in part: " + box;
-    if (failed.isEmpty() && !pagetest::waitFor([&] {
-            return !pane()->modifiedTable()->refillTimer()->isActive() &&
-                   !pane()->notDefaultTable()->refillTimer()->isActive();
-        }))
+    if (failed.isEmpty() && !pagetest::waitFor([this] { return tablesFilled(); }))
         failed = "the Heron's tables were not filled";
     for (const auto *section : {pane()->modifiedTable(), pane()->notDefaultTable()})
         for (const TableRow &r : tableRows(const_cast<yvControl_WxpandTableWidget *>(section)))
@@ -2208,6 +2213,127 @@ QString TestDevicePageProperty::stepHeronSwitchLoadedDuringAWrite()
     return closeHeron(heron, failed);
 }
 
+// A Heron opened beside, read whole: the user changes its Scan Mode, Read
+// Timeout and Same Code Interval and writes. Ahead of the unit's answer to
+// one of the commands comes a stale acknowledgement of another code, and
+// the unit may refuse one command. Whatever the unit took, refused or never
+// got, the page holds as the device's only what the unit's store holds
+// (or shows it as not read): the records, both tables and the saved file.
+QString TestDevicePageProperty::stepHeronStaleAnswer()
+{
+    static const QStringList kCodes{"30A2A", "30B2A", "30C2A"};
+    const QByteArray stale("\x02"
+                           "7522A85\x06\x03");
+    QJsonObject kept{{"30A2A", m_dice->below(2)},
+                     {"30B2A", m_dice->between(1, 40)},
+                     {"30C2A", 100 * m_dice->between(1, 50)}};
+    const QString staleBefore = m_dice->pick(kCodes);
+    QStringList others = kCodes;
+    others.removeOne(staleBefore);
+    const QString refused = m_dice->percent(50) ? m_dice->pick(others) : QString();
+    note(QString("a Heron is opened beside; the user writes three values, a stale acknowledgement of another code "
+                 "comes before the answer to %1%2; the page is closed again")
+             .arg(staleBefore, refused.isEmpty() ? QString() : ", and the unit refuses " + refused));
+    Unit heron;
+    QString failed = openHeron(heron, kept);
+    if (!failed.isEmpty())
+        return closeHeron(heron, failed);
+    QVector<_sDeviceConfigItemInfo *> items;
+    for (const QString &code : kCodes) {
+        _sDeviceConfigItemInfo *it = item(code);
+        if (!it || !deviceValueKnown(*it))
+            return closeHeron(heron, "the Heron's page did not read " + code);
+        ConfigItemValue v = it->deviceValue;
+        if (it->kind == SELT)
+            v.selected = 1 - kept.value(code).toInt();
+        else
+            v.number = uint32_t(kept.value(code).toInt() + m_dice->between(1, 20) * (code == "30C2A" ? 100 : 1));
+        pagetest::setNewValue(it, v);
+        items << it;
+    }
+    emit editor()->signal_updateValue(true, QString());
+    if (!pagetest::waitFor([&] { return tableRows(pane()->modifiedTable()).size() == kCodes.size(); }))
+        return closeHeron(heron, "the Heron's MODIFIED PARAMETERS does not list the three changes");
+    if (!refused.isEmpty())
+        m_sim.fault(heron.simId, {{"kind", "nak"}, {"phase", "stx:" + refused + "*"}, {"delay_ms", 300}});
+    const auto sentStale = [&] {
+        return m_sim.request({{"cmd", "log"}, {"id", heron.simId}}).value("tx").toString().count(QString(stale.toHex()));
+    };
+    m_sim.fault(heron.simId, {{"kind", "garbage"},
+                              {"phase", "stx:" + staleBefore + "*"},
+                              {"garbage", QString(stale.toHex())},
+                              {"garbage_pause_ms", 200}});
+    m_sim.clearLog(heron.simId);
+    const int staleSent = sentStale();
+    DialogAnswerer answerer;
+    answerer.setAnswerAllMessages(true);
+    answerer.answerMessage("No"); // no new read
+    press(pane()->writeButton());
+    if (!pagetest::waitFor([&] { return answerer.count() > 0 && !pane()->isBusy(); }))
+        return closeHeron(heron, "the Heron's WRITE ended with no box");
+    const QString box = answerer.last().text;
+    note("  box: " + QString(box).replace('\n', " | "));
+    m_sim.request({{"cmd", "clear_faults"}, {"id", heron.simId}});
+    const QJsonObject held = pagetest::deviceStore(m_sim, heron.simId);
+    const QStringList phases = m_sim.phases(heron.simId);
+    if (phases.filter("stx:" + staleBefore).isEmpty()) {
+        // The write stopped at the refusal before it came to that command:
+        // the stale frame was never sent.
+        if (refused.isEmpty())
+            failed = "the Heron's WRITE did not send " + staleBefore;
+    } else if (sentStale() != staleSent + 1) {
+        failed = "the Heron did not send the stale acknowledgement";
+    }
+    if (failed.isEmpty() && !refused.isEmpty()) {
+        const QString name = item(refused)->name;
+        if (!box.startsWith("The device refused this parameter and the write stopped:\n" + name + '\n'))
+            failed = "the Heron's box does not blame " + refused + ": " + box;
+    } else if (failed.isEmpty() && !box.contains("successfully written")) {
+        failed = "the Heron's WRITE, answered under every code, did not succeed: " + box;
+    }
+    // The records: a known value is the unit's.
+    for (const _sDeviceConfigItemInfo *it : items) {
+        if (!failed.isEmpty())
+            break;
+        const QJsonObject entry = held.value(it->cmd).toObject();
+        if (deviceValueKnown(*it)) {
+            const QString difference = pagetest::blockDifference(*it, it->deviceValue, entry);
+            if (!difference.isEmpty())
+                failed = "the Heron's page holds " + it->cmd + " as the device's, which it is not: " + difference;
+        }
+    }
+    // The tables: the device column is the unit's value or "Not read".
+    if (failed.isEmpty() && !pagetest::waitFor([this] { return tablesFilled(); }))
+        failed = "the Heron's tables were not filled";
+    for (auto *section : {pane()->modifiedTable(), pane()->notDefaultTable()})
+        for (const TableRow &r : tableRows(section)) {
+            const _sDeviceConfigItemInfo *it = item(r.code);
+            if (!failed.isEmpty() || !it || !kCodes.contains(r.code))
+                continue;
+            ConfigItemValue unit = it->deviceValue;
+            if (it->kind == SELT)
+                unit.selected = held.value(r.code).toObject().value("value").toInt(-1);
+            else
+                unit.number = uint32_t(held.value(r.code).toObject().value("value").toInt(-1));
+            if (r.device != kNotRead && r.device != tablerows::blockText(*it, unit))
+                failed = "the Heron's tables show " + r.code + " with the device value \"" + r.device +
+                         "\", the unit holds " + tablerows::blockText(*it, unit);
+        }
+    // Saved: the unit's values, or nothing for an item not known.
+    const QString saved = m_folder->home() + QString("/%1.json").arg(heron.simId);
+    if (failed.isEmpty())
+        failed = savePage(saved);
+    if (failed.isEmpty()) {
+        const QJsonObject file = pagetest::savedValues(saved);
+        for (const QString &code : kCodes)
+            if (failed.isEmpty() && file.contains(code) &&
+                file.value(code).toInt() != held.value(code).toObject().value("value").toInt(-1))
+                failed = "the Heron's saved file holds " + code + " = " + QString::number(file.value(code).toInt()) +
+                         ", the unit another value";
+    }
+    return closeHeron(heron, failed);
+}
+
 bool TestDevicePageProperty::askedToReplace()
 {
     editor()->loadButton()->setFocus(Qt::MouseFocusReason);
@@ -2256,8 +2382,7 @@ QString TestDevicePageProperty::settle(const QString &what)
         // open holds a copy of the port's descriptor until it starts zint,
         // and a port closed and opened again within that moment (faster
         // than a user clicks) is found occupied.
-        return !pane()->modifiedTable()->refillTimer()->isActive() &&
-               !pane()->notDefaultTable()->refillTimer()->isActive() && pane()->codeImage()->pendingRenders() == 0;
+        return tablesFilled() && pane()->codeImage()->pendingRenders() == 0;
     });
     QCoreApplication::processEvents();
     return idle ? QString() : "the page did not come to rest after " + what;
