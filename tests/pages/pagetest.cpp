@@ -2,6 +2,8 @@
 
 #include "controls/yvcontrol_itemconfiguration.h"
 #include "controls/yvproductscanwidget_composites.h"
+#include "controls/yvcontrol_switchbutton.h"
+#include "customize/yvproductscanwidget_customizetwo.h"
 #include "pages/read_plan.h"
 #include "pages/yvproductscanwidget_devicemidconfigs.h"
 #include "testsupport.h"
@@ -326,6 +328,19 @@ bool clickLoad(yvProductScanWidget_DeviceMidConfigs *editor, int ms)
 {
     editor->loadButton()->click();
     return waitFor([editor] { return !editor->isLoading(); }, ms);
+}
+
+bool switchOcrOnAndComplete(yvProductScanWidget_DeviceMidConfigs *editor)
+{
+    editor->slot_itemClicked("Data Processing", "OCR");
+    auto *ocrPage = editor->controls().isEmpty()
+                        ? nullptr
+                        : qobject_cast<yvProductScanWidget_CustomizeTwo *>(editor->controls().first());
+    if (!ocrPage || !ocrPage->isBuilt() || ocrPage->rows().isEmpty())
+        return false;
+    QTest::mouseClick(ocrPage->rows().first()->switchButton(), Qt::LeftButton);
+    QTest::mouseClick(editor->completeButton(), Qt::LeftButton);
+    return true;
 }
 
 } // namespace pagetest

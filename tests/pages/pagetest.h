@@ -373,5 +373,9 @@ void typeInto(yvControl_ItemConfiguration *row, const QString &text);
 // finished (the file is read on a worker; its values and its box come on
 // the event loop); false when it did not within ms.
 bool clickLoad(yvProductScanWidget_DeviceMidConfigs *editor, int ms = 60000);
+// Opens Data Processing/OCR, switches OCR on with its own button and
+// presses COMPLETE, as a user does; false when the editor shows no built
+// OCR page.
+bool switchOcrOnAndComplete(yvProductScanWidget_DeviceMidConfigs *editor);
 
 } // namespace pagetest

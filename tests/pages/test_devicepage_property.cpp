@@ -2157,14 +2157,8 @@ QString TestDevicePageProperty::stepHeronSwitchLoadedDuringAWrite()
     if (!failed.isEmpty())
         return closeHeron(heron, failed);
     _sDeviceConfigItemInfo *ocrSwitch = item("39F2A");
-    editor()->slot_itemClicked("Data Processing", "OCR");
-    auto *ocrPage = editor()->controls().isEmpty()
-                        ? nullptr
-                        : qobject_cast<yvProductScanWidget_CustomizeTwo *>(editor()->controls().first());
-    if (!ocrSwitch || !ocrPage || !ocrPage->isBuilt())
+    if (!ocrSwitch || !pagetest::switchOcrOnAndComplete(editor()))
         return closeHeron(heron, "the Heron's page shows no OCR page");
-    QTest::mouseClick(ocrPage->rows().first()->switchButton(), Qt::LeftButton);
-    QTest::mouseClick(editor()->completeButton(), Qt::LeftButton);
     const QString file = m_folder->home() + QString("/%1_ocr.json").arg(heron.simId);
     if (!testsupport::writeFile(file, R"({"Data Processing": {"OCR": [{"OCR Enable/Disable": )"
                                       R"({"cmd": "39F2A", "type": "RADIO", "value": 0}}]}})"))

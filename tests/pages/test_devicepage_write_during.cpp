@@ -428,13 +428,7 @@ void TestDevicePageWriteDuring::ocrSwitchChangedDuringAWrite()
 
     yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
     yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
-    editor->slot_itemClicked("Data Processing", "OCR");
-    auto *ocrPage = editor->controls().isEmpty()
-                        ? nullptr
-                        : qobject_cast<yvProductScanWidget_CustomizeTwo *>(editor->controls().first());
-    QVERIFY(ocrPage && ocrPage->isBuilt());
-    QTest::mouseClick(ocrPage->rows().first()->switchButton(), Qt::LeftButton);
-    QTest::mouseClick(editor->completeButton(), Qt::LeftButton);
+    QVERIFY(pagetest::switchOcrOnAndComplete(editor));
     const QByteArray on = "^3^399999139F2A1;";
     QCOMPARE(ocr->newValue.bytes, on);
     QCOMPARE(ocrSwitch->changed, uint8_t(0));
@@ -503,13 +497,7 @@ void TestDevicePageWriteDuring::ocrSwitchLoadedBackDuringAWrite()
 
     yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
     yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
-    editor->slot_itemClicked("Data Processing", "OCR");
-    auto *ocrPage = editor->controls().isEmpty()
-                        ? nullptr
-                        : qobject_cast<yvProductScanWidget_CustomizeTwo *>(editor->controls().first());
-    QVERIFY(ocrPage && ocrPage->isBuilt());
-    QTest::mouseClick(ocrPage->rows().first()->switchButton(), Qt::LeftButton);
-    QTest::mouseClick(editor->completeButton(), Qt::LeftButton);
+    QVERIFY(pagetest::switchOcrOnAndComplete(editor));
     QCOMPARE(ocrSwitch->changed, uint8_t(0));
 
     const QString path = m_folder->root() + QString("/%1.json").arg(m_id);
