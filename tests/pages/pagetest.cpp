@@ -330,6 +330,12 @@ bool clickLoad(yvProductScanWidget_DeviceMidConfigs *editor, int ms)
     return waitFor([editor] { return !editor->isLoading(); }, ms);
 }
 
+bool silenceProgrammingEntry(testsupport::ScannerSim &sim, const QString &id)
+{
+    return sim.fault(id, {{"kind", "silence"}, {"phase", "stx:72243?"}}) &&
+           sim.fault(id, {{"kind", "silence"}, {"phase", "stx:RBBBBBB"}});
+}
+
 bool switchOcrOnAndComplete(yvProductScanWidget_DeviceMidConfigs *editor)
 {
     editor->slot_itemClicked("Data Processing", "OCR");

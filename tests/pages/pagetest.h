@@ -377,5 +377,11 @@ bool clickLoad(yvProductScanWidget_DeviceMidConfigs *editor, int ms = 60000);
 // presses COMPLETE, as a user does; false when the editor shows no built
 // OCR page.
 bool switchOcrOnAndComplete(yvProductScanWidget_DeviceMidConfigs *editor);
+// An STX/ETX unit that answers neither command of its next programming-mode
+// entry ("72243?", then "RBBBBBB"): the entry fails whatever the machine's
+// speed. (A unit silent to the query alone is entered by the second command
+// once the engine's wait for the first has run out, and whether the page's
+// own wait ran out before that is a race.)
+bool silenceProgrammingEntry(testsupport::ScannerSim &sim, const QString &id);
 
 } // namespace pagetest

@@ -341,12 +341,12 @@ void TestDevicePageKnown::readAgainFailsAfterAGoodRead_data()
     QTest::addColumn<QString>("product");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("form");       // a text scanner's reply form; empty: the run's
-    QTest::addColumn<QJsonObject>("fault");  // on the device once it is on again
+    QTest::addColumn<QJsonObject>("fault");  // on the device once it is on again ("silent entry": both entry commands)
     QTest::addColumn<bool>("leaveOut");      // the text answer leaves the item out
     QTest::addColumn<bool>("nothingRead");   // the read tells no value at all
     const QJsonObject none;
     QTest::newRow("STX/ETX, programming-mode query unanswered")
-        << "Heron H50" << "40B2A" << QString() << QJsonObject{{"kind", "silence"}, {"phase", "stx:72243?"}}
+        << "Heron H50" << "40B2A" << QString() << QJsonObject{{"kind", "silent entry"}}
         << false << true;
     QTest::newRow("STX/ETX, one query unanswered")
         << "Heron H50" << "40B2A" << QString() << QJsonObject{{"kind", "silence"}, {"phase", "stx:40B2A?"}}
@@ -393,7 +393,9 @@ void TestDevicePageKnown::readAgainFailsAfterAGoodRead()
     m_sim.request({{"cmd", "set_values"}, {"id", id}, {"values", QJsonObject{{code, 300}}}});
     if (leaveOut)
         QVERIFY(m_sim.setOptions(id, {{"leave_out", QJsonArray{code}}}));
-    if (!fault.isEmpty()) {
+    if (fault.value("kind") == "silent entry") {
+        QVERIFY(pagetest::silenceProgrammingEntry(m_sim, id));
+    } else if (!fault.isEmpty()) {
         // A text scanner's first batch starts with the first item's code.
         if (!fault.contains("phase"))
             fault.insert("phase", "text:" + pagetest::allItems(tree).first()->cmd + "*");

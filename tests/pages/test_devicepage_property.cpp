@@ -1941,7 +1941,10 @@ QString TestDevicePageProperty::stepUnreadHeron()
         m_slow.reset();
         m_slow.reset(new pagetest::SlowDevice(1));
     }
-    m_sim.fault(heron.simId, QJsonObject{{"kind", late ? "hold" : "silence"}, {"phase", "stx:72243?"}});
+    if (late)
+        m_sim.fault(heron.simId, QJsonObject{{"kind", "hold"}, {"phase", "stx:72243?"}});
+    else
+        pagetest::silenceProgrammingEntry(m_sim, heron.simId);
     const _sProductPortAndConfigInfo request = pagetest::ptyRequest(heron.path, "Heron H50", "HRN2", 2);
     heron.requestId = request.id;
     DialogAnswerer answerer;

@@ -364,7 +364,7 @@ void TestDevicePageUnread::heronNotInProgrammingMode()
         enginetest::post(*first.page()->engine(), eRunMode_WriteConfig, kProtocolStx, QByteArray("\x13"), 0);
         QVERIFY(pagetest::waitFor([&] { return m_sim.phases(id).contains("textmode:enter"); }));
     } else if (how == "unanswered") {
-        QVERIFY(m_sim.fault(id, {{"kind", "silence"}, {"phase", "stx:72243?"}}));
+        QVERIFY(pagetest::silenceProgrammingEntry(m_sim, id));
     } else {
         // Held until the read has given up, and let go while the engine
         // still waits for it (a fixed delay between the two waits races
@@ -494,7 +494,7 @@ void TestDevicePageUnread::fleetFileOntoAnUnreadHeron()
     const QString path =
         m_sim.addSerial(id, "stx", {{"values", QJsonObject{{"40A2A", 0}, {"40B2A", 900}, {"31A2A", 0}}}});
     QVERIFY(!path.isEmpty());
-    QVERIFY(m_sim.fault(id, {{"kind", "silence"}, {"phase", "stx:72243?"}}));
+    QVERIFY(pagetest::silenceProgrammingEntry(m_sim, id));
     DialogAnswerer answerer;
     answerer.answerMessage("No");
     Rig rig;
