@@ -233,11 +233,14 @@ void Tolvane::_subApplyMinimumWidth()
         content = m_container->minimumSizeHint().width() + 2 * m_scrollArea->frameWidth() +
                   m_scrollArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scrollArea);
     }
-    // The room the screen gives: its available width less the window's own
-    // frame (nothing before the window manager has framed it).
+    // The room the screen gives: its available width less the window's
+    // frame, the larger of the one it has and the one a window manager
+    // usually draws. A window manager draws no side borders around a
+    // maximised window and tells the restored frame only after the restored
+    // geometry: a minimum taken from the frame of the moment could leave the
+    // restored frame a border wider than the screen.
     const QRect available = onscreen::availableArea(this);
-    const QMargins frame = onscreen::frameMargins(this);
-    const int room = available.isEmpty() ? 0 : qMax(1, available.width() - frame.left() - frame.right());
+    const int room = available.isEmpty() ? 0 : qMax(1, onscreen::roomFor(this).width());
     const int minWidth = coveringMinimumWidth(m_ruleMinWidth, content, room);
     if (minWidth != minimumWidth())
         setMinimumWidth(minWidth);
