@@ -3,6 +3,7 @@
 #include "core/app/tolvane.h"
 #include "core/database.h"
 #include "core/logger.h"
+#include "core/onscreen.h"
 #include "core/paths.h"
 #include "core/runconfig.h"
 #include "navigation/yvwidget_main.h"
@@ -114,10 +115,12 @@ void TestMainWindow::zoomBroadcastAndMinimumWidth()
     QCOMPARE(m_window->pageArea()->zoom(), 1.5f);
     // The rule's width at 150 % (English) where it fits the screen; but
     // the offscreen screen is 800 pixels wide, and a window wider than the
-    // screen less its frame would stand partly off it.
+    // screen less its frame (the one it has, or the larger one a window
+    // manager may draw) would stand partly off it.
     const int rule = int(m_window->dpi() / 96 * 1.5 * 700) + 50;
     const int frame = m_window->frameGeometry().width() - m_window->width();
-    QCOMPARE(m_window->minimumWidth(), qMin(rule, m_window->screen()->availableGeometry().width() - frame));
+    QCOMPARE(m_window->minimumWidth(), qMin(rule, onscreen::roomFor(m_window).width()));
+    QVERIFY(m_window->minimumWidth() <= m_window->screen()->availableGeometry().width() - frame);
     m_window->slot_updateInterfaceZoom(100);
 }
 
