@@ -92,6 +92,12 @@ QMargins expectedMargins(const QWidget *window)
     return QMargins(kExpectedBorder, title + kExpectedBorder, kExpectedBorder, kExpectedBorder);
 }
 
+QMargins largerMargins(const QMargins &a, const QMargins &b)
+{
+    return QMargins(std::max(a.left(), b.left()), std::max(a.top(), b.top()), std::max(a.right(), b.right()),
+                    std::max(a.bottom(), b.bottom()));
+}
+
 // Puts a window's frame at a point: through its native window once it has
 // one, which also places a frame the window manager has yet to draw; else
 // move(), which then places the frame too.
@@ -118,12 +124,7 @@ QSize boundedSize(const QWidget *window, const QSize &wanted)
     // A window manager may frame the window after its size was chosen: the
     // room left for it is what the larger of the actual and the expected
     // frame leaves, so that the frame it gets fits.
-    const QMargins actual = actualMargins(window);
-    const QMargins expected = expectedMargins(window);
-    const QMargins margins(std::max(actual.left(), expected.left()), std::max(actual.top(), expected.top()),
-                           std::max(actual.right(), expected.right()),
-                           std::max(actual.bottom(), expected.bottom()));
-    return boundedSize(wanted, availableArea(window), margins);
+    return boundedSize(wanted, availableArea(window), largerMargins(actualMargins(window), expectedMargins(window)));
 }
 
 QSize roomFor(const QWidget *window)
@@ -131,7 +132,9 @@ QSize roomFor(const QWidget *window)
     return boundedSize(window, QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 }
 
-bool keepOnScreen(QWidget *window)
+namespace {
+
+bool keepFrameOnScreen(QWidget *window, const QMargins &margins)
 {
     if (!window || !window->isWindow())
         return false;
@@ -140,7 +143,6 @@ bool keepOnScreen(QWidget *window)
     const QRect available = availableArea(window);
     if (available.isEmpty())
         return false;
-    const QMargins margins = frameMargins(window);
     const QRect frame = window->geometry().marginsAdded(margins);
     const QRect fitted = fitFrameInto(frame, available);
     if (fitted == frame)
@@ -149,6 +151,20 @@ bool keepOnScreen(QWidget *window)
         window->resize(fitted.size().shrunkBy(margins).expandedTo(window->minimumSize()));
     moveFrame(window, fitted.topLeft());
     return true;
+}
+
+} // namespace
+
+bool keepOnScreen(QWidget *window)
+{
+    return window && keepFrameOnScreen(window, frameMargins(window));
+}
+
+bool keepOnScreenWithFrameToCome(QWidget *window)
+{
+    if (!window)
+        return false;
+    return keepFrameOnScreen(window, largerMargins(frameMargins(window), expectedMargins(window)));
 }
 
 void placeCentred(QWidget *window, const QRect &over)

@@ -62,6 +62,11 @@ QSize boundedSize(const QWidget *window, const QSize &wanted);
 // maximised, full-screen or minimised window is placed by its state and is
 // left alone. True when the window was moved or resized.
 bool keepOnScreen(QWidget *window);
+// The same, for a frame the window manager may not have told yet (a window
+// just restored from the maximised state, whose side borders come after
+// its geometry): the frame is taken as the larger of the one the window has
+// and the one a window manager usually draws.
+bool keepOnScreenWithFrameToCome(QWidget *window);
 
 // Moves a window so that it stands centred on a rectangle (another window's
 // geometry) with its frame inside the available area; a window not framed

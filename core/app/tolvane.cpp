@@ -271,9 +271,10 @@ void Tolvane::_subKeepOnScreenAfterRestore()
         return;
     m_restorePending = false;
     // The room the screen gives the minimum depends on the frame, which the
-    // window manager draws differently around a maximised window.
+    // window manager draws differently around a maximised window, and may
+    // tell only after the restored geometry.
     _subApplyMinimumWidth();
-    _subKeepOnScreen();
+    onscreen::keepOnScreenWithFrameToCome(this);
 }
 
 bool Tolvane::eventFilter(QObject *watched, QEvent *event)
