@@ -1,8 +1,8 @@
 #include "pagetest.h"
 
 #include "controls/yvcontrol_itemconfiguration.h"
-#include "controls/yvproductscanwidget_composites.h"
 #include "controls/yvcontrol_switchbutton.h"
+#include "controls/yvproductscanwidget_composites.h"
 #include "customize/yvproductscanwidget_customizetwo.h"
 #include "pages/read_plan.h"
 #include "pages/yvproductscanwidget_devicemidconfigs.h"

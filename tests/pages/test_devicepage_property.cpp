@@ -1949,6 +1949,12 @@ QString TestDevicePageProperty::stepUnreadHeron()
     heron.requestId = request.id;
     DialogAnswerer answerer;
     answerer.answerMessage("No"); // no new read
+    // The engine's wait for a held answer stands still until it is let go:
+    // only the read window's wait runs, so the engine neither gives up on
+    // the query nor goes on to "RBBBBBB" first, however slow the machine.
+    std::unique_ptr<pagetest::StandStill> still;
+    if (late)
+        still.reset(new pagetest::StandStill(*m_slow));
     m_rig->open(request);
     const bool told = pagetest::waitFor([&] { return !answerer.pending(); });
     const bool idle = m_rig->waitIdle(60000);
@@ -1975,6 +1981,7 @@ QString TestDevicePageProperty::stepUnreadHeron()
                 .contains(enginetest::stx("722431\x06"));
         }))
         failed = "the Heron's late answer did not come";
+    still.reset();
     const ShownDialog box = answerer.last();
     note("  box \"" + box.title + "\": " + QString(box.text).replace('\n', " | "));
     if (failed.isEmpty() && (box.title != kReadTitle || !box.text.startsWith(kEntryFailed)))

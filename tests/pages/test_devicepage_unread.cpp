@@ -376,6 +376,13 @@ void TestDevicePageUnread::heronNotInProgrammingMode()
     LogCapture log;
     DialogAnswerer answerer;
     answerer.answerMessage(how == "unanswered" ? "Yes" : "No");
+    // The engine's wait for the held answer stands still until it is let
+    // go: only the read window's wait runs, so the engine neither gives up
+    // on the query nor goes on to "RBBBBBB" first, however slow the
+    // machine.
+    std::unique_ptr<pagetest::StandStill> still;
+    if (how == "late")
+        still.reset(new pagetest::StandStill(*m_slow));
     Rig rig;
     rig.open(request);
     QVERIFY(pagetest::waitFor([&] { return !answerer.pending(); }));
@@ -413,6 +420,7 @@ void TestDevicePageUnread::heronNotInProgrammingMode()
                        m_sim.request({{"cmd", "log"}, {"id", id}}).value("tx").toString().toLatin1())
                 .contains(late);
         }));
+        still.reset();
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
         QVERIFY(!rig.page()->readWindow());

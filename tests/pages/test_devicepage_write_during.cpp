@@ -401,22 +401,27 @@ void TestDevicePageWriteDuring::ocrSwitchChangedDuringAWrite()
     m_id = QString("during%1").arg(++m_count);
     const QString port = m_sim.addSerial(m_id, "stx", {{"values", QJsonObject{{"39F2A", 0}}}});
     QVERIFY(!port.isEmpty());
-    QVERIFY(m_sim.fault(m_id, {{"kind", "silence"}, {"phase", "stx:72243?"}}));
+    QVERIFY(m_sim.fault(m_id, {{"kind", "hold"}, {"phase", "stx:72243?"}}));
     DialogAnswerer answerer;
     answerer.answerMessage("No"); // no new read
     Rig rig;
     {
-        // The query goes unanswered: the engine's time-outs and the read's
-        // watch timer are stretched less. The write's watchdog is the one
-        // the page's pane takes now, when it is built: as long as the other
-        // cases', so that it outlasts the held answer below.
+        // The query is answered only after the read gave up: the engine's
+        // time-outs and the read's watch timer are stretched less, and the
+        // engine's wait for the answer stands still meanwhile, so that it
+        // neither gives up on the query nor goes on to "RBBBBBB" before the
+        // read window has, however slow the machine. The write's watchdog
+        // is the one the page's pane takes now, when it is built: as long
+        // as the other cases', so that it outlasts the held answer below.
         m_slow.reset();
-        const pagetest::SlowDevice opening(4);
+        pagetest::SlowDevice opening(4);
         const pagetest::ScopedIntervals watchdog(pagetiming::intervals().readCloseMs,
                                                  pagetiming::kWriteWatchdogMs * kHeldSlowdown);
+        pagetest::StandStill still(opening);
         rig.open(pagetest::ptyRequest(port, "Heron H50", "HRN2", 2));
         QVERIFY(pagetest::waitFor([&] { return !answerer.pending(); }));
         QVERIFY(rig.waitIdle(60000));
+        QCOMPARE(m_sim.release(m_id), 1);
     }
     // The engine's reply time-out is as long as the other cases' too.
     m_slow.reset(new pagetest::SlowDevice(kHeldSlowdown));
