@@ -1,6 +1,7 @@
 #include "device/cmyserial.h"
 
 #include "core/logger.h"
+#include "device/arrival_log.h"
 #include "platform/clock.h"
 
 #include <QThread>
@@ -260,9 +261,12 @@ void CMySerial::deliver(const uint8_t *bytes, uint32_t count)
 {
     if (count == 0)
         return;
-    const uint32_t put = yvRingBuffer_write(m_receiveRing, bytes, int32_t(count));
+    const uint32_t now = platform::tickCount();
+    const auto store = [&] { return yvRingBuffer_write(m_receiveRing, bytes, int32_t(count)); };
+    ArrivalLog *log = m_arrivals.load();
+    const uint32_t put = log ? log->record(now, store) : store();
     if (put > 0) {
-        m_lastReception = platform::tickCount();
+        m_lastReception = now;
         if (platform::Event *e = m_dataEvent.load())
             e->set();
     }
@@ -462,7 +466,10 @@ int CMySerial::purgeReceive()
     const int status = m_status;
     if (status < 0)
         return status;
-    yvRingBuffer_clear(m_receiveRing);
+    if (ArrivalLog *log = m_arrivals.load())
+        log->clearWith([this] { yvRingBuffer_clear(m_receiveRing); });
+    else
+        yvRingBuffer_clear(m_receiveRing);
     if (m_device.isOpen())
         m_device.purge(true, false);
     m_readRestartEvent.set();

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <mutex>
 
+class ArrivalLog;
 class QThread;
 
 // Bytes waiting in the driver's queues (what the program used to read from
@@ -78,6 +79,10 @@ public:
     int isOpen() const;
     int isIdleFor(int ms) const;
     void setDataEvent(platform::Event *event) { m_dataEvent.store(event); }
+    // Where the reader notes when received bytes came in (kept alive by the
+    // caller until close()); the receive ring is filled and emptied in step
+    // with it.
+    void setArrivalLog(ArrivalLog *log) { m_arrivals.store(log); }
     void setSendDoneEvent(platform::Event *event) { m_sendDoneEvent.store(event); }
 
     // 0, or the last negative code; while negative, writes and purges return it.
@@ -139,6 +144,7 @@ private:
     // it took from the ring, write() when it goes to the port directly.
     std::mutex m_sendMutex;
     std::atomic<platform::Event *> m_dataEvent{nullptr};
+    std::atomic<ArrivalLog *> m_arrivals{nullptr};
     std::atomic<platform::Event *> m_sendDoneEvent{nullptr};
     QByteArray m_path;
 };

@@ -125,6 +125,7 @@ int yvCommuClass::openHid()
     m_hidReadIndex = m_hidWriteIndex = 0;
     m_pending = 0;
     m_hidOverflow = false;
+    m_arrivals.clear();
     m_hidData.consume();
     return 1;
 }
@@ -152,8 +153,10 @@ int yvCommuClass::openSerial()
         releaseSerial();
         return 0;
     }
+    m_arrivals.clear();
     m_serial = new CMySerial(m_sendRing, m_receiveRing);
     m_serial->setDataEvent(&m_serialData);
+    m_serial->setArrivalLog(&m_arrivals);
     m_serial->setSendDoneEvent(&m_sendDone);
     m_serialData.consume();
     const _commuSerialFields s = portInfo().serial;
@@ -326,6 +329,7 @@ void yvCommuClass::appendHid(const uint8_t *bytes, uint32_t count)
         m_hidWriteIndex = (m_hidWriteIndex + 1) & kHidRingMask;
     }
     m_pending += int32_t(n);
+    m_arrivals.arrived(n, platform::tickCount());
     if (n < count && !m_hidOverflow) {
         m_hidOverflow = true;
         YV_LOG(2, "%s: receive ring full; %u bytes dropped", m_name.constData(), count - n);
@@ -434,6 +438,7 @@ int yvCommuClass::read(uint8_t *destination, uint32_t capacity)
         const uint32_t n = std::min(capacity, uint32_t(std::max(m_pending, 0)));
         const uint32_t got = yvRingBuffer_read(m_receiveRing, n, destination);
         m_pending -= int32_t(got);
+        m_arrivals.consumed(got);
         return int(got);
     }
     std::lock_guard<std::mutex> receive(m_receiveMutex);
@@ -443,7 +448,23 @@ int yvCommuClass::read(uint8_t *destination, uint32_t capacity)
         m_hidReadIndex = (m_hidReadIndex + 1) & kHidRingMask;
     }
     m_pending -= int32_t(n);
+    m_arrivals.consumed(n);
     return int(n);
+}
+
+int yvCommuClass::readBurst(uint8_t *destination, uint32_t capacity, uint32_t gapMs, ArrivalSpan &span)
+{
+    if (!m_open || !destination || capacity == 0)
+        return 0;
+    int32_t waiting;
+    {
+        std::lock_guard<std::mutex> receive(m_receiveMutex);
+        waiting = m_pending;
+    }
+    // Only this reader takes bytes out meanwhile; more may come in, and
+    // they wait for the next call.
+    const uint32_t n = m_arrivals.burst(std::min(uint32_t(std::max(waiting, 0)), capacity), gapMs, span);
+    return n > 0 ? read(destination, n) : 0;
 }
 
 void yvCommuClass::clearReceive()
@@ -451,7 +472,8 @@ void yvCommuClass::clearReceive()
     if (m_port.portType == kPortSerial) {
         std::unique_lock<std::mutex> lock(m_comMutex);
         std::lock_guard<std::mutex> receive(m_receiveMutex);
-        yvRingBuffer_clear(m_receiveRing);
+        // The port's reader stores through the log: both emptied at once.
+        m_arrivals.clearWith([this] { yvRingBuffer_clear(m_receiveRing); });
         m_pending = 0;
         m_serialData.consume();
         return;
@@ -460,6 +482,7 @@ void yvCommuClass::clearReceive()
     m_hidReadIndex = 0;
     m_hidWriteIndex = 0;
     m_pending = 0;
+    m_arrivals.clear();
     m_hidData.consume();
 }
 

@@ -11,6 +11,7 @@
 // thread, delete.
 #pragma once
 
+#include "device/arrival_log.h"
 #include "device/commu_types.h"
 #include "platform/event.h"
 
@@ -66,6 +67,11 @@ public:
     // Moves up to capacity received bytes out, in order; for a COM port at
     // most what the last waitData reported.
     int read(uint8_t *destination, uint32_t capacity);
+    // As read, but only the waiting bytes that came before the first
+    // silence of the line longer than gapMs, and when the first and the
+    // last of them came (platform ticks): a reader that looks late still
+    // sees where the line fell silent.
+    int readBurst(uint8_t *destination, uint32_t capacity, uint32_t gapMs, ArrivalSpan &span);
     // Drops every received byte not yet read.
     void clearReceive();
     // COM port only: store and apply a parameter set; 1 when applied.
@@ -132,6 +138,8 @@ private:
     uint32_t m_hidWriteIndex = 0;
     std::vector<uint8_t> m_hidRing;
     bool m_hidOverflow = false;
+    // When the unread bytes of either port kind came in.
+    ArrivalLog m_arrivals;
 
     std::atomic<int> m_checksumMode{0};
     std::atomic<int> m_rawMode{0};

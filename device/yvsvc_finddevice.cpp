@@ -478,19 +478,34 @@ bool yvSVC_findDevice::dataAnalysisEntry(const uint8_t *command, uint32_t length
             break;
         }
         if (transport->waitData() > 0 && used < kReplyCapacity) {
-            const int n = transport->read(buffer + used, kReplyCapacity - used);
+            // The bytes up to the next silence of the line, with the time
+            // they came: a thread held up on a busy machine may get to
+            // bytes that came on both sides of a silence at once.
+            uint8_t incoming[kReplyCapacity];
+            ArrivalSpan span;
+            const int n = transport->readBurst(incoming, kReplyCapacity - used, kStaleByteMs, span);
             if (n > 0) {
-                used += uint32_t(n);
-                buffer[used] = 0;
-                lastReception = platform::tickCount();
-                fresh = true;
-                arrived = std::min(arrived + uint32_t(n), kAnswerLineBytes);
+                if (used > 0 && span.known && uint32_t(span.first - lastReception) > kStaleByteMs) {
+                    // The line fell silent after the bytes already in and
+                    // before these came: the bytes before the silence are
+                    // judged as they were during it.
+                    outcome = analyseCollected(command, length, kind, buffer, used, kept, fresh, true);
+                }
+                if (outcome == Analysis::Pending) {
+                    std::memcpy(buffer + used, incoming, size_t(n));
+                    used += uint32_t(n);
+                    buffer[used] = 0;
+                    lastReception = span.known ? span.last : platform::tickCount();
+                    fresh = true;
+                    arrived = std::min(arrived + uint32_t(n), kAnswerLineBytes);
+                }
             }
         }
         // What has arrived is analysed before the time is judged: bytes
         // that came by the deadline count, and their line time extends it.
-        if (used > 0)
-            outcome = analyseCollected(command, length, kind, buffer, used, kept, fresh, lastReception);
+        if (outcome == Analysis::Pending && used > 0)
+            outcome = analyseCollected(command, length, kind, buffer, used, kept, fresh,
+                                       platform::ticksSince(lastReception) > kStaleByteMs);
         if (outcome == Analysis::Pending &&
             platform::ticksSince(start) >= limit + commuLineMs(line, arrived)) {
             // Only the one-character query "?" counts as answered by silence.
@@ -507,8 +522,7 @@ bool yvSVC_findDevice::dataAnalysisEntry(const uint8_t *command, uint32_t length
 
 yvSVC_findDevice::Analysis yvSVC_findDevice::analyseCollected(const uint8_t *command, uint32_t length,
                                                               int kind, uint8_t *buffer, uint32_t &used,
-                                                              uint32_t &kept, bool &fresh,
-                                                              uint32_t lastReception)
+                                                              uint32_t &kept, bool &fresh, bool silent)
 {
     m_failureNote = FailureNote::None;
     Analysis outcome = analyse(command, length, kind, buffer, used);
@@ -523,7 +537,7 @@ yvSVC_findDevice::Analysis yvSVC_findDevice::analyseCollected(const uint8_t *com
             m_failureNote = own;
         }
     } else if (outcome == Analysis::Pending && used > 1 && fresh &&
-               (used >= kReplyCapacity || platform::ticksSince(lastReception) > kStaleByteMs)) {
+               (used >= kReplyCapacity || silent)) {
         // Silence after bytes that make no reply, or no room for more:
         // stray bytes may stand before one. Every later offset is tried;
         // a reply still arriving (a pause inside it) keeps all bytes.

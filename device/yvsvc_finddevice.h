@@ -127,7 +127,8 @@ private:
     // Waits for and analyses the reply to the command just written. False
     // when the reply was recognised; true on failure or time-out. Stray
     // bytes before a reply are looked past: after a silence of more than
-    // 50 ms, or when the 1,024-byte buffer is full, every later offset is
+    // 50 ms (as the bytes came in, however late this thread reads them),
+    // or when the 1,024-byte buffer is full, every later offset is
     // tried; the bytes searched then are kept (a reply may have begun in
     // them), and a failure while they stand in front is looked past too. A
     // full buffer of noise gives up its older half for what is still coming.
@@ -136,9 +137,11 @@ private:
     bool dataAnalysisEntry(const uint8_t *command, uint32_t length, int kind, int timeoutMs);
     // One look at the bytes collected so far (used of them in buffer): the
     // reply's analysis, with stray bytes looked past as dataAnalysisEntry
-    // says; updates the buffer, its kept bytes and the fresh mark.
+    // says (silent: the line has been silent for more than 50 ms since the
+    // last of them came); updates the buffer, its kept bytes and the fresh
+    // mark.
     Analysis analyseCollected(const uint8_t *command, uint32_t length, int kind, uint8_t *buffer,
-                              uint32_t &used, uint32_t &kept, bool &fresh, uint32_t lastReception);
+                              uint32_t &used, uint32_t &kept, bool &fresh, bool silent);
     Analysis analyse(const uint8_t *command, uint32_t length, int kind, const uint8_t *reply,
                      uint32_t replyLength);
     // Analyses the reply from each later offset in turn: the first answer

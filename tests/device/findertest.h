@@ -5,11 +5,15 @@
 #pragma once
 
 #include "core/runconfig.h"
+#include "platform/clock.h"
 #include "device/yvsvc_finddevice.h"
 #include "testsupport.h"
 
 #include <QElapsedTimer>
 #include <QObject>
+
+#include <dlfcn.h>
+#include <time.h>
 
 namespace findertest {
 
@@ -52,6 +56,44 @@ inline QByteArray noise(int n)
 // loaded machine reads the stray bytes late, and well inside a 300 ms
 // reply limit.
 constexpr int kStrayPauseMs = 200;
+
+// The tick clock of a test whose simulated HID devices keep the silences
+// of their line on it (device option "silence_on_clock"): real time plus
+// the silences the fake hidapi library has handed out, each as the report
+// after it is read. The reading thread takes the tick of a report before
+// it reads the next, so a silence lies between the two arrivals however
+// late that thread runs.
+class HidSilenceClock
+{
+public:
+    HidSilenceClock()
+        : m_silence(reinterpret_cast<uint64_t (*)()>(dlsym(RTLD_DEFAULT, "tolvane_fakehid_silence_us")))
+    {
+        if (!m_silence)
+            return;
+        m_start = m_silence();
+        platform::setTickClock([this] {
+            timespec ts;
+            clock_gettime(CLOCK_MONOTONIC, &ts);
+            const uint64_t ms = uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u;
+            return uint32_t(ms + m_silence() / 1000u);
+        });
+    }
+    ~HidSilenceClock()
+    {
+        if (m_silence)
+            platform::setTickClock({});
+    }
+    HidSilenceClock(const HidSilenceClock &) = delete;
+    HidSilenceClock &operator=(const HidSilenceClock &) = delete;
+    bool isValid() const { return m_silence != nullptr; }
+    // The silences handed out since this clock was made.
+    uint64_t silenceMs() const { return (m_silence() - m_start) / 1000u; }
+
+private:
+    uint64_t (*m_silence)();
+    uint64_t m_start = 0;
+};
 
 // One finder and the result it reports, collected on the test's thread.
 class Probe : public QObject

@@ -51,9 +51,12 @@ class TestFinderHid : public QObject
 private slots:
     void initTestCase();
     void protocols();
+    void strayBytesBeforeTheAnswer();
     void unknownPortType();
 
 private:
+    void runSideBySide(const Case *cases, int n, const QString &prefix);
+
     testsupport::ScannerSim m_sim;
 };
 
@@ -72,10 +75,6 @@ void TestFinderHid::protocols()
     const QByteArray behindDongleText = kIdentify + kEnterProgramming + stx("72243?") + "\x13" + "info\n" +
                                         "\x12" + kLeaveProgramming + kEnterProgramming + kTextProbes +
                                         kLeaveProgramming;
-    const QJsonObject strayBeforeInfo{{"kind", "garbage"},
-                                      {"phase", "textmode:info"},
-                                      {"garbage", QString(QByteArray("box 12").toHex())},
-                                      {"garbage_pause_ms", kStrayPauseMs}};
     QMap<QString, QString> fieldsOnly = kStxInfo;
     fieldsOnly.remove("productsfv1");
 
@@ -159,37 +158,6 @@ void TestFinderHid::protocols()
          {},
          true,
          {}},
-        // Stray text with an "x" (a scanned label), a silence, then the
-        // info answer: the stray bytes are no field of it.
-        {"stx, stray bytes with an x and a pause before the info answer",
-         "stx",
-         "dev",
-         none,
-         strayBeforeInfo,
-         2,
-         kStxInfo,
-         true,
-         {}},
-        {"stx POS, stray bytes with an x and a pause before the info answer",
-         "stx",
-         "pos",
-         mixed,
-         strayBeforeInfo,
-         2,
-         kStxInfo,
-         true,
-         {}},
-        // The same stray bytes before an answer that is wrong in itself.
-        {"stx, stray bytes and a pause before an info of seven fields",
-         "stx",
-         "dev",
-         QJsonObject{{"info_fields", QJsonArray{"a", "b", "c", "Firmware: V1.4.2\r\n", "NX-2300", "f",
-                                                "\r\nKLORMAV>"}}},
-         strayBeforeInfo,
-         0,
-         {},
-         true,
-         {}},
         {"dongle with stx scanner",
          "dongle",
          "pos",
@@ -229,12 +197,62 @@ void TestFinderHid::protocols()
          kSilentPass},
         {"silent", "text", "dev", none, {{"kind", "silence"}, {"times", 0}}, 0, {}, true, kSilentPass},
     };
-    constexpr int n = int(sizeof cases / sizeof cases[0]);
+    testsupport::LogCapture log;
+    runSideBySide(cases, int(sizeof cases / sizeof cases[0]), "h");
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(log.contains("Device get info data error!"));
+}
 
+// Stray text with an "x" (a scanned label), a silence of the line, then the
+// info answer: the stray bytes are no field of it. The silence is kept on
+// the test's clock, where it lies between the arrivals of the stray bytes
+// and of the answer however late the finder's thread gets to them, so that
+// a thread held up on a busy machine, which then finds both at once, is
+// covered too. One case at a time: a silence moves the clock of every
+// finder on.
+void TestFinderHid::strayBytesBeforeTheAnswer()
+{
+    const QJsonObject onClock{{"silence_on_clock", true}};
+    QJsonObject posOnClock = onClock;
+    posOnClock.insert("checksum", "mixed");
+    QJsonObject sevenFields = onClock;
+    sevenFields.insert("info_fields", QJsonArray{"a", "b", "c", "Firmware: V1.4.2\r\n", "NX-2300", "f",
+                                                 "\r\nKLORMAV>"});
+    // Twice the 50 ms after which stray bytes are looked past; it counts
+    // towards the answer's 300 ms limit on the clock.
+    constexpr int kSilenceMs = 100;
+    const QJsonObject strayBeforeInfo{{"kind", "garbage"},
+                                      {"phase", "textmode:info"},
+                                      {"garbage", QString(QByteArray("box 12").toHex())},
+                                      {"garbage_pause_ms", kSilenceMs}};
+    const Case cases[] = {
+        {"stx", "stx", "dev", onClock, strayBeforeInfo, 2, kStxInfo, true, {}},
+        {"stx POS", "stx", "pos", posOnClock, strayBeforeInfo, 2, kStxInfo, true, {}},
+        // The same stray bytes before an answer that is wrong in itself.
+        {"stx, an info of seven fields", "stx", "dev", sevenFields, strayBeforeInfo, 0, {}, true, {}},
+    };
+    HidSilenceClock clock;
+    QVERIFY(clock.isValid());
+    for (int i = 0; i < int(sizeof cases / sizeof cases[0]); ++i) {
+        runSideBySide(&cases[i], 1, QStringLiteral("stray%1_").arg(i));
+        if (QTest::currentTestFailed())
+            return;
+        // Both pieces of the answer went out at once; the silence between
+        // them was handed out with the second.
+        QVERIFY2(m_sim.received(QStringLiteral("stray%1_0").arg(i)).contains("info\n"), cases[i].name);
+    }
+    QCOMPARE(clock.silenceMs(), 3 * uint64_t(kSilenceMs));
+}
+
+// Starts a finder for each case at once, as the monitor does, and checks
+// what each reports.
+void TestFinderHid::runSideBySide(const Case *cases, int n, const QString &prefix)
+{
     std::vector<std::unique_ptr<Probe>> probes;
     for (int i = 0; i < n; ++i) {
         const Case &c = cases[i];
-        const QString id = QStringLiteral("h%1").arg(i);
+        const QString id = prefix + QString::number(i);
         const QString path = m_sim.addHid(id, c.persona, c.layout, c.options);
         QVERIFY2(!path.isEmpty(), qPrintable(m_sim.error()));
         if (!c.fault.isEmpty())
@@ -242,7 +260,6 @@ void TestFinderHid::protocols()
         const int32_t type = QByteArray(c.layout) == "pos" ? kPortHidPos : kPortHidDev;
         probes.emplace_back(new Probe(type, path, RunConfig()));
     }
-    testsupport::LogCapture log;
     for (auto &p : probes)
         p->start();
     // The longest case, a dongle alone, takes nine unanswered attempts behind it.
@@ -263,10 +280,9 @@ void TestFinderHid::protocols()
             QVERIFY2(p.info.value(it.key()) == it.value(),
                      row + ": " + it.key().toUtf8() + " = " + p.info.value(it.key()).toUtf8());
         if (!c.received.isEmpty())
-            QVERIFY2(m_sim.received(QStringLiteral("h%1").arg(i)) == c.received,
-                     row + ": " + m_sim.received(QStringLiteral("h%1").arg(i)).toHex());
+            QVERIFY2(m_sim.received(prefix + QString::number(i)) == c.received,
+                     row + ": " + m_sim.received(prefix + QString::number(i)).toHex());
     }
-    QVERIFY(log.contains("Device get info data error!"));
 }
 
 void TestFinderHid::unknownPortType()

@@ -5,6 +5,7 @@
 // errors, and closes that return within their bounds.
 #include "device/commu_types.h"
 #include "device/yvcommuclass.h"
+#include "platform/clock.h"
 #include "platform/serial.h"
 #include "scannersim.h"
 #include "testsupport.h"
@@ -135,6 +136,8 @@ private slots:
     void hidInputFraming();
     void hidRoundTrips();
     void hidReadCapacityAndClear();
+    void burstsEndAtSilences_data();
+    void burstsEndAtSilences();
     void hidClearWhileReceiving();
     void hidFailedWrites();
     void hidUnplugMidRead();
@@ -534,6 +537,67 @@ void TestTransport::hidReadCapacityAndClear()
     QCOMPARE(t.waitData(), 0);
     QVERIFY(m_sim.send(id, "fresh"));
     QCOMPARE(collect(t, 5), QByteArray("fresh"));
+}
+
+void TestTransport::burstsEndAtSilences_data()
+{
+    QTest::addColumn<bool>("hid");
+    QTest::newRow("COM") << false;
+    QTest::newRow("HID") << true;
+}
+
+// Bytes on both sides of a silence of the line, read only after both are
+// in: readBurst gives them apart, with the times they came, as a reader
+// held up on a busy machine needs. A partial read leaves the rest of its
+// burst; a clear forgets the times with the bytes.
+void TestTransport::burstsEndAtSilences()
+{
+    QFETCH(bool, hid);
+    const QString id = newId();
+    yvCommuClass t(hid ? hidPort(kPortHidDev, m_sim.addHid(id, "echo", "dev"))
+                       : serialPort(m_sim.addSerial(id, "echo")));
+    QCOMPARE(t.yvCommuClass_Open(), 1);
+    const auto waitFor = [&t](int count) {
+        QElapsedTimer timer;
+        timer.start();
+        while (t.waitData() < count && timer.elapsed() < 60000) {
+        }
+        return t.waitData() == count;
+    };
+    QVERIFY(m_sim.send(id, "stale"));
+    QVERIFY(waitFor(5));
+    t.clearReceive();
+
+    QVERIFY(m_sim.send(id, "first"));
+    QVERIFY(waitFor(5));
+    // "first" came by now; "second" is sent more than 50 ms later.
+    const uint32_t in = platform::tickCount();
+    QTRY_VERIFY(platform::ticksSince(in) > 60);
+    QVERIFY(m_sim.send(id, "second"));
+    QVERIFY(waitFor(11));
+
+    uint8_t buffer[64] = {};
+    ArrivalSpan a, b;
+    QCOMPARE(t.readBurst(buffer, 2, 50, a), 2);
+    QVERIFY(a.known);
+    QCOMPARE(t.readBurst(buffer + 2, sizeof buffer - 2, 50, b), 3);
+    QCOMPARE(QByteArray(reinterpret_cast<char *>(buffer), 5), QByteArray("first"));
+    QCOMPARE(b.first, a.first);
+    QVERIFY(uint32_t(in - b.last) < 0x80000000u); // came no later than it was seen
+    ArrivalSpan c;
+    QCOMPARE(t.readBurst(buffer, sizeof buffer, 50, c), 6);
+    QCOMPARE(QByteArray(reinterpret_cast<char *>(buffer), 6), QByteArray("second"));
+    QVERIFY2(uint32_t(c.first - b.last) > 60, QByteArray::number(uint32_t(c.first - b.last)));
+    // With room for a longer silence, both go together.
+    QVERIFY(m_sim.send(id, "ab"));
+    QVERIFY(waitFor(2));
+    const uint32_t abIn = platform::tickCount();
+    QTRY_VERIFY(platform::ticksSince(abIn) > 60);
+    QVERIFY(m_sim.send(id, "cd"));
+    QVERIFY(waitFor(4));
+    QCOMPARE(t.readBurst(buffer, sizeof buffer, 0xFFFFFFFFu, c), 4);
+    QCOMPARE(QByteArray(reinterpret_cast<char *>(buffer), 4), QByteArray("abcd"));
+    QCOMPARE(t.waitData(), 0);
 }
 
 // Clearing while the receive thread appends must leave a consistent ring:

@@ -305,6 +305,17 @@ class Device:
             self.next_send = when
             return
         when = max(self.arrived + delay / 1000.0, self.next_send)
+        if pieces and getattr(self.adapter, "silence_on_clock", False):
+            # The silences between the pieces go on the test's clock, each
+            # just before the piece after it, and the pieces go at once.
+            def lay_out(ps=pieces):
+                for i, piece in enumerate(ps):
+                    if i and pause > 0:
+                        self.adapter.send_silence(pause)
+                    self.send(piece, bad_sum, when)
+            self.sim.loop.call_at(when, lay_out)
+            self.next_send = when
+            return
         for piece in pieces or [reply]:
             if paced:
                 self.send(piece, bad_sum, when)  # the line lays it out from then on
@@ -683,6 +694,11 @@ class HidAdapter:
             "usage": int(options.get("usage", dc.HID_USAGE)),
             "interface": int(options.get("interface", dc.HID_INTERFACE)),
         }
+        # Option "silence_on_clock": a silence of the line inside an answer
+        # (a "split" or "garbage_pause_ms" fault) is not waited for but put
+        # on the test's clock: the fake library moves the clock on by it
+        # when the report after it is read (tolvane_fakehid_silence_us).
+        self.silence_on_clock = bool(options.get("silence_on_clock", False))
         self.connections = []
         self.present = True
         self.refused = 0
@@ -735,6 +751,10 @@ class HidAdapter:
         for connection in list(self.connections):
             connection.send(b"I" + bytes(report))
 
+    def send_silence(self, ms):
+        for connection in list(self.connections):
+            connection.send(b"S" + struct.pack("<I", int(ms * 1000)))
+
     def hang_up(self):
         self.present = False
         for connection in list(self.connections):
@@ -768,6 +788,8 @@ class HidConnection:
       b"D"               answered b"d" + the report descriptor.
     simulator -> library on an open device:
       b"I" + report      an input report as hid_read returns it.
+      b"S" + u32 LE      a silence of the line (microseconds) before the
+                         next input report, for the test's clock.
     The simulator closes the connection when the device is unplugged."""
 
     def __init__(self, sim, sock):

@@ -37,8 +37,13 @@ enum
 struct queued_report
 {
     size_t length;
+    uint32_t silence_us; /* a silence of the line, not a report, when not 0 */
     unsigned char data[256];
 };
+
+/* The silences of the line handed out so far (microseconds), for a test
+ * whose clock keeps them (tolvane_fakehid_silence_us). */
+static uint64_t silence_total_us;
 
 struct hid_device_
 {
@@ -175,16 +180,20 @@ static void file_packet(hid_device *dev, const unsigned char *p, size_t n)
 {
     if (n == 0)
         return;
-    if (p[0] == 'I') {
+    if (p[0] == 'I' || (p[0] == 'S' && n >= 5)) {
         struct queued_report *slot;
-        size_t length = n - 1 > sizeof slot->data ? sizeof slot->data : n - 1;
+        size_t length = p[0] == 'S' ? 0 : n - 1 > sizeof slot->data ? sizeof slot->data : n - 1;
         if (dev->count == kMaxQueued) { /* drop the oldest, as a full hidraw buffer does */
             dev->head = (dev->head + 1) % kMaxQueued;
             --dev->count;
         }
         slot = &dev->queue[(dev->head + dev->count) % kMaxQueued];
         slot->length = length;
-        memcpy(slot->data, p + 1, length);
+        slot->silence_us = 0;
+        if (p[0] == 'S')
+            memcpy(&slot->silence_us, p + 1, 4);
+        else
+            memcpy(slot->data, p + 1, length);
         ++dev->count;
     } else if (p[0] == 'w' && n >= 5) {
         int32_t value;
@@ -235,6 +244,11 @@ static void pump(hid_device *dev, int timeout_ms)
 FAKEHID_EXPORT int tolvane_fakehid_marker(void)
 {
     return 1;
+}
+
+FAKEHID_EXPORT uint64_t tolvane_fakehid_silence_us(void)
+{
+    return __atomic_load_n(&silence_total_us, __ATOMIC_SEQ_CST);
 }
 
 int HID_API_EXPORT HID_API_CALL hid_init(void)
@@ -423,6 +437,14 @@ int HID_API_EXPORT HID_API_CALL hid_read_timeout(hid_device *dev, unsigned char 
     deadline = milliseconds < 0 ? -1 : now_ms() + milliseconds;
     for (;;) {
         int64_t left;
+        if (dev->count && dev->queue[dev->head].silence_us) {
+            /* The silence is over by the time the report after it is read:
+             * the reader took everything before it first. */
+            __atomic_add_fetch(&silence_total_us, dev->queue[dev->head].silence_us, __ATOMIC_SEQ_CST);
+            dev->head = (dev->head + 1) % kMaxQueued;
+            --dev->count;
+            continue;
+        }
         if (dev->count) {
             struct queued_report *slot = &dev->queue[dev->head];
             size_t n = slot->length < length ? slot->length : length;
