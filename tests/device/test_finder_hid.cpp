@@ -238,8 +238,8 @@ void TestFinderHid::strayBytesBeforeTheAnswer()
         runSideBySide(&cases[i], 1, QStringLiteral("stray%1_").arg(i));
         if (QTest::currentTestFailed())
             return;
-        // Both pieces of the answer went out at once; the silence between
-        // them was handed out with the second.
+        // The case got as far as the info probe, whose answer carried the
+        // stray bytes (the silences handed out are counted below).
         QVERIFY2(m_sim.received(QStringLiteral("stray%1_0").arg(i)).contains("info\n"), cases[i].name);
     }
     QCOMPARE(clock.silenceMs(), 3 * uint64_t(kSilenceMs));
