@@ -272,6 +272,10 @@ bool yvCmd_decodeStxValue(const StxReply *reply, int32_t itemKind, int32_t seltV
     if (!reply || !out || reply->ok != 1)
         return false;
     if (reply->commandKind == 1) {
+        // An acknowledgement without value characters (a bare ACK, the code
+        // alone) tells no value; read as a number it would be 0.
+        if (reply->valueTextLength == 0)
+            return false;
         const QByteArray chars =
             bytesOf(reply->valueText, reply->valueTextLength, sizeof reply->valueText - 1);
         *out = interpret(Form::Characters, chars, QByteArray(), itemKind, seltValueType, true);

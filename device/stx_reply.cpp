@@ -76,6 +76,146 @@ uint32_t BinaryReply::number() const
     return n;
 }
 
+namespace {
+
+// Where the parts of a whole STX/ETX frame lie: the body between STX and
+// the acknowledgement or refusal mark (ACK or NAK before ETX; a frame
+// without a mark is a refusal too).
+struct StxFrame
+{
+    int64_t bodyStart = 0;
+    int64_t bodyEnd = 0; // exclusive
+    bool ack = false;
+    int64_t bodyLength() const { return bodyEnd - bodyStart; }
+};
+
+constexpr uint8_t kNak = 0x15;
+
+bool splitStxFrame(const uint8_t *reply, int64_t len, StxFrame *out)
+{
+    int64_t stx;
+    if (len >= 1 && reply[0] == kStx)
+        stx = 0;
+    else if (len >= 2 && reply[0] == '!' && reply[1] == kStx)
+        stx = 1;
+    else
+        return false;
+    if (len < stx + 2 || reply[len - 1] != kEtx)
+        return false;
+    out->bodyStart = stx + 1;
+    out->bodyEnd = len - 1;
+    out->ack = false;
+    if (out->bodyEnd > out->bodyStart && (reply[out->bodyEnd - 1] == kAck || reply[out->bodyEnd - 1] == kNak)) {
+        out->ack = reply[out->bodyEnd - 1] == kAck;
+        --out->bodyEnd;
+    }
+    return true;
+}
+
+bool isCodeCharacter(uint8_t c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
+}
+
+// A body that reads as another command's answer: the echo of an "RBB" or
+// a raw "^3^39999" command, or five code characters followed by a value.
+// A word alone ("SAVED") or a text with other characters ("OK-DONE") names
+// no command.
+bool looksLikeCommand(const uint8_t *body, int64_t length)
+{
+    auto startsWith = [&](const char *text) {
+        const int64_t n = int64_t(std::strlen(text));
+        return length >= n && std::memcmp(body, text, size_t(n)) == 0;
+    };
+    if (startsWith("RBB") || startsWith("^3^39999"))
+        return true;
+    if (length <= 5)
+        return false;
+    for (int k = 0; k < 5; ++k)
+        if (!isCodeCharacter(body[k]))
+            return false;
+    return true;
+}
+
+enum class StxCommandKind
+{
+    Query,
+    Named,  // RBBBB26, RBBB249: answered with a text of their own
+    Rbb,    // any other "RBB" command
+    Raw,    // "^3^39999"
+    Plain,  // a write, or any other command
+};
+
+StxCommandKind stxCommandKind(const uint8_t *command, int64_t cmdLen)
+{
+    if (commandHas(command, cmdLen, 1, "RBBBB26") || commandHas(command, cmdLen, 1, "RBBB249"))
+        return StxCommandKind::Named;
+    if (commandHas(command, cmdLen, 1, "RBB"))
+        return StxCommandKind::Rbb;
+    if (commandHas(command, cmdLen, 1, "^3^39999"))
+        return StxCommandKind::Raw;
+    if (cmdLen > 6 && (command[6] == '&' || command[6] == '?' || command[6] == '^'))
+        return StxCommandKind::Query;
+    return StxCommandKind::Plain;
+}
+
+} // namespace
+
+ReplyClaim yvCmd_stxClaim(const uint8_t *command, int32_t commandLength, const uint8_t *reply, int32_t replyLength)
+{
+    StxFrame f;
+    if (!command || commandLength <= 0 || !reply || replyLength <= 0 ||
+        !splitStxFrame(reply, replyLength, &f))
+        return ReplyClaim::Other;
+    const int64_t cmdLen = commandLength;
+    const uint8_t *body = reply + f.bodyStart;
+    const int64_t bodyLength = f.bodyLength();
+    // The command's own text between STX and ETX.
+    const auto *commandEtx = static_cast<const uint8_t *>(std::memchr(command + 1, kEtx, size_t(cmdLen - 1)));
+    const int64_t commandBody = commandEtx ? commandEtx - (command + 1) : cmdLen - 1;
+    auto bodyBegins = [&](int64_t n) {
+        n = std::min(n, commandBody);
+        return n > 0 && bodyLength >= n && std::memcmp(body, command + 1, size_t(n)) == 0;
+    };
+    const StxCommandKind kind = stxCommandKind(command, cmdLen);
+    if (kind == StxCommandKind::Named)
+        return ReplyClaim::Names;
+    // An acknowledgement or refusal that carries nothing answers whatever
+    // was asked.
+    if (bodyLength == 0)
+        return ReplyClaim::Bare;
+    switch (kind) {
+    case StxCommandKind::Query:
+        if (bodyBegins(5))
+            return ReplyClaim::Names;
+        // A value follows the code it answers: an acknowledged text without
+        // this code answers another query.
+        if (f.ack || looksLikeCommand(body, bodyLength))
+            return ReplyClaim::Other;
+        return ReplyClaim::Bare;
+    case StxCommandKind::Rbb:
+        if (bodyLength == commandBody && bodyBegins(commandBody))
+            return ReplyClaim::Names;
+        break;
+    case StxCommandKind::Raw:
+        if (bodyBegins(10))
+            return ReplyClaim::Names;
+        break;
+    case StxCommandKind::Plain:
+        // The code alone, or the whole command; the code with another value
+        // repeats another command.
+        if (bodyLength >= 5 && bodyBegins(5)) {
+            if (bodyLength == 5 || (bodyLength == commandBody && bodyBegins(commandBody)))
+                return ReplyClaim::Names;
+            return ReplyClaim::Other;
+        }
+        break;
+    default:
+        break;
+    }
+    return looksLikeCommand(body, bodyLength) ? ReplyClaim::Other : ReplyClaim::Bare;
+}
+
 StxReply *yvCmd_parseStxReply(const uint8_t *command, int32_t commandLength, const uint8_t *reply,
                               int32_t replyLength, uint32_t *consumed)
 {
@@ -85,48 +225,23 @@ StxReply *yvCmd_parseStxReply(const uint8_t *command, int32_t commandLength, con
         return nullptr;
     const int64_t cmdLen = commandLength;
     const int64_t len = replyLength;
-    // Offsets into the reply count from its STX, which may follow a '!'.
-    int64_t stx;
-    if (reply[0] == kStx)
-        stx = 0;
-    else if (len >= 2 && reply[0] == '!' && reply[1] == kStx)
-        stx = 1;
-    else
+    StxFrame f;
+    if (!splitStxFrame(reply, len, &f))
         return nullptr;
-    if (reply[len - 1] != kEtx)
+    // A frame that carries another command's code (or text) answers that
+    // command, not this one.
+    if (yvCmd_stxClaim(command, commandLength, reply, replyLength) == ReplyClaim::Other)
         return nullptr;
-    const bool ack = len - 2 > stx && reply[len - 2] == kAck;
-    // What stands between STX and ETX, without the acknowledgement.
-    const int64_t bodyStart = stx + 1;
-    const int64_t bodyEnd = len - 1 - (ack ? 1 : 0);
-    const int64_t bodyLength = bodyEnd - bodyStart;
-    // An acknowledged query answers with the command's five code characters
-    // and then its value; a reply whose value follows another code answers
-    // some other command. Acknowledgements of a query without a value are
-    // taken as they are.
-    const bool commandHasCode = cmdLen >= 6 && std::memchr(command + 1, kEtx, 5) == nullptr;
-    const bool valueOfOtherCode =
-        ack && commandHasCode && bodyLength > 5 && std::memcmp(reply + bodyStart, command + 1, 5) != 0;
-    // Any other command (a write, a special set, a raw "^3^39999" command)
-    // is answered, acknowledged or refused, by its own text: the answer
-    // begins with the command's code (all of an "RBB" command). A frame
-    // without it ("SAVED", a bare ACK, a value of another code) may be the
-    // late answer of an earlier command and answers nothing here.
-    const auto *commandEtx = static_cast<const uint8_t *>(std::memchr(command + 1, kEtx, size_t(cmdLen - 1)));
-    const int64_t commandBody = commandEtx ? commandEtx - (command + 1) : cmdLen - 1;
-    auto echoesCommand = [&](int64_t codeLength) {
-        codeLength = std::min(codeLength, commandBody);
-        if (codeLength <= 0)
-            return true; // a command without a code: nothing to compare
-        const int64_t replyBody = len - 1 - bodyStart; // up to ETX, an ACK or NAK included
-        return replyBody >= codeLength && std::memcmp(reply + bodyStart, command + 1, size_t(codeLength)) == 0;
-    };
+    const bool ack = f.ack;
+    const int64_t bodyStart = f.bodyStart;
+    const int64_t bodyEnd = f.bodyEnd;
 
     auto *r = new (std::nothrow) StxReply();
     if (!r)
         return nullptr;
 
-    if (commandHas(command, cmdLen, 1, "RBB")) {
+    switch (stxCommandKind(command, cmdLen)) {
+    case StxCommandKind::Named:
         r->commandKind = 3;
         r->resultKind = 2;
         if (commandHas(command, cmdLen, 1, "RBBBB26")) {
@@ -141,46 +256,36 @@ StxReply *yvCmd_parseStxReply(const uint8_t *command, int32_t commandLength, con
                 return nullptr;
             }
             setText(r, reply + start, firmware - 2 - start);
-            r->ok = 1;
-        } else if (commandHas(command, cmdLen, 1, "RBBB249")) {
-            setText(r, reply, len);
-            r->ok = 1;
         } else {
-            if (!echoesCommand(commandBody)) {
-                delete r;
-                return nullptr;
-            }
-            r->ok = ack ? 1 : 0;
+            setText(r, reply, len);
         }
+        r->ok = 1;
         return r;
-    }
-
-    if (commandHas(command, cmdLen, 1, "^3^39999")) {
-        if (!echoesCommand(10)) {
-            delete r;
-            return nullptr;
-        }
+    case StxCommandKind::Rbb:
+        // No text: acknowledged or refused, with the command or without it.
+        r->commandKind = 3;
+        r->resultKind = 2;
+        r->ok = ack ? 1 : 0;
+        return r;
+    case StxCommandKind::Raw:
         if (ack) {
             setCode(r, command, cmdLen, 10);
             r->commandKind = 4;
             r->resultKind = 3;
             r->ok = 1;
-            setText(r, reply + bodyStart, len - 2 - bodyStart);
+            // The text is what stands between STX and the acknowledgement.
+            setText(r, reply + bodyStart, bodyEnd - bodyStart);
         }
         return r;
-    }
-
-    if (cmdLen > 6 && (command[6] == '&' || command[6] == '?' || command[6] == '^')) {
-        if (valueOfOtherCode) {
-            delete r;
-            return nullptr;
-        }
+    case StxCommandKind::Query:
         r->commandKind = 1;
         r->resultKind = 3;
         if (ack) {
             setCode(r, command, cmdLen, 5);
             r->ok = 1;
-            const int64_t from = bodyStart + 5;
+            // The value characters follow the code; an acknowledgement
+            // without them (a bare ACK, the code alone) tells no value.
+            const int64_t from = bodyEnd - bodyStart >= 5 ? bodyStart + 5 : bodyEnd;
             const int64_t count = std::max<int64_t>(0, bodyEnd - from);
             const int32_t number = yvCmd_decimalValue(reply + from, uint32_t(count));
             std::memcpy(r->text, &number, sizeof number);
@@ -191,18 +296,39 @@ StxReply *yvCmd_parseStxReply(const uint8_t *command, int32_t commandLength, con
             r->valueTextCut = count > kept ? 1 : 0;
         }
         return r;
-    }
-
-    if (!echoesCommand(5)) {
-        delete r;
-        return nullptr;
-    }
-    r->resultKind = 1;
-    if (ack) {
-        setCode(r, command, cmdLen, 5);
-        r->ok = 1;
+    case StxCommandKind::Plain:
+        r->resultKind = 1;
+        if (ack) {
+            setCode(r, command, cmdLen, 5);
+            r->ok = 1;
+        }
+        return r;
     }
     return r;
+}
+
+int32_t yvCmd_stxFrameLength(const uint8_t *bytes, int32_t length)
+{
+    if (!bytes || length <= 0)
+        return -1;
+    int32_t stx = 0;
+    if (bytes[0] == '!') {
+        if (length < 2)
+            return 0;
+        stx = 1;
+    }
+    if (bytes[stx] != kStx)
+        return -1;
+    // The frame ends at an ETX that ends what has come or that another
+    // frame follows; an ETX with other bytes behind it is a character of
+    // the value.
+    for (int32_t k = stx + 1; k < length; ++k) {
+        if (bytes[k] != kEtx)
+            continue;
+        if (k + 1 == length || bytes[k + 1] == kStx || bytes[k + 1] == '!')
+            return k + 1;
+    }
+    return 0;
 }
 
 StxReply *yvCmd_findStxAnswer(const uint8_t *command, int32_t commandLength, const uint8_t *bytes, int32_t length,
@@ -213,33 +339,16 @@ StxReply *yvCmd_findStxAnswer(const uint8_t *command, int32_t commandLength, con
     if (!bytes || length <= 0)
         return nullptr;
     int32_t from = 0;
-    for (;;) {
-        if (StxReply *r = yvCmd_parseStxReply(command, commandLength, bytes + from, length - from))
+    while (from < length) {
+        const int32_t n = yvCmd_stxFrameLength(bytes + from, length - from);
+        if (n <= 0)
+            break;
+        if (StxReply *r = yvCmd_parseStxReply(command, commandLength, bytes + from, n))
             return r;
-        // A whole frame at the front (from its STX, or "!" STX, to the first
-        // ETX) that is no answer to the command answers another one.
-        int32_t stx = from;
-        if (stx < length && bytes[stx] == '!')
-            ++stx;
-        if (stx >= length || bytes[stx] != kStx)
-            break;
-        const auto *etx = static_cast<const uint8_t *>(std::memchr(bytes + stx + 1, kEtx, size_t(length - stx - 1)));
-        if (!etx)
-            break;
-        const int32_t end = int32_t(etx - bytes) + 1;
-        if (end < length) {
-            // More follows: the front frame alone may be this command's
-            // answer with an ETX in its value; then it is not passed over.
-            StxReply *front = yvCmd_parseStxReply(command, commandLength, bytes + from, end - from);
-            yvCmd_freeStxReply(front);
-            if (front)
-                break;
-        }
-        from = end;
+        // A whole frame that is no answer to the command answers another one.
+        from += n;
         if (skipped)
             *skipped = uint32_t(from);
-        if (from >= length)
-            break;
     }
     return nullptr;
 }
@@ -390,6 +499,33 @@ void yvCmd_freeBinaryReply(BinaryReply *reply)
     delete reply;
 }
 
+ReplyClaim yvCmd_binaryClaim(const uint8_t *command, int32_t commandLength, const uint8_t *frame, int32_t length)
+{
+    if (!command || commandLength < 2 || !yvCmd_isBinaryFrame(frame, length))
+        return ReplyClaim::Other;
+    const uint8_t expected = command[1];
+    const uint8_t type = frame[1] & 0x7F;
+    // The programming requests carry nothing to name: any whole frame may
+    // be their answer.
+    if (expected == kFrameEnterProgramming || expected == kFrameLeaveProgramming ||
+        expected == kFrameProgrammingOther)
+        return ReplyClaim::Bare;
+    if (type != expected)
+        return ReplyClaim::Other;
+    if (expected != kFrameReadParameter && expected != kFrameWriteParameter)
+        return expected == kFrameIdentify ? ReplyClaim::Names : ReplyClaim::Other;
+    // A read or write names its parameter in its first four payload bytes;
+    // its answer names the same one in payload bytes 1 to 4. A refusal that
+    // names none (the status byte alone) is how the device refuses whatever
+    // was asked.
+    const int32_t n = length - kFrameOverhead;
+    if (n < 5)
+        return ReplyClaim::Bare;
+    if (commandLength < kFrameOverhead + 4)
+        return ReplyClaim::Names;
+    return std::memcmp(frame + 5, command + 4, 4) == 0 ? ReplyClaim::Names : ReplyClaim::Other;
+}
+
 BinaryReply *yvCmd_findBinaryAnswer(const uint8_t *command, int32_t commandLength, const uint8_t *bytes,
                                     int32_t length, uint32_t *skipped)
 {
@@ -398,10 +534,6 @@ BinaryReply *yvCmd_findBinaryAnswer(const uint8_t *command, int32_t commandLengt
     if (!command || commandLength < 2 || !bytes || length <= 0)
         return nullptr;
     const uint8_t expectedType = command[1];
-    // A read or write names its parameter in its first four payload bytes;
-    // its answer names the same one in payload bytes 1 to 4.
-    const bool named = (expectedType == kFrameReadParameter || expectedType == kFrameWriteParameter) &&
-                       commandLength >= kFrameOverhead + 4;
     int32_t from = 0;
     while (length - from >= kFrameOverhead && bytes[from] == kFrameStart) {
         const int32_t n = int32_t(bytes[from + 2] | bytes[from + 3] << 8) + kFrameOverhead;
@@ -409,15 +541,11 @@ BinaryReply *yvCmd_findBinaryAnswer(const uint8_t *command, int32_t commandLengt
         // rules deal with it.
         if (n > length - from || !yvCmd_isBinaryFrame(bytes + from, n))
             break;
-        if (BinaryReply *r = yvCmd_parseBinaryFrame(expectedType, bytes + from, n)) {
-            // A frame that names another parameter answers another request.
-            // A refusal that names none (the status byte alone) is how the
-            // device refuses: it is taken as this request's.
-            const bool namesOne = n - kFrameOverhead >= 5;
-            if (!named || !namesOne || std::memcmp(bytes + from + 5, command + 4, 4) == 0)
+        // A frame that names another parameter, or is of another type,
+        // answers another request.
+        if (yvCmd_binaryClaim(command, commandLength, bytes + from, n) != ReplyClaim::Other)
+            if (BinaryReply *r = yvCmd_parseBinaryFrame(expectedType, bytes + from, n))
                 return r;
-            yvCmd_freeBinaryReply(r);
-        }
         from += n;
         if (skipped)
             *skipped = uint32_t(from);

@@ -74,16 +74,45 @@ struct BinaryReply
     uint32_t number() const;
 };
 
+// How a reply frame stands to a command, by what it carries.
+enum class ReplyClaim : uint8_t
+{
+    // It names the command: its code (all of an "RBB" command, the ten
+    // characters of a raw "^3^39999" command; a write's code alone or the
+    // whole command, value included), or a parameter's code in a 0x7E read
+    // or write answer.
+    Names,
+    // It names no command: a bare acknowledgement or refusal (STX ACK ETX,
+    // a 0x7E refusal that is the status byte alone, an answer of a frame
+    // type that carries no code), or a text that is no command's
+    // ("SAVED", "OK-DONE"). It answers whichever command is owed an answer.
+    Bare,
+    // It carries another command's answer: another code (or the command's
+    // code with another value), another "RBB" or raw command, another frame
+    // type or parameter; or it is no whole frame.
+    Other,
+};
+// reply must be one whole STX/ETX frame (optionally after "!").
+ReplyClaim yvCmd_stxClaim(const uint8_t *command, int32_t commandLength, const uint8_t *reply, int32_t replyLength);
+// frame must be one whole 0x7E frame; command a 0x7E request.
+ReplyClaim yvCmd_binaryClaim(const uint8_t *command, int32_t commandLength, const uint8_t *frame, int32_t length);
+
 // Parses reply as the answer to command (both STX ... ETX frames; the reply
-// may also begin "!" STX). Null when the reply is not a complete frame, when
-// it answers a query with a value that follows another command's code, or
-// when it answers any other command (a write, a special set) without
-// beginning with that command's code (all of an "RBB" command): such a
-// frame may be the late answer of an earlier command. A query's
-// acknowledgement without a value is taken as it is. consumed is set to 0.
+// may also begin "!" STX). Null when the reply is not a complete frame or
+// when it carries another command's answer (yvCmd_stxClaim gives Other).
+// A frame that carries no code (a bare ACK or NAK, "SAVED") answers the
+// command as the protocol reads it: ok is the acknowledgement. A query's
+// acknowledgement without value characters after its code tells no value:
+// valueTextLength is 0. consumed is set to 0.
 StxReply *yvCmd_parseStxReply(const uint8_t *command, int32_t commandLength, const uint8_t *reply,
                               int32_t replyLength, uint32_t *consumed = nullptr);
 void yvCmd_freeStxReply(StxReply *reply);
+// The length of the whole STX/ETX frame (from STX, or "!" STX, to its ETX)
+// at the front of bytes; 0 while it is not complete, -1 when bytes do not
+// begin with one. The frame ends at the first ETX that is the last byte
+// received or that the start of another frame follows (an ETX with other
+// bytes behind it is a character of a value).
+int32_t yvCmd_stxFrameLength(const uint8_t *bytes, int32_t length);
 // Looks for the answer to command in the bytes received since it was sent:
 // whole frames at their front that answer another command (a heart-beat
 // answered late, an earlier command's acknowledgement) are passed over.
@@ -111,9 +140,8 @@ BinaryReply *yvCmd_parseBinaryFrame(uint8_t expectedType, const uint8_t *frame, 
 void yvCmd_freeBinaryReply(BinaryReply *reply);
 // Looks for the answer to the binary request command in the bytes received
 // since it was sent: whole frames at their front that answer another
-// request (of another type, or a read or write that names another
-// parameter: a heart-beat answered late, an earlier write's
-// acknowledgement or refusal) are passed over. The answer (as
+// request (yvCmd_binaryClaim gives Other: another type, or a read or write
+// that names another parameter) are passed over. The answer (as
 // yvCmd_parseBinaryFrame gives it for the request's type), or null while
 // none is there; *skipped is the number of leading bytes such frames take,
 // which the caller drops (also when the answer was found behind them).

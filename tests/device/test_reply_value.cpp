@@ -176,6 +176,13 @@ void TestReplyValue::decode_data()
                                << noBytes;
     QTest::newRow("stx long text character") << 2 << stx("2582A?") << stx("2582A066" + ack) << int(EDIT_CHAR)
                                              << 0 << true << 66u << QByteArray("066");
+    // An acknowledgement without value characters tells no value (not 0).
+    QTest::newRow("stx query, bare acknowledgement")
+        << 2 << stx("40B2A?") << stx(ack) << int(EDIT_NUM) << 0 << false << 0u << noBytes;
+    QTest::newRow("stx query, its code alone acknowledged")
+        << 2 << stx("40B2A?") << stx("40B2A" + ack) << int(EDIT_NUM) << 0 << false << 0u << noBytes;
+    QTest::newRow("stx selt text, its code alone acknowledged")
+        << 2 << stx("20D2A?") << stx("20D2A" + ack) << int(SELT) << 1 << false << 0u << noBytes;
     QTest::newRow("stx refused") << 2 << stx("31C2A?") << stx("31C2A7f") << int(SELT) << 2 << false << 0u
                                  << noBytes;
     QTest::newRow("stx write acknowledged")

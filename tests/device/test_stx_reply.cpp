@@ -97,6 +97,8 @@ private slots:
     void corruptedFramesRejected();
     void stxReplies_data();
     void stxReplies();
+    void queryValueCharacters_data();
+    void queryValueCharacters();
     void answerBehindOtherFrames_data();
     void answerBehindOtherFrames();
     void stxTextsAreBounded();
@@ -327,7 +329,8 @@ void TestStxReply::stxReplies_data()
         << query << stx("7522A87" + kAckByte) << "null" << 0 << QByteArray();
     QTest::newRow("query answered with other text")
         << query << stx("OK-DONE" + kAckByte) << "null" << 0 << QByteArray();
-    // Acknowledgements without a value are taken as they stand.
+    // Acknowledgements without a value are taken as they stand (and tell
+    // no value, see queryWithoutValue).
     QTest::newRow("query, bare acknowledgement")
         << query << stx(kAckByte) << "1:1:3:72243" << 0 << QByteArray();
     QTest::newRow("query, echo only")
@@ -336,9 +339,10 @@ void TestStxReply::stxReplies_data()
         << query << stx("7522A\x15") << "0:1:3:" << 0 << QByteArray();
 
     // A write, a special set or a raw command is answered, acknowledged or
-    // refused, by its own text: an answer that does not begin with its code
-    // (all of an "RBB" command) may be the late answer of another command
-    // and answers nothing here.
+    // refused, by its own code (all of an "RBB" command), by the whole
+    // command, or by a frame that names no command at all: a bare ACK or
+    // NAK, a text of the unit's own. A frame that carries another command's
+    // code, or this code with another value, answers another command.
     const QByteArray write = stx("2572A01");
     QTest::newRow("write echoed") << write << stx("2572A01" + kAckByte) << "1:0:1:2572A" << 0 << QByteArray();
     QTest::newRow("write, its code acknowledged") << write << stx("2572A" + kAckByte) << "1:0:1:2572A" << 0
@@ -350,16 +354,27 @@ void TestStxReply::stxReplies_data()
         << write << stx("30A2A1" + kAckByte) << "null" << 0 << QByteArray();
     QTest::newRow("write refused under another code")
         << write << stx("30B2A30\x15") << "null" << 0 << QByteArray();
-    QTest::newRow("write, a code cut short") << write << stx("2572" + kAckByte) << "null" << 0 << QByteArray();
-    QTest::newRow("write, bare acknowledgement") << write << stx(kAckByte) << "null" << 0 << QByteArray();
-    QTest::newRow("write, bare refusal") << write << stx("\x15") << "null" << 0 << QByteArray();
-    QTest::newRow("write answered SAVED") << write << stx("SAVED" + kAckByte) << "null" << 0 << QByteArray();
+    QTest::newRow("write, its code with another value")
+        << write << stx("2572A02" + kAckByte) << "null" << 0 << QByteArray();
+    QTest::newRow("write, its code with another value refused")
+        << write << stx("2572A02\x15") << "null" << 0 << QByteArray();
+    QTest::newRow("write, a code cut short names no command")
+        << write << stx("2572" + kAckByte) << "1:0:1:2572A" << 0 << QByteArray();
+    QTest::newRow("write, bare acknowledgement") << write << stx(kAckByte) << "1:0:1:2572A" << 0 << QByteArray();
+    QTest::newRow("write, bare refusal") << write << stx("\x15") << "0:0:1:" << 0 << QByteArray();
+    QTest::newRow("write, empty frame") << write << stx("") << "0:0:1:" << 0 << QByteArray();
+    QTest::newRow("write, bare acknowledgement after '!'")
+        << write << "!" + stx(kAckByte) << "1:0:1:2572A" << 0 << QByteArray();
+    QTest::newRow("write answered SAVED") << write << stx("SAVED" + kAckByte) << "1:0:1:2572A" << 0 << QByteArray();
+    QTest::newRow("write refused with ERR") << write << stx("ERR\x15") << "0:0:1:" << 0 << QByteArray();
     QTest::newRow("write echoed after '!'") << write << "!" + stx("2572A01" + kAckByte) << "1:0:1:2572A" << 0
                                             << QByteArray();
     QTest::newRow("custom command echoed")
         << stx("0F02Ahello") << stx("0F02Ahello" + kAckByte) << "1:0:1:0F02A" << 0 << QByteArray();
     QTest::newRow("custom command answered OK-DONE")
-        << stx("0F02Ahello") << stx("OK-DONE" + kAckByte) << "null" << 0 << QByteArray();
+        << stx("0F02Ahello") << stx("OK-DONE" + kAckByte) << "1:0:1:0F02A" << 0 << QByteArray();
+    QTest::newRow("custom command, its code alone")
+        << stx("0F02Ahello") << stx("0F02A" + kAckByte) << "1:0:1:0F02A" << 0 << QByteArray();
 
     const QByteArray name = stx("RBBBB26");
     QTest::newRow("product name") << name << stx("DecoderVersion:3.1\r\nProductID:HS-200\r\nFirmware:2.1")
@@ -378,7 +393,12 @@ void TestStxReply::stxReplies_data()
     QTest::newRow("other RBB answered for another RBB command")
         << stx("RBBBBBA") << stx("RBBBBBB" + kAckByte) << "null" << 0 << QByteArray();
     QTest::newRow("other RBB, bare acknowledgement")
-        << stx("RBBBBBA") << stx(kAckByte) << "null" << 0 << QByteArray();
+        << stx("RBBBBBA") << stx(kAckByte) << "1:3:2:" << 0 << QByteArray();
+    QTest::newRow("other RBB, bare refusal") << stx("RBBBBBA") << stx("\x15") << "0:3:2:" << 0 << QByteArray();
+    QTest::newRow("programming switch, bare acknowledgement")
+        << stx("RBBBBBB") << stx(kAckByte) << "1:3:2:" << 0 << QByteArray();
+    QTest::newRow("other RBB answered OK-DONE")
+        << stx("RBBB236") << stx("OK-DONE" + kAckByte) << "1:3:2:" << 0 << QByteArray();
     QTest::newRow("other RBB answered with another code's text")
         << stx("RBBB237") << stx("7522A85" + kAckByte) << "null" << 0 << QByteArray();
 
@@ -386,7 +406,9 @@ void TestStxReply::stxReplies_data()
     QTest::newRow("raw body acknowledged")
         << raw << stx("^3^3999991A" + kAckByte) << "1:4:3:^3^3999991" << 0 << QByteArray("^3^3999991A");
     QTest::newRow("raw body refused") << raw << stx("^3^3999991A\x15") << "0:0:0:" << 0 << QByteArray();
-    QTest::newRow("raw body, bare acknowledgement") << raw << stx(kAckByte) << "null" << 0 << QByteArray();
+    QTest::newRow("raw body, bare acknowledgement")
+        << raw << stx(kAckByte) << "1:4:3:^3^3999991" << 0 << QByteArray();
+    QTest::newRow("raw body, bare refusal") << raw << stx("\x15") << "0:0:0:" << 0 << QByteArray();
     QTest::newRow("raw body answered for another raw command")
         << raw << stx("^3^3999995010" + kAckByte) << "null" << 0 << QByteArray();
     QTest::newRow("raw body answered with another code's text")
@@ -427,6 +449,32 @@ void TestStxReply::stxReplies()
         QCOMPARE(gotText, text);
 }
 
+void TestStxReply::queryValueCharacters_data()
+{
+    // An acknowledged query tells a value only by the characters after its
+    // code: an acknowledgement without them tells none, not 0.
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QByteArray>("characters"); // the value characters kept
+    QTest::newRow("a value") << stx("40B2A900" + kAckByte) << QByteArray("900");
+    QTest::newRow("the value 0") << stx("40B2A0" + kAckByte) << QByteArray("0");
+    QTest::newRow("bare acknowledgement") << stx(kAckByte) << QByteArray();
+    QTest::newRow("the code alone") << stx("40B2A" + kAckByte) << QByteArray();
+    QTest::newRow("the code alone after '!'") << "!" + stx("40B2A" + kAckByte) << QByteArray();
+}
+
+void TestStxReply::queryValueCharacters()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(QByteArray, characters);
+    StxReply *r = parseStx(stx("40B2A?"), reply);
+    QVERIFY(r);
+    const QByteArray kept(reinterpret_cast<const char *>(r->valueText), int(r->valueTextLength));
+    const uint32_t ok = r->ok;
+    yvCmd_freeStxReply(r);
+    QCOMPARE(ok, 1u);
+    QCOMPARE(kept, characters);
+}
+
 void TestStxReply::answerBehindOtherFrames_data()
 {
     QTest::addColumn<QByteArray>("command");
@@ -443,8 +491,11 @@ void TestStxReply::answerBehindOtherFrames_data()
     QTest::newRow("an earlier write's echo, then a refusal")
         << write << stx("30A2A1" + kAckByte) + stx("30B2A30\x15") << "0:0:1::0" << 9;
     QTest::newRow("two frames of others, then the answer")
-        << write << heartBeat + "!" + stx("SAVED" + kAckByte) + echo << "1:0:1:30B2A:0"
-        << heartBeat.size() + 9;
+        << write << heartBeat + "!" + stx("30A2A1" + kAckByte) + echo << "1:0:1:30B2A:0"
+        << heartBeat.size() + 10;
+    // A text that names no command is this command's answer.
+    QTest::newRow("another command's answer, then the unit's own text")
+        << write << heartBeat + "!" + stx("SAVED" + kAckByte) + echo << "1:0:1:30B2A:0" << heartBeat.size();
     QTest::newRow("a late heart-beat answer, the write's not yet whole")
         << write << heartBeat + echo.left(5) << "null" << heartBeat.size();
     QTest::newRow("only another command's answer") << write << heartBeat << "null" << heartBeat.size();
