@@ -49,19 +49,6 @@ uint8_t frameType(const QByteArray &command)
     return command.size() >= 2 ? uint8_t(command[1]) : 0;
 }
 
-// Some node of the reply answers some node of the command.
-bool codesMatch(const yvList *reply, const yvList *sent)
-{
-    if (!reply || !sent)
-        return false;
-    for (const yvListNode *r = reply->head; r; r = r->next)
-        for (const yvListNode *s = sent->head; s; s = s->next)
-            if (static_cast<const CommandNode *>(r)->codeValue ==
-                static_cast<const CommandNode *>(s)->codeValue)
-                return true;
-    return false;
-}
-
 // A text special set was carried out: some node of the reply answers some
 // node of the command and is not the refusal "CODE?".
 bool specialSetAccepted(const yvList *reply, const yvList *sent)
@@ -254,8 +241,8 @@ void yvSVC_protocolParser::setRunMode(uint32_t mode, const RunModeRequest *reque
             break;
         case eRunMode_ReadConfig:
         case eRunMode_WriteConfig:
-            m_configQueue.push_back(
-                QueuedCommand{request->command, request->timeoutMs, uint32_t(request->protocolKind)});
+            m_configQueue.push_back(QueuedCommand{request->command, request->timeoutMs,
+                                                  uint32_t(request->protocolKind), request->tag});
             break;
         case eRunMode_SpecialSet:
             m_specialQueue.push_back(SpecialEntry{request->specialCommand, uint32_t(request->protocolKind)});
@@ -336,9 +323,25 @@ BinaryReply *yvSVC_protocolParser::getBinaryReply() const
     return m_binaryReply;
 }
 
+bool yvSVC_protocolParser::answerUnclear(int protocolKind) const
+{
+    std::lock_guard<std::mutex> lock(m_replyMutex);
+    switch (protocolKind) {
+    case kProtocolText:
+        return m_unclearText;
+    case kProtocolStx:
+        return m_unclearStx;
+    case kProtocolBinary:
+        return m_unclearBinary;
+    default:
+        return false;
+    }
+}
+
 void yvSVC_protocolParser::clearReplies()
 {
     std::lock_guard<std::mutex> lock(m_replyMutex);
+    m_unclearText = m_unclearStx = m_unclearBinary = false;
     yvCmd_freeList(&m_replyList);
     yvCmd_freeList(&m_sentList);
     yvCmd_freeStxReply(m_stxReply);
@@ -395,9 +398,10 @@ void yvSVC_protocolParser::publishKept(uint32_t protocolKind, yvList *reply, yvL
     }
 }
 
-void yvSVC_protocolParser::publishText(yvList *reply, yvList *sent)
+void yvSVC_protocolParser::publishText(yvList *reply, yvList *sent, bool unclear)
 {
     std::lock_guard<std::mutex> lock(m_replyMutex);
+    m_unclearText = unclear;
     if (m_replyList)
         m_retiredLists.push_back(m_replyList);
     if (m_sentList)
@@ -406,17 +410,19 @@ void yvSVC_protocolParser::publishText(yvList *reply, yvList *sent)
     m_sentList = sent;
 }
 
-void yvSVC_protocolParser::publishStx(StxReply *reply)
+void yvSVC_protocolParser::publishStx(StxReply *reply, bool unclear)
 {
     std::lock_guard<std::mutex> lock(m_replyMutex);
+    m_unclearStx = unclear;
     if (m_stxReply)
         m_retiredStx.push_back(m_stxReply);
     m_stxReply = reply;
 }
 
-void yvSVC_protocolParser::publishBinary(BinaryReply *reply)
+void yvSVC_protocolParser::publishBinary(BinaryReply *reply, bool unclear)
 {
     std::lock_guard<std::mutex> lock(m_replyMutex);
+    m_unclearBinary = unclear;
     if (m_binaryReply)
         m_retiredBinary.push_back(m_binaryReply);
     m_binaryReply = reply;
@@ -431,6 +437,8 @@ void yvSVC_protocolParser::run()
         m_runDone.store(true, std::memory_order_release);
         return;
     }
+    // A reopened device owes nothing of what was sent before.
+    m_book.clear();
     while (!stopping()) {
         const uint32_t mode = m_mode.load();
         switch (mode) {
@@ -503,6 +511,7 @@ bool yvSVC_protocolParser::linkLost()
         return false;
     if (!m_linkReported.exchange(true)) {
         YV_LOG(2, "the device link failed (%d); pending requests end unanswered", error);
+        m_book.clear();
         emit signal_linkError(error);
     }
     return true;
@@ -597,32 +606,98 @@ void yvSVC_protocolParser::dropHeld(uint32_t count)
     m_buffer[m_bufferLength] = 0;
 }
 
-void yvSVC_protocolParser::dropOtherAnswers(uint32_t count)
+QByteArray yvSVC_protocolParser::takeFrame(uint32_t waitingKind, uint32_t *kind)
 {
-    if (count == 0)
-        return;
-    // A late answer to an earlier command (a heart-beat's, a write's that
-    // was given up) is no answer to this one.
-    YV_LOG_HEX(2, "answer of another command dropped:", m_buffer.data(), std::min(count, m_bufferLength));
-    dropHeld(count);
+    std::lock_guard<std::mutex> lock(m_bufferMutex);
+    for (;;) {
+        const int32_t n = AnswerBook::frameAt(m_buffer.data(), int32_t(m_bufferLength), kind);
+        if (n > 0) {
+            QByteArray frame(reinterpret_cast<const char *>(m_buffer.data()), n);
+            dropHeld(uint32_t(n));
+            return frame;
+        }
+        if (n == 0 || waitingKind != kProtocolText)
+            return QByteArray();
+        // A text answer may follow other bytes: they go.
+        int32_t from = -1;
+        for (uint32_t i = 1; i < m_bufferLength && from < 0; ++i)
+            if (m_buffer[i] == '{' || m_buffer[i] == '!')
+                if (AnswerBook::frameAt(m_buffer.data() + i, int32_t(m_bufferLength - i), kind) >= 0)
+                    from = int32_t(i);
+        if (from < 0)
+            return QByteArray();
+        YV_LOG_HEX(4, "bytes before a text answer dropped:", m_buffer.data(), uint32_t(from));
+        dropHeld(uint32_t(from));
+    }
 }
 
-StxReply *yvSVC_protocolParser::takeStxAnswer(const QByteArray &command)
+yvSVC_protocolParser::Taken yvSVC_protocolParser::takeFrames(uint32_t waitingKind)
 {
-    uint32_t skipped = 0;
-    StxReply *reply = yvCmd_findStxAnswer(u8(command), int32_t(command.size()), m_buffer.data(),
-                                          int32_t(m_bufferLength), &skipped);
-    dropOtherAnswers(skipped);
-    return reply;
+    Taken taken;
+    for (;;) {
+        uint32_t kind = 0;
+        const QByteArray frame = takeFrame(waitingKind, &kind);
+        if (frame.isEmpty())
+            break;
+        const AnswerBook::Arrival arrival = m_book.arrive(kind, frame);
+        if (arrival.dropped) {
+            // A late answer to an earlier command that is owed none any more
+            // (a heart-beat's, a write's given up long ago) is no answer to
+            // this one.
+            YV_LOG_HEX(2, "answer of another command dropped:", u8(frame), frame.size());
+            if (kind == kProtocolText)
+                taken.otherText = frame;
+        } else if (arrival.held) {
+            YV_LOG_HEX(4, "answer held until it can be told whose it is:", u8(frame), frame.size());
+        }
+        tellSettled(arrival.settled, &taken);
+    }
+    return taken;
 }
 
-BinaryReply *yvSVC_protocolParser::takeBinaryAnswer(const QByteArray &command)
+void yvSVC_protocolParser::tellSettled(const QVector<AnswerBook::Settled> &settled, Taken *taken)
 {
-    uint32_t skipped = 0;
-    BinaryReply *reply = yvCmd_findBinaryAnswer(u8(command), int32_t(command.size()), m_buffer.data(),
-                                                int32_t(m_bufferLength), &skipped);
-    dropOtherAnswers(skipped);
-    return reply;
+    for (const AnswerBook::Settled &s : settled) {
+        if (s.current) {
+            if (taken) {
+                taken->answered = !s.unclear;
+                taken->unclear = s.unclear;
+                taken->frame = s.frame;
+            }
+            continue;
+        }
+        if (s.unclear) {
+            YV_LOG(2, "the answer of an earlier command cannot be told from another one's");
+        } else {
+            YV_LOG_HEX(3, "late answer of an earlier command:", u8(s.frame), s.frame.size());
+        }
+        if (s.tag != 0 && !stopping())
+            emit signal_lateAnswer(quint64(s.tag), !s.unclear, s.frame);
+    }
+}
+
+void yvSVC_protocolParser::settleArrived()
+{
+    // Bytes that came since the last wait may be late answers of commands
+    // still owed one; what answers none of them goes.
+    if (m_book.owed() > 0) {
+        while (receiveStep() > 0) {
+        }
+        takeFrames(0);
+    }
+    emptyBuffer();
+}
+
+uint64_t yvSVC_protocolParser::beginAnswer(uint32_t kind, const QByteArray &bytes, uint64_t tag, bool owedAfter)
+{
+    uint64_t id = 0;
+    tellSettled(m_book.begin(kind, bytes, tag, platform::tickCount(), &id, owedAfter), nullptr);
+    return id;
+}
+
+void yvSVC_protocolParser::endAnswer(Taken *taken)
+{
+    tellSettled(m_book.finish(platform::tickCount()), taken);
 }
 
 void yvSVC_protocolParser::collectAtOnce()
@@ -743,7 +818,7 @@ void yvSVC_protocolParser::_sub_RunMode_ReadORWriteConfig()
         const bool checksum = head.protocolKind == kProtocolStx;
         if (checksum)
             m_transport->setChecksumMode(1);
-        emptyBuffer();
+        settleArrived();
         if (stopping())
             break;
         const uint32_t exchange = m_mode.load();
@@ -760,16 +835,18 @@ void yvSVC_protocolParser::_sub_RunMode_ReadORWriteConfig()
             continue;
         }
 
-        // Collect and parse until the reply is there, the time-out has
-        // passed, the mode changed or the device went away.
-        yvList *replyList = nullptr;
-        yvList *sentList = nullptr;
-        StxReply *stx = nullptr;
-        BinaryReply *binary = nullptr;
+        // Collect until the answer is there, the time-out has passed, the
+        // mode changed or the device went away. Each whole frame goes to the
+        // command it answers, in the order the commands went out: a late
+        // answer of an earlier command is its, not this one's.
+        const bool known = isKnownKind(head.protocolKind);
+        const bool awaited = head.timeoutMs != 0 && known;
+        if (awaited)
+            beginAnswer(head.protocolKind, head.bytes, head.tag);
+        Taken taken;
         const uint32_t start = platform::tickCount();
-        bool answered = false;
         bool heard = false; // any byte at all came within the time-out
-        while (!answered && !stopping() && isConfigMode(m_mode.load()) &&
+        while (!taken.answered && !stopping() && isConfigMode(m_mode.load()) &&
                platform::ticksSince(start) < head.timeoutMs) {
             if (receiveStep() == 0) {
                 if (linkLost())
@@ -777,50 +854,32 @@ void yvSVC_protocolParser::_sub_RunMode_ReadORWriteConfig()
                 continue;
             }
             heard = true;
-            uint32_t consumed = 0;
-            switch (head.protocolKind) {
-            case kProtocolText: {
-                yvCmd_freeList(&replyList);
-                yvCmd_freeList(&sentList);
-                QByteArray unparsed;
-                {
-                    std::lock_guard<std::mutex> lock(m_bufferMutex);
-                    replyList = yvCmd_parseReply(m_buffer.data(), int32_t(m_bufferLength), &consumed);
-                    if (!replyList || replyList->count < 1)
-                        unparsed = QByteArray(reinterpret_cast<const char *>(m_buffer.data()),
-                                              int(std::min<uint32_t>(m_bufferLength, kLoggedReplyChars)));
-                }
-                if (replyList && replyList->count >= 1) {
-                    sentList = yvCmd_parseReply(u8(head.bytes), int32_t(head.bytes.size()), nullptr);
-                    answered = codesMatch(replyList, sentList);
-                } else {
-                    YV_LOG(4, "%d %s", unparsed.size(), unparsed.constData());
-                }
-                dropFront(consumed);
-                break;
-            }
-            case kProtocolStx: {
-                yvCmd_freeStxReply(stx);
-                std::lock_guard<std::mutex> lock(m_bufferMutex);
-                stx = takeStxAnswer(head.bytes);
-                answered = stx != nullptr;
-                break;
-            }
-            case kProtocolBinary: {
-                yvCmd_freeBinaryReply(binary);
-                std::lock_guard<std::mutex> lock(m_bufferMutex);
-                binary = takeBinaryAnswer(head.bytes);
-                answered = binary != nullptr;
-                break;
-            }
-            default:
+            if (!known) {
                 YV_LOG(1, "Set Or Read device Type unkonw!");
-                break;
+                continue;
             }
-            if (answered && head.protocolKind != kProtocolText)
-                emptyBuffer();
+            const Taken now = takeFrames(head.protocolKind);
+            if (!now.otherText.isEmpty())
+                taken.otherText = now.otherText;
+            if (now.answered || now.unclear) {
+                taken.answered = now.answered;
+                taken.unclear = now.unclear;
+                taken.frame = now.frame;
+            }
+            if (head.protocolKind == kProtocolText && !taken.answered) {
+                std::lock_guard<std::mutex> lock(m_bufferMutex);
+                if (m_bufferLength > 0)
+                    YV_LOG(4, "%d %s", int(m_bufferLength),
+                           QByteArray(reinterpret_cast<const char *>(m_buffer.data()),
+                                      int(std::min<uint32_t>(m_bufferLength, kLoggedReplyChars)))
+                               .constData());
+            }
         }
-        publishKept(head.protocolKind, replyList, sentList, stx, binary);
+        if (awaited && !taken.answered)
+            endAnswer(&taken);
+        publishAnswer(head.protocolKind, head.bytes, taken);
+        if (taken.answered && head.protocolKind != kProtocolText)
+            emptyBuffer();
         if (checksum)
             m_transport->setChecksumMode(0);
         // A wait that another mode cut short before any byte came tells
@@ -833,7 +892,42 @@ void yvSVC_protocolParser::_sub_RunMode_ReadORWriteConfig()
     }
 }
 
-// Mode 9: one special command at a time, each answered by signal_SpecialSet.
+void yvSVC_protocolParser::publishAnswer(uint32_t protocolKind, const QByteArray &command, const Taken &taken)
+{
+    // The record of the command's own answer; a text answer that answered
+    // nothing owed is kept when nothing better came, so that the requester
+    // sees what the device said.
+    const QByteArray &frame = taken.answered ? taken.frame : taken.otherText;
+    switch (protocolKind) {
+    case kProtocolText: {
+        yvList *reply = nullptr;
+        yvList *sent = nullptr;
+        if (!taken.unclear && !frame.isEmpty()) {
+            reply = yvCmd_parseReply(u8(frame), int32_t(frame.size()), nullptr);
+            sent = yvCmd_parseReply(u8(command), int32_t(command.size()), nullptr);
+        }
+        publishText(reply, sent, taken.unclear);
+        break;
+    }
+    case kProtocolStx:
+        publishStx(taken.answered ? yvCmd_parseStxReply(u8(command), int32_t(command.size()), u8(taken.frame),
+                                                        int32_t(taken.frame.size()))
+                                  : nullptr,
+                   taken.unclear);
+        break;
+    case kProtocolBinary:
+        publishBinary(taken.answered ? yvCmd_parseBinaryFrame(frameType(command), u8(taken.frame),
+                                                              int32_t(taken.frame.size()))
+                                     : nullptr,
+                      taken.unclear);
+        break;
+    default:
+        break;
+    }
+}
+
+// Mode 9: one special command at a time, each answered by signal_SpecialSet
+// (and signal_specialSetEnded, which tells a refusal from no clear answer).
 void yvSVC_protocolParser::_sub__eRunMode_SpecialSet()
 {
     collectAtOnce();
@@ -850,94 +944,90 @@ void yvSVC_protocolParser::_sub__eRunMode_SpecialSet()
             }
             head = m_specialQueue.front();
         }
-        auto finish = [&](bool ok) {
+        auto finish = [&](SpecialOutcome outcome) {
             {
                 std::lock_guard<std::mutex> lock(m_modeMutex);
                 if (!m_specialQueue.empty())
                     m_specialQueue.pop_front();
             }
             progress = SendProgress();
-            emit signal_SpecialSet(ok);
+            emit signal_SpecialSet(outcome == SpecialOutcome::Taken);
+            emit signal_specialSetEnded(int(outcome));
         };
         if (progress.untouched())
             resetKept(head.protocolKind);
         if (linkLost()) {
-            finish(false);
+            finish(SpecialOutcome::Unclear);
             continue;
         }
         YV_LOG_HEX(4, "send:", u8(head.bytes), head.bytes.size());
-        emptyBuffer();
+        settleArrived();
         if (stopping())
             break;
         const WriteTry written = tryWrite(head.bytes, progress);
         if (written != WriteTry::Written) {
+            // Three tries that moved nothing: the device got no command.
             if (written == WriteTry::GiveUp)
-                finish(false);
+                finish(SpecialOutcome::Refused);
             continue;
         }
 
-        yvList *replyList = nullptr;
-        yvList *sentList = nullptr;
-        StxReply *stx = nullptr;
-        BinaryReply *binary = nullptr;
-        bool success = false;
+        const bool known = isKnownKind(head.protocolKind);
+        if (known)
+            beginAnswer(head.protocolKind, head.bytes, 0);
+        Taken taken;
         const uint32_t start = platform::tickCount();
         uint32_t lastDelivery = start;
-        while (!success && !stopping() && platform::ticksSince(start) < kSpecialSetWaitMs) {
+        // A refusal is waited out: nothing better can come, but the device
+        // is given the whole wait to say it.
+        while (!(taken.answered && answerTakes(head.protocolKind, head.bytes, taken.frame)) && !stopping() &&
+               platform::ticksSince(start) < kSpecialSetWaitMs) {
             const bool dropped = dropStaleByte(lastDelivery);
             const int got = receiveStep();
             if (got > 0)
                 lastDelivery = platform::tickCount();
             else if (linkLost())
                 break;
-            if (got == 0 && !dropped)
+            if ((got == 0 && !dropped) || !known || taken.answered)
                 continue;
-            switch (head.protocolKind) {
-            case kProtocolStx: {
-                yvCmd_freeStxReply(stx);
-                {
-                    std::lock_guard<std::mutex> lock(m_bufferMutex);
-                    stx = takeStxAnswer(head.bytes);
-                }
-                if (stx) {
-                    emptyBuffer();
-                    success = stx->ok == 1;
-                }
-                break;
-            }
-            case kProtocolBinary: {
-                yvCmd_freeBinaryReply(binary);
-                {
-                    std::lock_guard<std::mutex> lock(m_bufferMutex);
-                    binary = takeBinaryAnswer(head.bytes);
-                }
-                if (binary) {
-                    emptyBuffer();
-                    success = binary->ok == 1;
-                }
-                break;
-            }
-            case kProtocolText: {
-                yvCmd_freeList(&replyList);
-                yvCmd_freeList(&sentList);
-                uint32_t consumed = 0;
-                {
-                    std::lock_guard<std::mutex> lock(m_bufferMutex);
-                    replyList = yvCmd_parseReply(m_buffer.data(), int32_t(m_bufferLength), &consumed);
-                }
-                if (replyList && replyList->count >= 1) {
-                    sentList = yvCmd_parseReply(u8(head.bytes), int32_t(head.bytes.size()), nullptr);
-                    dropFront(consumed);
-                    success = specialSetAccepted(replyList, sentList);
-                }
-                break;
-            }
-            default:
-                break;
-            }
+            taken = takeFrames(head.protocolKind);
         }
-        publishKept(head.protocolKind, replyList, sentList, stx, binary);
-        finish(success);
+        if (known && !taken.answered)
+            endAnswer(&taken);
+        publishAnswer(head.protocolKind, head.bytes, taken);
+        if (taken.answered)
+            emptyBuffer();
+        finish(!taken.answered ? SpecialOutcome::Unclear
+               : answerTakes(head.protocolKind, head.bytes, taken.frame) ? SpecialOutcome::Taken
+                                                                          : SpecialOutcome::Refused);
+    }
+}
+
+bool yvSVC_protocolParser::answerTakes(uint32_t protocolKind, const QByteArray &command, const QByteArray &frame)
+{
+    switch (protocolKind) {
+    case kProtocolStx: {
+        StxReply *r = yvCmd_parseStxReply(u8(command), int32_t(command.size()), u8(frame), int32_t(frame.size()));
+        const bool ok = r && r->ok == 1;
+        yvCmd_freeStxReply(r);
+        return ok;
+    }
+    case kProtocolBinary: {
+        BinaryReply *r = yvCmd_parseBinaryFrame(frameType(command), u8(frame), int32_t(frame.size()));
+        const bool ok = r && r->ok == 1;
+        yvCmd_freeBinaryReply(r);
+        return ok;
+    }
+    case kProtocolText: {
+        yvList *reply = yvCmd_parseReply(u8(frame), int32_t(frame.size()), nullptr);
+        yvList *sent = yvCmd_parseReply(u8(command), int32_t(command.size()), nullptr);
+        const bool ok = specialSetAccepted(reply, sent);
+        yvCmd_freeList(&reply);
+        yvCmd_freeList(&sent);
+        return ok;
+    }
+    default:
+        return false;
     }
 }
 
@@ -978,14 +1068,16 @@ void yvSVC_protocolParser::_sub_RunMode_SwitchProgram()
         for (const QByteArray &command : commands) {
             if (stopping() || linkLost() || !current())
                 break;
-            emptyBuffer();
+            settleArrived();
             if (!writeAll(command))
                 continue;
             written = true;
+            beginAnswer(uint32_t(head.protocolKind), command, 0);
             const uint32_t start = platform::tickCount();
             uint32_t lastDelivery = start;
-            bool done = false;
-            while (!done && !stopping() && current() && platform::ticksSince(start) < kProgrammingWaitMs) {
+            Taken taken;
+            while (!taken.answered && !stopping() && current() &&
+                   platform::ticksSince(start) < kProgrammingWaitMs) {
                 const bool dropped = dropStaleByte(lastDelivery);
                 const int got = receiveStep();
                 if (got > 0)
@@ -994,32 +1086,37 @@ void yvSVC_protocolParser::_sub_RunMode_SwitchProgram()
                     break;
                 if (got == 0 && !dropped)
                     continue;
-                int ok = -1;
-                {
-                    std::lock_guard<std::mutex> lock(m_bufferMutex);
-                    if (head.protocolKind == kProtocolStx) {
-                        StxReply *r = yvCmd_parseStxReply(u8(command), int32_t(command.size()),
-                                                          m_buffer.data(), int32_t(m_bufferLength));
-                        if (r)
-                            ok = int(r->ok);
-                        yvCmd_freeStxReply(r);
-                    } else {
-                        BinaryReply *r = yvCmd_parseBinaryFrame(frameType(command), m_buffer.data(),
-                                                                int32_t(m_bufferLength));
-                        if (r)
-                            ok = int(r->ok);
-                        yvCmd_freeBinaryReply(r);
-                    }
-                }
-                if (ok < 0)
-                    continue;
-                heard = true;
-                emptyBuffer();
-                // Entering succeeds on an acknowledgement, leaving on a
-                // refusal; the other answer moves on to the next command.
-                success = enter ? ok == 1 : ok == 0;
-                done = true;
+                taken = takeFrames(uint32_t(head.protocolKind));
             }
+            if (!taken.answered)
+                endAnswer(&taken);
+            if (taken.unclear) {
+                // Whether the device took the command cannot be told: the
+                // next one (RBBBBBB switches the mode) might undo it.
+                heard = true;
+                break;
+            }
+            if (!taken.answered)
+                continue;
+            int ok = -1;
+            if (head.protocolKind == kProtocolStx) {
+                StxReply *r = yvCmd_parseStxReply(u8(command), int32_t(command.size()), u8(taken.frame),
+                                                  int32_t(taken.frame.size()));
+                if (r)
+                    ok = int(r->ok);
+                yvCmd_freeStxReply(r);
+            } else {
+                BinaryReply *r = yvCmd_parseBinaryFrame(frameType(command), u8(taken.frame),
+                                                        int32_t(taken.frame.size()));
+                if (r)
+                    ok = int(r->ok);
+                yvCmd_freeBinaryReply(r);
+            }
+            heard = true;
+            emptyBuffer();
+            // Entering succeeds on an acknowledgement, leaving on a
+            // refusal; the other answer moves on to the next command.
+            success = ok >= 0 && (enter ? ok == 1 : ok == 0);
             if (success)
                 break;
         }
@@ -1053,31 +1150,38 @@ void yvSVC_protocolParser::_sub_RunMode_SwitchProgram()
 void yvSVC_protocolParser::_sub_RunMode_Battery()
 {
     collectAtOnce();
-    // Waits up to ms for a reply that parse accepts (called with the buffer
-    // locked); modes posted meanwhile do not cut the wait short. The query
-    // itself (lateMs) still hears a device that answers a little later, up
-    // to lateMs, as long as no other mode has been posted.
-    auto await = [&](uint32_t ms, uint32_t lateMs, const auto &parse) {
+    // Sends the command and waits up to ms for its answer (modes posted
+    // meanwhile do not cut the wait short). The query itself (lateMs) still
+    // hears a device that answers a little later, up to lateMs, as long as
+    // no other mode has been posted. The answer's frame, or empty.
+    auto exchange = [&](int32_t kind, const QByteArray &command, uint32_t ms, uint32_t lateMs, bool *sent) {
+        settleArrived();
+        *sent = writeAll(command);
+        if (!*sent)
+            return QByteArray();
+        beginAnswer(uint32_t(kind), command, 0, false);
         const uint32_t start = platform::tickCount();
         uint32_t lastDelivery = start;
         auto waiting = [&] {
             const uint32_t waited = platform::ticksSince(start);
             return waited < ms || (waited < lateMs && isMode(eRunMode_Battery));
         };
-        while (!stopping() && waiting()) {
+        Taken taken;
+        while (!taken.answered && !stopping() && waiting()) {
             const bool dropped = dropStaleByte(lastDelivery);
             const int got = receiveStep();
             if (got > 0)
                 lastDelivery = platform::tickCount();
             else if (linkLost())
-                return false;
+                break;
             if (got == 0 && !dropped)
                 continue;
-            std::lock_guard<std::mutex> lock(m_bufferMutex);
-            if (parse(m_buffer.data(), int32_t(m_bufferLength)))
-                return true;
+            taken = takeFrames(uint32_t(kind));
         }
-        return false;
+        if (!taken.answered)
+            endAnswer(&taken);
+        emptyBuffer();
+        return taken.answered ? taken.frame : QByteArray();
     };
 
     while (!stopping()) {
@@ -1093,54 +1197,27 @@ void yvSVC_protocolParser::_sub_RunMode_Battery()
         }
         if (!linkLost()) {
             if (kind == kProtocolStx) {
-                emptyBuffer();
-                bool answered = false;
-                if (writeAll(kStxBatteryQuery)) {
-                    answered = await(kBatteryWaitMs, kBatteryLateWaitMs, [&](const uint8_t *b, int32_t n) {
-                        StxReply *r =
-                            yvCmd_parseStxReply(u8(kStxBatteryQuery), kStxBatteryQuery.size(), b, n);
-                        yvCmd_freeStxReply(r);
-                        return r != nullptr;
-                    });
-                    emptyBuffer();
-                }
-                tellAnswer(kind, eRunMode_Battery, answered);
+                bool sent = false;
+                const QByteArray answer = exchange(kind, kStxBatteryQuery, kBatteryWaitMs, kBatteryLateWaitMs, &sent);
+                tellAnswer(kind, eRunMode_Battery, !answer.isEmpty());
             } else if (kind == kProtocolBinary) {
-                emptyBuffer();
                 // The dongle's answer to the programming frame tells that
                 // it answers, as well as the query's.
-                bool entered = false;
-                if (writeAll(kFrameEnter)) {
-                    entered = await(kBatteryWaitMs, kBatteryWaitMs, [&](const uint8_t *b, int32_t n) {
-                        BinaryReply *r = yvCmd_parseBinaryFrame(kFrameEnterProgramming, b, n);
-                        yvCmd_freeBinaryReply(r);
-                        return r != nullptr;
-                    });
+                bool sent = false;
+                const bool entered = !exchange(kind, kFrameEnter, kBatteryWaitMs, kBatteryWaitMs, &sent).isEmpty();
+                const QByteArray answer =
+                    exchange(kind, kFrameBatteryQuery, kBatteryWaitMs, kBatteryLateWaitMs, &sent);
+                if (!answer.isEmpty()) {
+                    // Only the query's own answer carries the level; the
+                    // level is the value's first four bytes, whatever form
+                    // the device answered in (a decimal's u32, hex pairs or
+                    // string bytes). A refusal carries no level.
+                    BinaryReply *r = yvCmd_parseBinaryFrame(kFrameReadParameter, u8(answer), int32_t(answer.size()));
+                    if (r && r->ok == 1)
+                        emit signal_changeBatterValue(int(std::min<uint32_t>(r->number(), INT32_MAX)));
+                    yvCmd_freeBinaryReply(r);
                 }
-                emptyBuffer();
-                bool answered = false;
-                if (writeAll(kFrameBatteryQuery)) {
-                    int level = -1;
-                    answered = await(kBatteryWaitMs, kBatteryLateWaitMs, [&](const uint8_t *, int32_t) {
-                        // Only the query's own answer carries the level; a
-                        // read's answer come late does not.
-                        BinaryReply *r = takeBinaryAnswer(kFrameBatteryQuery);
-                        // The level is the value's first four bytes, whatever
-                        // form the device answered in (a decimal's u32, hex
-                        // pairs or string bytes).
-                        if (r && r->ok == 1)
-                            level = int(std::min<uint32_t>(r->number(), INT32_MAX));
-                        yvCmd_freeBinaryReply(r);
-                        return r != nullptr;
-                    });
-                    if (answered) {
-                        emptyBuffer();
-                        // A refusal carries no level.
-                        if (level >= 0)
-                            emit signal_changeBatterValue(level);
-                    }
-                }
-                tellAnswer(kind, eRunMode_Battery, entered || answered);
+                tellAnswer(kind, eRunMode_Battery, entered || !answer.isEmpty());
             }
         }
         std::lock_guard<std::mutex> lock(m_modeMutex);

@@ -35,6 +35,7 @@
 #pragma once
 
 #include "core/types.h"
+#include "device/answer_book.h"
 #include "device/commu_types.h"
 #include "device/iap_context.h"
 #include "device/image_info.h"
@@ -90,6 +91,10 @@ struct RunModeRequest
     QByteArray command;               // 7, 8: command bytes
     uint32_t timeoutMs = 0;           // 7, 8: reply time-out; 0 sends without waiting
     uint8_t flag = 0;                 // 10, 11: carried in the programming queue, not read
+    // 7, 8: the requester's tag of the command (0: none). An answer that
+    // comes after the command's wait ended is told with it
+    // (signal_lateAnswer).
+    uint64_t tag = 0;
 };
 
 // One command of the configuration queue (modes 7 and 8).
@@ -98,6 +103,15 @@ struct QueuedCommand
     QByteArray bytes;
     uint32_t timeoutMs = 0; // 0: send only
     uint32_t protocolKind = 0;
+    uint64_t tag = 0;
+};
+
+// How a special-set command ended (signal_specialSetEnded).
+enum class SpecialOutcome : int
+{
+    Taken = 0,   // the device acknowledged it
+    Refused = 1, // the device refused it, or never got it
+    Unclear = 2, // no answer that can be told to be its: whether the device carried it out is not known
 };
 
 class yvSVC_protocolParser : public QThread
@@ -165,6 +179,11 @@ public:
     BinaryReply *getBinaryReply() const;
     // Releases every kept reply (text lists, STX/ETX and 0x7E).
     void clearReplies();
+    // Whether the last command of the protocol kind got a frame that may be
+    // its answer or an earlier command's, which cannot be told apart (its
+    // kept reply is then null): what it asked or set is not known. Valid as
+    // long as the kept replies are.
+    bool answerUnclear(int protocolKind) const;
 
     // The current run mode.
     uint32_t runMode() const { return m_mode.load(); }
@@ -174,6 +193,14 @@ signals:
     void signal_dataReady();
     void signal_noityReadORWirteResult();
     void signal_SpecialSet(bool ok);
+    // With every signal_SpecialSet: how the command ended (SpecialOutcome).
+    void signal_specialSetEnded(int outcome);
+    // A configuration command posted with a tag, whose wait had ended, got
+    // its answer after all (told: frame is that answer, a whole frame of
+    // its protocol), or can no longer be told to have got one (not told,
+    // frame empty). Emitted before the result of the command in whose wait
+    // it came, in the order the answers came.
+    void signal_lateAnswer(quint64 tag, bool told, QByteArray frame);
     void signal_EntryProgram(bool ok);
     void signal_changeBatterValue(int level);
     void signal_noityUpdateProessBar(int code, QString text);
@@ -258,17 +285,39 @@ private:
     void dropFront(uint32_t count);
     // dropFront with the buffer mutex already held.
     void dropHeld(uint32_t count);
-    // The answer to an STX/ETX command in the receive buffer (held locked),
-    // or null; whole frames before it that answer another command are
-    // dropped from the buffer and logged.
-    StxReply *takeStxAnswer(const QByteArray &command);
-    // The same for a 0x7E request: frames before its answer that answer
-    // another request (of another type, or naming another parameter) are
-    // dropped and logged.
-    BinaryReply *takeBinaryAnswer(const QByteArray &command);
-    // Drops (buffer held locked) and logs the count leading bytes that
-    // answer another command.
-    void dropOtherAnswers(uint32_t count);
+    // Answers in the order of the commands (device/answer_book.h). What
+    // the frames taken from the receive buffer did for the command in
+    // flight: its answer, or that it is unclear; the last text frame that
+    // answered no command owed one.
+    struct Taken
+    {
+        bool answered = false;
+        bool unclear = false;
+        QByteArray frame;
+        QByteArray otherText;
+    };
+    // Takes the whole frame at the front of the receive buffer (empty when
+    // none is whole); while a text command waits, bytes before a text
+    // answer go.
+    QByteArray takeFrame(uint32_t waitingKind, uint32_t *kind);
+    // Gives every whole frame at the front of the receive buffer to the
+    // command it answers; late answers are told (signal_lateAnswer), frames
+    // of no owed command dropped and logged.
+    Taken takeFrames(uint32_t waitingKind);
+    void tellSettled(const QVector<AnswerBook::Settled> &settled, Taken *taken);
+    // Before a command goes out: bytes that came meanwhile go to the
+    // commands owed an answer; the rest is dropped.
+    void settleArrived();
+    // The command just written waits for its answer; its wait ended
+    // without one.
+    uint64_t beginAnswer(uint32_t kind, const QByteArray &bytes, uint64_t tag, bool owedAfter = true);
+    void endAnswer(Taken *taken);
+    // Publishes the command's record from its answer.
+    void publishAnswer(uint32_t protocolKind, const QByteArray &command, const Taken &taken);
+    // Whether the frame is the command's acknowledgement (a special set
+    // carried out).
+    static bool answerTakes(uint32_t protocolKind, const QByteArray &command, const QByteArray &frame);
+    static bool isKnownKind(uint32_t kind) { return kind == 1 || kind == 2 || kind == 4; }
     void emptyBuffer();
     void collectAtOnce();
     void pauseMs(uint32_t ms);
@@ -279,9 +328,9 @@ private:
     // Publishes the record of the command's protocol kind (the others are
     // not touched).
     void publishKept(uint32_t protocolKind, yvList *reply, yvList *sent, StxReply *stx, BinaryReply *binary);
-    void publishText(yvList *reply, yvList *sent);
-    void publishStx(StxReply *reply);
-    void publishBinary(BinaryReply *reply);
+    void publishText(yvList *reply, yvList *sent, bool unclear = false);
+    void publishStx(StxReply *reply, bool unclear = false);
+    void publishBinary(BinaryReply *reply, bool unclear = false);
     void freeRetired();
 
     std::atomic<int> m_exit{0};
@@ -338,6 +387,13 @@ private:
     std::vector<yvList *> m_retiredLists;
     std::vector<StxReply *> m_retiredStx;
     std::vector<BinaryReply *> m_retiredBinary;
+    // answerUnclear by protocol kind (text, STX/ETX, 0x7E).
+    bool m_unclearText = false;
+    bool m_unclearStx = false;
+    bool m_unclearBinary = false;
+
+    // The commands owed an answer (engine thread only).
+    AnswerBook m_book;
 
     std::atomic<bool> m_linkReported{false};
     // Set last thing by run(), read after waiting for the thread.

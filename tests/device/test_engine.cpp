@@ -589,14 +589,22 @@ void TestEngine::stxAcknowledgements_data()
 
     const QByteArray ack("\x06");
     const QByteArray none;
-    // A write or special set is answered by a frame that begins with its
-    // code. Frames that answer another command (a heart-beat answered late,
-    // "SAVED"), arriving on their own before it, are dropped and the answer
-    // after them is taken; only such frames leave the command unanswered.
+    // A write or special set is answered by a frame with its code, or by
+    // one that names no command (a bare ACK or NAK, "SAVED"). Frames that
+    // answer another command (a heart-beat answered late), arriving on
+    // their own before it, are dropped and the answer after them is taken;
+    // only such frames leave the command unanswered.
     const QByteArray lateBeat = stx("7522A85" + ack);
-    QTest::newRow("special set answered after SAVED")
-        << int(eRunMode_SpecialSet) << stx("99907") << "stx:99907" << stx("SAVED" + ack) << stx("99907" + ack)
-        << "special" << true << "99907:1:0" << true;
+    const QByteArray nak("\x15");
+    QTest::newRow("special set answered SAVED")
+        << int(eRunMode_SpecialSet) << stx("99907") << "stx:99907" << none << stx("SAVED" + ack) << "special"
+        << true << "99907:1:0" << true;
+    QTest::newRow("special set, bare acknowledgement")
+        << int(eRunMode_SpecialSet) << stx("RBBBBBA") << "stx:RBBBBBA" << none << stx(ack) << "special" << true
+        << ":1:0" << true;
+    QTest::newRow("special set, bare acknowledgement after a late heart-beat answer")
+        << int(eRunMode_SpecialSet) << stx("RBBBBBA") << "stx:RBBBBBA" << lateBeat << stx(ack) << "special"
+        << true << ":1:0" << true;
     QTest::newRow("special set answered after a late heart-beat answer")
         << int(eRunMode_SpecialSet) << stx("RBBBBBA") << "stx:RBBBBBA" << lateBeat << stx("RBBBBBA" + ack)
         << "special" << true << ":1:0" << true;
@@ -606,9 +614,18 @@ void TestEngine::stxAcknowledgements_data()
     QTest::newRow("write refused after a late heart-beat answer")
         << int(eRunMode_WriteConfig) << stx("30C2A250") << "stx:30C2A250" << lateBeat << stx("30C2A250\x15")
         << "result" << true << ":0:0" << true;
-    QTest::newRow("write answered only with SAVED") << int(eRunMode_WriteConfig) << stx("30C2A250")
-                                                    << "stx:30C2A250" << none << stx("SAVED" + ack) << "result"
-                                                    << true << "null" << false;
+    QTest::newRow("write answered SAVED") << int(eRunMode_WriteConfig) << stx("30C2A250") << "stx:30C2A250"
+                                          << none << stx("SAVED" + ack) << "result" << true << "30C2A:1:0" << true;
+    QTest::newRow("write, bare acknowledgement") << int(eRunMode_WriteConfig) << stx("30C2A250") << "stx:30C2A250"
+                                                 << none << stx(ack) << "result" << true << "30C2A:1:0" << true;
+    QTest::newRow("write, bare refusal") << int(eRunMode_WriteConfig) << stx("30C2A250") << "stx:30C2A250"
+                                         << none << stx(nak) << "result" << true << ":0:0" << true;
+    QTest::newRow("write, its code alone after a late heart-beat answer")
+        << int(eRunMode_WriteConfig) << stx("30C2A250") << "stx:30C2A250" << lateBeat << stx("30C2A" + ack)
+        << "result" << true << "30C2A:1:0" << true;
+    QTest::newRow("write answered only with its code and another value")
+        << int(eRunMode_WriteConfig) << stx("30C2A250") << "stx:30C2A250" << none << stx("30C2A260" + ack)
+        << "result" << true << "null" << false;
     QTest::newRow("write answered only with another code's value")
         << int(eRunMode_WriteConfig) << stx("30C2A250") << "stx:30C2A250" << none << lateBeat << "result" << true
         << "null" << false;

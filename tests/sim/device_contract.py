@@ -357,10 +357,42 @@ STX_LONG_TEXT_IDS = {
     "2572A": ["2572A", "2582A", "2592A", "25A2A", "25B2A", "2622A", "2632A", "2642A", "2652A", "2662A"],
     "2672A": ["2672A", "2682A", "2692A", "26A2A", "26B2A", "2722A", "2732A", "2742A", "2752A", "2762A"],
 }
-# The STX/ETX scanner acknowledges both programming commands ("72243?" and
-# "RBBBBBB") and any other command; it does not track a programming state.
-# The program therefore enters programming mode at the first command and
-# only reports leaving it when the scanner refuses one (a "nak" fault).
+# Programming mode (option "programming"): with STX_PROGRAMMING_FIRST, the
+# default, the scanner acknowledges both programming commands ("72243?"
+# and "RBBBBBB") and any other command without tracking a programming
+# state, so the program enters programming mode at the first command. With
+# STX_PROGRAMMING_SECOND the scanner keeps a programming state, off at
+# power-on: "72243?" is acknowledged (with STX_VALUES' "72243") only in
+# programming mode and refused otherwise, and "RBBBBBB" switches the state
+# and is acknowledged; the program enters at the second command. The state
+# is told by the control command "state" ("programming"). Other commands
+# are answered in either state.
+STX_PROGRAMMING_FIRST = "first"
+STX_PROGRAMMING_SECOND = "second"
+STX_PROGRAMMING_QUERY = "72243"
+STX_PROGRAMMING_SWITCH = b"RBBBBBB"
+
+# Answer forms, where the protocol leaves the device free (options):
+#   "rbb_answer": an "RBB" command other than RBBBB26 and RBBB249 (the
+#       special sets and the programming switch) is acknowledged or refused
+#       after the command repeated (STX_FORM_REPEAT, the default) or bare
+#       (STX_FORM_BARE: STX ACK ETX, STX NAK ETX).
+#   "write_answer": a write (the code and a value), a raw "^3^39999"
+#       command (data-editing rules, OCR settings) or a code sent alone is
+#       acknowledged or refused after the whole command (STX_FORM_WHOLE, the
+#       default), after its code alone (STX_FORM_CODE: the five code
+#       characters, the ten of a raw command), or bare (STX_FORM_BARE).
+#   "query_refusal": a query the scanner refuses (an unknown code, "72243?"
+#       outside programming mode) is answered with its code and NAK
+#       (STX_FORM_CODE, the default) or bare (STX_FORM_BARE).
+#   "no_value": {code: form} queries of these codes are acknowledged
+#       without value characters: bare (STX ACK ETX) or with the code alone
+#       (STX code ACK ETX). Also changeable with "set".
+# Every form is also changeable with "set".
+STX_FORM_REPEAT = "repeat"
+STX_FORM_WHOLE = "whole"
+STX_FORM_CODE = "code"
+STX_FORM_BARE = "bare"
 
 # Wireless dongle: read frames (type 0x01, payload: four code characters and
 # "?") are answered with type 0x81: status 0, the code, and the value:

@@ -301,6 +301,9 @@ class StxScanner(Persona):
         self.loader = None
         self.loaders = 0
         self._camera = None
+        # Programming mode, kept only by a scanner that enters it at the
+        # second command (device_contract.STX_PROGRAMMING_*).
+        self.programming = False
 
     @property
     def camera(self):
@@ -325,6 +328,11 @@ class StxScanner(Persona):
         command) or out of it (false: as switching it off and on again
         does). Bytes it held of an unfinished request are dropped either
         way."""
+        for key in ("programming", "rbb_answer", "write_answer", "query_refusal", "no_value"):
+            if key in options:
+                self.options[key] = options[key]
+        if "programming_state" in options:
+            self.programming = bool(options["programming_state"])
         if "text_mode" in options:
             self.text_mode = bool(options["text_mode"])
             self.buf.clear()
@@ -339,6 +347,7 @@ class StxScanner(Persona):
         now: "text_mode" and the camera's "debug"."""
         state = dict(self.loader.state()) if self.loader else {}
         state["text_mode"] = self.text_mode
+        state["programming"] = self.programming
         state["debug"] = bool(self._camera is not None and self._camera.debug)
         return state
 
@@ -379,11 +388,47 @@ class StxScanner(Persona):
         del self.buf[:end + 1]
         return self._command(command)
 
+    def _form(self, key, default):
+        return self.options.get(key) or default
+
+    def _acknowledged(self, body, code_length, form_key, default):
+        """(answer, refusal) of a command that carries no value back, in the
+        scanner's form for it: the whole command, its code alone, or bare."""
+        form = self._form(form_key, default)
+        if form == dc.STX_FORM_BARE:
+            echo = b""
+        elif form == dc.STX_FORM_CODE:
+            echo = body[:code_length]
+        else:
+            echo = body
+        return frames.stx_frame(echo), frames.stx_frame(echo, dc.NAK)
+
+    def _rbb(self, body):
+        return self._acknowledged(body, len(body), "rbb_answer", dc.STX_FORM_REPEAT)
+
+    def _written(self, body):
+        length = 10 if body.startswith(b"^3^39999") else 5
+        return self._acknowledged(body, length, "write_answer", dc.STX_FORM_WHOLE)
+
+    def _query_refused(self, code):
+        if self._form("query_refusal", dc.STX_FORM_CODE) == dc.STX_FORM_BARE:
+            return frames.stx_frame(b"", dc.NAK)
+        return frames.stx_frame(code, dc.NAK)
+
+    def _entered_at_second(self):
+        return self._form("programming", dc.STX_PROGRAMMING_FIRST) == dc.STX_PROGRAMMING_SECOND
+
     def _command(self, command):
         body = command[1:-1]
         text = body.decode("latin-1")
         phase = "stx:" + text
         nak = lambda reply: reply[:-2] + bytes([dc.NAK, dc.ETX])
+        if body == dc.STX_PROGRAMMING_SWITCH:
+            reply, refused = self._rbb(body)
+            effect = None
+            if self._entered_at_second():
+                effect = lambda: setattr(self, "programming", not self.programming)
+            return Request(phase, command, reply, refused, effect=effect)
         if body == b"RBBBB26":
             reply = frames.stx_frame("DecoderVersion:%s\r\nProductID:%s\r\nFirmware:%s\r\n" % (
                 dc.STX_DECODER_VERSION, dc.STX_PRODUCT_ID, dc.STX_FIRMWARE))
@@ -392,21 +437,28 @@ class StxScanner(Persona):
             reply = frames.stx_frame(dc.STX_SERIAL)
             return Request(phase, command, reply, nak(reply))
         if text in dc.STX_SPECIAL_SETS:
-            reply = frames.stx_frame(body)
-            return Request(phase, command, reply, nak(reply), effect=lambda: self.store.special_set(dc.STX_SPECIAL_SETS[text]))
+            reply, refused = self._rbb(body)
+            return Request(phase, command, reply, refused,
+                           effect=lambda: self.store.special_set(dc.STX_SPECIAL_SETS[text]))
         if value_store.is_rule_command(body):
             return self._data_edit_rule(phase, command, body)
         if value_store.is_ocr_command(body):
             return self._ocr_command(phase, command, body)
         if len(body) >= 6 and body[5:6] in (b"&", b"?", b"^"):
             code = text[:5]
-            refused = frames.stx_frame(code, dc.NAK)
+            refused = self._query_refused(code)
+            if code == dc.STX_PROGRAMMING_QUERY and self._entered_at_second() and not self.programming:
+                return Request(phase, command, refused, refused)
+            no_value = (self.options.get("no_value") or {}).get(code)
+            if no_value:
+                reply = frames.stx_frame(b"" if no_value == dc.STX_FORM_BARE else body[:5])
+                return Request(phase, command, reply, refused)
             entry = self.store.get(code)
             if entry:
                 reply = frames.stx_frame(body[:5] + value_store.stx_answer(entry))
                 return Request(phase, command, reply, refused)
             return Request(phase, command, refused, refused)
-        reply = frames.stx_frame(body)
+        reply, refused = self._written(body)
         effect = None
         if len(body) > 5:
             # The value is kept only when the device takes the command: a
@@ -417,15 +469,14 @@ class StxScanner(Persona):
             else:
                 new = value_store.stx_write(entry, body[5:])
                 if new is None:
-                    return Request(phase, command, nak(reply), nak(reply))
+                    return Request(phase, command, refused, refused)
                 effect = lambda: setattr(entry, "value", new)
-        return Request(phase, command, reply, nak(reply), effect=effect)
+        return Request(phase, command, reply, refused, effect=effect)
 
     def _ocr_command(self, phase, command, body):
         """An OCR setting command: acknowledged and kept (value_store.ocr_write),
         or refused with NAK when it does not fit."""
-        reply = frames.stx_frame(body)
-        refused = frames.stx_frame(body, dc.NAK)
+        reply, refused = self._written(body)
         effect = value_store.ocr_write(self.store, body)
         if effect is None:
             return Request(phase, command, refused, refused)
@@ -436,8 +487,7 @@ class StxScanner(Persona):
         item's stored text when the scanner takes it, acknowledged like any
         other command; refused with NAK, keeping nothing, as
         device_contract.DATA_EDIT_* says."""
-        reply = frames.stx_frame(body)
-        refused = reply[:-2] + bytes([dc.NAK, dc.ETX])
+        reply, refused = self._written(body)
         entry = value_store.rules_entry(self.store)
         if entry is None or value_store.rules_write(entry.value, body) is None:
             return Request(phase, command, refused, refused)

@@ -246,7 +246,7 @@ class Device:
                 chunk = int(fault.get("chunk", dc.SPLIT_CHUNK)) or max(1, (len(reply) + 1) // 2)
                 pieces = [reply[i:i + chunk] for i in range(0, len(reply), chunk)]
                 pause = fault.get("pause_ms", dc.SPLIT_PAUSE_MS)
-        if fault and kind == "late":
+        if fault and (kind == "late" or fault.get("late")):
             # The device has done what it was asked; its answer goes out when
             # it answers its next request, ahead of that answer.
             request.sent = None
@@ -951,7 +951,8 @@ class Control:
     layout), hangup [delay_ms], delay [delay_ms], hold (the answer waits for
     the command "release"), late [pause_ms] (the answer waits for the
     device's next request and goes out ahead of that request's answer,
-    pause_ms before it), reply [data hex, or frame
+    pause_ms before it; any other fault with "late": true, e.g. a "nak",
+    keeps its answer the same way), reply [data hex, or frame
     {type, payload hex}] (answered with these bytes instead), variant
     [variant] (another answer the persona offers for the request,
     Request.variant), write_result

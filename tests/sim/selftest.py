@@ -341,6 +341,63 @@ class PersonaProbes(SimTestCase):
         self.assertEqual(port.ask(b"info\n", silent=True), b"")  # not in text mode any more
         self.foreign_probes_are_silent(port, [IDENTIFY] + TEXT_PROBES)
 
+    def test_stx_scanner_answer_forms(self):
+        # Each form the protocol leaves the unit: RBB commands repeated or
+        # bare, writes and raw commands after the whole command, the code or
+        # bare, refused queries with their code or bare, queries
+        # acknowledged without a value. Refusals ("nak") take the same form.
+        frame = lambda body, end=ACK: STX + body + end + ETX
+        for options, request, answer, refusal in (
+                ({}, b"RBBBBBA", frame(b"RBBBBBA"), frame(b"RBBBBBA", NAK)),
+                ({"rbb_answer": "bare"}, b"RBBBBBA", frame(b""), frame(b"", NAK)),
+                ({"rbb_answer": "bare"}, b"RBBBBBB", frame(b""), frame(b"", NAK)),
+                ({"rbb_answer": "bare"}, b"RBBB249", frame(dc.STX_SERIAL.encode()), None),
+                ({}, b"30C2A1500", frame(b"30C2A1500"), frame(b"30C2A1500", NAK)),
+                ({"write_answer": "code"}, b"30C2A1500", frame(b"30C2A"), frame(b"30C2A", NAK)),
+                ({"write_answer": "bare"}, b"30C2A1500", frame(b""), frame(b"", NAK)),
+                ({"write_answer": "code"}, b"^3^399999139F2A1;", frame(b"^3^3999991"), None),
+                ({"write_answer": "bare"}, b"^3^399999501011408", frame(b""), None),
+                ({"query_refusal": "bare"}, b"ZZZZZ?", frame(b"", NAK), None),
+                ({"no_value": {"40B2A": "bare"}}, b"40B2A?", frame(b""), None),
+                ({"no_value": {"40B2A": "code"}}, b"40B2A?", frame(b"40B2A"), None)):
+            with self.subTest(options=options, request=request):
+                dev_id, port = self.serial("stx", **options)
+                self.answers(port, STX + request + ETX, answer)
+                if refusal:
+                    self.sim.call("fault", id=dev_id, fault={"kind": "nak"})
+                    self.answers(port, STX + request + ETX, refusal)
+        # A write taken in the bare form is kept as in any other.
+        dev_id, port = self.serial("stx", write_answer="bare")
+        self.answers(port, STX + b"30C2A1500" + ETX, frame(b""))
+        self.assertEqual(self.sim.call("values", id=dev_id)["values"]["30C2A"]["value"], 1500)
+
+    def test_stx_scanner_programming_state(self):
+        # Entered at the second command: "72243?" is refused until RBBBBBB
+        # switches programming mode on, acknowledged while it is on;
+        # RBBBBBB switches it off again. The state shows in "state".
+        frame = lambda body, end=ACK: STX + body + end + ETX
+        query = frame(b"72243" + str(dc.STX_VALUES["72243"]).encode())
+        dev_id, port = self.serial("stx", programming="second", rbb_answer="bare")
+        state = lambda: self.sim.call("state", id=dev_id)["state"]["programming"]
+        self.assertFalse(state())
+        self.answers(port, STX_PROBE_1, frame(b"72243", NAK))
+        self.answers(port, STX_PROBE_2, frame(b""))
+        self.assertTrue(state())
+        self.answers(port, STX_PROBE_1, query)
+        self.answers(port, STX_PROBE_2, frame(b""))
+        self.assertFalse(state())
+        self.answers(port, STX_PROBE_1, frame(b"72243", NAK))
+        # A refused switch changes nothing.
+        self.sim.call("fault", id=dev_id, fault={"kind": "nak", "phase": "stx:RBBBBBB"})
+        self.answers(port, STX_PROBE_2, frame(b"", NAK))
+        self.assertFalse(state())
+        # Entered at the first command (the default), the query is always
+        # acknowledged and no state is kept.
+        dev_id, port = self.serial("stx")
+        self.answers(port, STX_PROBE_1, query)
+        self.answers(port, STX_PROBE_2, frame(b"RBBBBBB"))
+        self.answers(port, STX_PROBE_1, query)
+
     def test_dongle_alone(self):
         _, port = self.serial("dongle")
         kind, payload = check_frame(self, port.ask(IDENTIFY))
@@ -894,6 +951,19 @@ class Faults(SimTestCase):
         self.assertEqual(port.ask(STX + b"7522A?" + ETX, silent=True, quiet_ms=300), b"")
         self.assertEqual(port.ask(STX + b"30B2A7" + ETX, want=len(battery)), battery)
         self.assertEqual(self.sim.call("values", id=dev_id)["values"]["30B2A"]["value"], 7)
+
+        # Two answers kept late go out in the order of their requests,
+        # ahead of the next answer; bare answers as well.
+        dev_id, port = self.serial("stx", write_answer="bare")
+        self.sim.call("fault", id=dev_id, fault={"kind": "late", "phase": "stx:30B2A9", "pause_ms": 50})
+        self.sim.call("fault", id=dev_id, fault={"kind": "nak", "late": True, "phase": "stx:30B2A8",
+                                                 "pause_ms": 50})
+        self.assertEqual(port.ask(STX + b"30B2A9" + ETX, silent=True, quiet_ms=200), b"")
+        self.assertEqual(port.ask(STX + b"30B2A8" + ETX, silent=True, quiet_ms=200), b"")
+        port.write(STX + b"30C2A1500" + ETX)
+        want = STX + ACK + ETX + STX + NAK + ETX + STX + ACK + ETX
+        self.assertEqual(port.read(answer=True, want=len(want)), want)
+        self.assertEqual(self.sim.call("values", id=dev_id)["values"]["30B2A"]["value"], 9)
 
     def test_refusals_of_each_protocol(self):
         dev_id, port = self.serial("stx")
