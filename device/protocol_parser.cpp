@@ -676,6 +676,14 @@ void yvSVC_protocolParser::tellSettled(const QVector<AnswerBook::Settled> &settl
     }
 }
 
+void yvSVC_protocolParser::takeOwedAnswers()
+{
+    if (!owesAnswers() || linkLost())
+        return;
+    if (receiveStep() > 0)
+        takeFrames(0);
+}
+
 void yvSVC_protocolParser::settleArrived()
 {
     // Bytes that came since the last wait may be late answers of commands
@@ -787,15 +795,23 @@ void yvSVC_protocolParser::_sub_RunMode_ReadORWriteConfig()
     SendProgress progress;
     while (!stopping() && isConfigMode(m_mode.load())) {
         QueuedCommand head;
+        bool idle = false;
         {
             std::unique_lock<std::mutex> lock(m_modeMutex);
             if (m_configQueue.empty()) {
-                m_wake.wait_for(lock, std::chrono::milliseconds(kIdleWaitMs), [&] {
+                m_wake.wait_for(lock, std::chrono::milliseconds(owesAnswers() ? kOwedPollMs : kIdleWaitMs), [&] {
                     return stopping() || !isConfigMode(m_mode.load()) || !m_configQueue.empty();
                 });
-                continue;
+                idle = true;
+            } else {
+                head = m_configQueue.front();
             }
-            head = m_configQueue.front();
+        }
+        if (idle) {
+            // An answer that comes while nothing waits goes to the command
+            // it answers at once: its requester may still wait for it.
+            takeOwedAnswers();
+            continue;
         }
         auto finish = [&](bool signal) {
             {

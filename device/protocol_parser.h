@@ -133,6 +133,9 @@ public:
     static constexpr uint32_t kStaleByteMs =
         50; // modes 9 to 12: a reply that does not parse loses its first byte
     static constexpr uint32_t kTerminalPollMs = 10;
+    // How often an idle configuration mode looks for late answers while
+    // commands are owed one.
+    static constexpr uint32_t kOwedPollMs = 2;
     // Stopping: how long a leave-programming exchange may still run, and the
     // waits for the two threads.
     static constexpr uint32_t kStopExchangeWaitMs = 1000;
@@ -308,6 +311,10 @@ private:
     // Before a command goes out: bytes that came meanwhile go to the
     // commands owed an answer; the rest is dropped.
     void settleArrived();
+    // While no command waits (modes 7 and 8 with an empty queue): what
+    // comes goes to the commands owed an answer as it comes.
+    void takeOwedAnswers();
+    bool owesAnswers() const { return m_book.owed() > 0; }
     // The command just written waits for its answer; its wait ended
     // without one.
     uint64_t beginAnswer(uint32_t kind, const QByteArray &bytes, uint64_t tag, bool owedAfter = true);

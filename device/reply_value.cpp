@@ -273,8 +273,9 @@ bool yvCmd_decodeStxValue(const StxReply *reply, int32_t itemKind, int32_t seltV
         return false;
     if (reply->commandKind == 1) {
         // An acknowledgement without value characters (a bare ACK, the code
-        // alone) tells no value; read as a number it would be 0.
-        if (reply->valueTextLength == 0)
+        // alone) tells no value of a number or a choice -- read as a number
+        // it would be 0; for a text it is the empty text.
+        if (reply->valueTextLength == 0 && itemKind != kEditChar && itemKind <= kSelt)
             return false;
         const QByteArray chars =
             bytesOf(reply->valueText, reply->valueTextLength, sizeof reply->valueText - 1);

@@ -50,7 +50,8 @@ bool yvCmd_decodeTextValue(const CommandNode *node, int32_t itemKind, int32_t se
 // An acknowledged STX/ETX reply: a query's answer, or the text of a
 // "^3^39999" or "RBB" command. False for null, a refusal, a plain
 // acknowledgement, or a query's acknowledgement without value characters
-// (it tells no value).
+// for an item of a number or choice kind (it tells no value; for an
+// EDIT_CHAR or a custom kind it is the empty text).
 bool yvCmd_decodeStxValue(const StxReply *reply, int32_t itemKind, int32_t seltValueType,
                           ItemReplyValue *out);
 // A successful answer to a 0x7E read frame (type 0x01). These devices take

@@ -253,23 +253,29 @@ SpecialTexts specialTexts(int specialKind)
                 "Factory configuration restoration has been successfully written! Reload device configuration!",
                 "Factory configuration restoration has been successfully written! The effect will take effect "
                 "either by disconnecting the configuration page or by disconnecting the device connection!",
-                "Failed to write restory factory configuration!"};
+                "Failed to write restory factory configuration!",
+                "It is not known whether the device restored its factory configuration: no clear answer came. "
+                "What it holds is not known until it is read again."};
     case kSaveUserDefault:
         return {"Confirm Save Default Configuration",
                 "Are you sure you want to save current configuration as default?", "SAVE DEFAULT CONFIGURATION",
                 "User default configuration has been saved and written successfully!",
                 "User default configuration has been saved and written successfully! The configuration will take "
                 "effect either by disconnecting the configuration page or by disconnecting the device connection!",
-                "Failed to write save default configuration!"};
+                "Failed to write save default configuration!",
+                "It is not known whether the device saved its configuration as the user default: no clear answer "
+                "came."};
     case kRestoreUserDefault:
         return {"Confirm Restore Default Configuration", "Are you sure you want to restore default configuration?",
                 "RESTORE DEFAULT CONFIGURATION",
                 "User default configuration has been successfully written back! Reload device configuration!",
                 "User default configuration has been successfully written back! The effect will take effect "
                 "either by disconnecting the configuration page or by disconnecting the device connection!",
-                "Failed to write restory default configuration!"};
+                "Failed to write restory default configuration!",
+                "It is not known whether the device restored its user default configuration: no clear answer came. "
+                "What it holds is not known until it is read again."};
     default:
-        return {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+        return {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     }
 }
 

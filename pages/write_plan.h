@@ -115,6 +115,8 @@ struct SpecialTexts
     const char *okText;    // no STX/ETX set
     const char *okStxText; // an STX/ETX set: takes effect after reopening
     const char *failText;
+    // No clear answer: whether the device carried it out is not known.
+    const char *unclearText;
 };
 // The (untranslated) texts of a special set; null fields for an unknown kind.
 SpecialTexts specialTexts(int specialKind);

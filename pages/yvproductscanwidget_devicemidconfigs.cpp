@@ -42,6 +42,8 @@ constexpr char kSaveTitle[] = "Save configuration to local";
 constexpr char kLoadTitle[] = "Load local file configuration";
 constexpr char kSavedDeviceValues[] = "The file holds the device's values.";
 constexpr char kPendingNotSaved[] = "Changed values not yet written to the device are not in it: %1";
+constexpr char kSavedDefaultValues[] = "The file holds the default values.";
+constexpr char kChangesNotSaved[] = "Changed values are not in it: %1";
 constexpr char kUnreadNotSaved[] = "Parameters the device did not report are not in it: %1";
 constexpr char kNothingReported[] =
     "The device has reported none of its values, so no file was saved. Read the device configuration first.";
@@ -615,21 +617,25 @@ void yvProductScanWidget_DeviceMidConfigs::slot_saveJsonClicked()
             path + QLatin1Char(',') + yvSVC_translate(QStringLiteral("Storage exception.")), false);
         return;
     }
-    // The file holds what the device holds; a change of a value it keeps
-    // that is not yet written is not in it, and the user is told so.
+    // The file holds what the device holds (an offline page: the
+    // defaults); a change not yet written is not in it, and the user is
+    // told so. An item the file leaves out because the device did not
+    // report it is counted there only, whether or not it is changed.
     int pending = 0;
-    forEachItem(m_sets, [&pending](const _sDeviceConfigItemInfo *item) {
-        pending += item->changed && yvSVC_analysisJson::isSavedKind(item->kind) ? 1 : 0;
+    const bool live = m_live;
+    forEachItem(m_sets, [&pending, live](const _sDeviceConfigItemInfo *item) {
+        if (item->changed && yvSVC_analysisJson::isSavedKind(item->kind) && deviceValueShown(*item, live))
+            ++pending;
     });
     QStringList told;
     if (pending > 0)
-        told << yvSVC_translate(QLatin1String(kPendingNotSaved)).arg(pending);
+        told << yvSVC_translate(QLatin1String(live ? kPendingNotSaved : kChangesNotSaved)).arg(pending);
     if (unread > 0)
         told << yvSVC_translate(QLatin1String(kUnreadNotSaved)).arg(unread);
     if (!told.isEmpty())
         pagemessage::showMessage(this, yvSVC_translate(QLatin1String(kSaveTitle)),
-                                 yvSVC_translate(QLatin1String(kSavedDeviceValues)) + QLatin1Char(' ') +
-                                     told.join(QStringLiteral("\n")),
+                                 yvSVC_translate(QLatin1String(live ? kSavedDeviceValues : kSavedDefaultValues)) +
+                                     QLatin1Char(' ') + told.join(QStringLiteral("\n")),
                                  false);
 }
 

@@ -58,6 +58,8 @@ const char *const kWriteTimeout = "Writing device configuration timeout.";
 const char *const kWriteRefused = "The device refused this parameter and the write stopped:";
 const char *const kWriteInterrupted = "The device was disconnected and the write was interrupted.";
 const char *const kNotSent = "These parameters were not sent:";
+const char *const kWriteUnclear = "An answer came that cannot be told from the answer to an earlier command, and the "
+                                  "write stopped.";
 const char *const kReloadDevice = "Reload device configuration!";
 const char *const kInvertedNotWritten = "Nothing was written to the device.";
 const char *const kFontFamily = "Microsoft YaHei";
@@ -154,8 +156,10 @@ yvProductScanWidget_DeviceRightTable::yvProductScanWidget_DeviceRightTable(int p
                 &yvProductScanWidget_DeviceRightTable::slot_SaveAsUserDefaultClicked);
         connect(m_restoreDefaultButton, &QPushButton::clicked, this,
                 &yvProductScanWidget_DeviceRightTable::slot_RestoreUserDefaultClicked);
-        connect(m_engine, &yvSVC_protocolParser::signal_SpecialSet, this,
-                &yvProductScanWidget_DeviceRightTable::slot_SpecialSet, Qt::QueuedConnection);
+        connect(m_engine, &yvSVC_protocolParser::signal_specialSetEnded, this,
+                &yvProductScanWidget_DeviceRightTable::slot_specialSetEnded, Qt::QueuedConnection);
+        connect(m_engine, &yvSVC_protocolParser::signal_lateAnswer, this,
+                &yvProductScanWidget_DeviceRightTable::slot_lateAnswer, Qt::QueuedConnection);
         if (protocolKind0 != kProtocolText)
             m_terminal->hide();
     }
@@ -328,6 +332,7 @@ void yvProductScanWidget_DeviceRightTable::_subSendNextCmd()
     request.protocolKind = int32_t(command.protocolKind);
     request.command = command.bytes;
     request.timeoutMs = kWriteReplyMs;
+    request.tag = m_stepTag = ++m_tags;
     m_stepOutstanding = true;
     m_stepUnanswered = true;
     m_engine->setRunMode(eRunMode_WriteConfig, &request);
@@ -347,6 +352,20 @@ void yvProductScanWidget_DeviceRightTable::slot_noityReadORWirteResult()
         return;
     m_stepOutstanding = false;
     m_watchdog->stop();
+    const int kind = int(m_commandQueue.at(m_nextIndex - 1).command.protocolKind);
+    if (m_engine->answerUnclear(kind)) {
+        _subStepUnclear();
+        return;
+    }
+    StepReply reply;
+    reply.list = m_engine->getReplyList();
+    reply.stx = m_engine->getStxReply();
+    reply.binary = m_engine->getBinaryReply();
+    _subApplyStepReply(reply);
+}
+
+void yvProductScanWidget_DeviceRightTable::_subApplyStepReply(const StepReply &reply)
+{
     const writeplan::WriteStep &step = m_commandQueue.at(m_nextIndex - 1);
     const int kind = int(step.command.protocolKind);
     // An answer that takes the command, one that refuses it (NAK, a failure
@@ -355,19 +374,17 @@ void yvProductScanWidget_DeviceRightTable::slot_noityReadORWirteResult()
     bool refused = false;
     if (kind == kProtocolText) {
         // Any answer ends the step; its nodes say which values were taken.
-        const yvList *reply = m_engine->getReplyList();
-        answered = reply != nullptr;
-        if (reply)
-            _subApplyWrittenById(reply, step);
+        answered = reply.list != nullptr;
+        if (reply.list)
+            _subApplyWrittenById(reply.list, step);
     } else if (kind == kProtocolStx) {
-        const StxReply *reply = m_engine->getStxReply();
-        answered = reply != nullptr;
-        refused = reply && reply->ok != 1;
-        m_reopenNotice = m_reopenNotice || (reply && reply->ok == 1);
+        answered = reply.stx != nullptr;
+        refused = reply.stx && reply.stx->ok != 1;
+        m_reopenNotice = m_reopenNotice || (reply.stx && reply.stx->ok == 1);
     } else if (kind == kProtocolBinary) {
-        const BinaryReply *reply = m_engine->getBinaryReply();
-        answered = reply && (reply->ok != 1 || !step.item || reply->codeText() == step.item->cmd.toLatin1().left(4));
-        refused = reply && reply->ok != 1;
+        const BinaryReply *r = reply.binary;
+        answered = r && (r->ok != 1 || !step.item || r->codeText() == step.item->cmd.toLatin1().left(4));
+        refused = r && r->ok != 1;
     }
     if (!answered) {
         // No answer of this command: the watchdog ends the write unless one
@@ -573,6 +590,11 @@ void yvProductScanWidget_DeviceRightTable::_subCloseWrite(WriteEnd end, const _s
         end == WriteEnd::Finished ? QVector<const _sDeviceConfigItemInfo *>()
                                   : writeplan::itemsOfSteps(m_commandQueue, m_nextIndex, m_changedItems);
     notSent.removeAll(refused);
+    // An item not sent is named once, as not sent.
+    for (const _sDeviceConfigItemInfo *item : qAsConst(notSent)) {
+        unwritten.removeAll(item);
+        unwrittenKept.removeAll(item);
+    }
     _subEndWrite();
 
     QStringList parts;
@@ -582,8 +604,8 @@ void yvProductScanWidget_DeviceRightTable::_subCloseWrite(WriteEnd end, const _s
             parts.last() += QLatin1Char('\n') + tr_(kPartlyWritten);
     } else if (end == WriteEnd::Interrupted) {
         parts << tr_(kWriteInterrupted);
-    } else if (end == WriteEnd::TimedOut) {
-        parts << tr_(kWriteTimeout);
+    } else if (end == WriteEnd::TimedOut || end == WriteEnd::Unclear) {
+        parts << tr_(end == WriteEnd::TimedOut ? kWriteTimeout : kWriteUnclear);
         if (!written.isEmpty())
             parts << nameList(kWrittenBeforeEnd, written);
     }
@@ -598,7 +620,9 @@ void yvProductScanWidget_DeviceRightTable::_subCloseWrite(WriteEnd end, const _s
             parts << nameList(kNotAllWritten, unwritten);
         if (!unwrittenKept.isEmpty())
             parts << nameList(kNotWrittenKept, unwrittenKept);
-        if (m_reopenNotice)
+        // Only what was written takes effect: a text the device took in
+        // part, refused at a later character, is no written parameter.
+        if (m_reopenNotice && !written.isEmpty())
             parts << tr_(kWrittenTakeEffect);
     }
     if (!changedDuring.isEmpty())
@@ -639,9 +663,144 @@ void yvProductScanWidget_DeviceRightTable::slot_timeourWrite()
     }
     // Nothing of this write is sent again: a later entry into programming
     // mode or a late step result finds an empty queue. What the command
-    // posted last carried may or may not have been taken.
+    // posted last carried may or may not have been taken; its answer may
+    // still come.
+    const bool awaited = m_stepUnanswered;
     _subLastStepUnanswered(deviceknowledge::Outcome::TimedOut);
+    if (awaited)
+        _subKeepLateStep();
     _subCloseWrite(WriteEnd::TimedOut);
+}
+
+void yvProductScanWidget_DeviceRightTable::_subStepUnclear()
+{
+    // An answer came that may be this step's or an earlier command's: what
+    // the device did with this one is not known, and nothing more is sent.
+    _subLastStepUnanswered(deviceknowledge::Outcome::OtherCode);
+    _subCloseWrite(WriteEnd::Unclear);
+}
+
+void yvProductScanWidget_DeviceRightTable::_subKeepLateStep()
+{
+    if (m_nextIndex <= 0 || m_nextIndex > m_commandQueue.size())
+        return;
+    LateStep late;
+    late.step = m_commandQueue.at(m_nextIndex - 1);
+    late.items = _subItemsOfStep(late.step);
+    for (_sDeviceConfigItemInfo *item : qAsConst(late.items)) {
+        late.settled << item->exchangesSettled;
+        if (m_sent.contains(item))
+            late.sent.insert(item, m_sent.value(item));
+    }
+    // A few are kept: the engine owes an answer only for a while.
+    constexpr int kKept = 16;
+    while (m_lateSteps.size() >= kKept) {
+        quint64 oldest = m_stepTag;
+        for (auto it = m_lateSteps.cbegin(); it != m_lateSteps.cend(); ++it)
+            oldest = std::min(oldest, it.key());
+        m_lateSteps.remove(oldest);
+    }
+    m_lateSteps.insert(m_stepTag, late);
+}
+
+void yvProductScanWidget_DeviceRightTable::slot_lateAnswer(quint64 tag, bool told, const QByteArray &frame)
+{
+    if (!m_engine)
+        return;
+    if (tag == m_stepTag && m_stepUnanswered && !m_stepOutstanding && m_nextIndex > 0 &&
+        m_nextIndex <= m_commandQueue.size()) {
+        // The step the write waits for got its answer after the engine's
+        // wait: the write goes on as if it had come in time.
+        m_watchdog->stop();
+        if (!told) {
+            _subStepUnclear();
+            return;
+        }
+        const QByteArray command = m_commandQueue.at(m_nextIndex - 1).command.bytes;
+        const auto *c = reinterpret_cast<const uint8_t *>(command.constData());
+        const auto *f = reinterpret_cast<const uint8_t *>(frame.constData());
+        yvList *list = nullptr;
+        StxReply *stx = nullptr;
+        BinaryReply *binary = nullptr;
+        switch (int(m_commandQueue.at(m_nextIndex - 1).command.protocolKind)) {
+        case kProtocolText:
+            list = yvCmd_parseReply(f, int32_t(frame.size()), nullptr);
+            break;
+        case kProtocolStx:
+            stx = yvCmd_parseStxReply(c, int32_t(command.size()), f, int32_t(frame.size()));
+            break;
+        case kProtocolBinary:
+            binary = yvCmd_parseBinaryFrame(command.size() >= 2 ? uint8_t(command[1]) : 0, f, int32_t(frame.size()));
+            break;
+        default:
+            break;
+        }
+        StepReply reply;
+        reply.list = list;
+        reply.stx = stx;
+        reply.binary = binary;
+        _subApplyStepReply(reply);
+        yvCmd_freeList(&list);
+        yvCmd_freeStxReply(stx);
+        yvCmd_freeBinaryReply(binary);
+        return;
+    }
+    const auto it = m_lateSteps.find(tag);
+    if (it == m_lateSteps.end())
+        return;
+    const LateStep late = it.value();
+    m_lateSteps.erase(it);
+    if (told)
+        _subApplyLateStep(late, frame);
+}
+
+void yvProductScanWidget_DeviceRightTable::_subApplyLateStep(const LateStep &late, const QByteArray &frame)
+{
+    // What the device did with a value the write gave up on: it holds it
+    // now, unless a later exchange about the item has ended since (its
+    // answer, or its lack of one, is newer than this one).
+    const int kind = int(late.step.command.protocolKind);
+    const QByteArray &command = late.step.command.bytes;
+    const auto *c = reinterpret_cast<const uint8_t *>(command.constData());
+    const auto *f = reinterpret_cast<const uint8_t *>(frame.constData());
+    auto current = [&late](int i) { return late.items.at(i)->exchangesSettled == late.settled.at(i); };
+    if (kind == kProtocolText) {
+        yvList *list = yvCmd_parseReply(f, int32_t(frame.size()), nullptr);
+        const QVector<const _sDeviceConfigItemInfo *> carried(late.items.cbegin(), late.items.cend());
+        for (const readplan::TextAnswerPair &pair : readplan::pairTextAnswer(carried, list)) {
+            _sDeviceConfigItemInfo *item = late.items.at(pair.index);
+            if (!current(pair.index) || !late.sent.contains(item) || item->kind > SELT)
+                continue;
+            const ConfigItemValue sent = late.sent.value(item);
+            if (!readplan::textNodeCarriesValue(*pair.node))
+                writeback::commitSent(item, kProtocolText, sent);
+            else
+                writeback::commitAnswer(item, sent, [node = pair.node](_sDeviceConfigItemInfo *answered) {
+                    return readplan::storeTextAnswer(answered, node);
+                });
+        }
+        yvCmd_freeList(&list);
+        return;
+    }
+    bool taken = false;
+    if (kind == kProtocolStx) {
+        StxReply *r = yvCmd_parseStxReply(c, int32_t(command.size()), f, int32_t(frame.size()));
+        taken = r && r->ok == 1;
+        yvCmd_freeStxReply(r);
+    } else if (kind == kProtocolBinary) {
+        BinaryReply *r =
+            yvCmd_parseBinaryFrame(command.size() >= 2 ? uint8_t(command[1]) : 0, f, int32_t(frame.size()));
+        taken = r && r->ok == 1 && (!late.step.item || r->codeText() == late.step.item->cmd.toLatin1().left(4));
+        yvCmd_freeBinaryReply(r);
+    }
+    // Only the step that completes an item's value tells what it holds.
+    if (!taken || !late.step.last)
+        return;
+    for (int i = 0; i < late.items.size(); ++i) {
+        _sDeviceConfigItemInfo *item = late.items.at(i);
+        if (item == late.step.item && current(i) && late.sent.contains(item) && item->kind <= SELT)
+            writeback::commitSent(item, kind, late.sent.value(item));
+    }
 }
 
 void yvProductScanWidget_DeviceRightTable::slot_EntryProgram(bool ok)
@@ -700,35 +859,69 @@ void yvProductScanWidget_DeviceRightTable::_subSpecialSet(int specialKind)
 
 void yvProductScanWidget_DeviceRightTable::slot_SpecialSet(bool ok)
 {
+    slot_specialSetEnded(int(ok ? SpecialOutcome::Taken : SpecialOutcome::Refused));
+}
+
+void yvProductScanWidget_DeviceRightTable::slot_specialSetEnded(int outcome)
+{
     // Answers nobody here waits for (another window's special set, or one
     // given up) change nothing.
     if (m_pendingSpecialAnswers <= 0)
         return;
-    m_specialAnswers << ok;
+    m_specialAnswers << outcome;
     if (--m_pendingSpecialAnswers > 0)
         return;
     const int kind = m_specialKind;
     // The answers come in the order of the commands, one per set that got
     // one.
-    const bool allOk = !m_specialAnswers.contains(false);
-    const bool anyOk = m_specialAnswers.contains(true);
+    QVector<bool> taken;
+    bool unclear = false;
+    for (int answer : qAsConst(m_specialAnswers)) {
+        taken << (answer == int(SpecialOutcome::Taken));
+        unclear = unclear || answer == int(SpecialOutcome::Unclear);
+    }
+    const bool allOk = !taken.contains(false);
+    const bool anyOk = taken.contains(true);
     bool stxSet = false;
     for (const writeplan::ItemSet &set : qAsConst(m_sets))
         stxSet = stxSet || set.protocolKind == kProtocolStx;
     const bool restore = kind == writeplan::kRestoreFactory || kind == writeplan::kRestoreUserDefault;
     const writeplan::SpecialTexts texts = writeplan::specialTexts(kind);
-    if (texts.resultTitle) {
+    bool readAgain = false;
+    if (unclear) {
+        // Whether the device carried it out is not known: after a restore
+        // nothing of what the page knew is known to be the device's any
+        // more. The page shows so before the box asks to read it again.
+        if (restore) {
+            for (const writeplan::ItemSet &set : qAsConst(m_sets)) {
+                if (!set.tree)
+                    continue;
+                for (ConfigGroup *group : qAsConst(*set.tree))
+                    for (ConfigSubGroup *subgroup : qAsConst(group->subgroups))
+                        for (_sDeviceConfigItemInfo *item : qAsConst(subgroup->items))
+                            deviceknowledge::settle(*item, deviceknowledge::Exchange::Write,
+                                                    deviceknowledge::Outcome::TimedOut);
+            }
+            emit signal_writeResult(false);
+        }
+        if (texts.resultTitle) {
+            QString text = tr_(texts.unclearText);
+            if (restore)
+                text += QStringLiteral("\n\n") + tr_(devicepage::kReadAgain);
+            readAgain = _subShowMessage(tr_(texts.resultTitle), text, restore) && restore;
+        }
+    } else if (texts.resultTitle) {
         QString text = tr_(!allOk ? texts.failText : stxSet ? texts.okStxText : texts.okText);
         // One set took it and the other refused: say which, and read again
         // what the set that took a restore now holds.
-        if (const char *which = allOk ? nullptr : writeplan::partlyRefusedText(m_specialAnswers)) {
+        if (const char *which = allOk ? nullptr : writeplan::partlyRefusedText(taken)) {
             text += QLatin1Char('\n') + tr_(which);
             if (restore)
                 text += QLatin1Char('\n') + tr_(kReloadDevice);
         }
         _subShowMessage(tr_(texts.resultTitle), text);
     }
-    if (anyOk && restore)
+    if ((anyOk && restore && !unclear) || readAgain)
         emit signal_noityRereadConfings();
     m_specialKind = 0;
     m_busy = false;

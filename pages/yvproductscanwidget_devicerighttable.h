@@ -25,6 +25,15 @@
 // command builder refused keep their changed flag and their new value, and
 // the finish box names them instead of reporting plain success.
 //
+// Answers come in the order of the commands (device/answer_book.h): each
+// command is posted with a tag, and an answer that comes after the
+// engine's wait (signal_lateAnswer) settles the step it belongs to -- the
+// step still awaited goes on as if answered in time; a step the write gave
+// up records what the device took, refused or keeps, as long as no later
+// exchange about the item has ended meanwhile. A step whose answer cannot
+// be told from an earlier command's (answerUnclear) stops the write: what
+// it sent is not known, and the box offers a new read.
+//
 // What the device holds for an item whose command got no answer of its
 // code (the time-out, the device lost, a text answer that leaves the item
 // out or carries no value of its kind) or that it took only in part (a long
@@ -52,7 +61,11 @@
 // command per item set (run mode 9); the result box follows the last answer
 // and reports success only when every answer was positive, and names the
 // set that refused when the other took it; a restore that any set took asks
-// the page to read the whole configuration again.
+// the page to read the whole configuration again. A special set without a
+// clear answer (none in time, or one that cannot be told from an earlier
+// command's) says that it is not known whether the device carried it out;
+// after a restore the page then holds every value as unknown
+// (signal_writeResult(false) shows it) and the box offers a new read.
 //
 // A write while a min/max pair of the sets is inverted (its maximum below
 // its minimum, one of them changed) sends nothing: a box names the pair.
@@ -67,6 +80,7 @@
 #include "pages/write_back.h"
 #include "pages/write_plan.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSize>
 #include <QString>
@@ -83,6 +97,8 @@ class yvControl_WxpandTableWidget;
 class yvControl_WxpandTerminalWidget;
 class yvSVC_protocolParser;
 struct yvList;
+struct StxReply;
+struct BinaryReply;
 
 class yvProductScanWidget_DeviceRightTable : public QWidget
 {
@@ -153,6 +169,10 @@ public slots:
     void slot_SpecialSet(bool ok);
     void slot_noityReadORWirteResult();
     void slot_EntryProgram(bool ok);
+    // The engine's answer to a command whose wait had ended.
+    void slot_lateAnswer(quint64 tag, bool told, const QByteArray &frame);
+    // How a special-set command ended (SpecialOutcome).
+    void slot_specialSetEnded(int outcome);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -168,7 +188,30 @@ private:
         Refused,
         TimedOut,
         Interrupted,
+        Unclear, // an answer that cannot be told from an earlier command's
     };
+    // The answer records of one step: the engine's kept ones, or those of
+    // a late answer (owned by the caller).
+    struct StepReply
+    {
+        const yvList *list = nullptr;
+        const StxReply *stx = nullptr;
+        const BinaryReply *binary = nullptr;
+    };
+    // What the last step's answer did: taken, refused, or none of its.
+    void _subApplyStepReply(const StepReply &reply);
+    // The last step's answer cannot be told from an earlier command's.
+    void _subStepUnclear();
+    // A step given up whose answer may still come.
+    struct LateStep
+    {
+        writeplan::WriteStep step;
+        QVector<_sDeviceConfigItemInfo *> items;
+        QVector<uint32_t> settled; // each item's exchangesSettled when the step was given up
+        writeback::SentValues sent;
+    };
+    void _subKeepLateStep();
+    void _subApplyLateStep(const LateStep &late, const QByteArray &frame);
     void _subSendNextCmd();
     void _subFinishWrite();
     // Ends the write: clears the changed flags of the written items, emits
@@ -230,6 +273,9 @@ private:
     QSet<const _sDeviceConfigItemInfo *> m_setting;
     writeback::SentValues m_sent; // what each item's command carries
     int m_nextIndex = 0;
+    quint64 m_tags = 0;
+    quint64 m_stepTag = 0;          // the tag of the step posted last
+    QHash<quint64, LateStep> m_lateSteps;
     bool m_stepOutstanding = false; // the engine's result for the last step is awaited
     bool m_stepUnanswered = false;  // the last step posted has no answer of its code yet
     QTimer *m_watchdog = nullptr;
@@ -237,7 +283,7 @@ private:
 
     int m_specialKind = 0;
     int m_pendingSpecialAnswers = 0;
-    QVector<bool> m_specialAnswers; // in the order of the commands
+    QVector<int> m_specialAnswers; // SpecialOutcome, in the order of the commands
 
     bool m_busy = false;
     bool m_buttonsAllowed = true;

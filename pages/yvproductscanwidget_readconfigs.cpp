@@ -170,6 +170,17 @@ void yvProductScanWidget_ReadWindow::slot_noityReadORWirteResult()
     _subCreateCmd();
 }
 
+bool yvProductScanWidget_ReadWindow::_subAnswerUnclear(int protocolKind)
+{
+    // An answer came that may be this request's or an earlier command's:
+    // what the request asked for is not read; the read goes on.
+    if (!m_engine->answerUnclear(protocolKind))
+        return false;
+    for (_sDeviceConfigItemInfo *item : _subRequestedItems())
+        noteNotRead(item, deviceknowledge::Outcome::OtherCode);
+    return true;
+}
+
 void yvProductScanWidget_ReadWindow::logCounts()
 {
     YV_LOG(4, "send CMD cnt = %d; receive CMD cnt = %d", m_done, m_received);
@@ -329,7 +340,7 @@ bool yvProductScanWidget_ReadConfigsWidget::_subApplyReadResult()
 {
     const yvList *reply = m_engine->getReplyList();
     if (!reply)
-        return false;
+        return _subAnswerUnclear(kProtocolText);
     // The nodes are matched to the batch's items by their codes, in any
     // order; an item the answer leaves out is not read.
     const QVector<const _sDeviceConfigItemInfo *> asked(m_batch.cbegin(), m_batch.cend());
@@ -407,8 +418,18 @@ bool yvProductScanWidget_ReadJXConfigsWidget::_subAsksFor(const _sDeviceConfigIt
 bool yvProductScanWidget_ReadJXConfigsWidget::_subApplyReadResult()
 {
     const StxReply *reply = m_engine->getStxReply();
-    if (!reply)
-        return false;
+    if (!reply) {
+        if (!_subAnswerUnclear(kProtocolStx))
+            return false;
+        // A long text whose character cannot be told is not read.
+        if (m_textIds) {
+            m_textIds = nullptr;
+            m_textIndex = 0;
+            ++m_done;
+            readplan::advance(m_position);
+        }
+        return true;
+    }
     ++m_received;
     // While a long text is read, the answer is its character, whichever
     // item may also carry the id that was asked for.
@@ -433,6 +454,10 @@ void yvProductScanWidget_ReadJXConfigsWidget::_subLongTextAnswer(const StxReply 
     if (item && reply->ok != 1) {
         // Refused: what the text holds from here on is not told.
         noteNotRead(item, deviceknowledge::Outcome::Refused);
+    } else if (item && reply->valueTextLength == 0) {
+        // Acknowledged without a character: the text is not told.
+        noteNotRead(item, deviceknowledge::Outcome::NoValue);
+        finished = true;
     } else if (item && m_textIndex == 0) {
         // The first id is the item's own code: its answer is the value.
         deviceknowledge::settle(*item, deviceknowledge::Exchange::Read, deviceknowledge::Outcome::Answered);
@@ -502,7 +527,7 @@ bool yvProductScanWidget_ReadWLConfigsWidget::_subApplyReadResult()
 {
     const BinaryReply *reply = m_engine->getBinaryReply();
     if (!reply)
-        return false;
+        return _subAnswerUnclear(kProtocolBinary);
     ++m_received;
     // Only an answer under the code asked for is the item's; one of
     // another code (a late answer to an earlier query) is no one's now.

@@ -24,7 +24,8 @@
 // closes from the event loop, so the opener's connection is in place.
 //
 // An item whose answer stored nothing (left out of a text answer, refused,
-// or a value that is not of its kind) is not read: its device value is
+// acknowledged without value characters, a value that is not of its kind,
+// or an answer that cannot be told from an earlier command's) is not read: its device value is
 // unknown from then on, also when an earlier read had told one (the device
 // may hold another value now), until a later exchange is answered. So is
 // every item the read was to ask for and did not get to: the items of a
@@ -117,6 +118,10 @@ protected:
     // Notes the items of the outstanding request, then every item still to
     // be asked for from the position on: the read ends here.
     void noteRestNotRead(bool requestUnanswered);
+    // The engine kept no reply because the one that came cannot be told
+    // from an earlier command's: the requested items are noted not read
+    // and true returned (the read goes on); false when no answer came.
+    bool _subAnswerUnclear(int protocolKind);
     void refreshNewLayout();
 
     void closeEvent(QCloseEvent *event) override;

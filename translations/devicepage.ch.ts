@@ -120,6 +120,14 @@
         <translation>尚未写入设备的已修改值不在文件中：%1</translation>
     </message>
     <message>
+        <source>The file holds the default values.</source>
+        <translation>文件保存的是默认值。</translation>
+    </message>
+    <message>
+        <source>Changed values are not in it: %1</source>
+        <translation>已修改的值不在文件中：%1</translation>
+    </message>
+    <message>
         <source>Parameters the device did not report are not in it: %1</source>
         <translation>设备未报告的参数不在文件中：%1</translation>
     </message>

@@ -120,6 +120,14 @@
         <translation>Changed values not yet written to the device are not in it: %1</translation>
     </message>
     <message>
+        <source>The file holds the default values.</source>
+        <translation>The file holds the default values.</translation>
+    </message>
+    <message>
+        <source>Changed values are not in it: %1</source>
+        <translation>Changed values are not in it: %1</translation>
+    </message>
+    <message>
         <source>Parameters the device did not report are not in it: %1</source>
         <translation>Parameters the device did not report are not in it: %1</translation>
     </message>

@@ -120,6 +120,14 @@
         <translation>Изменённые значения, ещё не записанные в устройство, в него не вошли: %1</translation>
     </message>
     <message>
+        <source>The file holds the default values.</source>
+        <translation>Файл содержит значения по умолчанию.</translation>
+    </message>
+    <message>
+        <source>Changed values are not in it: %1</source>
+        <translation>Изменённые значения в него не вошли: %1</translation>
+    </message>
+    <message>
         <source>Parameters the device did not report are not in it: %1</source>
         <translation>Параметры, о которых устройство не сообщило, в него не вошли: %1</translation>
     </message>

@@ -207,5 +207,21 @@
         <source>The dongle refused it; the scanner behind it took it.</source>
         <translation>接收器拒绝了该操作；其后的扫描器已执行。</translation>
     </message>
+    <message>
+        <source>An answer came that cannot be told from the answer to an earlier command, and the write stopped.</source>
+        <translation>收到的应答无法与先前命令的应答区分，写入已停止。</translation>
+    </message>
+    <message>
+        <source>It is not known whether the device restored its factory configuration: no clear answer came. What it holds is not known until it is read again.</source>
+        <translation>不确定设备是否已恢复出厂配置：未收到明确的应答。设备中的值在重新读取之前未知。</translation>
+    </message>
+    <message>
+        <source>It is not known whether the device saved its configuration as the user default: no clear answer came.</source>
+        <translation>不确定设备是否已将当前配置保存为用户默认配置：未收到明确的应答。</translation>
+    </message>
+    <message>
+        <source>It is not known whether the device restored its user default configuration: no clear answer came. What it holds is not known until it is read again.</source>
+        <translation>不确定设备是否已恢复用户默认配置：未收到明确的应答。设备中的值在重新读取之前未知。</translation>
+    </message>
 </context>
 </TS>

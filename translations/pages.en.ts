@@ -207,5 +207,21 @@
         <source>The dongle refused it; the scanner behind it took it.</source>
         <translation>The dongle refused it; the scanner behind it took it.</translation>
     </message>
+    <message>
+        <source>An answer came that cannot be told from the answer to an earlier command, and the write stopped.</source>
+        <translation>An answer came that cannot be told from the answer to an earlier command, and the write stopped.</translation>
+    </message>
+    <message>
+        <source>It is not known whether the device restored its factory configuration: no clear answer came. What it holds is not known until it is read again.</source>
+        <translation>It is not known whether the device restored its factory configuration: no clear answer came. What it holds is not known until it is read again.</translation>
+    </message>
+    <message>
+        <source>It is not known whether the device saved its configuration as the user default: no clear answer came.</source>
+        <translation>It is not known whether the device saved its configuration as the user default: no clear answer came.</translation>
+    </message>
+    <message>
+        <source>It is not known whether the device restored its user default configuration: no clear answer came. What it holds is not known until it is read again.</source>
+        <translation>It is not known whether the device restored its user default configuration: no clear answer came. What it holds is not known until it is read again.</translation>
+    </message>
 </context>
 </TS>

@@ -207,5 +207,21 @@
         <source>The dongle refused it; the scanner behind it took it.</source>
         <translation>Приёмник отклонил команду; сканер за ним её выполнил.</translation>
     </message>
+    <message>
+        <source>An answer came that cannot be told from the answer to an earlier command, and the write stopped.</source>
+        <translation>Пришёл ответ, который нельзя отличить от ответа на одну из прежних команд; запись остановлена.</translation>
+    </message>
+    <message>
+        <source>It is not known whether the device restored its factory configuration: no clear answer came. What it holds is not known until it is read again.</source>
+        <translation>Неизвестно, восстановило ли устройство заводские настройки: ясного ответа не пришло. Что оно хранит, станет известно после нового чтения.</translation>
+    </message>
+    <message>
+        <source>It is not known whether the device saved its configuration as the user default: no clear answer came.</source>
+        <translation>Неизвестно, сохранило ли устройство свои настройки как пользовательские по умолчанию: ясного ответа не пришло.</translation>
+    </message>
+    <message>
+        <source>It is not known whether the device restored its user default configuration: no clear answer came. What it holds is not known until it is read again.</source>
+        <translation>Неизвестно, восстановило ли устройство пользовательские настройки по умолчанию: ясного ответа не пришло. Что оно хранит, станет известно после нового чтения.</translation>
+    </message>
 </context>
 </TS>

@@ -57,6 +57,7 @@ namespace deviceknowledge {
 
 void settle(_sDeviceConfigItemInfo &item, Exchange exchange, Outcome outcome)
 {
+    ++item.exchangesSettled;
     UnknownDeviceValue why = UnknownDeviceValue::NeverReported;
     switch (outcome) {
     case Outcome::Answered:

@@ -118,6 +118,10 @@ struct _sDeviceConfigItemInfo
     // through deviceknowledge::settle; `unknown` says why while it is set.
     uint8_t atDefault = 1;
     UnknownDeviceValue unknown = UnknownDeviceValue::NeverReported;
+    // Counts the exchanges about the item that have ended (each
+    // deviceknowledge::settle): a late answer to an exchange that ended
+    // before tells what the device holds only while no later one has.
+    uint32_t exchangesSettled = 0;
     ConfigItemValue defaultValue;
     ConfigItemValue deviceValue;
     // `newValue` is pending: a value that differs from the reference, or,

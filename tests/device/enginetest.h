@@ -222,7 +222,18 @@ public:
             engine, &yvSVC_protocolParser::signal_SpecialSet, this, [this](bool ok) { add("special", ok); },
             q);
         connect(
+            engine, &yvSVC_protocolParser::signal_specialSetEnded, this,
+            [this](int outcome) { add("specialEnd", outcome); }, q);
+        connect(
             engine, &yvSVC_protocolParser::signal_EntryProgram, this, [this](bool ok) { add("program", ok); },
+            q);
+        // Value: the tag; text: the answer's bytes in hexadecimal, or
+        // "unclear".
+        connect(
+            engine, &yvSVC_protocolParser::signal_lateAnswer, this,
+            [this](quint64 tag, bool told, const QByteArray &frame) {
+                add("late", tag, told ? QString::fromLatin1(frame.toHex()) : QStringLiteral("unclear"));
+            },
             q);
         connect(
             engine, &yvSVC_protocolParser::signal_changeBatterValue, this,
@@ -357,10 +368,11 @@ inline QString progressFault(const Recorder &rec, const QString &path, uint tota
 
 // Requests as the pages post them.
 inline void post(yvSVC_protocolParser &engine, uint32_t mode, int32_t kind, const QByteArray &bytes,
-                 uint32_t timeoutMs = 0)
+                 uint32_t timeoutMs = 0, uint64_t tag = 0)
 {
     RunModeRequest r;
     r.protocolKind = kind;
+    r.tag = tag;
     if (mode == eRunMode_SpecialSet)
         r.specialCommand = bytes;
     else

@@ -98,6 +98,8 @@ private slots:
     void stxAcknowledgements();
     void frameAnswers_data();
     void frameAnswers();
+    void answersInTheOrderOfTheCommands_data();
+    void answersInTheOrderOfTheCommands();
 
     void programming_data();
     void programming();
@@ -751,6 +753,137 @@ void TestEngine::frameAnswers_data()
 void TestEngine::frameAnswers()
 {
     answeredAfterOthers(kProtocolBinary);
+}
+
+void TestEngine::answersInTheOrderOfTheCommands_data()
+{
+    QTest::addColumn<QString>("persona");
+    QTest::addColumn<QJsonObject>("options");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("first");      // its wait runs out
+    QTest::addColumn<QString>("firstFault");    // "late" (answered with the next) or "silence" (never)
+    QTest::addColumn<QByteArray>("second");
+    QTest::addColumn<QString>("secondFault");   // empty or "nak"
+    QTest::addColumn<QString>("late");          // the first's answer told late (a pattern of its hex), "unclear", or empty: none
+    QTest::addColumn<QString>("record");        // the second's kept reply
+    QTest::addColumn<bool>("unclear");          // the second's answer cannot be told from the first's
+
+    const QByteArray ack("\x06");
+    const QByteArray nak("\x15");
+    auto hex = [](const QByteArray &b) { return QString::fromLatin1(b.toHex()); };
+    const QJsonObject whole;
+    const QJsonObject code{{"write_answer", "code"}};
+    const QJsonObject bare{{"write_answer", "bare"}};
+    const QByteArray w1500 = stx("30C2A1500"), w1700 = stx("30C2A1700");
+    // The answers of a unit come in the order of the commands: the first's
+    // late answer comes ahead of the second's and is the first's, whatever
+    // form the unit answers in.
+    QTest::newRow("stx, whole command: a late acknowledgement, then a refusal")
+        << "stx" << whole << 2 << w1500 << "late" << w1700 << "nak" << hex(stx("30C2A1500" + ack)) << ":0:0" << false;
+    QTest::newRow("stx, the code alone: a late acknowledgement, then a refusal")
+        << "stx" << code << 2 << w1500 << "late" << w1700 << "nak" << hex(stx("30C2A" + ack)) << ":0:0" << false;
+    QTest::newRow("stx, bare: a late acknowledgement, then a refusal")
+        << "stx" << bare << 2 << w1500 << "late" << w1700 << "nak" << hex(stx(ack)) << ":0:0" << false;
+    QTest::newRow("stx, bare: a late refusal, then an acknowledgement")
+        << "stx" << bare << 2 << w1500 << "late nak" << w1700 << QString() << hex(stx(nak)) << "30C2A:1:0"
+        << false;
+    QTest::newRow("stx, a query's late answer, then a bare acknowledgement")
+        << "stx" << bare << 2 << stx("30C2A?") << "late" << w1700 << QString() << hex(stx("30C2A1000" + ack))
+        << "30C2A:1:0" << false;
+    // Where the first never answers: a frame that names the second is its;
+    // one that names no command may be either's; one that names the first
+    // is the first's, in order (the second's own then never comes).
+    QTest::newRow("stx, whole command: the first's answer lost")
+        << "stx" << whole << 2 << w1500 << "silence" << w1700 << QString() << QString() << "30C2A:1:0" << false;
+    QTest::newRow("stx, bare: the first's answer lost")
+        << "stx" << bare << 2 << w1500 << "silence" << w1700 << QString() << "unclear" << "null" << true;
+    QTest::newRow("stx, the code alone: the first's answer lost")
+        << "stx" << code << 2 << w1500 << "silence" << w1700 << QString() << hex(stx("30C2A" + ack)) << "null"
+        << false;
+
+    auto answer = [](uint8_t type, char status, const QByteArray &rest) {
+        return frame(type, QByteArray(1, status) + rest);
+    };
+    const QByteArray apot3 = writeFrame("APOT", "3"), apot4 = writeFrame("APOT", "4");
+    QTest::newRow("dongle: a late acknowledgement, then a refusal")
+        << "dongle" << whole << 4 << apot3 << "late" << apot4 << "nak" << hex(answer(0x82, 0, "APOT")) << ":0:0"
+        << false;
+    QTest::newRow("dongle: a read's late answer, then a write's")
+        << "dongle" << whole << 4 << readFrame("RFCH") << "late" << writeFrame("RFCH", "1") << QString()
+        << hex(answer(0x81, 0, "RFCH0")) << "RFCH:1:0" << false;
+    QTest::newRow("dongle: the first's answer lost, then a refusal")
+        << "dongle" << whole << 4 << apot3 << "silence" << apot4 << "nak" << "unclear" << "null" << true;
+
+    const QJsonObject yv{{"reply_form", "yv"}};
+    const QJsonObject answerForm{{"reply_form", "answer"}};
+    QTest::newRow("text, {YV: form: a late answer, then the next")
+        << "text" << yv << 1 << QByteArray("{YV:PWRSLP1000}") << "late" << QByteArray("{YV:PWRSLP1200}")
+        << QString() << hex("{YV:PWRSLP1000}") << "PWRSLP=1200" << false;
+    QTest::newRow("text, !{A| form: a late acknowledgement, then a refusal")
+        << "text" << answerForm << 1 << QByteArray("{YV:PWRSLP1000}") << "late" << QByteArray("{YV:PWRSLP1200}")
+        << "nak" << hex("!{A|PWRSLP!;}") << "PWRSLP?" << false;
+    QTest::newRow("text: a read's late answer, then a write's")
+        << "text" << answerForm << 1 << QByteArray("{YV:SCNDUR?,PWRSLP?}") << "late"
+        << QByteArray("{YV:SCNDUR5000}") << QString() << hex("!{A|SCNDUR") + "[0-9a-f]+" << "SCNDUR!" << false;
+    QTest::newRow("text, {YV: form: the first's answer lost, then a refusal of the whole")
+        << "text" << yv << 1 << QByteArray("{YV:PWRSLP1000}") << "silence" << QByteArray("{YV:PWRSLP1200}")
+        << "nak" << "unclear" << "null" << true;
+}
+
+void TestEngine::answersInTheOrderOfTheCommands()
+{
+    QFETCH(QString, persona);
+    QFETCH(QJsonObject, options);
+    QFETCH(int, kind);
+    QFETCH(QByteArray, first);
+    QFETCH(QString, firstFault);
+    QFETCH(QByteArray, second);
+    QFETCH(QString, secondFault);
+    QFETCH(QString, late);
+    QFETCH(QString, record);
+    QFETCH(bool, unclear);
+
+    // The engine's clock runs four times slower: a unit's answer comes long
+    // before the 400 ms wait, and the first command's runs out only on a
+    // unit that holds its answer back.
+    SlowClock clock(4);
+    Rig rig = open("pty", persona, options);
+    QVERIFY(rig.engine);
+    auto &e = *rig.engine;
+    const QString phase = kind == kProtocolText ? "text:*" : kind == kProtocolStx ? "stx:*" : "bin:*";
+    QJsonObject held{{"kind", firstFault.split(' ').last()}, {"phase", phase}};
+    if (firstFault.startsWith("late"))
+        held.insert("late", true);
+    QVERIFY(m_sim.fault(rig.id, held));
+    rig.rec->restart();
+    post(e, eRunMode_WriteConfig, kind, first, 400, 7);
+    QVERIFY(rig.rec->wait("result"));
+    QCOMPARE(keptRecord(e, kind), QString("null"));
+    if (!secondFault.isEmpty())
+        QVERIFY(m_sim.fault(rig.id, fault(secondFault, phase)));
+    post(e, eRunMode_WriteConfig, kind, second, 400, 8);
+    QVERIFY(rig.rec->wait("result", 2));
+    rig.rec->settle(50);
+    if (late.isEmpty()) {
+        QCOMPARE(rig.rec->count("late"), 0);
+    } else {
+        QCOMPARE(rig.rec->count("late"), 1);
+        const Recorder::Event told = rig.rec->at("late");
+        QCOMPARE(told.value.toULongLong(), 7ull);
+        QVERIFY2(QRegularExpression("^" + late + "$").match(told.text).hasMatch(), qPrintable(told.text));
+        // Told before the result of the command in whose wait it came.
+        int lateAt = -1, resultAt = -1;
+        for (int i = 0; i < rig.rec->events.size(); ++i) {
+            if (rig.rec->events[i].name == "late")
+                lateAt = i;
+            if (rig.rec->events[i].name == "result")
+                resultAt = i;
+        }
+        QVERIFY2(lateAt < resultAt, qPrintable(QString("%1 %2").arg(lateAt).arg(resultAt)));
+    }
+    QCOMPARE(keptRecord(e, kind), record);
+    QCOMPARE(e.answerUnclear(kind), unclear);
+    QCOMPARE(m_sim.received(rig.id), first + second);
 }
 
 void TestEngine::programming_data()

@@ -183,6 +183,11 @@ void TestReplyValue::decode_data()
         << 2 << stx("40B2A?") << stx("40B2A" + ack) << int(EDIT_NUM) << 0 << false << 0u << noBytes;
     QTest::newRow("stx selt text, its code alone acknowledged")
         << 2 << stx("20D2A?") << stx("20D2A" + ack) << int(SELT) << 1 << false << 0u << noBytes;
+    QTest::newRow("stx radio, bare acknowledgement")
+        << 2 << stx("31A2A?") << stx(ack) << int(RADIO) << 0 << false << 0u << noBytes;
+    // A text acknowledged without characters is the empty text.
+    QTest::newRow("stx text, its code alone acknowledged")
+        << 2 << stx("40C2A?") << stx("40C2A" + ack) << int(EDIT_CHAR) << 0 << true << 0u << QByteArray("");
     QTest::newRow("stx refused") << 2 << stx("31C2A?") << stx("31C2A7f") << int(SELT) << 2 << false << 0u
                                  << noBytes;
     QTest::newRow("stx write acknowledged")

@@ -41,7 +41,6 @@ const QString kSentUnanswered =
     "These parameters were sent without an answer; what the device holds for them is not known until it is read "
     "again:";
 const QString kNotSent = "These parameters were not sent:";
-const QString kNotWritten = "These parameters were not written to the device and remain modified:";
 const QString kTakeEffect = "The written parameters take effect after closing the software or the device page.";
 const QString kRefused = "The device refused this parameter and the write stopped:";
 const QString kPartly = "The device took part of its value before it refused the rest; what it holds is not known "
@@ -178,7 +177,7 @@ void TestDevicePageKnown::writeAnswerAfterTheEngineGaveUp()
     QStringList box{kWriteTimeout};
     if (heron)
         box << listed(kWrittenList, {items[0]}) << listed(kSentUnanswered, {items[1]})
-            << listed(kNotSent, {items[2]}) << listed(kNotWritten, {items[2]}) << kTakeEffect;
+            << listed(kNotSent, {items[2]}) << kTakeEffect;
     else
         box << listed(kSentUnanswered, {items[0], items[1], items[2]});
     box << kReadAgain;
@@ -257,12 +256,11 @@ void TestDevicePageKnown::writeAnswerAfterTheEngineGaveUp()
     answerer.answerFile(saved);
     answerer.answerMessage("OK");
     rig.page()->editorPane()->saveButton()->click();
-    const int pending = heron ? 1 : 3;
+    // Each item the file leaves out is counted once: the changed items
+    // are the ones the device did not report.
     QCOMPARE(answerer.last().title, kSaveTitle);
     QCOMPARE(answerer.last().text,
-             QString("The file holds the device's values. Changed values not yet written to the device are not "
-                     "in it: %1\nParameters the device did not report are not in it: %2")
-                 .arg(pending)
+             QString("The file holds the device's values. Parameters the device did not report are not in it: %1")
                  .arg(unknown.size()));
     const QJsonObject file = savedValues(saved);
     QVERIFY2(!file.contains("error"), qPrintable(file.value("error").toString()));
@@ -310,8 +308,8 @@ void TestDevicePageKnown::textTakenInPart()
     yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
     pane->writeButton()->click();
     QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
-    QCOMPARE(answerer.last().text, kRefused + "\n" + prefix->name + "\n" + kPartly + "\n\n" + kTakeEffect +
-                                       "\n\n" + kReadAgain);
+    // (No parameter was written: nothing takes effect.)
+    QCOMPARE(answerer.last().text, kRefused + "\n" + prefix->name + "\n" + kPartly + "\n\n" + kReadAgain);
     const QJsonObject store = pagetest::deviceStore(m_sim, id);
     QCOMPARE(pagetest::storedLongText(store, *readplan::longTextIds("2572A")), QByteArray("WX>"));
 

@@ -625,16 +625,15 @@ void TestEditorPane::savedWithoutSuffixAndSkippedEntriesNamed()
     expected << "(+1)";
     QCOMPARE(answerer.last().text.split('\n'), expected);
 
-    // Saved with the loaded timeout pending: the file holds the device's
-    // value, and a box says one changed value is not in it.
+    // Saved with the loaded timeout pending: the file of this page without
+    // a device holds the default value, and a box says one changed value
+    // is not in it (there is no device to write it to).
     answerer.answerFile(typed + "2");
     answerer.answerMessage("OK");
     pane->saveButton()->click();
     QCOMPARE(answerer.count(), 5);
     QCOMPARE(answerer.last().title, QString("Save configuration to local"));
-    QCOMPARE(answerer.last().text,
-             QString("The file holds the device's values. Changed values not yet written to "
-                     "the device are not in it: 1"));
+    QCOMPARE(answerer.last().text, QString("The file holds the default values. Changed values are not in it: 1"));
     // A file every entry of which is taken: no box.
     answerer.answerMessage("Yes");
     answerer.answerFile(typed + "2.json");

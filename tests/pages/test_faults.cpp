@@ -218,7 +218,7 @@ void TestFaults::faults_data()
                        {"stored", QJsonObject{{"BEPENA", 0}}}};
     // A refused step (a failure status, a NAK) stops the write at once:
     // nothing written back, no further command, a box that names the
-    // refused item and those not sent.
+    // refused item and, once, those not sent.
     const QString timeout = "Writing device configuration timeout.";
     const QString refused = "The device refused this parameter and the write stopped:\n";
     const QString notSent = "\n\nThese parameters were not sent:\n";
@@ -236,7 +236,7 @@ void TestFaults::faults_data()
         << QJsonObject{{"change", QJsonObject{{"RFCH", 3}, {"APOT", 45}}},
                        {"phases", QJsonArray{"bin:02:RFCH"}},
                        {"box", refused + "Radio Channel" + notSent + "Power Off Time (min)" + remain +
-                                   "Radio Channel\nPower Off Time (min)"},
+                                   "Radio Channel"},
                        {"changed", QJsonArray{"RFCH", "APOT"}}, {"unread", QJsonArray{"RFCH", "APOT"}},
                        {"stored", QJsonObject{{"APOT", 30}}}};
     QTest::newRow("write, STX/ETX step answered with NAK")
@@ -245,20 +245,19 @@ void TestFaults::faults_data()
         << QJsonObject{{"change", QJsonObject{{"30B2A", 9}, {"30C2A", 250}}},
                        {"phases", QJsonArray{"stx:30B2A9"}},
                        {"box", refused + "Read Timeout (s)" + notSent + "Same Code Interval (ms)" + remain +
-                                   "Read Timeout (s)\nSame Code Interval (ms)"},
+                                   "Read Timeout (s)"},
                        {"changed", QJsonArray{"30B2A", "30C2A"}}, {"unread", QJsonArray{"30B2A", "30C2A"}},
                        {"stored", QJsonObject{{"30C2A", 1000}}}};
     // A long text goes one character per command and counts as written only
     // once its last command is acknowledged; refused after its first
-    // character, it was partly written.
+    // character, it was partly written (and no written parameter takes
+    // effect).
     QTest::newRow("write, long text refused at its second character")
         << "pty" << "stx" << "longtext" << noFamily
         << QJsonArray{QJsonObject{{"kind", "nak"}, {"phase", "stx:2582A*"}}}
         << QJsonObject{{"change", QJsonObject{{"2572A", "abc"}}},
                        {"phases", QJsonArray{"stx:2572A097", "stx:2582A098"}},
-                       {"box", refused + "Prefix" + partly +
-                                   "\n\nThe written parameters take effect after closing the software or the "
-                                   "device page." + readAgain},
+                       {"box", refused + "Prefix" + partly + readAgain},
                        {"answer", "No"},
                        {"changed", QJsonArray{"2572A"}}, {"unread", QJsonArray{"2572A"}}};
     QTest::newRow("write, long text acknowledged to its end")
@@ -277,7 +276,7 @@ void TestFaults::faults_data()
         << QJsonObject{{"change", QJsonObject{{"30B2A", 9}, {"30C2A", 250}}}, {"then", "programming"},
                        {"phases", QJsonArray{"stx:30B2A9", "stx:72243?"}},
                        {"box", timeout + unanswered + "Read Timeout (s)" + notSent + "Same Code Interval (ms)" +
-                                   remain + "Same Code Interval (ms)" + readAgain},
+                                   readAgain},
                        {"answer", "No"},
                        {"changed", QJsonArray{"30B2A", "30C2A"}}, {"unread", QJsonArray{"30B2A"}}};
 }

@@ -453,8 +453,7 @@ void TestWrite::refusedValueStopsTheWrite()
     rig.pane->writeButton()->click();
     QVERIFY(waitFor([&] { return answerer.count() == 1 && !rig.pane->isBusy(); }));
     QStringList parts{"The device refused this parameter and the write stopped:\n" + items[1]->name,
-                      listed("These parameters were not sent:", {items[2]}),
-                      listed(kNotWritten, {items[1], items[2]})};
+                      listed("These parameters were not sent:", {items[2]}), listed(kNotWritten, {items[1]})};
     if (kind == kProtocolStx)
         parts << "The written parameters take effect after closing the software or the device page.";
     QCOMPARE(answerer.last().text, parts.join("\n\n"));
@@ -499,7 +498,6 @@ void TestWrite::unpluggedDuringAWrite()
     QCOMPARE(answerer.last().text, QStringList({"The device was disconnected and the write was interrupted.",
                                                 listed(kSentUnanswered, {items[1]}),
                                                 listed("These parameters were not sent:", {items[2]}),
-                                                listed(kNotWritten, {items[2]}),
                                                 "The written parameters take effect after closing the "
                                                 "software or the device page."})
                                        .join("\n\n"));
