@@ -92,6 +92,12 @@ tolvane_add_test(pages_devicepage_property SOURCES ${CMAKE_CURRENT_LIST_DIR}/tes
   LIBS tolvane_pagetest tolvane_navigation LABELS sanitize
   ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN} ${_property_steps} TIMEOUT 600)
 tolvane_also_in_yv_text_form(pages_devicepage_property)
+# Every answer form a unit may use (the simulator's device options): read,
+# write and restore in each, a late answer that settles its own command, a
+# query acknowledged without a value, a special set without a clear answer.
+tolvane_add_test(pages_devicepage_forms SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_devicepage_forms.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/devicepage_rig.h LIBS tolvane_pagetest tolvane_navigation LABELS sanitize
+  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN} TIMEOUT 900)
 # Changes made while a write runs (typed, RESET, a dropped listed change, a
 # loaded file) against a device that answers late, and WRITE while a file
 # still loads. Each case picks its reply form itself.
