@@ -347,7 +347,11 @@ int32_t AnswerBook::frameAt(const uint8_t *bytes, int32_t length, uint32_t *kind
     if (bytes[0] == kFrameStart) {
         if (length < 4)
             return 0;
-        const int32_t n = int32_t(bytes[2] | bytes[3] << 8) + kFrameOverhead;
+        const int32_t payload = int32_t(bytes[2] | bytes[3] << 8);
+        // No device answers with a longer frame: such a start byte is noise.
+        if (payload > kMaxAnswerPayload)
+            return -1;
+        const int32_t n = payload + kFrameOverhead;
         if (n > length)
             return 0;
         if (!yvCmd_isBinaryFrame(bytes, n))

@@ -47,6 +47,8 @@ public:
     // many commands of one kind may be owed at most (the oldest goes).
     static constexpr uint32_t kOwedMs = 30000;
     static constexpr int kMaxOwed = 16;
+    // The longest payload of a 0x7E answer frame.
+    static constexpr int32_t kMaxAnswerPayload = 4096;
 
     // What became of an owed command.
     struct Settled

@@ -561,7 +561,7 @@ yvSVC_protocolParser::WriteTry yvSVC_protocolParser::tryWrite(const QByteArray &
     return WriteTry::GiveUp;
 }
 
-int yvSVC_protocolParser::receiveStep()
+int yvSVC_protocolParser::receiveStep(QByteArray *copy)
 {
     const int pending = m_transport->waitData();
     if (pending <= 0)
@@ -574,9 +574,35 @@ int yvSVC_protocolParser::receiveStep()
     const int got = m_transport->read(m_buffer.data() + m_bufferLength, want);
     if (got <= 0)
         return 0;
+    if (copy)
+        copy->append(reinterpret_cast<const char *>(m_buffer.data() + m_bufferLength), got);
     m_bufferLength += uint32_t(got);
     m_buffer[m_bufferLength] = 0;
     return got;
+}
+
+void yvSVC_protocolParser::watchTerminalBytes(const QByteArray &bytes)
+{
+    // The terminal shows what came; late answers among it still go to the
+    // commands they answer. Bytes that begin no frame are passed over.
+    m_terminalFrames += bytes;
+    for (;;) {
+        uint32_t kind = 0;
+        const int32_t n = AnswerBook::frameAt(u8(m_terminalFrames), int32_t(m_terminalFrames.size()), &kind);
+        if (n < 0) {
+            m_terminalFrames.remove(0, 1);
+            continue;
+        }
+        if (n == 0)
+            break;
+        const QByteArray frame = m_terminalFrames.left(n);
+        m_terminalFrames.remove(0, n);
+        const AnswerBook::Arrival arrival = m_book.arrive(kind, frame);
+        tellSettled(arrival.settled, nullptr);
+    }
+    // A frame never completed is no answer: what waits is bounded.
+    if (m_terminalFrames.size() > int(kTerminalFrameMax))
+        m_terminalFrames.clear();
 }
 
 bool yvSVC_protocolParser::dropStaleByte(uint32_t lastDelivery)
@@ -783,9 +809,14 @@ void yvSVC_protocolParser::_sub_RunMode_Terminal()
                 failedPosting = posting;
             }
         }
-        if (receiveStep() > 0)
+        QByteArray fresh;
+        if (receiveStep(owesAnswers() ? &fresh : nullptr) > 0) {
+            if (!fresh.isEmpty())
+                watchTerminalBytes(fresh);
             emit signal_dataReady();
+        }
     }
+    m_terminalFrames.clear();
 }
 
 // Modes 7 and 8: one queued command at a time, each answered by its signal.

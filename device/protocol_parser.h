@@ -28,6 +28,14 @@
 // command in progress and every queued one with its mode's failure signal,
 // and signal_linkError(code) is emitted once.
 //
+// Answers come in the order of the commands (device/answer_book.h): every
+// exchange that waits for an answer gives each whole frame that arrives to
+// the command it answers, a command whose wait ran out included for a
+// while; the terminal mode does the same while commands are owed. A late
+// answer to a configuration command posted with a tag is told with
+// signal_lateAnswer; a frame that cannot be told between two owed commands
+// leaves the command in flight without a reply (answerUnclear).
+//
 // After each battery query, programming entry and configuration command
 // that waits for an answer, signal_deviceAnswer tells whether the device
 // answered at all, so that a page can tell a device that has gone quiet
@@ -283,7 +291,12 @@ private:
     bool writeRest(const QByteArray &bytes, int *sent);
     // A fixed command in one go: true only when every byte went out.
     bool writeAll(const QByteArray &bytes);
-    int receiveStep();
+    // Appends what the transport has to the receive buffer (and to *copy);
+    // the number of bytes.
+    int receiveStep(QByteArray *copy = nullptr);
+    // Mode 1 while commands are owed an answer: whole frames among the
+    // bytes the terminal receives go to the commands they answer.
+    void watchTerminalBytes(const QByteArray &bytes);
     bool dropStaleByte(uint32_t lastDelivery);
     void dropFront(uint32_t count);
     // dropFront with the buffer mutex already held.
@@ -399,8 +412,11 @@ private:
     bool m_unclearStx = false;
     bool m_unclearBinary = false;
 
-    // The commands owed an answer (engine thread only).
+    // The commands owed an answer (engine thread only), and the bytes of a
+    // frame the terminal mode has seen part of.
     AnswerBook m_book;
+    QByteArray m_terminalFrames;
+    static constexpr uint32_t kTerminalFrameMax = 65536;
 
     std::atomic<bool> m_linkReported{false};
     // Set last thing by run(), read after waiting for the thread.

@@ -750,8 +750,13 @@ void yvProductScanWidget_DeviceRightTable::slot_lateAnswer(quint64 tag, bool tol
         return;
     const LateStep late = it.value();
     m_lateSteps.erase(it);
-    if (told)
-        _subApplyLateStep(late, frame);
+    if (!told)
+        return;
+    _subApplyLateStep(late, frame);
+    // Outside a write the page shows at once what the answer told; a write
+    // in progress shows it when it ends.
+    if (m_commandQueue.isEmpty())
+        emit signal_writeResult(false);
 }
 
 void yvProductScanWidget_DeviceRightTable::_subApplyLateStep(const LateStep &late, const QByteArray &frame)

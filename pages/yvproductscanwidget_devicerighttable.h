@@ -154,6 +154,9 @@ signals:
     void signal_updateEvent(int code, float value);
     void signal_otherItemExpand(QString title);
     void signal_noityRereadConfings();
+    // A write ended (allWritten: every value written), or, outside a
+    // write, a late answer changed what the page knows (false): the page
+    // shows the records anew.
     void signal_writeResult(bool allWritten);
 
 public slots:

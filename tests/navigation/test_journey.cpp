@@ -11,7 +11,9 @@
 // enter again and ask for the battery. Then: unplug, re-plug and upgrade from the new page (a stand-in
 // firmware window gets the new page's own running engine, and its close
 // resumes that page), and an image window that a loss of another device
-// leaves alone.
+// leaves alone. A Heron on a serial port that answers every RBB command
+// with a bare acknowledgement and refuses its first programming query is
+// found, read, written and restored through the main window.
 #include "controls/yvcontrol_itemconfiguration.h"
 #include "controls/yvcontrol_questionbank.h"
 #include "controls/yvcontrol_wxpandtablewidget.h"
@@ -75,6 +77,7 @@ private slots:
     void upgradeFromReplugged();
     void recentItemAfterReplug();
     void unitWithoutSerialOnAKeyedNode();
+    void bareUnitReadWrittenAndRestored();
     void cleanupTestCase();
 
 private:
@@ -610,6 +613,101 @@ void TestJourney::unitWithoutSerialOnAKeyedNode()
         if (entry->portName == node)
             reread << entry->deviceID;
     QCOMPARE(reread, QStringList{QString()});
+}
+
+void TestJourney::bareUnitReadWrittenAndRestored()
+{
+    // A Heron H50 on a serial port that answers every RBB command with
+    // STX ACK ETX (02 06 03) and every write bare, refuses its first
+    // "72243?" (it enters programming mode only at RBBBBBB, which it then
+    // acknowledges bare). The finder names it, its tile opens its page,
+    // the page reads it whole in programming mode, writes a value, and
+    // restores its factory configuration with a read that follows.
+    yvWidget_Main *area = m_window->pageArea();
+    yvHomePageWidget_deviceList *list = area->homePage()->deviceList();
+    const QString simId = "bare";
+    const QJsonArray info{"\r\nSN:H5000002", "HW:V1.1", "BOOT:V1.0", "Firmware: V1.4.2\r\n", "Heron H50", "\r\nKLORMAV>"};
+    const QJsonObject options{{"info_fields", info},
+                              {"programming", "second"},
+                              {"rbb_answer", "bare"},
+                              {"write_answer", "bare"},
+                              {"query_refusal", "bare"},
+                              {"values", QJsonObject{{"30B2A", 17}}}};
+    const QString link = m_folder.linkSerial(simId, m_sim.addSerial(simId, "stx", options));
+    QVERIFY(!link.isEmpty());
+    m_links << link;
+    const QString portName = platform::serialNameForDevice(QFileInfo(link).symLinkTarget());
+    const auto store = [this, &simId] {
+        return m_sim.request({{"cmd", "values"}, {"id", simId}}).value("values").toObject();
+    };
+    const auto programming = [this, &simId] {
+        return m_sim.request({{"cmd", "state"}, {"id", simId}}).value("state").toObject().value("programming").toBool();
+    };
+
+    const _sdevicePortInfo device = waitListed(portName);
+    QVERIFY2(!device.id.isEmpty(), qPrintable(portName));
+    QCOMPARE(device.deviceInfo.value("productName"), QString("Heron H50"));
+    QTest::mouseClick(list->tileOf(device.id), Qt::LeftButton);
+    QTRY_VERIFY(area->pageOf(device.id));
+    yvProductWidget_ProductScanDevice *page = area->pageOf(device.id)->devicePage();
+    testsupport::DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    QTRY_VERIFY(m_sim.receivedCount(simId) > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!readWindowOpen(), 60000);
+    // Read whole, no box: every value the unit holds is the page's.
+    QCOMPARE(answerer.count(), 0);
+    QVERIFY(programming());
+    _sDeviceConfigItemInfo *timeout = nullptr;
+    int items = 0;
+    for (ConfigGroup *g : page->mainTree())
+        for (ConfigSubGroup *sub : g->subgroups)
+            for (_sDeviceConfigItemInfo *item : sub->items) {
+                if (item->cmd == "30B2A")
+                    timeout = item;
+                if (item->read && item->kind <= SELT && !item->cmd.isEmpty()) {
+                    ++items;
+                    QVERIFY2(deviceValueKnown(*item), qPrintable(item->cmd));
+                }
+            }
+    QVERIFY(items > 10 && timeout);
+    QCOMPARE(timeout->deviceValue.number, 17u);
+    if (QTimer *heartBeat = page->heartBeatTimer())
+        heartBeat->stop();
+
+    // Written: the box says so, the unit holds it.
+    ConfigItemValue v = timeout->newValue;
+    v.number = 42;
+    timeout->newValue = v;
+    timeout->changed = 1;
+    emit page->editorPane()->signal_updateValue(true, QString());
+    yvProductScanWidget_DeviceRightTable *changes = page->changesPane();
+    QTest::mouseClick(changes->writeButton(), Qt::LeftButton);
+    QTRY_COMPARE(answerer.count(), 1);
+    QCOMPARE(answerer.last().text, yvSVC_translate("The device configuration has been successfully written. "
+                                                   "Closing the software or the device page will take effect."));
+    QCOMPARE(store().value("30B2A").toObject().value("value").toInt(), 42);
+    QCOMPARE(timeout->deviceValue.number, 42u);
+
+    // Restored: the box says so, and the page reads the factory values.
+    answerer.answerMessage("Yes");
+    answerer.answerMessage("OK");
+    m_sim.clearLog(simId);
+    QTest::mouseClick(changes->restoreFactoryButton(), Qt::LeftButton);
+    QTRY_COMPARE(answerer.count(), 3);
+    QCOMPARE(answerer.last().text,
+             yvSVC_translate("Factory configuration restoration has been successfully written! The effect will take "
+                             "effect either by disconnecting the configuration page or by disconnecting the device "
+                             "connection!"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_sim.received(simId).contains("30B2A?") && !readWindowOpen(), 60000);
+    const int factory = store().value("30B2A").toObject().value("value").toInt();
+    QCOMPARE(int(timeout->defaultValue.number), factory);
+    QTRY_COMPARE(timeout->deviceValue.number, uint32_t(factory));
+    QVERIFY(deviceValueKnown(*timeout));
+    QCOMPARE(answerer.count(), 3);
+
+    area->slot_closeProductPage(device.id);
+    unplug(simId);
+    QTRY_VERIFY(!list->tileOf(device.id));
 }
 
 int main(int argc, char **argv)

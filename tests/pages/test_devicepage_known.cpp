@@ -144,8 +144,9 @@ void TestDevicePageKnown::writeAnswerAfterTheEngineGaveUp()
     // answer and what was not sent, and offers a new read. The item sent
     // without an answer holds no device value: "Not read" in the tables,
     // left out of Save; the written one leaves MODIFIED and the setting
-    // code; Delete drops the unsent one's change. The late answer changes
-    // nothing. Taken, the new read shows what the device holds.
+    // code; Delete drops the unsent one's change. The late answer, when it
+    // comes, settles the write it belongs to. Taken, the new read shows
+    // what the device holds.
     QFETCH(QString, product);
     QFETCH(bool, readAgain);
     const bool heron = product == "Heron H50";
@@ -182,15 +183,6 @@ void TestDevicePageKnown::writeAnswerAfterTheEngineGaveUp()
         box << listed(kSentUnanswered, {items[0], items[1], items[2]});
     box << kReadAgain;
     QCOMPARE(answerer.last().text, box.join("\n\n"));
-
-    // The device's answer comes after all: it changes nothing.
-    if (!readAgain) {
-        const int sentBefore = sentByDevice(m_sim, id).size();
-        QCOMPARE(m_sim.release(id), 1);
-        QVERIFY(pagetest::waitFor([&] { return sentByDevice(m_sim, id).size() > sentBefore; }));
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-    }
 
     const QJsonObject store = pagetest::deviceStore(m_sim, id);
     const QVector<int> took = heron ? QVector<int>{0, 1} : QVector<int>{0, 1, 2};
@@ -262,13 +254,39 @@ void TestDevicePageKnown::writeAnswerAfterTheEngineGaveUp()
     QCOMPARE(answerer.last().text,
              QString("The file holds the device's values. Parameters the device did not report are not in it: %1")
                  .arg(unknown.size()));
-    const QJsonObject file = savedValues(saved);
+    QJsonObject file = savedValues(saved);
     QVERIFY2(!file.contains("error"), qPrintable(file.value("error").toString()));
     for (int i = 0; i < items.size(); ++i) {
         QCOMPARE(file.contains(codes[i]), !unknown.contains(i));
         if (file.contains(codes[i]))
             QCOMPARE(file.value(codes[i]).toInt(), stored(store, codes[i]));
     }
+
+    // The device's answer comes after all: it settles the write it belongs
+    // to. The unit took the values sent: the page holds them as the
+    // device's, no change of them remains, and Save holds them.
+    QCOMPARE(m_sim.release(id), 1);
+    QVERIFY(pagetest::waitFor([&] {
+        return std::all_of(unknown.cbegin(), unknown.cend(), [&](int i) { return deviceValueKnown(*items[i]); });
+    }));
+    for (int i : unknown) {
+        QVERIFY(!items[i]->changed);
+        const QString held = pagetest::blockDifference(*items[i], items[i]->deviceValue, store.value(codes[i]).toObject());
+        QVERIFY2(held.isEmpty(), qPrintable(codes[i] + ": " + held));
+    }
+    QTRY_COMPARE(pagetest::modifiedCodes(rig.page()), QStringList());
+    QTRY_VERIFY(!pane->notDefaultTable()->refillTimer()->isActive());
+    for (int i : unknown)
+        QVERIFY(tableRows(pane->notDefaultTable()).value(codes[i]).value(1) != kNotRead);
+    const int boxes = answerer.count();
+    const QString savedAgain = m_folder->home() + QString("/%1_again.json").arg(id);
+    answerer.answerFile(savedAgain);
+    rig.page()->editorPane()->saveButton()->click();
+    QCOMPARE(answerer.count(), boxes + 1); // the file dialog; no box: nothing is left out
+    file = savedValues(savedAgain);
+    QVERIFY2(!file.contains("error"), qPrintable(file.value("error").toString()));
+    for (int i = 0; i < items.size(); ++i)
+        QCOMPARE(file.value(codes[i]).toInt(-1), stored(store, codes[i]));
     rig.main.reset();
     QVERIFY(m_sim.remove(id));
 }

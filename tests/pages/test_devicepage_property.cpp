@@ -24,13 +24,19 @@
 // middle of a write and come back, leave items out of a read's answer,
 // answer them with a value not of their kind or not answer a read's request
 // at all (after a good read, with values changed while off), answer a
-// write only after the write gave up, answer a write late while the user
+// write only after the write gave up (the answer then settles that write),
+// answer a write only with the next one, answer a write late while the user
 // types, presses RESET, drops a listed change with Delete (of an item not
 // read, too) or loads a file, and refuse WRITE while a file still loads. A
 // second product's unit (an STX/ETX scanner) opened beside now and then
 // does not answer, or answers late, the query that enters programming mode
 // (its page reads nothing and saves nothing), takes a prefix in part, or
-// has its OCR switch loaded back while a write switches it.
+// has its OCR switch loaded back while a write switches it, or answers in
+// any of the forms a unit may use (entered into programming mode at the
+// first or second command, RBB commands and writes answered bare, with the
+// code or whole, a query acknowledged without a value) while it is written,
+// answers a write only with the next one, and restores its factory
+// configuration with or without a clear answer.
 //
 // Beside the above, held after every step: no row, table or saved file
 // presents a value the device did not tell in the latest exchange about it
@@ -424,6 +430,11 @@ private:
     QString stepHeronTextTakenInPart();
     QString stepHeronSwitchLoadedDuringAWrite();
     QString stepHeronStaleAnswer();
+    QString stepWriteAnsweredWithTheNext();
+    QString stepHeronInAnyForm();
+    // The Heron's records and tables hold no value the unit does not hold;
+    // what it could not have told (noValue) is not known.
+    QString checkHeron(const Unit &heron, const QString &noValue);
     // A Heron's page opened beside the unit's, read whole (its heart-beat
     // stopped); closed again, with the failure so far (settled when none).
     QString openHeron(Unit &heron, const QJsonObject &values);
@@ -441,9 +452,11 @@ private:
     // may be changed again though the box calls them written.
     // sentValues: the pending values the write was made from; lateAnswer:
     // the device answered only after the write gave up.
+    // answers: what the device sent in answer to this write, when not all
+    // it sent since its log was cleared.
     QString afterWrite(const QString &boxText, const QVector<QPair<QString, QString>> &sent,
                        const QMap<QString, ConfigItemValue> &sentValues, bool interrupted, bool lateAnswer,
-                       const QStringList &changedLater = {});
+                       const QStringList &changedLater = {}, const QByteArray *answers = nullptr);
     // What a read of the unit told the page, from what the unit sent (since
     // its log was last cleared): the value of every item it answered with
     // one of its kind (a code of `raw` answered with none); no other.
@@ -742,6 +755,8 @@ QString TestDevicePageProperty::runStep()
         {1, &TestDevicePageProperty::stepHeronTextTakenInPart},
         {1, &TestDevicePageProperty::stepHeronSwitchLoadedDuringAWrite},
         {1, &TestDevicePageProperty::stepHeronStaleAnswer},
+        {3, &TestDevicePageProperty::stepWriteAnsweredWithTheNext},
+        {3, &TestDevicePageProperty::stepHeronInAnyForm},
     };
     int total = 0;
     for (const Kind &k : kinds)
@@ -1187,16 +1202,28 @@ QString TestDevicePageProperty::stepWrite(bool unplug)
     if (answerer.count() > 1)
         return "WRITE showed more than one box: " + answerer.last().text;
     const bool lateAnswered = late && !listed.isEmpty() && !inverted;
+    // What the late answer tells, by code: it comes in once the write is
+    // over and settles the write it belongs to.
+    QMap<QString, Told> toldLate;
     if (lateAnswered) {
         if (!box.startsWith(kWriteTimeout) || !box.endsWith(kReadAgain))
             return "the device did not answer in time, yet the box said: " + box;
-        // The late answer comes in once the write is over: it changes
-        // nothing of the page.
         const int before = arrived.count();
         if (m_sim.release(m_unit.simId) != 1)
             return "the write's first answer was not held";
         if (!pagetest::waitFor([&] { return !sentByDevice(m_sim, m_unit.simId).isEmpty() && arrived.count() > before; }))
             return "the late answer did not reach the program";
+        toldLate = toldByDevice(sentByDevice(m_sim, m_unit.simId));
+        if (!pagetest::waitFor([&] {
+                for (auto it = toldLate.cbegin(); it != toldLate.cend(); ++it) {
+                    const _sDeviceConfigItemInfo *told = item(it.key());
+                    if (told && it.value() != Told::Refused && isValueKind(*told) && !deviceValueKnown(*told))
+                        return false;
+                }
+                return true;
+            }))
+            return "the late answer did not settle the write it belongs to";
+        note("  the late answer settles the write");
     }
 
     // A write that went through shows the sub-group anew.
@@ -1248,8 +1275,15 @@ QString TestDevicePageProperty::stepWrite(bool unplug)
     } else if (unplug) {
         note("  (the write ended before the device would go away)");
     }
-    // (A write the watchdog ended took no answer that came after it.)
+    // (A write the watchdog ended took no answer in time; what a late one
+    // took the page knows after it.)
     failed = afterWrite(box, sent, sentValues, lost, lateAnswered || box.startsWith(kWriteTimeout));
+    const QJsonObject held = store(m_unit);
+    for (auto it = toldLate.cbegin(); it != toldLate.cend(); ++it) {
+        const _sDeviceConfigItemInfo *told = item(it.key());
+        if (told && it.value() != Told::Refused && isValueKind(*told) && held.contains(it.key()))
+            m_known.insert(it.key(), held.value(it.key()));
+    }
     if (failed.isEmpty())
         failed = settle("WRITE");
     if (failed.isEmpty() && lost)
@@ -1445,13 +1479,13 @@ QString TestDevicePageProperty::stepWriteWhileChanging()
 
 QString TestDevicePageProperty::afterWrite(const QString &boxText, const QVector<QPair<QString, QString>> &sent,
                                            const QMap<QString, ConfigItemValue> &sentValues, bool interrupted,
-                                           bool lateAnswer, const QStringList &changedLater)
+                                           bool lateAnswer, const QStringList &changedLater, const QByteArray *answers)
 {
     // What the device told of each item sent, from its own log: an answer
     // of the item's code that came while the write waited for it. A late
     // answer (after the write gave up) tells the page nothing.
     const QJsonObject storeAfter = store(m_unit);
-    const QMap<QString, Told> told = toldByDevice(sentByDevice(m_sim, m_unit.simId));
+    const QMap<QString, Told> told = toldByDevice(answers ? *answers : sentByDevice(m_sim, m_unit.simId));
     int more = 0;
     const QStringList named = namesUnder(boxText, kNotWritten, &more) + namesUnder(boxText, kNotSent, &more);
     // Written, and changed again while the write ran: the change stays.
@@ -2335,6 +2369,316 @@ QString TestDevicePageProperty::stepHeronStaleAnswer()
                 failed = "the Heron's saved file holds " + code + " = " + QString::number(file.value(code).toInt()) +
                          ", the unit another value";
     }
+    return closeHeron(heron, failed);
+}
+
+// WRITE, and the unit answers it only with the next command: the write ends
+// with its time-out box (no new read). The user gives the items that
+// command carried new values and writes again; the unit may refuse that
+// write whole. The first answer, coming ahead of the second, settles the
+// first write; the second write's box and the records tell what the second
+// answer said.
+QString TestDevicePageProperty::stepWriteAnsweredWithTheNext()
+{
+    const QMap<QString, ConfigItemValue> pending = pendingValues();
+    if (pending.isEmpty() || anyInvertedPair()) {
+        note("a write answered only with the next one (nothing to write: passed over)");
+        return QString();
+    }
+    const bool refuse = m_dice->percent(35);
+    note(QString("WRITE, answered only with the next WRITE of the same items%1")
+             .arg(refuse ? ", which the unit refuses whole" : ""));
+    QString failed = settle("before WRITE");
+    if (!failed.isEmpty())
+        return failed;
+    m_sim.setOptions(m_unit.simId, {{"answer_order", "asked"}});
+    m_sim.fault(m_unit.simId, {{"kind", "late"}, {"phase", "text:*"}});
+    QMap<QString, ConfigItemValue> sentValues = pendingValues();
+    m_sim.clearLog(m_unit.simId);
+    DialogAnswerer answerer;
+    answerer.answerMessage("No");
+    answerer.setAnswerAllMessages(true);
+    press(pane()->writeButton());
+    if (!pagetest::waitFor([&] { return answerer.count() > 0 && !pane()->isBusy(); }))
+        return "WRITE ended with no box";
+    QString box = answerer.last().text;
+    note("  box: " + QString(box).replace('\n', " | "));
+    if (!box.startsWith(kWriteTimeout) || !box.endsWith(kReadAgain))
+        return "the unit did not answer in time, yet the box said: " + box;
+    QVector<QPair<QString, QString>> sent = writtenElements(m_sim.received(m_unit.simId));
+    failed = afterWrite(box, sent, sentValues, false, true);
+    if (failed.isEmpty())
+        failed = settle("the first WRITE");
+    if (!failed.isEmpty())
+        return failed;
+
+    // The items the first command carried get values of their own.
+    QStringList carried;
+    for (const auto &element : sent)
+        if (!carried.contains(element.first))
+            carried << element.first;
+    for (const QString &code : carried) {
+        _sDeviceConfigItemInfo *it = item(code);
+        if (!it || !isValueKind(*it) || code.endsWith("MIN") || code.endsWith("MAX"))
+            continue;
+        for (int variant = 1; variant <= 4; ++variant) {
+            const ConfigItemValue v = pagetest::otherValue(*it, variant);
+            if (!pagetest::sameValue(*it, v, sentValues.value(code)) &&
+                (it->kind != EDIT_NUM || inRange(*it, v.number))) {
+                pagetest::setNewValue(it, v);
+                break;
+            }
+        }
+    }
+    emit editor()->signal_updateValue(true, QString());
+    m_typed.clear();
+    failed = settle("the changes");
+    if (!failed.isEmpty())
+        return failed;
+    if (anyInvertedPair()) {
+        note("  (an inverted pair: no second WRITE; the first answer stays owed)");
+        return QString();
+    }
+    if (refuse)
+        m_sim.fault(m_unit.simId, {{"kind", "nak"}, {"phase", "text:*"}});
+    sentValues = pendingValues();
+    m_sim.clearLog(m_unit.simId);
+    // The first write stays owed its answer however long this takes: the
+    // engine's clock stands still until the second write's box.
+    pagetest::StandStill still(*m_slow);
+    const int boxes = answerer.count();
+    answerer.answerMessage("No");
+    press(pane()->writeButton());
+    if (!pagetest::waitFor([&] { return answerer.count() > boxes && !pane()->isBusy(); }))
+        return "the second WRITE ended with no box";
+    still.end();
+    m_sim.request({{"cmd", "clear_faults"}, {"id", m_unit.simId}});
+    box = answerer.last().text;
+    note("  box: " + QString(box).replace('\n', " | "));
+    m_typed.clear();
+    // The unit's first answer, then its answers to the second write.
+    const QByteArray answers = sentByDevice(m_sim, m_unit.simId);
+    const bool answerForm = answers.startsWith("!{A|");
+    const int firstEnd = answerForm ? answers.indexOf(";}") + 2 : answers.indexOf('}') + 1;
+    if (firstEnd <= 0)
+        return "the unit's first answer did not come";
+    const QJsonObject held = store(m_unit);
+    const QMap<QString, Told> toldFirst = toldByDevice(answers.left(firstEnd));
+    for (auto it = toldFirst.cbegin(); it != toldFirst.cend(); ++it) {
+        const _sDeviceConfigItemInfo *told = item(it.key());
+        if (told && it.value() != Told::Refused && isValueKind(*told) && held.contains(it.key()))
+            m_known.insert(it.key(), held.value(it.key()));
+    }
+    sent = writtenElements(m_sim.received(m_unit.simId));
+    const QByteArray rest = answers.mid(firstEnd);
+    failed = afterWrite(box, sent, sentValues, false, false, {}, &rest);
+    return failed.isEmpty() ? settle("the second WRITE") : failed;
+}
+
+QString TestDevicePageProperty::checkHeron(const Unit &heron, const QString &noValue)
+{
+    const QJsonObject held = pagetest::deviceStore(m_sim, heron.simId);
+    for (const _sDeviceConfigItemInfo *it : pagetest::allItems(tree())) {
+        if (!isValueKind(*it) || !it->read || !deviceValueKnown(*it))
+            continue;
+        if (it->cmd == noValue)
+            return "the Heron's " + it->cmd + " holds a device value the unit answered without one";
+        const QJsonObject entry = held.value(it->cmd).toObject();
+        if (entry.isEmpty())
+            continue;
+        const QString difference = pagetest::blockDifference(*it, it->deviceValue, entry);
+        if (!difference.isEmpty())
+            return "the Heron's page holds " + it->cmd + " as the device's, which it is not: " + difference;
+    }
+    if (!pagetest::waitFor([this] { return tablesFilled(); }))
+        return "the Heron's tables were not filled";
+    for (auto *section : {pane()->modifiedTable(), pane()->notDefaultTable()})
+        for (const TableRow &r : tableRows(section)) {
+            const _sDeviceConfigItemInfo *it = item(r.code);
+            if (!it || !isValueKind(*it) || r.device == kNotRead)
+                continue;
+            if (!deviceValueKnown(*it))
+                return "the Heron's tables show " + r.code + " with the device value \"" + r.device +
+                       "\", which the page does not know";
+            if (r.device != tablerows::blockText(*it, it->deviceValue))
+                return "the Heron's tables show " + r.code + " as \"" + r.device + "\", its record " +
+                       tablerows::blockText(*it, it->deviceValue);
+        }
+    return QString();
+}
+
+// A Heron that answers in forms of its own is opened beside and read whole:
+// programming mode entered at the first or the second command, RBB commands
+// and writes answered bare, with the code or whole, refused queries bare or
+// with their code, and now and then a query acknowledged without a value.
+// Then one of: a write of up to three values (one may be refused), a write
+// answered only with the next write of the same item (which may be
+// refused), or a factory restore answered clearly or not at all. After
+// each, what the page holds as the unit's is what the unit holds; what it
+// could not tell is "Not read".
+QString TestDevicePageProperty::stepHeronInAnyForm()
+{
+    static const QStringList kCodes{"30A2A", "30B2A", "30C2A"};
+    static const QStringList kNoValue{"30B2A", "40B2A"};
+    const QJsonObject forms{{"programming", m_dice->percent(50) ? "first" : "second"},
+                            {"rbb_answer", m_dice->percent(50) ? "repeat" : "bare"},
+                            {"write_answer", m_dice->pick(QStringList{"whole", "code", "bare"})},
+                            {"query_refusal", m_dice->percent(50) ? "code" : "bare"}};
+    const QString noValue = m_dice->percent(30) ? m_dice->pick(kNoValue) : QString();
+    const int action = m_dice->below(3);
+    static const QStringList kActions{"writes values", "writes a value answered only with the next write",
+                                      "restores the factory configuration"};
+    QStringList described;
+    for (auto it = forms.begin(); it != forms.end(); ++it)
+        described << it.key() + " " + it.value().toString();
+    note("a Heron answering with " + described.join(", ") +
+         (noValue.isEmpty() ? QString() : ", " + noValue + " acknowledged without a value") +
+         " is opened beside; the user " + kActions.at(action) + "; the page is closed again");
+    const QJsonObject values{{"30A2A", m_dice->below(2)},
+                             {"30B2A", m_dice->between(1, 40)},
+                             {"30C2A", 100 * m_dice->between(1, 50)},
+                             {"40B2A", 10 * m_dice->between(2, 300)}};
+    QJsonObject options = forms;
+    options.insert("values", values);
+    if (!noValue.isEmpty())
+        options.insert("no_value", QJsonObject{{noValue, m_dice->percent(50) ? "bare" : "code"}});
+    Unit heron;
+    heron.simId = QString("heron%1").arg(++m_plugs);
+    heron.path = m_sim.addSerial(heron.simId, "stx", options);
+    if (heron.path.isEmpty())
+        return "the simulator did not add " + heron.simId + ": " + m_sim.error();
+    const _sProductPortAndConfigInfo request = pagetest::ptyRequest(heron.path, "Heron H50", "HRN2", 2);
+    heron.requestId = request.id;
+    DialogAnswerer answerer;
+    answerer.setAnswerAllMessages(true);
+    if (!noValue.isEmpty())
+        answerer.answerMessage("No"); // the read's box: no new read
+    m_rig->open(request);
+    if (!page() || page()->request().id != heron.requestId)
+        return "no page opened for " + heron.simId;
+    if (!m_rig->waitIdle(60000) || answerer.pending())
+        return closeHeron(heron, "the Heron's page did not finish its read within a minute");
+    if (QTimer *heartBeat = page()->heartBeatTimer())
+        heartBeat->stop();
+    QString failed;
+    if (noValue.isEmpty() ? answerer.count() != 0
+                          : answerer.count() != 1 || !answerer.last().text.split('\n').contains(item(noValue)->name))
+        failed = "the Heron's read ended with " +
+                 (answerer.count() ? "the box: " + answerer.last().text : QString("no box"));
+    if (failed.isEmpty() && forms.value("programming") == "second" &&
+        !m_sim.request({{"cmd", "state"}, {"id", heron.simId}}).value("state").toObject().value("programming").toBool())
+        failed = "the Heron is not in programming mode after its read";
+    for (const _sDeviceConfigItemInfo *it : pagetest::allItems(tree()))
+        if (failed.isEmpty() && isValueKind(*it) && it->read && !deviceValueKnown(*it) && it->cmd != noValue)
+            failed = "the Heron's " + it->cmd + " was not read";
+    if (failed.isEmpty())
+        failed = checkHeron(heron, noValue);
+    if (!failed.isEmpty())
+        return closeHeron(heron, failed);
+
+    const QString written = "The device configuration has been successfully written. Closing the software or the "
+                            "device page will take effect.";
+    const QString refusedBox = "The device refused this parameter and the write stopped:\n";
+    // A new value of the item: a step away from what the unit keeps.
+    auto give = [&](const QString &code, int step) {
+        _sDeviceConfigItemInfo *it = item(code);
+        ConfigItemValue v = it->newValue;
+        if (it->kind == SELT)
+            v.selected = 1 - values.value(code).toInt();
+        else
+            v.number = uint32_t(values.value(code).toInt() + step);
+        pagetest::setNewValue(it, v);
+        emit editor()->signal_updateValue(true, QString());
+    };
+    auto write = [&](const QString &answer) -> QString {
+        const int boxes = answerer.count();
+        answerer.answerMessage(answer);
+        press(pane()->writeButton());
+        if (!pagetest::waitFor([&] { return answerer.count() > boxes && !pane()->isBusy(); }))
+            return QString();
+        return answerer.last().text;
+    };
+    if (action == 0) {
+        QStringList codes = kCodes;
+        const int count = m_dice->between(1, 3);
+        while (codes.size() > count)
+            codes.removeAt(m_dice->below(codes.size()));
+        for (const QString &code : codes)
+            give(code, m_dice->between(1, 20) * (code == "30C2A" ? 100 : 1));
+        const QString refused = m_dice->percent(40) ? m_dice->pick(codes) : QString();
+        if (!refused.isEmpty())
+            m_sim.fault(heron.simId, {{"kind", "nak"}, {"phase", "stx:" + refused + "*"}});
+        const QString box = write("OK");
+        note("  box: " + QString(box).replace('\n', " | "));
+        m_sim.request({{"cmd", "clear_faults"}, {"id", heron.simId}});
+        if (refused.isEmpty() ? box != written : !box.startsWith(refusedBox + item(refused)->name + '\n'))
+            failed = "the Heron's WRITE said: " + box;
+    } else if (action == 1) {
+        const QString code = m_dice->pick(kCodes);
+        give(code, code == "30C2A" ? 100 : 3);
+        m_sim.fault(heron.simId, {{"kind", "late"}, {"phase", "stx:" + code + "*"}});
+        QString box = write("No");
+        note("  box: " + QString(box).replace('\n', " | "));
+        if (!box.startsWith(kWriteTimeout))
+            failed = "the Heron answered late, yet its box said: " + box;
+        else if (deviceValueKnown(*item(code)))
+            failed = "the Heron's " + code + " is known though its write got no answer";
+        if (failed.isEmpty()) {
+            give(code, code == "30C2A" ? 200 : 6);
+            const bool refuse = m_dice->percent(50);
+            if (refuse)
+                m_sim.fault(heron.simId, {{"kind", "nak"}, {"phase", "stx:" + code + "*"}});
+            // The first write stays owed its answer however long this
+            // takes: the engine's clock stands still until the box.
+            pagetest::StandStill still(*m_slow);
+            box = write("OK");
+            still.end();
+            note("  box: " + QString(box).replace('\n', " | "));
+            m_sim.request({{"cmd", "clear_faults"}, {"id", heron.simId}});
+            if (refuse ? !box.startsWith(refusedBox + item(code)->name + '\n') : box != written)
+                failed = "the Heron's second WRITE said: " + box;
+            // The first answer told what the unit took; the second what it
+            // did with the next value.
+            else if (!deviceValueKnown(*item(code)))
+                failed = "the Heron's " + code + " is not known after both answers came";
+        }
+    } else {
+        const bool silent = m_dice->percent(50);
+        if (silent)
+            m_sim.fault(heron.simId, {{"kind", "silence"}, {"phase", "stx:RBBBBBA"}});
+        const int boxes = answerer.count();
+        answerer.answerMessage("Yes");
+        // No read after a restore without a clear answer; after a clear one
+        // the read follows, whose box (a value not told) asks for no other.
+        answerer.answerMessage(silent ? "No" : "OK");
+        if (!silent && !noValue.isEmpty())
+            answerer.answerMessage("No");
+        press(pane()->restoreFactoryButton());
+        if (!pagetest::waitFor([&] { return !answerer.pending() && !pane()->isBusy(); }))
+            failed = "the Heron's restore ended with no box";
+        else if (!m_rig->waitIdle(60000))
+            failed = "the Heron's page was not read again";
+        if (QTimer *heartBeat = page()->heartBeatTimer())
+            heartBeat->stop();
+        const QString box = answerer.shown().value(boxes + 1).text;
+        note("  box: " + QString(box).replace('\n', " | "));
+        m_sim.request({{"cmd", "clear_faults"}, {"id", heron.simId}});
+        if (failed.isEmpty() && silent) {
+            if (!box.startsWith("It is not known whether the device restored its factory configuration"))
+                failed = "the Heron's restore got no answer, yet its box said: " + box;
+            for (const _sDeviceConfigItemInfo *it : pagetest::allItems(tree()))
+                if (failed.isEmpty() && isValueKind(*it) && deviceValueKnown(*it))
+                    failed = "the Heron's " + it->cmd + " is known after a restore without a clear answer";
+        } else if (failed.isEmpty()) {
+            if (!box.startsWith("Factory configuration restoration has been successfully written!"))
+                failed = "the Heron's restore said: " + box;
+            for (const _sDeviceConfigItemInfo *it : pagetest::allItems(tree()))
+                if (failed.isEmpty() && isValueKind(*it) && it->read && !deviceValueKnown(*it) && it->cmd != noValue)
+                    failed = "the Heron's " + it->cmd + " was not read after the restore";
+        }
+    }
+    if (failed.isEmpty())
+        failed = checkHeron(heron, noValue);
     return closeHeron(heron, failed);
 }
 
