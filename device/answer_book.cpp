@@ -235,12 +235,27 @@ AnswerBook::Arrival AnswerBook::arrive(uint32_t kind, const QByteArray &frame)
 {
     Arrival out;
     Lane &l = lane(kind);
-    FrameView view{kind, frame, nullptr};
-    if (kind == kProtocolText) {
-        view.list = parsedList(frame);
-        view.answerForm = frame.startsWith("!{A|");
-    }
+    auto viewOf = [kind](const QByteArray &bytes) {
+        FrameView v{kind, bytes, nullptr};
+        if (kind == kProtocolText) {
+            v.list = parsedList(bytes);
+            v.answerForm = bytes.startsWith("!{A|");
+        }
+        return v;
+    };
+    const FrameView view = viewOf(frame);
     auto claimFor = [&](const Entry &e) { return claim(kind, e.bytes, e.sent.get(), view); };
+    // The frames held answer the first `count` commands, one each in order,
+    // when each may answer the command in its place; otherwise which is
+    // whose cannot be told.
+    auto placeHeld = [&](int count) {
+        bool inOrder = l.held.size() == count;
+        for (int i = 0; inOrder && i < count; ++i)
+            inOrder = claim(kind, l.owed[i].bytes, l.owed[i].sent.get(), viewOf(l.held[i])) != ReplyClaim::Other;
+        for (int i = 0; i < count; ++i)
+            out.settled << (inOrder ? settledOf(l.owed[i], l.held[i]) : unclearOf(l.owed[i]));
+        l.held.clear();
+    };
     auto take = [&](int count) {
         for (int i = 0; i < count; ++i)
             if (l.owed[i].current)
@@ -257,20 +272,8 @@ AnswerBook::Arrival AnswerBook::arrive(uint32_t kind, const QByteArray &frame)
         // before it, one each in order, or, where they cannot be matched so,
         // of none of them for certain. Commands before it without a frame
         // have lost their answers.
-        if (!l.held.isEmpty()) {
-            bool inOrder = l.held.size() == named;
-            for (int i = 0; inOrder && i < named; ++i) {
-                FrameView held{kind, l.held[i], nullptr};
-                if (kind == kProtocolText) {
-                    held.list = parsedList(l.held[i]);
-                    held.answerForm = l.held[i].startsWith("!{A|");
-                }
-                inOrder = claim(kind, l.owed[i].bytes, l.owed[i].sent.get(), held) != ReplyClaim::Other;
-            }
-            for (int i = 0; i < named; ++i)
-                out.settled << (inOrder ? settledOf(l.owed[i], l.held[i]) : unclearOf(l.owed[i]));
-            l.held.clear();
-        }
+        if (!l.held.isEmpty())
+            placeHeld(named);
         out.settled << settledOf(l.owed[named], frame);
         take(named + 1);
         return out;
@@ -304,18 +307,7 @@ AnswerBook::Arrival AnswerBook::arrive(uint32_t kind, const QByteArray &frame)
     // As many frames as commands owed: each answers the command in its
     // place.
     const int n = l.owed.size();
-    bool inOrder = true;
-    for (int i = 0; inOrder && i < n; ++i) {
-        FrameView held{kind, l.held[i], nullptr};
-        if (kind == kProtocolText) {
-            held.list = parsedList(l.held[i]);
-            held.answerForm = l.held[i].startsWith("!{A|");
-        }
-        inOrder = claim(kind, l.owed[i].bytes, l.owed[i].sent.get(), held) != ReplyClaim::Other;
-    }
-    for (int i = 0; i < n; ++i)
-        out.settled << (inOrder ? settledOf(l.owed[i], l.held[i]) : unclearOf(l.owed[i]));
-    l.held.clear();
+    placeHeld(n);
     take(n);
     return out;
 }

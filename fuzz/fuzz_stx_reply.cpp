@@ -1,7 +1,10 @@
-// Feeds an arbitrary command and reply to the STX/ETX reply parser, and the
-// reply as received bytes to the search for the command's answer. The first
-// byte splits the input: that many following bytes are the command, the
-// rest the reply.
+// Feeds an arbitrary command and reply to the STX/ETX reply parser, the
+// reply as received bytes to the search for the command's answer, and the
+// frames split from them to the book of owed commands (the command owed
+// once before, then in flight). The first byte splits the input: that many
+// following bytes are the command, the rest the reply.
+#include "device/answer_book.h"
+#include "device/protocol_kind.h"
 #include "device/stx_reply.h"
 
 #include <algorithm>
@@ -41,5 +44,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (skipped > reply.size() || (r && skipped >= reply.size()))
         abort();
     yvCmd_freeStxReply(r);
+
+    const QByteArray cmd(reinterpret_cast<const char *>(command.data()), int(command.size()));
+    AnswerBook book;
+    book.begin(kProtocolStx, cmd, 1, 0, nullptr);
+    book.finish(1);
+    book.begin(kProtocolText, cmd, 2, 2, nullptr);
+    book.finish(3);
+    book.begin(kProtocolStx, cmd, 3, 4, nullptr);
+    size_t at = 0;
+    while (at < reply.size()) {
+        uint32_t kind = 0;
+        const int32_t n = AnswerBook::frameAt(reply.data() + at, int32_t(reply.size() - at), &kind);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            ++at;
+            continue;
+        }
+        if (size_t(n) > reply.size() - at)
+            abort();
+        const AnswerBook::Arrival a =
+            book.arrive(kind, QByteArray(reinterpret_cast<const char *>(reply.data() + at), n));
+        if (a.dropped && !a.settled.isEmpty())
+            abort();
+        at += size_t(n);
+    }
+    book.finish(5);
     return 0;
 }

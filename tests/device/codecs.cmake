@@ -9,4 +9,5 @@ tolvane_add_test(device_yvlist SOURCES test_yvlist.cpp LIBS tolvane_device LABEL
 tolvane_add_test(device_command_codes SOURCES test_command_codes.cpp LIBS tolvane_device LABELS sanitize)
 tolvane_add_test(device_escape SOURCES test_escape.cpp LIBS tolvane_device LABELS sanitize)
 tolvane_add_test(device_stx_reply SOURCES test_stx_reply.cpp LIBS tolvane_device LABELS sanitize)
+tolvane_add_test(device_answer_book SOURCES test_answer_book.cpp LIBS tolvane_device LABELS sanitize)
 tolvane_add_test(device_image_info SOURCES test_image_info.cpp LIBS tolvane_device)

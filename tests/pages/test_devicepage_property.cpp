@@ -461,6 +461,9 @@ private:
     // its log was last cleared): the value of every item it answered with
     // one of its kind (a code of `raw` answered with none); no other.
     void learnFromRead(const QJsonObject &raw = {});
+    // What a late answer to a write the page gave up told it: the unit
+    // holds the items it took (its store now holds their values).
+    void learnFromLateAnswer(const QMap<QString, Told> &told);
     QString pendingThroughRead(const QMap<QString, ConfigItemValue> &pendingBefore);
     QMap<QString, ConfigItemValue> pendingValues() const;
     QString readSaved(const QString &path, QJsonObject &values);
@@ -1278,12 +1281,7 @@ QString TestDevicePageProperty::stepWrite(bool unplug)
     // (A write the watchdog ended took no answer in time; what a late one
     // took the page knows after it.)
     failed = afterWrite(box, sent, sentValues, lost, lateAnswered || box.startsWith(kWriteTimeout));
-    const QJsonObject held = store(m_unit);
-    for (auto it = toldLate.cbegin(); it != toldLate.cend(); ++it) {
-        const _sDeviceConfigItemInfo *told = item(it.key());
-        if (told && it.value() != Told::Refused && isValueKind(*told) && held.contains(it.key()))
-            m_known.insert(it.key(), held.value(it.key()));
-    }
+    learnFromLateAnswer(toldLate);
     if (failed.isEmpty())
         failed = settle("WRITE");
     if (failed.isEmpty() && lost)
@@ -1564,6 +1562,16 @@ QString TestDevicePageProperty::afterWrite(const QString &boxText, const QVector
             return "the box names " + name + ", which the page does not have";
     }
     return QString();
+}
+
+void TestDevicePageProperty::learnFromLateAnswer(const QMap<QString, Told> &told)
+{
+    const QJsonObject held = store(m_unit);
+    for (auto it = told.cbegin(); it != told.cend(); ++it) {
+        const _sDeviceConfigItemInfo *answered = item(it.key());
+        if (answered && it.value() != Told::Refused && isValueKind(*answered) && held.contains(it.key()))
+            m_known.insert(it.key(), held.value(it.key()));
+    }
 }
 
 void TestDevicePageProperty::learnFromRead(const QJsonObject &raw)
@@ -1931,20 +1939,34 @@ QString TestDevicePageProperty::stepSpecialSet()
     m_sim.clearLog(m_unit.simId);
     DialogAnswerer answerer;
     answerer.answerMessage("Yes");
+    // A box without a clear answer asks to read again: no.
+    answerer.answerMessage("No");
     answerer.setAnswerAllMessages(true);
     press((pane()->*special.button)());
     if (!pagetest::waitFor([&] { return answerer.count() >= 2 && !pane()->isBusy(); }))
         return QString(special.name) + " ended with no result box";
     m_sim.request({{"cmd", "clear_faults"}, {"id", m_unit.simId}});
-    const QString box = answerer.last().text;
+    const QString box = answerer.shown().value(1).text;
     note("  box: " + box);
-    if (box.startsWith("Failed") != refused)
+    // A "{YV:" unit refuses with an empty answer, which names no command:
+    // while an earlier command is still owed an answer (a read's request
+    // that got none), it cannot be told whose it is.
+    const bool unclear = box.startsWith("It is not known whether");
+    if (unclear && !(refused && m_yvForm))
+        return "the device answered it clearly, yet the box says: " + box;
+    if (!unclear && box.startsWith("Failed") != refused)
         return QString("the device %1 it, the box says: ").arg(refused ? "refused" : "took") + box;
     if (refused && store(m_unit) != storeBefore)
         return "a refused special set changed the device";
     if (!m_rig->waitIdle(60000))
         return "the page was not read again after the restore";
     QString failed = settle(special.name);
+    if (failed.isEmpty() && unclear && special.restores) {
+        // Not read again: the page holds none of the unit's values.
+        learnFromRead();
+        if (!m_known.isEmpty())
+            failed = "the page was read again after a restore without a clear answer";
+    }
     if (!failed.isEmpty() || refused || !special.restores)
         return failed;
     learnFromRead();
@@ -2462,13 +2484,7 @@ QString TestDevicePageProperty::stepWriteAnsweredWithTheNext()
     const int firstEnd = answerForm ? answers.indexOf(";}") + 2 : answers.indexOf('}') + 1;
     if (firstEnd <= 0)
         return "the unit's first answer did not come";
-    const QJsonObject held = store(m_unit);
-    const QMap<QString, Told> toldFirst = toldByDevice(answers.left(firstEnd));
-    for (auto it = toldFirst.cbegin(); it != toldFirst.cend(); ++it) {
-        const _sDeviceConfigItemInfo *told = item(it.key());
-        if (told && it.value() != Told::Refused && isValueKind(*told) && held.contains(it.key()))
-            m_known.insert(it.key(), held.value(it.key()));
-    }
+    learnFromLateAnswer(toldByDevice(answers.left(firstEnd)));
     sent = writtenElements(m_sim.received(m_unit.simId));
     const QByteArray rest = answers.mid(firstEnd);
     failed = afterWrite(box, sent, sentValues, false, false, {}, &rest);
@@ -2556,7 +2572,8 @@ QString TestDevicePageProperty::stepHeronInAnyForm()
     m_rig->open(request);
     if (!page() || page()->request().id != heron.requestId)
         return "no page opened for " + heron.simId;
-    if (!m_rig->waitIdle(60000) || answerer.pending())
+    // (The read's box, when one is due, comes after its window closed.)
+    if (!pagetest::waitFor([&] { return !answerer.pending(); }) || !m_rig->waitIdle(60000))
         return closeHeron(heron, "the Heron's page did not finish its read within a minute");
     if (QTimer *heartBeat = page()->heartBeatTimer())
         heartBeat->stop();
@@ -2575,6 +2592,7 @@ QString TestDevicePageProperty::stepHeronInAnyForm()
         failed = checkHeron(heron, noValue);
     if (!failed.isEmpty())
         return closeHeron(heron, failed);
+    // (A write of the item answered without a value makes it known.)
 
     const QString written = "The device configuration has been successfully written. Closing the software or the "
                             "device page will take effect.";
@@ -2678,7 +2696,7 @@ QString TestDevicePageProperty::stepHeronInAnyForm()
         }
     }
     if (failed.isEmpty())
-        failed = checkHeron(heron, noValue);
+        failed = checkHeron(heron, QString());
     return closeHeron(heron, failed);
 }
 
