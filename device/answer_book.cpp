@@ -80,9 +80,6 @@ struct AnswerBook::Entry
     ListPtr sent; // a text command, parsed
     bool current = false;
     uint32_t expires = 0;
-    // Frames were held for it that could not be told apart: what it gets
-    // from now on is not told as its answer.
-    bool flagged = false;
 };
 
 struct AnswerBook::Lane
@@ -160,9 +157,7 @@ AnswerBook::Settled settledOf(const AnswerBook::Entry &e, const QByteArray &fram
     s.id = e.id;
     s.tag = e.tag;
     s.current = e.current;
-    s.unclear = e.flagged;
-    if (!e.flagged)
-        s.frame = frame;
+    s.frame = frame;
     return s;
 }
 
@@ -184,19 +179,16 @@ QVector<AnswerBook::Settled> AnswerBook::closeHeld(Lane &l)
     const int m = l.held.size();
     if (m == 0)
         return out;
-    // As many commands as frames came have had their answers, in order;
-    // which of them cannot be told. Every command that may have had one is
-    // unclear; those past the frames' count stay owed, their answers still
-    // to come in their places, but told as nobody's.
-    for (int i = 0; i < l.owed.size(); ++i) {
-        out << unclearOf(l.owed[i]);
-        l.owed[i].flagged = true;
-    }
-    const int gone = std::min(m, int(l.owed.size()));
-    for (int i = 0; i < gone; ++i)
-        if (l.owed[i].current)
+    // Some of the commands owed have had their answers, which of them
+    // cannot be told: every one is unclear, and none is owed any more -- a
+    // command kept owed would take the answer of a later one in its place
+    // and pass the doubt on to every command after it.
+    for (const Entry &e : l.owed) {
+        out << unclearOf(e);
+        if (e.current)
             m_currentId = 0;
-    l.owed.erase(l.owed.begin(), l.owed.begin() + gone);
+    }
+    l.owed.clear();
     l.held.clear();
     return out;
 }
@@ -264,10 +256,11 @@ AnswerBook::Arrival AnswerBook::arrive(uint32_t kind, const QByteArray &frame)
     };
 
     int named = -1;
-    for (int i = 0; i < l.owed.size() && named < 0; ++i)
+    int alsoNamed = -1; // a later command the frame names as well
+    for (int i = 0; i < l.owed.size() && alsoNamed < 0; ++i)
         if (claimFor(l.owed[i]) == ReplyClaim::Names)
-            named = i;
-    if (named >= 0) {
+            (named < 0 ? named : alsoNamed) = i;
+    if (named >= 0 && alsoNamed < 0) {
         // The frames held came before it: the answers of the commands
         // before it, one each in order, or, where they cannot be matched so,
         // of none of them for certain. Commands before it without a frame
@@ -279,9 +272,11 @@ AnswerBook::Arrival AnswerBook::arrive(uint32_t kind, const QByteArray &frame)
         return out;
     }
 
-    int candidates = 0;
+    // A frame that names no command, or several (the same code written
+    // twice): whose it is waits for the frames after it.
+    int candidates = alsoNamed >= 0 ? 2 : 0;
     int first = -1;
-    for (int i = 0; i < l.owed.size(); ++i) {
+    for (int i = 0; i < l.owed.size() && alsoNamed < 0; ++i) {
         if (claimFor(l.owed[i]) == ReplyClaim::Bare) {
             ++candidates;
             if (first < 0)
@@ -325,7 +320,7 @@ QVector<AnswerBook::Settled> AnswerBook::finish(uint32_t now)
             continue;
         e.current = false;
         e.expires = now + kOwedMs;
-        if (!m_currentOwedAfter && !e.flagged)
+        if (!m_currentOwedAfter)
             l.owed.remove(i);
     }
     m_currentId = 0;

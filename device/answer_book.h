@@ -8,20 +8,20 @@
 // owed command it answers, in that order:
 //   - a frame that names an owed command (its code, all of an "RBB"
 //     command, a write's whole command, a 0x7E parameter; a text's codes)
-//     answers the first such command. Owed commands before it have lost
-//     their answers (they come in order): they are dropped.
+//     answers it. Owed commands before it have lost their answers (they
+//     come in order): they are dropped.
 //   - a frame that names no command (a bare ACK or NAK, a unit's own text,
 //     a 0x7E refusal of its status byte alone, an empty text answer) answers
-//     the first owed command that it may answer. Where several commands are
-//     owed, it cannot be told from that frame alone whether the older
-//     command's answer was lost: it is held until as many such frames came
-//     as commands are owed (then each is the answer of the command in its
-//     place) or a frame names a later command. When the wait of the command
-//     in flight ends first, the frames held cannot be told apart: the
-//     commands they may answer are unclear (the page holds what they touch
-//     as unknown), and as many of them as frames came stay owed, flagged, so
-//     that the frames still to come keep their places without being taken
-//     as answers to anything.
+//     the first owed command that it may answer; so does one that names
+//     several owed commands (the same code written twice). Where several
+//     commands are owed, it cannot be told from that frame alone whether the
+//     older command's answer was lost: it is held until as many such frames
+//     came as commands are owed (then each is the answer of the command in
+//     its place) or a frame names a later command alone. When the wait of
+//     the command in flight ends first, the frames held cannot be told
+//     apart: every command owed is unclear (the page holds what they touch
+//     as unknown) and owed nothing any more, so that one lost answer does
+//     not pass the doubt on to every command after it.
 //   - a frame that carries another command's answer that is owed no more
 //     is dropped.
 // Frames of the three protocol kinds are told apart by their first bytes
@@ -59,8 +59,7 @@ public:
         // No frame can be told to be its answer: the frames that came may
         // be its or an older command's.
         bool unclear = false;
-        // Its answer (when not unclear); a command flagged unclear before
-        // gets its frame without it being told (`frame` stays empty).
+        // Its answer (when not unclear).
         QByteArray frame;
     };
     struct Arrival

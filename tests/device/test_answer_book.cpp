@@ -93,22 +93,24 @@ void TestAnswerBook::sequences_data()
         << QVector<Event>{begin(w1, 1), finish(), begin(w2, 2), arrive(stx("<30C2A1500+>")),
                           arrive(stx("<30C2A1700->"))}
         << QStringList{"", "", "", "1=<30C2A1500+>", "C=<30C2A1700->"};
-    QTest::newRow("the code alone answers the first owed, in order")
+    // The code alone names both: each frame answers the command in its place.
+    QTest::newRow("the code alone for the same code written twice, in order")
         << QVector<Event>{begin(w1, 1), finish(), begin(w2, 2), arrive(stx("<30C2A+>")), arrive(stx("<30C2A->"))}
-        << QStringList{"", "", "", "1=<30C2A+>", "C=<30C2A->"};
+        << QStringList{"", "", "", "held", "1=<30C2A+> C=<30C2A->"};
+    QTest::newRow("the code alone for the same code written twice, one frame")
+        << QVector<Event>{begin(w1, 1), finish(), begin(w2, 2), arrive(stx("<30C2A+>")), finish()}
+        << QStringList{"", "", "", "held", "1? C?"};
     QTest::newRow("two bare frames for two owed commands, in order")
         << QVector<Event>{begin(w1, 1), finish(), begin(w2, 2), arrive(ack), arrive(nak)}
         << QStringList{"", "", "", "held", "1=<+> C=<->"};
     QTest::newRow("a frame naming the second puts a held one in its place")
         << QVector<Event>{begin(w1, 1), finish(), begin(w2, 2), arrive(ack), arrive(stx("<30C2A1700+>"))}
         << QStringList{"", "", "", "held", "1=<+> C=<30C2A1700+>"};
-    // One bare frame, two owed: whose it is cannot be told. The second
-    // stays owed, flagged: the frame still to come keeps its place and
-    // tells nothing, so the third is unclear only while it may be the one.
-    QTest::newRow("one bare frame for two owed commands: unclear")
-        << QVector<Event>{begin(w1, 1), finish(), begin(w2, 2), arrive(ack), finish(), begin(w3, 3), arrive(ack),
-                          arrive(ack)}
-        << QStringList{"", "", "", "held", "1? C?", "", "held", "2? C=<+>"};
+    // One bare frame, two owed: whose it is cannot be told. Neither is
+    // owed any more: the doubt is not passed on to the next command.
+    QTest::newRow("one bare frame for two owed commands: unclear, and owed no more")
+        << QVector<Event>{begin(w1, 1), finish(), begin(w2, 2), arrive(ack), finish(), begin(w3, 3), arrive(ack)}
+        << QStringList{"", "", "", "held", "1? C?", "", "C=<+>"};
     QTest::newRow("a frame of a command owed nothing is dropped")
         << QVector<Event>{begin(w1, 1), arrive(stx("<7522A85+>")), finish()} << QStringList{"", "dropped", ""};
     QTest::newRow("the whole command with another value names another")
@@ -139,7 +141,7 @@ void TestAnswerBook::sequences_data()
         << QVector<Event>{begin(apot, 1, 0, kProtocolBinary), finish(),
                           begin(enginetest::writeFrame("APOT", "4"), 2, 0, kProtocolBinary),
                           arrive(taken, kProtocolBinary), arrive(refusal, kProtocolBinary)}
-        << QStringList{"", "", "", "1=" + readable(taken), "C=" + readable(refusal)};
+        << QStringList{"", "", "", "held", "1=" + readable(taken) + " C=" + readable(refusal)};
     QTest::newRow("text: a late batch answer, then the write's")
         << QVector<Event>{begin("{YV:SCNDUR?,PWRSLP?}", 1, 0, kProtocolText), finish(),
                           begin("{YV:SCNDUR5000}", 2, 0, kProtocolText),
@@ -183,15 +185,16 @@ void TestAnswerBook::sequences()
 void TestAnswerBook::oldestGoesWhenTooManyAreOwed()
 {
     AnswerBook book;
+    auto command = [](int i) { return stx("<30C2A" + QByteArray::number(1000 + i) + ">"); };
+    auto echo = [](int i) { return stx("<30C2A" + QByteArray::number(1000 + i) + "+>"); };
     for (int i = 0; i < AnswerBook::kMaxOwed + 3; ++i) {
-        book.begin(kProtocolStx, stx("<30C2A1500>"), uint64_t(i + 1), 0, nullptr);
+        book.begin(kProtocolStx, command(i), uint64_t(i + 1), 0, nullptr);
         book.finish(0);
     }
     QCOMPARE(book.owed(), AnswerBook::kMaxOwed);
-    // The code alone answers the oldest still owed.
-    book.begin(kProtocolStx, stx("<30C2A1700>"), 99, 0, nullptr);
-    const AnswerBook::Arrival a = book.arrive(kProtocolStx, stx("<30C2A+>"));
-    QCOMPARE(trace(a.settled), QString("5=<30C2A+>"));
+    // The three oldest are owed nothing; the fourth is.
+    QVERIFY(book.arrive(kProtocolStx, echo(0)).dropped);
+    QCOMPARE(trace(book.arrive(kProtocolStx, echo(3)).settled), readable("4=" + echo(3)));
     book.clear();
     QCOMPARE(book.owed(), 0);
 }

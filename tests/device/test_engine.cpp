@@ -790,16 +790,14 @@ void TestEngine::answersInTheOrderOfTheCommands_data()
     QTest::newRow("stx, a query's late answer, then a bare acknowledgement")
         << "stx" << bare << 2 << stx("30C2A?") << "late" << w1700 << QString() << hex(stx("30C2A1000" + ack))
         << "30C2A:1:0" << false;
-    // Where the first never answers: a frame that names the second is its;
-    // one that names no command may be either's; one that names the first
-    // is the first's, in order (the second's own then never comes).
+    // Where the first never answers: a frame that names the second alone is
+    // its; one that names no command, or both, may be either's.
     QTest::newRow("stx, whole command: the first's answer lost")
         << "stx" << whole << 2 << w1500 << "silence" << w1700 << QString() << QString() << "30C2A:1:0" << false;
     QTest::newRow("stx, bare: the first's answer lost")
         << "stx" << bare << 2 << w1500 << "silence" << w1700 << QString() << "unclear" << "null" << true;
     QTest::newRow("stx, the code alone: the first's answer lost")
-        << "stx" << code << 2 << w1500 << "silence" << w1700 << QString() << hex(stx("30C2A" + ack)) << "null"
-        << false;
+        << "stx" << code << 2 << w1500 << "silence" << w1700 << QString() << "unclear" << "null" << true;
 
     auto answer = [](uint8_t type, char status, const QByteArray &rest) {
         return frame(type, QByteArray(1, status) + rest);
