@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -96,6 +97,8 @@ private slots:
     void readWrittenRestoredInEveryForm();
     void lateAnswerSettlesItsOwnCommand_data();
     void lateAnswerSettlesItsOwnCommand();
+    void answerAfterTheEngineWaitGoesOn_data();
+    void answerAfterTheEngineWaitGoesOn();
     void queryAcknowledgedWithoutValue_data();
     void queryAcknowledgedWithoutValue();
     void specialSetWithoutClearAnswer_data();
@@ -370,6 +373,57 @@ void TestDevicePageForms::lateAnswerSettlesItsOwnCommand()
     const QJsonObject file = pagetest::savedValues(saved);
     QVERIFY2(!file.contains("error"), qPrintable(file.value("error").toString()));
     QCOMPARE(file.value(code).toInt(-1), outcome == "unknown" ? -1 : held);
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageForms::answerAfterTheEngineWaitGoesOn_data()
+{
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<QJsonObject>("options");
+    QTest::newRow("Heron, writes answered bare") << "Heron H50" << QJsonObject{{"write_answer", "bare"}};
+    QTest::newRow("Larkspur, \"{YV:\" form") << "Larkspur L100" << QJsonObject{{"reply_form", "yv"}};
+    QTest::newRow("dongle") << "Wireless" << QJsonObject();
+}
+
+void TestDevicePageForms::answerAfterTheEngineWaitGoesOn()
+{
+    // The unit answers the first of two commands after the engine's wait
+    // for it ran out, while the page still waits (its watchdog here
+    // outlasts the test): the answer is that command's, and the write goes
+    // on to its end as if it had come in time.
+    QFETCH(QString, product);
+    QFETCH(QJsonObject, options);
+    const QString id = QString("slow%1").arg(++m_count);
+    Rig rig;
+    QVERIFY(open(rig, id, product, options));
+    const ConfigItemTree &tree = rig.page()->mainTree();
+    QMap<QString, ConfigItemValue> values;
+    for (const QString &code : changedCodes(product).mid(0, 2))
+        values.insert(code, pagetest::otherValue(*pagetest::itemOf(tree, code), 2));
+    change(rig, values);
+    pagetest::ScopedIntervals intervals(pagetiming::kReadCloseMs * kSlow, 600000);
+    const QString phase = product == "Wireless" ? "bin:*" : product == "Heron H50" ? "stx:*" : "text:*";
+    QVERIFY(m_sim.fault(id, {{"kind", "hold"}, {"phase", phase}}));
+    QSignalSpy results(rig.engine(), &yvSVC_protocolParser::signal_noityReadORWirteResult);
+    DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    pane->writeButton()->click();
+    // The engine gave up on the first command; the page waits.
+    QVERIFY(pagetest::waitFor([&] { return results.count() == 1; }));
+    QVERIFY(pane->isBusy());
+    QCOMPARE(answerer.count(), 0);
+    QCOMPARE(m_sim.release(id), 1);
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
+    QCOMPARE(answerer.last().text, product == "Heron H50" ? kWrittenStx : kWritten);
+    const QJsonObject store = pagetest::deviceStore(m_sim, id);
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const _sDeviceConfigItemInfo *item = pagetest::itemOf(tree, it.key());
+        QVERIFY(deviceValueKnown(*item) && !item->changed);
+        const QString held = pagetest::blockDifference(*item, item->deviceValue, store.value(it.key()).toObject());
+        QVERIFY2(held.isEmpty(), qPrintable(it.key() + ": " + held));
+    }
     rig.main.reset();
     QVERIFY(m_sim.remove(id));
 }

@@ -101,6 +101,8 @@ const char kNotSent[] = "These parameters were not sent:";
 const char kInterrupted[] = "The device was disconnected and the write was interrupted.";
 const char kInvertedNotWritten[] = "Nothing was written to the device.";
 const char kWriteTimeout[] = "Writing device configuration timeout.";
+const char kWriteUnclear[] = "An answer came that cannot be told from the answer to an earlier command, and the write "
+                             "stopped.";
 const char kChangedDuring[] = "These parameters were changed while the write ran: the device holds the value "
                               "written, and the change remains modified:";
 const char kNotWrittenKept[] = "These parameters were not written to the device, which keeps its own value for "
@@ -456,7 +458,11 @@ private:
     // it sent since its log was cleared.
     QString afterWrite(const QString &boxText, const QVector<QPair<QString, QString>> &sent,
                        const QMap<QString, ConfigItemValue> &sentValues, bool interrupted, bool lateAnswer,
-                       const QStringList &changedLater = {}, const QByteArray *answers = nullptr);
+                       const QStringList &changedLater = {}, const QByteArray *answers = nullptr,
+                       const QStringList &unclearCodes = {});
+    // The codes of the command sent last, which a write stopped at an
+    // answer that cannot be told from an earlier command's left unknown.
+    QStringList lastCommandCodes();
     // What a read of the unit told the page, from what the unit sent (since
     // its log was last cleared): the value of every item it answered with
     // one of its kind (a code of `raw` answered with none); no other.
@@ -532,6 +538,14 @@ private:
     QStringList m_otherUnitFiles;
     QStringList m_ownFiles;
     int m_saves = 0;
+    // A read of the unit left a request without an answer since the port
+    // was last opened: the engine owes it one, and an answer of the same
+    // codes to a later command may be told from it only by what follows.
+    bool m_answersOwed = false;
+    // The codes of that request: the answer of the next request of them
+    // (a read of the same codes) may be the owed one's, so it tells the
+    // page nothing.
+    QStringList m_owedCodes;
 };
 
 void TestDevicePageProperty::initTestCase()
@@ -1204,7 +1218,11 @@ QString TestDevicePageProperty::stepWrite(bool unplug)
     note("  box: " + QString(box).replace('\n', " | "));
     if (answerer.count() > 1)
         return "WRITE showed more than one box: " + answerer.last().text;
-    const bool lateAnswered = late && !listed.isEmpty() && !inverted;
+    const bool unclear = box.startsWith(kWriteUnclear);
+    if (unclear && !m_answersOwed)
+        return "no earlier command is owed an answer, yet the box said: " + box;
+    m_answersOwed = m_answersOwed && !unclear;
+    const bool lateAnswered = late && !listed.isEmpty() && !inverted && !unclear;
     // What the late answer tells, by code: it comes in once the write is
     // over and settles the write it belongs to.
     QMap<QString, Told> toldLate;
@@ -1250,7 +1268,7 @@ QString TestDevicePageProperty::stepWrite(bool unplug)
             return "an inverted pair was pending, yet WRITE sent " + sentCodes.join(',') + " and said: " + box;
         return settle("WRITE");
     }
-    if (!lost && !late) {
+    if (!lost && !late && !unclear) {
         QStringList sortedSent = sentCodes, sortedListed = listedCodes;
         sortedSent.sort();
         sortedListed.sort();
@@ -1280,7 +1298,8 @@ QString TestDevicePageProperty::stepWrite(bool unplug)
     }
     // (A write the watchdog ended took no answer in time; what a late one
     // took the page knows after it.)
-    failed = afterWrite(box, sent, sentValues, lost, lateAnswered || box.startsWith(kWriteTimeout));
+    failed = afterWrite(box, sent, sentValues, lost, lateAnswered || box.startsWith(kWriteTimeout), {}, nullptr,
+                        unclear ? lastCommandCodes() : QStringList());
     learnFromLateAnswer(toldLate);
     if (failed.isEmpty())
         failed = settle("WRITE");
@@ -1450,14 +1469,20 @@ QString TestDevicePageProperty::stepWriteWhileChanging()
         listedCodes << r.code;
     sentCodes.sort();
     listedCodes.sort();
-    if (sentCodes != listedCodes)
+    const bool unclear = box.startsWith(kWriteUnclear);
+    if (unclear && !m_answersOwed)
+        return "no earlier command is owed an answer, yet the box said: " + box;
+    m_answersOwed = m_answersOwed && !unclear;
+    if (sentCodes != listedCodes && !unclear)
         return "MODIFIED PARAMETERS listed " + listedCodes.join(',') + ", WRITE sent " + sentCodes.join(',');
     // A value the load gives once the write is over (it was pressed while
     // the write ran) is a change after it: the box need not name it.
     QStringList later;
     for (const _sDeviceConfigItemInfo *it : touched)
         later << it->cmd;
-    if (!(failed = afterWrite(box, sent, sentValues, false, box.startsWith(kWriteTimeout), later)).isEmpty())
+    if (!(failed = afterWrite(box, sent, sentValues, false, box.startsWith(kWriteTimeout), later, nullptr,
+                              unclear ? lastCommandCodes() : QStringList()))
+             .isEmpty())
         return failed;
     // What the user gave is the value in effect still. A change dropped
     // where the device's value was not known went back to nothing: once
@@ -1477,7 +1502,8 @@ QString TestDevicePageProperty::stepWriteWhileChanging()
 
 QString TestDevicePageProperty::afterWrite(const QString &boxText, const QVector<QPair<QString, QString>> &sent,
                                            const QMap<QString, ConfigItemValue> &sentValues, bool interrupted,
-                                           bool lateAnswer, const QStringList &changedLater, const QByteArray *answers)
+                                           bool lateAnswer, const QStringList &changedLater, const QByteArray *answers,
+                                           const QStringList &unclearCodes)
 {
     // What the device told of each item sent, from its own log: an answer
     // of the item's code that came while the write waited for it. A late
@@ -1508,7 +1534,8 @@ QString TestDevicePageProperty::afterWrite(const QString &boxText, const QVector
         _sDeviceConfigItemInfo *it = item(code);
         if (!it)
             return "WRITE sent " + code + ", which the page does not have";
-        const bool answered = !lateAnswer && told.contains(code);
+        // (An answer that cannot be told from an earlier command's is none.)
+        const bool answered = !lateAnswer && told.contains(code) && !unclearCodes.contains(code);
         const Told how = told.value(code);
         // The page knows what the device answered of the item; a refusal
         // leaves what it knew; an item without an answer is not known.
@@ -1564,6 +1591,22 @@ QString TestDevicePageProperty::afterWrite(const QString &boxText, const QVector
     return QString();
 }
 
+QStringList TestDevicePageProperty::lastCommandCodes()
+{
+    const QByteArray received = m_sim.received(m_unit.simId);
+    const QByteArray last = received.mid(received.lastIndexOf("{YV:"));
+    QStringList codes;
+    // A read asks "CODE?" for each item.
+    if (last.size() >= 11 && last.at(10) == '?') {
+        for (const QByteArray &element : last.mid(4, last.indexOf('}') - 4).split(','))
+            codes << QString::fromLatin1(element.left(6));
+        return codes;
+    }
+    for (const auto &element : writtenElements(last))
+        codes << element.first;
+    return codes;
+}
+
 void TestDevicePageProperty::learnFromLateAnswer(const QMap<QString, Told> &told)
 {
     const QJsonObject held = store(m_unit);
@@ -1591,6 +1634,7 @@ void TestDevicePageProperty::learnFromRead(const QJsonObject &raw)
 // unit's page opened again, as a user does.
 QString TestDevicePageProperty::replug()
 {
+    m_answersOwed = false; // a new page, a new engine
     const QJsonObject kept = store(m_unit);
     const QString oldRequest = m_unit.requestId;
     const QString oldSim = m_unit.simId;
@@ -1821,6 +1865,9 @@ QString TestDevicePageProperty::stepReread()
     press(page()->powerButton());
     if (!pagetest::waitFor([&] { return !page()->engine()->isOpen(); }))
         return "the port did not close";
+    // Opened again, the engine owes nothing of before; a request the read
+    // leaves unanswered is owed.
+    m_answersOwed = silentRequest > 0;
     if (deviceChanges)
         stepDeviceChangesValues();
     // The request that goes unanswered, in each read: the ones before it
@@ -1852,6 +1899,8 @@ QString TestDevicePageProperty::stepReread()
     if (!m_rig->waitIdle(60000))
         return "the page was not read again within a minute";
     QString failed = settle("the re-read");
+    if (silentRequest > 0)
+        m_owedCodes = lastCommandCodes();
     m_sim.request({{"cmd", "clear_faults"}, {"id", m_unit.simId}});
     if (!gaps.isEmpty())
         m_sim.setOptions(m_unit.simId, {{"leave_out", QJsonArray()}, {"raw_answers", QJsonObject()}});
@@ -1939,7 +1988,10 @@ QString TestDevicePageProperty::stepSpecialSet()
     m_sim.clearLog(m_unit.simId);
     DialogAnswerer answerer;
     answerer.answerMessage("Yes");
-    // A box without a clear answer asks to read again: no.
+    // A box without a clear answer asks to read again: no; nor after a
+    // read that did not get everything (an answer that cannot be told
+    // from an owed one). (A box with OK alone is closed all the same.)
+    answerer.answerMessage("No");
     answerer.answerMessage("No");
     answerer.setAnswerAllMessages(true);
     press((pane()->*special.button)());
@@ -1961,15 +2013,26 @@ QString TestDevicePageProperty::stepSpecialSet()
     if (!m_rig->waitIdle(60000))
         return "the page was not read again after the restore";
     QString failed = settle(special.name);
+    if (unclear)
+        m_answersOwed = false;
     if (failed.isEmpty() && unclear && special.restores) {
-        // Not read again: the page holds none of the unit's values.
+        // Not read again: the page holds none of the unit's values, and
+        // shows so anew.
         learnFromRead();
+        m_typed.clear();
         if (!m_known.isEmpty())
             failed = "the page was read again after a restore without a clear answer";
     }
     if (!failed.isEmpty() || refused || !special.restores)
         return failed;
-    learnFromRead();
+    // The read after the restore asks again for the codes of a request
+    // still owed an answer: their answer cannot be told from the owed one.
+    QJsonObject owed;
+    if (m_answersOwed)
+        for (const QString &code : qAsConst(m_owedCodes))
+            owed.insert(code, QString());
+    m_answersOwed = false;
+    learnFromRead(owed);
     m_typed.clear();
     return pendingThroughRead(before);
 }
@@ -2403,8 +2466,9 @@ QString TestDevicePageProperty::stepHeronStaleAnswer()
 QString TestDevicePageProperty::stepWriteAnsweredWithTheNext()
 {
     const QMap<QString, ConfigItemValue> pending = pendingValues();
-    if (pending.isEmpty() || anyInvertedPair()) {
-        note("a write answered only with the next one (nothing to write: passed over)");
+    if (pending.isEmpty() || anyInvertedPair() || m_answersOwed) {
+        note("a write answered only with the next one (nothing to write, or an earlier request still owed an "
+             "answer: passed over)");
         return QString();
     }
     const bool refuse = m_dice->percent(35);
