@@ -121,6 +121,13 @@ bool storeBinaryAnswer(_sDeviceConfigItemInfo *item, const BinaryReply *reply);
 // (1, 2 or 4: which custom kinds keep their bytes).
 void storeDecoded(_sDeviceConfigItemInfo *item, const ItemReplyValue &value, int protocolKind);
 
+// A read that asked for the item got no value of it (how: outcome): what
+// the device holds is not known from now on (deviceknowledge::settle). A
+// pending change of custom keys made on keys read earlier keeps only the
+// bytes the user set; the others take the default value, which stands for
+// keys not read, so that nothing of the keys read earlier goes out again.
+void settleNotRead(_sDeviceConfigItemInfo *item, deviceknowledge::Outcome outcome);
+
 // Whether the item's new value differs from its device value: kinds 0-5 by
 // the value of their kind (SELT_ONE_CHAR by its code; CUSTOMFOUR by its 12
 // key bytes), the other custom kinds always

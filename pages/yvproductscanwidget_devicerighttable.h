@@ -67,6 +67,7 @@
 #include "pages/write_back.h"
 #include "pages/write_plan.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSize>
 #include <QString>
@@ -192,6 +193,10 @@ private:
     // The step posted last got no answer of its code before the write
     // ended so.
     void _subLastStepUnanswered(deviceknowledge::Outcome outcome);
+    // A write ending before the last rule of a data-editing item was taken:
+    // the rules the device took are no longer pending, and what the item
+    // holds is not known (named in the box).
+    void _subSettleTakenRules();
     void _subSpecialSet(int specialKind);
     void _subAbandon();
     // Forgets the write in progress (queue, items, steps; watchdog stopped).
@@ -228,6 +233,10 @@ private:
     const _sDeviceConfigItemInfo *m_partly = nullptr;
     // Items the write sets whose exchange has not ended yet.
     QSet<const _sDeviceConfigItemInfo *> m_setting;
+    // The data-editing rules the device took, of items whose last rule it
+    // has not taken (yet): committed, not sent again, when the write ends
+    // part-way.
+    QHash<const _sDeviceConfigItemInfo *, QStringList> m_takenRules;
     writeback::SentValues m_sent; // what each item's command carries
     int m_nextIndex = 0;
     bool m_stepOutstanding = false; // the engine's result for the last step is awaited

@@ -80,8 +80,6 @@ void settle(_sDeviceConfigItemInfo &item, Exchange exchange, Outcome outcome)
         why = exchange == Exchange::Write ? UnknownDeviceValue::SentUnanswered : UnknownDeviceValue::NotAnswered;
         break;
     }
-    if (item.kind > SELT)
-        return;
     item.atDefault = 1;
     item.unknown = why;
 }

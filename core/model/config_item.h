@@ -215,9 +215,9 @@ enum class Outcome : uint8_t
 // a refused write leaves what was known; any other end leaves the value
 // unknown (why: `unknown`) until an exchange is answered again.
 //
-// The special editors' items (the custom kinds) read what they can for
-// themselves and keep what they were last told: only an answer changes
-// them.
+// The special editors' items (the custom kinds) follow the same rule: what
+// their kept answer (`rawReply`) or device block holds is the device's only
+// while they are known, and their pages show them as not read otherwise.
 void settle(_sDeviceConfigItemInfo &item, Exchange exchange, Outcome outcome);
 
 } // namespace deviceknowledge

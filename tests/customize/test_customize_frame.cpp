@@ -262,7 +262,13 @@ void TestCustomizeFrame::ocrEnableFromSubgroup()
     enable->defaultValue.on = 1;
     enable->atDefault = 1;
     QCOMPARE(customizepage::ocrEnableValue(subgroup), 0);
+    // On a page that reads its device, a switch it did not report is not
+    // read; one a page without a device stands for is not.
+    enable->unknown = UnknownDeviceValue::NotAnswered;
+    QCOMPARE(customizepage::ocrEnableValue(subgroup, true), int(yvProductScanWidget_CustomizeTwo::kOcrEnableNotRead));
+    QCOMPARE(customizepage::ocrEnableValue(subgroup, false), 0);
     enable->atDefault = 0;
+    QCOMPARE(customizepage::ocrEnableValue(subgroup, true), 1);
     enable->name = QStringLiteral("OCR enable/disable");
     QCOMPARE(customizepage::ocrEnableValue(subgroup), 0);
     QCOMPARE(customizepage::ocrEnableValue(nullptr), 0);

@@ -104,13 +104,13 @@ int visibleListedItems(const ConfigItemTree &tree)
     return n;
 }
 
-// The parameters the STX/ETX window asks for (not the special editors'
-// items, which tell what they could read themselves).
+// The parameters the STX/ETX window asks for, the special editors' items
+// (rules, OCR template) among them.
 int readableItems(const ConfigItemTree &tree)
 {
     int n = 0;
     for (const _sDeviceConfigItemInfo *item : pagetest::allItems(tree))
-        n += item->read && !item->cmd.isEmpty() && item->kind <= SELT ? 1 : 0;
+        n += item->read && !item->cmd.isEmpty() ? 1 : 0;
     return n;
 }
 
