@@ -67,7 +67,7 @@ void yvProductScanWidget_CustomizeFour::_subSetWorkingValue()
         m_item->deviceValue.bytes = bytes;
         m_item->newValue.bytes = bytes;
         for (_sDeviceConfigItemInfo *sub : subs)
-            sub->atDefault = 0;
+            sub->deviceValueUnknown = 0;
         _subDeviceValuesToSubItems();
     } else if (deviceValueKnown(*m_item)) {
         m_item->newValue.bytes = m_item->deviceValue.bytes;
@@ -76,7 +76,7 @@ void yvProductScanWidget_CustomizeFour::_subSetWorkingValue()
         m_item->defaultValue.bytes = defaultValue();
         m_item->newValue.bytes = m_item->defaultValue.bytes;
         for (_sDeviceConfigItemInfo *sub : subs)
-            sub->atDefault = 1;
+            sub->deviceValueUnknown = 1;
         for (int k = 0; k < kKeyCount; ++k) {
             subs.at(2 * k)->defaultValue.selected = byteAt(m_item->defaultValue.bytes, typeByte(k));
             subs.at(2 * k + 1)->defaultValue.charCode = byteAt(m_item->defaultValue.bytes, codeByte(k));
@@ -102,7 +102,7 @@ void yvProductScanWidget_CustomizeFour::_subAlignSubItems()
     const QByteArray &working = m_item->newValue.bytes;
     // The sub-items compare with the block the record compares with.
     for (_sDeviceConfigItemInfo *sub : subs)
-        sub->atDefault = deviceValueKnown(*m_item) ? 0 : 1;
+        sub->deviceValueUnknown = deviceValueKnown(*m_item) ? 0 : 1;
     for (int k = 0; k < kKeyCount; ++k) {
         _sDeviceConfigItemInfo *type = subs.at(2 * k);
         ConfigItemValue &typeReference = deviceValueKnown(*m_item) ? type->deviceValue : type->defaultValue;
@@ -175,7 +175,7 @@ void yvProductScanWidget_CustomizeFour::slot_updateValue()
             m_item->newValue.bytes = _subReferenceBytes();
         } else if (deviceValueKnown(*m_item) && subItems().size() >= kSubItemCount) {
             for (_sDeviceConfigItemInfo *sub : subItems())
-                sub->atDefault = 0;
+                sub->deviceValueUnknown = 0;
             _subDeviceValuesToSubItems();
         }
     }

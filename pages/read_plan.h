@@ -29,10 +29,10 @@
 //                  frame answers: CUSTOMFOUR does, and its 12 key bytes
 //                  become the device block's bytes (and the new block's
 //                  while no change is pending); text answers: nothing
-// and the item's at-default flag is cleared. A change the user made and has
-// not written stays changed while its new value still differs from the value
-// read (a re-read after reopening the port or a restore keeps pending edits);
-// otherwise the changed flag is cleared. An answer without a value (a
+// and the item's device value counts as known (deviceknowledge::settle). A
+// change the user made and has not written stays changed while its new value
+// still differs from the value read (a re-read after reopening the port or a
+// restore keeps pending edits); otherwise the changed flag is cleared. An answer without a value (a
 // refusal, a bare acknowledgement) leaves the item as it was.
 #pragma once
 

@@ -151,7 +151,7 @@ void TestDescriptions::valueKinds()
     QCOMPARE(radio->tip, QStringLiteral("Default: %1"));
     QCOMPARE(radio->visible, uint8_t(1));
     QCOMPARE(radio->read, uint8_t(1));
-    QCOMPARE(radio->atDefault, uint8_t(1));
+    QCOMPARE(radio->deviceValueUnknown, uint8_t(1));
     QCOMPARE(radio->changed, uint8_t(0));
     QVERIFY(radio->rawReply == nullptr);
     QCOMPARE(&radio->reference(), &radio->defaultValue);
@@ -483,7 +483,7 @@ void TestDescriptions::deviceKnowledge()
     QCOMPARE(deviceValueKnown(item), knownBefore);
     deviceknowledge::settle(item, deviceknowledge::Exchange(exchange), deviceknowledge::Outcome(outcome));
     QCOMPARE(deviceValueKnown(item), known);
-    QCOMPARE(item.atDefault, uint8_t(known ? 0 : 1));
+    QCOMPARE(item.deviceValueUnknown, uint8_t(known ? 0 : 1));
     QCOMPARE(int(item.unknown), why);
     // A page on the device shows the device block once known and nothing
     // in its place before; a page without a device stands for the

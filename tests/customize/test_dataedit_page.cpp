@@ -97,7 +97,7 @@ struct Page
     {
         if (!stored.isNull()) {
             record->storeRawReply(stored.constData(), uint32_t(stored.size()));
-            record->atDefault = 0;
+            record->deviceValueUnknown = 0;
         }
         page.reset(new yvProductScanWidget_CustomizeOne(platform, product, record.get(),
                                                         &testsupport::sharedAsciiCharNames()));

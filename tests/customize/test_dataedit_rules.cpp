@@ -595,7 +595,7 @@ void TestDataEditRules::commitWrittenRule()
     record.kind = CUSTOMONE;
     const QByteArray stored = QByteArray("^3^3999992") + "0A0013A1|0|0|0";
     record.storeRawReply(stored.constData(), uint32_t(stored.size()));
-    record.atDefault = 0;
+    record.deviceValueUnknown = 0;
     record.newValue.bytes = (kTag + "1990002D201A1").toLatin1();
 
     // Nothing handed over: nothing happens.
@@ -628,7 +628,7 @@ void TestDataEditRules::commitWrittenRule()
         fresh.kind = CUSTOMONE;
         if (!kept.text.isNull())
             fresh.storeRawReply(kept.text.constData(), uint32_t(kept.text.size()), kept.cut);
-        fresh.atDefault = kept.known ? 0 : 1;
+        fresh.deviceValueUnknown = kept.known ? 0 : 1;
         fresh.changed = 1;
         fresh.newValue.bytes = record.newValue.bytes;
         QVERIFY(!dataedit::commitWrittenRule(&fresh));
@@ -669,7 +669,7 @@ void TestDataEditRules::commitKeepsTooLongText()
     const QByteArray stored = QByteArray("^3^3999992") + "990000A1|0|0|" + filler;
     QVERIFY(stored.size() <= kMaxStoredText);
     record.storeRawReply(stored.constData(), uint32_t(stored.size()));
-    record.atDefault = 0;
+    record.deviceValueUnknown = 0;
     record.changed = 1;
     record.newValue.bytes = (kTag + "0990000A2C2054142434445A1").toLatin1();
     testsupport::LogCapture log;

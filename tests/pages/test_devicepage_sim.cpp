@@ -311,7 +311,7 @@ void TestDevicePageSim::textDevice()
     QVERIFY(rig.page()->changesPane()->writeButton()->isEnabled());
     QCOMPARE(pending->changed, uint8_t(1));
     QCOMPARE(pending->newValue.number, 42u);
-    QVERIFY(!pending->atDefault && pending->deviceValue.number != 42);
+    QVERIFY(!pending->deviceValueUnknown && pending->deviceValue.number != 42);
     QTRY_COMPARE(rig.page()->changesPane()->modifiedTable()->table()->rowCount(), 1);
 
     // Destruction: "SETEXIT0" once more.

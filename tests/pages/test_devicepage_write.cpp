@@ -186,7 +186,7 @@ void TestDevicePageWrite::readAnswersInAnyOrder()
         QCOMPARE(diff.size(), 1);
         QVERIFY2(diff[0].startsWith(illumination->name + " (ILLLVL)"), qPrintable(diff[0]));
         diff.clear();
-        QCOMPARE(illumination->atDefault, uint8_t(1));
+        QCOMPARE(illumination->deviceValueUnknown, uint8_t(1));
         bool named = false;
         for (const QString &line : log.lines())
             named = named || (line.contains("not read") && line.contains(illumination->name));

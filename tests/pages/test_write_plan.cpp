@@ -212,7 +212,7 @@ void TestWritePlan::writeBack()
     item->newValue.keyCommand = "KEYCMDvalueX";
     const ConfigItemValue before = item->deviceValue;
     QCOMPARE(writeplan::commandCarriesValue(protocol, *item), written);
-    QVERIFY(item->atDefault);
+    QVERIFY(item->deviceValueUnknown);
     writeplan::writeBack(item.get(), protocol);
     // Only custom keys of a frame device keep their bytes, and their key
     // command is used up.
@@ -227,7 +227,7 @@ void TestWritePlan::writeBack()
     // A data-editing rule or OCR command written over what was never read
     // tells only part of what the device holds: the item stays unknown.
     const bool kept = written && (kind <= SELT ? kind != SELT_ONE_CHAR : keys);
-    QCOMPARE(bool(item->atDefault), !kept);
+    QCOMPARE(bool(item->deviceValueUnknown), !kept);
     QCOMPARE(item->deviceValue.bytes, keys ? QByteArray("rule") : before.bytes);
     QCOMPARE(item->newValue.keyCommand.isEmpty(), keys);
 }
@@ -278,7 +278,7 @@ void TestWritePlan::writeBackKeepsWrittenTexts()
     ItemPtr item = items::custom("item", kind);
     if (!kept.isNull()) {
         item->storeRawReply(kept.constData(), uint32_t(kept.size()));
-        item->atDefault = 0;
+        item->deviceValueUnknown = 0;
     }
     item->newValue.bytes = written;
     item->changed = 1;
@@ -314,7 +314,7 @@ void TestWritePlan::ocrCommandSetsItsSwitch()
     ItemTree tree;
     _sDeviceConfigItemInfo *other = tree.add("G", "Other", coded(items::radio("elsewhere", false), "39F2A"));
     _sDeviceConfigItemInfo *ocrSwitch = tree.add("G", "OCR", coded(items::radio("OCR Enable/Disable", false), "39F2A"));
-    ocrSwitch->atDefault = 0;
+    ocrSwitch->deviceValueUnknown = 0;
     ocrSwitch->deviceValue.on = 0;
     ocrSwitch->newValue.on = 1;
     _sDeviceConfigItemInfo *ocr = tree.add("G", "OCR", coded(items::custom("OCR Template", CUSTOMTWO), "39E2A"));
@@ -395,7 +395,7 @@ void TestWritePlan::sentValueIsWrittenBack()
 
     writeback::commitSent(item.get(), protocol, sent);
     QVERIFY(same(item->deviceValue, sent));
-    QCOMPARE(item->atDefault, uint8_t(0));
+    QCOMPARE(item->deviceValueUnknown, uint8_t(0));
     const bool pending = meanwhile == "another value" || meanwhile == "change dropped";
     QCOMPARE(bool(item->changed), pending);
     if (pending)
