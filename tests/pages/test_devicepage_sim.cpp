@@ -118,6 +118,23 @@ void editOcr(yvProductScanWidget_DeviceMidConfigs *editor, const QString &length
     QTest::mouseClick(editor->completeButton(), Qt::LeftButton);
 }
 
+// A Heron H50 with OCR off, its page opened on a new simulated unit and read
+// whole, its heart-beat stopped; on the OCR page the user switches OCR on
+// and gives data row 1 "Digits" of the given length, COMPLETE. False when
+// a step did not come about.
+bool openOcrEdited(Rig &rig, ScannerSim &sim, const QString &id, const QString &length)
+{
+    if (!openShipped(rig, sim, id, "Heron H50", {{"values", QJsonObject{{"39F2A", 0}}}}))
+        return false;
+    rig.page()->heartBeatTimer()->stop();
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    editor->slot_itemClicked("Data Processing", "OCR");
+    if (!ocrPageOf(editor) || !ocrPageOf(editor)->isBuilt())
+        return false;
+    editOcr(editor, length);
+    return true;
+}
+
 const QString kChangedStyle = QString::fromLatin1(controlstyle::kLineEditChanged);
 
 } // namespace
@@ -830,15 +847,11 @@ void TestDevicePageSim::ocrWriteTheScannerPartlyRefuses()
     static int count = 0;
     const QString id = QString("ocrpart%1").arg(++count);
     Rig rig;
-    QVERIFY(openShipped(rig, m_sim, id, "Heron H50", {{"values", QJsonObject{{"39F2A", 0}}}}));
-    rig.page()->heartBeatTimer()->stop();
+    QVERIFY(openOcrEdited(rig, m_sim, id, "8"));
     _sDeviceConfigItemInfo *ocrSwitch = pagetest::itemOf(rig.page()->mainTree(), "39F2A");
     _sDeviceConfigItemInfo *ocr = pagetest::itemOf(rig.page()->mainTree(), "39E2A");
     QVERIFY(ocrSwitch && ocr);
     yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
-    editor->slot_itemClicked("Data Processing", "OCR");
-    QVERIFY(ocrPageOf(editor) && ocrPageOf(editor)->isBuilt());
-    editOcr(editor, "8");
     const QByteArray edit = "^3^399999139F2A1;^3^399999501011408";
     QCOMPARE(ocr->newValue.bytes, edit);
     const QString shown = "on, row 1: 1 8, template 01011408";
@@ -1109,14 +1122,11 @@ void TestDevicePageSim::ocrTemplateWriteUnanswered()
     // not read, no rows of it, never what the page showed before the write.
     const QString id = "ocrwriteunanswered";
     Rig rig;
-    QVERIFY(openShipped(rig, m_sim, id, "Heron H50", {{"values", QJsonObject{{"39F2A", 0}}}}));
-    rig.page()->heartBeatTimer()->stop();
+    QVERIFY(openOcrEdited(rig, m_sim, id, "8"));
     _sDeviceConfigItemInfo *ocrSwitch = pagetest::itemOf(rig.page()->mainTree(), "39F2A");
     _sDeviceConfigItemInfo *ocr = pagetest::itemOf(rig.page()->mainTree(), "39E2A");
     QVERIFY(ocrSwitch && ocr);
     yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
-    editor->slot_itemClicked("Data Processing", "OCR");
-    editOcr(editor, "8");
     QCOMPARE(ocr->newValue.bytes, QByteArray("^3^399999139F2A1;^3^399999501011408"));
 
     QVERIFY(m_sim.fault(id, {{"kind", "silence"}, {"phase", "stx:^3^3999995*"}}));

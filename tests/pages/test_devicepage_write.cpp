@@ -100,11 +100,33 @@ private slots:
     void saveNamesPendingChanges();
 
 private:
+    // Opens the page of a dongle that holds these custom keys (on a vendor
+    // the device list does not watch: only the page talks to it), read
+    // whole, heart-beat stopped, and shows its keys page; null when it did
+    // not come about. The dongle's id goes to *id.
+    yvProductScanWidget_CustomizeFour *openKeys(Rig &rig, const QByteArray &keys, QString *id);
+
     std::unique_ptr<TempAppFolder> m_folder;
     std::unique_ptr<pagetest::SlowDevice> m_slow;
     ScannerSim m_sim;
     int m_count = 0;
 };
+
+yvProductScanWidget_CustomizeFour *TestDevicePageWrite::openKeys(Rig &rig, const QByteArray &keys, QString *id)
+{
+    *id = QString("keys%1").arg(++m_count);
+    const QString path =
+        m_sim.addHid(*id, "dongle", "pos", {{"vid", 0x1A2B}, {"values", QJsonObject{{"CSKY", latin1(keys)}}}});
+    if (path.isEmpty())
+        return nullptr;
+    rig.open(pagetest::dongleRequest(path));
+    if (!rig.waitIdle(60000))
+        return nullptr;
+    rig.page()->heartBeatTimer()->stop();
+    rig.page()->editorPane()->slot_itemClicked("System Settings", "Custom Keys");
+    yvProductScanWidget_CustomizeFour *page = keysPage(rig.page()->editorPane());
+    return page && page->isBuilt() ? page : nullptr;
+}
 
 void TestDevicePageWrite::initTestCase()
 {
@@ -443,18 +465,11 @@ void TestDevicePageWrite::customKeysThroughAReread()
     QFETCH(QVector<int>, marked);
     const QByteArray device = QByteArray::fromHex("010000020000030000040000");
     const QByteArray edit = QByteArray::fromHex("010104020000030000040000");
-    const QString id = QString("keys%1").arg(++m_count);
-    // A vendor the device list does not watch: only the page talks to it.
-    const QString path = m_sim.addHid(id, "dongle", "pos",
-                                      {{"vid", 0x1A2B}, {"values", QJsonObject{{"CSKY", latin1(device)}}}});
-    QVERIFY(!path.isEmpty());
+    QString id;
     Rig rig;
-    rig.open(pagetest::dongleRequest(path));
-    QVERIFY(rig.waitIdle(60000));
-    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
-    editor->slot_itemClicked("System Settings", "Custom Keys");
-    yvProductScanWidget_CustomizeFour *page = keysPage(editor);
+    yvProductScanWidget_CustomizeFour *page = openKeys(rig, device, &id);
     QVERIFY(page);
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
     _sDeviceConfigItemInfo *keys = pagetest::itemOf(rig.page()->mainTree(), "CSKY");
     QVERIFY(keys);
     QCOMPARE(keys->deviceValue.bytes, device);
@@ -519,16 +534,10 @@ void TestDevicePageWrite::customKeysNotAnswered()
     // sends key 1 over the default keys, never a key read before.
     const QByteArray device = QByteArray::fromHex("010105020006030000040000");
     const QByteArray meanwhile = QByteArray::fromHex("010105020107030108040000");
-    const QString id = QString("keys%1").arg(++m_count);
-    // A vendor the device list does not watch: only the page talks to it.
-    const QString path = m_sim.addHid(id, "dongle", "pos",
-                                      {{"vid", 0x1A2B}, {"values", QJsonObject{{"CSKY", latin1(device)}}}});
-    QVERIFY(!path.isEmpty());
+    QString id;
     Rig rig;
-    rig.open(pagetest::dongleRequest(path));
-    QVERIFY(rig.waitIdle(60000));
+    QVERIFY(openKeys(rig, device, &id));
     yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
-    editor->slot_itemClicked("System Settings", "Custom Keys");
     _sDeviceConfigItemInfo *keys = pagetest::itemOf(rig.page()->mainTree(), "CSKY");
     QVERIFY(keys && deviceValueKnown(*keys));
     QCOMPARE(keys->newValue.bytes, device);
@@ -580,18 +589,11 @@ void TestDevicePageWrite::customKeysWriteUnanswered()
     // not those read before, and WRITE has nothing to send.
     const QByteArray device = QByteArray::fromHex("010105020006030000040000");
     const QByteArray edit = QByteArray::fromHex("010104020006030000040000");
-    const QString id = QString("keys%1").arg(++m_count);
-    const QString path = m_sim.addHid(id, "dongle", "pos",
-                                      {{"vid", 0x1A2B}, {"values", QJsonObject{{"CSKY", latin1(device)}}}});
-    QVERIFY(!path.isEmpty());
+    QString id;
     Rig rig;
-    rig.open(pagetest::dongleRequest(path));
-    QVERIFY(rig.waitIdle(60000));
-    rig.page()->heartBeatTimer()->stop();
+    yvProductScanWidget_CustomizeFour *page = openKeys(rig, device, &id);
+    QVERIFY(page);
     yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
-    editor->slot_itemClicked("System Settings", "Custom Keys");
-    yvProductScanWidget_CustomizeFour *page = keysPage(editor);
-    QVERIFY(page && page->isBuilt());
     _sDeviceConfigItemInfo *keys = pagetest::itemOf(rig.page()->mainTree(), "CSKY");
     QVERIFY(keys);
     page->rows().at(1)->setSelectCharValue(4);
