@@ -511,9 +511,8 @@ void yvProductScanWidget_DeviceRightTable::_subSettleTakenRules()
         _sDeviceConfigItemInfo *item = mutableItem(taken.key());
         if (m_written.contains(item))
             continue;
-        // The rules taken are the device's now: sent again, a rule could
-        // only be taken again or refused where it was taken. What is still
-        // handed over (the rest, and a rule confirmed meanwhile) stays.
+        // The rules taken are not sent again; the rest of what is handed
+        // over (and a rule confirmed while the write ran) stays.
         if (item->changed) {
             item->newValue.bytes = dataedit::withoutRules(item->newValue.bytes, taken.value());
             if (item->newValue.bytes.isEmpty())
