@@ -1,7 +1,6 @@
 #include "controls/item_rules.h"
 
 #include "controls/validators.h"
-#include "core/onscreen.h"
 #include "core/translations.h"
 #include "device/escape.h"
 
@@ -317,11 +316,6 @@ QString fillTemplate(const QString &pattern, const QStringList &args)
         }
     }
     return out;
-}
-
-QPoint pickerPosition(const QRect &window, const QSize &picker, const QRect &available)
-{
-    return onscreen::centredInside(window, picker, available);
 }
 
 } // namespace itemrules
