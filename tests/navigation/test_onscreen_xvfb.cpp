@@ -11,17 +11,25 @@
 //   the maximised state, and with the zoom read from config.ini;
 // - maximised, zoomed to 200 % and restored, the window's frame is inside
 //   the screen;
-// - the image, firmware, Settings, Tools and About windows and a message
-//   box fit the screen's available area at 150 % and 200 % (frame and all,
-//   once the window manager has framed and placed them);
+// - the image, firmware, Settings, Tools and About windows, the character
+//   picker and a message box fit the screen's available area at 150 % and
+//   200 % (frame and all, once the window manager has framed and placed
+//   them), with the picker's CLOSE and SAVE CHANGES inside it;
+// - at 200 % the tab of a device whose name the catalogue does not know,
+//   far longer than the window is wide, shows its caption cut (the whole
+//   caption as tool tip and as the name assistive tools read), the other
+//   tab's caption whole, and no tab makes the page wider than the window;
 // - at 200 % the product series page names every variant of a product so
 //   that each can be told from the others (whole, or drawn with its middle
 //   left out and its whole name as tool tip), also in Chinese.
 #include "controls/scaling.h"
+#include "controls/yvchildrenwidget_seltchars.h"
+#include "controls/yvcontrol_itemconfiguration.h"
 #include "core/app/tolvane.h"
 #include "navigation/yvhomepagewidget_offlinedevice.h"
 #include "navigation/yvhomepagewidget_productseries.h"
 #include "navigation/yvmainwidget_homepage.h"
+#include "navigation/yvmainwidget_productbutton.h"
 #include "navigation/yvmenu_about.h"
 #include "navigation/yvmenu_setting.h"
 #include "navigation/yvmenu_tools.h"
@@ -39,11 +47,13 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
+#include <QJsonObject>
 #include <QComboBox>
 #include <QCursor>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -177,6 +187,7 @@ private slots:
     void windowsFitTheScreen();
     void seriesVariantsToldApartAt200_data();
     void seriesVariantsToldApartAt200();
+    void longCaptionTabStaysInTheWindow();
 
 private:
     // Why a control cannot be reached by a user who scrolls the window's
@@ -562,6 +573,39 @@ void TestOnScreenXvfb::windowsFitTheScreen()
             menu->slot_moreButtonClick();
     }
 
+    // The character picker of the page's Terminator, opened with its
+    // button and closed with CLOSE: all of it on the screen, its buttons
+    // inside it and every text in its widget.
+    {
+        page->editorPane()->slot_itemClicked(QStringLiteral("Data Formatting"), QStringLiteral("Terminator"));
+        yvControl_ItemConfiguration *row = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                for (yvControl_ItemConfiguration *r : page->findChildren<yvControl_ItemConfiguration *>())
+                    if (r->pickerButton() && r->pickerButton()->isVisible())
+                        row = r;
+                return row != nullptr;
+            },
+            kWait));
+        QTest::mouseClick(row->pickerButton(), Qt::LeftButton);
+        QPointer<yvChildrenWidget_seltchars> picker = row->picker();
+        QVERIFY(picker);
+        QVERIFY2(framedAndStill(picker), "the character picker");
+        faults << offScreen(QStringLiteral("the character picker"), picker);
+        for (QWidget *part : {static_cast<QWidget *>(picker->closeButton()),
+                              static_cast<QWidget *>(picker->saveButton()),
+                              static_cast<QWidget *>(picker->elementList()),
+                              static_cast<QWidget *>(picker->selectionList())}) {
+            const QRect at(part->mapTo(picker, QPoint(0, 0)), part->size());
+            if (!part->isVisible() || !picker->rect().contains(at))
+                faults << QStringLiteral("the picker's %1 at %2 in a picker %3")
+                              .arg(nameOf(part), rectText(at), rectText(picker->rect()));
+        }
+        faults << painted::textsCut(picker);
+        QTest::mouseClick(picker->closeButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return picker.isNull(); }, kWait));
+    }
+
     // A message box: the close question, answered "No" once the window
     // manager has framed it and it has stood still for a while.
     {
@@ -586,6 +630,76 @@ void TestOnScreenXvfb::windowsFitTheScreen()
         QVERIFY(m_window->isVisible());
         QCOMPARE(answerer.count(), 1);
     }
+    faults.removeAll(QString());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+}
+
+void TestOnScreenXvfb::longCaptionTabStaysInTheWindow()
+{
+    // A HID text scanner of the Larkspur platform whose name the catalogue
+    // does not know, beside the Larkspur L100 already listed.
+    const QString name = QStringLiteral("Larkspur L100 Industrial Extended Range HD Scanner Rev B");
+    const QJsonObject values{{"INF_HW", name}, {"INFPLT", "LKA1"}};
+    QVERIFY2(!m_sim->addHid("long", "text", "dev", QJsonObject{{"values", values}}).isEmpty(),
+             qPrintable(m_sim->error()));
+    // Afterwards the scanner goes, and the history is as before: the long
+    // name is no recent product of the home page of a later case.
+    const QString history = m_app->app() + QStringLiteral("/config/history.json");
+    struct Restore
+    {
+        testsupport::ScannerSim *sim;
+        QString history;
+        QByteArray before;
+        ~Restore()
+        {
+            sim->remove(QStringLiteral("long"));
+            testsupport::writeFile(history, before);
+        }
+    } restore{m_sim.get(), history, testsupport::readFile(history)};
+
+    m_window = startOnScreen(200, 3);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(xvfbmain::openPage(m_window, "Larkspur L100", kWait));
+    m_window->pageArea()->slot_triggerHomePage();
+    yvProductWidget_ProductScanDevice *page = xvfbmain::openPage(m_window, name, kWait);
+    QVERIFY(page);
+    QVERIFY(xvfbmain::settled(m_window, page));
+
+    yvMainWidget_ProductButton *bar = m_window->pageArea()->tabBar();
+    QCOMPARE(bar->tabs().size(), 2);
+    const _sProductPageButtonInfo *shortTab = bar->tabs()[0];
+    const _sProductPageButtonInfo *longTab = bar->tabs()[1];
+    const QString caption = yvMainWidget_ProductButton::tabText(name, 1, QString());
+    QStringList faults;
+    const QWidget *viewport = scrollArea()->viewport();
+    if (QFontMetrics(longTab->button->font()).horizontalAdvance(caption) <= viewport->width())
+        faults << QStringLiteral("the caption fits the window: nothing to try");
+    // Nothing reaches past the window's area: the bar, its tabs, the page.
+    const int barRight = bar->mapTo(scrollArea()->widget(), QPoint(bar->width(), 0)).x();
+    if (barRight > viewport->width())
+        faults << QStringLiteral("the tab bar reaches %1 in an area %2 wide").arg(barRight).arg(viewport->width());
+    for (const _sProductPageButtonInfo *tab : bar->tabs())
+        if (tab->container->geometry().right() >= bar->width())
+            faults << QStringLiteral("the tab '%1' ends at %2 in a bar %3 wide")
+                          .arg(tab->button->text())
+                          .arg(tab->container->geometry().right())
+                          .arg(bar->width());
+    const int pageRight = page->mapTo(scrollArea()->widget(), QPoint(page->width(), 0)).x();
+    if (pageRight > viewport->width())
+        faults << QStringLiteral("the page reaches %1 in an area %2 wide").arg(pageRight).arg(viewport->width());
+    // The long caption shows its start, named whole by its tip and to
+    // assistive tools; the other is whole; both fit their buttons.
+    const QString shown = longTab->button->text();
+    if (!shown.endsWith(QChar(0x2026)) || !caption.startsWith(shown.chopped(1)))
+        faults << QStringLiteral("the long caption is shown as '%1'").arg(shown);
+    if (longTab->button->toolTip() != controlscale::zoomedToolTip(caption, 2.0f))
+        faults << QStringLiteral("the long tab's tip is '%1'").arg(longTab->button->toolTip());
+    if (accessibleName(longTab->button) != caption)
+        faults << QStringLiteral("the long tab is read as '%1'").arg(accessibleName(longTab->button));
+    const QString shortCaption = yvMainWidget_ProductButton::tabText("Larkspur L100", 1, QString());
+    if (shortTab->button->text() != shortCaption)
+        faults << QStringLiteral("the short caption is shown as '%1'").arg(shortTab->button->text());
+    faults << painted::textsCut(bar);
     faults.removeAll(QString());
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
 }
