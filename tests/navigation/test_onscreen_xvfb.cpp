@@ -10,7 +10,9 @@
 //   makes the page wider than the window; the same after the window left
 //   the maximised state, and with the zoom read from config.ini;
 // - maximised, zoomed to 200 % and restored, the window's frame is inside
-//   the screen;
+//   the screen and the window has its normal size (grown to its minimum),
+//   also when it is moved before the window manager has given it its
+//   restored geometry;
 // - the image, firmware, Settings, Tools and About windows, the character
 //   picker and a message box fit the screen's available area at 150 % and
 //   200 % (frame and all, once the window manager has framed and placed
@@ -26,6 +28,7 @@
 #include "controls/yvchildrenwidget_seltchars.h"
 #include "controls/yvcontrol_itemconfiguration.h"
 #include "core/app/tolvane.h"
+#include "core/onscreen.h"
 #include "navigation/yvhomepagewidget_offlinedevice.h"
 #include "navigation/yvhomepagewidget_productseries.h"
 #include "navigation/yvmainwidget_homepage.h"
@@ -220,8 +223,9 @@ private:
     // when it is not).
     bool zoomStep();
     // Makes the window leave the maximised state and waits for the window
-    // manager to give it its normal geometry and to settle.
-    bool restore(QWidget *settledOn);
+    // manager to give it its normal geometry and to settle; moved by a
+    // pixel first when told, before the window manager has answered.
+    bool restore(QWidget *settledOn, bool moveFirst = false);
 
     QScrollArea *scrollArea() const
     {
@@ -383,10 +387,12 @@ bool TestOnScreenXvfb::zoomStep()
     return true;
 }
 
-bool TestOnScreenXvfb::restore(QWidget *settledOn)
+bool TestOnScreenXvfb::restore(QWidget *settledOn, bool moveFirst)
 {
     const QRect maximised = m_window->geometry();
     m_window->showNormal();
+    if (moveFirst)
+        m_window->move(m_window->pos() + QPoint(1, 1));
     if (!QTest::qWaitFor([&] { return !m_window->isMaximized() && m_window->geometry() != maximised; }, kWait))
         return false;
     return xvfbmain::settled(m_window, settledOn) && framedAndStill(m_window);
@@ -467,13 +473,19 @@ void TestOnScreenXvfb::zoomReadFromConfig()
 void TestOnScreenXvfb::restoredAfterZoomStaysOnScreen_data()
 {
     QTest::addColumn<int>("language");
-    QTest::newRow("English") << 2;
-    QTest::newRow("Russian") << 3;
+    QTest::addColumn<bool>("moveFirst");
+    QTest::newRow("English") << 2 << false;
+    QTest::newRow("Russian") << 3 << false;
+    // A move that reaches the window before the window manager's restored
+    // geometry (a window manager may shift it by the borders it draws
+    // first): the maximised size must not be taken for the restored one.
+    QTest::newRow("Russian, moved before the answer") << 3 << true;
 }
 
 void TestOnScreenXvfb::restoredAfterZoomStaysOnScreen()
 {
     QFETCH(int, language);
+    QFETCH(bool, moveFirst);
     if (smallScreen())
         QSKIP("the small screen's window starts maximised: zoomStepsKeepEveryControlReachable restores it");
     // A page, then maximised, zoomed to 200 % and restored: its minimum has
@@ -484,6 +496,7 @@ void TestOnScreenXvfb::restoredAfterZoomStaysOnScreen()
     QVERIFY(page);
     QVERIFY(xvfbmain::settled(m_window, page));
     QVERIFY(framedAndStill(m_window));
+    const QSize normal = m_window->size();
     m_window->showMaximized();
     QVERIFY(QTest::qWaitFor([&] { return m_window->isMaximized() && m_window->width() >= available().width() - 10; },
                             kWait));
@@ -494,9 +507,14 @@ void TestOnScreenXvfb::restoredAfterZoomStaysOnScreen()
     m_window->menuBar()->settingPopup()->close();
     QVERIFY(xvfbmain::settled(m_window, page));
 
-    QVERIFY(restore(page));
+    QVERIFY(restore(page, moveFirst));
     QStringList faults = outOfReach(page);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+    // Its normal size, as wide as its minimum now asks, within the room
+    // the screen gives: not the maximised size cut to the screen.
+    const QSize expected =
+        QSize(qMax(normal.width(), m_window->minimumWidth()), normal.height()).boundedTo(onscreen::roomFor(m_window));
+    QCOMPARE(m_window->size(), expected);
 }
 
 void TestOnScreenXvfb::windowsFitTheScreen_data()
