@@ -66,8 +66,11 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <xcb/xcb.h>
+
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -136,6 +139,34 @@ bool framedAndStill(const QWidget *window)
             return still >= 10;
         },
         kWait);
+}
+
+// Tells a window, as a window manager does when it moves a window without
+// resizing it (a synthetic ConfigureNotify), that it now has this geometry
+// on the screen; nothing is asked of the X server for the window itself.
+// The event is queued for the program before this returns.
+bool tellMoved(const QWidget *window, const QRect &geometry)
+{
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return false;
+    }
+    xcb_configure_notify_event_t event{};
+    event.response_type = XCB_CONFIGURE_NOTIFY;
+    event.event = event.window = xcb_window_t(window->winId());
+    event.above_sibling = XCB_NONE;
+    event.x = int16_t(geometry.x());
+    event.y = int16_t(geometry.y());
+    event.width = uint16_t(geometry.width());
+    event.height = uint16_t(geometry.height());
+    const xcb_void_cookie_t sent = xcb_send_event_checked(c, false, event.window, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                                                          reinterpret_cast<const char *>(&event));
+    xcb_generic_error_t *error = xcb_request_check(c, sent); // a round trip: the event is queued
+    const bool ok = error == nullptr;
+    free(error);
+    xcb_disconnect(c);
+    return ok;
 }
 
 // The frame outside the screen's available area, as a line.
@@ -223,9 +254,11 @@ private:
     // when it is not).
     bool zoomStep();
     // Makes the window leave the maximised state and waits for the window
-    // manager to give it its normal geometry and to settle; moved by a
-    // pixel first when told, before the window manager has answered.
-    bool restore(QWidget *settledOn, bool moveFirst = false);
+    // manager to give it its normal geometry and to settle. When told, the
+    // window is first told that it was moved by a pixel, as a window
+    // manager tells it, so that the move reaches it before the window
+    // manager has answered the restore.
+    bool restore(QWidget *settledOn, bool movedFirst = false);
 
     QScrollArea *scrollArea() const
     {
@@ -387,12 +420,12 @@ bool TestOnScreenXvfb::zoomStep()
     return true;
 }
 
-bool TestOnScreenXvfb::restore(QWidget *settledOn, bool moveFirst)
+bool TestOnScreenXvfb::restore(QWidget *settledOn, bool movedFirst)
 {
     const QRect maximised = m_window->geometry();
+    if (movedFirst && !tellMoved(m_window, maximised.translated(1, 1)))
+        return false;
     m_window->showNormal();
-    if (moveFirst)
-        m_window->move(m_window->pos() + QPoint(1, 1));
     if (!QTest::qWaitFor([&] { return !m_window->isMaximized() && m_window->geometry() != maximised; }, kWait))
         return false;
     return xvfbmain::settled(m_window, settledOn) && framedAndStill(m_window);
@@ -473,19 +506,19 @@ void TestOnScreenXvfb::zoomReadFromConfig()
 void TestOnScreenXvfb::restoredAfterZoomStaysOnScreen_data()
 {
     QTest::addColumn<int>("language");
-    QTest::addColumn<bool>("moveFirst");
+    QTest::addColumn<bool>("movedFirst");
     QTest::newRow("English") << 2 << false;
     QTest::newRow("Russian") << 3 << false;
     // A move that reaches the window before the window manager's restored
     // geometry (a window manager may shift it by the borders it draws
     // first): the maximised size must not be taken for the restored one.
-    QTest::newRow("Russian, moved before the answer") << 3 << true;
+    QTest::newRow("Russian, a move told before the answer") << 3 << true;
 }
 
 void TestOnScreenXvfb::restoredAfterZoomStaysOnScreen()
 {
     QFETCH(int, language);
-    QFETCH(bool, moveFirst);
+    QFETCH(bool, movedFirst);
     if (smallScreen())
         QSKIP("the small screen's window starts maximised: zoomStepsKeepEveryControlReachable restores it");
     // A page, then maximised, zoomed to 200 % and restored: its minimum has
@@ -507,7 +540,7 @@ void TestOnScreenXvfb::restoredAfterZoomStaysOnScreen()
     m_window->menuBar()->settingPopup()->close();
     QVERIFY(xvfbmain::settled(m_window, page));
 
-    QVERIFY(restore(page, moveFirst));
+    QVERIFY(restore(page, movedFirst));
     QStringList faults = outOfReach(page);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     // Its normal size, as wide as its minimum now asks, within the room
