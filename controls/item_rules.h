@@ -61,8 +61,13 @@ int textFieldMaxLength(const QString &text, const ConfigItemValue &defaults);
 // are complete and whose bytes fit the byte budget (a paste of escapes).
 bool textFitsField(const QString &text, int limit, const ConfigItemValue &defaults);
 // What an EDIT_CHAR field with that limit takes of pasted text put in place
-// of `removed` characters at `at` of text: the longest beginning of it
-// after which the field's text still fits (textFitsField).
+// of `removed` characters at `at` of text. Line ends, tabs and characters
+// that cannot be seen are left out first (yvCommon_visibleText). The rest
+// goes in whole when it is printable ASCII and the field's text still fits
+// (textFitsField); else it is cut before its first other character and as
+// far as the field has room, but only where a whole character or escape of
+// it ends, so that what is taken stands by itself: no escape cut in two,
+// none joined to the text behind the cursor. A full field takes nothing.
 QString fittingPaste(const QString &text, int at, int removed, const QString &pasted, int limit,
                      const ConfigItemValue &defaults);
 // The bytes an escaped text stands for (the text must pass checkText).

@@ -567,20 +567,25 @@ void yvControl_ItemConfiguration::_subStoreText(const QString &text)
     // when it is the default the row showed in its place.
     const bool given = m_textGiven && !known;
     // The user's edits all undone: the field holds what the row showed of
-    // its record, and the record is as it was then (an item not read,
-    // showing its default, is not pending).
-    bool same = m_undone && !m_shownChanged;
+    // its record, and the record is as it was then, whatever happened in
+    // between (a red text drops a pending value): pending when it was (a
+    // loaded value of an item not read, which may equal the default), not
+    // pending when it was not (an item not read, showing its default).
+    const bool undone = m_undone;
+    bool same = undone && !m_shownChanged;
     const ConfigItemValue &inEffect = itemrules::valueInEffect(*m_item);
     if (kind() == EDIT_NUM) {
         const uint32_t value = yvCommon_unsignedOrZero(text);
-        same = same || (!given && !itemrules::takesChange(*m_item, itemrules::sameNumber(value, inEffect),
-                                                          known && itemrules::sameNumber(value, reference)));
+        same = same || (!undone && !given &&
+                        !itemrules::takesChange(*m_item, itemrules::sameNumber(value, inEffect),
+                                                known && itemrules::sameNumber(value, reference)));
         if (!same)
             m_item->newValue.number = value;
     } else {
         const QByteArray bytes = itemrules::textBytes(text);
-        same = same || (!given && !itemrules::takesChange(*m_item, itemrules::sameText(bytes, inEffect),
-                                                          known && itemrules::sameText(bytes, reference)));
+        same = same || (!undone && !given &&
+                        !itemrules::takesChange(*m_item, itemrules::sameText(bytes, inEffect),
+                                                known && itemrules::sameText(bytes, reference)));
         if (!same)
             m_item->newValue.setText(bytes, itemrules::textByteBudget(m_item->defaultValue));
     }

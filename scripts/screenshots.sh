@@ -69,7 +69,9 @@ start_screen() {
   while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
   Xvfb ":$n" -screen 0 "$1x24" -nolisten tcp >"$WORK/xvfb$n.log" 2>&1 &
   XPID=$!
-  export DISPLAY=":$n" QT_QPA_PLATFORM=xcb
+  # Qt's xcb platform without OpenGL: the windows need none, and a
+  # machine's GL drivers change nothing in the pictures.
+  export DISPLAY=":$n" QT_QPA_PLATFORM=xcb QT_XCB_GL_INTEGRATION=none
   i=0
   until xdpyinfo >/dev/null 2>&1; do
     i=$((i + 1)); [ $i -lt 100 ] || { echo "Xvfb did not start" >&2; exit 1; }

@@ -176,11 +176,13 @@ Tolvane::~Tolvane()
 {
     DataBase::instance()->addLoginInfo({utcSeconds(), 0, m_country});
     YV_LOG(3, "exit app!");
-    // The database worker first (its "exit database thread!" line is logged
-    // while the logger still takes lines), then the logger, which writes
-    // everything queued before it ends.
+    // The database worker first, to its end however long a loaded machine
+    // makes it (the program waits for it at exit anyway), so that its
+    // "exit database thread!" line is logged while the logger still takes
+    // lines; then the logger, which has written everything queued and
+    // closed its file when stop() returns.
     emit DataBase::instance()->finished();
-    DataBase::instance()->waitStopped(2000);
+    DataBase::instance()->waitStopped(-1);
     Logger::instance()->stop();
 }
 
