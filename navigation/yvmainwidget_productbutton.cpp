@@ -294,7 +294,8 @@ void yvMainWidget_ProductButton::_subNameCloseButton(_sProductPageButtonInfo *ta
     // plain words (an empty description would be taken from the tip, with
     // the markup that sizes it).
     const QString unit = unitText(tab->openedPortType, tab->port, tab->serial);
-    tab->button->setAccessibleDescription(unit.isEmpty() && !tab->button->toolTip().isEmpty() ? caption : unit);
+    const bool tipped = !tab->button->toolTip().isEmpty();
+    tab->button->setAccessibleDescription(unit.isEmpty() && tipped ? caption : unit);
     tab->closeButton->setAccessibleDescription(unit.isEmpty() ? close : unit);
 }
 
@@ -358,7 +359,8 @@ void yvMainWidget_ProductButton::_subFitCaption(_sProductPageButtonInfo *tab, in
     // Measured in the selected tab's bold, so that a caption shown whole
     // stays whole when its tab is selected.
     const QString caption = _subCaption(tab);
-    const QString shown = fittedtext::shown(QFontMetrics(captionFont(tab->button->font()), this), caption, room);
+    const QString shown =
+        fittedtext::shown(QFontMetrics(captionFont(tab->button->font()), this), caption, room);
     tab->button->setText(shown);
     tab->button->setToolTip(shown == caption ? QString() : controlscale::zoomedToolTip(caption, m_zoom));
     _subNameCloseButton(tab);

@@ -4,13 +4,13 @@
 // and the delegate that draws the rows.
 #include "controls/yvcontrol_questionbank.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QAccessible>
 #include <QtTest>
 
 #include <memory>

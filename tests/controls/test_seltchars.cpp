@@ -395,8 +395,9 @@ void TestSeltChars::rowPlacesItInsideTheScreen()
     // What it holds fits in it: both buttons in the window, side by side
     // below the lists.
     const QRect inside = p->rect();
-    for (QWidget *part : {static_cast<QWidget *>(p->closeButton()), static_cast<QWidget *>(p->saveButton()),
-                          static_cast<QWidget *>(p->elementList()), static_cast<QWidget *>(p->selectionList())})
+    for (QWidget *part :
+         {static_cast<QWidget *>(p->closeButton()), static_cast<QWidget *>(p->saveButton()),
+          static_cast<QWidget *>(p->elementList()), static_cast<QWidget *>(p->selectionList())})
         QVERIFY2(inside.contains(QRect(part->mapTo(p, QPoint(0, 0)), part->size())),
                  qPrintable(QString("%1 outside the picker").arg(part->metaObject()->className())));
     const int listsEnd = p->elementList()->mapTo(p, QPoint(0, p->elementList()->height())).y();

@@ -132,7 +132,8 @@ int main(int argc, char **argv)
     // With "small_zoom200" only the long tab and the character picker.
     const bool small200Only = argc == 3 && QLatin1String(argv[2]) == QLatin1String("small_zoom200");
     if (argc != 2 && !menuAt200Only && !smallOnly && !small200Only) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER [menu_zoom200|devicepage_small|small_zoom200]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER [menu_zoom200|devicepage_small|small_zoom200]\n",
+                     argv[0]);
         return 2;
     }
     g_out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
@@ -346,7 +347,8 @@ int main(int argc, char **argv)
         yvMainWidget_ProductPage *page = ok ? area->pageOf(listed(longPath).id) : nullptr;
         yvProductWidget_ProductScanDevice *scan = page ? page->devicePage() : nullptr;
         if (scan) {
-            scan->editorPane()->slot_itemClicked(QStringLiteral("Data Formatting"), QStringLiteral("Terminator"));
+            scan->editorPane()->slot_itemClicked(QStringLiteral("Data Formatting"),
+                                                 QStringLiteral("Terminator"));
             settle(600);
             yvControl_ItemConfiguration *row = nullptr;
             for (yvControl_ItemConfiguration *r : scan->findChildren<yvControl_ItemConfiguration *>())

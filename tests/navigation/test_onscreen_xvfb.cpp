@@ -50,9 +50,9 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
-#include <QJsonObject>
 #include <QComboBox>
 #include <QCursor>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -160,8 +160,8 @@ bool tellMoved(const QWidget *window, const QRect &geometry)
     event.y = int16_t(geometry.y());
     event.width = uint16_t(geometry.width());
     event.height = uint16_t(geometry.height());
-    const xcb_void_cookie_t sent = xcb_send_event_checked(c, false, event.window, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
-                                                          reinterpret_cast<const char *>(&event));
+    const xcb_void_cookie_t sent = xcb_send_event_checked(
+        c, false, event.window, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char *>(&event));
     xcb_generic_error_t *error = xcb_request_check(c, sent); // a round trip: the event is queued
     const bool ok = error == nullptr;
     free(error);
@@ -545,8 +545,8 @@ void TestOnScreenXvfb::restoredAfterZoomStaysOnScreen()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     // Its normal size, as wide as its minimum now asks, within the room
     // the screen gives: not the maximised size cut to the screen.
-    const QSize expected =
-        QSize(qMax(normal.width(), m_window->minimumWidth()), normal.height()).boundedTo(onscreen::roomFor(m_window));
+    const QSize expected = QSize(qMax(normal.width(), m_window->minimumWidth()), normal.height())
+                               .boundedTo(onscreen::roomFor(m_window));
     QCOMPARE(m_window->size(), expected);
 }
 
@@ -643,10 +643,10 @@ void TestOnScreenXvfb::windowsFitTheScreen()
         QVERIFY(picker);
         QVERIFY2(framedAndStill(picker), "the character picker");
         faults << offScreen(QStringLiteral("the character picker"), picker);
-        for (QWidget *part : {static_cast<QWidget *>(picker->closeButton()),
-                              static_cast<QWidget *>(picker->saveButton()),
-                              static_cast<QWidget *>(picker->elementList()),
-                              static_cast<QWidget *>(picker->selectionList())}) {
+        for (QWidget *part :
+             {static_cast<QWidget *>(picker->closeButton()), static_cast<QWidget *>(picker->saveButton()),
+              static_cast<QWidget *>(picker->elementList()),
+              static_cast<QWidget *>(picker->selectionList())}) {
             const QRect at(part->mapTo(picker, QPoint(0, 0)), part->size());
             if (!part->isVisible() || !picker->rect().contains(at))
                 faults << QStringLiteral("the picker's %1 at %2 in a picker %3")
@@ -728,7 +728,9 @@ void TestOnScreenXvfb::longCaptionTabStaysInTheWindow()
     // Nothing reaches past the window's area: the bar, its tabs, the page.
     const int barRight = bar->mapTo(scrollArea()->widget(), QPoint(bar->width(), 0)).x();
     if (barRight > viewport->width())
-        faults << QStringLiteral("the tab bar reaches %1 in an area %2 wide").arg(barRight).arg(viewport->width());
+        faults << QStringLiteral("the tab bar reaches %1 in an area %2 wide")
+                      .arg(barRight)
+                      .arg(viewport->width());
     for (const _sProductPageButtonInfo *tab : bar->tabs())
         if (tab->container->geometry().right() >= bar->width())
             faults << QStringLiteral("the tab '%1' ends at %2 in a bar %3 wide")
@@ -737,7 +739,8 @@ void TestOnScreenXvfb::longCaptionTabStaysInTheWindow()
                           .arg(bar->width());
     const int pageRight = page->mapTo(scrollArea()->widget(), QPoint(page->width(), 0)).x();
     if (pageRight > viewport->width())
-        faults << QStringLiteral("the page reaches %1 in an area %2 wide").arg(pageRight).arg(viewport->width());
+        faults
+            << QStringLiteral("the page reaches %1 in an area %2 wide").arg(pageRight).arg(viewport->width());
     // The long caption shows its start, named whole by its tip and to
     // assistive tools; the other is whole; both fit their buttons.
     const QString shown = longTab->button->text();

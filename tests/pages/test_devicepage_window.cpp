@@ -180,7 +180,8 @@ void TestDevicePageWindow::longTitleGivesWay()
         QAccessibleInterface *other = QAccessible::queryAccessibleInterface(w);
         const QString description = other ? other->text(QAccessible::Description) : QString();
         QVERIFY2(!description.contains(QLatin1Char('<')),
-                 qPrintable(QStringLiteral("%1 described as '%2'").arg(w->metaObject()->className(), description)));
+                 qPrintable(
+                     QStringLiteral("%1 described as '%2'").arg(w->metaObject()->className(), description)));
     }
 
     // With the room, the whole name and no tip.
