@@ -2,7 +2,6 @@
 
 #include "controls/field_input.h"
 #include "controls/validators.h"
-#include "core/onscreen.h"
 #include "core/translations.h"
 #include "device/escape.h"
 
@@ -370,11 +369,6 @@ QString fillTemplate(const QString &pattern, const QStringList &args)
         }
     }
     return out;
-}
-
-QPoint pickerPosition(const QRect &window, const QSize &picker, const QRect &available)
-{
-    return onscreen::centredInside(window, picker, available);
 }
 
 } // namespace itemrules

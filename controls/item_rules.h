@@ -1,16 +1,13 @@
 // The decisions of the configuration item row, as functions of the item
 // record alone: which value a row shows, whether a value the user gives is
-// valid and differs from the item's reference value, the hint beside the
-// editor and where the character picker opens. The row (and the composite
-// rows and custom pages that reuse it) only applies their results.
+// valid and differs from the item's reference value, and the hint beside the
+// editor. The row (and the composite rows and custom pages that reuse it)
+// only applies their results.
 #pragma once
 
 #include "core/model/config_item.h"
 
 #include <QByteArray>
-#include <QPoint>
-#include <QRect>
-#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -142,10 +139,5 @@ QString hintText(const _sDeviceConfigItemInfo &item);
 // gets args[n]. Placeholders beyond the arguments stay; text inside the
 // arguments is never filled again.
 QString fillTemplate(const QString &pattern, const QStringList &args);
-
-// --- Character picker placement ------------------------------------------------
-// Centre of the owner's window, then kept inside the available geometry of
-// the screen (the top-left corner wins when the picker is larger).
-QPoint pickerPosition(const QRect &window, const QSize &picker, const QRect &available);
 
 } // namespace itemrules

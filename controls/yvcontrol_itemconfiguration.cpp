@@ -9,21 +9,19 @@
 #include "controls/yvchildrenwidget_seltchars.h"
 #include "controls/yvcontrol_switchbutton.h"
 #include "core/logger.h"
+#include "core/onscreen.h"
 #include "core/translations.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QSignalBlocker>
-#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -654,19 +652,10 @@ void yvControl_ItemConfiguration::slot_pushButtonClicked()
     emit signal_updateEvent(controlscale::kEventDpi, m_dpi);
     emit signal_updateEvent(controlscale::kEventZoom, m_zoom);
 
-    const QRect owner = window()->geometry();
-    picker->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, picker->size(), owner));
+    // Centred over the row's window with its frame inside the screen, as
+    // every window is placed.
+    onscreen::placeCentred(picker, window()->geometry());
     picker->show();
-    QScreen *screen = this->screen();
-    if (!screen) {
-        YV_LOG(4, "%s", "");
-        screen = QGuiApplication::primaryScreen();
-    }
-    const QRect available = screen ? screen->availableGeometry() : QRect();
-    // move() places the frame, so the frame (title bar included, once the
-    // window system reports it) is what must fit on the screen.
-    const QSize outer = picker->frameGeometry().size().expandedTo(picker->size());
-    picker->move(itemrules::pickerPosition(owner, outer, available));
 }
 
 void yvControl_ItemConfiguration::slot_selectCharChange(QVector<char> codes)
