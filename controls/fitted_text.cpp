@@ -105,6 +105,15 @@ void yvCommon_Fitted<Base>::_subRefit()
     m_cut = text != m_full;
     Base::setToolTip(m_cut ? controlscale::zoomedToolTip(m_full, m_zoom) : QString());
     Base::setAccessibleName(m_full);
+    // Assistive tools take a widget's tip as its description where it has
+    // none, markup and all: a cut text is described by the whole text in
+    // plain words. A description the owner gave stays.
+    const QString description = Base::accessibleDescription();
+    if (description.isEmpty() || description == m_ownDescription) {
+        m_ownDescription = m_cut ? m_full : QString();
+        if (description != m_ownDescription)
+            Base::setAccessibleDescription(m_ownDescription);
+    }
     m_fitting = false;
 }
 

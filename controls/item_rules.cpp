@@ -1,7 +1,7 @@
 #include "controls/item_rules.h"
 
+#include "controls/field_input.h"
 #include "controls/validators.h"
-#include "core/onscreen.h"
 #include "core/translations.h"
 #include "device/escape.h"
 
@@ -86,6 +86,40 @@ bool textFitsField(const QString &text, int limit, const ConfigItemValue &defaul
     return yvCmd_checkEscapes(latin) && uint32_t(yvCmd_unescape(latin).size()) <= textByteBudget(defaults);
 }
 
+namespace {
+bool hexDigit(QChar c)
+{
+    const ushort u = c.unicode();
+    return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'F') || (u >= 'a' && u <= 'f');
+}
+
+// Where the text's whole units end, in order, up to `most` characters: after
+// each character other than a backslash, each doubled backslash and each
+// backslash with two hexadecimal digits. An escape that is not whole ends
+// the walk: nothing behind it stands by itself.
+QVector<int> wholeUnitEnds(const QString &text, int most)
+{
+    QVector<int> ends;
+    int i = 0;
+    while (i < text.size()) {
+        int width = 1;
+        if (text.at(i) == QLatin1Char('\\')) {
+            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\\'))
+                width = 2;
+            else if (i + 2 < text.size() && hexDigit(text.at(i + 1)) && hexDigit(text.at(i + 2)))
+                width = 3;
+            else
+                break;
+        }
+        if (i + width > most)
+            break;
+        i += width;
+        ends.append(i);
+    }
+    return ends;
+}
+} // namespace
+
 QString fittingPaste(const QString &text, int at, int removed, const QString &pasted, int limit,
                      const ConfigItemValue &defaults)
 {
@@ -93,14 +127,32 @@ QString fittingPaste(const QString &text, int at, int removed, const QString &pa
     removed = std::clamp(removed, 0, int(text.size()) - at);
     QString rest = text;
     rest.remove(at, removed);
+    auto fits = [&](const QString &taken) {
+        QString candidate = rest;
+        candidate.insert(at, taken);
+        return textFitsField(candidate, limit, defaults);
+    };
+    // Line ends, tabs and what cannot be seen go, as in a number field; the
+    // field takes printable ASCII only, so the paste ends at any other
+    // character.
+    const QString visible = yvCommon_visibleText(pasted);
+    int usable = 0;
+    while (usable < visible.size() && visible.at(usable).unicode() >= 0x20 && visible.at(usable).unicode() <= 0x7E)
+        ++usable;
     // No fitting text is wider than the limit or than its bytes all
     // written as three-character escapes; a longer paste is not tried.
     const int widest = std::max(limit, int(3 * textByteBudget(defaults)));
-    for (int k = std::min(int(pasted.size()), std::max(0, widest - int(rest.size()))); k > 0; --k) {
-        QString candidate = rest;
-        candidate.insert(at, pasted.left(k));
-        if (textFitsField(candidate, limit, defaults))
-            return pasted.left(k);
+    if (usable == visible.size() && usable <= widest && fits(visible))
+        return visible;
+    // Cut: only where a whole unit of the paste ends, so that what is taken
+    // stands by itself and joins neither an escape of its own cut in two
+    // nor the characters behind it (a backslash and a digit taken before
+    // "AB" would make the byte 0xAB of them).
+    const QVector<int> ends = wholeUnitEnds(visible.left(usable), std::max(0, widest - int(rest.size())));
+    for (int i = ends.size() - 1; i >= 0; --i) {
+        const QString taken = visible.left(ends.at(i));
+        if (fits(taken))
+            return taken;
     }
     return QString();
 }
@@ -317,11 +369,6 @@ QString fillTemplate(const QString &pattern, const QStringList &args)
         }
     }
     return out;
-}
-
-QPoint pickerPosition(const QRect &window, const QSize &picker, const QRect &available)
-{
-    return onscreen::centredInside(window, picker, available);
 }
 
 } // namespace itemrules

@@ -1,16 +1,13 @@
 // The decisions of the configuration item row, as functions of the item
 // record alone: which value a row shows, whether a value the user gives is
-// valid and differs from the item's reference value, the hint beside the
-// editor and where the character picker opens. The row (and the composite
-// rows and custom pages that reuse it) only applies their results.
+// valid and differs from the item's reference value, and the hint beside the
+// editor. The row (and the composite rows and custom pages that reuse it)
+// only applies their results.
 #pragma once
 
 #include "core/model/config_item.h"
 
 #include <QByteArray>
-#include <QPoint>
-#include <QRect>
-#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -64,8 +61,13 @@ int textFieldMaxLength(const QString &text, const ConfigItemValue &defaults);
 // are complete and whose bytes fit the byte budget (a paste of escapes).
 bool textFitsField(const QString &text, int limit, const ConfigItemValue &defaults);
 // What an EDIT_CHAR field with that limit takes of pasted text put in place
-// of `removed` characters at `at` of text: the longest beginning of it
-// after which the field's text still fits (textFitsField).
+// of `removed` characters at `at` of text. Line ends, tabs and characters
+// that cannot be seen are left out first (yvCommon_visibleText). The rest
+// goes in whole when it is printable ASCII and the field's text still fits
+// (textFitsField); else it is cut before its first other character and as
+// far as the field has room, but only where a whole character or escape of
+// it ends, so that what is taken stands by itself: no escape cut in two,
+// none joined to the text behind the cursor. A full field takes nothing.
 QString fittingPaste(const QString &text, int at, int removed, const QString &pasted, int limit,
                      const ConfigItemValue &defaults);
 // The bytes an escaped text stands for (the text must pass checkText).
@@ -137,10 +139,5 @@ QString hintText(const _sDeviceConfigItemInfo &item);
 // gets args[n]. Placeholders beyond the arguments stay; text inside the
 // arguments is never filled again.
 QString fillTemplate(const QString &pattern, const QStringList &args);
-
-// --- Character picker placement ------------------------------------------------
-// Centre of the owner's window, then kept inside the available geometry of
-// the screen (the top-left corner wins when the picker is larger).
-QPoint pickerPosition(const QRect &window, const QSize &picker, const QRect &available);
 
 } // namespace itemrules

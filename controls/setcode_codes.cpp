@@ -82,15 +82,21 @@ QVector<SetCode> collectSetCodes(const QString &mode, const int codeTypes[2], co
                 codes.append({codeTypes[s], text});
         }
     } else if (mode == QLatin1String(kSetCodeCustomMode)) {
-        for (int s = 0; s < 2; ++s) {
-            const _sDeviceConfigItemInfo *first = nullptr;
-            forEachItem(sections[s], [&first](_sDeviceConfigItemInfo *item) {
-                if (item->changed)
-                    first = item;
-                return first == nullptr;
-            });
-            if (first)
-                return customCodes(first, codeTypes[s]);
+        // What COMPLETE confirmed, every piece a write sends of it: custom
+        // keys pending (of a dongle in front of the scanner, say) are passed
+        // over for it -- they go with the ordinary codes anyway -- and are
+        // drawn only when nothing else is changed.
+        for (const bool keysToo : {false, true}) {
+            for (int s = 0; s < 2; ++s) {
+                const _sDeviceConfigItemInfo *first = nullptr;
+                forEachItem(sections[s], [&first, keysToo](_sDeviceConfigItemInfo *item) {
+                    if (item->changed && (keysToo || item->kind != CUSTOMFOUR))
+                        first = item;
+                    return first == nullptr;
+                });
+                if (first)
+                    return customCodes(first, codeTypes[s]);
+            }
         }
     }
     return codes;

@@ -37,11 +37,14 @@ constexpr const char *kSetCodeCustomMode = "CUSTOM";
 //             generateSetCodeText from its changed items of the kinds 0-5
 //             and 9, section 0 first (a section that gives no text, none);
 //   "CUSTOM"  the command text of the first changed item of section 0, else
-//             of section 1: CUSTOMONE its bytes, one code per data-editing
-//             rule they hold, CUSTOMFOUR its keyCommand, CUSTOMTWO its bytes,
-//             cut in two before "^3^3999995" when they begin with
-//             "^3^3999991" (customValuePieces of command_list.h); another
-//             kind gives no code;
+//             of section 1, where changed custom keys count only when no
+//             other item is changed (COMPLETE confirms the rules or the OCR
+//             command, which a dongle's keys may come before): CUSTOMONE its
+//             bytes, one code per data-editing rule they hold, CUSTOMFOUR
+//             its keyCommand, CUSTOMTWO its bytes, cut in two before
+//             "^3^3999995" when they begin with "^3^3999991"
+//             (customValuePieces of command_list.h); another kind gives no
+//             code;
 //   other     no codes.
 // Null sections are skipped.
 QVector<SetCode> collectSetCodes(const QString &mode, const int codeTypes[2], const ConfigItemTree *const sections[2]);

@@ -4,6 +4,7 @@
 #include "controls/field_input.h"
 #include "controls/scaling.h"
 #include "controls/validators.h"
+#include "core/onscreen.h"
 #include "core/translations.h"
 
 #include <QApplication>
@@ -211,6 +212,13 @@ void yvChildrenWidget_seltchars::_subRetranslate()
     m_elementLabel->setText(yvSVC_translate(QStringLiteral("Elements to select")));
     m_searchEdit->setPlaceholderText(yvSVC_translate(QStringLiteral("Search")));
     m_selectionLabel->setText(yvSVC_translate(QStringLiteral("[min0-max%1]")).arg(m_maxCount));
+    // The search field and the lists stand under labels that are not theirs
+    // to a screen reader: each is named for what it holds, the selection
+    // with how many it may hold.
+    m_searchEdit->setAccessibleName(yvSVC_translate(QStringLiteral("Search")));
+    m_elementList->setAccessibleName(m_elementLabel->text());
+    m_selectionList->setAccessibleName(yvSVC_translate(QStringLiteral("Selected elements")));
+    m_selectionList->setAccessibleDescription(m_selectionLabel->text());
     m_closeButton->setText(yvSVC_translate(QStringLiteral("CLOSE")));
     m_saveButton->setText(yvSVC_translate(QStringLiteral("SAVE CHANGES")));
     _subUpdateToolTips();
@@ -251,6 +259,14 @@ void yvChildrenWidget_seltchars::_subUpdateFont()
 
 void yvChildrenWidget_seltchars::_subLayout()
 {
+    // 600 x 480 at 96 DPI and 100 %, as far as the screen leaves room for
+    // the window and its frame (the rule every window follows); sized first,
+    // so that the labels wrap to the width the window has.
+    const float scale = m_dpi / controlscale::kBaseDpi * m_zoom;
+    setFixedSize(onscreen::boundedSize(this, QSize(int(600 * scale), int(480 * scale))));
+    if (isVisible())
+        onscreen::keepOnScreen(this);
+
     // Both labels get the height of the taller one, wrapped to half the width.
     const int half = (width() - 50) / 2;
     const int labelHeight =
@@ -286,9 +302,6 @@ void yvChildrenWidget_seltchars::_subLayout()
     for (QListWidget *list : {m_elementList, m_selectionList})
         for (int i = 0; i < list->count(); ++i)
             fitRow(list->item(i), m_elementList->font());
-
-    const float scale = m_dpi / controlscale::kBaseDpi * m_zoom;
-    setFixedSize(int(600 * scale), int(480 * scale));
     update();
 }
 

@@ -9,21 +9,19 @@
 #include "controls/yvchildrenwidget_seltchars.h"
 #include "controls/yvcontrol_switchbutton.h"
 #include "core/logger.h"
+#include "core/onscreen.h"
 #include "core/translations.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QSignalBlocker>
-#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -569,20 +567,25 @@ void yvControl_ItemConfiguration::_subStoreText(const QString &text)
     // when it is the default the row showed in its place.
     const bool given = m_textGiven && !known;
     // The user's edits all undone: the field holds what the row showed of
-    // its record, and the record is as it was then (an item not read,
-    // showing its default, is not pending).
-    bool same = m_undone && !m_shownChanged;
+    // its record, and the record is as it was then, whatever happened in
+    // between (a red text drops a pending value): pending when it was (a
+    // loaded value of an item not read, which may equal the default), not
+    // pending when it was not (an item not read, showing its default).
+    const bool undone = m_undone;
+    bool same = undone && !m_shownChanged;
     const ConfigItemValue &inEffect = itemrules::valueInEffect(*m_item);
     if (kind() == EDIT_NUM) {
         const uint32_t value = yvCommon_unsignedOrZero(text);
-        same = same || (!given && !itemrules::takesChange(*m_item, itemrules::sameNumber(value, inEffect),
-                                                          known && itemrules::sameNumber(value, reference)));
+        same = same || (!undone && !given &&
+                        !itemrules::takesChange(*m_item, itemrules::sameNumber(value, inEffect),
+                                                known && itemrules::sameNumber(value, reference)));
         if (!same)
             m_item->newValue.number = value;
     } else {
         const QByteArray bytes = itemrules::textBytes(text);
-        same = same || (!given && !itemrules::takesChange(*m_item, itemrules::sameText(bytes, inEffect),
-                                                          known && itemrules::sameText(bytes, reference)));
+        same = same || (!undone && !given &&
+                        !itemrules::takesChange(*m_item, itemrules::sameText(bytes, inEffect),
+                                                known && itemrules::sameText(bytes, reference)));
         if (!same)
             m_item->newValue.setText(bytes, itemrules::textByteBudget(m_item->defaultValue));
     }
@@ -649,19 +652,10 @@ void yvControl_ItemConfiguration::slot_pushButtonClicked()
     emit signal_updateEvent(controlscale::kEventDpi, m_dpi);
     emit signal_updateEvent(controlscale::kEventZoom, m_zoom);
 
-    const QRect owner = window()->geometry();
-    picker->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, picker->size(), owner));
+    // Centred over the row's window with its frame inside the screen, as
+    // every window is placed.
+    onscreen::placeCentred(picker, window()->geometry());
     picker->show();
-    QScreen *screen = this->screen();
-    if (!screen) {
-        YV_LOG(4, "%s", "");
-        screen = QGuiApplication::primaryScreen();
-    }
-    const QRect available = screen ? screen->availableGeometry() : QRect();
-    // move() places the frame, so the frame (title bar included, once the
-    // window system reports it) is what must fit on the screen.
-    const QSize outer = picker->frameGeometry().size().expandedTo(picker->size());
-    picker->move(itemrules::pickerPosition(owner, outer, available));
 }
 
 void yvControl_ItemConfiguration::slot_selectCharChange(QVector<char> codes)

@@ -297,6 +297,9 @@ void yvControl_QuestionBank::_subLayout()
         toolTip = controlscale::zoomedToolTip(text, m_zoom);
     }
     m_header->setToolTip(toolTip);
+    // A tip read as description would be read with its markup: a cut title
+    // is described by the whole title in plain words.
+    m_header->setAccessibleDescription(toolTip.isEmpty() ? QString() : text);
     m_iconLabel->setFixedSize(h, h);
     if (m_open) {
         m_list->setFixedSize(width, listHeight());

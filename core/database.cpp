@@ -104,7 +104,9 @@ bool DataBase::isRunning() const
 
 bool DataBase::waitStopped(int ms)
 {
-    return !thread || thread->wait(ms);
+    if (!thread)
+        return true;
+    return ms < 0 ? thread->wait() : thread->wait(ulong(ms));
 }
 
 bool DataBase::addLoginInfo(const LoginInfo &record)

@@ -64,7 +64,9 @@ public:
 
     // True while the worker's writing loop runs.
     bool isRunning() const;
-    // Waits up to ms for the worker thread to end (after finished()).
+    // Waits up to ms for the worker thread to end (after finished());
+    // a negative ms waits until it has ended, which its own waits bound
+    // (one more pass at the stop, each statement at most the lock wait).
     bool waitStopped(int ms);
 
     static QString columnDefinition(const ColumnDef &column);

@@ -212,6 +212,8 @@ void Logger::init(const QString &base, const QString &name)
 void Logger::stop()
 {
     emit finished();
+    if (m_thread && QThread::currentThread() != m_thread)
+        m_thread->wait();
 }
 
 void Logger::onFinished()

@@ -34,6 +34,10 @@ public:
     void setLevel(int n);
     int level() const { return m_threshold.load(); }
     void setConsoleMode(bool console);
+    // Ends the writer: when it returns, every line queued before is in the
+    // file and the file is closed (the writer must be done while the
+    // program is whole: a writer still at work while a program's statics
+    // go would date its file wrongly). Later lines are dropped.
     void stop();
 
     static void log(Logger *logger, int level, int line, const char *function, const char *format, ...)

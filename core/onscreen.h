@@ -1,9 +1,9 @@
 // Keeping windows on their screen: the one rule every window of Tolvane and
 // of its tools follows (the main window, its task windows, popups and read
-// windows, and the tool windows' screen tracking). A window's frame (the
-// window manager's border and title bar with the window inside) stays in the
-// available area of the screen it is on, and a window never asks for more
-// room than that area gives.
+// windows, the character picker, and the tool windows' screen tracking). A
+// window's frame (the window manager's border and title bar with the window
+// inside) stays in the available area of the screen it is on, and a window
+// never asks for more room than that area gives.
 #pragma once
 
 #include <QMargins>

@@ -3,6 +3,7 @@
 #include "controls/control_style.h"
 #include "controls/scaling.h"
 #include "core/model/analysis_json.h"
+#include "core/translations.h"
 
 #include <QEvent>
 #include <QFont>
@@ -43,8 +44,9 @@ QString customListEntry(const QStringList &customList, int position)
 } // namespace customizepage
 
 yvProductScanWidget_CustomizeFrame::yvProductScanWidget_CustomizeFrame(const QString &platform,
-                                                                       const QString &productName, QWidget *parent)
-    : QWidget(parent), m_platform(platform), m_productName(productName)
+                                                                       const QString &productName, QWidget *parent,
+                                                                       bool readsDevice)
+    : QWidget(parent), m_platform(platform), m_productName(productName), m_readsDevice(readsDevice)
 {
     m_resize = new yvCommon_ResizeCoalescer(this);
     connect(m_resize, &yvCommon_ResizeCoalescer::settled, this, &yvProductScanWidget_CustomizeFrame::slot_timeoutTimer);
@@ -94,6 +96,36 @@ QVBoxLayout *yvProductScanWidget_CustomizeFrame::createPageLayout()
     layout->setContentsMargins(1, 0, 1, 0);
     layout->setSpacing(20);
     return layout;
+}
+
+void yvProductScanWidget_CustomizeFrame::setNotRead(const QStringList &names)
+{
+    m_notReadNames = names;
+    if (!m_notReadNote && names.isEmpty())
+        return;
+    auto *column = qobject_cast<QVBoxLayout *>(layout());
+    if (!m_notReadNote && column) {
+        m_notReadNote = new QLabel(this);
+        m_notReadNote->setObjectName(QStringLiteral("notReadNote"));
+        m_notReadNote->setWordWrap(true);
+        m_notReadNote->setFont(pageFont(customizepage::kTextFontSize));
+        m_notReadNote->setProperty(controlscale::kFontSizeProperty, customizepage::kTextFontSize);
+        m_notReadNote->setStyleSheet(QString::fromLatin1(customizepage::kNotReadNoteStyle));
+        column->insertWidget(0, m_notReadNote);
+    }
+    _subShowNotReadNote();
+}
+
+void yvProductScanWidget_CustomizeFrame::_subShowNotReadNote()
+{
+    if (!m_notReadNote)
+        return;
+    QStringList names;
+    for (const QString &name : qAsConst(m_notReadNames))
+        names << yvSVC_translate(name);
+    m_notReadNote->setText(yvSVC_translate(QString::fromLatin1(customizepage::kNotReadNoteText))
+                               .arg(names.join(QStringLiteral(", "))));
+    m_notReadNote->setVisible(!m_notReadNames.isEmpty());
 }
 
 QFont yvProductScanWidget_CustomizeFrame::pageFont(int baseSize) const
@@ -148,6 +180,8 @@ QTextEdit *yvProductScanWidget_CustomizeFrame::createTextView(int height)
 void yvProductScanWidget_CustomizeFrame::slot_updateEvent(int code, float value)
 {
     if (controlscale::takeBroadcast(code, value, m_dpi, m_zoom)) {
+        if (m_notReadNote)
+            m_notReadNote->setFont(zoomedFont(m_notReadNote));
         _subUpdatePageFont();
         _subAdjustLayout();
     }
@@ -172,6 +206,7 @@ void yvProductScanWidget_CustomizeFrame::slot_timeoutTimer()
 void yvProductScanWidget_CustomizeFrame::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange) {
+        _subShowNotReadNote();
         _subUpdateTexts();
         _subAdjustLayout();
     }

@@ -12,12 +12,20 @@
 // three hooks: `_subUpdatePageFont` (refont at the zoom), `_subAdjustLayout`
 // (fixed heights and widths from font metrics) and `_subUpdateTexts`
 // (translated texts). An empty page leaves the hooks without effect.
+//
+// On a page that reads its device (readsDevice), a record whose value the
+// device did not report -- the read asked and got no answer of it, or a
+// write left it unknown (deviceValueShown gives none) -- is "Not read": the
+// page says so in a note at its top (setNotRead) and shows nothing of an
+// earlier answer as the device's; what the user builds there starts from
+// that, and only it goes to the device.
 #pragma once
 
 #include "core/model/catalogue.h"
 #include "core/model/config_item.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QFont;
@@ -32,6 +40,9 @@ namespace customizepage {
 // Base point size of the pages' texts and the style of their titles.
 constexpr int kTextFontSize = 12;
 constexpr char kTitleStyle[] = "QLabel { color: gray; font-weight: bold;}";
+// The note of what the device did not report: "Not read: " and the names.
+constexpr char kNotReadNoteText[] = "Not read: %1";
+constexpr char kNotReadNoteStyle[] = "QLabel { color: #EF8200; font-weight: bold;}";
 
 // The `customList` position a page of that value kind reads: 0 for
 // CUSTOMONE, 1 CUSTOMTWO, 2 CUSTOMTHREE and CUSTOMFIVE, 3 CUSTOMFOUR; -1 for
@@ -63,6 +74,15 @@ public:
     bool isBuilt() const { return m_built; }
     // True between a resize to a new size and the re-layout it causes.
     bool isLayoutPending() const;
+    // Whether the page is on a device it reads (not an offline page).
+    bool readsDevice() const { return m_readsDevice; }
+    // Whether the page shows the record as not reported by the device.
+    bool isNotRead(const _sDeviceConfigItemInfo &item) const { return !deviceValueShown(item, m_readsDevice); }
+    // The note that names what the device did not report; null until a
+    // page needed one, hidden while there is nothing to name.
+    QLabel *notReadNote() const { return m_notReadNote; }
+    // The (untranslated) names the note names, in order.
+    const QStringList &notReadNames() const { return m_notReadNames; }
 
 signals:
     void signal_changeConfig();
@@ -82,7 +102,8 @@ public slots:
     void slot_timeoutTimer();
 
 protected:
-    yvProductScanWidget_CustomizeFrame(const QString &platform, const QString &productName, QWidget *parent);
+    yvProductScanWidget_CustomizeFrame(const QString &platform, const QString &productName, QWidget *parent,
+                                       bool readsDevice = false);
 
     // Looks up the product and, when its `customList` has a usable entry at
     // the position, loads the sub-items named itemName from that file.
@@ -100,6 +121,10 @@ protected:
 
     // The page's column: margins (1, 0, 1, 0), spacing 20.
     QVBoxLayout *createPageLayout();
+    // Names (untranslated item names) what the device did not report in the
+    // note at the top of the page's column, made when first needed; no
+    // names hide it. Call it once the page's column exists.
+    void setNotRead(const QStringList &names);
     // A gray bold label with the pages' text font at the current zoom.
     QLabel *createTitleLabel();
     // An action button (orange border, hand cursor, the pages' text font)
@@ -130,4 +155,9 @@ private:
     QString m_descriptionFile;
     yvCommon_ResizeCoalescer *m_resize = nullptr;
     bool m_built = false;
+    bool m_readsDevice = false;
+    QLabel *m_notReadNote = nullptr;
+    QStringList m_notReadNames;
+
+    void _subShowNotReadNote();
 };

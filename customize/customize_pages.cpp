@@ -58,12 +58,14 @@ const QVector<PageKind> &pageKinds()
     static const QVector<PageKind> kinds{
         {CUSTOMONE, UpdateEvent | ResetValue | CreateCustomCmd | ChangeToCust,
          [](const PageRequest &r) -> QWidget * {
-             return new yvProductScanWidget_CustomizeOne(r.platform, r.productName, r.item, r.charNames, r.parent);
+             return new yvProductScanWidget_CustomizeOne(r.platform, r.productName, r.item, r.charNames, r.parent,
+                                                         r.readsDevice);
          }},
         {CUSTOMTWO, UpdateEvent | ResetValue | CreateCustomCmd | CustChangeToCust,
          [](const PageRequest &r) -> QWidget * {
-             return new yvProductScanWidget_CustomizeTwo(r.platform, r.productName, ocrEnableValue(r.subgroup),
-                                                         r.item, r.charNames, r.parent);
+             return new yvProductScanWidget_CustomizeTwo(r.platform, r.productName,
+                                                         ocrEnableValue(r.subgroup, r.readsDevice), r.item,
+                                                         r.charNames, r.parent, r.readsDevice);
          }},
         {CUSTOMTHREE, UpdateEvent | ResetValue | CreateCustomCmd | ChangeToCust,
          [](const PageRequest &r) -> QWidget * {
@@ -72,7 +74,8 @@ const QVector<PageKind> &pageKinds()
          }},
         {CUSTOMFOUR, UpdateEvent | ResetValue | Restore | ChangeToCust4 | CustChangeToCust4,
          [](const PageRequest &r) -> QWidget * {
-             return new yvProductScanWidget_CustomizeFour(r.platform, r.productName, r.item, r.parent);
+             return new yvProductScanWidget_CustomizeFour(r.platform, r.productName, r.item, r.parent,
+                                                          r.readsDevice);
          }},
         {CUSTOMFIVE, UpdateEvent | ResetValue | CreateCustomCmd | ChangeToCust,
          [](const PageRequest &r) -> QWidget * {
@@ -93,14 +96,17 @@ const PageKind *pageKind(int kind)
 
 } // namespace
 
-int ocrEnableValue(const ConfigSubGroup *subgroup)
+int ocrEnableValue(const ConfigSubGroup *subgroup, bool readsDevice)
 {
     if (!subgroup || subgroup->items.size() < 2)
         return 0;
     for (const _sDeviceConfigItemInfo *item : subgroup->items) {
         if (item && item->name == yvProductScanWidget_CustomizeTwo::itemNames().at(
-                                      yvProductScanWidget_CustomizeTwo::kEnableItem))
-            return deviceValueKnown(*item) ? item->deviceValue.on : 0;
+                                      yvProductScanWidget_CustomizeTwo::kEnableItem)) {
+            if (deviceValueKnown(*item))
+                return item->deviceValue.on;
+            return deviceValueShown(*item, readsDevice) ? 0 : yvProductScanWidget_CustomizeTwo::kOcrEnableNotRead;
+        }
     }
     return 0;
 }

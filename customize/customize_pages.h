@@ -40,13 +40,18 @@ struct PageRequest
     const CharNameTable *charNames = nullptr;
     QObject *editor = nullptr;
     QWidget *parent = nullptr;
+    // The editor is on a device it reads: a record the device did not
+    // report is shown as not read.
+    bool readsDevice = false;
 };
 
 // The OCR-enable value the OCR page starts from: the device value of the
-// item named exactly "OCR Enable/Disable" in the subgroup; 0 while it has no
-// device value, when there is no such item or when the subgroup holds fewer
-// than two items.
-int ocrEnableValue(const ConfigSubGroup *subgroup);
+// item named exactly "OCR Enable/Disable" in the subgroup; 0 when there is
+// no such item or when the subgroup holds fewer than two items, and while
+// it has no device value; on a page that reads its device,
+// yvProductScanWidget_CustomizeTwo::kOcrEnableNotRead while the device did
+// not report it (deviceValueShown gives none).
+int ocrEnableValue(const ConfigSubGroup *subgroup, bool readsDevice = false);
 
 // True when createPage builds a page for items of this kind.
 bool hasPage(int kind);

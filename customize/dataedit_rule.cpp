@@ -101,20 +101,22 @@ QByteArray storedRulesText(const _sDeviceConfigItemInfo &record)
     return QByteArray(record.rawReply, int(qstrnlen(record.rawReply, _sDeviceConfigItemInfo::kRawReplyCapacity)));
 }
 
-void commitWrittenRule(_sDeviceConfigItemInfo *record)
+bool commitWrittenRule(_sDeviceConfigItemInfo *record)
 {
     if (!record || !record->changed)
-        return;
+        return false;
     record->changed = 0;
-    // A stored text that is only the first part of the device's answer
-    // cannot be brought up to date: rewritten, it would claim the rest.
-    if (record->rawReplyCut)
-        return;
-    // Without a kept answer the page reads (none, or not four parts) the
-    // written rules start a text of their own: the other Format IDs are
-    // shown without a rule, as they were before.
+    // Only the device's own answer of all four rules can be brought up to
+    // date. Where the page does not know it (never read, or no longer the
+    // device's), or holds only the first part of it, or a text that is not
+    // four rules, a rewritten text would claim what the other Format IDs
+    // hold: the written rules leave the record as unknown as it was.
+    if (!deviceValueKnown(*record) || record->rawReplyCut)
+        return false;
     const QByteArray kept = storedRulesText(*record);
-    QByteArray rewritten = parseStoredRules(kept).size() == kRuleSlots ? kept : QByteArray(kRuleTag) + "0|0|0|0";
+    if (parseStoredRules(kept).size() != kRuleSlots)
+        return false;
+    QByteArray rewritten = kept;
     bool rewrote = false;
     for (const QString &rule : handedOverRules(record->newValue.bytes)) {
         // Each rule names its Format ID in the digit behind the tag; a part
@@ -125,14 +127,23 @@ void commitWrittenRule(_sDeviceConfigItemInfo *record)
         rewrote = true;
     }
     if (!rewrote || rewritten.isEmpty())
-        return;
+        return true;
     if (rewritten.size() > kMaxStoredText) {
         Logger::log(Logger::instance(), 2, __LINE__, "commitWrittenRule",
                     "stored rules would take %d bytes, more than %d: kept as they were", int(rewritten.size()),
                     kMaxStoredText);
-        return;
+        return false;
     }
     record->storeRawReply(rewritten.constData(), uint32_t(rewritten.size()));
+    return true;
+}
+
+QByteArray withoutRules(const QByteArray &value, const QStringList &taken)
+{
+    QStringList left = handedOverRules(value);
+    for (const QString &rule : taken)
+        left.removeAll(rule);
+    return handOverValue(left);
 }
 
 } // namespace dataedit

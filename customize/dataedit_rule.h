@@ -88,14 +88,21 @@ QByteArray rewriteStoredRules(const QByteArray &stored, int formatIndex, const Q
 QByteArray storedRulesText(const _sDeviceConfigItemInfo &record);
 
 // After the record's handed-over rules (its new block's `bytes`) were
-// written to the device: brings the record's stored text up to date with
-// them (the part of each rule's Format ID) and clears `changed`. A record
-// without a stored text of four parts gets one that holds only these rules.
-// A rule that is not well formed leaves its part as it was; the stored text
-// is replaced only when it is the device's whole answer (`rawReplyCut`
-// clear) and the rewritten text fits the record's buffer; otherwise it
-// stays as it was (logged at level 2 when the rewrite is too long). Does
-// nothing to a record that holds no handed-over rule (`changed` clear).
-void commitWrittenRule(_sDeviceConfigItemInfo *record);
+// written to the device: clears `changed` and brings the record's stored
+// text up to date with them (the part of each rule's Format ID). The text
+// is rewritten only where it is what the device holds: the record's value
+// is known (deviceValueKnown), the text is the device's whole answer
+// (`rawReplyCut` clear) of four parts, and the rewritten text fits the
+// record's buffer (logged at level 2 when it does not). A rule that is not
+// well formed leaves its part as it was. True when the stored text now
+// tells every Format ID's rule as the device holds it; false when the page
+// does not know them (an unknown record stays unknown: the other Format
+// IDs were not told by the write). Does nothing, false, to a record that
+// holds no handed-over rule (`changed` clear).
+bool commitWrittenRule(_sDeviceConfigItemInfo *record);
+
+// The handed-over value without the rules the device has taken (by their
+// text): what a write that ended part-way leaves pending.
+QByteArray withoutRules(const QByteArray &value, const QStringList &taken);
 
 } // namespace dataedit

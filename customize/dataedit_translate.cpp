@@ -7,6 +7,7 @@
 #include "customize/dataedit_sentences.h"
 #include "device/escape.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QVector>
 
@@ -282,6 +283,42 @@ QString translateOperations(const QString &ops)
 bool cursorAtFrontAfter(const QString &ops)
 {
     return readGroups(ops, nullptr);
+}
+
+namespace {
+
+// Rules are 96 characters at most; a few hundred of them stay small.
+constexpr int kRememberedRules = 256;
+
+struct SentenceMemory
+{
+    QHash<QString, QString> sentences;
+    QStringList order; // oldest first
+};
+
+SentenceMemory &sentenceMemory()
+{
+    static SentenceMemory memory;
+    return memory;
+}
+
+} // namespace
+
+void rememberSentences(const QString &rule, const QString &sentences)
+{
+    if (rule.isEmpty())
+        return;
+    SentenceMemory &memory = sentenceMemory();
+    memory.order.removeOne(rule);
+    memory.order << rule;
+    memory.sentences.insert(rule, sentences);
+    while (memory.order.size() > kRememberedRules)
+        memory.sentences.remove(memory.order.takeFirst());
+}
+
+QString rememberedSentences(const QString &rule)
+{
+    return sentenceMemory().sentences.value(rule);
 }
 
 } // namespace dataedit

@@ -31,6 +31,18 @@ namespace dataedit {
 // on); empty for an empty string.
 QString translateOperations(const QString &ops);
 
+// The sentences a rules page told each rule in, kept for the rest of the
+// program's run (the last 256 rules). The translator may group a rule
+// differently from the builders that appended it (an "A1" it takes into
+// the next group, where the page told it alone): a rule read back from the
+// device -- after a write, a re-read, or with the device page closed and
+// opened again -- is told in the sentences it was last told in, so that
+// what the page says of a rule does not change while the rule does not.
+void rememberSentences(const QString &rule, const QString &sentences);
+// The sentences last told for exactly this rule (head included), or a null
+// text when none were.
+QString rememberedSentences(const QString &rule);
+
 // Whether, read as the translator reads it, the cursor is known to be at
 // the front behind ops: true for an empty string, false behind an output
 // at a place or behind an operation explained alone (other than "A1").

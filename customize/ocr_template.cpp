@@ -91,7 +91,7 @@ bool commandSwitch(const QByteArray &command, QByteArray *code, uint8_t *on)
 
 QByteArray commandTemplate(const QByteArray &command)
 {
-    if (!command.startsWith(kCommandTag))
+    if (!command.startsWith(kCommandTag) && !command.startsWith(kTemplateTag))
         return QByteArray();
     const int at = command.indexOf(kTemplateTag);
     if (at < 0 || command.size() - at <= kHeadLength)
@@ -99,22 +99,23 @@ QByteArray commandTemplate(const QByteArray &command)
     return command.mid(at);
 }
 
-void commitWrittenTemplate(_sDeviceConfigItemInfo *record)
+bool commitWrittenTemplate(_sDeviceConfigItemInfo *record)
 {
     if (!record || !record->changed)
-        return;
+        return false;
     record->changed = 0;
     const QByteArray written = commandTemplate(record->newValue.bytes);
     if (written.isEmpty() || written.contains('\0'))
-        return;
+        return false;
     constexpr int kMaxKept = int(_sDeviceConfigItemInfo::kRawReplyCapacity) - 1;
     if (written.size() > kMaxKept) {
         Logger::log(Logger::instance(), 2, __LINE__, "commitWrittenTemplate",
                     "written template of %d bytes is longer than %d: the kept one stays", int(written.size()),
                     kMaxKept);
-        return;
+        return false;
     }
     record->storeRawReply(written.constData(), uint32_t(written.size()));
+    return true;
 }
 
 } // namespace ocrtemplate

@@ -73,7 +73,9 @@ QByteArray storedCommand(const QString &enableCode, uint32_t on, const QString &
 bool commandSwitch(const QByteArray &command, QByteArray *code, uint8_t *on);
 
 // The template a stored command text carries (from its "^3^3999995" on);
-// empty when it carries none (OCR switched off, or no data row).
+// empty when it carries none (OCR switched off, or no data row). A text
+// that is the template alone (the page does not know the device's switch
+// and the user did not set it: the switch is not sent) is its own template.
 QByteArray commandTemplate(const QByteArray &command);
 
 // After the record's command text (its new block's `bytes`) was written to
@@ -81,8 +83,9 @@ QByteArray commandTemplate(const QByteArray &command);
 // text the OCR page reads its rows from, and `changed` is cleared. A command
 // without a template leaves the kept answer as it was (the device keeps its
 // template), and so does a template longer than the record's buffer holds
-// (logged at level 2). Does nothing to a record that holds no handed-over
+// (logged at level 2). True when the template written is now the kept
+// answer. Does nothing, false, to a record that holds no handed-over
 // command (`changed` clear).
-void commitWrittenTemplate(_sDeviceConfigItemInfo *record);
+bool commitWrittenTemplate(_sDeviceConfigItemInfo *record);
 
 } // namespace ocrtemplate

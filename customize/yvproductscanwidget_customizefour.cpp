@@ -14,16 +14,23 @@ using namespace customkeys;
 
 yvProductScanWidget_CustomizeFour::yvProductScanWidget_CustomizeFour(const QString &platform,
                                                                      const QString &productName,
-                                                                     _sDeviceConfigItemInfo *item, QWidget *parent)
-    : yvProductScanWidget_CustomizeFrame(platform, productName, parent), m_item(item)
+                                                                     _sDeviceConfigItemInfo *item, QWidget *parent,
+                                                                     bool readsDevice)
+    : yvProductScanWidget_CustomizeFrame(platform, productName, parent, readsDevice), m_item(item)
 {
     _subInitKeyNameMap();
     if (!m_item)
         return;
     const bool loaded = loadSubItems(CUSTOM_KEYS, m_item->name);
-    // A value set before (the page was shown for this item already) is kept.
-    if (loaded && subItems().size() >= kSubItemCount && m_item->newValue.bytes.isEmpty())
-        _subSetWorkingValue();
+    if (loaded && subItems().size() >= kSubItemCount) {
+        // The value that stands for keys the page does not know.
+        if (m_item->defaultValue.bytes.isEmpty())
+            m_item->defaultValue.bytes = defaultValue();
+        // A change set before (the page was shown for this item already) is
+        // kept; without one the page shows the reference as it is now.
+        if (!m_item->changed || m_item->newValue.bytes.isEmpty())
+            _subSetWorkingValue();
+    }
     if (subItems().size() == kSubItemCount) {
         _subAlignSubItems();
         _subInitKeysUI();
@@ -49,7 +56,9 @@ const QByteArray &yvProductScanWidget_CustomizeFour::_subReferenceBytes() const
 void yvProductScanWidget_CustomizeFour::_subSetWorkingValue()
 {
     const ConfigItemList &subs = subItems();
-    if (m_item->rawReply) {
+    // A kept reply is the device's keys only while the page knows them
+    // (a write the device took keeps what it wrote there too).
+    if (deviceValueKnown(*m_item) && m_item->rawReply) {
         Logger::log(Logger::instance(), 3, __LINE__, "yvProductScanWidget_CustomizeFour", "%s %s",
                     platform().toLatin1().constData(), productName().toLatin1().constData());
         const QByteArray bytes = replyBytes(m_item->rawReply, m_item->rawReplyLength);
@@ -58,13 +67,16 @@ void yvProductScanWidget_CustomizeFour::_subSetWorkingValue()
         m_item->deviceValue.bytes = bytes;
         m_item->newValue.bytes = bytes;
         for (_sDeviceConfigItemInfo *sub : subs)
-            sub->atDefault = 0;
+            sub->deviceValueUnknown = 0;
+        _subDeviceValuesToSubItems();
+    } else if (deviceValueKnown(*m_item)) {
+        m_item->newValue.bytes = m_item->deviceValue.bytes;
         _subDeviceValuesToSubItems();
     } else {
         m_item->defaultValue.bytes = defaultValue();
         m_item->newValue.bytes = m_item->defaultValue.bytes;
         for (_sDeviceConfigItemInfo *sub : subs)
-            sub->atDefault = 1;
+            sub->deviceValueUnknown = 1;
         for (int k = 0; k < kKeyCount; ++k) {
             subs.at(2 * k)->defaultValue.selected = byteAt(m_item->defaultValue.bytes, typeByte(k));
             subs.at(2 * k + 1)->defaultValue.charCode = byteAt(m_item->defaultValue.bytes, codeByte(k));
@@ -90,7 +102,7 @@ void yvProductScanWidget_CustomizeFour::_subAlignSubItems()
     const QByteArray &working = m_item->newValue.bytes;
     // The sub-items compare with the block the record compares with.
     for (_sDeviceConfigItemInfo *sub : subs)
-        sub->atDefault = deviceValueKnown(*m_item) ? 0 : 1;
+        sub->deviceValueUnknown = deviceValueKnown(*m_item) ? 0 : 1;
     for (int k = 0; k < kKeyCount; ++k) {
         _sDeviceConfigItemInfo *type = subs.at(2 * k);
         ConfigItemValue &typeReference = deviceValueKnown(*m_item) ? type->deviceValue : type->defaultValue;
@@ -113,6 +125,8 @@ void yvProductScanWidget_CustomizeFour::_subInitKeysUI()
 {
     setBuilt();
     QVBoxLayout *layout = createPageLayout();
+    if (isNotRead(*m_item))
+        setNotRead({m_item->name});
     const ConfigItemList &subs = subItems();
     for (int k = 0; k < kKeyCount; ++k) {
         QLabel *label = createTitleLabel();
@@ -161,7 +175,7 @@ void yvProductScanWidget_CustomizeFour::slot_updateValue()
             m_item->newValue.bytes = _subReferenceBytes();
         } else if (deviceValueKnown(*m_item) && subItems().size() >= kSubItemCount) {
             for (_sDeviceConfigItemInfo *sub : subItems())
-                sub->atDefault = 0;
+                sub->deviceValueUnknown = 0;
             _subDeviceValuesToSubItems();
         }
     }
@@ -175,11 +189,14 @@ void yvProductScanWidget_CustomizeFour::slot_updateValue()
 void yvProductScanWidget_CustomizeFour::slot_Restore()
 {
     if (m_item) {
-        m_item->deviceValue.bytes = replyBytes(m_item->rawReply, m_item->rawReplyLength);
+        if (deviceValueKnown(*m_item))
+            m_item->deviceValue.bytes = replyBytes(m_item->rawReply, m_item->rawReplyLength);
         // A change still pending after the read (its keys differ from the
         // device's) is what the page shows and WRITE sends: its bytes stay.
+        // Without one the page shows the reference: the keys just read, or,
+        // when the read got none, the default value.
         if (!m_item->changed)
-            m_item->newValue.bytes = m_item->deviceValue.bytes;
+            m_item->newValue.bytes = _subReferenceBytes();
         _subDeviceValuesToSubItems();
         if (subItems().size() == kSubItemCount)
             _subAlignSubItems();

@@ -7,6 +7,12 @@
 //
 // The custom description file must give 8 sub-items, alternately the type
 // (SELT) and the key (SELT_ONE_CHAR) of keys 1 to 4.
+//
+// The reference is the device's keys while the page knows them, else the
+// default value (keys 1 to 4, type 0, no key). Without a pending change the
+// page shows the reference; on a page that reads its device, keys the
+// device did not report are named in the page's "Not read" note, and the
+// rows start from the default value, never from keys read earlier.
 #pragma once
 
 #include "customize/customize_frame.h"
@@ -21,7 +27,8 @@ class yvProductScanWidget_CustomizeFour : public yvProductScanWidget_CustomizeFr
     Q_OBJECT
 public:
     yvProductScanWidget_CustomizeFour(const QString &platform, const QString &productName,
-                                      _sDeviceConfigItemInfo *item, QWidget *parent = nullptr);
+                                      _sDeviceConfigItemInfo *item, QWidget *parent = nullptr,
+                                      bool readsDevice = false);
     ~yvProductScanWidget_CustomizeFour() override;
 
     _sDeviceConfigItemInfo *record() const { return m_item; }

@@ -37,8 +37,10 @@ constexpr int kButtonRowMargin = 160;
 yvProductScanWidget_CustomizeOne::yvProductScanWidget_CustomizeOne(const QString &platform,
                                                                    const QString &productName,
                                                                    _sDeviceConfigItemInfo *item,
-                                                                   const CharNameTable *charNames, QWidget *parent)
-    : yvProductScanWidget_CustomizeFrame(platform, productName, parent), m_item(item), m_charNames(charNames)
+                                                                   const CharNameTable *charNames, QWidget *parent,
+                                                                   bool readsDevice)
+    : yvProductScanWidget_CustomizeFrame(platform, productName, parent, readsDevice), m_item(item),
+      m_charNames(charNames)
 {
     for (int k = 0; k < kRuleSlots; ++k) {
         m_ruleTexts << QString();
@@ -81,6 +83,11 @@ void yvProductScanWidget_CustomizeOne::_subShowUnreadNote()
 
 yvProductScanWidget_CustomizeOne::~yvProductScanWidget_CustomizeOne()
 {
+    // What the page told each rule in is what a later page tells it in.
+    if (isBuilt() && m_newLayout)
+        for (int k = 0; k < kRuleSlots; ++k)
+            if (!m_ruleTexts.at(k).isEmpty())
+                rememberSentences(m_ruleTexts.at(k), m_ruleExplanations.at(k));
     // The rows borrow the page's records.
     deleteChildWidgets();
     yvSVC_analysisJson::freeConfigItemList(m_pageItems);
@@ -175,8 +182,13 @@ void yvProductScanWidget_CustomizeOne::_subInitRuleUI()
     m_twoRowButtons = false;
     emit signal_updateEvent(controlscale::kEventZoom, zoom());
     _subShowAllGroupItems();
-    if (deviceValueKnown(*m_item))
-        _subParseStoredRules();
+    // Rules the device did not report (not read, or an answer that is not
+    // four rules) are not shown as "no rule": the page says they are not
+    // read and starts every Format ID empty; what the user builds is all a
+    // write sends.
+    const bool parsed = deviceValueKnown(*m_item) && _subParseStoredRules();
+    if (isNotRead(*m_item) || (deviceValueKnown(*m_item) && !parsed))
+        setNotRead({m_item->name});
     _subShowHandedOverRule();
     _subUpdateTexts();
 
@@ -360,9 +372,7 @@ void yvProductScanWidget_CustomizeOne::_subShowHandedOverRule()
     for (const QString &rule : handedOverRules(m_item->newValue.bytes)) {
         slot = ruleSlot(rule);
         m_ruleTexts[slot] = rule;
-        m_ruleExplanations[slot].clear();
-        if (m_newLayout)
-            _subCommandTranslate(ruleOperations(rule), m_ruleExplanations[slot]);
+        _subExplainRule(slot);
     }
     if (slot < 0)
         return;
@@ -630,28 +640,6 @@ bool yvProductScanWidget_CustomizeOne::keepUnsentRules(const UnsentRules &rules)
     return true;
 }
 
-yvProductScanWidget_CustomizeOne::RuleSentences yvProductScanWidget_CustomizeOne::ruleSentences() const
-{
-    if (!isBuilt() || !m_newLayout)
-        return RuleSentences();
-    return RuleSentences{m_ruleTexts, m_ruleExplanations};
-}
-
-void yvProductScanWidget_CustomizeOne::keepRuleSentences(const RuleSentences &sentences)
-{
-    if (!isBuilt() || !m_newLayout)
-        return;
-    bool kept = false;
-    for (int k = 0; k < kRuleSlots && k < sentences.texts.size(); ++k) {
-        if (m_ruleTexts.at(k).isEmpty() || m_ruleTexts.at(k) != sentences.texts.at(k))
-            continue;
-        m_ruleExplanations[k] = sentences.explanations.value(k);
-        kept = true;
-    }
-    if (kept)
-        _subShowCommand();
-}
-
 void yvProductScanWidget_CustomizeOne::slot_updateValue()
 {
     if (m_item)
@@ -663,18 +651,30 @@ void yvProductScanWidget_CustomizeOne::commitWrittenRule()
     dataedit::commitWrittenRule(m_item);
 }
 
-void yvProductScanWidget_CustomizeOne::_subParseStoredRules()
+bool yvProductScanWidget_CustomizeOne::_subParseStoredRules()
 {
     const QStringList rules = parseStoredRules(storedRulesText(*m_item));
     if (rules.size() != kRuleSlots)
-        return;
+        return false;
     for (int k = 0; k < kRuleSlots; ++k) {
         m_ruleTexts[k] = rules.at(k);
-        // Only the New layout shows kept explanations.
-        m_ruleExplanations[k].clear();
-        if (m_newLayout)
-            _subCommandTranslate(ruleOperations(rules.at(k)), m_ruleExplanations[k]);
+        _subExplainRule(k);
     }
+    return true;
+}
+
+void yvProductScanWidget_CustomizeOne::_subExplainRule(int slot)
+{
+    // Only the New layout shows kept explanations: the sentences the rule
+    // was last told in, else the translator's.
+    m_ruleExplanations[slot].clear();
+    if (!m_newLayout || m_ruleTexts.at(slot).isEmpty())
+        return;
+    const QString told = rememberedSentences(m_ruleTexts.at(slot));
+    if (!told.isNull())
+        m_ruleExplanations[slot] = told;
+    else
+        _subCommandTranslate(ruleOperations(m_ruleTexts.at(slot)), m_ruleExplanations[slot]);
 }
 
 void yvProductScanWidget_CustomizeOne::_subCommandTranslate(const QString &ops, QString &out) const

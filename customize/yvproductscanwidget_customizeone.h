@@ -36,11 +36,17 @@
 //   it to the page it builds in its place (keepUnsentRules), so that it
 //   stays in its slot over what was read;
 // - a rule that another page showed with the same text is told in the
-//   sentences that page showed (ruleSentences, keepRuleSentences): read
-//   back from the device, a rule the user appended to behind operations
-//   the translator reads alone may fall into other groups, the same
-//   meaning in other words, and a write or a re-read would change what the
-//   page says of a rule that did not change.
+//   sentences that page showed (dataedit::rememberedSentences), also once
+//   the device page was closed and opened again: read back from the
+//   device, a rule the user appended to behind operations the translator
+//   reads alone may fall into other groups, the same meaning in other
+//   words, and a write or a re-read would change what the page says of a
+//   rule that did not change;
+// - on a page that reads its device, rules the device did not report (the
+//   read got no answer of them, a write left them unknown, or an answer
+//   that is not four rules) are named in the page's "Not read" note: every
+//   Format ID starts empty, nothing of an earlier answer is shown as the
+//   device's, and a write sends only the rules the user handed over.
 //
 // Append is refused, with a warning, behind an operation that the rule
 // cuts short: the appended codes would be read as its missing fields.
@@ -65,7 +71,7 @@ class yvProductScanWidget_CustomizeOne : public yvProductScanWidget_CustomizeFra
 public:
     yvProductScanWidget_CustomizeOne(const QString &platform, const QString &productName,
                                      _sDeviceConfigItemInfo *item, const CharNameTable *charNames,
-                                     QWidget *parent = nullptr);
+                                     QWidget *parent = nullptr, bool readsDevice = false);
     ~yvProductScanWidget_CustomizeOne() override;
 
     _sDeviceConfigItemInfo *record() const { return m_item; }
@@ -108,19 +114,6 @@ public:
     // something to keep and this page has no rules to keep it in (it was
     // not built).
     bool keepUnsentRules(const UnsentRules &rules);
-
-    // The New layout's sentences of the four rules, each with the rule it
-    // tells; empty in the basic layout, whose view tells a rule from its
-    // text alone, and on a page that was not built.
-    struct RuleSentences
-    {
-        QStringList texts;
-        QStringList explanations;
-    };
-    RuleSentences ruleSentences() const;
-    // Tells each rule this page holds with the text of one of these in
-    // those sentences.
-    void keepRuleSentences(const RuleSentences &sentences);
 
 public slots:
     // Withdraws a handed-over rule: clears the record's `changed` flag.
@@ -167,7 +160,12 @@ private:
     void _subBuildGroup(int group);
     // The explanation of a stored rule's operations.
     void _subCommandTranslate(const QString &ops, QString &out) const;
-    void _subParseStoredRules();
+    // Reads the record's stored rules into the slots; false (the slots
+    // left as they were) when the text is not four rules.
+    bool _subParseStoredRules();
+    // The explanation of the rule in a slot (New layout): the sentences it
+    // was last told in, else the translator's reading of it.
+    void _subExplainRule(int slot);
     // Puts a handed-over rule that was not written yet in its slot and
     // chooses its Format ID.
     void _subShowHandedOverRule();

@@ -38,9 +38,11 @@ const QStringList &yvProductScanWidget_CustomizeTwo::itemNames()
 yvProductScanWidget_CustomizeTwo::yvProductScanWidget_CustomizeTwo(const QString &platform,
                                                                    const QString &productName, int ocrEnable,
                                                                    _sDeviceConfigItemInfo *item,
-                                                                   const CharNameTable *charNames, QWidget *parent)
-    : yvProductScanWidget_CustomizeFrame(platform, productName, parent), m_ocrEnable(uint8_t(ocrEnable)),
-      m_item(item), m_charNames(charNames)
+                                                                   const CharNameTable *charNames, QWidget *parent,
+                                                                   bool readsDevice)
+    : yvProductScanWidget_CustomizeFrame(platform, productName, parent, readsDevice),
+      m_ocrEnable(ocrEnable == kOcrEnableNotRead ? 0 : uint8_t(ocrEnable)),
+      m_switchNotRead(ocrEnable == kOcrEnableNotRead), m_item(item), m_charNames(charNames)
 {
     if (!m_item)
         return;
@@ -73,10 +75,12 @@ void yvProductScanWidget_CustomizeTwo::_subInitOcrUI()
     // A command handed over and not yet written (the device refused it, or
     // took the switch and refused the template) lives only in the record:
     // the page opens on it, so that what it shows is what the next write
-    // or COMPLETE sends.
+    // or COMPLETE sends. A switch it carries is one the user set.
     uint8_t pendingOn = 0;
     const bool pending =
         m_item->changed && ocrtemplate::commandSwitch(m_item->newValue.bytes, nullptr, &pendingOn);
+    if (pending)
+        m_switchNotRead = false;
     _subItem(kEnableItem)->defaultValue.on = pending ? pendingOn : m_ocrEnable;
     for (int i = 0; i < kItemCount; ++i) {
         auto *row = new yvControl_ItemConfiguration(_subItem(i), m_charNames, this);
@@ -106,8 +110,9 @@ void yvProductScanWidget_CustomizeTwo::_subInitOcrUI()
     emit signal_updateEvent(controlscale::kEventZoom, zoom());
     _subInitRowVisibility();
 
+    _subShowNotRead();
     const QByteArray pendingTemplate =
-        pending ? ocrtemplate::commandTemplate(m_item->newValue.bytes) : QByteArray();
+        m_item->changed ? ocrtemplate::commandTemplate(m_item->newValue.bytes) : QByteArray();
     if (!pendingTemplate.isEmpty()) {
         m_templateText = QString::fromUtf8(pendingTemplate);
         _subParseStoredTemplate();
@@ -120,6 +125,17 @@ void yvProductScanWidget_CustomizeTwo::_subInitOcrUI()
     }
     _subShowTemplate();
     _subUpdateTexts();
+}
+
+void yvProductScanWidget_CustomizeTwo::_subShowNotRead()
+{
+    QStringList names;
+    if (m_switchNotRead)
+        names << _subItem(kEnableItem)->name;
+    // The device's template; one the user handed over is the user's.
+    if (isNotRead(*m_item))
+        names << m_item->name;
+    setNotRead(names);
 }
 
 void yvProductScanWidget_CustomizeTwo::_subInitRowVisibility()
@@ -216,6 +232,11 @@ void yvProductScanWidget_CustomizeTwo::slot_changeConfig()
         if (item->kind == RADIO && item->changed)
             item->defaultValue.on = item->newValue.on;
         row->slot_updateValue();
+        // The user has set the switch: it goes with the command from now on.
+        if (m_switchNotRead) {
+            m_switchNotRead = false;
+            _subShowNotRead();
+        }
         if (item->defaultValue.on != 0) {
             slot_createCustomCmd();
         } else {
@@ -264,8 +285,11 @@ void yvProductScanWidget_CustomizeTwo::slot_confirmButtonClick()
 {
     if (!isBuilt())
         return;
+    // OCR is switched on for a data row where it is known to be off; a
+    // switch the device did not report is left for the user to set.
     _sDeviceConfigItemInfo *enable = _subItem(kEnableItem);
-    if (_subItem(3)->defaultValue.number != 0 && enable->kind == RADIO && enable->defaultValue.on == 0)
+    if (_subItem(3)->defaultValue.number != 0 && enable->kind == RADIO && enable->defaultValue.on == 0 &&
+        !m_switchNotRead)
         m_itemRows.at(kEnableItem)->setSwitchStatus(true);
 
     m_templateText.clear();
@@ -294,6 +318,15 @@ void yvProductScanWidget_CustomizeTwo::slot_createCustomCmd()
     if (!isBuilt())
         return;
     slot_confirmButtonClick();
+    if (m_switchNotRead) {
+        // The switch is neither known nor set: what the user built is the
+        // template alone, if it holds a data row.
+        if (m_templateText.size() <= ocrtemplate::kHeadLength)
+            return;
+        m_item->newValue.bytes = m_templateText.toUtf8();
+        m_item->changed = 1;
+        return;
+    }
     const _sDeviceConfigItemInfo *enable = _subItem(kEnableItem);
     m_item->newValue.bytes = ocrtemplate::storedCommand(enable->cmd, enable->defaultValue.on, m_templateText);
     m_item->changed = 1;

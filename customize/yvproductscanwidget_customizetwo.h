@@ -10,6 +10,13 @@
 // dropped, so the rows never show the changed style and always show the
 // working value. The sub-items must be the ten expected ones, by name and in
 // order; otherwise the page stays empty.
+//
+// On a page that reads its device, what the device did not report is named
+// in the page's "Not read" note: the OCR switch (its OCR-enable value is
+// kOcrEnableNotRead) and the template (the record). A template not read
+// starts without data rows. A switch not read is sent only once the user
+// has set it: until then Confirm does not switch OCR on for a data row, and
+// "complete" stores the template alone (nothing without a data row).
 #pragma once
 
 #include "customize/customize_frame.h"
@@ -33,14 +40,18 @@ public:
     static constexpr int kItemCount = 10;
     static constexpr int kEnableItem = 0;
     static constexpr int kTypeItem = 1;
+    // The OCR-enable value of a switch the device did not report.
+    static constexpr int kOcrEnableNotRead = -1;
 
     yvProductScanWidget_CustomizeTwo(const QString &platform, const QString &productName, int ocrEnable,
                                      _sDeviceConfigItemInfo *item, const CharNameTable *charNames,
-                                     QWidget *parent = nullptr);
+                                     QWidget *parent = nullptr, bool readsDevice = false);
     ~yvProductScanWidget_CustomizeTwo() override;
 
     _sDeviceConfigItemInfo *record() const { return m_item; }
     uint8_t ocrEnable() const { return m_ocrEnable; }
+    // The device did not report the switch and the user has not set it.
+    bool isSwitchNotRead() const { return m_switchNotRead; }
     QString templateText() const { return m_templateText; }
     const QVector<yvControl_ItemConfiguration *> &rows() const { return m_itemRows; }
     QLabel *titleLabel() const { return m_titleLabel; }
@@ -69,9 +80,12 @@ private:
     void _subParseStoredTemplate();
     void _subShowDataRowAfter(int lengthRow, bool shown);
     void _subZeroLength(int lengthRow);
+    // Names what the device did not report in the page's note.
+    void _subShowNotRead();
     _sDeviceConfigItemInfo *_subItem(int index) const { return subItems().at(index); }
 
     uint8_t m_ocrEnable;
+    bool m_switchNotRead;
     _sDeviceConfigItemInfo *m_item;
     const CharNameTable *m_charNames;
     QVector<yvControl_ItemConfiguration *> m_itemRows;

@@ -335,19 +335,25 @@ int yvSVC_protocolParser::receivePictureXmodem(uint32_t mode, uint32_t length)
     uint32_t held = 0;
     // Where the bytes in front stand: at the start of what the device sends
     // next (the transfer's start, after a block was answered, after a NAK),
-    // or somewhere inside a block once bytes were dropped. A data byte 0x04
-    // there is no EOT.
+    // or inside a block whose head was seen once bytes of it went. A data
+    // byte 0x04 there is no EOT.
     bool atBlockStart = true;
-    // Bytes were dropped since the device was last answered: a block cut
-    // short, stray bytes, a damaged block. Once the line is silent, a NAK
-    // lets the device send its block again.
-    bool dropped = false;
+    // A block whose head was seen (SOH or STX, its number and the number's
+    // complement) stopped short or came damaged since the device was last
+    // answered: once the line is silent, a NAK lets the device send it
+    // again. Bytes that are no block head (a stray byte, noise before the
+    // picture) are skipped without an answer: the device sent no block
+    // then, and a NAK would make it send one twice.
+    bool cut = false;
     int naks = 0; // since the last block taken
     auto drop = [&](uint32_t n) {
         std::memmove(area, area + n, have - n);
         have -= n;
+    };
+    auto dropCut = [&](uint32_t n) {
+        drop(n);
         atBlockStart = false;
-        dropped = true;
+        cut = true;
     };
     auto answer = [&](uint8_t byte) {
         m_transport->write(&byte, 1);
@@ -369,14 +375,14 @@ int yvSVC_protocolParser::receivePictureXmodem(uint32_t mode, uint32_t length)
         }
         const bool silent = platform::ticksSince(grew) >= kPictureNakQuietMs;
         if (have == 0) {
-            if (dropped && silent) {
+            if (cut && silent) {
                 if (naks + 1 >= kXmodemBlockTries) {
                     YV_LOG(3, "picture block %u was not received in %d tries", expected, kXmodemBlockTries);
                     break;
                 }
                 ++naks;
                 answer(kXmodemNak);
-                dropped = false;
+                cut = false;
                 atBlockStart = true;
             }
             continue;
@@ -389,7 +395,8 @@ int yvSVC_protocolParser::receivePictureXmodem(uint32_t mode, uint32_t length)
             return 1;
         }
         if (area[0] != kXmodemSoh && area[0] != kXmodemStx) {
-            // Not a block's head: dropped up to the next byte that may be.
+            // Not a block's head (an EOT before the whole picture is in is
+            // none either): skipped up to the next byte that may be.
             uint32_t next = 1;
             while (next < have && area[next] != kXmodemSoh && area[next] != kXmodemStx)
                 ++next;
@@ -397,16 +404,21 @@ int yvSVC_protocolParser::receivePictureXmodem(uint32_t mode, uint32_t length)
             continue;
         }
         if (have >= 3 && uint8_t(area[1] ^ area[2]) != 0xFF) {
-            drop(1); // a head byte inside data
+            drop(1); // a head byte inside data, or a stray one: no head
             continue;
         }
         const uint32_t blockBytes = area[0] == kXmodemSoh ? kXmodemShortBlockSize : kXmodemBlockSize;
         if (have < blockBytes) {
             // The rest of the block is still coming (a camera may pause
-            // inside it); one that stops short is dropped once the line has
-            // been silent, and asked for again.
-            if (silent)
-                drop(have);
+            // inside it). Once the line has been silent, one whose head was
+            // seen stopped short: dropped and asked for again. A head byte
+            // or two alone are skipped as any stray byte is.
+            if (silent) {
+                if (have >= 3)
+                    dropCut(have);
+                else
+                    drop(have);
+            }
             continue;
         }
         const uint32_t dataBytes = blockBytes - 5;
@@ -414,7 +426,7 @@ int yvSVC_protocolParser::receivePictureXmodem(uint32_t mode, uint32_t length)
         if (yvCheck_crc16Xmodem(area + 3, dataBytes) != crc) {
             // A damaged block, or a head found inside data: looked past
             // byte by byte, so that a block behind it is found.
-            drop(1);
+            dropCut(1);
             continue;
         }
         const uint8_t number = area[1];
@@ -424,7 +436,7 @@ int yvSVC_protocolParser::receivePictureXmodem(uint32_t mode, uint32_t length)
             // The device missed our ACK and sent the block again.
             answer(kXmodemAck);
             atBlockStart = true;
-            dropped = false;
+            cut = false;
             continue;
         }
         if (number != expected) {
@@ -447,7 +459,7 @@ int yvSVC_protocolParser::receivePictureXmodem(uint32_t mode, uint32_t length)
         ++expected;
         answer(kXmodemAck);
         atBlockStart = true;
-        dropped = false;
+        cut = false;
         naks = 0;
         // The last block's fill is no part of the picture.
         reportImageProgress(std::min(held, length), length);

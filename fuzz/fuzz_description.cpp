@@ -17,7 +17,7 @@ void checkItem(const _sDeviceConfigItemInfo *item)
     if (d.textLength > ConfigItemValue::kTextCapacity || d.maxLength > ConfigItemValue::kTextCapacity ||
         d.textLength > d.maxLength)
         abort();
-    if (item->kind < RADIO || item->kind > CUSTOMFIVE || !item->atDefault || item->changed || item->rawReply)
+    if (item->kind < RADIO || item->kind > CUSTOMFIVE || !item->deviceValueUnknown || item->changed || item->rawReply)
         abort();
     if (v.textLength != d.textLength || std::memcmp(v.text, d.text, d.textLength) != 0 || v.on != d.on ||
         v.charCode != d.charCode || v.number != d.number || v.selected != d.selected ||

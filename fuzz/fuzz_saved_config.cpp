@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         i->deviceValue = src->changed ? src->newValue : src->reference();
         i->deviceValue.min = i->defaultValue.min;
         i->deviceValue.max = i->defaultValue.max;
-        i->atDefault = 0;
+        i->deviceValueUnknown = 0;
     });
     const QByteArray text = yvSVC_analysisJson::configmListToBytes({saved});
     ConfigItemTree again = makeTree();
@@ -129,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     forEachItem(saved, [&](_sDeviceConfigItemInfo *i) { devices << i; });
     forEachItem(again, [&](_sDeviceConfigItemInfo *i) {
         i->deviceValue = devices[n++]->deviceValue;
-        i->atDefault = 0;
+        i->deviceValueUnknown = 0;
     });
     if (!yvSVC_analysisJson::reloadConfigmListFromBytes(text, "saved", again))
         abort();

@@ -93,12 +93,14 @@ bool isHistoryDevice(const _sdevicePortInfo &device, const _sProductPortAndConfi
     return portString(device.portInfo) == portName;
 }
 
-TabGrid tabGrid(int barWidth, int widestCaption, int tabHeight, int tabs)
+TabGrid tabGrid(int barWidth, int widestCaption, int tabHeight, int tabs, int narrowestCaption)
 {
     TabGrid grid;
     if (tabs <= 0)
         return grid;
-    grid.tabWidth = widestCaption + tabHeight;
+    const int room = barWidth - 10 - tabHeight;
+    grid.tabWidth =
+        std::max(std::min(widestCaption, room), std::min(narrowestCaption, widestCaption)) + tabHeight;
     grid.columns = std::max(1, (barWidth - 10) / (grid.tabWidth + kTabSpacing));
     grid.rows = (tabs + grid.columns - 1) / grid.columns;
     // The rows stand kTabSpacing apart; the bar must hold the gaps too.

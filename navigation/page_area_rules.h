@@ -63,9 +63,12 @@ _sProductPortAndConfigInfo deviceRequest(const _sdevicePortInfo &device);
 bool isHistoryDevice(const _sdevicePortInfo &device, const _sProductPortAndConfigInfo &item,
                      const QString &portName);
 
-// The grid of the tab bar: tabs of width tabWidth (widest caption + tab
-// height) and height tabHeight, 5 pixels apart, in as many columns as the
-// bar's width takes (at least one).
+// The grid of the tab bar: tabs of width tabWidth and height tabHeight, 5
+// pixels apart, in as many columns as the bar's width takes (at least one).
+// A tab is as wide as the widest caption asks (captions measured with their
+// padding) plus the tab height for its close button, but no wider than the
+// bar less its margin: a longer caption is cut to what the bar leaves, and
+// never narrower than the narrowest a caption can be cut to.
 struct TabGrid
 {
     int columns = 1;
@@ -74,6 +77,6 @@ struct TabGrid
     int height = 1; // the bar's fixed height: 1 pixel without tabs
 };
 constexpr int kTabSpacing = 5;
-TabGrid tabGrid(int barWidth, int widestCaption, int tabHeight, int tabs);
+TabGrid tabGrid(int barWidth, int widestCaption, int tabHeight, int tabs, int narrowestCaption);
 
 } // namespace pagearea

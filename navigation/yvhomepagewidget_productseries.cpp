@@ -301,10 +301,12 @@ void yvHomePageWidget_productSeries::_subFitDetailNames(int width)
     const bool wraps = controlscale::longestWordAdvance(label, m_detailName) <= room;
     const QString shown = wraps ? m_detailName : label.elidedText(m_detailName, Qt::ElideMiddle, room);
     m_detailLabel->setText(shown);
-    m_detailLabel->setToolTip(label.horizontalAdvance(m_detailName) > room
-                                  ? controlscale::zoomedToolTip(m_detailName, m_zoom)
-                                  : QString());
+    const bool tipped = label.horizontalAdvance(m_detailName) > room;
+    m_detailLabel->setToolTip(tipped ? controlscale::zoomedToolTip(m_detailName, m_zoom) : QString());
     m_detailLabel->setAccessibleName(m_detailName);
+    // Described in plain words where it has a tip, which would otherwise be
+    // read as its description with the markup that sizes it.
+    m_detailLabel->setAccessibleDescription(tipped ? m_detailName : QString());
     const int textHeight =
         wraps ? controlscale::wrappedTextHeight(m_detailLabel->font(), shown, room) : label.height();
     m_detailLabel->setFixedHeight(textHeight + 20);

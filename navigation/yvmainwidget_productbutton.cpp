@@ -1,6 +1,7 @@
 #include "navigation/yvmainwidget_productbutton.h"
 
 #include "controls/accessible_controls.h"
+#include "controls/fitted_text.h"
 #include "controls/scaling.h"
 #include "core/model/catalogue.h"
 #include "core/translations.h"
@@ -17,6 +18,8 @@
 #include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 const char *const kFamily = "Microsoft YaHei";
@@ -48,6 +51,9 @@ yvMainWidget_ProductButton::yvMainWidget_ProductButton(QWidget *parent) : QWidge
     // The bar's width comes from the page area; the tabs wrap into it rather
     // than widening it.
     m_layout->setSizeConstraint(QLayout::SetNoConstraint);
+    // Nor does a long caption: the bar takes the width the page area has
+    // and asks for none, and a caption longer than that is cut.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_grid = new QGridLayout;
     m_layout->addLayout(m_grid);
 }
@@ -142,7 +148,7 @@ void yvMainWidget_ProductButton::addProductPageButton(const QString &id, const Q
     tab->port = port;
 
     tab->button = new QPushButton;
-    tab->button->setText(tabText(name, portTyp, port));
+    tab->button->setText(_subCaption(tab));
     tab->button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     QFont font = tab->button->font();
     font.setFamily(QString::fromLatin1(kFamily));
@@ -228,7 +234,7 @@ void yvMainWidget_ProductButton::slot_deviceOffline(QString id)
         if (tab->id != id)
             continue;
         tab->portType = pagearea::kOfflinePortType;
-        tab->button->setText(tabText(tab->name, tab->portType, tab->port));
+        tab->button->setText(_subCaption(tab));
         _subNameCloseButton(tab);
         if (tab->active)
             emit signal_showMainPage();
@@ -268,16 +274,29 @@ void yvMainWidget_ProductButton::_subRefreshFonts()
     }
 }
 
+QString yvMainWidget_ProductButton::_subCaption(const _sProductPageButtonInfo *tab) const
+{
+    return tabText(tab->name, tab->portType, tab->port);
+}
+
 void yvMainWidget_ProductButton::_subNameCloseButton(_sProductPageButtonInfo *tab)
 {
-    controlscale::setToolTipText(tab->closeButton, yvSVC_translate(QStringLiteral("Close")), m_zoom);
+    const QString close = yvSVC_translate(QStringLiteral("Close"));
+    controlscale::setToolTipText(tab->closeButton, close, m_zoom);
     // The tip says "Close" beside its tab; a screen reader that lists the
-    // buttons needs to hear which page each one closes, also of two units
-    // of one product whose captions read alike.
-    tab->closeButton->setAccessibleName(yvSVC_translate(QStringLiteral("Close %1")).arg(tab->button->text()));
+    // buttons needs to hear which page each one closes (its whole caption,
+    // also where the tab shows it cut), also of two units of one product
+    // whose captions read alike.
+    const QString caption = _subCaption(tab);
+    tab->button->setAccessibleName(caption);
+    tab->closeButton->setAccessibleName(yvSVC_translate(QStringLiteral("Close %1")).arg(caption));
+    // Described by the unit behind the tab, else by what its tip says in
+    // plain words (an empty description would be taken from the tip, with
+    // the markup that sizes it).
     const QString unit = unitText(tab->openedPortType, tab->port, tab->serial);
-    tab->button->setAccessibleDescription(unit);
-    tab->closeButton->setAccessibleDescription(unit);
+    const bool tipped = !tab->button->toolTip().isEmpty();
+    tab->button->setAccessibleDescription(unit.isEmpty() && tipped ? caption : unit);
+    tab->closeButton->setAccessibleDescription(unit.isEmpty() ? close : unit);
 }
 
 void yvMainWidget_ProductButton::_subShowSelected(_sProductPageButtonInfo *tab)
@@ -293,16 +312,19 @@ void yvMainWidget_ProductButton::refreshProductButtonLayout()
         return;
     }
     int widest = -1;
+    int narrowest = 0;
     int tabHeight = 0;
     for (const _sProductPageButtonInfo *tab : m_tabs) {
         const QFontMetrics fm(captionFont(tab->button->font()), this);
-        const int w = fm.horizontalAdvance(tab->button->text()) + 20;
+        const QString caption = _subCaption(tab);
+        const int w = fm.horizontalAdvance(caption) + 20;
         if (w > widest) {
             widest = w;
             tabHeight = fm.height() + 20;
         }
+        narrowest = std::max(narrowest, fittedtext::narrowest(fm, caption) + 20);
     }
-    const pagearea::TabGrid grid = pagearea::tabGrid(width(), widest, tabHeight, m_tabs.size());
+    const pagearea::TabGrid grid = pagearea::tabGrid(width(), widest, tabHeight, m_tabs.size(), narrowest);
     m_tabWidth = grid.tabWidth;
     m_columns = grid.columns;
 
@@ -322,6 +344,7 @@ void yvMainWidget_ProductButton::refreshProductButtonLayout()
     for (int k = 0; k < m_tabs.size(); ++k) {
         _sProductPageButtonInfo *tab = m_tabs[k];
         tab->button->setFixedSize(grid.tabWidth - h, h);
+        _subFitCaption(tab, grid.tabWidth - h - 20);
         tab->closeButton->setFixedSize(h - 10, h - 10);
         tab->closeButton->setIcon(QIcon(QStringLiteral(":/close")));
         tab->closeButton->setIconSize(QSize(h, h));
@@ -329,6 +352,18 @@ void yvMainWidget_ProductButton::refreshProductButtonLayout()
         m_grid->addWidget(tab->container, k / grid.columns, k % grid.columns);
         tab->container->show();
     }
+}
+
+void yvMainWidget_ProductButton::_subFitCaption(_sProductPageButtonInfo *tab, int room)
+{
+    // Measured in the selected tab's bold, so that a caption shown whole
+    // stays whole when its tab is selected.
+    const QString caption = _subCaption(tab);
+    const QString shown =
+        fittedtext::shown(QFontMetrics(captionFont(tab->button->font()), this), caption, room);
+    tab->button->setText(shown);
+    tab->button->setToolTip(shown == caption ? QString() : controlscale::zoomedToolTip(caption, m_zoom));
+    _subNameCloseButton(tab);
 }
 
 void yvMainWidget_ProductButton::resizeEvent(QResizeEvent *event)
@@ -344,7 +379,7 @@ void yvMainWidget_ProductButton::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange) {
         for (_sProductPageButtonInfo *tab : m_tabs) {
-            tab->button->setText(tabText(tab->name, tab->portType, tab->port));
+            tab->button->setText(_subCaption(tab));
             _subNameCloseButton(tab);
         }
         refreshProductButtonLayout();

@@ -87,8 +87,14 @@ private:
     void refreshProductButtonLayout();
     // Fonts and tooltips of every tab for the current zoom.
     void _subRefreshFonts();
-    // The close button's tip and its name for assistive tools, which says
-    // the tab it closes.
+    // The tab's whole caption, "name[port caption]".
+    QString _subCaption(const _sProductPageButtonInfo *tab) const;
+    // Shows the caption whole, or its start and "…" with the whole caption
+    // as tool tip where it needs more than room pixels.
+    void _subFitCaption(_sProductPageButtonInfo *tab, int room);
+    // The close button's tip, the names of both buttons for assistive
+    // tools (the close button's says the tab it closes) and their
+    // descriptions.
     void _subNameCloseButton(_sProductPageButtonInfo *tab);
     // The tab's look and its state for assistive tools from its active flag.
     void _subShowSelected(_sProductPageButtonInfo *tab);

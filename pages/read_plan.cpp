@@ -125,6 +125,26 @@ bool newValueDiffers(const _sDeviceConfigItemInfo &item)
     return !tablerows::sameValue(item, item.newValue, item.deviceValue);
 }
 
+void settleNotRead(_sDeviceConfigItemInfo *item, deviceknowledge::Outcome outcome)
+{
+    const bool knew = deviceValueKnown(*item);
+    const QByteArray keysBefore = item->reference().bytes;
+    deviceknowledge::settle(*item, deviceknowledge::Exchange::Read, outcome);
+    if (item->kind != CUSTOMFOUR || !knew || deviceValueKnown(*item))
+        return;
+    if (item->defaultValue.bytes.isEmpty())
+        item->defaultValue.bytes = customkeys::defaultValue();
+    const QByteArray &standIn = item->defaultValue.bytes;
+    if (!item->changed) {
+        item->newValue.bytes = standIn;
+        return;
+    }
+    item->newValue.bytes = customkeys::keepEdits(item->newValue.bytes, keysBefore, standIn);
+    item->changed = customkeys::sameValue(item->newValue.bytes, standIn) ? 0 : 1;
+    if (item->changed)
+        item->newValue.keyCommand = customkeys::keyCommand(item->newValue.bytes);
+}
+
 void settleChangedAfterRead(_sDeviceConfigItemInfo *item)
 {
     if (item->changed && !newValueDiffers(*item))

@@ -29,10 +29,10 @@
 //                  frame answers: CUSTOMFOUR does, and its 12 key bytes
 //                  become the device block's bytes (and the new block's
 //                  while no change is pending); text answers: nothing
-// and the item's at-default flag is cleared. A change the user made and has
-// not written stays changed while its new value still differs from the value
-// read (a re-read after reopening the port or a restore keeps pending edits);
-// otherwise the changed flag is cleared. An answer without a value (a
+// and the item's device value counts as known (deviceknowledge::settle). A
+// change the user made and has not written stays changed while its new value
+// still differs from the value read (a re-read after reopening the port or a
+// restore keeps pending edits); otherwise the changed flag is cleared. An answer without a value (a
 // refusal, a bare acknowledgement) leaves the item as it was.
 #pragma once
 
@@ -120,6 +120,13 @@ bool storeBinaryAnswer(_sDeviceConfigItemInfo *item, const BinaryReply *reply);
 // The common part: value decoded for the item, protocol kind of the answer
 // (1, 2 or 4: which custom kinds keep their bytes).
 void storeDecoded(_sDeviceConfigItemInfo *item, const ItemReplyValue &value, int protocolKind);
+
+// A read that asked for the item got no value of it (how: outcome): what
+// the device holds is not known from now on (deviceknowledge::settle). A
+// pending change of custom keys made on keys read earlier keeps only the
+// bytes the user set; the others take the default value, which stands for
+// keys not read, so that nothing of the keys read earlier goes out again.
+void settleNotRead(_sDeviceConfigItemInfo *item, deviceknowledge::Outcome outcome);
 
 // Whether the item's new value differs from its device value: kinds 0-5 by
 // the value of their kind (SELT_ONE_CHAR by its code; CUSTOMFOUR by its 12

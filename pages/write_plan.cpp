@@ -126,6 +126,7 @@ void writeBack(_sDeviceConfigItemInfo *item, int protocolKind)
         return;
     const ConfigItemValue &from = item->newValue;
     ConfigItemValue &to = item->deviceValue;
+    const bool knew = deviceValueKnown(*item);
     switch (item->kind) {
     case RADIO:
         to.on = from.on;
@@ -146,22 +147,40 @@ void writeBack(_sDeviceConfigItemInfo *item, int protocolKind)
             to.selected = from.selected;
         break;
     case CUSTOMONE:
-        // The device took the handed-over rule: the kept answer of all
+        // The device took the handed-over rules: the kept answer of all
         // four rules is brought up to date (the changed flag goes with it).
-        dataedit::commitWrittenRule(item);
+        // Where the page did not know the device's rules, the write told
+        // only those of the Format IDs it sent: the others stay unknown. A
+        // kept answer that cannot take the rules is no longer the device's,
+        // but for one too long to be read whole, which the page never shows.
+        if (!dataedit::commitWrittenRule(item)) {
+            if (knew && !item->rawReplyCut)
+                deviceknowledge::settle(*item, deviceknowledge::Exchange::Write, deviceknowledge::Outcome::NoValue);
+            return;
+        }
         break;
-    case CUSTOMTWO:
+    case CUSTOMTWO: {
         // The template the device took becomes the item's kept answer, from
         // which the OCR page shows its rows; without one (OCR switched off,
-        // no data row) the device keeps the template it had.
-        ocrtemplate::commitWrittenTemplate(item);
-        if (!item->rawReply)
+        // no data row) the device keeps the template it had, known or not.
+        const bool carried = !ocrtemplate::commandTemplate(item->newValue.bytes).isEmpty();
+        const bool kept = ocrtemplate::commitWrittenTemplate(item);
+        if (carried && !kept) {
+            if (knew)
+                deviceknowledge::settle(*item, deviceknowledge::Exchange::Write, deviceknowledge::Outcome::NoValue);
+            return;
+        }
+        if (!carried && !knew)
             return;
         break;
+    }
     case CUSTOMFOUR:
         if (protocolKind != kProtocolBinary)
             return;
         to.bytes = from.bytes;
+        // The kept answer, from which the keys page shows the device's
+        // keys, is what the device now holds.
+        item->storeRawReply(to.bytes.constData(), uint32_t(to.bytes.size()));
         item->newValue.keyCommand.clear();
         break;
     default:
@@ -214,6 +233,13 @@ bool isOcrEnableStep(const WriteStep &step)
     const QByteArray &bytes = step.command.bytes;
     return step.item && step.item->kind == CUSTOMTWO && step.command.protocolKind == kProtocolStx &&
            bytes.startsWith(char(kStx)) && bytes.mid(1).startsWith(ocrtemplate::kCommandTag);
+}
+
+QString stxCommandBody(const QByteArray &command)
+{
+    if (command.size() >= 2 && command.startsWith(char(kStx)) && command.endsWith(char(kEtx)))
+        return QString::fromLatin1(command.mid(1, command.size() - 2));
+    return QString::fromLatin1(command);
 }
 
 QByteArray specialSetCommand(int protocolKind, int specialKind)

@@ -70,8 +70,12 @@ QVector<const _sDeviceConfigItemInfo *> itemsOfSteps(const QVector<WriteStep> &s
 // its key-command text is then cleared; a data-editing rule (CUSTOMONE,
 // STX/ETX) is committed into the item's kept answer
 // (dataedit::commitWrittenRule), and so is the template of an OCR command
-// (CUSTOMTWO, STX/ETX; ocrtemplate::commitWrittenTemplate). Nothing for
-// kinds that carry no value.
+// (CUSTOMTWO, STX/ETX; ocrtemplate::commitWrittenTemplate). Those two are
+// known afterwards only where the kept answer tells all of what the device
+// holds: rules written over rules the page did not know, or an OCR command
+// without a template over a template it did not know, leave the item
+// unknown; a kept answer that cannot take what was written makes it so.
+// Nothing for kinds that carry no value.
 void writeBack(_sDeviceConfigItemInfo *item, int protocolKind);
 
 // The OCR command (a CUSTOMTWO item's "^3^3999991" + code + "0" or "1" +
@@ -94,6 +98,11 @@ _sDeviceConfigItemInfo *ocrSwitchOf(const QVector<ItemSet> &sets, const _sDevice
 // acknowledged the device keeps the switch value, whatever becomes of the
 // template command after it.
 bool isOcrEnableStep(const WriteStep &step);
+
+// The text an STX/ETX command carries between its STX and its ETX (a
+// data-editing rule, for one), as Latin-1; the bytes as they are when they
+// are not so framed.
+QString stxCommandBody(const QByteArray &command);
 
 // Special sets: 1 restore factory, 2 save as user default, 3 restore user
 // default.

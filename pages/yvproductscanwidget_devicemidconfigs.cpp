@@ -360,9 +360,6 @@ void yvProductScanWidget_DeviceMidConfigs::_subBuildSubGroup(const QString &cate
             continue;
         if (reason != BuildReason::Picked && reason != BuildReason::Reset)
             unsent.insert(rules->record(), rules->unsentRules());
-        // Whatever replaces the page: a rule shown again unchanged is told
-        // as it was.
-        m_ruleSentences.insert(rules->record(), rules->ruleSentences());
     }
     m_customPageShown = false;
     m_resetOnLeave = false;
@@ -402,11 +399,11 @@ void yvProductScanWidget_DeviceMidConfigs::_subBuildSubGroup(const QString &cate
             request.charNames = m_charNames;
             request.editor = this;
             request.parent = m_content;
+            request.readsDevice = m_live;
             QWidget *page = customizepage::createPage(request);
             if (!page)
                 break;
             if (auto *rules = qobject_cast<yvProductScanWidget_CustomizeOne *>(page)) {
-                rules->keepRuleSentences(m_ruleSentences.value(custom));
                 if (!rules->keepUnsentRules(unsent.value(custom)))
                     droppedRules = custom->name;
             }

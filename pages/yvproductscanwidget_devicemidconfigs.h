@@ -25,7 +25,6 @@
 #include "core/model/union_config.h"
 #include "customize/yvproductscanwidget_customizeone.h"
 
-#include <QHash>
 #include <QString>
 #include <QVector>
 #include <QWidget>
@@ -176,9 +175,6 @@ private:
     bool m_resetOnLeave = false;
     // A custom page is shown; it is built again after a re-read.
     bool m_customPageOnRecords = false;
-    // Per data-editing record, the sentences its last page told its rules
-    // in: a page built later tells a rule of the same text alike.
-    QHash<const _sDeviceConfigItemInfo *, yvProductScanWidget_CustomizeOne::RuleSentences> m_ruleSentences;
 
     QWidget *m_titleBar = nullptr;
     QLabel *m_titleLabel = nullptr;

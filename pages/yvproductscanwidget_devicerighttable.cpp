@@ -6,6 +6,7 @@
 #include "controls/yvcontrol_wxpandterminalwidget.h"
 #include "core/logger.h"
 #include "core/translations.h"
+#include "customize/dataedit_rule.h"
 #include "device/command_codes.h"
 #include "device/protocol_kind.h"
 #include "device/protocol_parser.h"
@@ -238,6 +239,7 @@ void yvProductScanWidget_DeviceRightTable::_subEndWrite()
     m_unanswered.clear();
     m_partly = nullptr;
     m_setting.clear();
+    m_takenRules.clear();
     m_sent.clear();
     m_nextIndex = 0;
     m_stepOutstanding = false;
@@ -397,11 +399,12 @@ void yvProductScanWidget_DeviceRightTable::_subApplyStepReply(const StepReply &r
         // Nothing further is sent; the box says what was refused and what
         // was not sent. A value in several commands whose first ones the
         // device took is neither the old value nor the new one.
+        // So are the rules of a data-editing item of which the device took
+        // some, and an OCR setting whose switch it took and whose template
+        // it refused.
         const bool partly = std::any_of(m_commandQueue.cbegin(), m_commandQueue.cbegin() + (m_nextIndex - 1),
                                         [&step](const writeplan::WriteStep &s) { return s.item == step.item; });
-        // (The special editors' values in several commands -- rules, an
-        // OCR setting -- keep what they were told last.)
-        if (step.item && partly && step.item->kind <= SELT) {
+        if (step.item && partly) {
             m_partly = step.item;
             _subSettleUnanswered(mutableItem(step.item), deviceknowledge::Outcome::PartlyTaken);
         }
@@ -426,6 +429,10 @@ void yvProductScanWidget_DeviceRightTable::_subApplyStepReply(const StepReply &r
     if (kind != kProtocolText && step.item && step.last) {
         _subMarkWritten(mutableItem(step.item), kind);
         m_setting.remove(step.item);
+        m_takenRules.remove(step.item);
+    } else if (kind == kProtocolStx && step.item && step.item->kind == CUSTOMONE) {
+        // One rule of several taken; the item is written with its last.
+        m_takenRules[step.item] << writeplan::stxCommandBody(step.command.bytes);
     }
     if (m_nextIndex != m_commandQueue.size()) {
         _subSendNextCmd();
@@ -511,10 +518,30 @@ void yvProductScanWidget_DeviceRightTable::_subSettleUnanswered(_sDeviceConfigIt
 {
     m_setting.remove(item);
     deviceknowledge::settle(*item, deviceknowledge::Exchange::Write, outcome);
-    // The special editors' items keep what they were told last; the box
-    // names them with the other items not written.
-    if (item->kind <= SELT && !deviceValueKnown(*item) && !m_unanswered.contains(item))
+    if (!deviceValueKnown(*item) && !m_unanswered.contains(item))
         m_unanswered << item;
+}
+
+void yvProductScanWidget_DeviceRightTable::_subSettleTakenRules()
+{
+    for (auto taken = m_takenRules.cbegin(); taken != m_takenRules.cend(); ++taken) {
+        _sDeviceConfigItemInfo *item = mutableItem(taken.key());
+        if (m_written.contains(item))
+            continue;
+        // The rules taken are not sent again; the rest of what is handed
+        // over (and a rule confirmed while the write ran) stays.
+        if (item->changed) {
+            item->newValue.bytes = dataedit::withoutRules(item->newValue.bytes, taken.value());
+            if (item->newValue.bytes.isEmpty())
+                item->changed = 0;
+        }
+        // The device holds the rules it took beside others the write did
+        // not tell; a write stopped by a refusal or without an answer has
+        // already said so.
+        if (!m_unanswered.contains(item))
+            _subSettleUnanswered(item, deviceknowledge::Outcome::PartlyTaken);
+    }
+    m_takenRules.clear();
 }
 
 void yvProductScanWidget_DeviceRightTable::_subLastStepUnanswered(deviceknowledge::Outcome outcome)
@@ -547,6 +574,7 @@ void yvProductScanWidget_DeviceRightTable::_subCloseWrite(WriteEnd end, const _s
         RunModeRequest idle;
         m_engine->setRunMode(eRunMode_Terminal, &idle);
     }
+    _subSettleTakenRules();
 
     // A written item holds what was sent as its device value and is still
     // changed only for a change made while the write ran; the others keep

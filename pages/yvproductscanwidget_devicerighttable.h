@@ -37,11 +37,15 @@
 // What the device holds for an item whose command got no answer of its
 // code (the time-out, the device lost, a text answer that leaves the item
 // out or carries no value of its kind) or that it took only in part (a long
-// text refused at a later character) is not known: the item holds no
-// device value until it is read again (deviceknowledge::settle), keeps its
-// change, and the box names it as sent without an answer and offers a new
-// read (signal_noityRereadConfings). The time-out box also names what was
-// written and what was not sent.
+// text refused at a later character, the data-editing rules of several
+// Format IDs of which it took some, an OCR setting whose switch it took and
+// whose template it refused) is not known: the item holds no device value
+// until it is read again (deviceknowledge::settle), keeps its change, and
+// the box names it as sent without an answer (or taken in part, where it
+// stopped the write) and offers a new read (signal_noityRereadConfings).
+// The special editors' items are no exception. Of the rules handed over,
+// those the device took are no longer pending; the others are. The
+// time-out box also names what was written and what was not sent.
 // signal_writeResult(true) follows a write that wrote everything, false one
 // that left items changed or unknown, however it ended; the flags are
 // already as described then, and the box comes after it, so that the page
@@ -238,6 +242,10 @@ private:
     // The step posted last got no answer of its code before the write
     // ended so.
     void _subLastStepUnanswered(deviceknowledge::Outcome outcome);
+    // A write ending before the last rule of a data-editing item was taken:
+    // the rules the device took are no longer pending, and what the item
+    // holds is not known (named in the box).
+    void _subSettleTakenRules();
     void _subSpecialSet(int specialKind);
     void _subAbandon();
     // Forgets the write in progress (queue, items, steps; watchdog stopped).
@@ -274,6 +282,10 @@ private:
     const _sDeviceConfigItemInfo *m_partly = nullptr;
     // Items the write sets whose exchange has not ended yet.
     QSet<const _sDeviceConfigItemInfo *> m_setting;
+    // The data-editing rules the device took, of items whose last rule it
+    // has not taken (yet): committed, not sent again, when the write ends
+    // part-way.
+    QHash<const _sDeviceConfigItemInfo *, QStringList> m_takenRules;
     writeback::SentValues m_sent; // what each item's command carries
     int m_nextIndex = 0;
     quint64 m_tags = 0;

@@ -190,11 +190,11 @@ void yvProductScanWidget_ReadWindow::noteNotRead(_sDeviceConfigItemInfo *item, d
 {
     // An item its description leaves unread ("read": false) is asked for
     // by the text window all the same; no answer for it is no failure. The
-    // special editors' items (custom kinds) tell what they could read
-    // themselves.
-    if (!item || !item->read || item->kind > SELT || m_notReadItems.contains(item))
+    // special editors' items (rules, OCR template, custom keys) are not read
+    // like any other: their pages show them so, and the box names them.
+    if (!item || !item->read || m_notReadItems.contains(item))
         return;
-    deviceknowledge::settle(*item, deviceknowledge::Exchange::Read, outcome);
+    readplan::settleNotRead(item, outcome);
     m_notReadItems << item;
     m_notRead << item->name;
 }

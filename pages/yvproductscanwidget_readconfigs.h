@@ -32,8 +32,8 @@
 // request that got no answer, and those after it when the read ends early
 // (no answer, programming mode not entered, the close timer, the user). The window names every such item in a warning when it closes and
 // keeps the list (notRead) for its opener, which tells the user. Items
-// whose description leaves them unread ("read": false) and the special
-// editors' items (custom kinds) are not listed.
+// whose description leaves them unread ("read": false) are not listed; the
+// special editors' items (custom kinds) are, as any other.
 //
 // Programming mode not entered: the device refused it, or did not answer
 // before the close timer ran out. The window logs a warning and keeps the

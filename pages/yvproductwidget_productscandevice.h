@@ -22,9 +22,10 @@
 // out of its answer or answered no value of their kind, did not answer, or
 // did not enter programming mode) ends with a box that says which and how
 // many, and offers to read again. Such items hold no device value, also
-// when an earlier read had told one: the tables say "Not read", a saved
-// file leaves them out and a loaded value for them is always pending
-// (deviceValueShown).
+// when an earlier read had told one: the tables say "Not read", so do the
+// pages of the special editors' items (rules, OCR template, custom keys)
+// in a note, a saved file leaves them out and a loaded value for them is
+// always pending (deviceValueShown).
 //
 // The engine's replies reach the read window alone while one is open; in
 // between reads they go to the changed-parameter pane, whose write result

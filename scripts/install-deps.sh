@@ -11,7 +11,7 @@ PKGS="
   libhidapi-dev libhidapi-hidraw0
   zlib1g-dev libfontconfig-dev
   zint zbar-tools dmtx-utils lrzsz sqlite3 openssl
-  xvfb xauth xdg-utils fonts-dejavu-core poppler-utils
+  xvfb xauth xdg-utils fonts-dejavu-core poppler-utils libxcb1-dev
   python3 python3-crcmod python3-cryptography
   imagemagick x11-apps x11-utils xdotool openbox
   at-spi2-core dbus python3-pyatspi

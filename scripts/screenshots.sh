@@ -6,7 +6,8 @@
 #   home.png, devicepage.png, firmware.png, image.png, series.png, about.png,
 #   settings.png, tools.png, menu_narrow.png
 #   devicepage_narrow.png, devicepage_zoom200.png, home_zoom200.png,
-#   menu_zoom200.png, devicepage_1024_zoom150.png
+#   menu_zoom200.png, devicepage_1024_zoom150.png, tabs_long_1024_zoom200.png,
+#   picker_1024_zoom200.png
 #                    - Tolvane's main window, driven by a test-built driver
 #                      against the scanner simulator (a wireless dongle and
 #                      a Larkspur text scanner with a camera through the fake
@@ -25,7 +26,10 @@
 #                      last on a second X server of 1024x768 with openbox,
 #                      the camera scanner's page (a long title) at 150 %
 #                      read from config.ini in the window a first start
-#                      gives there
+#                      gives there; then, on that screen at 200 % in
+#                      Russian, the tab of a scanner whose long name the
+#                      catalogue does not know beside another tab, and
+#                      that page's character picker
 #   brantel.png, coroway.png - the two tools' main windows; Coroway with
 #                      the first entry of its manual opened (its codes
 #                      drawn by zint)
@@ -65,7 +69,9 @@ start_screen() {
   while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
   Xvfb ":$n" -screen 0 "$1x24" -nolisten tcp >"$WORK/xvfb$n.log" 2>&1 &
   XPID=$!
-  export DISPLAY=":$n" QT_QPA_PLATFORM=xcb
+  # Qt's xcb platform without OpenGL: the windows need none, and a
+  # machine's GL drivers change nothing in the pictures.
+  export DISPLAY=":$n" QT_QPA_PLATFORM=xcb QT_XCB_GL_INTEGRATION=none
   i=0
   until xdpyinfo >/dev/null 2>&1; do
     i=$((i + 1)); [ $i -lt 100 ] || { echo "Xvfb did not start" >&2; exit 1; }
@@ -155,4 +161,5 @@ stop_screen
 # The device page on a small screen, under the window manager.
 start_screen 1024x768
 TOLVANE_SOURCE_DIR="$ROOT" TOLVANE_APP_DIR="$WORK/app" LD_LIBRARY_PATH="$FAKEHID" "$DRIVER" "$OUT" devicepage_small
+TOLVANE_SOURCE_DIR="$ROOT" TOLVANE_APP_DIR="$WORK/app" LD_LIBRARY_PATH="$FAKEHID" "$DRIVER" "$OUT" small_zoom200
 stop_screen

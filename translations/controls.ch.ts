@@ -32,6 +32,10 @@
         <translation>[最少 0 - 最多 %1]</translation>
     </message>
     <message>
+        <source>Selected elements</source>
+        <translation>已选元素</translation>
+    </message>
+    <message>
         <source>CLOSE</source>
         <translation>关闭</translation>
     </message>

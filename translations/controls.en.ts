@@ -32,6 +32,10 @@
         <translation>[min 0 - max %1]</translation>
     </message>
     <message>
+        <source>Selected elements</source>
+        <translation>Selected elements</translation>
+    </message>
+    <message>
         <source>CLOSE</source>
         <translation>CLOSE</translation>
     </message>

@@ -32,6 +32,10 @@
         <translation>[мин. 0 - макс. %1]</translation>
     </message>
     <message>
+        <source>Selected elements</source>
+        <translation>Выбранные элементы</translation>
+    </message>
+    <message>
         <source>CLOSE</source>
         <translation>ЗАКРЫТЬ</translation>
     </message>

@@ -175,5 +175,9 @@
         <source>Key with Alt</source>
         <translation>Alt 组合键</translation>
     </message>
+    <message>
+        <source>Not read: %1</source>
+        <translation>未读取：%1</translation>
+    </message>
 </context>
 </TS>

@@ -175,5 +175,9 @@
         <source>Key with Alt</source>
         <translation>Key with Alt</translation>
     </message>
+    <message>
+        <source>Not read: %1</source>
+        <translation>Not read: %1</translation>
+    </message>
 </context>
 </TS>

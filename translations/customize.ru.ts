@@ -175,5 +175,9 @@
         <source>Key with Alt</source>
         <translation>Клавиша с Alt</translation>
     </message>
+    <message>
+        <source>Not read: %1</source>
+        <translation>Не прочитано: %1</translation>
+    </message>
 </context>
 </TS>

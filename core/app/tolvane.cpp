@@ -176,11 +176,13 @@ Tolvane::~Tolvane()
 {
     DataBase::instance()->addLoginInfo({utcSeconds(), 0, m_country});
     YV_LOG(3, "exit app!");
-    // The database worker first (its "exit database thread!" line is logged
-    // while the logger still takes lines), then the logger, which writes
-    // everything queued before it ends.
+    // The database worker first, to its end however long a loaded machine
+    // makes it (the program waits for it at exit anyway), so that its
+    // "exit database thread!" line is logged while the logger still takes
+    // lines; then the logger, which has written everything queued and
+    // closed its file when stop() returns.
     emit DataBase::instance()->finished();
-    DataBase::instance()->waitStopped(2000);
+    DataBase::instance()->waitStopped(-1);
     Logger::instance()->stop();
 }
 
@@ -245,10 +247,13 @@ void Tolvane::_subApplyMinimumWidth()
     if (minWidth != minimumWidth())
         setMinimumWidth(minWidth);
     // A larger minimum grows the window to the right and may push it past
-    // the screen's edge; bring it back after every change.
+    // the screen's edge; bring it back after every change. While the
+    // window waits for its restored geometry it still has the maximised
+    // one: the restore brings it back once that has come.
     if (minimumSize() != m_placedMinimum) {
         m_placedMinimum = minimumSize();
-        _subKeepOnScreen();
+        if (!m_restorePending)
+            _subKeepOnScreen();
     }
 }
 
@@ -266,8 +271,11 @@ void Tolvane::_subKeepOnScreenAfterRestore()
         return;
     }
     // The state changes at once, the geometry when the window manager
-    // answers: until then the window still has the state's geometry.
-    if (geometry() == m_stateGeometry)
+    // answers: until then the window still has the state's size. It may be
+    // moved meanwhile (a window manager may shift it by the borders it
+    // draws first): fitted then, the maximised size would be cut to the
+    // screen, and that size asked of the window manager after its restore.
+    if (geometry().size() == m_stateGeometry.size())
         return;
     m_restorePending = false;
     // The room the screen gives the minimum depends on the frame, which the

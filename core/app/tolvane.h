@@ -96,7 +96,8 @@ private:
     // The minimum size the window was last kept on the screen for.
     QSize m_placedMinimum;
     // The window has left the maximised or full-screen state and waits for
-    // its normal geometry, which differs from the one the state gave it.
+    // its normal geometry, whose size differs from the one the state gave
+    // it; meanwhile it is not fitted to the screen.
     bool m_restorePending = false;
     QRect m_stateGeometry;
 };

@@ -61,7 +61,7 @@ void settle(_sDeviceConfigItemInfo &item, Exchange exchange, Outcome outcome)
     UnknownDeviceValue why = UnknownDeviceValue::NeverReported;
     switch (outcome) {
     case Outcome::Answered:
-        item.atDefault = 0;
+        item.deviceValueUnknown = 0;
         item.unknown = UnknownDeviceValue::NeverReported;
         return;
     case Outcome::Refused:
@@ -81,9 +81,7 @@ void settle(_sDeviceConfigItemInfo &item, Exchange exchange, Outcome outcome)
         why = exchange == Exchange::Write ? UnknownDeviceValue::SentUnanswered : UnknownDeviceValue::NotAnswered;
         break;
     }
-    if (item.kind > SELT)
-        return;
-    item.atDefault = 1;
+    item.deviceValueUnknown = 1;
     item.unknown = why;
 }
 

@@ -89,7 +89,7 @@ struct ConfigItemValue
 };
 
 // Why a page does not know the value its device holds for an item (while
-// the item's `atDefault` is set).
+// the item's `deviceValueUnknown` is set).
 enum class UnknownDeviceValue : uint8_t
 {
     NeverReported = 0, // nothing has told it yet (a new record; every record of a page without a device)
@@ -112,11 +112,13 @@ struct _sDeviceConfigItemInfo
     int32_t kind = RADIO; // ConfigValueKind
     uint8_t visible = 1;
     uint8_t read = 1;      // the STX/ETX and frame read windows query the item
-    // Set while the page does not know what the device holds for the item:
-    // `deviceValue` is the device's only once the latest exchange about the
-    // item was answered under its code. Every exchange's end sets it
-    // through deviceknowledge::settle; `unknown` says why while it is set.
-    uint8_t atDefault = 1;
+    // Set while the page does not know what the device holds for the item
+    // (from creation until an exchange about it is answered): `deviceValue`
+    // is the device's only once the latest exchange about the item was
+    // answered under its code. Every exchange's end sets it through
+    // deviceknowledge::settle; `unknown` says why while it is set. While it
+    // is set, the reference value is the default block.
+    uint8_t deviceValueUnknown = 1;
     UnknownDeviceValue unknown = UnknownDeviceValue::NeverReported;
     // Counts the exchanges about the item that have ended (each
     // deviceknowledge::settle): a late answer to an exchange that ended
@@ -140,9 +142,9 @@ struct _sDeviceConfigItemInfo
     _sDeviceConfigItemInfo(const _sDeviceConfigItemInfo &) = delete;
     _sDeviceConfigItemInfo &operator=(const _sDeviceConfigItemInfo &) = delete;
 
-    // The block every change test compares with: the default while no
-    // device value was stored, the device value afterwards.
-    const ConfigItemValue &reference() const { return atDefault ? defaultValue : deviceValue; }
+    // The block every change test compares with: the default while the
+    // device's value is not known, the device value afterwards.
+    const ConfigItemValue &reference() const { return deviceValueUnknown ? defaultValue : deviceValue; }
 
     // Keeps a device reply: allocates the buffer when needed, copies at most
     // 511 bytes, terminates them and sets `rawReplyLength`; `rawReplyCut`
@@ -175,7 +177,7 @@ bool isIdentityItem(const _sDeviceConfigItemInfo &item);
 // item's code gave its value or took the value sent.
 inline bool deviceValueKnown(const _sDeviceConfigItemInfo &item)
 {
-    return !item.atDefault;
+    return !item.deviceValueUnknown;
 }
 // The value a page shows, compares and saves as the device's: the device
 // block once it is known. Until then, on a page that reads its device
@@ -219,9 +221,9 @@ enum class Outcome : uint8_t
 // a refused write leaves what was known; any other end leaves the value
 // unknown (why: `unknown`) until an exchange is answered again.
 //
-// The special editors' items (the custom kinds) read what they can for
-// themselves and keep what they were last told: only an answer changes
-// them.
+// The special editors' items (the custom kinds) follow the same rule: what
+// their kept answer (`rawReply`) or device block holds is the device's only
+// while they are known, and their pages show them as not read otherwise.
 void settle(_sDeviceConfigItemInfo &item, Exchange exchange, Outcome outcome);
 
 } // namespace deviceknowledge

@@ -183,7 +183,7 @@ _sDeviceConfigItemInfo *readItem(const QJsonValue &element, const QString &group
     item->visible =
         d.contains(QLatin1String("visible")) ? yvjson::flag(d.value(QLatin1String("visible"))) : 1;
     item->read = d.contains(QLatin1String("read")) ? yvjson::flag(d.value(QLatin1String("read"))) : 1;
-    item->atDefault = 1;
+    item->deviceValueUnknown = 1;
     item->changed = 0;
     switch (kind) {
     case RADIO:

@@ -307,7 +307,8 @@ class LiveSession:
         env = self.environment(HOME=folders["home"], XDG_CACHE_HOME=os.path.join(folders["home"], ".cache"),
                                XDG_RUNTIME_DIR=folders["runtime"], TOLVANE_SERIAL_LINKS=folders["serial-links"],
                                TOLVANE_FAKEHID_SOCKET=self.sim_hid, LD_LIBRARY_PATH=self.fakehid_dir,
-                               QT_QPA_PLATFORM="xcb", LANG="en_US.UTF-8", LC_ALL="en_US.UTF-8")
+                               QT_QPA_PLATFORM="xcb", QT_XCB_GL_INTEGRATION="none",
+                               LANG="en_US.UTF-8", LC_ALL="en_US.UTF-8")
         self.program_dir = app
         self.program = self._spawn("tolvane", [os.path.join(app, "Tolvane")], cwd=app, env=env)
         self.app = self._application()

@@ -17,7 +17,8 @@ session's language:
   within the list;
 - the tab bar: the open page's tab is the one selected and checked, also
   among offline tabs after a click; each close button says which page it
-  closes;
+  closes and is described in plain words (the unit of a device tab, else
+  what its tip says), and no description anywhere is a tip's markup;
 - two units of one product open side by side: their tabs and close buttons
   read alike, and their descriptions tell the units apart;
 - the Settings popup's zoom steps are named and pressable; after a language
@@ -28,6 +29,7 @@ session's language:
 
 import json
 import os
+import re
 import sys
 import time
 import unittest
@@ -302,6 +304,13 @@ class PageTabs(unittest.TestCase):
         closes = [close_button(t) for t in tabs]
         self.assertEqual([c.name for c in closes], [S.tr("Close %1").replace("%1", t.name) for t in tabs])
         self.assertEqual(len({c.name for c in closes}), len(closes))
+        # Described by the unit behind a device tab, else by what the tip
+        # says ("Close"), never by the markup that sizes the tip.
+        self.assertEqual([c.description for c in closes], [tabs[0].description] + [S.tr("Close")] * 2)
+
+    def test_c_no_description_is_markup(self):
+        marked = find_all(PAGE.app, lambda o: re.search(r"<\w", o.description))
+        self.assertEqual([(describe(o), o.description) for o in marked], [])
 
 
 class TwoUnits(unittest.TestCase):

@@ -16,6 +16,8 @@ it, in the session's language.
   from WRITE reaches its title, not its controls, and what is typed then
   reaches nobody.
 - The firmware window names its file field and its progress bar.
+- The character picker names its search field and its two lists (the
+  selection says how many it may hold) and every button in it.
 - A window too narrow for the menu: the column the "More" button opens
   comes right after it, before the page.
 """
@@ -232,6 +234,33 @@ class FirmwareWindow(unittest.TestCase):
             S.wait(lambda: len(children(PAGE.app)) == 1, "the firmware window to close")
 
 
+class CharacterPicker(unittest.TestCase):
+    GROUP = "Data Formatting"
+    SUBGROUP = "Terminator"  # a two-character item of the default description
+
+    def test_search_field_and_lists_are_named(self):
+        header, lst = PAGE.groups[S.tr(self.GROUP)]
+        set_open(S, S.tr(self.GROUP), header, lst, True)
+        do_action(S.wait(lambda: find(lst, named("list item", S.tr(self.SUBGROUP))), "the Terminator sub-group"),
+                  "Press")
+        opener = S.wait(lambda: find(PAGE.reset.parent, lambda o: role(o) == "push button" and showing(o)
+                                     and o.name == S.tr(self.SUBGROUP)), "the Terminator's picker button")
+        do_action(opener, "Press")
+        picker = S.wait(lambda: len(children(PAGE.app)) > 1 and children(PAGE.app)[-1], "the character picker")
+        try:
+            field = S.wait(lambda: find(picker, lambda o: role(o) == "text"), "the picker's search field")
+            lists = find_all(picker, lambda o: role(o) == "list")
+            self.assertEqual((field.name, [o.name for o in lists]),
+                             (S.tr("Search"), [S.tr("Elements to select"), S.tr("Selected elements")]))
+            self.assertEqual(lists[1].description, S.tr("[min0-max%1]").replace("%1", "2"))
+            self.assertEqual([describe(o) for o in find_all(picker, lambda o: role(o) in ("text", "list",
+                                                                                            "push button"))
+                              if not o.name.strip()], [])
+        finally:
+            do_action(find(picker, named("push button", S.tr("CLOSE"))), "Press")
+            S.wait(lambda: len(children(PAGE.app)) == 1, "the character picker to close")
+
+
 class MenuColumn(unittest.TestCase):
     def test_the_column_comes_right_after_more(self):
         # Narrower than the menu's four entries in any language: they go
@@ -253,4 +282,5 @@ class MenuColumn(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    device_page.run(WindowStops, ClosedSections, OpenSections, Terminal, FirmwareWindow, MenuColumn)
+    device_page.run(WindowStops, ClosedSections, OpenSections, Terminal, FirmwareWindow, CharacterPicker,
+                    MenuColumn)

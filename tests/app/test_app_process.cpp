@@ -175,8 +175,9 @@ void TestAppProcess::sessionEndStopsWithoutQuestionAndRecordsExit()
     m_folder->writeFile("config/config.ini", "[Language]:[en]\n\n[LogLevel]:[3]\n\n");
     QProcess *p = start();
     const QString socket = socketPath();
+    // The one instance listens: from here on the end of the session may
+    // come at any moment, also before the window is up.
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), 60000);
-    QTest::qWait(300);
     p->terminate(); // SIGTERM: as at log-off, no close question may block it
     QVERIFY(p->waitForFinished(60000));
     QCOMPARE(p->exitStatus(), QProcess::NormalExit);
@@ -186,11 +187,12 @@ void TestAppProcess::sessionEndStopsWithoutQuestionAndRecordsExit()
     QCOMPARE(
         testsupport::runProgram("sqlite3", {db, "SELECT status FROM userLoginTolvane ORDER BY id"}, &out), 0);
     QCOMPARE(out.trimmed(), QByteArray("1\n0"));
-    // The last lines reach the file: the logger ends after the database
-    // worker and writes what was queued.
+    // The last lines reach the file, however slow the machine: the logger
+    // ends after the database worker, and has written what was queued
+    // before the program goes on to its end.
     const QString log = logText(m_app);
-    QVERIFY(log.contains("]:exit app!\n"));
-    QVERIFY(log.endsWith("]:exit database thread!\n"));
+    QVERIFY2(log.contains("]:exit app!\n"), qPrintable(log.right(2000)));
+    QVERIFY2(log.endsWith("]:exit database thread!\n"), qPrintable(log.right(2000)));
 }
 
 // SIGTERM while the program upgrades a scanner in its text mode: the

@@ -49,6 +49,7 @@ private slots:
     void zoomBroadcastAndMinimumWidth();
     void languageChangeReachesTopLevelWidgets();
     void sizeTimerWritesAppSize();
+    void restoreWaitsForTheRestoredSize();
     void closeQuestion();
     void cleanupTestCase();
 
@@ -158,6 +159,51 @@ void TestMainWindow::sizeTimerWritesAppSize()
     m_window->showMaximized();
     QTRY_VERIFY(readFile(ini).contains("[APPSIZE]:[4294967295*4294967295]"));
     m_window->showNormal();
+}
+
+void TestMainWindow::restoreWaitsForTheRestoredSize()
+{
+    // The window manager's side of a restore, told to the window as it
+    // comes: the state first (the window still has the maximised geometry,
+    // which fills the screen), then a move by a pixel (a window manager may
+    // shift the window by the borders it draws first) and a change of the
+    // minimum (a zoom), and only then the restored geometry.
+    auto drain = [] {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    };
+    m_window->showNormal();
+    drain();
+    const QRect available = m_window->screen()->availableGeometry();
+    const QRect maximised = available.marginsRemoved(onscreen::frameMargins(m_window));
+    m_window->setGeometry(maximised);
+    drain();
+    QCOMPARE(m_window->geometry(), maximised);
+    QWindowStateChangeEvent left(Qt::WindowMaximized);
+    QCoreApplication::sendEvent(m_window, &left);
+    m_window->move(m_window->pos() + QPoint(1, 1));
+    m_window->slot_updateInterfaceZoom(110);
+    drain();
+    // Not fitted yet: cut to the screen now, the maximised size would be
+    // asked of the window manager after its restore.
+    QCOMPARE(m_window->geometry(), maximised.translated(1, 1));
+
+    // The restored geometry, its right part off the screen: brought inside
+    // at its size, with room for the frame a window manager draws.
+    const QRect restored(available.right() - 500, available.top() + 60, 790, 400);
+    m_window->setGeometry(restored);
+    drain();
+    QCOMPARE(m_window->size(), restored.size());
+    const QMargins frame = onscreen::frameMargins(m_window);
+    QVERIFY2(available.contains(m_window->geometry().marginsAdded(frame)),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(m_window->x())
+                            .arg(m_window->y())
+                            .arg(m_window->width())
+                            .arg(m_window->height())));
+    m_window->slot_updateInterfaceZoom(100);
 }
 
 void TestMainWindow::closeQuestion()

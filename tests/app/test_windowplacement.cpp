@@ -170,6 +170,15 @@ void TestWindowPlacement::centredOnWindow_data()
                                    << QPoint(1949, 299);
     QTest::newRow("below a panel") << QRect(0, 0, 1600, 1000) << QSize(600, 1000) << QRect(0, 40, 1600, 960)
                                    << QPoint(499, 40);
+    // Over a window that lies partly off the screen (the character picker
+    // over its page's window).
+    const QRect small(0, 0, 1024, 740);
+    QTest::newRow("over a window off the top left")
+        << QRect(-900, -600, 800, 600) << QSize(600, 480) << small << QPoint(0, 0);
+    QTest::newRow("over a window off the bottom right")
+        << QRect(900, 500, 800, 600) << QSize(600, 480) << small << QPoint(424, 260);
+    QTest::newRow("over a window across a screen at an offset")
+        << QRect(1500, -50, 400, 300) << QSize(600, 480) << QRect(1024, 0, 800, 600) << QPoint(1224, 0);
 }
 
 void TestWindowPlacement::centredOnWindow()
@@ -178,7 +187,10 @@ void TestWindowPlacement::centredOnWindow()
     QFETCH(QSize, frame);
     QFETCH(QRect, screen);
     QFETCH(QPoint, expected);
-    QCOMPARE(onscreen::centredInside(over, frame, screen), expected);
+    const QPoint at = onscreen::centredInside(over, frame, screen);
+    QCOMPARE(at, expected);
+    if (frame.width() <= screen.width() && frame.height() <= screen.height())
+        QVERIFY(screen.contains(QRect(at, frame)));
 }
 
 void TestWindowPlacement::sizeBoundedByScreen_data()

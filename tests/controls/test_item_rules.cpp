@@ -44,8 +44,6 @@ private slots:
     void hintDotUntilDeviceValue();
     void fillTemplate_data();
     void fillTemplate();
-    void pickerPlacement_data();
-    void pickerPlacement();
 };
 
 void TestItemRules::parseUnsigned_data()
@@ -473,35 +471,6 @@ void TestItemRules::fillTemplate()
     QFETCH(QStringList, args);
     QFETCH(QString, expected);
     QCOMPARE(itemrules::fillTemplate(pattern, args), expected);
-}
-
-void TestItemRules::pickerPlacement_data()
-{
-    QTest::addColumn<QRect>("window");
-    QTest::addColumn<QSize>("picker");
-    QTest::addColumn<QRect>("available");
-    QTest::addColumn<QPoint>("expected");
-    const QRect screen(0, 0, 1024, 740);
-    // Centre: (left + right) / 2 - width / 2 with right = left + width - 1.
-    QTest::newRow("centred") << QRect(0, 0, 1000, 700) << QSize(600, 480) << screen << QPoint(199, 109);
-    QTest::newRow("off the top left") << QRect(-900, -600, 800, 600) << QSize(600, 480) << screen << QPoint(0, 0);
-    QTest::newRow("off the bottom right") << QRect(900, 500, 800, 600) << QSize(600, 480) << screen
-                                          << QPoint(424, 260);
-    QTest::newRow("screen at an offset") << QRect(1500, -50, 400, 300) << QSize(600, 480)
-                                         << QRect(1024, 0, 800, 600) << QPoint(1224, 0);
-    QTest::newRow("larger than the screen") << QRect(0, 0, 400, 300) << QSize(1200, 960) << screen << QPoint(0, 0);
-}
-
-void TestItemRules::pickerPlacement()
-{
-    QFETCH(QRect, window);
-    QFETCH(QSize, picker);
-    QFETCH(QRect, available);
-    QFETCH(QPoint, expected);
-    const QPoint at = itemrules::pickerPosition(window, picker, available);
-    QCOMPARE(at, expected);
-    if (picker.width() <= available.width() && picker.height() <= available.height())
-        QVERIFY(available.contains(QRect(at, picker)));
 }
 
 QTEST_GUILESS_MAIN(TestItemRules)

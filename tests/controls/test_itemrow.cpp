@@ -490,6 +490,10 @@ private slots:
     void escapedTextRoundTrip();
     void undoTakesBackAnEdit_data();
     void undoTakesBackAnEdit();
+    void pasteTakesWholeCharactersAndEscapes_data();
+    void pasteTakesWholeCharactersAndEscapes();
+    void undoThroughRedTextBringsBackTheRecord_data();
+    void undoThroughRedTextBringsBackTheRecord();
     void storeCalledAgainFromAReceiver();
     void operationsNeedTheirEditor();
     void titleOverride();
@@ -669,6 +673,116 @@ void TestItemRow::undoTakesBackAnEdit()
     row.slot_EditTimer();
     QCOMPARE(int(item->changed), 0);
     QCOMPARE(lookOf(row), QString("base"));
+}
+
+void TestItemRow::pasteTakesWholeCharactersAndEscapes_data()
+{
+    // A Prefix Text of 10 bytes holding text, a paste with Ctrl+V at `at`:
+    // what the field shows then.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("shown");
+    // A paste cut where the field is full ends where one of its own
+    // characters or escapes ends: "\\0D\\" taken before "AB" would make
+    // CR and the byte 0xAB of them, "\\0D\\0" before "1" CR and SOH.
+    QTest::newRow("at the start, a full field takes nothing") << "AB12345678" << 0 << "\\0D\\0A" << "AB12345678";
+    QTest::newRow("at the start, room for one escape") << "123456789" << 0 << "\\0D\\0A" << "\\0D123456789";
+    QTest::newRow("at the start, an escaped backslash stays whole")
+        << "AB3456789" << 0 << "\\\\\\\\" << "\\\\AB3456789";
+    QTest::newRow("in the middle, a full field takes nothing") << "12AB345678" << 2 << "\\0D" << "12AB345678";
+    QTest::newRow("in the middle, room for two escapes")
+        << "12AB3456" << 2 << "\\0D\\0A\\0D" << "12\\0D\\0AAB3456";
+    QTest::newRow("at the end, room for two escapes") << "12345678" << 8 << "\\0D\\0A\\0D" << "12345678\\0D\\0A";
+    QTest::newRow("at the end, a full field takes nothing") << "1234567890" << 10 << "x" << "1234567890";
+    // What cannot be seen goes, the rest is taken as far as the field
+    // holds it.
+    QTest::newRow("line ends left out") << "ab" << 2 << "cd\r\n" << "abcd";
+    QTest::newRow("a tab and a line end inside left out") << "ab" << 0 << "1\t2\n3" << "123ab";
+    QTest::newRow("a zero-width space left out") << "ab" << 1 << QString::fromUtf8("1\u200B2") << "a12b";
+    QTest::newRow("cut before a character the field cannot hold")
+        << "ab" << 2 << QString::fromUtf8("Caf\u00E9s") << "abCaf";
+    QTest::newRow("a long line cut at the room") << "" << 0 << "0123456789abc\r\n" << "0123456789";
+}
+
+void TestItemRow::pasteTakesWholeCharactersAndEscapes()
+{
+    // The paste is one step of the field's undo history; the record stores
+    // the bytes of what the field shows.
+    QFETCH(QString, text);
+    QFETCH(int, at);
+    QFETCH(QString, pasted);
+    QFETCH(QString, shown);
+    ItemPtr item = items::text("Prefix", text.toLatin1(), 10, true);
+    Row row(item.get(), &sharedAsciiCharNames());
+    QLineEdit *field = row.lineEdit();
+    QCOMPARE(field->text(), text);
+    field->setFocus();
+    field->setCursorPosition(at);
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(field->text(), shown);
+    row.slot_EditTimer();
+    const QByteArray bytes = yvCmd_unescape(shown.toLatin1());
+    QVERIFY(bytes.size() <= 10);
+    QCOMPARE(int(item->changed), shown == text ? 0 : 1);
+    QCOMPARE(lookOf(row), QString(shown == text ? "base" : "changed"));
+    if (shown == text)
+        return;
+    QCOMPARE(item->newValue.textBytes(), bytes);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(field->text(), text);
+}
+
+void TestItemRow::undoThroughRedTextBringsBackTheRecord_data()
+{
+    // An item the page has not read, whose record holds a loaded value
+    // equal to its default (pending: the device's own value is unknown), or
+    // nothing pending. Typing turns the field red, which drops the pending
+    // value; Ctrl+Z gives back the text and the record as it was.
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("pending");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("text, loaded value pending") << int(EDIT_CHAR) << true << "\\";
+    QTest::newRow("text, nothing pending") << int(EDIT_CHAR) << false << "\\";
+    QTest::newRow("number, loaded value pending") << int(EDIT_NUM) << true << ".5";
+    QTest::newRow("number, nothing pending") << int(EDIT_NUM) << false << ".5";
+}
+
+void TestItemRow::undoThroughRedTextBringsBackTheRecord()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, pending);
+    QFETCH(QString, typed);
+    ItemPtr item = kind == EDIT_CHAR ? items::text("Prefix", QByteArray("xy"), 8, true)
+                                     : items::number("Timeout", 50, 10, 100);
+    if (pending) {
+        item->changed = 1;
+        item->newValue.setText("xy");
+        item->newValue.number = 50;
+    }
+    Row row(item.get(), &sharedAsciiCharNames());
+    row.setReadsDevice(true);
+    settle(row);
+    QLineEdit *field = row.lineEdit();
+    const QString shown = field->text();
+    QCOMPARE(shown, QString(kind == EDIT_CHAR ? "xy" : "50"));
+    QCOMPARE(int(item->changed), pending ? 1 : 0);
+    field->setFocus();
+    field->end(false);
+    QTest::keyClicks(field, typed);
+    QCOMPARE(lookOf(row), QString("invalid"));
+    QCOMPARE(int(item->changed), 0);
+
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(field->text(), shown);
+    row.slot_EditTimer();
+    QCOMPARE(int(item->changed), pending ? 1 : 0);
+    QCOMPARE(lookOf(row), QString(pending ? "changed" : "base"));
+    if (pending) {
+        QCOMPARE(item->newValue.textBytes(), QByteArray("xy"));
+        QCOMPARE(item->newValue.number, 50u);
+    }
 }
 
 void TestItemRow::storeCalledAgainFromAReceiver()

@@ -4,6 +4,7 @@
 // and the delegate that draws the rows.
 #include "controls/yvcontrol_questionbank.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -435,13 +436,17 @@ void TestQuestionBank::longWordShowsItsStart()
     QVERIFY2(shown.endsWith(QChar(0x2026)) && title.startsWith(shown.chopped(1)), qPrintable(shown));
     QVERIFY(group->headerButton()->toolTip().contains(title));
     QVERIFY(metrics.horizontalAdvance(shown) <= group->titleLabel()->width());
-    // Assistive tools read the title whole.
+    // Assistive tools read the title whole, and describe the header in
+    // plain words, not with the markup that sizes its tip.
     QCOMPARE(group->headerButton()->accessibleName(), title);
+    QAccessibleInterface *header = QAccessible::queryAccessibleInterface(group->headerButton());
+    QCOMPARE(header->text(QAccessible::Description), title);
 
     window.resize(word + around + 10 + 2 * layout->contentsMargins().left(), 400);
     QTRY_COMPARE(group->titleLabel()->text(), title);
     QTRY_VERIFY(group->titleLabel()->width() >= word);
     QCOMPARE(group->headerButton()->toolTip(), QString());
+    QCOMPARE(header->text(QAccessible::Description), QString());
     QVERIFY(group->headerButton()->rect().contains(group->titleLabel()->geometry()));
     const int wrapped = metrics.boundingRect(QRect(0, 0, group->titleLabel()->width(), 1000), Qt::TextWordWrap,
                                              title).height();

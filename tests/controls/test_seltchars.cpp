@@ -3,6 +3,7 @@
 // it.
 #include "controls/yvchildrenwidget_seltchars.h"
 #include "controls/yvcontrol_itemconfiguration.h"
+#include "core/onscreen.h"
 #include "field_paste.h"
 #include "itembuilders.h"
 
@@ -322,8 +323,12 @@ void TestSeltChars::zoomAndDpiScaleTheWindow()
     QCOMPARE(p.elementList()->font().pointSize(), 14);
     QCOMPARE(p.saveButton()->font().pointSize(), 15);
 
+    // The size grows with the zoom and the DPI as far as the screen leaves
+    // room for the window and its frame (the offscreen screen is 800 x 600).
+    const QSize room = onscreen::roomFor(&p);
+    QVERIFY(room.width() < 900 && room.height() < 720);
     p.slot_updateEvent(3, 1.5f);
-    QCOMPARE(p.size(), QSize(900, 720));
+    QCOMPARE(p.size(), QSize(900, 720).boundedTo(room));
     QCOMPARE(p.elementLabel()->font().pointSize(), 18);
     QCOMPARE(p.elementList()->font().pointSize(), 21);
     QCOMPARE(p.saveButton()->font().pointSize(), 22);
@@ -331,7 +336,7 @@ void TestSeltChars::zoomAndDpiScaleTheWindow()
     QVERIFY(p.moveUpButton()->toolTip().startsWith("<font size='7'>"));
 
     p.slot_updateEvent(1, 144.0f);
-    QCOMPARE(p.size(), QSize(1350, 1080));
+    QCOMPARE(p.size(), QSize(1350, 1080).boundedTo(room));
     QCOMPARE(p.searchEdit()->font().pointSize(), 19);
     const int h = QFontMetrics(p.searchEdit()->font()).height();
     QCOMPARE(p.searchEdit()->height(), h + 10);
@@ -343,7 +348,11 @@ void TestSeltChars::zoomAndDpiScaleTheWindow()
 
     // Other codes change nothing.
     p.slot_updateEvent(7, 3.0f);
-    QCOMPARE(p.size(), QSize(1350, 1080));
+    QCOMPARE(p.size(), QSize(1350, 1080).boundedTo(room));
+    // Back to 100 %: the whole 600 x 480 again.
+    p.slot_updateEvent(1, 96.0f);
+    p.slot_updateEvent(3, 1.0f);
+    QCOMPARE(p.size(), QSize(600, 480));
 }
 
 void TestSeltChars::rowPlacesItInsideTheScreen_data()
@@ -353,6 +362,8 @@ void TestSeltChars::rowPlacesItInsideTheScreen_data()
     QTest::newRow("partly off the top left") << QRect(-300, -200, 800, 600) << 1.0f;
     QTest::newRow("partly off the bottom right") << QRect(500, 400, 800, 600) << 1.0f;
     QTest::newRow("zoomed, placed at its zoomed size") << QRect(500, 400, 800, 600) << 1.2f;
+    // 1200 x 960 wanted on an 800 x 600 screen.
+    QTest::newRow("zoomed past the screen's size") << QRect(0, 0, 800, 600) << 2.0f;
 }
 
 void TestSeltChars::rowPlacesItInsideTheScreen()
@@ -368,7 +379,7 @@ void TestSeltChars::rowPlacesItInsideTheScreen()
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     const QRect available = row->screen()->availableGeometry();
-    QVERIFY(!available.contains(main.geometry())); // partly off screen
+    QVERIFY(!available.contains(main.geometry()) || zoom == 2.0f); // partly off screen
     QTest::mouseClick(row->pickerButton(), Qt::LeftButton);
     Picker *p = row->picker();
     QVERIFY(p);
@@ -381,6 +392,16 @@ void TestSeltChars::rowPlacesItInsideTheScreen()
                             .arg(p->height())
                             .arg(available.width())
                             .arg(available.height())));
+    // What it holds fits in it: both buttons in the window, side by side
+    // below the lists.
+    const QRect inside = p->rect();
+    for (QWidget *part :
+         {static_cast<QWidget *>(p->closeButton()), static_cast<QWidget *>(p->saveButton()),
+          static_cast<QWidget *>(p->elementList()), static_cast<QWidget *>(p->selectionList())})
+        QVERIFY2(inside.contains(QRect(part->mapTo(p, QPoint(0, 0)), part->size())),
+                 qPrintable(QString("%1 outside the picker").arg(part->metaObject()->className())));
+    const int listsEnd = p->elementList()->mapTo(p, QPoint(0, p->elementList()->height())).y();
+    QVERIFY(p->closeButton()->mapTo(p, QPoint(0, 0)).y() >= listsEnd);
 }
 
 QTEST_MAIN(TestSeltChars)

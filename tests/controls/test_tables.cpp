@@ -107,7 +107,7 @@ private slots:
 void TestTables::listingRule_data()
 {
     QTest::addColumn<int>("variant");
-    QTest::addColumn<int>("device"); // -1: no device value read (atDefault)
+    QTest::addColumn<int>("device"); // -1: no device value read (deviceValueUnknown)
     QTest::addColumn<int>("changedTo"); // -1: not changed
     QTest::addColumn<bool>("readsDevice"); // the page reads its device
     QTest::addColumn<bool>("notDefault");

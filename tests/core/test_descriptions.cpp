@@ -151,7 +151,7 @@ void TestDescriptions::valueKinds()
     QCOMPARE(radio->tip, QStringLiteral("Default: %1"));
     QCOMPARE(radio->visible, uint8_t(1));
     QCOMPARE(radio->read, uint8_t(1));
-    QCOMPARE(radio->atDefault, uint8_t(1));
+    QCOMPARE(radio->deviceValueUnknown, uint8_t(1));
     QCOMPARE(radio->changed, uint8_t(0));
     QVERIFY(radio->rawReply == nullptr);
     QCOMPARE(&radio->reference(), &radio->defaultValue);
@@ -445,12 +445,21 @@ void TestDescriptions::deviceKnowledge_data()
                 << int(o.writeKeeps && !before ? Why::NeverReported : o.writeWhy);
         }
     }
-    // The special editors' items keep what they were told last; only an
-    // answer changes them.
+    // The special editors' items follow the same transition: what they were
+    // told before is not the device's once an exchange about them ends
+    // without an answer; a refused write leaves them as they were.
     QTest::newRow("rules item read, timed out") << int(CUSTOMONE) << true << read << int(Outcome::TimedOut)
-                                                << true << int(Why::NeverReported);
+                                                << false << int(Why::NotAnswered);
     QTest::newRow("rules item written, no answer") << int(CUSTOMONE) << true << write << int(Outcome::TimedOut)
-                                                    << true << int(Why::NeverReported);
+                                                    << false << int(Why::SentUnanswered);
+    QTest::newRow("rules item, some rules taken") << int(CUSTOMONE) << true << write << int(Outcome::PartlyTaken)
+                                                   << false << int(Why::PartlyWritten);
+    QTest::newRow("rules item, rule refused") << int(CUSTOMONE) << true << write << int(Outcome::Refused) << true
+                                               << int(Why::NeverReported);
+    QTest::newRow("OCR template read, another code") << int(CUSTOMTWO) << true << read << int(Outcome::OtherCode)
+                                                      << false << int(Why::NotAnswered);
+    QTest::newRow("custom keys read, unplugged") << int(CUSTOMFOUR) << true << read << int(Outcome::Unplugged)
+                                                  << false << int(Why::NotAnswered);
     QTest::newRow("custom keys written, answered") << int(CUSTOMFOUR) << false << write << int(Outcome::Answered)
                                                     << true << int(Why::NeverReported);
 }
@@ -474,7 +483,7 @@ void TestDescriptions::deviceKnowledge()
     QCOMPARE(deviceValueKnown(item), knownBefore);
     deviceknowledge::settle(item, deviceknowledge::Exchange(exchange), deviceknowledge::Outcome(outcome));
     QCOMPARE(deviceValueKnown(item), known);
-    QCOMPARE(item.atDefault, uint8_t(known ? 0 : 1));
+    QCOMPARE(item.deviceValueUnknown, uint8_t(known ? 0 : 1));
     QCOMPARE(int(item.unknown), why);
     // A page on the device shows the device block once known and nothing
     // in its place before; a page without a device stands for the

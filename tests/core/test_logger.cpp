@@ -117,7 +117,14 @@ void TestLogger::manyThreadsEveryLineOnceAndWhole()
 
 void TestLogger::stopWritesEverythingQueued()
 {
+    // When stop() returns, every line queued before is in the file: a
+    // program ends right after it, and a writer still at work then would
+    // file its last lines wrongly (here under the next day, as the clock
+    // moves on at once).
     QTemporaryDir dir;
+    testsupport::FakeClock clock(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 0)));
+    const QDateTime day = clock.now();
+    QString text;
     qint64 dropped = 0;
     {
         Logger logger;
@@ -128,15 +135,17 @@ void TestLogger::stopWritesEverythingQueued()
             Logger::log(&logger, 3, __LINE__, "f", "queued %d", i);
         Logger::log(&logger, 3, __LINE__, "f", "exit app!");
         logger.stop();
+        clock.advance(2000);
+        text = readText(todayFile(dir.path(), day));
         Logger::log(&logger, 3, __LINE__, "f", "after stop");
         dropped = logger.droppedLines();
     }
-    const QString text = readText(todayFile(dir.path(), QDateTime::currentDateTime()));
+    QVERIFY(!QFile::exists(todayFile(dir.path(), clock.now())));
     QVERIFY(text.contains(":before init\n"));
     QVERIFY(text.contains(":queued 19999\n"));
     QVERIFY(text.endsWith(":exit app!\n"));
-    QVERIFY(!text.contains("after stop"));
     QCOMPARE(text.count('\n'), 20002);
+    QCOMPARE(readText(todayFile(dir.path(), day)), text);
     QCOMPARE(dropped, qint64(1));
 }
 

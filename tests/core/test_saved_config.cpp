@@ -60,7 +60,7 @@ struct Fixture : Tree
         for (ConfigGroup *g : groups)
             for (ConfigSubGroup *s : g->subgroups)
                 for (_sDeviceConfigItemInfo *i : s->items)
-                    i->atDefault = 0;
+                    i->deviceValueUnknown = 0;
         item("Beeper")->deviceValue.on = 0;
         item("Terminator")->deviceValue.charCode = 0x000D;
         item("Timeout")->deviceValue.number = 4294967295u;
@@ -562,7 +562,7 @@ void TestSavedConfig::twoItemSetsShareGroups()
     first.readDevice();
     Tree second(kRemoteItems, kRemoteDescription);
     second.item("Channel")->deviceValue.number = 3;
-    second.item("Channel")->atDefault = 0;
+    second.item("Channel")->deviceValueUnknown = 0;
     QVERIFY(yvSVC_analysisJson::saveConfigmList(path, {first.groups, second.groups}));
 
     QByteArray expected = kSavedFile;
@@ -635,7 +635,7 @@ void TestSavedConfig::anotherUnitsIdentityIsKept()
       {"Timeout": {"type": "EDIT_NUM", "cmd": "TIMOUT", "value": 5, "range": [0, 0]}}]}})J";
     Tree tree(R"({"Device": ["Settings"]})", description);
     _sDeviceConfigItemInfo *serial = tree.item("Serial");
-    serial->atDefault = 0;
+    serial->deviceValueUnknown = 0;
     serial->deviceValue.setText("UNIT-B");
     QVERIFY(yvSVC_analysisJson::configmListToBytes({tree.groups}).contains(R"("value": "UNIT-B")"));
 
@@ -681,7 +681,7 @@ void TestSavedConfig::itemsTheDeviceNeverReported()
     tree.readDevice();
     for (const char *name : {"Name", "Baud"}) {
         _sDeviceConfigItemInfo *item = tree.item(name);
-        item->atDefault = 1;
+        item->deviceValueUnknown = 1;
         item->deviceValue = item->defaultValue;
     }
     int leftOut = -1;

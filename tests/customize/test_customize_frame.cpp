@@ -250,7 +250,7 @@ void TestCustomizeFrame::ocrEnableFromSubgroup()
     _sDeviceConfigItemInfo *enable = tree.add("OCR", "OCR", items::radio("OCR Enable/Disable", false));
     ConfigSubGroup *subgroup = tree.subgroup("OCR", "OCR");
     // One item only.
-    enable->atDefault = 0;
+    enable->deviceValueUnknown = 0;
     enable->deviceValue.on = 1;
     QCOMPARE(customizepage::ocrEnableValue(subgroup), 0);
     tree.add("OCR", "OCR", customItem(CUSTOMTWO));
@@ -260,9 +260,15 @@ void TestCustomizeFrame::ocrEnableFromSubgroup()
     // No device value yet: 0, whatever the blocks hold.
     enable->deviceValue.on = 1;
     enable->defaultValue.on = 1;
-    enable->atDefault = 1;
+    enable->deviceValueUnknown = 1;
     QCOMPARE(customizepage::ocrEnableValue(subgroup), 0);
-    enable->atDefault = 0;
+    // On a page that reads its device, a switch it did not report is not
+    // read; one a page without a device stands for is not.
+    enable->unknown = UnknownDeviceValue::NotAnswered;
+    QCOMPARE(customizepage::ocrEnableValue(subgroup, true), int(yvProductScanWidget_CustomizeTwo::kOcrEnableNotRead));
+    QCOMPARE(customizepage::ocrEnableValue(subgroup, false), 0);
+    enable->deviceValueUnknown = 0;
+    QCOMPARE(customizepage::ocrEnableValue(subgroup, true), 1);
     enable->name = QStringLiteral("OCR enable/disable");
     QCOMPARE(customizepage::ocrEnableValue(subgroup), 0);
     QCOMPARE(customizepage::ocrEnableValue(nullptr), 0);

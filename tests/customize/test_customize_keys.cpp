@@ -34,7 +34,7 @@ ItemPtr keysRecord()
 ItemPtr answeredRecord(const QByteArray &reply)
 {
     ItemPtr record = keysRecord();
-    record->atDefault = 0;
+    record->deviceValueUnknown = 0;
     record->storeRawReply(reply.constData(), uint32_t(reply.size()));
     return record;
 }
@@ -113,7 +113,7 @@ void TestCustomizeKeys::startsFromTheDeviceReply()
     QCOMPARE(subs.at(6)->deviceValue.selected, 1);
     QCOMPARE(subs.at(7)->deviceValue.charCode, uint16_t(5));
     for (const _sDeviceConfigItemInfo *sub : subs)
-        QCOMPARE(sub->atDefault, uint8_t(0));
+        QCOMPARE(sub->deviceValueUnknown, uint8_t(0));
     int index = -1;
     page->rows().at(0)->getComboBoxIndex(index);
     QCOMPARE(index, 3);

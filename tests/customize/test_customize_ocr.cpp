@@ -214,7 +214,7 @@ void TestCustomizeOcr::switchingOcrStoresAndNotifies()
     // Through the creation function, with the device's OCR switched on.
     ItemTree tree;
     _sDeviceConfigItemInfo *enable = tree.add("OCR", "OCR", items::radio("OCR Enable/Disable", false));
-    enable->atDefault = 0;
+    enable->deviceValueUnknown = 0;
     enable->deviceValue.on = 1;
     _sDeviceConfigItemInfo *record = tree.add("OCR", "OCR", ocrRecord());
     StubEditor editor;
@@ -356,7 +356,7 @@ void TestCustomizeOcr::settingCodesReadBack()
 void TestCustomizeOcr::deviceTemplateReadBack()
 {
     ItemPtr record = ocrRecord();
-    record->atDefault = 0;
+    record->deviceValueUnknown = 0;
     const QByteArray reply = kTag + "0301141002021405";
     record->storeRawReply(reply.constData(), uint32_t(reply.size()));
     auto page = makePage(record.get(), 1);
@@ -392,7 +392,7 @@ void TestCustomizeOcr::shortOrUnknownDeviceTemplates()
     };
     for (const Case &c : cases) {
         ItemPtr record = ocrRecord();
-        record->atDefault = 0;
+        record->deviceValueUnknown = 0;
         const QByteArray reply = QByteArray(c.reply).replace(" ", "");
         record->storeRawReply(reply.constData(), uint32_t(reply.size()));
         auto page = makePage(record.get());
@@ -436,7 +436,7 @@ void TestCustomizeOcr::handedOverCommandShown()
     QFETCH(QByteArray, completed);
     ItemPtr record = ocrRecord();
     if (!reply.isEmpty()) {
-        record->atDefault = 0;
+        record->deviceValueUnknown = 0;
         record->storeRawReply(reply.constData(), uint32_t(reply.size()));
     }
     record->newValue.bytes = command;

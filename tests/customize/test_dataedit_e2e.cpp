@@ -73,7 +73,7 @@ void TestDataEditEndToEnd::ruleReachesTheScanner()
     QVERIFY(record && record->kind == CUSTOMONE);
     const QByteArray stored = "^3^39999920|0|0|0";
     record->storeRawReply(stored.constData(), uint32_t(stored.size()));
-    record->atDefault = 0;
+    record->deviceValueUnknown = 0;
 
     yvProductScanWidget_CustomizeOne page(platform, product, record, &testsupport::sharedAsciiCharNames());
     QVERIFY(page.isBuilt());

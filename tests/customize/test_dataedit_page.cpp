@@ -97,7 +97,7 @@ struct Page
     {
         if (!stored.isNull()) {
             record->storeRawReply(stored.constData(), uint32_t(stored.size()));
-            record->atDefault = 0;
+            record->deviceValueUnknown = 0;
         }
         page.reset(new yvProductScanWidget_CustomizeOne(platform, product, record.get(),
                                                         &testsupport::sharedAsciiCharNames()));
@@ -715,13 +715,18 @@ void TestDataEditPage::handedOverRuleShownOnReopening()
     again.slot_createCustomCmd();
     QCOMPARE(page.record->newValue.bytes, (rule + "A1").toLatin1());
 
-    // Once written, the page reads it from the kept answer.
-    dataedit::commitWrittenRule(page.record.get());
-    page.record->atDefault = 0;
+    // Once written, the page reads it from the kept answer. Without one
+    // the write told the device's rule of this Format ID only: the record
+    // stays unknown, and a page on the device says the rules are not read
+    // rather than show the other Format IDs without a rule.
+    QCOMPARE(dataedit::commitWrittenRule(page.record.get()), !stored.isNull());
+    QCOMPARE(page.record->changed, uint8_t(0));
+    QCOMPARE(deviceValueKnown(*page.record), !stored.isNull());
     yvProductScanWidget_CustomizeOne written("RBAS", "Rule Basic", page.record.get(),
-                                             &testsupport::sharedAsciiCharNames());
-    QCOMPARE(written.ruleTexts().at(2), rule + "A1");
+                                             &testsupport::sharedAsciiCharNames(), nullptr, true);
+    QCOMPARE(written.ruleTexts().at(2), stored.isNull() ? QString() : rule + "A1");
     QCOMPARE(written.formatIndex(), 0);
+    QCOMPARE(written.notReadNote() && written.notReadNote()->isVisibleTo(&written), stored.isNull());
 }
 
 void TestDataEditPage::storedRulesAreRead()

@@ -595,7 +595,7 @@ void TestDataEditRules::commitWrittenRule()
     record.kind = CUSTOMONE;
     const QByteArray stored = QByteArray("^3^3999992") + "0A0013A1|0|0|0";
     record.storeRawReply(stored.constData(), uint32_t(stored.size()));
-    record.atDefault = 0;
+    record.deviceValueUnknown = 0;
     record.newValue.bytes = (kTag + "1990002D201A1").toLatin1();
 
     // Nothing handed over: nothing happens.
@@ -603,26 +603,37 @@ void TestDataEditRules::commitWrittenRule()
     QCOMPARE(QByteArray(record.rawReply), stored);
 
     record.changed = 1;
-    dataedit::commitWrittenRule(&record);
+    QVERIFY(dataedit::commitWrittenRule(&record));
     QCOMPARE(record.changed, uint8_t(0));
     QCOMPARE(QByteArray(record.rawReply), QByteArray("^3^39999920A0013A1|990002D201A1|0|0"));
     QCOMPARE(record.rawReplyLength, uint32_t(qstrlen(record.rawReply)));
     QCOMPARE(parseStoredRules(storedRulesText(record)).at(1), kTag + "1990002D201A1");
 
-    // Without a stored text, or with one the page cannot read, the written
-    // rule starts a text of its own: it is not lost.
-    for (const QByteArray &kept : {QByteArray(), QByteArray("^3^3999992") + "0A0013A1|0"}) {
+    // Without the device's rules -- no stored text, one the page cannot
+    // read, one that is not the device's (the record unknown) or only the
+    // first part of its answer -- the write told only the rules it sent:
+    // nothing claims what the other Format IDs hold, and the pending rule
+    // is spent.
+    struct Kept
+    {
+        QByteArray text;
+        bool known;
+        bool cut;
+    };
+    const QByteArray four = QByteArray("^3^3999992") + "0A0013A1|0|0|0";
+    for (const Kept &kept : {Kept{QByteArray(), false, false}, Kept{QByteArray(), true, false},
+                             Kept{QByteArray("^3^3999992") + "0A0013A1|0", true, false}, Kept{four, false, false},
+                             Kept{four, true, true}}) {
         _sDeviceConfigItemInfo fresh;
-        if (!kept.isNull())
-            fresh.storeRawReply(kept.constData(), uint32_t(kept.size()));
+        fresh.kind = CUSTOMONE;
+        if (!kept.text.isNull())
+            fresh.storeRawReply(kept.text.constData(), uint32_t(kept.text.size()), kept.cut);
+        fresh.deviceValueUnknown = kept.known ? 0 : 1;
         fresh.changed = 1;
         fresh.newValue.bytes = record.newValue.bytes;
-        dataedit::commitWrittenRule(&fresh);
+        QVERIFY(!dataedit::commitWrittenRule(&fresh));
         QCOMPARE(fresh.changed, uint8_t(0));
-        QVERIFY(fresh.rawReply);
-        QCOMPARE(QByteArray(fresh.rawReply), QByteArray("^3^39999920|990002D201A1|0|0"));
-        QCOMPARE(parseStoredRules(storedRulesText(fresh)),
-                 QStringList({QString(), kTag + "1990002D201A1", QString(), QString()}));
+        QCOMPARE(fresh.rawReply ? QByteArray(fresh.rawReply) : QByteArray(), kept.text);
     }
 
     // Rules of two Format IDs written with one write: both parts; one of
@@ -658,10 +669,11 @@ void TestDataEditRules::commitKeepsTooLongText()
     const QByteArray stored = QByteArray("^3^3999992") + "990000A1|0|0|" + filler;
     QVERIFY(stored.size() <= kMaxStoredText);
     record.storeRawReply(stored.constData(), uint32_t(stored.size()));
+    record.deviceValueUnknown = 0;
     record.changed = 1;
     record.newValue.bytes = (kTag + "0990000A2C2054142434445A1").toLatin1();
     testsupport::LogCapture log;
-    dataedit::commitWrittenRule(&record);
+    QVERIFY(!dataedit::commitWrittenRule(&record));
     QCOMPARE(QByteArray(record.rawReply), stored);
     QCOMPARE(record.rawReplyLength, uint32_t(stored.size()));
     QCOMPARE(record.changed, uint8_t(0));

@@ -594,8 +594,9 @@ void TestImagePreview::commandModeLeftOnEveryEnd()
 // end: the block is asked for again with NAK, or found behind the stray
 // byte, and the picture arrives whole; the scanner ends out of its text
 // mode and takes the next capture. A camera that ends its picture early
-// (EOT after two of three blocks) is no end either: after its tries the
-// transfer is cut, CAN then DC2.
+// (EOT after two of three blocks) is no end either: the EOT, no block
+// head, gets no answer, and at the block time-out the transfer is cut,
+// CAN then DC2.
 void TestImagePreview::blockCutShort_data()
 {
     QTest::addColumn<QString>("cut");
@@ -648,7 +649,7 @@ void TestImagePreview::blockCutShort()
         QCOMPARE(heard.contains('\x18'), !whole);
         if (!whole) {
             QVERIFY(heard.endsWith('\x18' + kLeave));
-            QCOMPARE(heard.count('\x15'), kXmodemBlockTries - 1); // the EOT asked for again
+            QCOMPARE(heard.count('\x15'), 0);
         }
         QCOMPARE(m_sim.state(rig.id).value("text_mode").toBool(), false);
         m_sim.clearLog(rig.id);

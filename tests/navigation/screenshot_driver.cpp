@@ -15,10 +15,16 @@
 // "more" button at 200 % in a window narrower than its minimum; with
 // "devicepage_small", on a 1024 x 768 screen with a window manager, only the
 // camera scanner's page (a long title) at 150 % read from config.ini in the
-// window a first start gives there. Each picture is taken as X draws it,
+// window a first start gives there; with "small_zoom200", on that screen,
+// only two pictures at 200 % in Russian: the tabs of the camera scanner and
+// of a scanner whose long name the catalogue does not know (its caption
+// cut to the window), and that page's character picker of its Terminator,
+// fitted to the screen. Each picture is taken as X draws it,
 // with ImageMagick's import of the root window, into the folder given as
 // the first argument.
 #include "../device/imagetest.h"
+#include "controls/yvchildrenwidget_seltchars.h"
+#include "controls/yvcontrol_itemconfiguration.h"
 #include "core/app/tolvane.h"
 #include "core/runconfig.h"
 #include "core/translations.h"
@@ -33,6 +39,7 @@
 #include "navigation/yvwidget_menu.h"
 #include "pages/yvchildrenwidget_imageview.h"
 #include "pages/yvmainwidget_productpage.h"
+#include "pages/yvproductscanwidget_devicemidconfigs.h"
 #include "pages/yvproductscanwidget_readconfigs.h"
 #include "pages/yvproductwidget_productscandevice.h"
 #include "platform/serial.h"
@@ -122,8 +129,11 @@ int main(int argc, char **argv)
     const bool menuAt200Only = argc == 3 && QLatin1String(argv[2]) == QLatin1String("menu_zoom200");
     // With "devicepage_small" only the device page on a small screen.
     const bool smallOnly = argc == 3 && QLatin1String(argv[2]) == QLatin1String("devicepage_small");
-    if (argc != 2 && !menuAt200Only && !smallOnly) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER [menu_zoom200|devicepage_small]\n", argv[0]);
+    // With "small_zoom200" only the long tab and the character picker.
+    const bool small200Only = argc == 3 && QLatin1String(argv[2]) == QLatin1String("small_zoom200");
+    if (argc != 2 && !menuAt200Only && !smallOnly && !small200Only) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER [menu_zoom200|devicepage_small|small_zoom200]\n",
+                     argv[0]);
         return 2;
     }
     g_out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
@@ -155,9 +165,11 @@ int main(int argc, char **argv)
     // vendor id added to the HID vendor ids.
     RunConfig config;
     yvSVC_defaultConfig(config);
-    yvSVC_setLanguage(2);
+    yvSVC_setLanguage(small200Only ? 3 : 2);
     if (smallOnly)
         yvSVC_setZoom(150);
+    if (small200Only)
+        yvSVC_setZoom(200);
     if (!yvSVC_writeConfig()) {
         std::fprintf(stderr, "cannot write config.ini\n");
         return 1;
@@ -213,6 +225,14 @@ int main(int argc, char **argv)
           QJsonObject{
               {"frame", framePath}, {"width", camWidth}, {"height", camHeight}, {"compression", "zlib"}}}});
 
+    // A scanner of the Larkspur platform whose long name the catalogue does
+    // not know, for the long tab only.
+    const QString longName = QStringLiteral("Larkspur L100 Industrial Extended Range HD Scanner Rev B");
+    const QString longPath =
+        small200Only ? sim.addHid("long", "text", "dev",
+                                  {{"values", QJsonObject{{"INF_HW", longName}, {"INFPLT", "LKA1"}}}})
+                     : QString();
+
     // Every step ends within a bound: without a picture for three minutes
     // the driver names what blocks it and ends, the simulator with it.
     g_sinceShot.start();
@@ -233,7 +253,7 @@ int main(int argc, char **argv)
     list->serialMonitor()->setPortFilter(
         [link](const platform::SerialPortEntry &e) { return e.byIdLink == link; });
     // On the small screen the window a first start gives there.
-    if (!smallOnly)
+    if (!smallOnly && !small200Only)
         window->setGeometry(40, 30, 1500, 920);
     window->show();
     // The pointer rests in the screen's corner, where it hovers over no
@@ -280,7 +300,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no tab of %s to click\n", qPrintable(id));
         return false;
     };
-    const QStringList ports{donglePath, camPath};
+    QStringList ports{donglePath, camPath};
+    if (small200Only)
+        ports << longPath;
     waitFor([&] {
         for (const QString &p : ports)
             if (listed(p).id.isEmpty())
@@ -309,6 +331,42 @@ int main(int argc, char **argv)
         // The camera scanner's page: its title "Larkspur L100 HD[PID:...
         // VID:34EB]" is longer than a 1024 pixel screen leaves it at 150 %.
         const bool ok = openPage(listed(camPath)) && shoot("devicepage_1024_zoom150");
+        delete window;
+        QFile::remove(link);
+        return ok ? 0 : 1;
+    }
+    if (small200Only) {
+        // The camera scanner's page, then, from Home, the long-named one.
+        bool ok = openPage(listed(camPath)) && goHome() && openPage(listed(longPath));
+        // Home was reached under "more": its column closes again.
+        if (menu->isExpanded())
+            QTest::mouseClick(more, Qt::LeftButton);
+        ok = ok && shoot("tabs_long_1024_zoom200");
+        // That page's Terminator, then its character picker opened with
+        // the row's button.
+        yvMainWidget_ProductPage *page = ok ? area->pageOf(listed(longPath).id) : nullptr;
+        yvProductWidget_ProductScanDevice *scan = page ? page->devicePage() : nullptr;
+        if (scan) {
+            scan->editorPane()->slot_itemClicked(QStringLiteral("Data Formatting"),
+                                                 QStringLiteral("Terminator"));
+            settle(600);
+            yvControl_ItemConfiguration *row = nullptr;
+            for (yvControl_ItemConfiguration *r : scan->findChildren<yvControl_ItemConfiguration *>())
+                if (r->pickerButton() && r->pickerButton()->isVisible())
+                    row = r;
+            if (row) {
+                QTest::mouseClick(row->pickerButton(), Qt::LeftButton);
+                ok = row->picker() && shoot("picker_1024_zoom200") && ok;
+                if (yvChildrenWidget_seltchars *picker = row->picker())
+                    QTest::mouseClick(picker->closeButton(), Qt::LeftButton);
+            } else {
+                std::fprintf(stderr, "no character picker button on the long-named page\n");
+                ok = false;
+            }
+        } else {
+            std::fprintf(stderr, "no page of the long-named scanner\n");
+            ok = false;
+        }
         delete window;
         QFile::remove(link);
         return ok ? 0 : 1;

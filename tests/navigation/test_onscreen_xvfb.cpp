@@ -10,18 +10,29 @@
 //   makes the page wider than the window; the same after the window left
 //   the maximised state, and with the zoom read from config.ini;
 // - maximised, zoomed to 200 % and restored, the window's frame is inside
-//   the screen;
-// - the image, firmware, Settings, Tools and About windows and a message
-//   box fit the screen's available area at 150 % and 200 % (frame and all,
-//   once the window manager has framed and placed them);
+//   the screen and the window has its normal size (grown to its minimum),
+//   also when it is moved before the window manager has given it its
+//   restored geometry;
+// - the image, firmware, Settings, Tools and About windows, the character
+//   picker and a message box fit the screen's available area at 150 % and
+//   200 % (frame and all, once the window manager has framed and placed
+//   them), with the picker's CLOSE and SAVE CHANGES inside it;
+// - at 200 % the tab of a device whose name the catalogue does not know,
+//   far longer than the window is wide, shows its caption cut (the whole
+//   caption as tool tip and as the name assistive tools read), the other
+//   tab's caption whole, and no tab makes the page wider than the window;
 // - at 200 % the product series page names every variant of a product so
 //   that each can be told from the others (whole, or drawn with its middle
 //   left out and its whole name as tool tip), also in Chinese.
 #include "controls/scaling.h"
+#include "controls/yvchildrenwidget_seltchars.h"
+#include "controls/yvcontrol_itemconfiguration.h"
 #include "core/app/tolvane.h"
+#include "core/onscreen.h"
 #include "navigation/yvhomepagewidget_offlinedevice.h"
 #include "navigation/yvhomepagewidget_productseries.h"
 #include "navigation/yvmainwidget_homepage.h"
+#include "navigation/yvmainwidget_productbutton.h"
 #include "navigation/yvmenu_about.h"
 #include "navigation/yvmenu_setting.h"
 #include "navigation/yvmenu_tools.h"
@@ -41,9 +52,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -53,8 +66,11 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <xcb/xcb.h>
+
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -125,6 +141,34 @@ bool framedAndStill(const QWidget *window)
         kWait);
 }
 
+// Tells a window, as a window manager does when it moves a window without
+// resizing it (a synthetic ConfigureNotify), that it now has this geometry
+// on the screen; nothing is asked of the X server for the window itself.
+// The event is queued for the program before this returns.
+bool tellMoved(const QWidget *window, const QRect &geometry)
+{
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return false;
+    }
+    xcb_configure_notify_event_t event{};
+    event.response_type = XCB_CONFIGURE_NOTIFY;
+    event.event = event.window = xcb_window_t(window->winId());
+    event.above_sibling = XCB_NONE;
+    event.x = int16_t(geometry.x());
+    event.y = int16_t(geometry.y());
+    event.width = uint16_t(geometry.width());
+    event.height = uint16_t(geometry.height());
+    const xcb_void_cookie_t sent = xcb_send_event_checked(
+        c, false, event.window, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char *>(&event));
+    xcb_generic_error_t *error = xcb_request_check(c, sent); // a round trip: the event is queued
+    const bool ok = error == nullptr;
+    free(error);
+    xcb_disconnect(c);
+    return ok;
+}
+
 // The frame outside the screen's available area, as a line.
 QString offScreen(const QString &what, const QWidget *window)
 {
@@ -177,6 +221,7 @@ private slots:
     void windowsFitTheScreen();
     void seriesVariantsToldApartAt200_data();
     void seriesVariantsToldApartAt200();
+    void longCaptionTabStaysInTheWindow();
 
 private:
     // Why a control cannot be reached by a user who scrolls the window's
@@ -209,8 +254,11 @@ private:
     // when it is not).
     bool zoomStep();
     // Makes the window leave the maximised state and waits for the window
-    // manager to give it its normal geometry and to settle.
-    bool restore(QWidget *settledOn);
+    // manager to give it its normal geometry and to settle. When told, the
+    // window is first told that it was moved by a pixel, as a window
+    // manager tells it, so that the move reaches it before the window
+    // manager has answered the restore.
+    bool restore(QWidget *settledOn, bool movedFirst = false);
 
     QScrollArea *scrollArea() const
     {
@@ -372,9 +420,11 @@ bool TestOnScreenXvfb::zoomStep()
     return true;
 }
 
-bool TestOnScreenXvfb::restore(QWidget *settledOn)
+bool TestOnScreenXvfb::restore(QWidget *settledOn, bool movedFirst)
 {
     const QRect maximised = m_window->geometry();
+    if (movedFirst && !tellMoved(m_window, maximised.translated(1, 1)))
+        return false;
     m_window->showNormal();
     if (!QTest::qWaitFor([&] { return !m_window->isMaximized() && m_window->geometry() != maximised; }, kWait))
         return false;
@@ -456,13 +506,19 @@ void TestOnScreenXvfb::zoomReadFromConfig()
 void TestOnScreenXvfb::restoredAfterZoomStaysOnScreen_data()
 {
     QTest::addColumn<int>("language");
-    QTest::newRow("English") << 2;
-    QTest::newRow("Russian") << 3;
+    QTest::addColumn<bool>("movedFirst");
+    QTest::newRow("English") << 2 << false;
+    QTest::newRow("Russian") << 3 << false;
+    // A move that reaches the window before the window manager's restored
+    // geometry (a window manager may shift it by the borders it draws
+    // first): the maximised size must not be taken for the restored one.
+    QTest::newRow("Russian, a move told before the answer") << 3 << true;
 }
 
 void TestOnScreenXvfb::restoredAfterZoomStaysOnScreen()
 {
     QFETCH(int, language);
+    QFETCH(bool, movedFirst);
     if (smallScreen())
         QSKIP("the small screen's window starts maximised: zoomStepsKeepEveryControlReachable restores it");
     // A page, then maximised, zoomed to 200 % and restored: its minimum has
@@ -473,6 +529,7 @@ void TestOnScreenXvfb::restoredAfterZoomStaysOnScreen()
     QVERIFY(page);
     QVERIFY(xvfbmain::settled(m_window, page));
     QVERIFY(framedAndStill(m_window));
+    const QSize normal = m_window->size();
     m_window->showMaximized();
     QVERIFY(QTest::qWaitFor([&] { return m_window->isMaximized() && m_window->width() >= available().width() - 10; },
                             kWait));
@@ -483,9 +540,14 @@ void TestOnScreenXvfb::restoredAfterZoomStaysOnScreen()
     m_window->menuBar()->settingPopup()->close();
     QVERIFY(xvfbmain::settled(m_window, page));
 
-    QVERIFY(restore(page));
+    QVERIFY(restore(page, movedFirst));
     QStringList faults = outOfReach(page);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+    // Its normal size, as wide as its minimum now asks, within the room
+    // the screen gives: not the maximised size cut to the screen.
+    const QSize expected = QSize(qMax(normal.width(), m_window->minimumWidth()), normal.height())
+                               .boundedTo(onscreen::roomFor(m_window));
+    QCOMPARE(m_window->size(), expected);
 }
 
 void TestOnScreenXvfb::windowsFitTheScreen_data()
@@ -562,6 +624,39 @@ void TestOnScreenXvfb::windowsFitTheScreen()
             menu->slot_moreButtonClick();
     }
 
+    // The character picker of the page's Terminator, opened with its
+    // button and closed with CLOSE: all of it on the screen, its buttons
+    // inside it and every text in its widget.
+    {
+        page->editorPane()->slot_itemClicked(QStringLiteral("Data Formatting"), QStringLiteral("Terminator"));
+        yvControl_ItemConfiguration *row = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                for (yvControl_ItemConfiguration *r : page->findChildren<yvControl_ItemConfiguration *>())
+                    if (r->pickerButton() && r->pickerButton()->isVisible())
+                        row = r;
+                return row != nullptr;
+            },
+            kWait));
+        QTest::mouseClick(row->pickerButton(), Qt::LeftButton);
+        QPointer<yvChildrenWidget_seltchars> picker = row->picker();
+        QVERIFY(picker);
+        QVERIFY2(framedAndStill(picker), "the character picker");
+        faults << offScreen(QStringLiteral("the character picker"), picker);
+        for (QWidget *part :
+             {static_cast<QWidget *>(picker->closeButton()), static_cast<QWidget *>(picker->saveButton()),
+              static_cast<QWidget *>(picker->elementList()),
+              static_cast<QWidget *>(picker->selectionList())}) {
+            const QRect at(part->mapTo(picker, QPoint(0, 0)), part->size());
+            if (!part->isVisible() || !picker->rect().contains(at))
+                faults << QStringLiteral("the picker's %1 at %2 in a picker %3")
+                              .arg(nameOf(part), rectText(at), rectText(picker->rect()));
+        }
+        faults << painted::textsCut(picker);
+        QTest::mouseClick(picker->closeButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return picker.isNull(); }, kWait));
+    }
+
     // A message box: the close question, answered "No" once the window
     // manager has framed it and it has stood still for a while.
     {
@@ -586,6 +681,79 @@ void TestOnScreenXvfb::windowsFitTheScreen()
         QVERIFY(m_window->isVisible());
         QCOMPARE(answerer.count(), 1);
     }
+    faults.removeAll(QString());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+}
+
+void TestOnScreenXvfb::longCaptionTabStaysInTheWindow()
+{
+    // A HID text scanner of the Larkspur platform whose name the catalogue
+    // does not know, beside the Larkspur L100 already listed.
+    const QString name = QStringLiteral("Larkspur L100 Industrial Extended Range HD Scanner Rev B");
+    const QJsonObject values{{"INF_HW", name}, {"INFPLT", "LKA1"}};
+    QVERIFY2(!m_sim->addHid("long", "text", "dev", QJsonObject{{"values", values}}).isEmpty(),
+             qPrintable(m_sim->error()));
+    // Afterwards the scanner goes, and the history is as before: the long
+    // name is no recent product of the home page of a later case.
+    const QString history = m_app->app() + QStringLiteral("/config/history.json");
+    struct Restore
+    {
+        testsupport::ScannerSim *sim;
+        QString history;
+        QByteArray before;
+        ~Restore()
+        {
+            sim->remove(QStringLiteral("long"));
+            testsupport::writeFile(history, before);
+        }
+    } restore{m_sim.get(), history, testsupport::readFile(history)};
+
+    m_window = startOnScreen(200, 3);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(xvfbmain::openPage(m_window, "Larkspur L100", kWait));
+    m_window->pageArea()->slot_triggerHomePage();
+    yvProductWidget_ProductScanDevice *page = xvfbmain::openPage(m_window, name, kWait);
+    QVERIFY(page);
+    QVERIFY(xvfbmain::settled(m_window, page));
+
+    yvMainWidget_ProductButton *bar = m_window->pageArea()->tabBar();
+    QCOMPARE(bar->tabs().size(), 2);
+    const _sProductPageButtonInfo *shortTab = bar->tabs()[0];
+    const _sProductPageButtonInfo *longTab = bar->tabs()[1];
+    const QString caption = yvMainWidget_ProductButton::tabText(name, 1, QString());
+    QStringList faults;
+    const QWidget *viewport = scrollArea()->viewport();
+    if (QFontMetrics(longTab->button->font()).horizontalAdvance(caption) <= viewport->width())
+        faults << QStringLiteral("the caption fits the window: nothing to try");
+    // Nothing reaches past the window's area: the bar, its tabs, the page.
+    const int barRight = bar->mapTo(scrollArea()->widget(), QPoint(bar->width(), 0)).x();
+    if (barRight > viewport->width())
+        faults << QStringLiteral("the tab bar reaches %1 in an area %2 wide")
+                      .arg(barRight)
+                      .arg(viewport->width());
+    for (const _sProductPageButtonInfo *tab : bar->tabs())
+        if (tab->container->geometry().right() >= bar->width())
+            faults << QStringLiteral("the tab '%1' ends at %2 in a bar %3 wide")
+                          .arg(tab->button->text())
+                          .arg(tab->container->geometry().right())
+                          .arg(bar->width());
+    const int pageRight = page->mapTo(scrollArea()->widget(), QPoint(page->width(), 0)).x();
+    if (pageRight > viewport->width())
+        faults
+            << QStringLiteral("the page reaches %1 in an area %2 wide").arg(pageRight).arg(viewport->width());
+    // The long caption shows its start, named whole by its tip and to
+    // assistive tools; the other is whole; both fit their buttons.
+    const QString shown = longTab->button->text();
+    if (!shown.endsWith(QChar(0x2026)) || !caption.startsWith(shown.chopped(1)))
+        faults << QStringLiteral("the long caption is shown as '%1'").arg(shown);
+    if (longTab->button->toolTip() != controlscale::zoomedToolTip(caption, 2.0f))
+        faults << QStringLiteral("the long tab's tip is '%1'").arg(longTab->button->toolTip());
+    if (accessibleName(longTab->button) != caption)
+        faults << QStringLiteral("the long tab is read as '%1'").arg(accessibleName(longTab->button));
+    const QString shortCaption = yvMainWidget_ProductButton::tabText("Larkspur L100", 1, QString());
+    if (shortTab->button->text() != shortCaption)
+        faults << QStringLiteral("the short caption is shown as '%1'").arg(shortTab->button->text());
+    faults << painted::textsCut(bar);
     faults.removeAll(QString());
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
 }

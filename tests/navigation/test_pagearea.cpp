@@ -3,6 +3,7 @@
 // selection, loss and close, and the page area's offline pages, failed
 // opens, and its task windows through a stand-in with the windows'
 // signatures.
+#include "controls/scaling.h"
 #include "core/runconfig.h"
 #include "core/translations.h"
 #include "device/serialmonitorthread.h"
@@ -18,9 +19,11 @@
 #include "painted.h"
 #include "standin_window.h"
 
+#include <QAccessible>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(QVector<_sdevicePortInfo>)
@@ -47,6 +50,12 @@ _sProductPortAndConfigInfo offlineRequest(const QString &name)
     return r;
 }
 
+QString accessibleText(QWidget *widget, QAccessible::Text text)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+    return iface ? iface->text(text) : QString();
+}
+
 yvSVC_protocolParser *engine(int n)
 {
     return reinterpret_cast<yvSVC_protocolParser *>(quintptr(0x1000 * n));
@@ -69,6 +78,7 @@ private slots:
     void tabCaptions_data();
     void tabCaptions();
     void tabBarSelectsLosesAndCloses();
+    void longCaptionCutToTheBar();
     void offlinePagesOpenSelectAndClose();
     void failedOpenLeavesNothing();
     void listUpgradeOffersFilteredDevices();
@@ -225,12 +235,17 @@ void TestPageArea::tabGrid_data()
     QTest::addColumn<int>("tabs");
     QTest::addColumn<int>("columns");
     QTest::addColumn<int>("height");
-    // Caption 180 + height 40: tabs 220 wide, 225 with the gap.
-    QTest::newRow("no tab") << 1000 << 0 << 1 << 1;
-    QTest::newRow("one row") << 1000 << 3 << 4 << 40;
-    QTest::newRow("two rows hold the gap") << 1000 << 5 << 4 << 85;
-    QTest::newRow("three rows") << 470 << 5 << 2 << 130;
-    QTest::newRow("narrower than a tab") << 100 << 2 << 1 << 85;
+    QTest::addColumn<int>("tabWidth");
+    // Captions 180 at the widest and 30 cut as far as they go, height 40:
+    // tabs 220 wide, 225 with the gap, where the bar (less 10) holds them.
+    QTest::newRow("no tab") << 1000 << 0 << 1 << 1 << 0;
+    QTest::newRow("one row") << 1000 << 3 << 4 << 40 << 220;
+    QTest::newRow("two rows hold the gap") << 1000 << 5 << 4 << 85 << 220;
+    QTest::newRow("three rows") << 470 << 5 << 2 << 130 << 220;
+    QTest::newRow("exactly one tab wide") << 230 << 2 << 1 << 85 << 220;
+    // Narrower: the tabs are cut to the bar, one per row.
+    QTest::newRow("a bar narrower than a tab") << 100 << 2 << 1 << 85 << 90;
+    QTest::newRow("no narrower than a cut caption") << 50 << 1 << 1 << 40 << 70;
 }
 
 void TestPageArea::tabGrid()
@@ -239,11 +254,14 @@ void TestPageArea::tabGrid()
     QFETCH(int, tabs);
     QFETCH(int, columns);
     QFETCH(int, height);
-    const pagearea::TabGrid g = pagearea::tabGrid(width, 180, 40, tabs);
+    QFETCH(int, tabWidth);
+    const pagearea::TabGrid g = pagearea::tabGrid(width, 180, 40, tabs, 30);
     QCOMPARE(g.columns, columns);
     QCOMPARE(g.height, height);
+    QCOMPARE(g.tabWidth, tabWidth);
+    // A caption narrower than the cut one is never widened to it.
     if (tabs > 0)
-        QCOMPARE(g.tabWidth, 220);
+        QCOMPARE(pagearea::tabGrid(width, 20, 40, tabs, 30).tabWidth, 60);
 }
 
 void TestPageArea::tabCaptions_data()
@@ -342,6 +360,75 @@ void TestPageArea::tabBarSelectsLosesAndCloses()
     QVERIFY(bar.tabs().isEmpty());
     QCOMPARE(bar.height(), 1);
     QCOMPARE(shown.count() >= 3, true);
+}
+
+void TestPageArea::longCaptionCutToTheBar()
+{
+    // A bar in a page area 1000 pixels wide, at 200 %: a caption of a name
+    // the catalogue does not know needs far more.
+    QWidget area;
+    auto *layout = new QVBoxLayout(&area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *bar = new yvMainWidget_ProductButton;
+    layout->addWidget(bar);
+    layout->addStretch();
+    bar->slot_updateEvent(3, 2.0f);
+    area.resize(1000, 300);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    const QString name = QStringLiteral("Larkspur L100 Industrial Extended Range HD Scanner Rev B");
+    bar->slot_OpenProductPage("{short}", "Heron H2", 2, "pts/3");
+    bar->slot_OpenProductPage("{long}", name, 1, "/dev/hidraw4");
+    bar->slot_OpenProductPage("{offline}", "Larkspur L100", 100, "");
+    bar->setUnit("{long}", "LK0001");
+    const QString caption = name + "[HIDDEV]";
+    const QVector<_sProductPageButtonInfo *> &tabs = bar->tabs();
+    QCOMPARE(tabs.size(), 3);
+    QVERIFY(QFontMetrics(tabs[1]->button->font()).horizontalAdvance(caption) > 1000);
+
+    // The bar asks no width of its own and stays within the area.
+    QVERIFY(area.minimumSizeHint().width() < 1000);
+    QCOMPARE(area.width(), 1000);
+    QTRY_COMPARE(bar->width(), 1000);
+    for (const _sProductPageButtonInfo *tab : tabs)
+        QVERIFY2(tab->container->geometry().right() < bar->width(), qPrintable(tab->button->text()));
+    // Its start, then "…", with the whole caption as zoomed tip and name.
+    const QString shown = tabs[1]->button->text();
+    QVERIFY2(shown.endsWith(QChar(0x2026)) && caption.startsWith(shown.chopped(1)), qPrintable(shown));
+    QCOMPARE(tabs[1]->button->toolTip(), controlscale::zoomedToolTip(caption, 2.0f));
+    QCOMPARE(accessibleText(tabs[1]->button, QAccessible::Name), caption);
+    QCOMPARE(accessibleText(tabs[1]->closeButton, QAccessible::Name),
+             yvSVC_translate("Close %1").arg(caption));
+    // Every text fits its button, the bold one of the selected tab too;
+    // the short captions are whole and carry no tip.
+    for (const _sProductPageButtonInfo *tab : tabs) {
+        tab->button->click();
+        const QStringList cut = painted::textsCut(bar);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
+    }
+    QCOMPARE(tabs[0]->button->text(), QString("Heron H2[pts/3]"));
+    QCOMPARE(tabs[2]->button->text(), QString("Larkspur L100[OFFLINE]"));
+    QVERIFY(tabs[0]->button->toolTip().isEmpty() && tabs[2]->button->toolTip().isEmpty());
+
+    // Descriptions are plain words, never the markup that sizes a tip: the
+    // unit behind a HID tab, else what the tip says (the whole caption of a
+    // cut tab, "Close" for a close button).
+    QCOMPARE(accessibleText(tabs[1]->button, QAccessible::Description),
+             yvMainWidget_ProductButton::unitText(1, "/dev/hidraw4", "LK0001"));
+    bar->slot_deviceOffline("{long}");
+    const QString offline = name + "[OFFLINE]";
+    QCOMPARE(accessibleText(tabs[1]->button, QAccessible::Name), offline);
+    for (const _sProductPageButtonInfo *tab : tabs) {
+        const bool hid = tab->id == QLatin1String("{long}");
+        QCOMPARE(accessibleText(tab->closeButton, QAccessible::Description),
+                 hid ? accessibleText(tab->button, QAccessible::Description) : yvSVC_translate("Close"));
+        QVERIFY(!accessibleText(tab->button, QAccessible::Description).contains('<'));
+    }
+
+    // Given the room, the whole caption and no tip.
+    area.resize(3000, 300);
+    QTRY_COMPARE(tabs[1]->button->text(), offline);
+    QVERIFY(tabs[1]->button->toolTip().isEmpty());
 }
 
 void TestPageArea::offlinePagesOpenSelectAndClose()

@@ -10,6 +10,7 @@
 #include "painted.h"
 #include "testsupport.h"
 
+#include <QAccessible>
 #include <QEnterEvent>
 #include <QFrame>
 #include <QLabel>
@@ -61,6 +62,7 @@ private slots:
     void openListReducesColumns();
     void hoverColoursTheCaption();
     void unknownSeries();
+    void longNameDescribedInPlainWords();
     void cleanupTestCase();
 
 private:
@@ -215,6 +217,32 @@ void TestProductSeries::unknownSeries()
     QCOMPARE(page.backButton()->text(), QString("BACK"));
     QTest::mouseClick(page.backButton(), Qt::LeftButton);
     QCOMPARE(back.count(), 1);
+}
+
+void TestProductSeries::longNameDescribedInPlainWords()
+{
+    // The chosen product's name needs more than the label above its
+    // variants: shown cut or wrapped, it is named whole as tool tip, and
+    // assistive tools read it whole as name and, in plain words rather
+    // than the tip's markup, as description.
+    const QString name = QStringLiteral("Larkspur L100 Extended Range Industrial Edition");
+    yvHomePageWidget_productSeries page(QStringLiteral("Wide Series"));
+    page.resize(800, 600);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTest::mouseClick(product(page, name)->tile, Qt::LeftButton);
+    QLabel *label = page.detailLabel();
+    QVERIFY(label->isVisible());
+    QVERIFY(label->toolTip().contains(name));
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(label);
+    QVERIFY(iface);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    QCOMPARE(iface->text(QAccessible::Description), name);
+
+    // With the room: no tip, and nothing to describe.
+    page.resize(3000, 600);
+    QTRY_VERIFY(label->toolTip().isEmpty());
+    QCOMPARE(iface->text(QAccessible::Description), QString());
 }
 
 QTEST_MAIN(TestProductSeries)

@@ -73,7 +73,7 @@ target_link_libraries(pages_devicepage_window PRIVATE tolvane_pagetest)
 add_test(NAME pages_devicepage_window
   COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:pages_devicepage_window>)
 set_tests_properties(pages_devicepage_window PROPERTIES LABELS sanitize TIMEOUT 300
-  ENVIRONMENT "QT_QPA_PLATFORM=xcb;TOLVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOLVANE_APP_DIR=${TOLVANE_APP_DIR};${TOLVANE_WIDGET_LSAN}")
+  ENVIRONMENT "${TOLVANE_XCB_ENV};TOLVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOLVANE_APP_DIR=${TOLVANE_APP_DIR};${TOLVANE_WIDGET_LSAN}")
 # What assistive tools read and do on an offline device page (Qt's
 # accessibility interfaces, as the AT-SPI bridge reads them).
 tolvane_add_test(pages_devicepage_access SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_devicepage_access.cpp

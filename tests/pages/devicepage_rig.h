@@ -4,10 +4,12 @@
 
 #include "../navigation/home_test_util.h"
 #include "controls/control_style.h"
+#include "controls/setcode_image.h"
 #include "controls/yvcontrol_itemconfiguration.h"
 #include "controls/yvcontrol_wxpandtablewidget.h"
 #include "dialoganswerer.h"
 #include "core/runconfig.h"
+#include "customize/customize_frame.h"
 #include "device/serialmonitorthread.h"
 #include "navigation/yvhomepagewidget_devicelist.h"
 #include "navigation/yvmainwidget_homepage.h"
@@ -20,13 +22,16 @@
 #include "testsupport.h"
 
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTest>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 
 namespace pagetest {
@@ -91,6 +96,54 @@ struct Rig
     QList<bool> startsWhileEnabled;
 };
 
+// Switches the page's port off, lets the device change meanwhile (its own
+// keys, another program), switches the port on and waits for the page to
+// read the device again; its heart-beat is stopped afterwards. False, with a
+// warning, when a step did not come about.
+inline bool powerCycle(Rig &rig, const std::function<void()> &meanwhile = {})
+{
+    // A setting code still being drawn has a zint child that may not have
+    // started its program yet: until then it holds a copy of the open port
+    // and its lock, and the port would not open again at once.
+    yvControl_SetCodeImage *codes = rig.page()->changesPane()->codeImage();
+    if (codes && !pagetest::waitFor([codes] { return codes->pendingRenders() == 0; }, 20000)) {
+        qWarning("the setting code was not drawn");
+        return false;
+    }
+    rig.page()->powerButton()->click();
+    if (!pagetest::waitFor([&rig] { return !rig.page()->engine()->isOpen(); }, 20000)) {
+        qWarning("the port did not close");
+        return false;
+    }
+    if (meanwhile)
+        meanwhile();
+    rig.page()->powerButton()->click();
+    if (!rig.waitIdle(60000)) {
+        qWarning("the page did not read the device again");
+        return false;
+    }
+    if (QTimer *heartBeat = rig.page()->heartBeatTimer())
+        heartBeat->stop();
+    return true;
+}
+
+// The custom page of that class the editor shows, or null.
+template <typename Page> Page *shownPage(yvProductScanWidget_DeviceMidConfigs *editor)
+{
+    for (QWidget *w : editor->controls())
+        if (auto *page = qobject_cast<Page *>(w))
+            return page;
+    return nullptr;
+}
+
+// The names a custom page's "Not read" note shows, none while it is hidden.
+inline QStringList notReadShown(const yvProductScanWidget_CustomizeFrame *page)
+{
+    if (!page || !page->notReadNote() || !page->notReadNote()->isVisibleTo(page))
+        return {};
+    return page->notReadNames();
+}
+
 // The request of the device list for a device on a pty. The device is not
 // listed, so the page area finds no detected device for the firmware and
 // image windows and says so.
@@ -111,18 +164,21 @@ inline _sProductPortAndConfigInfo ptyRequest(const QString &path, const QString 
     return r;
 }
 
-// The request of the device list for a wireless dongle alone on a HID POS
-// port.
-inline _sProductPortAndConfigInfo dongleRequest(const QString &path)
+// The request of the device list for a wireless dongle on a HID port (POS
+// by default): alone, or with the STX/ETX scanner of that product name
+// behind it.
+inline _sProductPortAndConfigInfo dongleRequest(const QString &path, const QString &remote = QString(),
+                                                uint32_t portType = kPortHidPos)
 {
     _sProductPortAndConfigInfo r;
     r.id = QStringLiteral("{%1}").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    r.productName = "Wireless";
+    r.productName = remote.isEmpty() ? QStringLiteral("Wireless") : "Wireless " + remote;
+    r.compoistType = remote.isEmpty() ? 0 : 2;
     r.online = 1;
     r.productType = 4;
     r.PID = 0x1203;
     r.VID = 0x34EB;
-    commuSetHidPort(r.portInfo, kPortHidPos, path.toLatin1());
+    commuSetHidPort(r.portInfo, portType, path.toLatin1());
     r.deviceInfo.insert("productType", "1");
     r.deviceInfo.insert("productsfv", QString::number(0x00010402));
     return r;

@@ -13,4 +13,4 @@ target_link_libraries(pages_firmware_layout PRIVATE tolvane_testsupport tolvane_
 add_test(NAME pages_firmware_layout COMMAND xvfb-run -a -s "-screen 0 1920x1080x24"
   $<TARGET_FILE:pages_firmware_layout>)
 set_tests_properties(pages_firmware_layout PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77
-  ENVIRONMENT "QT_QPA_PLATFORM=xcb;TOLVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOLVANE_APP_DIR=${TOLVANE_APP_DIR}")
+  ENVIRONMENT "${TOLVANE_XCB_ENV};TOLVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOLVANE_APP_DIR=${TOLVANE_APP_DIR}")

@@ -28,7 +28,7 @@ set_target_properties(pages_pane_wrap PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAK
 target_link_libraries(pages_pane_wrap PRIVATE tolvane_pagetest)
 add_test(NAME pages_pane_wrap COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:pages_pane_wrap>)
 set_tests_properties(pages_pane_wrap PROPERTIES LABELS sanitize TIMEOUT 300
-  ENVIRONMENT "QT_QPA_PLATFORM=xcb;DBUS_SESSION_BUS_ADDRESS=disabled:;TOLVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOLVANE_APP_DIR=${TOLVANE_APP_DIR};${TOLVANE_WIDGET_LSAN}")
+  ENVIRONMENT "${TOLVANE_XCB_ENV};DBUS_SESSION_BUS_ADDRESS=disabled:;TOLVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOLVANE_APP_DIR=${TOLVANE_APP_DIR};${TOLVANE_WIDGET_LSAN}")
 tolvane_add_test(pages_write_plan SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_write_plan.cpp
   LIBS tolvane_pagetest LABELS sanitize)
 
@@ -46,7 +46,7 @@ set_target_properties(pages_imageview_xvfb PROPERTIES RUNTIME_OUTPUT_DIRECTORY $
 target_link_libraries(pages_imageview_xvfb PRIVATE tolvane_pagetest)
 add_test(NAME pages_imageview_xvfb COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:pages_imageview_xvfb>)
 set_tests_properties(pages_imageview_xvfb PROPERTIES LABELS sanitize TIMEOUT 300
-  ENVIRONMENT "QT_QPA_PLATFORM=xcb;DBUS_SESSION_BUS_ADDRESS=disabled:;TOLVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOLVANE_APP_DIR=${TOLVANE_APP_DIR};${TOLVANE_WIDGET_LSAN}")
+  ENVIRONMENT "${TOLVANE_XCB_ENV};DBUS_SESSION_BUS_ADDRESS=disabled:;TOLVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOLVANE_APP_DIR=${TOLVANE_APP_DIR};${TOLVANE_WIDGET_LSAN}")
 
 # The image window end to end against the STX/ETX scanner's camera on a
 # pseudo-terminal: a single picture from lrzsz's sx and the live preview

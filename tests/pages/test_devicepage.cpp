@@ -482,7 +482,7 @@ void TestDevicePage::ocrShowsOneSwitch()
     QVERIFY(sibling);
     QVERIFY(sibling->read); // still read from the device
     sibling->deviceValue.on = 1;
-    sibling->atDefault = 0;
+    sibling->deviceValueUnknown = 0;
 
     emit page->navigationPane()->singal_itemClicked("Data Processing", "OCR");
     QCOMPARE(page->editorPane()->currentItem(), QString("OCR"));

@@ -649,7 +649,7 @@ void TestDevicePageAnswers::frameReadAnswerOutOfTurn()
     const _sDeviceConfigItemInfo *channel = pagetest::itemOf(page->mainTree(), "RFCH");
     QVERIFY(channel);
     QCOMPARE(channel->deviceValue.selected, 3);
-    QCOMPARE(channel->atDefault, uint8_t(0));
+    QCOMPARE(channel->deviceValueUnknown, uint8_t(0));
 
     DialogAnswerer answerer;
     const QString saved = m_folder->home() + QString("/%1_config.json").arg(id);

@@ -8,12 +8,17 @@
 #include "controls/yvcontrol_itemconfiguration.h"
 #include "customize/dataedit_rule.h"
 #include "customize/yvproductscanwidget_customizeone.h"
+#include "customize/yvproductscanwidget_customizefour.h"
 #include "devicepage_rig.h"
 #include "dialoganswerer.h"
 #include "pages/yvproductscanwidget_devicerighttable.h"
 #include "pagetest.h"
+#include "barcodes.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
@@ -50,13 +55,15 @@ const int kFormatIdRow = 0;
 const char *const kStxWritten = "The device configuration has been successfully written. Closing the "
                                 "software or the device page will take "
                                 "effect.";
+const QString kRulesName = QStringLiteral("Data Editing Rules");
+const QString kReadTitle = QStringLiteral("Read device configuration");
+const QString kReadAgain = QStringLiteral("Read the device configuration again?");
+const QString kNothingToWrite =
+    QStringLiteral("Parameter settings have not been modified, no write operation is required.");
 
 yvProductScanWidget_CustomizeOne *rulesPage(yvProductScanWidget_DeviceMidConfigs *editor)
 {
-    for (QWidget *w : editor->controls())
-        if (auto *page = qobject_cast<yvProductScanWidget_CustomizeOne *>(w))
-            return page;
-    return nullptr;
+    return pagetest::shownPage<yvProductScanWidget_CustomizeOne>(editor);
 }
 
 // The page of the data-editing sub-group, built anew.
@@ -184,22 +191,28 @@ private slots:
     void unsentRuleOverRulesTooLongToRead();
     void cutOperationInDeviceRules_data();
     void cutOperationInDeviceRules();
+    void rulesNotAnswered_data();
+    void rulesNotAnswered();
+    void rulesWriteEndsPartWay_data();
+    void rulesWriteEndsPartWay();
+    void completeWithCustomKeysPending();
 
 private:
     // Opens the page of a Heron on a new simulated STX/ETX scanner; true
-    // once it read the device and is idle.
-    bool open(Rig &rig, const QString &id, const QString &product, const QString &platform);
-    // Switches the port off, lets the device change meanwhile, switches it
-    // on and waits for the re-read.
-    bool powerCycle(Rig &rig, const std::function<void()> &meanwhile = {});
-    // The same, with the rules another program gives the device meanwhile
-    // (none when empty).
-    bool powerCycle(Rig &rig, const QString &id, const QByteArray &rules);
+    // once it read the device and is idle. Faults to meet from the first
+    // read on are set before the page opens.
+    bool open(Rig &rig, const QString &id, const QString &product, const QString &platform,
+              const QVector<QJsonObject> &faults = {}, const QJsonObject &values = {});
+    // Switches the port off and on (pagetest::powerCycle), with the rules
+    // another program gives the device meanwhile (none when empty).
+    bool powerCycle(Rig &rig, const QString &id, const QByteArray &rules = QByteArray());
 
     std::unique_ptr<TempAppFolder> m_folder;
     std::unique_ptr<pagetest::SlowDevice> m_slow;
     ScannerSim m_sim;
     int m_count = 0;
+    // The port of the device opened last.
+    QString m_path;
 };
 
 void TestDevicePageDataEdit::initTestCase()
@@ -210,6 +223,10 @@ void TestDevicePageDataEdit::initTestCase()
     // Only a device that does not answer meets the engine's and the page's
     // time-outs.
     m_slow.reset(new pagetest::SlowDevice(4));
+    // The setting codes are drawn by the zint the application folder links.
+    QDir().mkpath(m_folder->app() + "/bin");
+    QVERIFY(QFile::link(QFileInfo(testsupport::buildAppDir() + "/bin/zint").symLinkTarget(),
+                        m_folder->app() + "/bin/zint"));
 }
 
 void TestDevicePageDataEdit::cleanupTestCase()
@@ -218,11 +235,16 @@ void TestDevicePageDataEdit::cleanupTestCase()
 }
 
 bool TestDevicePageDataEdit::open(Rig &rig, const QString &id, const QString &product,
-                                  const QString &platform)
+                                  const QString &platform, const QVector<QJsonObject> &faults,
+                                  const QJsonObject &values)
 {
-    const QString path = m_sim.addSerial(id, "stx");
+    const QString path = m_sim.addSerial(id, "stx", {{"values", values}});
     if (path.isEmpty())
         return false;
+    m_path = path;
+    for (const QJsonObject &fault : faults)
+        if (!m_sim.fault(id, fault))
+            return false;
     rig.open(pagetest::ptyRequest(path, product, platform, 2));
     if (!rig.waitIdle(60000))
         return false;
@@ -230,35 +252,9 @@ bool TestDevicePageDataEdit::open(Rig &rig, const QString &id, const QString &pr
     return true;
 }
 
-bool TestDevicePageDataEdit::powerCycle(Rig &rig, const std::function<void()> &meanwhile)
-{
-    // A setting code still being drawn has a zint child that may not have
-    // started its program yet: until then it holds a copy of the open port
-    // and its lock, and the port would not open again at once.
-    yvControl_SetCodeImage *codes = rig.page()->changesPane()->codeImage();
-    if (codes && !pagetest::waitFor([codes] { return codes->pendingRenders() == 0; }, 20000)) {
-        qWarning("the setting code was not drawn");
-        return false;
-    }
-    rig.page()->powerButton()->click();
-    if (!pagetest::waitFor([&rig] { return !rig.page()->engine()->isOpen(); }, 20000)) {
-        qWarning("the port did not close");
-        return false;
-    }
-    if (meanwhile)
-        meanwhile();
-    rig.page()->powerButton()->click();
-    if (!rig.waitIdle(60000)) {
-        qWarning("the page did not read the device again");
-        return false;
-    }
-    rig.page()->heartBeatTimer()->stop();
-    return true;
-}
-
 bool TestDevicePageDataEdit::powerCycle(Rig &rig, const QString &id, const QByteArray &rules)
 {
-    return powerCycle(rig, [&] {
+    return pagetest::powerCycle(rig, [&] {
         if (!rules.isEmpty())
             m_sim.request({{"cmd", "set_values"},
                            {"id", id},
@@ -311,7 +307,7 @@ void TestDevicePageDataEdit::groupBehindAnOutputAtAPlace()
     QCOMPARE(storedRules(m_sim, id), (kTag + "990000A303F204A1A302D201A1|0|0|0").toLatin1());
 
     // Off and on: the page reads the rule back and tells it alike.
-    QVERIFY(powerCycle(rig));
+    QVERIFY(pagetest::powerCycle(rig));
     QCOMPARE(QByteArray(record->rawReply), (kTag + "990000A303F204A1A302D201A1|0|0|0").toLatin1());
     page = openRules(editor);
     QVERIFY(page);
@@ -358,7 +354,7 @@ void TestDevicePageDataEdit::rulesOfTwoFormatIds()
     QCOMPARE(codes->lastCodes().at(1).text, second.toLatin1());
 
     if (powerCycleFirst) {
-        QVERIFY(powerCycle(rig));
+        QVERIFY(pagetest::powerCycle(rig));
         page = rulesPage(editor);
         QVERIFY(page && page->isBuilt());
         QCOMPARE(page->ruleTexts().mid(0, 2), QStringList({first, second}));
@@ -420,6 +416,18 @@ void TestDevicePageDataEdit::sentencesThroughAWrite()
     page = openRules(editor);
     QVERIFY(page);
     QCOMPARE(explanationView(page), told);
+
+    // The device page closed and opened again: the rule read back is told
+    // in the same sentences.
+    rig.main->slot_closeProductPage(rig.page()->request().id);
+    QVERIFY(pagetest::waitFor([&rig] { return !rig.page(); }));
+    rig.open(pagetest::ptyRequest(m_path, "Heron H60", "HRN3", 2));
+    QVERIFY(rig.waitIdle(60000));
+    rig.page()->heartBeatTimer()->stop();
+    page = openRules(rig.page()->editorPane());
+    QVERIFY(page);
+    QCOMPARE(page->ruleTexts().at(0), rule);
+    QCOMPARE(explanationView(page), told);
     rig.main.reset();
     QVERIFY(m_sim.remove(id));
 }
@@ -462,7 +470,7 @@ void TestDevicePageDataEdit::deviceRulesAfterAReread()
     const QString id = QString("rules%1").arg(++m_count);
     QVERIFY(open(rig, id, product, platform));
     const QByteArray stored = (kTag + "990000" + ops + "|0|0|0").toLatin1();
-    QVERIFY(powerCycle(rig, [&] {
+    QVERIFY(pagetest::powerCycle(rig, [&] {
         m_sim.request({{"cmd", "set_values"},
                        {"id", id},
                        {"values", QJsonObject{{kRulesCode, QString::fromLatin1(stored)}}}});
@@ -628,7 +636,7 @@ void TestDevicePageDataEdit::longRulesAnswer()
     yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
     const QString rule = handedOver ? handOverOutputRule(editor, record) : QString();
     QVERIFY(rule.isEmpty() != handedOver);
-    QVERIFY(powerCycle(rig, [&] {
+    QVERIFY(pagetest::powerCycle(rig, [&] {
         m_sim.request({{"cmd", "set_values"},
                        {"id", id},
                        {"values", QJsonObject{{kRulesCode, QString::fromLatin1(stored)}}}});
@@ -781,6 +789,209 @@ void TestDevicePageDataEdit::cutOperationInDeviceRules()
     QTest::mouseClick(page->appendButton(), Qt::LeftButton);
     QCOMPARE(answerer.count(), 1);
     QVERIFY(page->ruleTexts().at(0).startsWith(kTag + "0990000"));
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageDataEdit::rulesNotAnswered_data()
+{
+    QTest::addColumn<bool>("firstRead"); // the page's first read, else a read again after a good one
+    QTest::newRow("first read") << true;
+    QTest::newRow("read again, the rules changed while off") << false;
+}
+
+void TestDevicePageDataEdit::rulesNotAnswered()
+{
+    // Heron H60 holding a rule for Format ID 0. A read asks for the rules
+    // and gets no answer (the unit changed them while the port was off):
+    // the box names them, and the rules page says they are not read and
+    // shows neither the rule read earlier nor "no rule" in any slot. The
+    // user builds a rule for Format ID 0 and writes it: the unit holds
+    // that rule alone, not one built on what was read before, and its
+    // other Format IDs as they were; the page still does not take the
+    // rules as known (the write told one Format ID).
+    QFETCH(bool, firstRead);
+    const QByteArray before = (kTag + "990000A2D203A1|0|990000A101|0").toLatin1();
+    const QByteArray meanwhile = (kTag + "990000A5F207|0|990000A101|0").toLatin1();
+    const QJsonObject silent{{"kind", "silence"}, {"phase", QString("stx:%1?").arg(kRulesCode)}};
+    Rig rig;
+    const QString id = QString("rules%1").arg(++m_count);
+    DialogAnswerer answerer;
+    answerer.answerMessage("No"); // no new read
+    if (firstRead) {
+        QVERIFY(open(rig, id, "Heron H60", "HRN3", {silent}, {{kRulesCode, QString::fromLatin1(before)}}));
+    } else {
+        QVERIFY(open(rig, id, "Heron H60", "HRN3"));
+        QVERIFY(powerCycle(rig, id, before));
+        QCOMPARE(answerer.count(), 0);
+        QVERIFY(pagetest::powerCycle(rig, [&] {
+            m_sim.request(
+                {{"cmd", "set_values"}, {"id", id}, {"values", QJsonObject{{kRulesCode, QString::fromLatin1(meanwhile)}}}});
+            m_sim.fault(id, silent);
+        }));
+    }
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1; }));
+    QCOMPARE(answerer.last().title, kReadTitle);
+    QVERIFY2(answerer.last().text.split('\n').contains(kRulesName), qPrintable(answerer.last().text));
+    _sDeviceConfigItemInfo *record = pagetest::itemOf(rig.page()->mainTree(), kRulesCode);
+    QVERIFY(record);
+    QVERIFY(!deviceValueKnown(*record));
+
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    yvProductScanWidget_CustomizeOne *page = openRules(editor);
+    QVERIFY(page);
+    QCOMPARE(pagetest::notReadShown(page), QStringList{kRulesName});
+    QCOMPARE(page->ruleTexts(), QStringList({kTag + "0990000", QString(), QString(), QString()}));
+
+    const QString rule = handOverOutputRule(editor, record);
+    QCOMPARE(rule, kTag + "0990000A303F204");
+    QCOMPARE(rig.write(), QString(kStxWritten));
+    QCOMPARE(storedRules(m_sim, id), (kTag + "990000A303F204|0|990000A101|0").toLatin1());
+    QVERIFY(!deviceValueKnown(*record));
+    QCOMPARE(record->changed, uint8_t(0));
+    page = openRules(editor);
+    QVERIFY(page);
+    QCOMPARE(pagetest::notReadShown(page), QStringList{kRulesName});
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageDataEdit::rulesWriteEndsPartWay_data()
+{
+    QTest::addColumn<QString>("fault"); // what meets the command of Format ID 1's rule
+    QTest::addColumn<QString>("box");   // how the box begins
+    QTest::addColumn<bool>("secondTaken");
+    QTest::newRow("refused") << "nak"
+                             << "The device refused this parameter and the write stopped:\nData Editing Rules\nThe "
+                                "device took part of its value before it refused the rest; what it holds is not "
+                                "known until it is read again."
+                             << false;
+    QTest::newRow("unanswered") << "silence"
+                                << "Writing device configuration timeout.\n\nThese parameters were sent without an "
+                                   "answer; what the device holds for them is not known until it is read "
+                                   "again:\nData Editing Rules"
+                                << true;
+    // The port goes away under the write (the page is not told of a
+    // device list's loss here): the rule met no answer.
+    QTest::newRow("the port gone") << "hangup"
+                                   << "Writing device configuration timeout.\n\nThese parameters were sent without "
+                                      "an answer; what the device holds for them is not known until it is read "
+                                      "again:\nData Editing Rules"
+                                   << false;
+}
+
+void TestDevicePageDataEdit::rulesWriteEndsPartWay()
+{
+    // Heron H60 holding a rule for Format ID 0: the user confirms new rules
+    // for Format IDs 0 and 1, and the write ends at the second (refused, no
+    // answer, the port gone). The unit holds the new rule 0: the box says
+    // the rules were written in part or without an answer and offers a
+    // read, and the page does not take the rules as known. Rule 0 is
+    // committed, rule 1 still handed over; RESET drops it, and the page
+    // then shows the rules as not read, never the rule 0 the unit no longer
+    // holds.
+    QFETCH(QString, fault);
+    QFETCH(QString, box);
+    QFETCH(bool, secondTaken);
+    Rig rig;
+    const QString id = QString("rules%1").arg(++m_count);
+    QVERIFY(open(rig, id, "Heron H60", "HRN3"));
+    QVERIFY(powerCycle(rig, id, (kTag + "990000A2D203A1|0|0|0").toLatin1()));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    _sDeviceConfigItemInfo *record = pagetest::itemOf(rig.page()->mainTree(), kRulesCode);
+    QVERIFY(record && deviceValueKnown(*record));
+    // Appended to the rule the unit holds.
+    const QString first = handOverOutputRule(editor, record);
+    QCOMPARE(first, kTag + "0990000A2D203A1A303F204");
+    const QString second = appendDeleteRule(rulesPage(editor));
+    QCOMPARE(second, kTag + "1990000A302D201A1");
+    QTest::mouseClick(editor->completeButton(), Qt::LeftButton);
+    QCOMPARE(record->newValue.bytes, (first + second).toLatin1());
+
+    QVERIFY(m_sim.fault(id, {{"kind", fault}, {"phase", "stx:" + second + "*"}}));
+    DialogAnswerer answerer;
+    answerer.answerMessage("No"); // no new read
+    rig.page()->changesPane()->writeButton()->click();
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !rig.page()->changesPane()->isBusy(); }));
+    QVERIFY2(answerer.last().text.startsWith(box), qPrintable(answerer.last().text));
+    QVERIFY(answerer.last().text.endsWith(kReadAgain));
+    QCOMPARE(storedRules(m_sim, id),
+             (kTag + first.mid(11) + "|" + (secondTaken ? second.mid(11) : QString("0")) + "|0|0").toLatin1());
+    QVERIFY(!deviceValueKnown(*record));
+    QCOMPARE(record->changed, uint8_t(1));
+    QCOMPARE(record->newValue.bytes, second.toLatin1());
+
+    editor->resetButton()->click();
+    QCOMPARE(record->changed, uint8_t(0));
+    yvProductScanWidget_CustomizeOne *page = rulesPage(editor);
+    QVERIFY(page && page->isBuilt());
+    QCOMPARE(pagetest::notReadShown(page), QStringList{kRulesName});
+    for (const QString &shown : page->ruleTexts())
+        QVERIFY2(shown.size() <= 17, qPrintable(shown));
+    QCOMPARE(rig.write(), kNothingToWrite);
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageDataEdit::completeWithCustomKeysPending()
+{
+    // A dongle with a Heron H60 behind it: the user changes a custom key of
+    // the dongle, then confirms rules for Format IDs 0 and 1 on the rules
+    // page with COMPLETE. The picture carries what COMPLETE confirmed, both
+    // rules as the write sends them, not the keys that come first; WRITE
+    // sends the keys and both rules, and the units keep them.
+    const QString id = QString("set%1").arg(++m_count);
+    // A vendor the device list does not watch: only the page talks to it.
+    const QString path = m_sim.addHid(id, "dongle", "dev", {{"vid", 0x1A2B}, {"remote", "stx"}});
+    QVERIFY(!path.isEmpty());
+    Rig rig;
+    rig.open(pagetest::dongleRequest(path, "Heron H60", kPortHidDev));
+    QVERIFY(rig.waitIdle(60000));
+    rig.page()->heartBeatTimer()->stop();
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    _sDeviceConfigItemInfo *keys = pagetest::itemOf(rig.page()->mainTree(), "CSKY");
+    _sDeviceConfigItemInfo *record = pagetest::itemOf(rig.page()->remoteTree(), kRulesCode);
+    QVERIFY(keys && record);
+    editor->slot_itemClicked("System Settings", "Custom Keys");
+    auto *keysPage = pagetest::shownPage<yvProductScanWidget_CustomizeFour>(editor);
+    QVERIFY(keysPage && keysPage->isBuilt());
+    keysPage->rows().at(0)->comboBox()->setCurrentIndex(1);
+    keysPage->rows().at(1)->setSelectCharValue(4);
+    QCOMPARE(keys->changed, uint8_t(1));
+
+    const QString first = handOverOutputRule(editor, record);
+    QCOMPARE(first, kTag + "0990000A303F204");
+    const QString second = appendDeleteRule(rulesPage(editor));
+    QCOMPARE(second, kTag + "1990000A302D201A1");
+    QTest::mouseClick(editor->completeButton(), Qt::LeftButton);
+    yvControl_SetCodeImage *codes = rig.page()->changesPane()->codeImage();
+    QVERIFY(pagetest::waitFor([codes] { return codes->pendingRenders() == 0; }));
+    QCOMPARE(codes->lastCodes().size(), 2);
+    QCOMPARE(codes->lastCodes().at(0).text, first.toLatin1());
+    QCOMPARE(codes->lastCodes().at(1).text, second.toLatin1());
+    // Read from the picture's images by an independent decoder.
+    if (testsupport::haveProgram("zbarimg")) {
+        QTemporaryDir dir;
+        QCOMPARE(codes->images().size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            QByteArray read;
+            QVERIFY2(testsupport::readBarcodeImage(codes->images().at(i).toImage(), false, dir.path(),
+                                                   QString("rule%1").arg(i), &read),
+                     read.constData());
+            QCOMPARE(read, codes->lastCodes().at(i).text);
+        }
+    }
+
+    m_sim.clearLog(id);
+    QCOMPARE(rig.write(), QString(kStxWritten));
+    const QByteArray sent = m_sim.received(id);
+    for (const QString &rule : {first, second})
+        QCOMPARE(sent.count("\x02" + rule.toLatin1() + "\x03"), 1);
+    QCOMPARE(pagetest::deviceStore(m_sim, id).value("CSKY").toObject().value("value").toString(),
+             QString("010104020000030000040000"));
+    QCOMPARE(QByteArray::fromHex(
+                 pagetest::deviceStore(m_sim, id, true).value(kRulesCode).toObject().value("value").toString().toLatin1()),
+             (kTag + "990000A303F204|990000A302D201A1|0|0").toLatin1());
     rig.main.reset();
     QVERIFY(m_sim.remove(id));
 }

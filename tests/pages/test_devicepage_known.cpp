@@ -78,12 +78,6 @@ QByteArray fileWith(const QString &group, const QString &subgroup, const _sDevic
     return QJsonDocument(QJsonObject{{group, QJsonObject{{subgroup, entries}}}}).toJson();
 }
 
-// What the device sent the program so far.
-QByteArray sentByDevice(ScannerSim &sim, const QString &id)
-{
-    return QByteArray::fromHex(sim.request({{"cmd", "log"}, {"id", id}}).value("tx").toString().toLatin1());
-}
-
 } // namespace
 
 class TestDevicePageKnown : public QObject

@@ -36,7 +36,15 @@
 // first or second command, RBB commands and writes answered bare, with the
 // code or whole, a query acknowledged without a value) while it is written,
 // answers a write only with the next one, and restores its factory
-// configuration with or without a clear answer.
+// configuration with or without a clear answer. The special
+// editors' values: a Heron H60's rules or OCR template, or a dongle's
+// custom keys, read again with that query unanswered after a good read
+// (the unit changed them while off): the box names the value, its page
+// says it is not read and shows nothing read before, and WRITE sends only
+// what the user built on it; a Heron H60 whose write of several rules is
+// refused or unanswered part-way: the unit holds the rules it took, the box
+// says so, the rest stays handed over, and after RESET the page shows the
+// rules as not read.
 //
 // Beside the above, held after every step: no row, table or saved file
 // presents a value the device did not tell in the latest exchange about it
@@ -57,6 +65,10 @@
 #include "controls/yvcontrol_switchbutton.h"
 #include "controls/yvcontrol_wxpandtablewidget.h"
 #include "controls/yvproductscanwidget_composites.h"
+#include "customize/custom_keys.h"
+#include "customize/dataedit_rule.h"
+#include "customize/yvproductscanwidget_customizefour.h"
+#include "customize/yvproductscanwidget_customizeone.h"
 #include "customize/yvproductscanwidget_customizetwo.h"
 #include "devicepage_rig.h"
 #include "dialoganswerer.h"
@@ -79,6 +91,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTextEdit>
 #include <QtTest>
 
 #include <memory>
@@ -437,10 +450,21 @@ private:
     // The Heron's records and tables hold no value the unit does not hold;
     // what it could not have told (noValue) is not known.
     QString checkHeron(const Unit &heron, const QString &noValue);
+    QString stepCustomReadUnanswered();
+    QString stepHeronRulesWritePartWay();
     // A Heron's page opened beside the unit's, read whole (its heart-beat
     // stopped); closed again, with the failure so far (settled when none).
-    QString openHeron(Unit &heron, const QJsonObject &values);
+    QString openHeron(Unit &heron, const QJsonObject &values, const QString &product = "Heron H50");
+    // On the shown rules page of a Heron H60: Format ID k outputs `count`
+    // bytes after position `distance` (Append), then COMPLETE. The rule, or
+    // an empty text when the page did not take it.
+    QString confirmOutputRule(int k, int distance, int count);
+    // Random stored rules of a Heron: four parts, each "0" or a rule.
+    QByteArray randomStoredRules();
     QString closeHeron(const Unit &heron, QString failed);
+    // Presses WRITE on the page shown beside, declines the new read its box
+    // may offer and gives the box's text; false when no box came.
+    bool writeBeside(QString *box);
     QString stepDeviceChangesValues();
     QString stepClamp();
     QString stepSpecialSet();
@@ -774,6 +798,8 @@ QString TestDevicePageProperty::runStep()
         {1, &TestDevicePageProperty::stepHeronStaleAnswer},
         {3, &TestDevicePageProperty::stepWriteAnsweredWithTheNext},
         {3, &TestDevicePageProperty::stepHeronInAnyForm},
+        {2, &TestDevicePageProperty::stepCustomReadUnanswered},
+        {1, &TestDevicePageProperty::stepHeronRulesWritePartWay},
     };
     int total = 0;
     for (const Kind &k : kinds)
@@ -2027,12 +2053,20 @@ QString TestDevicePageProperty::stepSpecialSet()
         return failed;
     // The read after the restore asks again for the codes of a request
     // still owed an answer: their answer cannot be told from the owed one.
+    // (The engine owes an answer only for a while: the page may have read
+    // them after all, and then holds what the unit holds.)
     QJsonObject owed;
     if (m_answersOwed)
         for (const QString &code : qAsConst(m_owedCodes))
             owed.insert(code, QString());
     m_answersOwed = false;
     learnFromRead(owed);
+    const QJsonObject held = store(m_unit);
+    for (auto it = owed.begin(); it != owed.end(); ++it) {
+        const _sDeviceConfigItemInfo *read = item(it.key());
+        if (read && isValueKind(*read) && deviceValueKnown(*read) && held.contains(it.key()))
+            m_known.insert(it.key(), held.value(it.key()));
+    }
     m_typed.clear();
     return pendingThroughRead(before);
 }
@@ -2106,7 +2140,7 @@ QString TestDevicePageProperty::stepUnreadHeron()
     if (failed.isEmpty() && (box.title != kReadTitle || !box.text.startsWith(kEntryFailed)))
         failed = "the Heron's read ended with the box \"" + box.title + "\": " + box.text;
     for (const _sDeviceConfigItemInfo *it : pagetest::allItems(tree()))
-        if (failed.isEmpty() && isValueKind(*it) && it->read && !it->atDefault)
+        if (failed.isEmpty() && isValueKind(*it) && it->read && !it->deviceValueUnknown)
             failed = "the Heron's " + it->cmd + " holds a device value the unit never reported";
     // NOT DEFAULT: each parameter "Not read".
     if (failed.isEmpty() && !pagetest::waitFor([&] { return !pane()->notDefaultTable()->refillTimer()->isActive(); }))
@@ -2164,13 +2198,14 @@ QString TestDevicePageProperty::stepUnreadHeron()
     return closeHeron(heron, failed);
 }
 
-QString TestDevicePageProperty::openHeron(Unit &heron, const QJsonObject &values)
+QString TestDevicePageProperty::openHeron(Unit &heron, const QJsonObject &values, const QString &product)
 {
     heron.simId = QString("heron%1").arg(++m_plugs);
     heron.path = m_sim.addSerial(heron.simId, "stx", {{"values", values}});
     if (heron.path.isEmpty())
         return "the simulator did not add " + heron.simId + ": " + m_sim.error();
-    const _sProductPortAndConfigInfo request = pagetest::ptyRequest(heron.path, "Heron H50", "HRN2", 2);
+    const _sProductPortAndConfigInfo request =
+        pagetest::ptyRequest(heron.path, product, product == "Heron H60" ? "HRN3" : "HRN2", 2);
     heron.requestId = request.id;
     m_rig->open(request);
     if (!page() || page()->request().id != heron.requestId)
@@ -2180,6 +2215,18 @@ QString TestDevicePageProperty::openHeron(Unit &heron, const QJsonObject &values
     if (QTimer *heartBeat = page()->heartBeatTimer())
         heartBeat->stop();
     return QString();
+}
+
+bool TestDevicePageProperty::writeBeside(QString *box)
+{
+    DialogAnswerer answerer;
+    answerer.answerMessage("No"); // no new read
+    press(pane()->writeButton());
+    if (!pagetest::waitFor([&] { return answerer.count() > 0 && !pane()->isBusy(); }))
+        return false;
+    *box = answerer.last().text;
+    note("  box: " + QString(*box).replace('\n', " | "));
+    return true;
 }
 
 QString TestDevicePageProperty::closeHeron(const Unit &heron, QString failed)
@@ -2230,13 +2277,9 @@ QString TestDevicePageProperty::stepHeronTextTakenInPart()
     QTest::keyClick(row->lineEdit(), Qt::Key_Return);
     m_sim.fault(heron.simId, {{"kind", "nak"}, {"phase", "stx:" + ids.at(refusedAt - 1) + "*"}});
     m_sim.clearLog(heron.simId);
-    DialogAnswerer answerer;
-    answerer.answerMessage("No"); // no new read
-    press(pane()->writeButton());
-    if (!pagetest::waitFor([&] { return answerer.count() > 0 && !pane()->isBusy(); }))
+    QString box;
+    if (!writeBeside(&box))
         return closeHeron(heron, "the Heron's WRITE ended with no box");
-    const QString box = answerer.last().text;
-    note("  box: " + QString(box).replace('\n', " | "));
     // From the unit: it took the characters before the refused one.
     const QJsonObject held = pagetest::deviceStore(m_sim, heron.simId);
     const QByteArray kept = pagetest::storedLongText(held, ids);
@@ -2764,6 +2807,304 @@ QString TestDevicePageProperty::stepHeronInAnyForm()
     return closeHeron(heron, failed);
 }
 
+// The New layout's Output group (its mode row, the distance and count
+// rows) and Format ID group (its first row).
+namespace rulerows {
+constexpr int kOutput = 3;
+constexpr int kFormat = 4;
+constexpr int kDistance = 1;
+constexpr int kCount = 3;
+} // namespace rulerows
+
+QByteArray TestDevicePageProperty::randomStoredRules()
+{
+    QList<QByteArray> parts;
+    for (int k = 0; k < dataedit::kRuleSlots; ++k)
+        parts << (m_dice->percent(30) ? QByteArray("0")
+                                      : QByteArray("990000") + QString::asprintf("A3%02dF2%02d", m_dice->between(1, 40),
+                                                                                 m_dice->between(1, 40))
+                                                                   .toLatin1());
+    return QByteArray(dataedit::kRuleTag) + parts.join('|');
+}
+
+QString TestDevicePageProperty::confirmOutputRule(int k, int distance, int count)
+{
+    auto *rules = pagetest::shownPage<yvProductScanWidget_CustomizeOne>(editor());
+    if (!rules || !rules->isBuilt() || !rules->isNewLayout())
+        return QString();
+    auto row = [rules](int group, int index) { return rules->itemGroups().at(group).at(index); };
+    row(rulerows::kFormat, 0)->comboBox()->setCurrentIndex(k);
+    const QString before = rules->ruleTexts().at(k);
+    row(rulerows::kOutput, 0)->comboBox()->setCurrentIndex(1); // output bytes after a position
+    for (const auto &typed : {qMakePair(rulerows::kDistance, distance), qMakePair(rulerows::kCount, count)}) {
+        yvControl_ItemConfiguration *field = row(rulerows::kOutput, typed.first);
+        pagetest::typeInto(field, QString::number(typed.second));
+        QTest::keyClick(field->lineEdit(), Qt::Key_Return);
+    }
+    press(rules->appendButton());
+    const QString rule = rules->ruleTexts().at(k);
+    note(QString("  Format ID %1: output %2 bytes after position %3, Append, COMPLETE").arg(k).arg(count).arg(distance));
+    press(editor()->completeButton());
+    // Behind an output at a place the group first returns to the front.
+    const QString ops = QString::asprintf("A3%02dF2%02d", distance, count);
+    return rule.startsWith(before) && rule.endsWith(ops) && rule.size() <= before.size() + ops.size() + 2 ? rule
+                                                                                                         : QString();
+}
+
+// A unit opened beside, read whole: a Heron H60 (its rules or its OCR
+// template) or a dongle (its custom keys). While its port is off the unit's
+// value changes; read again, the unit leaves that query unanswered. The
+// box names the value, the page does not take it as known, its page says
+// it is not read and shows nothing of what was read before; the user
+// builds a value there and writes it: the unit then holds exactly what the
+// user built and, of the rest, what it held.
+QString TestDevicePageProperty::stepCustomReadUnanswered()
+{
+    enum Which { Rules, Template, Keys };
+    const Which which = Which(m_dice->below(3));
+    static const char *const kWhat[] = {"data-editing rules", "OCR template", "custom keys"};
+    static const char *const kName[] = {"Data Editing Rules", "OCR Template", "Custom Keys"};
+    static const char *const kCode[] = {"3E12A", "39E2A", "CSKY"};
+    auto randomTemplate = [this] {
+        QString text = QString::fromLatin1(ocrtemplate::kTemplateTag) + ocrtemplate::twoDigits(m_dice->between(1, 4));
+        for (int r = m_dice->between(1, 3); r > 0; --r)
+            text += ocrtemplate::twoDigits(m_dice->between(1, 4)) + "14" + ocrtemplate::twoDigits(m_dice->between(1, 30)) +
+                    (r > 1 ? "02" : "");
+        return text.toLatin1();
+    };
+    auto randomKeys = [this] {
+        QByteArray keys = customkeys::defaultValue();
+        for (int k = 0; k < customkeys::kKeyCount; ++k) {
+            keys[customkeys::typeByte(k)] = char(m_dice->below(5));
+            keys[customkeys::codeByte(k)] = char(m_dice->between(4, 29));
+        }
+        return keys;
+    };
+    QByteArray before, meanwhile;
+    switch (which) {
+    case Rules:
+        before = randomStoredRules();
+        meanwhile = randomStoredRules();
+        break;
+    case Template:
+        before = randomTemplate();
+        meanwhile = randomTemplate();
+        break;
+    case Keys:
+        before = randomKeys();
+        meanwhile = randomKeys();
+        break;
+    }
+    note(QString("a unit with the %1 %2 is opened beside; they become %3 while off, and the read again gets no "
+                 "answer of them")
+             .arg(kWhat[which], latin1(which == Keys ? before.toHex() : before),
+                  latin1(which == Keys ? meanwhile.toHex() : meanwhile)));
+    Unit unit;
+    QString failed;
+    if (which == Keys) {
+        unit.simId = QString("dongle%1").arg(++m_plugs);
+        // A vendor the device list does not watch: only the page talks to it.
+        unit.path = m_sim.addHid(unit.simId, "dongle", "pos",
+                                 {{"vid", 0x1A2B}, {"values", QJsonObject{{"CSKY", latin1(before)}}}});
+        if (unit.path.isEmpty())
+            return "the simulator did not add " + unit.simId + ": " + m_sim.error();
+        const _sProductPortAndConfigInfo request = pagetest::dongleRequest(unit.path);
+        unit.requestId = request.id;
+        m_rig->open(request);
+        if (!page() || page()->request().id != unit.requestId)
+            return "no page opened for " + unit.simId;
+        if (!m_rig->waitIdle(60000))
+            return closeHeron(unit, "the dongle's page did not finish its read within a minute");
+        if (QTimer *heartBeat = page()->heartBeatTimer())
+            heartBeat->stop();
+    } else {
+        QJsonObject values{{kCode[which], latin1(before)}};
+        if (which == Template)
+            values.insert("39F2A", m_dice->below(2));
+        failed = openHeron(unit, values, "Heron H60");
+        if (!failed.isEmpty())
+            return closeHeron(unit, failed);
+    }
+    _sDeviceConfigItemInfo *record = item(kCode[which]);
+    if (!record || !deviceValueKnown(*record))
+        return closeHeron(unit, QString("the page did not read the %1").arg(kWhat[which]));
+    if (which == Rules)
+        editor()->slot_itemClicked("Data Processing", "Data Editing");
+    else if (which == Template)
+        editor()->slot_itemClicked("Data Processing", "OCR");
+    else
+        editor()->slot_itemClicked("System Settings", "Custom Keys");
+
+    DialogAnswerer answerer;
+    answerer.answerMessage("No"); // no new read
+    if (!pagetest::powerCycle(*m_rig, [&] {
+            m_sim.request({{"cmd", "set_values"},
+                           {"id", unit.simId},
+                           {"values", QJsonObject{{kCode[which], latin1(meanwhile)}}}});
+            m_sim.fault(unit.simId, {{"kind", "silence"},
+                                     {"phase", which == Keys ? QString("bin:01:CSKY") : QString("stx:%1?").arg(kCode[which])}});
+        }))
+        return closeHeron(unit, "the unit was not read again");
+    if (!pagetest::waitFor([&] { return answerer.count() == 1; }))
+        return closeHeron(unit, "the read again ended without a box");
+    const QString readBox = answerer.last().text;
+    note("  box: " + QString(readBox).replace('\n', " | "));
+    if (!readBox.split('\n').contains(kName[which]))
+        return closeHeron(unit, "the read's box does not name the " + QString(kWhat[which]) + ": " + readBox);
+    if (deviceValueKnown(*record))
+        return closeHeron(unit, QString("the page takes the %1 as known").arg(kWhat[which]));
+
+    // The page: not read, nothing read before shown; the user builds a
+    // value on it.
+    QByteArray expected; // what the unit holds after the write
+    if (which == Rules) {
+        auto *rules = pagetest::shownPage<yvProductScanWidget_CustomizeOne>(editor());
+        if (!rules || pagetest::notReadShown(rules) != QStringList{kName[which]})
+            return closeHeron(unit, "the rules page does not say the rules are not read");
+        for (const QString &shown : rules->ruleTexts())
+            if (shown.size() > dataedit::kHeadLength)
+                return closeHeron(unit, "the rules page shows the rule " + shown);
+        const int k = m_dice->below(dataedit::kRuleSlots);
+        const int distance = m_dice->between(1, 40), count = m_dice->between(1, 40);
+        const QString rule = confirmOutputRule(k, distance, count);
+        if (rule.isEmpty())
+            return closeHeron(unit, "the rules page did not take the rule");
+        QList<QByteArray> parts = meanwhile.mid(dataedit::kTagLength).split('|');
+        parts[k] = rule.mid(dataedit::kTagAndFormatLength).toLatin1();
+        expected = QByteArray(dataedit::kRuleTag) + parts.join('|');
+    } else if (which == Template) {
+        auto *ocrPage = pagetest::shownPage<yvProductScanWidget_CustomizeTwo>(editor());
+        if (!ocrPage || pagetest::notReadShown(ocrPage) != QStringList{kName[which]})
+            return closeHeron(unit, "the OCR page does not say the template is not read");
+        if (ocrPage->templateView()->toPlainText() != "01")
+            return closeHeron(unit, "the OCR page shows the template " + ocrPage->templateView()->toPlainText());
+        const int type = m_dice->between(1, 4), length = m_dice->between(1, 99);
+        note(QString("  data row 1: type %1, length %2, COMPLETE").arg(type).arg(length));
+        ocrPage->rows().at(2)->comboBox()->setCurrentIndex(type);
+        pagetest::typeInto(ocrPage->rows().at(3), QString::number(length));
+        QTest::keyClick(ocrPage->rows().at(3)->lineEdit(), Qt::Key_Return);
+        press(editor()->completeButton());
+        expected = QByteArray(ocrtemplate::kTemplateTag) + "01" + ocrtemplate::twoDigits(uint32_t(type)).toLatin1() +
+                   "14" + ocrtemplate::twoDigits(uint32_t(length)).toLatin1();
+    } else {
+        auto *keysPage = pagetest::shownPage<yvProductScanWidget_CustomizeFour>(editor());
+        if (!keysPage || pagetest::notReadShown(keysPage) != QStringList{kName[which]})
+            return closeHeron(unit, "the keys page does not say the keys are not read");
+        if (record->newValue.bytes != customkeys::defaultValue())
+            return closeHeron(unit, "the keys page shows the keys " + latin1(record->newValue.bytes.toHex()));
+        const int k = m_dice->below(customkeys::kKeyCount);
+        const int type = m_dice->between(1, 4), code = m_dice->between(4, 29);
+        note(QString("  key %1: type %2, key code %3").arg(k + 1).arg(type).arg(code));
+        keysPage->rows().at(2 * k)->comboBox()->setCurrentIndex(type);
+        keysPage->rows().at(2 * k + 1)->setSelectCharValue(uint16_t(code));
+        expected = customkeys::defaultValue();
+        expected[customkeys::typeByte(k)] = char(type);
+        expected[customkeys::codeByte(k)] = char(code);
+    }
+    QString writeBox;
+    if (!writeBeside(&writeBox))
+        return closeHeron(unit, "the write ended with no box");
+    const QByteArray held = QByteArray::fromHex(
+        pagetest::deviceStore(m_sim, unit.simId).value(kCode[which]).toObject().value("value").toString().toLatin1());
+    if (held != expected)
+        failed = QString("the unit holds the %1 %2, not %3, what the user built")
+                     .arg(kWhat[which], latin1(which == Keys ? held.toHex() : held),
+                          latin1(which == Keys ? expected.toHex() : expected));
+    return closeHeron(unit, failed);
+}
+
+// A Heron H60 opened beside, read whole: the user confirms rules for two or
+// three Format IDs; the unit refuses one after the first, or takes it
+// without an answer. The unit holds the rules before it (the new ones), at
+// it (a refused one: the old, one without an answer: the new) and after it
+// (the old: never sent). The box says the rules were written in part or
+// without an answer and offers a read; the page does not take the rules as
+// known; the rules the unit took are no longer handed over, the others
+// are. RESET drops them: the rules page then says the rules are not read
+// and shows none of them.
+QString TestDevicePageProperty::stepHeronRulesWritePartWay()
+{
+    const QByteArray initial = randomStoredRules();
+    QVector<int> formatIds{0, 1, 2, 3};
+    for (int i = formatIds.size() - 1; i > 0; --i)
+        std::swap(formatIds[i], formatIds[m_dice->below(i + 1)]);
+    formatIds.resize(m_dice->between(2, 3));
+    const int stop = m_dice->between(1, formatIds.size() - 1); // the rule the unit does not take as asked
+    const bool refuse = m_dice->percent(50);
+    note(QString("a Heron H60 with the rules %1 is opened beside; the user confirms rules for Format IDs %2, the "
+                 "unit %3 rule %4")
+             .arg(latin1(initial))
+             .arg([&] {
+                 QStringList ids;
+                 for (int k : formatIds)
+                     ids << QString::number(k);
+                 return ids.join(", ");
+             }())
+             .arg(refuse ? "refuses" : "does not answer")
+             .arg(stop + 1));
+    Unit heron;
+    QString failed = openHeron(heron, QJsonObject{{"3E12A", latin1(initial)}}, "Heron H60");
+    if (!failed.isEmpty())
+        return closeHeron(heron, failed);
+    _sDeviceConfigItemInfo *record = item("3E12A");
+    if (!record || !deviceValueKnown(*record))
+        return closeHeron(heron, "the Heron's page did not read its rules");
+    editor()->slot_itemClicked("Data Processing", "Data Editing");
+    QStringList confirmed;
+    for (int k : formatIds) {
+        const QString rule = confirmOutputRule(k, m_dice->between(1, 40), m_dice->between(1, 40));
+        if (rule.isEmpty())
+            return closeHeron(heron, QString("the rules page did not take the rule of Format ID %1").arg(k));
+        confirmed << rule;
+    }
+    if (record->newValue.bytes != confirmed.join(QString()).toLatin1())
+        return closeHeron(heron, "the record does not hand over the confirmed rules");
+    m_sim.fault(heron.simId, {{"kind", refuse ? "nak" : "silence"}, {"phase", "stx:" + confirmed.at(stop) + "*"}});
+    QString box;
+    if (!writeBeside(&box))
+        return closeHeron(heron, "the Heron's WRITE ended with no box");
+    m_sim.request({{"cmd", "clear_faults"}, {"id", heron.simId}});
+
+    // From the unit.
+    QList<QByteArray> parts = initial.mid(dataedit::kTagLength).split('|');
+    for (int i = 0; i < confirmed.size(); ++i)
+        if (i < stop || (i == stop && !refuse))
+            parts[formatIds.at(i)] = confirmed.at(i).mid(dataedit::kTagAndFormatLength).toLatin1();
+    const QByteArray expected = QByteArray(dataedit::kRuleTag) + parts.join('|');
+    const QByteArray held = QByteArray::fromHex(
+        pagetest::deviceStore(m_sim, heron.simId).value("3E12A").toObject().value("value").toString().toLatin1());
+    if (held != expected)
+        failed = "the Heron holds the rules " + latin1(held) + ", not " + latin1(expected);
+    const QString told = refuse ? QString("The device refused this parameter and the write stopped:\n%1\n%2")
+                                      .arg(record->name, kPartlyTaken)
+                                : QString("Writing device configuration timeout.");
+    if (failed.isEmpty() && (!box.startsWith(told) || !box.endsWith(kReadAgain)))
+        failed = "the Heron's box does not say the rules were written in part: " + box;
+    if (failed.isEmpty() && !refuse && !box.contains(QString(kSentUnanswered) + '\n' + record->name))
+        failed = "the Heron's box does not name the rules as sent without an answer: " + box;
+    if (failed.isEmpty() && deviceValueKnown(*record))
+        failed = "the Heron's page takes its rules as known";
+    const QByteArray pending = confirmed.mid(stop).join(QString()).toLatin1();
+    if (failed.isEmpty() && (!record->changed || record->newValue.bytes != pending))
+        failed = "the Heron's rules still handed over are " + latin1(record->newValue.bytes) + ", not " + latin1(pending);
+
+    // RESET: none of the rules shown as the unit's.
+    if (failed.isEmpty()) {
+        note("  RESET");
+        press(editor()->resetButton());
+        auto *rules = pagetest::shownPage<yvProductScanWidget_CustomizeOne>(editor());
+        if (record->changed)
+            failed = "RESET left the Heron's rules handed over";
+        else if (!rules || pagetest::notReadShown(rules) != QStringList{record->name})
+            failed = "after RESET the rules page does not say the rules are not read";
+        else
+            for (const QString &shown : rules->ruleTexts())
+                if (failed.isEmpty() && shown.size() > dataedit::kHeadLength)
+                    failed = "after RESET the rules page shows the rule " + shown;
+    }
+    return closeHeron(heron, failed);
+}
+
 bool TestDevicePageProperty::askedToReplace()
 {
     editor()->loadButton()->setFocus(Qt::MouseFocusReason);
@@ -2857,8 +3198,8 @@ QString TestDevicePageProperty::checkDeviceValues()
 {
     // An item the device never reported holds no device value.
     for (const _sDeviceConfigItemInfo *it : pagetest::allItems(tree()))
-        if (isValueKind(*it) && it->read && unread(*it) != bool(it->atDefault))
-            return it->cmd + (it->atDefault ? " holds no device value, yet the device reported it"
+        if (isValueKind(*it) && it->read && unread(*it) != bool(it->deviceValueUnknown))
+            return it->cmd + (it->deviceValueUnknown ? " holds no device value, yet the device reported it"
                                             : " holds a device value the device never reported");
     const QStringList differences = pagetest::differencesFromStore(tree(), m_known, true);
     return differences.isEmpty() ? QString()

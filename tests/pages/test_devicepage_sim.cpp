@@ -89,10 +89,7 @@ using pagetest::typeInto;
 // The OCR page the editor shows, or null.
 yvProductScanWidget_CustomizeTwo *ocrPageOf(yvProductScanWidget_DeviceMidConfigs *editor)
 {
-    for (QWidget *control : editor->controls())
-        if (auto *page = qobject_cast<yvProductScanWidget_CustomizeTwo *>(control))
-            return page;
-    return nullptr;
+    return pagetest::shownPage<yvProductScanWidget_CustomizeTwo>(editor);
 }
 
 // What an OCR page shows: the switch, data row 1 (type index, length) and
@@ -121,6 +118,23 @@ void editOcr(yvProductScanWidget_DeviceMidConfigs *editor, const QString &length
     QTest::mouseClick(editor->completeButton(), Qt::LeftButton);
 }
 
+// A Heron H50 with OCR off, its page opened on a new simulated unit and read
+// whole, its heart-beat stopped; on the OCR page the user switches OCR on
+// and gives data row 1 "Digits" of the given length, COMPLETE. False when
+// a step did not come about.
+bool openOcrEdited(Rig &rig, ScannerSim &sim, const QString &id, const QString &length)
+{
+    if (!openShipped(rig, sim, id, "Heron H50", {{"values", QJsonObject{{"39F2A", 0}}}}))
+        return false;
+    rig.page()->heartBeatTimer()->stop();
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    editor->slot_itemClicked("Data Processing", "OCR");
+    if (!ocrPageOf(editor) || !ocrPageOf(editor)->isBuilt())
+        return false;
+    editOcr(editor, length);
+    return true;
+}
+
 const QString kChangedStyle = QString::fromLatin1(controlstyle::kLineEditChanged);
 
 } // namespace
@@ -147,6 +161,9 @@ private slots:
     void ocrWriteTheScannerPartlyRefuses();
     void ocrPageShownThroughARestoreFactory();
     void ocrPageAfterReset();
+    void ocrTemplateNotAnswered();
+    void ocrSwitchNotAnswered();
+    void ocrTemplateWriteUnanswered();
     void hiddenItemChangedByALoadIsListed();
     void resetLeavesNothingListed();
     void dependentEditSurvivesAReread_data();
@@ -311,7 +328,7 @@ void TestDevicePageSim::textDevice()
     QVERIFY(rig.page()->changesPane()->writeButton()->isEnabled());
     QCOMPARE(pending->changed, uint8_t(1));
     QCOMPARE(pending->newValue.number, 42u);
-    QVERIFY(!pending->atDefault && pending->deviceValue.number != 42);
+    QVERIFY(!pending->deviceValueUnknown && pending->deviceValue.number != 42);
     QTRY_COMPARE(rig.page()->changesPane()->modifiedTable()->table()->rowCount(), 1);
 
     // Destruction: "SETEXIT0" once more.
@@ -812,6 +829,8 @@ void TestDevicePageSim::ocrWriteTheScannerPartlyRefuses_data()
 {
     QTest::addColumn<QString>("refused"); // the phase of the command the scanner refuses
     QTest::addColumn<int>("switchTaken"); // the switch the scanner then keeps
+    // The switch taken and the template refused: the scanner holds part of
+    // the OCR setting, and what its template is the page no longer knows.
     QTest::newRow("the template refused") << "stx:^3^3999995*" << 1;
     QTest::newRow("the enable command refused") << "stx:^3^3999991*" << 0;
 }
@@ -828,30 +847,40 @@ void TestDevicePageSim::ocrWriteTheScannerPartlyRefuses()
     static int count = 0;
     const QString id = QString("ocrpart%1").arg(++count);
     Rig rig;
-    QVERIFY(openShipped(rig, m_sim, id, "Heron H50", {{"values", QJsonObject{{"39F2A", 0}}}}));
-    rig.page()->heartBeatTimer()->stop();
+    QVERIFY(openOcrEdited(rig, m_sim, id, "8"));
     _sDeviceConfigItemInfo *ocrSwitch = pagetest::itemOf(rig.page()->mainTree(), "39F2A");
     _sDeviceConfigItemInfo *ocr = pagetest::itemOf(rig.page()->mainTree(), "39E2A");
     QVERIFY(ocrSwitch && ocr);
     yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
-    editor->slot_itemClicked("Data Processing", "OCR");
-    QVERIFY(ocrPageOf(editor) && ocrPageOf(editor)->isBuilt());
-    editOcr(editor, "8");
     const QByteArray edit = "^3^399999139F2A1;^3^399999501011408";
     QCOMPARE(ocr->newValue.bytes, edit);
     const QString shown = "on, row 1: 1 8, template 01011408";
     QCOMPARE(ocrShown(ocrPageOf(editor)), shown);
 
     QVERIFY(m_sim.fault(id, {{"kind", "nak"}, {"phase", refused}}));
+    const bool partly = switchTaken == 1;
     DialogAnswerer answerer;
-    answerer.answerMessage("OK");
+    answerer.answerMessage(partly ? "No" : "OK"); // a new read is offered when partly taken
     rig.page()->changesPane()->writeButton()->click();
     QTRY_COMPARE(answerer.count(), 1);
     QVERIFY2(answerer.last().text.startsWith(
                  "The device refused this parameter and the write stopped:\nOCR Template"),
              qPrintable(answerer.last().text));
-    QVERIFY2(answerer.last().text.contains("remain modified:\nOCR Template"),
-             qPrintable(answerer.last().text));
+    if (partly) {
+        QVERIFY2(answerer.last().text.startsWith(
+                     "The device refused this parameter and the write stopped:\nOCR Template\nThe device took "
+                     "part of its value before it refused the rest; what it holds is not known until it is read "
+                     "again.\n\n"),
+                 qPrintable(answerer.last().text));
+        QVERIFY(answerer.last().text.endsWith("Read the device configuration again?"));
+        QVERIFY(!deviceValueKnown(*ocr));
+        QTRY_VERIFY(ocrPageOf(editor) && ocrPageOf(editor)->notReadNote() &&
+                    ocrPageOf(editor)->notReadNames() == QStringList{"OCR Template"});
+    } else {
+        QVERIFY2(answerer.last().text.contains("remain modified:\nOCR Template"),
+                 qPrintable(answerer.last().text));
+        QVERIFY(deviceValueKnown(*ocr));
+    }
     QTRY_COMPARE(pagetest::deviceStore(m_sim, id).value("39F2A").toObject().value("value").toInt(),
                  switchTaken);
     QCOMPARE(int(ocrSwitch->deviceValue.on), switchTaken);
@@ -979,6 +1008,154 @@ void TestDevicePageSim::ocrPageAfterReset()
     QCOMPARE(after.value("39E2A").toObject().value("value").toString(), QString());
     rig.main.reset();
     QVERIFY(m_sim.remove("ocrreset"));
+}
+
+void TestDevicePageSim::ocrTemplateNotAnswered()
+{
+    // Heron H50 with OCR on and a template of two data rows, read. While
+    // the port is off the unit gets another template; read again, its
+    // template query goes unanswered. The box names the template; the OCR
+    // page says it is not read and shows none of the rows read before (the
+    // switch, answered, stays on). The user gives data row 1
+    // "Upper-case letters" of length 9, COMPLETE, WRITE: the unit holds that
+    // template alone, not one with a row read before.
+    const QString id = "ocrunread";
+    Rig rig;
+    QVERIFY(openShipped(rig, m_sim, id, "Heron H50",
+                        {{"values", QJsonObject{{"39F2A", 1}, {"39E2A", "^3^39999950101140802021406"}}}}));
+    rig.page()->heartBeatTimer()->stop();
+    _sDeviceConfigItemInfo *ocr = pagetest::itemOf(rig.page()->mainTree(), "39E2A");
+    QVERIFY(ocr && deviceValueKnown(*ocr));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    editor->slot_itemClicked("Data Processing", "OCR");
+    QCOMPARE(ocrShown(ocrPageOf(editor)), QString("on, row 1: 1 8, template 0101140802021406"));
+    QCOMPARE(pagetest::notReadShown(ocrPageOf(editor)), QStringList());
+
+    DialogAnswerer answerer;
+    answerer.answerMessage("No"); // no new read
+    QVERIFY(pagetest::powerCycle(rig, [&] {
+        m_sim.request({{"cmd", "set_values"}, {"id", id}, {"values", QJsonObject{{"39E2A", "^3^399999503041410"}}}});
+        m_sim.fault(id, {{"kind", "silence"}, {"phase", "stx:39E2A?"}});
+    }));
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1; }));
+    QVERIFY2(answerer.last().text.split('\n').contains("OCR Template"), qPrintable(answerer.last().text));
+    QVERIFY(!deviceValueKnown(*ocr));
+    yvProductScanWidget_CustomizeTwo *page = ocrPageOf(editor);
+    QVERIFY(page && page->isBuilt());
+    QCOMPARE(pagetest::notReadShown(page), QStringList{"OCR Template"});
+    QCOMPARE(ocrShown(page), QString("on, row 1: 0 0, template 01"));
+
+    page->rows().at(2)->comboBox()->setCurrentIndex(2);
+    typeInto(page->rows().at(3), "9");
+    QTest::keyClick(page->rows().at(3)->lineEdit(), Qt::Key_Return);
+    QTest::mouseClick(editor->completeButton(), Qt::LeftButton);
+    QCOMPARE(ocr->newValue.bytes, QByteArray("^3^399999139F2A1;^3^399999501021409"));
+    QCOMPARE(rig.write(), QString("The device configuration has been successfully written. Closing the software "
+                                  "or the device page will take effect."));
+    QCOMPARE(QByteArray::fromHex(
+                 pagetest::deviceStore(m_sim, id).value("39E2A").toObject().value("value").toString().toLatin1()),
+             QByteArray("^3^399999501021409"));
+    // The template written is the unit's, known again.
+    QVERIFY(deviceValueKnown(*ocr));
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageSim::ocrSwitchNotAnswered()
+{
+    // Heron H50 with OCR off and a template of one data row; its first read
+    // asks for the OCR switch and is refused. The box names the switch,
+    // and the OCR page says it is not read, beside the template it read.
+    // COMPLETE, the switch untouched, hands over the template alone: WRITE
+    // never sends the switch. Once the user switches OCR on with its
+    // button, COMPLETE and WRITE send it.
+    const QString id = "ocrswitchunread";
+    const QString path =
+        m_sim.addSerial(id, "stx", {{"values", QJsonObject{{"39F2A", 0}, {"39E2A", "^3^399999501011408"}}}});
+    QVERIFY(!path.isEmpty());
+    QVERIFY(m_sim.fault(id, {{"kind", "nak"}, {"phase", "stx:39F2A?"}}));
+    DialogAnswerer answerer;
+    answerer.answerMessage("No"); // no new read
+    Rig rig;
+    rig.open(pagetest::ptyRequest(path, "Heron H50", "HRN2", 2));
+    QVERIFY(rig.waitIdle(60000));
+    rig.page()->heartBeatTimer()->stop();
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1; }));
+    QVERIFY2(answerer.last().text.split('\n').contains("OCR Enable/Disable"), qPrintable(answerer.last().text));
+    _sDeviceConfigItemInfo *ocr = pagetest::itemOf(rig.page()->mainTree(), "39E2A");
+    QVERIFY(ocr && deviceValueKnown(*ocr));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    editor->slot_itemClicked("Data Processing", "OCR");
+    yvProductScanWidget_CustomizeTwo *page = ocrPageOf(editor);
+    QVERIFY(page && page->isBuilt());
+    QCOMPARE(pagetest::notReadShown(page), QStringList{"OCR Enable/Disable"});
+    QCOMPARE(ocrShown(page), QString("off, row 1: 1 8, template 01011408"));
+
+    QTest::mouseClick(editor->completeButton(), Qt::LeftButton);
+    QCOMPARE(ocr->newValue.bytes, QByteArray("^3^399999501011408"));
+    m_sim.clearLog(id);
+    QCOMPARE(rig.write(), QString("The device configuration has been successfully written. Closing the software "
+                                  "or the device page will take effect."));
+    QVERIFY2(!m_sim.received(id).contains("39F2A"), m_sim.received(id).constData());
+    QCOMPARE(pagetest::deviceStore(m_sim, id).value("39F2A").toObject().value("value").toInt(), 0);
+
+    page = ocrPageOf(editor);
+    QVERIFY(page && page->isBuilt());
+    QTest::mouseClick(page->rows().first()->switchButton(), Qt::LeftButton);
+    QCOMPARE(pagetest::notReadShown(page), QStringList());
+    QTest::mouseClick(editor->completeButton(), Qt::LeftButton);
+    QCOMPARE(ocr->newValue.bytes, QByteArray("^3^399999139F2A1;^3^399999501011408"));
+    QCOMPARE(rig.write(), QString("The device configuration has been successfully written. Closing the software "
+                                  "or the device page will take effect."));
+    QCOMPARE(pagetest::deviceStore(m_sim, id).value("39F2A").toObject().value("value").toInt(), 1);
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageSim::ocrTemplateWriteUnanswered()
+{
+    // Heron H50 with OCR off: the user switches OCR on with data row 1
+    // "Digits" of length 8, COMPLETE, WRITE; the unit takes the switch and
+    // the template, and leaves the template command unanswered. The box
+    // names the template as sent without an answer and offers a read; the
+    // switch is the unit's. After RESET the OCR page shows the template as
+    // not read, no rows of it, never what the page showed before the write.
+    const QString id = "ocrwriteunanswered";
+    Rig rig;
+    QVERIFY(openOcrEdited(rig, m_sim, id, "8"));
+    _sDeviceConfigItemInfo *ocrSwitch = pagetest::itemOf(rig.page()->mainTree(), "39F2A");
+    _sDeviceConfigItemInfo *ocr = pagetest::itemOf(rig.page()->mainTree(), "39E2A");
+    QVERIFY(ocrSwitch && ocr);
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    QCOMPARE(ocr->newValue.bytes, QByteArray("^3^399999139F2A1;^3^399999501011408"));
+
+    QVERIFY(m_sim.fault(id, {{"kind", "silence"}, {"phase", "stx:^3^3999995*"}}));
+    DialogAnswerer answerer;
+    answerer.answerMessage("No"); // no new read
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    pane->writeButton()->click();
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
+    const QString box = answerer.last().text;
+    QVERIFY2(box.startsWith("Writing device configuration timeout."), qPrintable(box));
+    QVERIFY2(box.contains("These parameters were sent without an answer; what the device holds for them is not "
+                          "known until it is read again:\nOCR Template\n"),
+             qPrintable(box));
+    QVERIFY2(box.endsWith("Read the device configuration again?"), qPrintable(box));
+    const QJsonObject held = pagetest::deviceStore(m_sim, id);
+    QCOMPARE(held.value("39F2A").toObject().value("value").toInt(), 1);
+    QCOMPARE(QByteArray::fromHex(held.value("39E2A").toObject().value("value").toString().toLatin1()),
+             QByteArray("^3^399999501011408"));
+    QVERIFY(deviceValueKnown(*ocrSwitch) && ocrSwitch->deviceValue.on == 1);
+    QVERIFY(!deviceValueKnown(*ocr));
+
+    editor->resetButton()->click();
+    QCOMPARE(ocr->changed, uint8_t(0));
+    yvProductScanWidget_CustomizeTwo *page = ocrPageOf(editor);
+    QVERIFY(page && page->isBuilt());
+    QCOMPARE(pagetest::notReadShown(page), QStringList{"OCR Template"});
+    QCOMPARE(ocrShown(page), QString("on, row 1: 0 0, template 01"));
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
 }
 
 void TestDevicePageSim::hiddenItemChangedByALoadIsListed()

@@ -104,13 +104,13 @@ int visibleListedItems(const ConfigItemTree &tree)
     return n;
 }
 
-// The parameters the STX/ETX window asks for (not the special editors'
-// items, which tell what they could read themselves).
+// The parameters the STX/ETX window asks for, the special editors' items
+// (rules, OCR template) among them.
 int readableItems(const ConfigItemTree &tree)
 {
     int n = 0;
     for (const _sDeviceConfigItemInfo *item : pagetest::allItems(tree))
-        n += item->read && !item->cmd.isEmpty() && item->kind <= SELT ? 1 : 0;
+        n += item->read && !item->cmd.isEmpty() ? 1 : 0;
     return n;
 }
 
@@ -118,7 +118,7 @@ QString itemsStillRead(const ConfigItemTree &tree)
 {
     QStringList read;
     for (const _sDeviceConfigItemInfo *item : pagetest::allItems(tree))
-        if (!item->atDefault)
+        if (!item->deviceValueUnknown)
             read << item->cmd;
     return read.join(' ');
 }
@@ -266,7 +266,7 @@ void TestDevicePageUnread::textAnswerWithoutAValue()
     const ConfigItemTree &tree = rig.page()->mainTree();
     _sDeviceConfigItemInfo *sleep = pagetest::itemOf(tree, "PWRSLP");
     QVERIFY(sleep);
-    QCOMPARE(sleep->atDefault, uint8_t(1));
+    QCOMPARE(sleep->deviceValueUnknown, uint8_t(1));
     QCOMPARE(sleep->changed, uint8_t(0));
     yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
     QTRY_COMPARE(tableRows(pane->notDefaultTable()).value("SCNGRO"), QStringList({"700", "700"}));
@@ -328,7 +328,7 @@ void TestDevicePageUnread::textAnswerWithoutAValue()
     QVERIFY(writeEnded(answerer, pane, 8));
     QCOMPARE(answerer.last().text, kWritten);
     QCOMPARE(pagetest::deviceStore(m_sim, id).value("PWRSLP").toObject().value("value").toInt(-1), 600);
-    QCOMPARE(sleep->atDefault, uint8_t(0));
+    QCOMPARE(sleep->deviceValueUnknown, uint8_t(0));
     QCOMPARE(sleep->deviceValue.number, 600u);
     QTRY_VERIFY(!tableRows(pane->notDefaultTable()).contains("PWRSLP"));
     QVERIFY(tableRows(pane->modifiedTable()).isEmpty());
@@ -608,7 +608,7 @@ void TestDevicePageUnread::defaultGivenToAnUnreadItem()
     QVERIFY(pagetest::waitFor([&] { return !answerer.pending(); }));
     QCOMPARE(answerer.count(), reported ? 0 : 1);
     _sDeviceConfigItemInfo *item = pagetest::itemOf(rig.page()->mainTree(), cmd);
-    QCOMPARE(item->atDefault, uint8_t(reported ? 0 : 1));
+    QCOMPARE(item->deviceValueUnknown, uint8_t(reported ? 0 : 1));
 
     // Away from what the row shows, then back: to the device's own value
     // when read, to the default that stands for it when not.
@@ -647,7 +647,7 @@ void TestDevicePageUnread::defaultGivenToAnUnreadItem()
     QCOMPARE(answerer.last().text, kWritten);
     const QString held = pagetest::blockDifference(*item, defaults, pagetest::deviceStore(m_sim, id).value(cmd).toObject());
     QVERIFY2(held.isEmpty(), qPrintable(held));
-    QCOMPARE(item->atDefault, uint8_t(0));
+    QCOMPARE(item->deviceValueUnknown, uint8_t(0));
     QCOMPARE(item->changed, uint8_t(0));
     rig.main.reset();
     QVERIFY(m_sim.remove(id));
@@ -694,7 +694,7 @@ void TestDevicePageUnread::undoBackToWhatTheRowShowed()
         yvControl_ItemConfiguration *row = pagetest::rowOf(editor, c.cmd);
         QVERIFY2(row, qPrintable(what));
         _sDeviceConfigItemInfo *item = row->item();
-        QCOMPARE(item->atDefault, uint8_t(1));
+        QCOMPARE(item->deviceValueUnknown, uint8_t(1));
         QCOMPARE(item->changed, uint8_t(0));
         QLineEdit *field = row->lineEdit();
         const QString shown = field->text();
@@ -717,7 +717,7 @@ void TestDevicePageUnread::undoBackToWhatTheRowShowed()
         QVERIFY2(field->text() == shown, qPrintable(what + ": Ctrl+Z gives " + field->text()));
         row->slot_EditTimer();
         QVERIFY2(!item->changed, qPrintable(what + ": still pending after Ctrl+Z"));
-        QCOMPARE(item->atDefault, uint8_t(1));
+        QCOMPARE(item->deviceValueUnknown, uint8_t(1));
         QVERIFY2(field->styleSheet() == row->normalStyle() && !row->isItemModified(), qPrintable(what));
         QTRY_VERIFY(!pane->modifiedTable()->refillTimer()->isActive());
         QVERIFY2(tableRows(pane->modifiedTable()).isEmpty(), qPrintable(what));

@@ -171,13 +171,25 @@ void TestDevicePageWindow::longTitleGivesWay()
     QVERIFY2(shown.endsWith(QChar(0x2026)) && name.startsWith(shown.chopped(1)), qPrintable(shown));
     QVERIFY(QFontMetrics(title->font()).horizontalAdvance(shown) <= title->width());
     QCOMPARE(title->toolTip(), controlscale::zoomedToolTip(name, 2.0f));
-    QCOMPARE(QAccessible::queryAccessibleInterface(title)->text(QAccessible::Name), name);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(title);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    // Described in plain words, not with the markup that sizes the tip.
+    QCOMPARE(iface->text(QAccessible::Description), name);
+    // Nor is anything else on the page that carries a tip.
+    for (QWidget *w : holder.findChildren<QWidget *>()) {
+        QAccessibleInterface *other = QAccessible::queryAccessibleInterface(w);
+        const QString description = other ? other->text(QAccessible::Description) : QString();
+        QVERIFY2(!description.contains(QLatin1Char('<')),
+                 qPrintable(
+                     QStringLiteral("%1 described as '%2'").arg(w->metaObject()->className(), description)));
+    }
 
     // With the room, the whole name and no tip.
     holder.resize(2400, 900);
     QVERIFY(pagetest::waitFor([&] { return !title->isCut(); }));
     QCOMPARE(title->text(), name);
     QCOMPARE(title->toolTip(), QString());
+    QCOMPARE(iface->text(QAccessible::Description), QString());
 }
 
 QTEST_MAIN(TestDevicePageWindow)

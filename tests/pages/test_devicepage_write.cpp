@@ -8,6 +8,7 @@
 #include "controls/yvcontrol_itemconfiguration.h"
 #include "controls/yvcontrol_wxpandtablewidget.h"
 #include "core/translations.h"
+#include "customize/custom_keys.h"
 #include "customize/yvproductscanwidget_customizefour.h"
 #include "devicepage_rig.h"
 #include "dialoganswerer.h"
@@ -62,10 +63,7 @@ QString deviceText(const _sDeviceConfigItemInfo &item)
 
 yvProductScanWidget_CustomizeFour *keysPage(yvProductScanWidget_DeviceMidConfigs *editor)
 {
-    for (QWidget *w : editor->controls())
-        if (auto *page = qobject_cast<yvProductScanWidget_CustomizeFour *>(w))
-            return page;
-    return nullptr;
+    return pagetest::shownPage<yvProductScanWidget_CustomizeFour>(editor);
 }
 
 // Bytes as the simulator's options take them (one character per byte).
@@ -96,15 +94,39 @@ private slots:
     void writeAnswerThatIsNoValue();
     void customKeysThroughAReread_data();
     void customKeysThroughAReread();
+    void customKeysNotAnswered();
+    void customKeysWriteUnanswered();
     void saveNamesPendingChanges_data();
     void saveNamesPendingChanges();
 
 private:
+    // Opens the page of a dongle that holds these custom keys (on a vendor
+    // the device list does not watch: only the page talks to it), read
+    // whole, heart-beat stopped, and shows its keys page; null when it did
+    // not come about. The dongle's id goes to *id.
+    yvProductScanWidget_CustomizeFour *openKeys(Rig &rig, const QByteArray &keys, QString *id);
+
     std::unique_ptr<TempAppFolder> m_folder;
     std::unique_ptr<pagetest::SlowDevice> m_slow;
     ScannerSim m_sim;
     int m_count = 0;
 };
+
+yvProductScanWidget_CustomizeFour *TestDevicePageWrite::openKeys(Rig &rig, const QByteArray &keys, QString *id)
+{
+    *id = QString("keys%1").arg(++m_count);
+    const QString path =
+        m_sim.addHid(*id, "dongle", "pos", {{"vid", 0x1A2B}, {"values", QJsonObject{{"CSKY", latin1(keys)}}}});
+    if (path.isEmpty())
+        return nullptr;
+    rig.open(pagetest::dongleRequest(path));
+    if (!rig.waitIdle(60000))
+        return nullptr;
+    rig.page()->heartBeatTimer()->stop();
+    rig.page()->editorPane()->slot_itemClicked("System Settings", "Custom Keys");
+    yvProductScanWidget_CustomizeFour *page = keysPage(rig.page()->editorPane());
+    return page && page->isBuilt() ? page : nullptr;
+}
 
 void TestDevicePageWrite::initTestCase()
 {
@@ -186,7 +208,7 @@ void TestDevicePageWrite::readAnswersInAnyOrder()
         QCOMPARE(diff.size(), 1);
         QVERIFY2(diff[0].startsWith(illumination->name + " (ILLLVL)"), qPrintable(diff[0]));
         diff.clear();
-        QCOMPARE(illumination->atDefault, uint8_t(1));
+        QCOMPARE(illumination->deviceValueUnknown, uint8_t(1));
         bool named = false;
         for (const QString &line : log.lines())
             named = named || (line.contains("not read") && line.contains(illumination->name));
@@ -443,18 +465,11 @@ void TestDevicePageWrite::customKeysThroughAReread()
     QFETCH(QVector<int>, marked);
     const QByteArray device = QByteArray::fromHex("010000020000030000040000");
     const QByteArray edit = QByteArray::fromHex("010104020000030000040000");
-    const QString id = QString("keys%1").arg(++m_count);
-    // A vendor the device list does not watch: only the page talks to it.
-    const QString path = m_sim.addHid(id, "dongle", "pos",
-                                      {{"vid", 0x1A2B}, {"values", QJsonObject{{"CSKY", latin1(device)}}}});
-    QVERIFY(!path.isEmpty());
+    QString id;
     Rig rig;
-    rig.open(pagetest::dongleRequest(path));
-    QVERIFY(rig.waitIdle(60000));
-    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
-    editor->slot_itemClicked("System Settings", "Custom Keys");
-    yvProductScanWidget_CustomizeFour *page = keysPage(editor);
+    yvProductScanWidget_CustomizeFour *page = openKeys(rig, device, &id);
     QVERIFY(page);
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
     _sDeviceConfigItemInfo *keys = pagetest::itemOf(rig.page()->mainTree(), "CSKY");
     QVERIFY(keys);
     QCOMPARE(keys->deviceValue.bytes, device);
@@ -507,6 +522,105 @@ void TestDevicePageWrite::customKeysThroughAReread()
     page = keysPage(editor);
     QVERIFY(page);
     QCOMPARE(modifiedRows(*page), QVector<int>());
+    rig.main.reset();
+}
+
+void TestDevicePageWrite::customKeysNotAnswered()
+{
+    // A dongle's custom keys, read. While the port is off the unit's keys 2
+    // and 3 change; read again, its keys query goes unanswered. The box
+    // names the keys; the keys page says they are not read and shows the
+    // default keys, none of those read before. The user sets key 1: WRITE
+    // sends key 1 over the default keys, never a key read before.
+    const QByteArray device = QByteArray::fromHex("010105020006030000040000");
+    const QByteArray meanwhile = QByteArray::fromHex("010105020107030108040000");
+    QString id;
+    Rig rig;
+    QVERIFY(openKeys(rig, device, &id));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    _sDeviceConfigItemInfo *keys = pagetest::itemOf(rig.page()->mainTree(), "CSKY");
+    QVERIFY(keys && deviceValueKnown(*keys));
+    QCOMPARE(keys->newValue.bytes, device);
+
+    DialogAnswerer answerer;
+    answerer.answerMessage("No"); // no new read
+    QVERIFY(pagetest::powerCycle(rig, [&] {
+        m_sim.request({{"cmd", "set_values"}, {"id", id}, {"values", QJsonObject{{"CSKY", latin1(meanwhile)}}}});
+        m_sim.fault(id, {{"kind", "silence"}, {"phase", "bin:01:CSKY"}});
+    }));
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1; }));
+    QVERIFY2(answerer.last().text.split('\n').contains("Custom Keys"), qPrintable(answerer.last().text));
+    QVERIFY(!deviceValueKnown(*keys));
+    yvProductScanWidget_CustomizeFour *page = keysPage(editor);
+    QVERIFY(page && page->isBuilt());
+    QCOMPARE(pagetest::notReadShown(page), QStringList{"Custom Keys"});
+    QCOMPARE(keys->newValue.bytes, customkeys::defaultValue());
+    QCOMPARE(keys->changed, uint8_t(0));
+    for (int k = 0; k < 4; ++k) {
+        int index = -1;
+        page->rows().at(2 * k)->getComboBoxIndex(index);
+        QCOMPARE(index, 0);
+        QCOMPARE(page->rows().at(2 * k + 1)->pickerButton()->text(), QString("[ NA]"));
+    }
+
+    page->rows().at(0)->comboBox()->setCurrentIndex(1);
+    page->rows().at(1)->setSelectCharValue(4);
+    const QByteArray edit = QByteArray::fromHex("010104020000030000040000");
+    QCOMPARE(keys->newValue.bytes, edit);
+    QCOMPARE(rig.write(), QString(kWritten));
+    QCOMPARE(pagetest::deviceStore(m_sim, id).value("CSKY").toObject().value("value").toString(),
+             QString::fromLatin1(edit.toHex()));
+    // What the unit took is known again.
+    QVERIFY(deviceValueKnown(*keys));
+    QCOMPARE(keys->deviceValue.bytes, edit);
+    page = keysPage(editor);
+    QVERIFY(page);
+    QCOMPARE(pagetest::notReadShown(page), QStringList());
+    rig.main.reset();
+}
+
+void TestDevicePageWrite::customKeysWriteUnanswered()
+{
+    // A dongle's custom keys, read; the user sets key 1 and writes, and the
+    // unit takes the keys without an answer. The box names the keys as
+    // sent without an answer and offers a read; the page no longer takes
+    // any keys as the unit's. RESET drops nothing the unit holds into view:
+    // the keys page says the keys are not read and shows the default keys,
+    // not those read before, and WRITE has nothing to send.
+    const QByteArray device = QByteArray::fromHex("010105020006030000040000");
+    const QByteArray edit = QByteArray::fromHex("010104020006030000040000");
+    QString id;
+    Rig rig;
+    yvProductScanWidget_CustomizeFour *page = openKeys(rig, device, &id);
+    QVERIFY(page);
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    _sDeviceConfigItemInfo *keys = pagetest::itemOf(rig.page()->mainTree(), "CSKY");
+    QVERIFY(keys);
+    page->rows().at(1)->setSelectCharValue(4);
+    QCOMPARE(keys->newValue.bytes, edit);
+
+    QVERIFY(m_sim.fault(id, {{"kind", "silence"}, {"phase", "bin:02:CSKY"}}));
+    DialogAnswerer answerer;
+    answerer.answerMessage("No"); // no new read
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    pane->writeButton()->click();
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
+    QCOMPARE(answerer.last().text,
+             QString("Writing device configuration timeout.\n\nThese parameters were sent without an answer; what "
+                     "the device holds for them is not known until it is read again:\nCustom Keys\n\nRead the "
+                     "device configuration again?"));
+    QCOMPARE(pagetest::deviceStore(m_sim, id).value("CSKY").toObject().value("value").toString(),
+             QString::fromLatin1(edit.toHex()));
+    QVERIFY(!deviceValueKnown(*keys));
+
+    editor->resetButton()->click();
+    page = keysPage(editor);
+    QVERIFY(page && page->isBuilt());
+    QCOMPARE(pagetest::notReadShown(page), QStringList{"Custom Keys"});
+    QCOMPARE(keys->changed, uint8_t(0));
+    QCOMPARE(keys->newValue.bytes, customkeys::defaultValue());
+    QCOMPARE(modifiedRows(*page), QVector<int>());
+    QCOMPARE(rig.write(), QString("Parameter settings have not been modified, no write operation is required."));
     rig.main.reset();
 }
 

@@ -429,7 +429,7 @@ void TestDevicePageWriteDuring::ocrSwitchChangedDuringAWrite()
     _sDeviceConfigItemInfo *ocrSwitch = pagetest::itemOf(rig.page()->mainTree(), "39F2A");
     _sDeviceConfigItemInfo *ocr = pagetest::itemOf(rig.page()->mainTree(), "39E2A");
     QVERIFY(ocrSwitch && ocr);
-    QCOMPARE(ocrSwitch->atDefault, uint8_t(1));
+    QCOMPARE(ocrSwitch->deviceValueUnknown, uint8_t(1));
 
     yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
     yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
@@ -462,7 +462,7 @@ void TestDevicePageWriteDuring::ocrSwitchChangedDuringAWrite()
 
     QCOMPARE(pagetest::deviceStore(m_sim, m_id).value("39F2A").toObject().value("value").toInt(-1), 1);
     QCOMPARE(ocrSwitch->deviceValue.on, uint8_t(1));
-    QCOMPARE(ocrSwitch->atDefault, uint8_t(0));
+    QCOMPARE(ocrSwitch->deviceValueUnknown, uint8_t(0));
     QCOMPARE(ocrSwitch->changed, uint8_t(1));
     QCOMPARE(ocrSwitch->newValue.on, uint8_t(0));
     QCOMPARE(answerer.last().text,

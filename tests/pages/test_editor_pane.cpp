@@ -423,7 +423,7 @@ void TestEditorPane::ocrPageShowsTheWrittenTemplate()
     _sDeviceConfigItemInfo *ocr = item("OCR", "OCR Template");
     const QByteArray answered = "^3^399999503011410";
     ocr->storeRawReply(answered.constData(), uint32_t(answered.size()));
-    ocr->atDefault = 0;
+    ocr->deviceValueUnknown = 0;
     pane->slot_itemClicked("Fixture", "OCR");
     yvProductScanWidget_CustomizeTwo *page = settledOcrPage(*pane);
     QVERIFY(page);

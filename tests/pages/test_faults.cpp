@@ -348,7 +348,7 @@ void TestFaults::faults()
     }
     for (const QString &cmd : strings(expect.value("read"))) {
         QVERIFY2(itemOf(*items->tree(), cmd), qPrintable(cmd));
-        QVERIFY2(!itemOf(*items->tree(), cmd)->atDefault, qPrintable(cmd));
+        QVERIFY2(!itemOf(*items->tree(), cmd)->deviceValueUnknown, qPrintable(cmd));
     }
     for (const QString &cmd : strings(expect.value("changed")))
         QVERIFY2(itemOf(*items->tree(), cmd)->changed, qPrintable(cmd));
@@ -362,7 +362,7 @@ void TestFaults::faults()
         QCOMPARE(enginetest::storedValue(m_sim, id, it.key()).value("value").toInt(), it.value().toInt());
     for (const QString &cmd : strings(expect.value("unread"))) {
         QVERIFY2(itemOf(*items->tree(), cmd), qPrintable(cmd));
-        QVERIFY2(itemOf(*items->tree(), cmd)->atDefault, qPrintable(cmd));
+        QVERIFY2(itemOf(*items->tree(), cmd)->deviceValueUnknown, qPrintable(cmd));
     }
 }
 

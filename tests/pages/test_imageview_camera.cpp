@@ -509,38 +509,58 @@ void TestImageViewCamera::givingUpEndsTheExchange()
 // AUTO PHOTO of a picture whose block 1 does not come in one piece: the
 // camera pauses 120 ms inside it before a pixel of value 4, or a stray 0x00
 // stands before it in a dark picture (pixels 0 to 8, so heads and EOTs all
-// through its data). The window shows the camera's picture whole, the
-// transfer was not cut, the scanner is out of its text mode, and the next
-// AUTO PHOTO works.
+// through its data), or a stray byte and a silence longer than the
+// engine's wait for a cut block stand before it; on a line whose bytes
+// take their time (paced) too. The window shows the camera's picture whole,
+// the transfer was not cut, a stray byte brought no NAK (the camera would
+// send its block twice, and the acknowledgements would run one ahead of
+// it, the last one reaching the scanner after the transfer), the scanner
+// is out of its text mode, and the next AUTO PHOTO works.
 void TestImageViewCamera::blockCutShort_data()
 {
-    QTest::addColumn<bool>("pause"); // else the stray byte
-    QTest::newRow("120 ms pause inside block 1 before a 0x04") << true;
-    QTest::newRow("stray 0x00 before a dark picture") << false;
+    QTest::addColumn<QString>("cut");   // "pause", "stray" or "stray, silence"
+    QTest::addColumn<int>("pacedBaud"); // the line's rate when its bytes take their time, else 0
+    QTest::newRow("120 ms pause inside block 1 before a 0x04") << "pause" << 0;
+    QTest::newRow("stray 0x00 before a dark picture") << "stray" << 0;
+    QTest::newRow("120 ms pause inside block 1, paced at 9600 baud") << "pause" << 9600;
+    QTest::newRow("stray byte and a silence before block 1, paced at 115200 baud") << "stray, silence" << 115200;
 }
 
 void TestImageViewCamera::blockCutShort()
 {
-    QFETCH(bool, pause);
+    QFETCH(QString, cut);
+    QFETCH(int, pacedBaud);
     const int width = 64, height = 48; // 3 blocks
     const QByteArray frame =
-        pause ? imagetest::pattern(width, height, 47) : imagetest::darkPattern(width, height, 5);
+        cut == "stray" ? imagetest::darkPattern(width, height, 5) : imagetest::pattern(width, height, 47);
     const QString framePath = m_dir.filePath(QString("cut%1.raw").arg(++m_count));
     QVERIFY(writeFile(framePath, frame));
     QJsonObject camera{{"frame", framePath}, {"width", width}, {"height", height}};
     // The picture the camera sends: with the pause, the pixel after the
     // silence (byte 600 of block 1) is 4.
     QByteArray sent = frame;
-    if (pause) {
+    if (cut == "pause") {
         camera["xmodem"] =
             QJsonObject{{"pause", QJsonObject{{"block", 1}, {"at", 600}, {"ms", 120}, {"pixel", 4}}}};
         sent[597] = 4;
     }
+    QJsonObject options{{"camera", camera}};
+    if (pacedBaud)
+        options["pace_baud"] = pacedBaud;
     const QString id = QString("h50cut%1").arg(m_count);
-    pagetest::Device device = pagetest::openDevice(m_sim, id, "pty", "stx", {{"camera", camera}});
+    pagetest::Device device =
+        pagetest::openDevice(m_sim, id, "pty", "stx", options, pacedBaud ? uint32_t(pacedBaud) : 115200u);
     QVERIFY(device.engine);
-    if (!pause)
+    if (cut == "stray")
         QVERIFY(m_sim.fault(id, {{"kind", "garbage"}, {"phase", "camera:xmodem"}, {"garbage", "00"}}));
+    if (cut == "stray, silence") {
+        // Longer than the engine's wait before it asks for a cut block.
+        const int silenceMs = int(yvSVC_protocolParser::kPictureNakQuietMs) + 150;
+        QVERIFY(m_sim.fault(id, {{"kind", "garbage"},
+                                 {"phase", "camera:xmodem"},
+                                 {"garbage", "00"},
+                                 {"garbage_pause_ms", silenceMs}}));
+    }
     QPointer<yvChildrenWidget_ImageView> window = showWindowOn(device, kProtocolStx);
 
     for (int capture = 0; capture < 2; ++capture) {
@@ -557,6 +577,8 @@ void TestImageViewCamera::blockCutShort()
         QCOMPARE(heard.count('\x13'), 1);
         QVERIFY(!heard.contains('\x18'));
         QCOMPARE(m_sim.state(id).value("text_mode").toBool(), false);
+        if (cut.startsWith("stray"))
+            QCOMPARE(heard.count('\x15'), 0);
         QTRY_VERIFY(window->autoButton()->isEnabled());
         m_sim.clearLog(id);
     }

@@ -103,7 +103,7 @@ void TestRead::shippedProducts()
         readplan::advance(p);
         QVERIFY2(!item->changed, qPrintable(item->name));
         if (item->kind <= SELT && item->kind != SELT_ONE_CHAR && item->read)
-            QVERIFY2(!item->atDefault, qPrintable(item->name));
+            QVERIFY2(!item->deviceValueUnknown, qPrintable(item->name));
     }
 
     // Read again (after reopening the port or a restore) with edits the
@@ -114,7 +114,7 @@ void TestRead::shippedProducts()
     p = readplan::TreePosition();
     while (_sDeviceConfigItemInfo *item = readplan::currentItem(trees.main->groups, p)) {
         readplan::advance(p);
-        if (item->kind > SELT || item->kind == SELT_ONE_CHAR || item->atDefault)
+        if (item->kind > SELT || item->kind == SELT_ONE_CHAR || item->deviceValueUnknown)
             continue;
         const bool differs = pending.size() % 2 == 0;
         const ConfigItemValue edit = differs ? otherValue(*item, 2) : item->deviceValue;

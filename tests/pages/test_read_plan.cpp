@@ -262,7 +262,7 @@ void TestReadPlan::storing()
     QCOMPARE(ok, stored);
     // A stored answer makes the item a device value (the changed flag is
     // settled against the new value: test_read).
-    QCOMPARE(bool(item->atDefault), !stored);
+    QCOMPARE(bool(item->deviceValueUnknown), !stored);
     const ConfigItemValue &d = item->deviceValue;
     const QString field = expected.section(' ', 0, 0);
     const QString value = expected.section(' ', 1);

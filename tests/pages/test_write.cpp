@@ -290,7 +290,7 @@ void TestWrite::writtenRuleAndTemplateAreKept()
     QVERIFY(rule->rawReply && ocr->rawReply);
     QCOMPARE(QByteArray(rule->rawReply), QByteArray("^3^39999920|990002D201A1|0|0"));
     QCOMPARE(QByteArray(ocr->rawReply), QByteArray("^3^399999503011412"));
-    QVERIFY(!rule->atDefault && !ocr->atDefault);
+    QVERIFY(!rule->deviceValueUnknown && !ocr->deviceValueUnknown);
 }
 
 void TestWrite::reopenNoteBelongsToOneWrite()

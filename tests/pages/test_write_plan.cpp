@@ -212,7 +212,7 @@ void TestWritePlan::writeBack()
     item->newValue.keyCommand = "KEYCMDvalueX";
     const ConfigItemValue before = item->deviceValue;
     QCOMPARE(writeplan::commandCarriesValue(protocol, *item), written);
-    QVERIFY(item->atDefault);
+    QVERIFY(item->deviceValueUnknown);
     writeplan::writeBack(item.get(), protocol);
     // Only custom keys of a frame device keep their bytes, and their key
     // command is used up.
@@ -224,9 +224,10 @@ void TestWritePlan::writeBack()
     }
     // An item the read never asked for compares with the written value from
     // now on; one whose value was not kept still compares with its default.
-    // A written data-editing rule is committed into the item's kept answer.
-    const bool kept = written && (kind <= SELT ? kind != SELT_ONE_CHAR : keys || kind == CUSTOMONE);
-    QCOMPARE(bool(item->atDefault), !kept);
+    // A data-editing rule or OCR command written over what was never read
+    // tells only part of what the device holds: the item stays unknown.
+    const bool kept = written && (kind <= SELT ? kind != SELT_ONE_CHAR : keys);
+    QCOMPARE(bool(item->deviceValueUnknown), !kept);
     QCOMPARE(item->deviceValue.bytes, keys ? QByteArray("rule") : before.bytes);
     QCOMPARE(item->newValue.keyCommand.isEmpty(), keys);
 }
@@ -237,24 +238,34 @@ void TestWritePlan::writeBackKeepsWrittenTexts_data()
     QTest::addColumn<QByteArray>("kept");    // the item's kept answer before the write; null: none
     QTest::addColumn<QByteArray>("written"); // the handed-over text
     QTest::addColumn<QByteArray>("after");   // the kept answer after it; null: none
+    QTest::addColumn<bool>("known");         // the kept answer is the device's value after it
     const QByteArray rule = "^3^39999921990002D201A1";
-    QTest::newRow("rule, no kept answer")
-        << int(CUSTOMONE) << QByteArray() << rule << QByteArray("^3^39999920|990002D201A1|0|0");
+    // Rules the page never read: the write tells Format ID 1's, not the
+    // others', which no text may claim to hold no rule.
+    QTest::newRow("rule, no kept answer") << int(CUSTOMONE) << QByteArray() << rule << QByteArray() << false;
     QTest::newRow("rule over a kept answer") << int(CUSTOMONE) << QByteArray("^3^39999920A0013A1|0|0|0") << rule
-                                             << QByteArray("^3^39999920A0013A1|990002D201A1|0|0");
+                                             << QByteArray("^3^39999920A0013A1|990002D201A1|0|0") << true;
     const QByteArray ocr = "^3^3999991OCRENA1;^3^399999503011412";
     QTest::newRow("ocr template, no kept answer")
-        << int(CUSTOMTWO) << QByteArray() << ocr << QByteArray("^3^399999503011412");
+        << int(CUSTOMTWO) << QByteArray() << ocr << QByteArray("^3^399999503011412") << true;
     QTest::newRow("ocr template over the old one")
-        << int(CUSTOMTWO) << QByteArray("^3^399999503011410") << ocr << QByteArray("^3^399999503011412");
-    // OCR switched off, or on without a data row: the device keeps its template.
+        << int(CUSTOMTWO) << QByteArray("^3^399999503011410") << ocr << QByteArray("^3^399999503011412") << true;
+    // The switch not read and not set by the user: the template alone.
+    QTest::newRow("ocr template alone")
+        << int(CUSTOMTWO) << QByteArray() << QByteArray("^3^399999503011412") << QByteArray("^3^399999503011412")
+        << true;
+    // OCR switched off, or on without a data row: the device keeps its
+    // template, known or not.
     QTest::newRow("ocr off") << int(CUSTOMTWO) << QByteArray("^3^399999503011410")
-                             << QByteArray("^3^3999991OCRENA0;") << QByteArray("^3^399999503011410");
+                             << QByteArray("^3^3999991OCRENA0;") << QByteArray("^3^399999503011410") << true;
     QTest::newRow("ocr off, no kept answer")
-        << int(CUSTOMTWO) << QByteArray() << QByteArray("^3^3999991OCRENA1;") << QByteArray();
+        << int(CUSTOMTWO) << QByteArray() << QByteArray("^3^3999991OCRENA1;") << QByteArray() << false;
+    // The device took a template the kept answer cannot hold: the old one
+    // is no longer the device's.
     QTest::newRow("ocr template longer than the buffer")
         << int(CUSTOMTWO) << QByteArray("^3^399999503011410")
-        << QByteArray("^3^3999991OCRENA1;^3^399999503") + QByteArray(500, '1') << QByteArray("^3^399999503011410");
+        << QByteArray("^3^3999991OCRENA1;^3^399999503") + QByteArray(500, '1') << QByteArray("^3^399999503011410")
+        << false;
 }
 
 void TestWritePlan::writeBackKeepsWrittenTexts()
@@ -263,10 +274,11 @@ void TestWritePlan::writeBackKeepsWrittenTexts()
     QFETCH(QByteArray, kept);
     QFETCH(QByteArray, written);
     QFETCH(QByteArray, after);
+    QFETCH(bool, known);
     ItemPtr item = items::custom("item", kind);
     if (!kept.isNull()) {
         item->storeRawReply(kept.constData(), uint32_t(kept.size()));
-        item->atDefault = 0;
+        item->deviceValueUnknown = 0;
     }
     item->newValue.bytes = written;
     item->changed = 1;
@@ -275,8 +287,8 @@ void TestWritePlan::writeBackKeepsWrittenTexts()
     QCOMPARE(item->rawReply ? QByteArray(item->rawReply) : QByteArray(), after);
     if (item->rawReply)
         QCOMPARE(item->rawReplyLength, uint32_t(after.size()));
-    // The page reads its value from the kept answer once there is one.
-    QCOMPARE(bool(item->atDefault), after.isNull());
+    // The page reads its value from the kept answer while it is known.
+    QCOMPARE(deviceValueKnown(*item), known);
 }
 
 void TestWritePlan::ocrCommandSetsItsSwitch_data()
@@ -302,7 +314,7 @@ void TestWritePlan::ocrCommandSetsItsSwitch()
     ItemTree tree;
     _sDeviceConfigItemInfo *other = tree.add("G", "Other", coded(items::radio("elsewhere", false), "39F2A"));
     _sDeviceConfigItemInfo *ocrSwitch = tree.add("G", "OCR", coded(items::radio("OCR Enable/Disable", false), "39F2A"));
-    ocrSwitch->atDefault = 0;
+    ocrSwitch->deviceValueUnknown = 0;
     ocrSwitch->deviceValue.on = 0;
     ocrSwitch->newValue.on = 1;
     _sDeviceConfigItemInfo *ocr = tree.add("G", "OCR", coded(items::custom("OCR Template", CUSTOMTWO), "39E2A"));
@@ -383,7 +395,7 @@ void TestWritePlan::sentValueIsWrittenBack()
 
     writeback::commitSent(item.get(), protocol, sent);
     QVERIFY(same(item->deviceValue, sent));
-    QCOMPARE(item->atDefault, uint8_t(0));
+    QCOMPARE(item->deviceValueUnknown, uint8_t(0));
     const bool pending = meanwhile == "another value" || meanwhile == "change dropped";
     QCOMPARE(bool(item->changed), pending);
     if (pending)

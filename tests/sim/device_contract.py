@@ -213,6 +213,13 @@ BIN_MAX_PAYLOAD = 4096
 # Answers carry the request's type with bit 7 set.
 BIN_REPLY_FLAG = 0x80
 
+# The custom keys a dongle keeps for its description's CUSTOMFOUR item
+# ("CSKY") from the factory on: keys 1 to 4, each of type 0 without a key
+# code (number, type, code; 12 bytes). Kept as bytes ("text"), answered as
+# "=" and the escaped bytes, written as "x" and hexadecimal digit pairs or
+# "=" and the bytes; a factory restore brings them back.
+BIN_FACTORY_CUSTOM_KEYS = bytes([1, 0, 0, 2, 0, 0, 3, 0, 0, 4, 0, 0])
+
 # Identity answered to the identification request (type 0x50): payload byte
 # 0 is the status (0), then product ID (u16 LE), product type (2 = dongle),
 # product section (2), software version (u32 LE), hardware version (u32 LE)

@@ -290,7 +290,8 @@ class Device:
 
     def schedule(self, reply, pieces, pause, delay, bad_sum):
         """Lays the answer out on the loop: delay ms after the request, in
-        pieces pause ms apart."""
+        pieces with a silence of pause ms between them (on a paced line
+        from the moment a piece's last byte is on the line)."""
         paced = getattr(self.adapter, "pace_baud", 0)
         if getattr(self.adapter, "wire_clock", None) is not None:
             # On a wire clock the line lays the answer out: the device's
@@ -318,10 +319,14 @@ class Device:
             return
         for piece in pieces or [reply]:
             if paced:
-                self.send(piece, bad_sum, when)  # the line lays it out from then on
+                # The line lays the piece out from then on; the pause is a
+                # silence of the line after its last byte, not a time from
+                # its first.
+                self.send(piece, bad_sum, when)
+                when = max(when, self.adapter.tx_free) + pause / 1000.0
             else:
                 self.sim.loop.call_at(when, lambda p=piece, t=when: self.send(p, bad_sum, t))
-            when += pause / 1000.0
+                when += pause / 1000.0
         self.next_send = when
 
     def send(self, data, bad_sum=False, at=None, wire=None):

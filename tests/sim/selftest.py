@@ -867,6 +867,43 @@ class Camera(SimTestCase):
             self.answers(port, ACK, b"")
             self.answers(port, b"\x12", dc.STX_LEAVE_REPLY)
 
+    def test_picture_pause_on_a_paced_line(self):
+        """On a line paced at 9600 baud the camera's pause inside block 1
+        is a silence of the line after the bytes before it, as on any
+        other line: with 600 ms after the first 300 bytes (which take
+        312 ms of the line), the 301st byte comes no sooner than the
+        line's time of 301 bytes and the pause after the request."""
+        import camera
+        frame = bytes(range(256)) * 4  # one block
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "frame.raw")
+            with open(path, "wb") as f:
+                f.write(frame)
+            pause = {"block": 1, "at": 300, "ms": 600}
+            dev_id, port = self.serial("stx", pace_baud=9600,
+                                       camera={"frame": path, "width": 32, "height": 32,
+                                               "xmodem": {"pause": pause}})
+            self.answers(port, b"\x13", dc.STX_PROMPT)
+            reply = port.ask(b"bmp\n", want=16)
+            self.assertTrue(reply.startswith(b"bmp\n\r\x02") and reply.endswith(ETX), reply)
+            block = camera.xmodem_block(1, frame)
+            start = time.monotonic()
+            port.write(b"C")
+            got = bytearray()
+            after_pause = None
+            end = start + 30
+            while len(got) < len(block) and time.monotonic() < end:
+                ready, _, _ = select.select([port.fd], [], [], 1.0)
+                if ready:
+                    got += os.read(port.fd, 65536)
+                    if after_pause is None and len(got) > 300:
+                        after_pause = time.monotonic() - start
+            self.assertEqual(bytes(got), block)
+            self.assertGreaterEqual(after_pause, 301 * 10 / 9600.0 + 0.6)
+            self.answers(port, ACK, b"\x04")
+            self.answers(port, ACK, b"")
+            self.answers(port, b"\x12", dc.STX_LEAVE_REPLY)
+
     def test_text_mode_set_from_outside(self):
         """A scanner left in its text mode answers no STX/ETX command; put
         out of it (switched off and on), it answers the next one, whatever

@@ -95,9 +95,11 @@ def _convert_item(item):
             return code, RULES_KIND, empty_rules()
         if kind == "CUSTOMTWO":
             return code, OCR_TEMPLATE_KIND, b""
+        if kind == "CUSTOMFOUR":
+            return code, "text", dc.BIN_FACTORY_CUSTOM_KEYS
     except (TypeError, ValueError):
         return None
-    return None  # the other custom kinds: the special editors' values are not kept
+    return None  # the other custom kinds: views of the page, nothing the device keeps
 
 
 def learned_entry(mark, value):

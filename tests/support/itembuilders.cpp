@@ -12,7 +12,7 @@ ItemPtr make(const QString &name, int kind, const QString &tip)
     item->name = name;
     item->kind = kind;
     item->tip = tip;
-    item->atDefault = 1;
+    item->deviceValueUnknown = 1;
     item->changed = 0;
     return item;
 }
@@ -129,14 +129,14 @@ ItemPtr ofKind(int kind, const QString &name)
 
 ConfigItemValue &deviceAnswer(_sDeviceConfigItemInfo *item)
 {
-    item->atDefault = 0;
+    item->deviceValueUnknown = 0;
     item->changed = 0;
     return item->deviceValue;
 }
 
 ConfigItemValue &referenceOf(_sDeviceConfigItemInfo *item)
 {
-    return item->atDefault ? item->defaultValue : item->deviceValue;
+    return item->deviceValueUnknown ? item->defaultValue : item->deviceValue;
 }
 
 CharNameTable asciiCharNames()

@@ -1,7 +1,7 @@
 // Item records of every value kind for tests of the controls and pages,
 // made the way the description readers make them: the described value and
-// limits in the default block, the device block a copy of it, `atDefault`
-// set and nothing changed. Sets and trees own what is added to them.
+// limits in the default block, the device block a copy of it,
+// `deviceValueUnknown` set and nothing changed. Sets and trees own what is added to them.
 #pragma once
 
 #include "core/model/config_item.h"
@@ -44,7 +44,7 @@ ItemPtr ofKind(int kind, const QString &name = QString());
 } // namespace items
 
 // What a device read does to a record: the device block takes the value
-// (edit the returned block), `atDefault` and `changed` are cleared.
+// (edit the returned block), `deviceValueUnknown` and `changed` are cleared.
 ConfigItemValue &deviceAnswer(_sDeviceConfigItemInfo *item);
 // The reference value of the record, for writing by hand.
 ConfigItemValue &referenceOf(_sDeviceConfigItemInfo *item);

@@ -9,7 +9,8 @@ Starts Xvfb on a display number it picks itself (-displayfd), so that runs
 stand side by side, then openbox with its stock configuration and a home
 of its own; waits (bounded) until openbox manages the screen, which it says
 by setting the root window's _NET_SUPPORTING_WM_CHECK; runs the command
-with DISPLAY set and QT_QPA_PLATFORM=xcb, and exits with its exit status.
+with DISPLAY set, QT_QPA_PLATFORM=xcb and QT_XCB_GL_INTEGRATION=none (Qt's
+xcb platform without OpenGL), and exits with its exit status.
 Every process it started is ended by its pid, also when it fails or is
 interrupted."""
 
@@ -117,7 +118,9 @@ def main():
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     try:
         display = session.start_x(args.screen)
-        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
+        # No OpenGL: widgets need none, and the machine's GL drivers must
+        # not decide a verdict.
+        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", QT_XCB_GL_INTEGRATION="none")
         env.pop("WAYLAND_DISPLAY", None)
         session.start_wm(env)
         test = subprocess.Popen(command, env=env)

@@ -106,6 +106,9 @@ int main(int argc, char **argv)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", QString(":%1").arg(display));
     env.insert("QT_QPA_PLATFORM", "xcb");
+    // No OpenGL: the window needs none, and the machine's GL drivers must
+    // not decide the verdict.
+    env.insert("QT_XCB_GL_INTEGRATION", "none");
     env.remove("TOLVANE_FAKEHID_SOCKET");
 
     int result = 0;

@@ -95,6 +95,6 @@ void DemoProduct::answerWithDefaults()
 {
     for (_sDeviceConfigItemInfo *item : items()) {
         item->deviceValue = item->defaultValue;
-        item->atDefault = 0;
+        item->deviceValueUnknown = 0;
     }
 }

@@ -40,7 +40,7 @@ public:
     QVector<_sDeviceConfigItemInfo *> items() const;
 
     // As if a device had answered with the default values: every record gets
-    // its device block from the default block and leaves its at-default state.
+    // its device block from the default block, and its device value is known.
     void answerWithDefaults();
 
 private:
