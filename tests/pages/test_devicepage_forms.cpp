@@ -450,7 +450,8 @@ void TestDevicePageForms::queryAcknowledgedWithoutValue()
                  {{"values", QJsonObject{{"40B2A", 900}}}, {"no_value", QJsonObject{{"40B2A", form}}}}));
     _sDeviceConfigItemInfo *sleep = pagetest::itemOf(rig.page()->mainTree(), "40B2A");
     QVERIFY(sleep);
-    QCOMPARE(answerer.count(), 1);
+    // (The read's box comes once its window has closed.)
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1; }));
     QVERIFY2(answerer.last().text.split('\n').contains(sleep->name), qPrintable(answerer.last().text));
     QVERIFY(!deviceValueKnown(*sleep));
     QCOMPARE(unknownItems(rig.page()->mainTree()), QStringList{"40B2A"});
