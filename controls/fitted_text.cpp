@@ -103,7 +103,9 @@ void yvCommon_Fitted<Base>::_subRefit()
     if (text != m_full)
         Base::setText(text);
     m_cut = text != m_full;
-    Base::setToolTip(m_cut ? controlscale::zoomedToolTip(m_full, m_zoom) : QString());
+    // The tip takes markup: the text goes into it as text (a product name
+    // comes from the device).
+    Base::setToolTip(m_cut ? controlscale::zoomedToolTip(m_full.toHtmlEscaped(), m_zoom) : QString());
     Base::setAccessibleName(m_full);
     // Assistive tools take a widget's tip as its description where it has
     // none, markup and all: a cut text is described by the whole text in

@@ -2,8 +2,8 @@
 // or a button that asks for the room its whole text needs but takes less
 // when there is not that much. Short of room it shows the text with its end
 // left out ("Larkspur L100[PID:12…"), carries the whole text as its tool tip
-// (sized by the zoom like every tip) and is read whole by assistive tools,
-// which take the whole text, not the tip's markup, as its description.
+// (as text, sized by the zoom like every tip) and is read whole by assistive
+// tools, which take the whole text, not the tip's markup, as its description.
 //
 // Set the text with setFullText: the widget then shows the whole text or its
 // start by its width (a text given with setText would be replaced at the

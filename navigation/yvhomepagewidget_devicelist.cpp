@@ -33,6 +33,8 @@ const char *const kFamily = "Microsoft YaHei";
 const char *const kPictureStyle = "QLabel {    border-radius: %1px;    border: 2px solid #5A5B5E;    "
                                   "background-color: white;}";
 const char *const kLabelStyle = "QLabel {    color: %2;    font-family: \"%1\";    font-weight: bold;    border: none;}";
+// Left and right margin of the upgrade button's column.
+constexpr int kButtonMargin = 20;
 
 QByteArray latin(const QString &s)
 {
@@ -58,8 +60,8 @@ yvHomePageWidget_deviceList::yvHomePageWidget_deviceList(QWidget *parent) : QWid
     pal.setBrush(QPalette::Window, Qt::white);
     setPalette(pal);
     setAutoFillBackground(true);
-    setMinimumWidth(300);
-    setMaximumWidth(460);
+    setMinimumWidth(kLeastWidth);
+    setMaximumWidth(kMaxWidth);
 
     initNavigationResources();
     const float scale = m_dpi / 96 * m_zoom;
@@ -67,7 +69,7 @@ yvHomePageWidget_deviceList::yvHomePageWidget_deviceList(QWidget *parent) : QWid
     m_header->setStyleSheet(QStringLiteral("QWidget {    background-color: #012B49;    border-radius: 5px;}"));
     auto *headerLayout = new QHBoxLayout(m_header);
     headerLayout->setContentsMargins(0, 0, 0, 0);
-    m_title = new QLabel(m_header);
+    m_title = new yvCommon_FittedLabel(m_header);
     m_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_title->setFixedHeight(40);
@@ -102,7 +104,7 @@ yvHomePageWidget_deviceList::yvHomePageWidget_deviceList(QWidget *parent) : QWid
     controlscale::setScaledFont(m_upgrade, 14, m_zoom);
     connect(m_upgrade, &QPushButton::clicked, this, &yvHomePageWidget_deviceList::slot_haldleUpgradeButton);
     auto *buttons = new QVBoxLayout;
-    buttons->setContentsMargins(20, 0, 20, 0);
+    buttons->setContentsMargins(kButtonMargin, 0, kButtonMargin, 0);
     buttons->setSpacing(30);
     buttons->addWidget(m_upgrade, 0, Qt::AlignHCenter);
     buttons->addStretch(1);
@@ -198,22 +200,29 @@ int yvHomePageWidget_deviceList::findDevicePortInfo(const _sProductPortAndConfig
     return 0;
 }
 
-QPushButton *yvHomePageWidget_deviceList::tileOf(const QString &id) const
+template <typename Widget>
+Widget *yvHomePageWidget_deviceList::_subWidgetOf(const QString &id, Widget *Entry::*widget) const
 {
     std::lock_guard<std::mutex> lock(m_entryMutex);
     for (const Entry *entry : m_entries)
         if (entry->device.id == id)
-            return entry->tile;
+            return entry->*widget;
     return nullptr;
+}
+
+QPushButton *yvHomePageWidget_deviceList::tileOf(const QString &id) const
+{
+    return _subWidgetOf(id, &Entry::tile);
 }
 
 QLabel *yvHomePageWidget_deviceList::pictureOf(const QString &id) const
 {
-    std::lock_guard<std::mutex> lock(m_entryMutex);
-    for (const Entry *entry : m_entries)
-        if (entry->device.id == id)
-            return entry->picture;
-    return nullptr;
+    return _subWidgetOf(id, &Entry::picture);
+}
+
+QLabel *yvHomePageWidget_deviceList::nameLabelOf(const QString &id) const
+{
+    return _subWidgetOf(id, &Entry::nameLabel);
 }
 
 bool yvHomePageWidget_deviceList::refreshTurning() const
@@ -346,14 +355,18 @@ void yvHomePageWidget_deviceList::_subCreateProduct(Entry *entry, const QString 
 
     auto *text = new QVBoxLayout;
     text->setSpacing(5);
-    entry->nameLabel = new QLabel(entry->device.deviceInfo.value(QStringLiteral("productName")), tile);
+    entry->nameLabel = new yvCommon_FittedLabel(tile);
+    entry->nameLabel->setFullText(entry->device.deviceInfo.value(QStringLiteral("productName")));
     entry->nameLabel->setStyleSheet(QString::fromLatin1(kLabelStyle).arg(QLatin1String(kFamily), "#5A5B5E"));
     controlscale::setScaledFont(entry->nameLabel, 14, m_zoom);
-    entry->captionLabel = new QLabel(caption, tile);
+    entry->captionLabel = new yvCommon_FittedLabel(tile);
+    entry->captionLabel->setFullText(caption);
     entry->captionLabel->setStyleSheet(QString::fromLatin1(kLabelStyle).arg(QLatin1String(kFamily), "#939496"));
     controlscale::setScaledFont(entry->captionLabel, 10, m_zoom);
-    for (QLabel *label : {entry->nameLabel, entry->captionLabel})
+    for (yvCommon_FittedLabel *label : {entry->nameLabel, entry->captionLabel}) {
         label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        label->setToolTipZoom(m_zoom);
+    }
     text->addWidget(entry->nameLabel);
     text->addWidget(entry->captionLabel);
     tileLayout->addWidget(picture, 1);
@@ -365,7 +378,6 @@ void yvHomePageWidget_deviceList::_subCreateProduct(Entry *entry, const QString 
     // Assistive tools read the tile as one button: the product and its port.
     tile->setAccessibleName(entry->device.deviceInfo.value(QStringLiteral("productName")) + QLatin1Char(' ') +
                             portString(entry->device.portInfo));
-    entry->caption = caption;
     entry->tile = tile;
     m_tiles->addWidget(tile);
 }
@@ -571,8 +583,11 @@ void yvHomePageWidget_deviceList::slot_updateInterface()
 
 void yvHomePageWidget_deviceList::_subRetranslate()
 {
-    m_title->setText(yvSVC_translate(QStringLiteral("DETECTED DEVICES")));
+    m_title->setFullText(yvSVC_translate(QStringLiteral("DETECTED DEVICES")));
+    // The relayout wraps the text where the list is narrower than it; it
+    // is read in one line.
     m_upgrade->setText(yvSVC_translate(QStringLiteral("FIRMWARE UPGRADE")));
+    m_upgrade->setAccessibleName(m_upgrade->text());
     controlscale::setToolTipText(m_refresh, yvSVC_translate(QStringLiteral("Refresh")), m_zoom);
     controlscale::setToolTipText(m_upgrade, yvSVC_translate(QStringLiteral("Update the firmware of the list devices.")), m_zoom);
 }
@@ -580,10 +595,13 @@ void yvHomePageWidget_deviceList::_subRetranslate()
 void yvHomePageWidget_deviceList::_subApplyFonts()
 {
     for (const Entry *entry : m_entries) {
-        controlscale::applyZoom(entry->nameLabel, m_zoom);
-        controlscale::applyZoom(entry->captionLabel, m_zoom);
+        for (yvCommon_FittedLabel *label : {entry->nameLabel, entry->captionLabel}) {
+            controlscale::applyZoom(label, m_zoom);
+            label->setToolTipZoom(m_zoom);
+        }
     }
     controlscale::applyZoom(m_title, m_zoom);
+    m_title->setToolTipZoom(m_zoom);
     controlscale::applyZoom(m_upgrade, m_zoom);
     _subRetranslate();
 }
@@ -596,12 +614,6 @@ int yvHomePageWidget_deviceList::_subTileSide(const Entry *entry) const
     for (QLabel *label : {entry->nameLabel, entry->captionLabel})
         side += QFontMetrics(label->font()).height() + 10;
     return qMax(1, side);
-}
-
-QString yvHomePageWidget_deviceList::_subFullText(const Entry *entry, const QLabel *label) const
-{
-    return label == entry->nameLabel ? entry->device.deviceInfo.value(QStringLiteral("productName"))
-                                     : entry->caption;
 }
 
 void yvHomePageWidget_deviceList::_subRelayout()
@@ -617,45 +629,59 @@ void yvHomePageWidget_deviceList::_subRelayout()
     }
     const float scale = m_dpi / 96 * m_zoom;
     const QFontMetrics title(m_title->font());
-    const int advance = title.horizontalAdvance(m_title->text());
-    m_title->setFixedSize(advance + 20, title.height() + 10);
+    const int advance = title.horizontalAdvance(m_title->fullText());
+    // As wide as its text asks (its style's padding and box included), less
+    // where the list is narrower.
+    m_title->setMaximumWidth(qMax(advance + 20, m_title->sizeHint().width()));
+    m_title->setFixedHeight(title.height() + 10);
     m_refresh->setIconSize(QSize(title.height(), title.height()));
     if (!refreshTurning())
         m_refresh->setIcon(resourceIcon(QStringLiteral(":/refresh")));
-    int minimum = int(scale * 300);
+
+    // What the list asks for: its zoomed width, or its title's, the tiles'
+    // whole texts up to kMaxWidth, and the upgrade button's text in one
+    // line. What it needs at the least: the title cut to its start beside
+    // the refresh button, every tile with its name and caption cut to their
+    // start, the upgrade button's longest word.
+    int wish = int(scale * 300);
     if (advance + 20 + title.height() > scale * 300)
-        minimum = advance + title.height() + 30;
-    // The tiles count too, up to the list's maximum width: the widest tile
-    // row is its column's margins, the tile's margins, the picture, the
-    // spacing and the wider of its two labels.
-    const int cap = qMax(maximumWidth(), minimum);
+        wish = qMax(advance + title.height() + 30, m_header->sizeHint().width());
+    const int cap = qMax(kMaxWidth, wish);
+    int least = qMax(qMin(kLeastWidth, int(scale * 300)), m_header->minimumSizeHint().width());
     const QMargins column = m_tiles->contentsMargins();
-    for (const Entry *entry : m_entries) {
+    auto fixedOf = [&column](const Entry *entry, int side) {
         const QMargins inner = entry->tile->layout()->contentsMargins();
-        const int fixed = column.left() + column.right() + inner.left() + inner.right() + _subTileSide(entry) +
-                          entry->tile->layout()->spacing();
-        int widest = 0;
-        for (QLabel *label : {entry->nameLabel, entry->captionLabel})
-            widest = qMax(widest, QFontMetrics(label->font()).horizontalAdvance(_subFullText(entry, label)) + 20);
-        minimum = qMax(minimum, qMin(cap, fixed + widest));
+        return column.left() + column.right() + inner.left() + inner.right() + side +
+               entry->tile->layout()->spacing();
+    };
+    for (const Entry *entry : m_entries) {
+        const int fixed = fixedOf(entry, _subTileSide(entry));
+        const QFontMetrics name(entry->nameLabel->font());
+        const QFontMetrics caption(entry->captionLabel->font());
+        const int whole = qMax(name.horizontalAdvance(entry->nameLabel->fullText()),
+                               caption.horizontalAdvance(entry->captionLabel->fullText()));
+        wish = qMax(wish, qMin(cap, fixed + whole + 20));
+        least = qMax(least, fixed + 20 +
+                                qMax(fittedtext::narrowest(name, entry->nameLabel->fullText()),
+                                     fittedtext::narrowest(caption, entry->captionLabel->fullText())));
     }
-    setMinimumWidth(minimum);
+    const QFontMetrics button(m_upgrade->font());
+    const QString upgrade = yvSVC_translate(QStringLiteral("FIRMWARE UPGRADE"));
+    wish = qMax(wish, 2 * kButtonMargin + button.horizontalAdvance(upgrade) + 10);
+    least = qMax(least, 2 * kButtonMargin + controlscale::longestWordAdvance(button, upgrade) + 10);
+    m_wishWidth = qMax(wish, least);
+    m_leastWidth = least;
+    _subApplyWidth();
+
+    // Laid out for the width the list has.
+    const int listWidth = qBound(minimumWidth(), width(), maximumWidth());
     for (const Entry *entry : m_entries) {
-        const QMargins inner = entry->tile->layout()->contentsMargins();
         const int side = _subTileSide(entry);
-        // Beyond the cap a label's text is elided; its tool tip holds it whole.
-        const int room = minimum - (column.left() + column.right() + inner.left() + inner.right() + side +
-                                    entry->tile->layout()->spacing());
+        const int room = listWidth - fixedOf(entry, side);
         int labels = 0;
-        for (QLabel *label : {entry->nameLabel, entry->captionLabel}) {
+        for (yvCommon_FittedLabel *label : {entry->nameLabel, entry->captionLabel}) {
             const QFontMetrics fm(label->font());
-            const QString full = _subFullText(entry, label);
-            const QString shown = fm.horizontalAdvance(full) + 20 > room
-                                      ? fm.elidedText(full, Qt::ElideRight, qMax(1, room - 20))
-                                      : full;
-            label->setText(shown);
-            label->setToolTip(shown == full ? QString() : full);
-            label->setFixedSize(fm.horizontalAdvance(shown) + 20, fm.height() + 10);
+            label->setFixedSize(qMin(fm.horizontalAdvance(label->fullText()) + 20, room), fm.height() + 10);
             labels += fm.height() + 10;
         }
         const int tileHeight = labels + 20;
@@ -665,6 +691,39 @@ void yvHomePageWidget_deviceList::_subRelayout()
         entry->picture->setStyleSheet(QString::fromLatin1(kPictureStyle).arg(side / 2));
         entry->picture->setPixmap(_subPicture(entry, int(side / 1.3)));
     }
-    const QFontMetrics button(m_upgrade->font());
-    m_upgrade->setFixedSize(button.horizontalAdvance(m_upgrade->text()) + 10, button.height() + 10);
+    // The upgrade button's text in one line, or wrapped into the room.
+    const int room = listWidth - 2 * kButtonMargin - 10;
+    if (button.horizontalAdvance(upgrade) <= room) {
+        m_upgrade->setText(upgrade);
+        m_upgrade->setFixedSize(button.horizontalAdvance(upgrade) + 10, button.height() + 10);
+    } else {
+        const QString wrapped = wrapTextToWidth(upgrade, m_upgrade->font(), room);
+        int widest = 0;
+        for (const QString &line : wrapped.split(QLatin1Char('\n')))
+            widest = qMax(widest, button.horizontalAdvance(line));
+        m_upgrade->setText(wrapped);
+        m_upgrade->setFixedSize(widest + 10,
+                                controlscale::wrappedTextHeight(m_upgrade->font(), wrapped, widest) + 10);
+    }
+}
+
+void yvHomePageWidget_deviceList::setRoom(int width)
+{
+    if (width == m_room)
+        return;
+    m_room = width;
+    _subApplyWidth();
+}
+
+void yvHomePageWidget_deviceList::_subApplyWidth()
+{
+    const int minimum = qBound(m_leastWidth, m_room, m_wishWidth);
+    setMinimumWidth(minimum);
+    setMaximumWidth(qMax(kMaxWidth, minimum));
+    // The home page is as narrow as the list's least: a new least changes
+    // what it needs also where the minimum stays.
+    if (m_leastWidth != m_appliedLeast) {
+        m_appliedLeast = m_leastWidth;
+        updateGeometry();
+    }
 }

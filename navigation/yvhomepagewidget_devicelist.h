@@ -3,6 +3,7 @@
 // device from appearing twice, and reports a device that went away.
 #pragma once
 
+#include "controls/fitted_text.h"
 #include "core/model/catalogue.h"
 #include "device/monitor_types.h"
 #include "pages/device_records.h"
@@ -43,11 +44,26 @@ public:
     QPushButton *tileOf(const QString &id) const;
     // The round product picture of a listed device's tile.
     QLabel *pictureOf(const QString &id) const;
+    // The product name line of a listed device's tile.
+    QLabel *nameLabelOf(const QString &id) const;
     QToolButton *refreshButton() const { return m_refresh; }
     QPushButton *upgradeButton() const { return m_upgrade; }
     QLabel *titleLabel() const { return m_title; }
     // True while the refresh icon turns.
     bool refreshTurning() const;
+
+    // The list is at least as wide as it asks for (int(DPI / 96 x zoom x
+    // 300), or its title's, its tiles' whole texts up to kMaxWidth, the
+    // upgrade button's text in one line) as far as the room the home page
+    // gives it beside the right side allows; with less room it takes less,
+    // down to leastWidth: title, names and captions cut to their start, the
+    // upgrade button's text wrapped.
+    void setRoom(int width);
+    int leastWidth() const { return m_leastWidth; }
+    // The list's width asks no more for its tiles' names than this.
+    static constexpr int kMaxWidth = 460;
+    // The least the list becomes (less only where the zoom asks for less).
+    static constexpr int kLeastWidth = 300;
 
     // How long the refresh icon goes on turning after the monitors' last
     // report.
@@ -88,15 +104,18 @@ private:
     {
         QPushButton *tile = nullptr;
         QLabel *picture = nullptr;
-        QLabel *nameLabel = nullptr;
-        QLabel *captionLabel = nullptr;
-        QString caption; // the caption label's whole text (it may show elided)
+        // Both show their start where the list is narrower than they are.
+        yvCommon_FittedLabel *nameLabel = nullptr;
+        yvCommon_FittedLabel *captionLabel = nullptr;
         quint32 lastClick = 0;
         _sdevicePortInfo device;
         bool open = false;
         ProductConfigInfo config; // only the two product pictures are used
     };
 
+    // A widget of the tile of a listed device (null when the id is not
+    // listed).
+    template <typename Widget> Widget *_subWidgetOf(const QString &id, Widget *Entry::*widget) const;
     // Takes the entry at index out of the list and deletes its tile; the
     // caller holds the entry mutex.
     QString _subRemoveEntry(int index);
@@ -108,10 +127,11 @@ private:
     void _subRetranslate();
     void _subApplyFonts();
     void _subRelayout();
+    // The minimum and maximum width from what the list asks for, what it
+    // needs at the least and the room it has.
+    void _subApplyWidth();
     // Side of a tile's round picture: the height of its two labels.
     int _subTileSide(const Entry *entry) const;
-    // The whole text of one of a tile's labels, which may show it elided.
-    QString _subFullText(const Entry *entry, const QLabel *label) const;
     // The product picture of an entry scaled to a square of side pixels.
     QPixmap _subPicture(const Entry *entry, int side) const;
     // ":/refresh" at the refresh button's height, turned by angle degrees.
@@ -124,7 +144,7 @@ private:
     float m_dpi = 96.0f;
     float m_zoom = 1.0f;
     QWidget *m_header = nullptr;
-    QLabel *m_title = nullptr;
+    yvCommon_FittedLabel *m_title = nullptr;
     QToolButton *m_refresh = nullptr;
     QPushButton *m_upgrade = nullptr;
     QVBoxLayout *m_tiles = nullptr;
@@ -133,4 +153,8 @@ private:
     QTimer *m_relayoutTimer = nullptr;
     std::mutex m_animationMutex;
     QSize m_lastSize{-1, -1};
+    int m_wishWidth = kLeastWidth;
+    int m_leastWidth = kLeastWidth;
+    int m_appliedLeast = kLeastWidth;
+    int m_room = QWIDGETSIZE_MAX;
 };

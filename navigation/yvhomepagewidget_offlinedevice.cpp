@@ -44,6 +44,10 @@ const char *const kSubtitle = "Choose the category for the device you want to co
 
 // Space the history needs per item beyond the widest text line.
 constexpr int kHistroyTextMargin = 60;
+// What the panel keeps beside an item: its left margin and 30 to its right.
+constexpr int kHistroyPanelMargin = 80;
+// What the panel keeps beside its titles' text.
+constexpr int kTitleMargin = 70;
 
 QString pictureStyle(int radius)
 {
@@ -63,6 +67,37 @@ QString dateText(uint32_t openTime)
 QString unitText(const HistroyItem &entry)
 {
     return yvMainWidget_ProductButton::unitText(entry.portType, entry.portName, entry.deviceID);
+}
+
+// The three lines of an item as they read whole, each with its label.
+QVector<QPair<QLabel *, QString>> histroyLines(const _sHistroyButtonInfo *item)
+{
+    return {{item->nameLabel, item->nameLabel->fullText()},
+            {item->portLabel, item->portLabel->text()},
+            {item->dateLabel, item->dateLabel->text()}};
+}
+
+// The widest line of the items, whole, and the least room their lines need:
+// a name cut to its first character, port and date whole (both short).
+struct HistroyTextWidths
+{
+    int widest = 0;
+    int least = 0;
+};
+
+HistroyTextWidths histroyTextWidths(const QVector<_sHistroyButtonInfo *> &items)
+{
+    HistroyTextWidths widths;
+    for (const _sHistroyButtonInfo *item : items) {
+        for (const auto &line : histroyLines(item)) {
+            const QFontMetrics metrics(line.first->font());
+            widths.widest = std::max(widths.widest, metrics.horizontalAdvance(line.second));
+            widths.least = std::max(widths.least, line.first == item->nameLabel
+                                                      ? fittedtext::narrowest(metrics, line.second)
+                                                      : metrics.horizontalAdvance(line.second));
+        }
+    }
+    return widths;
 }
 
 } // namespace
@@ -188,7 +223,8 @@ _sHistroyButtonInfo *yvHomePageWidget_OfflineDevice::_subCreateHistroyItemWidget
     item->image->setAlignment(Qt::AlignCenter);
     item->image->setStyleSheet(pictureStyle(30));
 
-    item->nameLabel = new QLabel(item->button);
+    item->nameLabel = new yvCommon_FittedLabel(item->button);
+    item->nameLabel->setToolTipZoom(m_zoom);
     item->nameLabel->setProperty("fontSize", 14);
     item->nameLabel->setStyleSheet(yvhome::styled(yvhome::kMainLabelStyle));
     item->nameLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -201,7 +237,7 @@ _sHistroyButtonInfo *yvHomePageWidget_OfflineDevice::_subCreateHistroyItemWidget
 
     item->textLayout = new QVBoxLayout;
     item->textLayout->setSpacing(5);
-    for (QLabel *label : {item->nameLabel, item->portLabel, item->dateLabel}) {
+    for (QLabel *label : {static_cast<QLabel *>(item->nameLabel), item->portLabel, item->dateLabel}) {
         yvhome::applyScaledFont(label, m_zoom);
         item->textLayout->addWidget(label);
     }
@@ -247,18 +283,16 @@ void yvHomePageWidget_OfflineDevice::_subFillHistroyItem(_sHistroyButtonInfo *it
     // The history layout scales the picture to the item's size.
     item->image->setPixmap(QPixmap(item->imagePath).scaled(30, 30, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 
-    item->nameLabel->setText(item->entry.productName);
+    item->nameLabel->setFullText(item->entry.productName);
     item->portLabel->setText(
         yvMainWidget_ProductButton::portTypeText(item->entry.portType, item->entry.portName));
     item->dateLabel->setText(dateText(item->entry.openTime));
     _subNameHistroyItem(item);
-    int widest = 0;
-    for (QLabel *label : {item->nameLabel, item->portLabel, item->dateLabel}) {
-        const QFontMetrics metrics(label->font());
-        label->setFixedSize(metrics.horizontalAdvance(label->text()) + 20, metrics.height() + 10);
-        widest = std::max(widest, label->width());
+    // Until the history is laid out for the panel's width.
+    for (const auto &line : histroyLines(item)) {
+        const QFontMetrics metrics(line.first->font());
+        line.first->setFixedSize(metrics.horizontalAdvance(line.second) + 20, metrics.height() + 10);
     }
-    item->button->setMinimumWidth(item->image->width() + widest);
 }
 
 void yvHomePageWidget_OfflineDevice::_subNameHistroyItem(_sHistroyButtonInfo *item)
@@ -270,8 +304,8 @@ void yvHomePageWidget_OfflineDevice::_subNameHistroyItem(_sHistroyButtonInfo *it
     item->button->setToolTip(unit.isEmpty() ? QString()
                                             : controlscale::zoomedToolTip(unit.toHtmlEscaped(), m_zoom));
     item->button->setAccessibleDescription(unit);
-    item->button->setAccessibleName(item->nameLabel->text() + QStringLiteral(", ") + item->portLabel->text() +
-                                    QStringLiteral(", ") + item->dateLabel->text());
+    item->button->setAccessibleName(item->nameLabel->fullText() + QStringLiteral(", ") +
+                                    item->portLabel->text() + QStringLiteral(", ") + item->dateLabel->text());
     item->deleteButton->setAccessibleName(yvSVC_translate(QStringLiteral("Delete from history")));
 }
 
@@ -457,28 +491,30 @@ void yvHomePageWidget_OfflineDevice::refreshNewHistroyLayout()
     std::unique_lock<std::mutex> lock(m_histroyLock, std::try_to_lock);
     if (!lock.owns_lock())
         return;
-    int maxW = 0;
-    for (const _sHistroyButtonInfo *item : qAsConst(m_histroy)) {
-        for (QLabel *label : {item->nameLabel, item->portLabel, item->dateLabel}) {
-            const QFontMetrics metrics(label->font());
-            label->setFixedHeight(metrics.height() + 10);
-            maxW = std::max(maxW, metrics.horizontalAdvance(label->text()));
-        }
-    }
-    if (maxW == 0) {
+    for (const _sHistroyButtonInfo *item : qAsConst(m_histroy))
+        for (const auto &line : histroyLines(item))
+            line.first->setFixedHeight(QFontMetrics(line.first->font()).height() + 10);
+    // Every item has the same fonts: the same height.
+    int textH = 0;
+    for (const auto &line : histroyLines(m_histroy.first()))
+        textH += line.first->height();
+    const HistroyTextWidths widths = histroyTextWidths(m_histroy);
+    if (widths.widest == 0) {
         lock.unlock();
         YV_LOG(1, "button maxWidth is zero!");
         return;
     }
-    const int textW = maxW + kHistroyTextMargin;
+    // The lines are as wide as the widest asks, as far as the panel's width
+    // leaves room beside the picture; a longer name shows its start.
+    const int side = std::max(1, textH - 20);
+    m_histroyLeastWidth = side + widths.least + kHistroyTextMargin;
+    const int text = std::min(
+        widths.widest, std::max(widths.least, width() - kHistroyPanelMargin - side - kHistroyTextMargin));
+    const int textW = text + kHistroyTextMargin;
     QVector<QWidget *> buttons;
     for (_sHistroyButtonInfo *item : qAsConst(m_histroy)) {
-        int textH = 0;
-        for (QLabel *label : {item->nameLabel, item->portLabel, item->dateLabel}) {
-            textH += label->height();
-            label->setFixedWidth(textW);
-        }
-        const int side = std::max(1, textH - 20);
+        for (const auto &line : histroyLines(item))
+            line.first->setFixedWidth(text + 20);
         item->button->setFixedSize(textW + side, textH);
         item->deleteButton->move(item->button->width() - item->deleteButton->width(), 1);
         item->image->setFixedSize(side, side);
@@ -524,7 +560,7 @@ void yvHomePageWidget_OfflineDevice::refreshProductListLayout()
 
 void yvHomePageWidget_OfflineDevice::refreshOfflineLayout()
 {
-    const int available = width() - 70;
+    const int available = width() - kTitleMargin;
     const QRect title = yvhome::wrappedTextRect(m_title, available);
     m_title->setFixedSize(title.width() + 10, title.height() + 40);
     const QRect subtitle = yvhome::wrappedTextRect(m_subtitle, available);
@@ -534,11 +570,27 @@ void yvHomePageWidget_OfflineDevice::refreshOfflineLayout()
 
     // The grids are rebuilt for the width the panel gets, so it asks only
     // for one column: a narrower window then gets fewer columns instead of
-    // a panel that cannot shrink.
+    // a panel that cannot shrink. A recent product's long name is cut to the
+    // room rather than hold the panel wide.
     int column = m_tiles.isEmpty() ? 0 : yvhome::categoryTileWidth(m_dpi, m_zoom);
     if (!m_histroy.isEmpty())
-        column = std::max(column, m_histroy.first()->button->width());
-    setMinimumWidth(50 + column + 30);
+        column = std::max(column, m_histroyLeastWidth);
+    setMinimumWidth(kHistroyPanelMargin + column);
+    // The home page shares its width out again when the titles need
+    // another width (a zoom, a language), also where the minimum stays.
+    const int titles = titlesWidth();
+    if (titles != m_titlesWidth) {
+        m_titlesWidth = titles;
+        updateGeometry();
+    }
+}
+
+int yvHomePageWidget_OfflineDevice::titlesWidth() const
+{
+    // The longest word of each (where its lines cannot break) beside the
+    // margins.
+    return kTitleMargin + std::max(yvhome::wrappedTextRect(m_title, 1).width(),
+                                   yvhome::wrappedTextRect(m_subtitle, 1).width());
 }
 
 void yvHomePageWidget_OfflineDevice::_subSetTexts()
@@ -565,6 +617,7 @@ void yvHomePageWidget_OfflineDevice::_subSetFonts()
         item->deleteButton->setIconSize(QSize(icon, icon));
         const int side = int(40 * m_zoom);
         item->deleteButton->setFixedSize(side, side);
+        item->nameLabel->setToolTipZoom(m_zoom);
         _subNameHistroyItem(item); // the tip's size follows the zoom
     }
     for (_sProductTitleInfo *tile : qAsConst(m_tiles))

@@ -11,10 +11,11 @@
 // page itself: it only emits requests.
 #pragma once
 
+#include "controls/fitted_text.h"
 #include "core/model/catalogue.h"
 #include "core/types.h"
-#include "pages/device_records.h"
 #include "navigation/home_tiles.h"
+#include "pages/device_records.h"
 
 #include <QSize>
 #include <QString>
@@ -46,7 +47,9 @@ struct _sHistroyButtonInfo
     QPushButton *button = nullptr;       // the clickable item, child of the panel
     QPushButton *deleteButton = nullptr; // top-right corner, shown while the mouse is over the item
     QLabel *image = nullptr;             // circular product picture
-    QLabel *nameLabel = nullptr;
+    // The product name shows its start where the panel is narrower than
+    // it (a device may report a long one); port and date are short.
+    yvCommon_FittedLabel *nameLabel = nullptr;
     QLabel *portLabel = nullptr;
     QLabel *dateLabel = nullptr;
     QHBoxLayout *rowLayout = nullptr;
@@ -68,6 +71,9 @@ public:
     const QVector<_sHistroyButtonInfo *> &histroyItems() const { return m_histroy; }
     int categoryColumns() const { return m_categoryColumns; }
     int histroyColumns() const { return m_histroyColumns; }
+    // The width at which the title and the subtitle wrap without cutting a
+    // word: the home page leaves the panel that much where it can.
+    int titlesWidth() const;
 
 signals:
     void signal_openProductSeries(QString buttonName);
@@ -125,6 +131,10 @@ private:
     QSize m_lastSize;
     int m_categoryColumns = 0;
     int m_histroyColumns = 0;
+    // The narrowest a history item becomes: its lines' least room beside
+    // the picture.
+    int m_histroyLeastWidth = 0;
+    int m_titlesWidth = 0; // titlesWidth() at the last layout
 
     QVBoxLayout *m_mainLayout = nullptr;
     QVBoxLayout *m_histroyLayout = nullptr;

@@ -6,7 +6,17 @@
 
 #include "core/startuptrace.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+
+namespace {
+// The least width a widget takes in a layout: its own minimum, else its
+// hint's.
+int minimumWidthOf(const QWidget *widget)
+{
+    return widget->minimumWidth() > 0 ? widget->minimumWidth() : widget->minimumSizeHint().width();
+}
+} // namespace
 
 yvMainWidget_HomePage::yvMainWidget_HomePage(QWidget *parent) : QWidget(parent)
 {
@@ -26,6 +36,44 @@ yvMainWidget_HomePage::yvMainWidget_HomePage(QWidget *parent) : QWidget(parent)
     m_layout = new QHBoxLayout(this);
     m_layout->addWidget(m_deviceList, 3);
     m_layout->addWidget(m_offline, 8);
+    // The list's room is shared out before the layout runs: at every resize
+    // and whenever a side's minimum changed, and when the page shows.
+    installEventFilter(this);
+}
+
+QSize yvMainWidget_HomePage::minimumSizeHint() const
+{
+    const QMargins margins = m_layout->contentsMargins();
+    return QSize(margins.left() + m_deviceList->leastWidth() + m_layout->spacing() +
+                     minimumWidthOf(_subRightSide()) + margins.right(),
+                 QWidget::minimumSizeHint().height());
+}
+
+QWidget *yvMainWidget_HomePage::_subRightSide() const
+{
+    return m_series && !m_series->isHidden() ? static_cast<QWidget *>(m_series) : m_offline;
+}
+
+void yvMainWidget_HomePage::_subShareWidth()
+{
+    // The right side keeps its minimum, and the offline panel its titles
+    // whole where the width allows.
+    QWidget *right = _subRightSide();
+    int kept = minimumWidthOf(right);
+    if (right == m_offline)
+        kept = qMax(kept, m_offline->titlesWidth());
+    const QMargins margins = m_layout->contentsMargins();
+    m_deviceList->setRoom(width() - margins.left() - margins.right() - m_layout->spacing() - kept);
+}
+
+bool yvMainWidget_HomePage::eventFilter(QObject *watched, QEvent *event)
+{
+    // A hidden home page's layout is brought up to date when it shows,
+    // without a request of its own.
+    const QEvent::Type type = event->type();
+    if (watched == this && (type == QEvent::Resize || type == QEvent::LayoutRequest || type == QEvent::Show))
+        _subShareWidth();
+    return QWidget::eventFilter(watched, event);
 }
 
 int yvMainWidget_HomePage::getDeviceCount() const

@@ -34,6 +34,11 @@ public:
     int findDevicePortInfo(const _sProductPortAndConfigInfo &item, const QString &portName,
                            _sdevicePortInfo &device) const;
 
+    // As narrow as the device list at its least beside the right side's
+    // minimum: where the window is narrower than both ask for, the list
+    // gives way.
+    QSize minimumSizeHint() const override;
+
 signals:
     void signal_updateEvent(int event, float dpi);
     void signal_openProductPage(_sProductPortAndConfigInfo info);
@@ -46,12 +51,18 @@ public slots:
     void slot_showHomePage();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     // Back to the offline panel, keeping a series page hidden.
     void _subShowOfflinePanel();
+    // The right side shown: the offline panel or the series page.
+    QWidget *_subRightSide() const;
+    // Gives the device list the room the width leaves it beside what the
+    // right side keeps.
+    void _subShareWidth();
 
     float m_dpi = 96.0f;
     float m_zoom = 1.0f;

@@ -7,7 +7,7 @@
 #   settings.png, tools.png, menu_narrow.png
 #   devicepage_narrow.png, devicepage_zoom200.png, home_zoom200.png,
 #   menu_zoom200.png, devicepage_1024_zoom150.png, tabs_long_1024_zoom200.png,
-#   picker_1024_zoom200.png
+#   picker_1024_zoom200.png, home_long_1024_zoom200.png
 #                    - Tolvane's main window, driven by a test-built driver
 #                      against the scanner simulator (a wireless dongle and
 #                      a Larkspur text scanner with a camera through the fake
@@ -28,8 +28,9 @@
 #                      read from config.ini in the window a first start
 #                      gives there; then, on that screen at 200 % in
 #                      Russian, the tab of a scanner whose long name the
-#                      catalogue does not know beside another tab, and
-#                      that page's character picker
+#                      catalogue does not know beside another tab, that
+#                      page's character picker, and the home page with
+#                      that name among the devices and recent products
 #   brantel.png, coroway.png - the two tools' main windows; Coroway with
 #                      the first entry of its manual opened (its codes
 #                      drawn by zint)

@@ -3,6 +3,7 @@
 // history file as Python's json module reads it.
 #pragma once
 
+#include "core/model/analysis_json.h"
 #include "device/monitor_types.h"
 #include "testsupport.h"
 
@@ -89,6 +90,20 @@ inline bool layoutSettled(QWidget *window, QWidget *bar, QWidget *shown,
             return still >= 10;
         },
         60000);
+}
+
+// Removes every recent product of that name from the JSON model's history
+// (and so from history.json): a home page built later does not show it.
+inline void forgetRecentProduct(const QString &name)
+{
+    QVector<HistroyItem *> entries;
+    yvSVC_analysisJson::instance()->getHistroyList(entries);
+    QVector<HistroyItem> gone;
+    for (const HistroyItem *entry : entries)
+        if (entry->productName == name)
+            gone << *entry;
+    for (const HistroyItem &entry : gone)
+        yvSVC_analysisJson::instance()->deleteHistroyItem(entry);
 }
 
 // history.json through tests/navigation/history_file.py: one line per entry,

@@ -16,10 +16,11 @@
 // "devicepage_small", on a 1024 x 768 screen with a window manager, only the
 // camera scanner's page (a long title) at 150 % read from config.ini in the
 // window a first start gives there; with "small_zoom200", on that screen,
-// only two pictures at 200 % in Russian: the tabs of the camera scanner and
+// only three pictures at 200 % in Russian: the tabs of the camera scanner and
 // of a scanner whose long name the catalogue does not know (its caption
-// cut to the window), and that page's character picker of its Terminator,
-// fitted to the screen. Each picture is taken as X draws it,
+// cut to the window), that page's character picker of its Terminator,
+// fitted to the screen, and then the home page, where that name is a listed
+// device and a recent product. Each picture is taken as X draws it,
 // with ImageMagick's import of the root window, into the folder given as
 // the first argument.
 #include "../device/imagetest.h"
@@ -129,7 +130,8 @@ int main(int argc, char **argv)
     const bool menuAt200Only = argc == 3 && QLatin1String(argv[2]) == QLatin1String("menu_zoom200");
     // With "devicepage_small" only the device page on a small screen.
     const bool smallOnly = argc == 3 && QLatin1String(argv[2]) == QLatin1String("devicepage_small");
-    // With "small_zoom200" only the long tab and the character picker.
+    // With "small_zoom200" only the long tab, the character picker and the
+    // home page with the long name.
     const bool small200Only = argc == 3 && QLatin1String(argv[2]) == QLatin1String("small_zoom200");
     if (argc != 2 && !menuAt200Only && !smallOnly && !small200Only) {
         std::fprintf(stderr, "usage: %s OUTPUT_FOLDER [menu_zoom200|devicepage_small|small_zoom200]\n",
@@ -367,6 +369,12 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "no page of the long-named scanner\n");
             ok = false;
         }
+        // The home page, where the long name is now a recent product and
+        // a listed device.
+        ok = goHome() && ok;
+        if (menu->isExpanded())
+            QTest::mouseClick(more, Qt::LeftButton);
+        ok = shoot("home_long_1024_zoom200") && ok;
         delete window;
         QFile::remove(link);
         return ok ? 0 : 1;

@@ -1,7 +1,9 @@
 // The home page on the shipped catalogue: where every click on the right
 // side goes (one table), the three states of the right side, tile widths
 // with DPI and zoom, a narrow panel, the port captions, the wireless
-// history picture and a language change.
+// history picture, a language change, and long product names cut to the
+// room the window gives.
+#include "controls/scaling.h"
 #include "core/model/analysis_json.h"
 #include "core/translations.h"
 #include "device/serialmonitorthread.h"
@@ -11,6 +13,7 @@
 #include "navigation/yvhomepagewidget_productseries.h"
 #include "navigation/yvmainwidget_homepage.h"
 #include "navigation/yvmainwidget_productbutton.h"
+#include "painted.h"
 #include "testsupport.h"
 
 #include <QAccessible>
@@ -20,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTextDocument>
 #include <QtTest>
@@ -100,6 +104,8 @@ private slots:
     void narrowPanelOneColumn();
     void wirelessHistoryPicture();
     void languageChange();
+    void longNamesCutToTheWindow_data();
+    void longNamesCutToTheWindow();
     void cleanupTestCase();
 
 private:
@@ -492,6 +498,131 @@ void TestHomePage::languageChange()
     yvSVC_loadTranslations(2);
     QCoreApplication::processEvents();
     QCOMPARE(panel->productTiles().first()->caption->text().simplified(), QString("Handheld Scanners"));
+}
+
+void TestHomePage::longNamesCutToTheWindow_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<float>("zoom");
+    QTest::addColumn<int>("width"); // what the window gives the home page
+    QTest::addColumn<QString>("name");
+    const QString larkspur = QStringLiteral("Larkspur L100 Industrial Extended Range HD Scanner Rev B");
+    // A little less than a maximised window gives its page on a 1024 x 768
+    // screen, and the narrowest window the main window's rule allows at
+    // 100 % in English (750) less a scroll bar.
+    QTest::newRow("200 %, Russian, 1024 screen") << 3 << 2.0f << 990 << larkspur;
+    QTest::newRow("100 %, English, narrowest window") << 2 << 1.0f << 734 << larkspur;
+    // What a device reports is text, also in a tip that takes markup.
+    QTest::newRow("markup in the name")
+        << 2 << 1.0f << 734 << QStringLiteral("Larkspur <b>L100</b> & Sons Extended Range Scanner");
+}
+
+void TestHomePage::longNamesCutToTheWindow()
+{
+    QFETCH(int, language);
+    QFETCH(float, zoom);
+    QFETCH(int, width);
+    QFETCH(QString, name);
+    // The recent product goes again afterwards: the history is as before.
+    struct Restore
+    {
+        QString name;
+        ~Restore()
+        {
+            hometest::forgetRecentProduct(name);
+            yvSVC_loadTranslations(2);
+        }
+    } restore{name};
+    yvSVC_loadTranslations(language);
+
+    // A scanner whose long name the catalogue does not know, listed and
+    // among the recent products beside the short names; the home page in
+    // the main window's scroll area, which scrolls sideways where its
+    // content is wider than the window.
+    QScrollArea window;
+    window.setWidgetResizable(true);
+    window.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    window.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    window.setFrameShape(QFrame::NoFrame);
+    auto *home = new yvMainWidget_HomePage;
+    window.setWidget(home);
+    home->deviceList()->serialMonitor()->setPortFilter(
+        [](const platform::SerialPortEntry &) { return false; });
+    home->slot_updateEvent(1, 96.0f);
+    home->slot_updateEvent(3, zoom);
+    home->deviceList()->slot_findNewHIDDevice(hometest::hidDevice("/dev/hidraw-short", "Larkspur L100"));
+    home->deviceList()->slot_findNewHIDDevice(hometest::hidDevice("/dev/hidraw-long", name));
+    yvHomePageWidget_OfflineDevice *panel = home->offlinePanel();
+    panel->slot_createHistroyItem(name, "/dev/hidraw-long", 1, 0, "LKA1", 1, 0x1203, 0x34EB, "");
+    window.resize(width, 1400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(hometest::layoutSettled(&window, home->deviceList(), panel, Qt::FindChildrenRecursively));
+
+    QStringList faults;
+    // The home page is as wide as the window, and everything on it within.
+    if (home->width() > window.viewport()->width())
+        faults << QStringLiteral("the home page is %1 wide in a window %2 wide")
+                      .arg(home->width())
+                      .arg(window.viewport()->width());
+    const QVector<_sHistroyButtonInfo *> &items = panel->histroyItems();
+    QVector<QWidget *> shown{home->deviceList(), panel};
+    for (const _sHistroyButtonInfo *h : items)
+        shown << h->button;
+    QVector<_sdevicePortInfo> devices;
+    home->deviceList()->getDevicePortInfoList(devices);
+    for (const _sdevicePortInfo &d : devices)
+        shown << home->deviceList()->tileOf(d.id);
+    shown << home->deviceList()->upgradeButton() << home->deviceList()->titleLabel();
+    for (QWidget *w : shown) {
+        const int right = w->mapTo(home, QPoint(w->width(), 0)).x();
+        if (right > window.viewport()->width())
+            faults << QStringLiteral("%1 '%2' reaches %3 in a window %4 wide")
+                          .arg(QLatin1String(w->metaObject()->className()), accessibleName(w))
+                          .arg(right)
+                          .arg(window.viewport()->width());
+    }
+
+    // Every name shows whole, or its start named whole by its tip (the name
+    // as text) and to assistive tools (in plain words, no tip markup); the
+    // long one is cut.
+    auto toldWhole = [&](const QString &where, QLabel *label, const QString &full) {
+        const QString text = label->text();
+        if (text == full) {
+            if (!label->toolTip().isEmpty())
+                faults << QStringLiteral("%1 shows '%2' whole with the tip '%3'")
+                              .arg(where, text, label->toolTip());
+            if (full == name)
+                faults << QStringLiteral("%1 shows '%2' whole in %3").arg(where, text).arg(label->width());
+            return;
+        }
+        if (!text.endsWith(QChar(0x2026)) || !full.startsWith(text.chopped(1)))
+            faults << QStringLiteral("%1 shows '%2'").arg(where, text);
+        if (label->toolTip() != controlscale::zoomedToolTip(full.toHtmlEscaped(), zoom))
+            faults << QStringLiteral("%1 has the tip '%2'").arg(where, label->toolTip());
+        if (accessibleName(label) != full)
+            faults << QStringLiteral("%1 is read as '%2'").arg(where, accessibleName(label));
+        const QString description =
+            QAccessible::queryAccessibleInterface(label)->text(QAccessible::Description);
+        if (description != full)
+            faults << QStringLiteral("%1 is described as '%2'").arg(where, description);
+    };
+    QVERIFY(items.size() >= 2);
+    QCOMPARE(items.first()->entry.productName, name);
+    if (!accessibleName(items.first()->button).startsWith(name + QStringLiteral(", HIDDEV, ")))
+        faults << QStringLiteral("the recent product is read as '%1'")
+                      .arg(accessibleName(items.first()->button));
+    for (const _sHistroyButtonInfo *h : items)
+        toldWhole(QStringLiteral("the recent '%1'").arg(h->entry.productName), h->nameLabel,
+                  h->entry.productName);
+    QCOMPARE(devices.size(), 2);
+    for (const _sdevicePortInfo &d : devices)
+        toldWhole(QStringLiteral("the listed '%1'").arg(d.deviceInfo.value("productName")),
+                  home->deviceList()->nameLabelOf(d.id), d.deviceInfo.value("productName"));
+    // No text is drawn past its widget.
+    faults << painted::textsCut(home);
+    faults.removeAll(QString());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
 }
 
 QTEST_MAIN(TestHomePage)

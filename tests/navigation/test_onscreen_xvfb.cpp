@@ -17,10 +17,13 @@
 //   picker and a message box fit the screen's available area at 150 % and
 //   200 % (frame and all, once the window manager has framed and placed
 //   them), with the picker's CLOSE and SAVE CHANGES inside it;
-// - at 200 % the tab of a device whose name the catalogue does not know,
-//   far longer than the window is wide, shows its caption cut (the whole
-//   caption as tool tip and as the name assistive tools read), the other
-//   tab's caption whole, and no tab makes the page wider than the window;
+// - at 200 % in Russian the tab of a device whose name the catalogue does
+//   not know, far longer than the window is wide, shows its caption cut
+//   (the whole caption as tool tip and as the name assistive tools read),
+//   the other tab's caption whole, and no tab makes the page wider than the
+//   window; back on the home page, where that name is a listed device and a
+//   recent product, both show it cut the same way and the home page fits
+//   the window (on the large screen with the list's title whole);
 // - at 200 % the product series page names every variant of a product so
 //   that each can be told from the others (whole, or drawn with its middle
 //   left out and its whole name as tool tip), also in Chinese.
@@ -29,6 +32,7 @@
 #include "controls/yvcontrol_itemconfiguration.h"
 #include "core/app/tolvane.h"
 #include "core/onscreen.h"
+#include "navigation/yvhomepagewidget_devicelist.h"
 #include "navigation/yvhomepagewidget_offlinedevice.h"
 #include "navigation/yvhomepagewidget_productseries.h"
 #include "navigation/yvmainwidget_homepage.h"
@@ -221,7 +225,8 @@ private slots:
     void windowsFitTheScreen();
     void seriesVariantsToldApartAt200_data();
     void seriesVariantsToldApartAt200();
-    void longCaptionTabStaysInTheWindow();
+    void longNameStaysInTheWindow_data();
+    void longNameStaysInTheWindow();
 
 private:
     // Why a control cannot be reached by a user who scrolls the window's
@@ -253,6 +258,11 @@ private:
     // One zoom step with the Settings popup's plus button (opened first
     // when it is not).
     bool zoomStep();
+    // Back on the home page, where the long name is a listed device and a
+    // recent product: both show it cut, named whole by their tips and to
+    // assistive tools, and nothing of the home page reaches past the
+    // window's area.
+    void homePageFits(const QString &name);
     // Makes the window leave the maximised state and waits for the window
     // manager to give it its normal geometry and to settle. When told, the
     // window is first told that it was moved by a pixel, as a window
@@ -685,28 +695,42 @@ void TestOnScreenXvfb::windowsFitTheScreen()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
 }
 
-void TestOnScreenXvfb::longCaptionTabStaysInTheWindow()
+void TestOnScreenXvfb::longNameStaysInTheWindow_data()
 {
+    QTest::addColumn<bool>("home");
+    QTest::newRow("its tab") << false;
+    QTest::newRow("the home page") << true;
+}
+
+void TestOnScreenXvfb::longNameStaysInTheWindow()
+{
+    QFETCH(bool, home);
     // A HID text scanner of the Larkspur platform whose name the catalogue
     // does not know, beside the Larkspur L100 already listed.
     const QString name = QStringLiteral("Larkspur L100 Industrial Extended Range HD Scanner Rev B");
     const QJsonObject values{{"INF_HW", name}, {"INFPLT", "LKA1"}};
-    QVERIFY2(!m_sim->addHid("long", "text", "dev", QJsonObject{{"values", values}}).isEmpty(),
+    // The simulator keeps the id of a scanner that went: one per row.
+    const QString id = home ? QStringLiteral("long-home") : QStringLiteral("long-tab");
+    QVERIFY2(!m_sim->addHid(id, "text", "dev", QJsonObject{{"values", values}}).isEmpty(),
              qPrintable(m_sim->error()));
-    // Afterwards the scanner goes, and the history is as before: the long
-    // name is no recent product of the home page of a later case.
+    // Afterwards the scanner goes, and the history is as before, in the
+    // model and in its file: the long name is no recent product of the
+    // home page of a later case.
     const QString history = m_app->app() + QStringLiteral("/config/history.json");
     struct Restore
     {
         testsupport::ScannerSim *sim;
+        QString id;
+        QString name;
         QString history;
         QByteArray before;
         ~Restore()
         {
-            sim->remove(QStringLiteral("long"));
+            sim->remove(id);
+            hometest::forgetRecentProduct(name);
             testsupport::writeFile(history, before);
         }
-    } restore{m_sim.get(), history, testsupport::readFile(history)};
+    } restore{m_sim.get(), id, name, history, testsupport::readFile(history)};
 
     m_window = startOnScreen(200, 3);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
@@ -715,6 +739,10 @@ void TestOnScreenXvfb::longCaptionTabStaysInTheWindow()
     yvProductWidget_ProductScanDevice *page = xvfbmain::openPage(m_window, name, kWait);
     QVERIFY(page);
     QVERIFY(xvfbmain::settled(m_window, page));
+    if (home) {
+        homePageFits(name);
+        return;
+    }
 
     yvMainWidget_ProductButton *bar = m_window->pageArea()->tabBar();
     QCOMPARE(bar->tabs().size(), 2);
@@ -754,6 +782,78 @@ void TestOnScreenXvfb::longCaptionTabStaysInTheWindow()
     if (shortTab->button->text() != shortCaption)
         faults << QStringLiteral("the short caption is shown as '%1'").arg(shortTab->button->text());
     faults << painted::textsCut(bar);
+    faults.removeAll(QString());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+}
+
+void TestOnScreenXvfb::homePageFits(const QString &name)
+{
+    // Home, with the menu's own button (under "more" where the menu is
+    // narrow, which is closed again).
+    yvWidget_Menu *menu = m_window->menuBar();
+    auto *homeButton = menu->findChild<QPushButton *>("homeButton");
+    QVERIFY(homeButton);
+    if (!homeButton->isVisible() && menu->isNarrow())
+        QTest::mouseClick(menu->findChild<QPushButton *>("moreButton"), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([homeButton] { return homeButton->isVisible(); }, kWait));
+    QTest::mouseClick(homeButton, Qt::LeftButton);
+    if (menu->isExpanded())
+        menu->slot_moreButtonClick();
+    yvMainWidget_HomePage *homePage = m_window->pageArea()->homePage();
+    QVERIFY(QTest::qWaitFor([homePage] { return homePage->isVisible(); }, kWait));
+    QVERIFY(xvfbmain::settled(m_window, homePage));
+
+    QStringList faults;
+    // Nothing of it reaches past the window's area: no part is wider than
+    // the window lets it be, and no bar scrolls sideways.
+    QWidget *container = scrollArea()->widget();
+    const QWidget *viewport = scrollArea()->viewport();
+    if (scrollArea()->horizontalScrollBar()->isVisible())
+        faults << QStringLiteral("the window scrolls sideways: its content is %1 wide in an area %2 wide")
+                      .arg(container->width())
+                      .arg(viewport->width());
+    QList<QWidget *> parts = homePage->findChildren<QWidget *>();
+    parts << homePage;
+    for (QWidget *w : parts) {
+        if (!w->isVisible())
+            continue;
+        const int right = w->mapTo(container, QPoint(w->width(), 0)).x();
+        if (right > viewport->width())
+            faults << QStringLiteral("%1 reaches %2 in an area %3 wide")
+                          .arg(nameOf(w))
+                          .arg(right)
+                          .arg(viewport->width());
+    }
+    // The long name shows its start, named whole by its tip and to
+    // assistive tools.
+    auto cut = [&](const QString &where, QLabel *label) {
+        const QString shown = label->text();
+        if (!shown.endsWith(QChar(0x2026)) || !name.startsWith(shown.chopped(1)))
+            faults << QStringLiteral("%1 shows '%2'").arg(where, shown);
+        if (label->toolTip() != controlscale::zoomedToolTip(name, 2.0f))
+            faults << QStringLiteral("%1 has the tip '%2'").arg(where, label->toolTip());
+        if (accessibleName(label) != name)
+            faults << QStringLiteral("%1 is read as '%2'").arg(where, accessibleName(label));
+    };
+    const QVector<_sHistroyButtonInfo *> &recent = homePage->offlinePanel()->histroyItems();
+    QVERIFY(!recent.isEmpty());
+    QCOMPARE(recent.first()->entry.productName, name);
+    cut(QStringLiteral("the recent product"), recent.first()->nameLabel);
+    yvHomePageWidget_deviceList *list = homePage->deviceList();
+    QVector<_sdevicePortInfo> devices;
+    list->getDevicePortInfoList(devices);
+    int listed = 0;
+    for (const _sdevicePortInfo &d : devices) {
+        if (d.deviceInfo.value("productName") == name) {
+            cut(QStringLiteral("the listed device"), list->nameLabelOf(d.id));
+            ++listed;
+        }
+    }
+    QCOMPARE(listed, 1);
+    // Where the screen gives room, the list keeps its title whole.
+    if (!smallScreen() && list->titleLabel()->text() != yvSVC_translate(QStringLiteral("DETECTED DEVICES")))
+        faults << QStringLiteral("the list's title shows '%1'").arg(list->titleLabel()->text());
+    faults << painted::textsCut(homePage);
     faults.removeAll(QString());
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
 }

@@ -15,8 +15,8 @@
 #include <QPair>
 #include <QRadioButton>
 #include <QRect>
-#include <QRegularExpression>
 #include <QStringList>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QVector>
 #include <QWidget>
@@ -47,11 +47,19 @@ inline QRect inkRect(const QImage &image, const QRect &area, int darkest = 110)
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+// The widest run of a text that a word-wrapped line cannot break: the
+// pieces between the places where the Unicode line breaking rules let a
+// line end (after a space, after a hyphen, between two ideographs).
 inline int widestWord(const QFontMetrics &metrics, const QString &text)
 {
     int widest = 0;
-    for (const QString &word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-        widest = std::max(widest, metrics.horizontalAdvance(word));
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    int start = 0;
+    while (breaks.toNextBoundary() != -1) {
+        const int end = breaks.position();
+        widest = std::max(widest, metrics.horizontalAdvance(text.mid(start, end - start).trimmed()));
+        start = end;
+    }
     return widest;
 }
 
