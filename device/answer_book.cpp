@@ -163,10 +163,7 @@ AnswerBook::Settled settledOf(const AnswerBook::Entry &e, const QByteArray &fram
 
 AnswerBook::Settled unclearOf(const AnswerBook::Entry &e)
 {
-    AnswerBook::Settled s;
-    s.id = e.id;
-    s.tag = e.tag;
-    s.current = e.current;
+    AnswerBook::Settled s = settledOf(e, QByteArray());
     s.unclear = true;
     return s;
 }

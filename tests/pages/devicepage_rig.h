@@ -21,6 +21,9 @@
 #include "pagetest.h"
 #include "testsupport.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -201,6 +204,15 @@ inline QString startPageArea(testsupport::TempAppFolder &folder, testsupport::Sc
     if (!yvSVC_readConfig(config))
         return "the configuration was not read";
     return sim.start() ? QString() : sim.error();
+}
+
+// The setting codes are drawn by the zint the application folder links:
+// links the build's zint into the folder's bin. False when that failed.
+inline bool linkZint(testsupport::TempAppFolder &folder)
+{
+    QDir().mkpath(folder.app() + "/bin");
+    return QFile::link(QFileInfo(testsupport::buildAppDir() + "/bin/zint").symLinkTarget(),
+                       folder.app() + "/bin/zint");
 }
 
 // The editor's row of the item with this code, alone or in a composite

@@ -223,10 +223,7 @@ void TestDevicePageDataEdit::initTestCase()
     // Only a device that does not answer meets the engine's and the page's
     // time-outs.
     m_slow.reset(new pagetest::SlowDevice(4));
-    // The setting codes are drawn by the zint the application folder links.
-    QDir().mkpath(m_folder->app() + "/bin");
-    QVERIFY(QFile::link(QFileInfo(testsupport::buildAppDir() + "/bin/zint").symLinkTarget(),
-                        m_folder->app() + "/bin/zint"));
+    QVERIFY(pagetest::linkZint(*m_folder));
 }
 
 void TestDevicePageDataEdit::cleanupTestCase()

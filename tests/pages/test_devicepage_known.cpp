@@ -105,10 +105,7 @@ void TestDevicePageKnown::initTestCase()
     const QString failed = pagetest::startPageArea(*m_folder, m_sim);
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     m_slow.reset(new pagetest::SlowDevice(kSlow));
-    // The setting codes are drawn by the zint the application folder links.
-    QDir().mkpath(m_folder->app() + "/bin");
-    QVERIFY(QFile::link(QFileInfo(testsupport::buildAppDir() + "/bin/zint").symLinkTarget(),
-                        m_folder->app() + "/bin/zint"));
+    QVERIFY(pagetest::linkZint(*m_folder));
 }
 
 void TestDevicePageKnown::cleanupTestCase()

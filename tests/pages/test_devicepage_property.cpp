@@ -582,10 +582,7 @@ void TestDevicePageProperty::initTestCase()
     m_slow.reset(new pagetest::SlowDevice(4));
     m_yvForm = qgetenv("TOLVANE_SIM_TEXT_FORM") == "yv";
     QDir().mkpath(m_folder->home() + "/saves");
-    // The setting codes are drawn by the zint the application folder links.
-    QDir().mkpath(m_folder->app() + "/bin");
-    QVERIFY(QFile::link(QFileInfo(testsupport::buildAppDir() + "/bin/zint").symLinkTarget(),
-                        m_folder->app() + "/bin/zint"));
+    QVERIFY(pagetest::linkZint(*m_folder));
 }
 
 void TestDevicePageProperty::cleanupTestCase()
