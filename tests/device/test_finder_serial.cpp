@@ -116,6 +116,11 @@ void TestFinderSerial::protocols()
          "Wireless NX-2300"},
         {"dongle with text", "dongle", QJsonObject{{"remote", "text"}}, lists, 5, set(19200, 8, 0, 0),
          "Wireless NX-5800"},
+        // Refuses its first "72243?", enters programming mode at RBBBBBB and
+        // acknowledges it with a bare STX ACK ETX: named all the same.
+        {"stx answering bare", "stx",
+         QJsonObject{{"programming", "second"}, {"rbb_answer", "bare"}, {"query_refusal", "bare"}}, lists, 2,
+         set(19200, 8, 0, 0), "NX-2300"},
         {"silent", "text", {}, serialLists({9600}, kFormats), 0, _serialConfig(), QString()},
     };
     const int n = int(sizeof rows / sizeof rows[0]);
@@ -162,10 +167,10 @@ void TestFinderSerial::protocols()
     // Nothing answered the last pass's bytes: the simulator may still be reading them.
     QTRY_COMPARE(m_sim.received("silent"), kSilentPass + kSilentPass);
     const int budget = kStartPauseMs + 2 * kSilentPassMs;
-    QVERIFY2(probes[4]->resultMs >= budget - 20, QByteArray::number(probes[4]->resultMs));
+    QVERIFY2(probes[5]->resultMs >= budget - 20, QByteArray::number(probes[5]->resultMs));
     // The upper bound only proves the finder gives up rather than holding the
     // port: a loaded machine or a sanitizer build stretches every pass.
-    QVERIFY2(probes[4]->resultMs <= 2 * budget + 5000, QByteArray::number(probes[4]->resultMs));
+    QVERIFY2(probes[5]->resultMs <= 2 * budget + 5000, QByteArray::number(probes[5]->resultMs));
 
     QCOMPARE(missing.code, u32_t(0));
     QVERIFY(!missing.withSet);
