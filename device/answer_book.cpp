@@ -5,6 +5,7 @@
 #include "device/stx_reply.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -79,14 +80,29 @@ struct AnswerBook::Entry
     QByteArray bytes;
     ListPtr sent; // a text command, parsed
     bool current = false;
-    uint32_t expires = 0;
+    bool step = false;            // a step query
+    uint64_t arrivalsAtBegin = 0; // the lane's arrivals when it went out
+};
+
+struct AnswerBook::Held
+{
+    QByteArray frame;
+    // The owed commands it may answer (their ids), as it stood when it came:
+    // those it names, else those a frame that names nothing may answer.
+    QVector<uint64_t> fits;
 };
 
 struct AnswerBook::Lane
 {
     uint32_t kind = 0;
-    QVector<Entry> owed;       // in the order the commands went out
-    QVector<QByteArray> held;  // frames that name no command, in order
+    QVector<Entry> owed; // in the order the commands went out
+    QVector<Held> held;  // frames not yet told whose, in the order they came
+    uint64_t arrivals = 0;
+    // Commands were dropped past kMaxOwed: frames that name no single
+    // command cannot be placed until one that does comes.
+    bool outOfStep = false;
+    // Out of step, a frame came that the command in flight may take.
+    bool doubt = false;
 };
 
 namespace {
@@ -99,9 +115,7 @@ struct FrameView
     bool answerForm = false;
 };
 
-} // namespace
-
-static ReplyClaim claim(uint32_t kind, const QByteArray &command, const yvList *sent, const FrameView &frame)
+ReplyClaim claim(uint32_t kind, const QByteArray &command, const yvList *sent, const FrameView &frame)
 {
     switch (kind) {
     case kProtocolStx:
@@ -115,6 +129,75 @@ static ReplyClaim claim(uint32_t kind, const QByteArray &command, const yvList *
         return ReplyClaim::Other;
     }
 }
+
+AnswerBook::Settled settledOf(const AnswerBook::Entry &e)
+{
+    AnswerBook::Settled s;
+    s.id = e.id;
+    s.tag = e.tag;
+    s.current = e.current;
+    return s;
+}
+
+// Which of the owed commands the frames held may answer, over every way
+// they can be the answers: in order, one each, every frame some command's,
+// each to a command it fits. The commands and frames are few (the owed
+// commands are bounded); the table is (owed + 1) x (held + 1).
+struct Placement
+{
+    bool possible = false; // some way places every frame
+    // Per command: the frame it gets in every way (-1: none such), whether
+    // some way gives it a frame, and whether some way gives it none.
+    QVector<int> certain;
+    QVector<bool> maySome;
+    QVector<bool> mayNone;
+};
+
+Placement place(const QVector<AnswerBook::Entry> &owed, const QVector<AnswerBook::Held> &held)
+{
+    const int n = owed.size();
+    const int m = held.size();
+    auto fit = [&](int i, int j) { return held[j].fits.contains(owed[i].id); };
+    const int w = m + 1;
+    // pre: frames [0, j) placed among commands [0, i); suf: frames [j, m)
+    // among commands [i, n).
+    std::vector<char> pre(size_t(n + 1) * size_t(w), 0), suf(size_t(n + 1) * size_t(w), 0);
+    auto P = [&](int i, int j) -> char & { return pre[size_t(i) * size_t(w) + size_t(j)]; };
+    auto S = [&](int i, int j) -> char & { return suf[size_t(i) * size_t(w) + size_t(j)]; };
+    P(0, 0) = 1;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j <= m; ++j)
+            P(i + 1, j) = P(i, j) || (j > 0 && P(i, j - 1) && fit(i, j - 1));
+    S(n, m) = 1;
+    for (int i = n - 1; i >= 0; --i)
+        for (int j = 0; j <= m; ++j)
+            S(i, j) = S(i + 1, j) || (j < m && S(i + 1, j + 1) && fit(i, j));
+    Placement out;
+    out.possible = P(n, m);
+    out.certain.fill(-1, n);
+    out.maySome.fill(false, n);
+    out.mayNone.fill(false, n);
+    if (!out.possible)
+        return out;
+    for (int i = 0; i < n; ++i) {
+        int frames = 0;
+        int which = -1;
+        for (int j = 0; j < m; ++j) {
+            if (fit(i, j) && P(i, j) && S(i + 1, j + 1)) {
+                ++frames;
+                which = j;
+            }
+        }
+        for (int j = 0; j <= m && !out.mayNone[i]; ++j)
+            out.mayNone[i] = P(i, j) && S(i + 1, j);
+        out.maySome[i] = frames > 0;
+        if (frames == 1 && !out.mayNone[i])
+            out.certain[i] = which;
+    }
+    return out;
+}
+
+} // namespace
 
 AnswerBook::AnswerBook() = default;
 
@@ -141,6 +224,14 @@ AnswerBook::Lane &AnswerBook::lane(uint32_t kind)
     return *m_lanes.last();
 }
 
+const AnswerBook::Lane *AnswerBook::findLane(uint32_t kind) const
+{
+    for (const Lane *l : m_lanes)
+        if (l->kind == kind)
+            return l;
+    return nullptr;
+}
+
 int AnswerBook::owed() const
 {
     int n = 0;
@@ -149,72 +240,131 @@ int AnswerBook::owed() const
     return n;
 }
 
-namespace {
-
-AnswerBook::Settled settledOf(const AnswerBook::Entry &e, const QByteArray &frame)
+int AnswerBook::owed(uint32_t kind) const
 {
-    AnswerBook::Settled s;
-    s.id = e.id;
-    s.tag = e.tag;
-    s.current = e.current;
-    s.frame = frame;
-    return s;
+    const Lane *l = findLane(kind);
+    return l ? l->owed.size() : 0;
 }
 
-AnswerBook::Settled unclearOf(const AnswerBook::Entry &e)
+bool AnswerBook::needsStep(uint32_t kind) const
 {
-    AnswerBook::Settled s = settledOf(e, QByteArray());
-    s.unclear = true;
-    return s;
+    const Lane *l = findLane(kind);
+    if (!l || l->owed.isEmpty())
+        return false;
+    if (l->owed.last().current)
+        return false;
+    // A step query is out and the unit has said nothing since: another one
+    // would only wait as long for nothing. Its answer, once it comes, puts
+    // the lane in step.
+    for (const Entry &e : l->owed)
+        if (e.step && l->arrivals == e.arrivalsAtBegin)
+            return false;
+    return true;
 }
 
-} // namespace
-
-QVector<AnswerBook::Settled> AnswerBook::closeHeld(Lane &l)
+void AnswerBook::take(Lane &l, int count)
 {
-    QVector<Settled> out;
-    const int m = l.held.size();
-    if (m == 0)
-        return out;
-    // Some of the commands owed have had their answers, which of them
-    // cannot be told: every one is unclear, and none is owed any more -- a
-    // command kept owed would take the answer of a later one in its place
-    // and pass the doubt on to every command after it.
-    for (const Entry &e : l.owed) {
-        out << unclearOf(e);
-        if (e.current)
+    for (int i = 0; i < count; ++i)
+        if (l.owed[i].id == m_currentId)
             m_currentId = 0;
-    }
-    l.owed.clear();
-    l.held.clear();
-    return out;
+    l.owed.erase(l.owed.begin(), l.owed.begin() + count);
 }
 
-QVector<AnswerBook::Settled> AnswerBook::begin(uint32_t kind, const QByteArray &bytes, uint64_t tag, uint32_t now,
-                                               uint64_t *id, bool owedAfter)
+void AnswerBook::settleUnclear(Lane &l, int count, QVector<Settled> *out)
+{
+    for (int i = 0; i < count; ++i) {
+        Settled s = settledOf(l.owed[i]);
+        s.unclear = true;
+        *out << s;
+    }
+    take(l, count);
+}
+
+void AnswerBook::resolve(Lane &l, QVector<Settled> *out)
+{
+    if (l.held.isEmpty())
+        return;
+    const Placement p = place(l.owed, l.held);
+    if (!p.possible) {
+        // More frames than the commands they fit can have had: one of them
+        // answers no command owed (a unit that answered twice, say). Whose
+        // each is cannot be told; every command a frame fits is unclear.
+        int last = -1;
+        for (int i = 0; i < l.owed.size(); ++i)
+            for (const Held &h : qAsConst(l.held))
+                if (h.fits.contains(l.owed[i].id))
+                    last = i;
+        settleUnclear(l, last + 1, out);
+        l.held.clear();
+        return;
+    }
+    // The last command whose frame is told: the frames before its frame are
+    // the answers of the commands before it, whatever else is; no later
+    // frame can be theirs.
+    int k = -1;
+    for (int i = 0; i < l.owed.size(); ++i)
+        if (p.certain[i] >= 0)
+            k = i;
+    if (k < 0)
+        return;
+    for (int i = 0; i <= k; ++i) {
+        Settled s = settledOf(l.owed[i]);
+        if (p.certain[i] >= 0)
+            s.frame = l.held[p.certain[i]].frame;
+        else if (!p.maySome[i])
+            s.lost = true;
+        else
+            s.unclear = true;
+        *out << s;
+    }
+    const int frames = p.certain[k] + 1;
+    take(l, k + 1);
+    l.held.erase(l.held.begin(), l.held.begin() + frames);
+    // The frames left may answer only the commands left.
+    for (Held &h : l.held) {
+        for (int f = h.fits.size() - 1; f >= 0; --f) {
+            bool left = false;
+            for (const Entry &e : qAsConst(l.owed))
+                left = left || e.id == h.fits[f];
+            if (!left)
+                h.fits.remove(f);
+        }
+    }
+}
+
+QVector<AnswerBook::Settled> AnswerBook::begin(uint32_t kind, const QByteArray &bytes, uint64_t tag, uint64_t *id,
+                                               bool step)
 {
     QVector<Settled> out;
-    for (Lane *l : m_lanes) {
-        out << closeHeld(*l);
-        // An answer owed for longer is taken as lost.
-        for (int i = l->owed.size() - 1; i >= 0; --i)
-            if (!l->owed[i].current && int32_t(now - l->owed[i].expires) >= 0)
-                l->owed.remove(i);
+    if (m_currentId != 0) {
+        // The last command's wait was never ended: it is owed like any
+        // other.
+        for (Lane *l : m_lanes)
+            for (Entry &e : l->owed)
+                e.current = false;
+        m_currentId = 0;
     }
     Lane &l = lane(kind);
-    while (l.owed.size() >= kMaxOwed)
-        l.owed.removeFirst();
+    if (l.owed.size() >= kMaxOwed) {
+        // The oldest goes: which of the frames held were its cannot be told
+        // any more, so the lane is out of step until a frame names a
+        // command.
+        settleUnclear(l, l.owed.size() - kMaxOwed + 1, &out);
+        l.held.clear();
+        l.outOfStep = true;
+    }
     Entry e;
     e.id = ++m_nextId;
     e.tag = tag;
     e.bytes = bytes;
     e.current = true;
+    e.step = step;
+    e.arrivalsAtBegin = l.arrivals;
     if (kind == kProtocolText)
         e.sent = parsedList(bytes);
     l.owed.append(e);
     m_currentId = e.id;
     m_currentKind = kind;
-    m_currentOwedAfter = owedAfter;
     if (id)
         *id = e.id;
     return out;
@@ -224,104 +374,122 @@ AnswerBook::Arrival AnswerBook::arrive(uint32_t kind, const QByteArray &frame)
 {
     Arrival out;
     Lane &l = lane(kind);
-    auto viewOf = [kind](const QByteArray &bytes) {
-        FrameView v{kind, bytes, nullptr};
-        if (kind == kProtocolText) {
-            v.list = parsedList(bytes);
-            v.answerForm = bytes.startsWith("!{A|");
-        }
-        return v;
-    };
-    const FrameView view = viewOf(frame);
-    auto claimFor = [&](const Entry &e) { return claim(kind, e.bytes, e.sent.get(), view); };
-    // The frames held answer the first `count` commands, one each in order,
-    // when each may answer the command in its place; otherwise which is
-    // whose cannot be told.
-    auto placeHeld = [&](int count) {
-        bool inOrder = l.held.size() == count;
-        for (int i = 0; inOrder && i < count; ++i)
-            inOrder = claim(kind, l.owed[i].bytes, l.owed[i].sent.get(), viewOf(l.held[i])) != ReplyClaim::Other;
-        for (int i = 0; i < count; ++i)
-            out.settled << (inOrder ? settledOf(l.owed[i], l.held[i]) : unclearOf(l.owed[i]));
-        l.held.clear();
-    };
-    auto take = [&](int count) {
-        for (int i = 0; i < count; ++i)
-            if (l.owed[i].current)
-                m_currentId = 0;
-        l.owed.erase(l.owed.begin(), l.owed.begin() + count);
-    };
-
-    int named = -1;
-    int alsoNamed = -1; // a later command the frame names as well
-    for (int i = 0; i < l.owed.size() && alsoNamed < 0; ++i)
-        if (claimFor(l.owed[i]) == ReplyClaim::Names)
-            (named < 0 ? named : alsoNamed) = i;
-    if (named >= 0 && alsoNamed < 0) {
-        // The frames held came before it: the answers of the commands
-        // before it, one each in order, or, where they cannot be matched so,
-        // of none of them for certain. Commands before it without a frame
-        // have lost their answers.
-        if (!l.held.isEmpty())
-            placeHeld(named);
-        out.settled << settledOf(l.owed[named], frame);
-        take(named + 1);
-        return out;
+    ++l.arrivals;
+    FrameView view{kind, frame, nullptr};
+    if (kind == kProtocolText) {
+        view.list = parsedList(frame);
+        view.answerForm = frame.startsWith("!{A|");
     }
-
-    // A frame that names no command, or several (the same code written
-    // twice): whose it is waits for the frames after it.
-    int candidates = alsoNamed >= 0 ? 2 : 0;
-    int first = -1;
-    for (int i = 0; i < l.owed.size() && alsoNamed < 0; ++i) {
-        if (claimFor(l.owed[i]) == ReplyClaim::Bare) {
-            ++candidates;
-            if (first < 0)
-                first = i;
-        }
+    QVector<uint64_t> named;
+    QVector<uint64_t> bare;
+    for (const Entry &e : qAsConst(l.owed)) {
+        const ReplyClaim c = claim(kind, e.bytes, e.sent.get(), view);
+        if (c == ReplyClaim::Names)
+            named << e.id;
+        else if (c == ReplyClaim::Bare)
+            bare << e.id;
     }
-    if (candidates == 0) {
+    const QVector<uint64_t> &fits = named.isEmpty() ? bare : named;
+    if (fits.isEmpty()) {
         out.dropped = true;
         return out;
     }
-    if (candidates == 1 && l.held.isEmpty()) {
-        // Only one command may take it; commands before it that cannot take
-        // it have lost their answers (they come in order).
-        out.settled << settledOf(l.owed[first], frame);
-        take(first + 1);
+    if (l.outOfStep) {
+        if (named.size() == 1) {
+            // Back in step: the commands before it had their answers among
+            // frames that could not be placed, or none.
+            int k = 0;
+            while (l.owed[k].id != named.first())
+                ++k;
+            settleUnclear(l, k, &out.settled);
+            Settled s = settledOf(l.owed.first());
+            s.frame = frame;
+            out.settled << s;
+            take(l, 1);
+            l.outOfStep = false;
+            l.doubt = false;
+            return out;
+        }
+        // Whose it is cannot be told.
+        out.dropped = true;
+        if (m_currentId != 0 && fits.contains(m_currentId))
+            l.doubt = true;
         return out;
     }
-    l.held.append(frame);
-    if (l.held.size() < l.owed.size()) {
-        out.held = true;
-        return out;
-    }
-    // As many frames as commands owed: each answers the command in its
-    // place.
-    const int n = l.owed.size();
-    placeHeld(n);
-    take(n);
+    l.held.append(Held{frame, fits});
+    const int before = l.held.size();
+    resolve(l, &out.settled);
+    // Frames are settled from the front: it is still held unless every
+    // frame was.
+    out.held = before - l.held.size() < before;
     return out;
 }
 
-QVector<AnswerBook::Settled> AnswerBook::finish(uint32_t now)
+QVector<AnswerBook::Settled> AnswerBook::finish()
 {
     QVector<Settled> out;
     if (m_currentId == 0)
         return out;
     Lane &l = lane(m_currentKind);
-    out = closeHeld(l);
-    for (int i = l.owed.size() - 1; i >= 0; --i) {
-        Entry &e = l.owed[i];
-        if (e.id != m_currentId)
-            continue;
-        e.current = false;
-        e.expires = now + kOwedMs;
-        if (!m_currentOwedAfter)
-            l.owed.remove(i);
-    }
+    int c = -1;
+    for (int i = 0; i < l.owed.size(); ++i)
+        if (l.owed[i].id == m_currentId)
+            c = i;
     m_currentId = 0;
+    if (c < 0)
+        return out;
+    Entry &e = l.owed[c];
+    bool mayBeItsAnswer = l.doubt;
+    if (!l.held.isEmpty()) {
+        const Placement p = place(l.owed, l.held);
+        mayBeItsAnswer = mayBeItsAnswer || !p.possible || p.maySome[c];
+    }
+    l.doubt = false;
+    if (mayBeItsAnswer) {
+        Settled s = settledOf(e);
+        s.unclear = true;
+        out << s;
+    }
+    // It stays owed: its answer may still come, and is then told late.
+    e.current = false;
     return out;
+}
+
+bool AnswerBook::answerNamesCommand(uint32_t kind, const QByteArray &command)
+{
+    switch (kind) {
+    case kProtocolStx:
+        return yvCmd_stxAnswerNamesCommand(u8(command), int32_t(command.size()));
+    case kProtocolBinary:
+        return command.size() >= 2 && (uint8_t(command[1]) == kFrameReadParameter ||
+                                       uint8_t(command[1]) == kFrameIdentify);
+    case kProtocolText: {
+        const ListPtr list = parsedList(command);
+        if (!list || list->count == 0)
+            return false;
+        for (const yvListNode *n = list->head; n; n = n->next)
+            if (nodeOf(n)->status != kCmdQuery)
+                return false;
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+QByteArray AnswerBook::stepQuery(uint32_t kind)
+{
+    switch (kind) {
+    case kProtocolStx:
+        // The unit's product information: a text no other answer carries.
+        return QByteArray("\x02RBBBB26\x03");
+    case kProtocolBinary:
+        return yvCmd_buildBinaryFrame(kFrameIdentify, nullptr, 0);
+    case kProtocolText:
+        return QByteArray("{YV:INF_HW?}");
+    default:
+        return QByteArray();
+    }
 }
 
 int32_t AnswerBook::frameAt(const uint8_t *bytes, int32_t length, uint32_t *kind)

@@ -1,35 +1,44 @@
 // The commands a device still owes an answer, and which of them each frame
 // that arrives answers.
 //
-// A device answers its commands in the order it got them. A command whose
-// wait ran out without its answer is still owed one for a while (kOwedMs of
-// the engine's clock; the answer of a unit that answers late comes ahead of
-// the next command's), so each whole frame that arrives is given to the
-// owed command it answers, in that order:
-//   - a frame that names an owed command (its code, all of an "RBB"
-//     command, a write's whole command, a 0x7E parameter; a text's codes)
-//     answers it. Owed commands before it have lost their answers (they
-//     come in order): they are dropped.
-//   - a frame that names no command (a bare ACK or NAK, a unit's own text,
-//     a 0x7E refusal of its status byte alone, an empty text answer) answers
-//     the first owed command that it may answer; so does one that names
-//     several owed commands (the same code written twice). Where several
-//     commands are owed, it cannot be told from that frame alone whether the
-//     older command's answer was lost: it is held until as many such frames
-//     came as commands are owed (then each is the answer of the command in
-//     its place) or a frame names a later command alone. When the wait of
-//     the command in flight ends first, the frames held cannot be told
-//     apart: every command owed is unclear (the page holds what they touch
-//     as unknown) and owed nothing any more, so that one lost answer does
-//     not pass the doubt on to every command after it.
-//   - a frame that carries another command's answer that is owed no more
-//     is dropped.
+// A device answers its commands in the order it got them, each at most
+// once, and an answer never comes before its command went out. A command
+// whose wait ran out without its answer is still owed one: its answer may
+// come seconds or minutes later, ahead of the next command's. So every
+// whole frame that arrives is given to the owed command it answers:
+//   - a frame may answer the owed commands it names (its code, all of an
+//     "RBB" command, a write's whole command, a 0x7E parameter, a text's
+//     codes); one that names none (a bare ACK or NAK, a unit's own text, a
+//     0x7E refusal of its status byte alone, an empty text answer) may
+//     answer any owed command that such a frame answers. A frame no owed
+//     command may take is dropped.
+//   - frames are held until the line shows whose each is: of all the ways
+//     the frames held can be the answers of the commands owed -- in order,
+//     one each, every frame some command's -- a command is settled when
+//     all of them give it the same frame. So a frame that names a later
+//     command alone settles the commands before it (those without a frame
+//     have lost their answers, those whose frame cannot be told are
+//     unclear), and as many frames as commands owed settle each in its
+//     place.
+//   - when the wait of the command in flight ends and a frame held may be
+//     its, the command is unclear to its requester; it stays owed all the
+//     same, and its own answer, once it can be told, is told late.
+// Nothing is forgotten by time. The commands of one kind owed at once are
+// bounded (kMaxOwed): past it the oldest goes and the lane is out of step
+// -- every frame that names no single command is unclear -- until a frame
+// that names one puts it back in step.
+//
+// A lane whose commands owe answers is put back in step by a query whose
+// answer names it (stepQuery): the engine asks it before a command whose
+// answer may name nothing, so that answer cannot be taken for an earlier
+// command's (needsStep).
+//
 // Frames of the three protocol kinds are told apart by their first bytes
 // and kept in lanes of their own: answers of a dongle and of the scanner
 // behind it do not wait for each other.
 //
-// Plain bookkeeping: the engine calls it on its own thread with the clock's
-// ticks; it keeps no locks.
+// Plain bookkeeping: the engine calls it on its own thread; it keeps no
+// locks.
 #pragma once
 
 #include <QByteArray>
@@ -43,10 +52,9 @@ struct yvList;
 class AnswerBook
 {
 public:
-    // How long a command whose wait ran out stays owed an answer, and how
-    // many commands of one kind may be owed at most (the oldest goes).
-    static constexpr uint32_t kOwedMs = 30000;
-    static constexpr int kMaxOwed = 16;
+    // How many commands of one kind may be owed at once; past it the oldest
+    // goes and the lane is out of step.
+    static constexpr int kMaxOwed = 256;
     // The longest payload of a 0x7E answer frame.
     static constexpr int32_t kMaxAnswerPayload = 4096;
 
@@ -57,9 +65,13 @@ public:
         uint64_t tag = 0;     // the requester's tag of the command
         bool current = false; // the command in flight
         // No frame can be told to be its answer: the frames that came may
-        // be its or an older command's.
+        // be its or another command's. For the command in flight when its
+        // wait ends, it stays owed.
         bool unclear = false;
-        // Its answer (when not unclear).
+        // It has had no answer, and none comes any more: a later command's
+        // answer came.
+        bool lost = false;
+        // Its answer (when neither unclear nor lost).
         QByteArray frame;
     };
     struct Arrival
@@ -75,27 +87,36 @@ public:
     AnswerBook &operator=(const AnswerBook &) = delete;
 
     // The command of that protocol kind just went out and waits for its
-    // answer: it is in flight until finish(). Frames held from before it
-    // can no longer be its; commands owed longer than kOwedMs are dropped.
-    // Returns what that leaves unclear, and the command's id. A command
-    // whose late answer nobody waits for (owedAfter false: the heart-beat's
-    // query, asked again every few seconds) is owed nothing once its wait
-    // ends: a unit that never answers it does not make every later answer
-    // unclear.
-    QVector<Settled> begin(uint32_t kind, const QByteArray &bytes, uint64_t tag, uint32_t now, uint64_t *id,
-                           bool owedAfter = true);
+    // answer: it is in flight until its answer comes or finish(). A step
+    // query (stepQuery) is marked so. What the command's going out settles
+    // (the oldest command owed when too many are), and the command's id.
+    QVector<Settled> begin(uint32_t kind, const QByteArray &bytes, uint64_t tag, uint64_t *id, bool step = false);
     // A whole frame of that protocol kind arrived.
     Arrival arrive(uint32_t kind, const QByteArray &frame);
-    // The wait of the command in flight ended. Unanswered, it stays owed;
-    // the returned list tells what the held frames leave unclear, the
-    // command in flight among them.
-    QVector<Settled> finish(uint32_t now);
+    // The wait of the command in flight ended without its answer. It stays
+    // owed; the returned list holds it as unclear when a frame held may be
+    // its answer.
+    QVector<Settled> finish();
     // Whether the command in flight has had its answer.
     bool currentAnswered() const { return m_currentId == 0; }
-    // Commands owed an answer, of every kind (the one in flight included).
+    // Commands owed an answer, of every kind (the one in flight included),
+    // and of one kind.
     int owed() const;
+    int owed(uint32_t kind) const;
+    // Whether the lane owes answers that the answer of a command which may
+    // name nothing could be taken for: a step query should go first. Not
+    // while a step query is out and nothing has arrived since (a silent
+    // unit: another one would tell nothing new).
+    bool needsStep(uint32_t kind) const;
     // Forgets everything (the device went away, the engine closed).
     void clear();
+
+    // Whether the answer of a command always names it (a query: its answer
+    // carries its code), so that it needs no step query before it.
+    static bool answerNamesCommand(uint32_t kind, const QByteArray &command);
+    // The query that puts a lane in step: one every unit of the kind answers
+    // with its code, and that changes nothing on it.
+    static QByteArray stepQuery(uint32_t kind);
 
     // Splits the whole frame at the front of bytes: its length and its
     // protocol kind. 0 while the frame is not complete; -1 when bytes do not
@@ -104,15 +125,20 @@ public:
     static int32_t frameAt(const uint8_t *bytes, int32_t length, uint32_t *kind);
 
     struct Entry;
+    struct Held;
     struct Lane;
 
 private:
     Lane &lane(uint32_t kind);
-    QVector<Settled> closeHeld(Lane &lane);
+    const Lane *findLane(uint32_t kind) const;
+    // Settles what the frames held show, from the front of the lane.
+    void resolve(Lane &lane, QVector<Settled> *out);
+    // Settles the owed commands [0, count) as unclear.
+    void settleUnclear(Lane &lane, int count, QVector<Settled> *out);
+    void take(Lane &lane, int count);
 
     QVector<Lane *> m_lanes;
     uint64_t m_nextId = 0;
     uint64_t m_currentId = 0; // the command in flight while unanswered
-    bool m_currentOwedAfter = true;
     uint32_t m_currentKind = 0;
 };

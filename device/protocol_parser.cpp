@@ -694,11 +694,14 @@ void yvSVC_protocolParser::tellSettled(const QVector<AnswerBook::Settled> &settl
         }
         if (s.unclear) {
             YV_LOG(2, "the answer of an earlier command cannot be told from another one's");
+        } else if (s.lost) {
+            YV_LOG(3, "an earlier command had no answer: a later command's came");
         } else {
             YV_LOG_HEX(3, "late answer of an earlier command:", u8(s.frame), s.frame.size());
         }
+        const bool told = !s.unclear && !s.lost;
         if (s.tag != 0 && !stopping())
-            emit signal_lateAnswer(quint64(s.tag), !s.unclear, s.frame);
+            emit signal_lateAnswer(quint64(s.tag), told, told ? s.frame : QByteArray());
     }
 }
 
@@ -722,16 +725,48 @@ void yvSVC_protocolParser::settleArrived()
     emptyBuffer();
 }
 
-uint64_t yvSVC_protocolParser::beginAnswer(uint32_t kind, const QByteArray &bytes, uint64_t tag, bool owedAfter)
+uint64_t yvSVC_protocolParser::beginAnswer(uint32_t kind, const QByteArray &bytes, uint64_t tag, bool step)
 {
     uint64_t id = 0;
-    tellSettled(m_book.begin(kind, bytes, tag, platform::tickCount(), &id, owedAfter), nullptr);
+    tellSettled(m_book.begin(kind, bytes, tag, &id, step), nullptr);
     return id;
 }
 
 void yvSVC_protocolParser::endAnswer(Taken *taken)
 {
-    tellSettled(m_book.finish(platform::tickCount()), taken);
+    tellSettled(m_book.finish(), taken);
+}
+
+void yvSVC_protocolParser::putInStep(uint32_t kind, const QByteArray &command)
+{
+    // Commands of this kind still owe answers, and the answer of this one
+    // may name nothing: it could not be told from theirs. A query whose
+    // answer names it goes first; the frames that come before its answer
+    // are theirs.
+    if (!isKnownKind(kind) || AnswerBook::answerNamesCommand(kind, command) || !m_book.needsStep(kind))
+        return;
+    const QByteArray query = AnswerBook::stepQuery(kind);
+    YV_LOG(3, "%d answer(s) owed: a query that names its answer goes first", m_book.owed(kind));
+    if (!writeAll(query))
+        return;
+    beginAnswer(kind, query, 0, true);
+    const uint32_t start = platform::tickCount();
+    uint32_t lastDelivery = start;
+    Taken taken;
+    while (!taken.answered && !stopping() && platform::ticksSince(start) < kStepWaitMs) {
+        const bool dropped = dropStaleByte(lastDelivery);
+        const int got = receiveStep();
+        if (got > 0)
+            lastDelivery = platform::tickCount();
+        else if (linkLost())
+            break;
+        if (got == 0 && !dropped)
+            continue;
+        taken = takeFrames(kind);
+    }
+    if (!taken.answered)
+        endAnswer(&taken);
+    emptyBuffer();
 }
 
 void yvSVC_protocolParser::collectAtOnce()
@@ -866,8 +901,12 @@ void yvSVC_protocolParser::_sub_RunMode_ReadORWriteConfig()
         if (checksum)
             m_transport->setChecksumMode(1);
         settleArrived();
+        if (head.timeoutMs != 0 && progress.untouched())
+            putInStep(head.protocolKind, head.bytes);
         if (stopping())
             break;
+        if (head.tag != 0 && progress.untouched() && !stopping())
+            emit signal_commandStarted(quint64(head.tag));
         const uint32_t exchange = m_mode.load();
         const WriteTry written = tryWrite(head.bytes, progress);
         if (written != WriteTry::Written) {
@@ -1007,10 +1046,12 @@ void yvSVC_protocolParser::_sub__eRunMode_SpecialSet()
             finish(SpecialOutcome::Unclear);
             continue;
         }
-        YV_LOG_HEX(4, "send:", u8(head.bytes), head.bytes.size());
         settleArrived();
+        if (progress.untouched())
+            putInStep(head.protocolKind, head.bytes);
         if (stopping())
             break;
+        YV_LOG_HEX(4, "send:", u8(head.bytes), head.bytes.size());
         const WriteTry written = tryWrite(head.bytes, progress);
         if (written != WriteTry::Written) {
             // Three tries that moved nothing: the device got no command.
@@ -1116,6 +1157,7 @@ void yvSVC_protocolParser::_sub_RunMode_SwitchProgram()
             if (stopping() || linkLost() || !current())
                 break;
             settleArrived();
+            putInStep(uint32_t(head.protocolKind), command);
             if (!writeAll(command))
                 continue;
             written = true;
@@ -1197,24 +1239,22 @@ void yvSVC_protocolParser::_sub_RunMode_SwitchProgram()
 void yvSVC_protocolParser::_sub_RunMode_Battery()
 {
     collectAtOnce();
-    // Sends the command and waits up to ms for its answer (modes posted
-    // meanwhile do not cut the wait short). The query itself (lateMs) still
-    // hears a device that answers a little later, up to lateMs, as long as
-    // no other mode has been posted. The answer's frame, or empty.
-    auto exchange = [&](int32_t kind, const QByteArray &command, uint32_t ms, uint32_t lateMs, bool *sent) {
+    // Sends the command and waits up to ms for its answer; modes posted
+    // meanwhile do not cut the wait short, so the usual slow answer comes
+    // before the user's command goes out. An answer that comes later still
+    // is the command's: it stays owed one (device/answer_book.h). The
+    // answer's frame, or empty.
+    auto exchange = [&](int32_t kind, const QByteArray &command, uint32_t ms, bool *sent) {
         settleArrived();
+        putInStep(uint32_t(kind), command);
         *sent = writeAll(command);
         if (!*sent)
             return QByteArray();
-        beginAnswer(uint32_t(kind), command, 0, false);
+        beginAnswer(uint32_t(kind), command, 0);
         const uint32_t start = platform::tickCount();
         uint32_t lastDelivery = start;
-        auto waiting = [&] {
-            const uint32_t waited = platform::ticksSince(start);
-            return waited < ms || (waited < lateMs && isMode(eRunMode_Battery));
-        };
         Taken taken;
-        while (!taken.answered && !stopping() && waiting()) {
+        while (!taken.answered && !stopping() && platform::ticksSince(start) < ms) {
             const bool dropped = dropStaleByte(lastDelivery);
             const int got = receiveStep();
             if (got > 0)
@@ -1245,15 +1285,15 @@ void yvSVC_protocolParser::_sub_RunMode_Battery()
         if (!linkLost()) {
             if (kind == kProtocolStx) {
                 bool sent = false;
-                const QByteArray answer = exchange(kind, kStxBatteryQuery, kBatteryWaitMs, kBatteryLateWaitMs, &sent);
+                const QByteArray answer = exchange(kind, kStxBatteryQuery, kBatteryLateWaitMs, &sent);
                 tellAnswer(kind, eRunMode_Battery, !answer.isEmpty());
             } else if (kind == kProtocolBinary) {
                 // The dongle's answer to the programming frame tells that
                 // it answers, as well as the query's.
                 bool sent = false;
-                const bool entered = !exchange(kind, kFrameEnter, kBatteryWaitMs, kBatteryWaitMs, &sent).isEmpty();
+                const bool entered = !exchange(kind, kFrameEnter, kBatteryWaitMs, &sent).isEmpty();
                 const QByteArray answer =
-                    exchange(kind, kFrameBatteryQuery, kBatteryWaitMs, kBatteryLateWaitMs, &sent);
+                    exchange(kind, kFrameBatteryQuery, kBatteryLateWaitMs, &sent);
                 if (!answer.isEmpty()) {
                     // Only the query's own answer carries the level; the
                     // level is the value's first four bytes, whatever form

@@ -134,10 +134,14 @@ public:
     static constexpr uint32_t kSpecialSetWaitMs = 1000;
     static constexpr uint32_t kProgrammingWaitMs = 3000;
     static constexpr uint32_t kBatteryWaitMs = 200;
-    // A battery query's answer that comes after kBatteryWaitMs is still
-    // taken, up to this long after the query, while no other mode waits for
-    // the line: a late answer is an answer.
+    // The battery query's answer is waited for this long, also when the
+    // user's command is posted meanwhile: the usual slow answer comes
+    // before the next command goes out. One that comes later still is
+    // owed to the query.
     static constexpr uint32_t kBatteryLateWaitMs = 500;
+    // The wait for the answer of a query that puts owed answers in order
+    // (putInStep).
+    static constexpr uint32_t kStepWaitMs = 1000;
     static constexpr uint32_t kStaleByteMs =
         50; // modes 9 to 12: a reply that does not parse loses its first byte
     static constexpr uint32_t kTerminalPollMs = 10;
@@ -198,6 +202,7 @@ public:
 
     // The current run mode.
     uint32_t runMode() const { return m_mode.load(); }
+
     _commuPortInfo portInfo() const { return m_port; }
 
 signals:
@@ -212,6 +217,10 @@ signals:
     // frame empty). Emitted before the result of the command in whose wait
     // it came, in the order the answers came.
     void signal_lateAnswer(quint64 tag, bool told, QByteArray frame);
+    // A configuration command posted with a tag goes out now: until then
+    // the engine finished an exchange already on the line (a heart-beat's)
+    // or put owed answers in order, and the device has not had it.
+    void signal_commandStarted(quint64 tag);
     void signal_EntryProgram(bool ok);
     void signal_changeBatterValue(int level);
     void signal_noityUpdateProessBar(int code, QString text);
@@ -330,8 +339,13 @@ private:
     bool owesAnswers() const { return m_book.owed() > 0; }
     // The command just written waits for its answer; its wait ended
     // without one.
-    uint64_t beginAnswer(uint32_t kind, const QByteArray &bytes, uint64_t tag, bool owedAfter = true);
+    uint64_t beginAnswer(uint32_t kind, const QByteArray &bytes, uint64_t tag, bool step = false);
     void endAnswer(Taken *taken);
+    // Before a command whose answer may name nothing goes out: while
+    // commands of its kind still owe answers, a query whose answer names
+    // it goes first, so that the frames before its answer are theirs and
+    // the command's own answer is its (device/answer_book.h).
+    void putInStep(uint32_t kind, const QByteArray &command);
     // Publishes the command's record from its answer.
     void publishAnswer(uint32_t protocolKind, const QByteArray &command, const Taken &taken);
     // Whether the frame is the command's acknowledgement (a special set

@@ -118,9 +118,10 @@ bool isCodeCharacter(uint8_t c)
 }
 
 // A body that reads as another command's answer: the echo of an "RBB" or
-// a raw "^3^39999" command, or five code characters followed by a value.
-// A word alone ("SAVED") or a text with other characters ("OK-DONE") names
-// no command.
+// a raw "^3^39999" command, five code characters followed by a value, or a
+// code alone (five code characters with a digit among them: every command
+// code has one). A word alone ("SAVED") or a text with other characters
+// ("OK-DONE") names no command.
 bool looksLikeCommand(const uint8_t *body, int64_t length)
 {
     auto startsWith = [&](const char *text) {
@@ -129,12 +130,23 @@ bool looksLikeCommand(const uint8_t *body, int64_t length)
     };
     if (startsWith("RBB") || startsWith("^3^39999"))
         return true;
-    if (length <= 5)
+    if (length < 5)
         return false;
-    for (int k = 0; k < 5; ++k)
+    bool digit = false;
+    for (int k = 0; k < 5; ++k) {
         if (!isCodeCharacter(body[k]))
             return false;
-    return true;
+        digit = digit || (body[k] >= '0' && body[k] <= '9');
+    }
+    return length > 5 || digit;
+}
+
+// The answer to RBBBB26: the unit's product information.
+bool isProductInformation(const uint8_t *reply, int64_t length)
+{
+    const int64_t product = find(reply, 0, length, "ProductID:");
+    return find(reply, 0, length, "DecoderVersion") >= 0 && product >= 0 &&
+           find(reply, product + 10, length, "Firmware") >= 0;
 }
 
 enum class StxCommandKind
@@ -178,12 +190,18 @@ ReplyClaim yvCmd_stxClaim(const uint8_t *command, int32_t commandLength, const u
         return n > 0 && bodyLength >= n && std::memcmp(body, command + 1, size_t(n)) == 0;
     };
     const StxCommandKind kind = stxCommandKind(command, cmdLen);
-    if (kind == StxCommandKind::Named)
-        return ReplyClaim::Names;
     // An acknowledgement or refusal that carries nothing answers whatever
     // was asked.
     if (bodyLength == 0)
         return ReplyClaim::Bare;
+    if (kind == StxCommandKind::Named) {
+        // RBBB249's answer is a text of the unit's own; RBBBB26's carries
+        // its labels, and a frame without them is another command's answer
+        // or a unit's own word.
+        if (!commandHas(command, cmdLen, 1, "RBBBB26") || isProductInformation(reply, replyLength))
+            return ReplyClaim::Names;
+        return looksLikeCommand(body, bodyLength) ? ReplyClaim::Other : ReplyClaim::Bare;
+    }
     switch (kind) {
     case StxCommandKind::Query:
         if (bodyBegins(5))
@@ -214,6 +232,14 @@ ReplyClaim yvCmd_stxClaim(const uint8_t *command, int32_t commandLength, const u
         break;
     }
     return looksLikeCommand(body, bodyLength) ? ReplyClaim::Other : ReplyClaim::Bare;
+}
+
+bool yvCmd_stxAnswerNamesCommand(const uint8_t *command, int32_t commandLength)
+{
+    if (!command || commandLength <= 0)
+        return false;
+    return stxCommandKind(command, commandLength) == StxCommandKind::Query ||
+           commandHas(command, commandLength, 1, "RBBBB26");
 }
 
 StxReply *yvCmd_parseStxReply(const uint8_t *command, int32_t commandLength, const uint8_t *reply,

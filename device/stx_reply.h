@@ -92,6 +92,9 @@ enum class ReplyClaim : uint8_t
     // type or parameter; or it is no whole frame.
     Other,
 };
+// Whether the answer to an STX/ETX command always names it: a query (its
+// answer carries its code) or RBBBB26 (its labelled product information).
+bool yvCmd_stxAnswerNamesCommand(const uint8_t *command, int32_t commandLength);
 // reply must be one whole STX/ETX frame (optionally after "!").
 ReplyClaim yvCmd_stxClaim(const uint8_t *command, int32_t commandLength, const uint8_t *reply, int32_t replyLength);
 // frame must be one whole 0x7E frame; command a 0x7E request.

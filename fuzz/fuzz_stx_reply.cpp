@@ -47,11 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QByteArray cmd(reinterpret_cast<const char *>(command.data()), int(command.size()));
     AnswerBook book;
-    book.begin(kProtocolStx, cmd, 1, 0, nullptr);
-    book.finish(1);
-    book.begin(kProtocolText, cmd, 2, 2, nullptr);
-    book.finish(3);
-    book.begin(kProtocolStx, cmd, 3, 4, nullptr);
+    book.begin(kProtocolStx, cmd, 1, nullptr);
+    book.finish();
+    book.begin(kProtocolText, cmd, 2, nullptr);
+    book.finish();
+    book.begin(kProtocolStx, AnswerBook::stepQuery(kProtocolStx), 0, nullptr, true);
+    book.finish();
+    book.begin(kProtocolStx, cmd, 3, nullptr);
+    int owed = book.owed();
     size_t at = 0;
     while (at < reply.size()) {
         uint32_t kind = 0;
@@ -68,8 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             book.arrive(kind, QByteArray(reinterpret_cast<const char *>(reply.data() + at), n));
         if (a.dropped && !a.settled.isEmpty())
             abort();
+        // Each command is settled once at most.
+        owed -= a.settled.size();
+        if (owed != book.owed() || owed < 0)
+            abort();
         at += size_t(n);
     }
-    book.finish(5);
+    book.finish();
     return 0;
 }

@@ -161,6 +161,8 @@ yvProductScanWidget_DeviceRightTable::yvProductScanWidget_DeviceRightTable(int p
                 &yvProductScanWidget_DeviceRightTable::slot_specialSetEnded, Qt::QueuedConnection);
         connect(m_engine, &yvSVC_protocolParser::signal_lateAnswer, this,
                 &yvProductScanWidget_DeviceRightTable::slot_lateAnswer, Qt::QueuedConnection);
+        connect(m_engine, &yvSVC_protocolParser::signal_commandStarted, this,
+                &yvProductScanWidget_DeviceRightTable::slot_commandStarted, Qt::QueuedConnection);
         if (protocolKind0 != kProtocolText)
             m_terminal->hide();
     }
@@ -337,6 +339,7 @@ void yvProductScanWidget_DeviceRightTable::_subSendNextCmd()
     request.tag = m_stepTag = ++m_tags;
     m_stepOutstanding = true;
     m_stepUnanswered = true;
+    m_stepStarted = false;
     m_engine->setRunMode(eRunMode_WriteConfig, &request);
     // The limit is taken per command: the page's timings can be changed
     // while the pane lives.
@@ -689,6 +692,13 @@ void yvProductScanWidget_DeviceRightTable::slot_timeourWrite()
         m_watchdog->stop();
         return;
     }
+    // The step's command has not gone out yet: the device has not had it
+    // to answer (slot_commandStarted starts the watch anew once it has).
+    if (m_stepOutstanding && !m_stepStarted && m_engine && m_engine->isOpen()) {
+        m_watchdog->start();
+        return;
+    }
+
     // Nothing of this write is sent again: a later entry into programming
     // mode or a late step result finds an empty queue. What the command
     // posted last carried may or may not have been taken; its answer may
@@ -704,7 +714,10 @@ void yvProductScanWidget_DeviceRightTable::_subStepUnclear()
 {
     // An answer came that may be this step's or an earlier command's: what
     // the device did with this one is not known, and nothing more is sent.
+    // The command is still owed its answer: once the line tells which frame
+    // was its, that is told late.
     _subLastStepUnanswered(deviceknowledge::Outcome::OtherCode);
+    _subKeepLateStep();
     _subCloseWrite(WriteEnd::Unclear);
 }
 
@@ -720,8 +733,9 @@ void yvProductScanWidget_DeviceRightTable::_subKeepLateStep()
         if (m_sent.contains(item))
             late.sent.insert(item, m_sent.value(item));
     }
-    // A few are kept: the engine owes an answer only for a while.
-    constexpr int kKept = 16;
+    // As many are kept as the engine may owe answers to: past that, it
+    // tells the oldest unclear.
+    constexpr int kKept = AnswerBook::kMaxOwed;
     while (m_lateSteps.size() >= kKept) {
         quint64 oldest = m_stepTag;
         for (auto it = m_lateSteps.cbegin(); it != m_lateSteps.cend(); ++it)
@@ -729,6 +743,17 @@ void yvProductScanWidget_DeviceRightTable::_subKeepLateStep()
         m_lateSteps.remove(oldest);
     }
     m_lateSteps.insert(m_stepTag, late);
+}
+
+void yvProductScanWidget_DeviceRightTable::slot_commandStarted(quint64 tag)
+{
+    // The engine sends a command once the exchange on the line (a
+    // heart-beat's) has ended and owed answers are in order: the device is
+    // given a whole watch from the time the command went out.
+    if (tag == m_stepTag && m_stepOutstanding && !m_commandQueue.isEmpty()) {
+        m_stepStarted = true;
+        m_watchdog->start();
+    }
 }
 
 void yvProductScanWidget_DeviceRightTable::slot_lateAnswer(quint64 tag, bool told, const QByteArray &frame)

@@ -178,6 +178,7 @@ public slots:
     void slot_EntryProgram(bool ok);
     // The engine's answer to a command whose wait had ended.
     void slot_lateAnswer(quint64 tag, bool told, const QByteArray &frame);
+    void slot_commandStarted(quint64 tag);
     // How a special-set command ended (SpecialOutcome).
     void slot_specialSetEnded(int outcome);
 
@@ -293,6 +294,7 @@ private:
     QHash<quint64, LateStep> m_lateSteps;
     bool m_stepOutstanding = false; // the engine's result for the last step is awaited
     bool m_stepUnanswered = false;  // the last step posted has no answer of its code yet
+    bool m_stepStarted = false;     // the engine has begun to send the last step posted
     QTimer *m_watchdog = nullptr;
     bool m_reopenNotice = false;
 

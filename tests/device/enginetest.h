@@ -228,11 +228,11 @@ public:
             engine, &yvSVC_protocolParser::signal_EntryProgram, this, [this](bool ok) { add("program", ok); },
             q);
         // Value: the tag; text: the answer's bytes in hexadecimal, or
-        // "unclear".
+        // "untold" (none that can be told is its).
         connect(
             engine, &yvSVC_protocolParser::signal_lateAnswer, this,
             [this](quint64 tag, bool told, const QByteArray &frame) {
-                add("late", tag, told ? QString::fromLatin1(frame.toHex()) : QStringLiteral("unclear"));
+                add("late", tag, told ? QString::fromLatin1(frame.toHex()) : QStringLiteral("untold"));
             },
             q);
         connect(

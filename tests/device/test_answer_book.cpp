@@ -10,30 +10,33 @@
 
 namespace {
 
-// An event of a sequence: 'b' a command sent (kind, bytes, tag; owed after
-// its wait unless `notOwed`), 'a' a frame of the kind arrived, 'f' the
-// wait of the command in flight ended; `at` is the engine's clock.
+// An event of a sequence: 'b' a command sent (kind, bytes, tag; `step` for
+// a step query), 'a' a frame of the kind arrived, 'f' the wait of the
+// command in flight ended.
 struct Event
 {
     char op;
     int kind = kProtocolStx;
     QByteArray bytes;
     uint64_t tag = 0;
-    uint32_t at = 0;
-    bool notOwed = false;
+    bool step = false;
 };
 
-Event begin(const QByteArray &bytes, uint64_t tag, uint32_t at = 0, int kind = kProtocolStx)
+Event begin(const QByteArray &bytes, uint64_t tag, int kind = kProtocolStx)
 {
-    return Event{'b', kind, bytes, tag, at, false};
+    return Event{'b', kind, bytes, tag, false};
+}
+Event stepQuery(int kind = kProtocolStx)
+{
+    return Event{'b', kind, AnswerBook::stepQuery(uint32_t(kind)), 0, true};
 }
 Event arrive(const QByteArray &frame, int kind = kProtocolStx)
 {
     return Event{'a', kind, frame};
 }
-Event finish(uint32_t at = 0)
+Event finish()
 {
-    return Event{'f', 0, QByteArray(), 0, at};
+    return Event{'f'};
 }
 
 // STX/ETX bytes readable in a table: '<' STX, '>' ETX, '+' ACK, '-' NAK.
@@ -53,17 +56,32 @@ QString readable(QByteArray b)
 }
 
 // What the book settled: "<tag>=<frame>" for an answer told, "<tag>?" for
-// one that cannot be told ("C" stands for the command in flight);
-// "dropped" and "held" for a frame that went nowhere yet.
+// one that cannot be told, "<tag>-" for one that had no answer ("C" stands
+// for the command in flight); "dropped" and "held" for a frame that went
+// nowhere yet.
 QString trace(const QVector<AnswerBook::Settled> &settled)
 {
     QStringList out;
     for (const AnswerBook::Settled &s : settled) {
         const QString who = s.current ? QStringLiteral("C") : QString::number(s.tag);
-        out << (s.unclear ? who + "?" : who + "=" + readable(s.frame));
+        out << (s.unclear ? who + "?" : s.lost ? who + "-" : who + "=" + readable(s.frame));
     }
     return out.join(' ');
 }
+
+QString run(AnswerBook &book, const Event &e)
+{
+    if (e.op == 'b')
+        return trace(book.begin(uint32_t(e.kind), e.bytes, e.tag, nullptr, e.step));
+    if (e.op == 'a') {
+        const AnswerBook::Arrival a = book.arrive(uint32_t(e.kind), e.bytes);
+        return a.dropped ? "dropped" : a.held && a.settled.isEmpty() ? "held" : trace(a.settled);
+    }
+    return trace(book.finish());
+}
+
+// RBBBB26's answer, the STX/ETX step query's.
+const QByteArray kProductInfo = stx("<DecoderVersion:V2.10\r\nProductID:NX-2300\r\nFirmware:V1.4.2\r\n>");
 
 } // namespace
 
@@ -75,7 +93,10 @@ class TestAnswerBook : public QObject
 private slots:
     void sequences_data();
     void sequences();
-    void oldestGoesWhenTooManyAreOwed();
+    void manyOwedSettleInOrder_data();
+    void manyOwedSettleInOrder();
+    void outOfStepPastTheBound();
+    void stepNeeded();
     void frameAt_data();
     void frameAt();
 };
@@ -87,6 +108,7 @@ void TestAnswerBook::sequences_data()
 
     const QByteArray w1 = stx("<30C2A1500>"), w2 = stx("<30C2A1700>"), w3 = stx("<30B2A9>");
     const QByteArray ack = stx("<+>"), nak = stx("<->");
+    const QByteArray battery = stx("<7522A?>");
     QTest::newRow("one command, a bare acknowledgement")
         << QVector<Event>{begin(w1, 1), arrive(ack), finish()} << QStringList{"", "C=<+>", ""};
     QTest::newRow("a late answer naming the first, then the second's")
@@ -97,65 +119,112 @@ void TestAnswerBook::sequences_data()
     QTest::newRow("the code alone for the same code written twice, in order")
         << QVector<Event>{begin(w1, 1), finish(), begin(w2, 2), arrive(stx("<30C2A+>")), arrive(stx("<30C2A->"))}
         << QStringList{"", "", "", "held", "1=<30C2A+> C=<30C2A->"};
-    QTest::newRow("the code alone for the same code written twice, one frame")
-        << QVector<Event>{begin(w1, 1), finish(), begin(w2, 2), arrive(stx("<30C2A+>")), finish()}
-        << QStringList{"", "", "", "held", "1? C?"};
+    // Unclear to its requester when its wait ends, the second stays owed:
+    // the frame after it tells both.
+    QTest::newRow("the code alone for the same code written twice, the second frame after the wait")
+        << QVector<Event>{begin(w1, 1), finish(), begin(w2, 2), arrive(stx("<30C2A+>")), finish(),
+                          arrive(stx("<30C2A->"))}
+        << QStringList{"", "", "", "held", "C?", "1=<30C2A+> 2=<30C2A->"};
     QTest::newRow("two bare frames for two owed commands, in order")
         << QVector<Event>{begin(w1, 1), finish(), begin(w2, 2), arrive(ack), arrive(nak)}
         << QStringList{"", "", "", "held", "1=<+> C=<->"};
     QTest::newRow("a frame naming the second puts a held one in its place")
         << QVector<Event>{begin(w1, 1), finish(), begin(w2, 2), arrive(ack), arrive(stx("<30C2A1700+>"))}
         << QStringList{"", "", "", "held", "1=<+> C=<30C2A1700+>"};
-    // One bare frame, two owed: whose it is cannot be told. Neither is
-    // owed any more: the doubt is not passed on to the next command.
-    QTest::newRow("one bare frame for two owed commands: unclear, and owed no more")
-        << QVector<Event>{begin(w1, 1), finish(), begin(w2, 2), arrive(ack), finish(), begin(w3, 3), arrive(ack)}
-        << QStringList{"", "", "", "held", "1? C?", "", "C=<+>"};
+    // An unclear command's own answer is never the next command's.
+    QTest::newRow("one bare frame for two owed commands: unclear, and still owed")
+        << QVector<Event>{begin(w1, 1), finish(), begin(w2, 2), arrive(ack), finish(), begin(w3, 3), arrive(nak),
+                          arrive(ack)}
+        << QStringList{"", "", "", "held", "C?", "", "held", "1=<+> 2=<-> C=<+>"};
+    QTest::newRow("a write given up gets its own answer, then the next write its own")
+        << QVector<Event>{begin(w1, 1), finish(), begin(w2, 2), arrive(stx("<30C2A1500+>")), finish(),
+                          begin(w3, 3), arrive(stx("<30C2A1700+>")), arrive(stx("<30B2A9->"))}
+        << QStringList{"", "", "", "1=<30C2A1500+>", "", "", "2=<30C2A1700+>", "C=<30B2A9->"};
     QTest::newRow("a frame of a command owed nothing is dropped")
         << QVector<Event>{begin(w1, 1), arrive(stx("<7522A85+>")), finish()} << QStringList{"", "dropped", ""};
     QTest::newRow("the whole command with another value names another")
         << QVector<Event>{begin(w1, 1), finish(), begin(w2, 2), arrive(stx("<30C2A1700+>"))}
-        << QStringList{"", "", "", "C=<30C2A1700+>"};
-    QTest::newRow("a frame naming a later command drops those before it")
+        << QStringList{"", "", "", "1- C=<30C2A1700+>"};
+    QTest::newRow("a frame naming a later command settles those before it")
         << QVector<Event>{begin(w3, 1), finish(), begin(w1, 2), finish(), begin(w2, 3), arrive(stx("<30C2A1500+>")),
                           arrive(ack)}
-        << QStringList{"", "", "", "", "", "2=<30C2A1500+>", "C=<+>"};
-    QTest::newRow("owed no longer than its time")
-        << QVector<Event>{begin(w1, 1, 0), finish(300), begin(w2, 2, 300 + AnswerBook::kOwedMs), arrive(ack)}
-        << QStringList{"", "", "", "C=<+>"};
-    QTest::newRow("owed until its time is up")
-        << QVector<Event>{begin(w1, 1, 0), finish(300), begin(w2, 2, 299 + AnswerBook::kOwedMs), arrive(ack)}
-        << QStringList{"", "", "", "held"};
-    Event heartBeat = begin(stx("<7522A?>"), 9);
-    heartBeat.notOwed = true;
-    QTest::newRow("a command owed nothing after its wait")
-        << QVector<Event>{heartBeat, finish(), begin(w2, 2), arrive(ack)} << QStringList{"", "", "", "C=<+>"};
+        << QStringList{"", "", "", "", "", "1- 2=<30C2A1500+>", "C=<+>"};
+    // Owed however long it takes: no time of the engine's ends it.
+    QTest::newRow("owed until the line tells")
+        << QVector<Event>{begin(w1, 1), finish(), begin(w3, 2), finish(), begin(w2, 3), arrive(ack), finish()}
+        << QStringList{"", "", "", "", "", "held", "C?"};
+    // The heart-beat's battery query is owed like any command; its code
+    // alone names it, acknowledged or refused.
+    for (const char *answer : {"<7522A->", "<7522A+>", "<7522A85+>"})
+        QTest::addRow("the battery query answered late with %s, then a write", answer)
+            << QVector<Event>{begin(battery, 9), finish(), begin(w2, 2), arrive(stx(answer)), arrive(ack)}
+            << QStringList{"", "", "", "9=" + readable(stx(answer)), "C=<+>"};
+    QTest::newRow("the battery query refused bare after its wait, then a write answered bare")
+        << QVector<Event>{begin(battery, 9), finish(), begin(w2, 2), arrive(nak), arrive(ack)}
+        << QStringList{"", "", "", "held", "9=<-> C=<+>"};
+    QTest::newRow("the battery query's code alone is no write's refusal")
+        << QVector<Event>{begin(battery, 9), finish(), begin(w2, 2), arrive(stx("<7522A->")), finish()}
+        << QStringList{"", "", "", "9=<7522A->", ""};
+    // A unit that never answers its battery query: the step query's
+    // answer tells that it lost it, and the write's bare answer is the
+    // write's.
+    QTest::newRow("a battery query never answered, a step query, a write answered bare")
+        << QVector<Event>{begin(battery, 9), finish(), stepQuery(), arrive(kProductInfo), begin(w2, 2), arrive(ack)}
+        << QStringList{"", "", "", "9- C=" + readable(kProductInfo), "", "C=<+>"};
+    QTest::newRow("a late bare answer before the step query's answer")
+        << QVector<Event>{begin(w1, 1), finish(), stepQuery(), arrive(ack), arrive(kProductInfo)}
+        << QStringList{"", "", "", "held", "1=<+> C=" + readable(kProductInfo)};
     // The three protocols keep lanes of their own.
     const QByteArray apot = enginetest::writeFrame("APOT", "3");
     QTest::newRow("a 0x7E command owed, an STX/ETX frame")
-        << QVector<Event>{begin(apot, 1, 0, kProtocolBinary), finish(), begin(w2, 2), arrive(ack)}
+        << QVector<Event>{begin(apot, 1, kProtocolBinary), finish(), begin(w2, 2), arrive(ack)}
         << QStringList{"", "", "", "C=<+>"};
     const QByteArray refusal = enginetest::frame(0x82, QByteArray(1, '\x01'));
     const QByteArray taken = enginetest::frame(0x82, QByteArray(1, '\0') + "APOT");
     QTest::newRow("0x7E: a late acknowledgement, then a refusal of its status byte alone")
-        << QVector<Event>{begin(apot, 1, 0, kProtocolBinary), finish(),
-                          begin(enginetest::writeFrame("APOT", "4"), 2, 0, kProtocolBinary),
+        << QVector<Event>{begin(apot, 1, kProtocolBinary), finish(),
+                          begin(enginetest::writeFrame("APOT", "4"), 2, kProtocolBinary),
                           arrive(taken, kProtocolBinary), arrive(refusal, kProtocolBinary)}
         << QStringList{"", "", "", "held", "1=" + readable(taken) + " C=" + readable(refusal)};
+    const QByteArray identity = enginetest::frame(0xD0, QByteArray(1, '\0') + "ID");
+    // The identity's answer is no write's, and a write's refusal none of
+    // the identity request.
+    QTest::newRow("0x7E: a late refusal, then the identity's answer")
+        << QVector<Event>{begin(apot, 1, kProtocolBinary), finish(), stepQuery(kProtocolBinary),
+                          arrive(refusal, kProtocolBinary), arrive(identity, kProtocolBinary)}
+        << QStringList{"", "", "", "1=" + readable(refusal), "C=" + readable(identity)};
+    // The programming frame's answer carries nothing to name: any frame may
+    // be it, but the identity's answer names the step query alone.
+    const QByteArray enter = QByteArray::fromHex("7e040000ef3c7f");
+    QTest::newRow("0x7E: a programming frame never answered, then the identity's answer")
+        << QVector<Event>{begin(enter, 1, kProtocolBinary), finish(), stepQuery(kProtocolBinary),
+                          arrive(identity, kProtocolBinary)}
+        << QStringList{"", "", "", "1- C=" + readable(identity)};
     QTest::newRow("text: a late batch answer, then the write's")
-        << QVector<Event>{begin("{YV:SCNDUR?,PWRSLP?}", 1, 0, kProtocolText), finish(),
-                          begin("{YV:SCNDUR5000}", 2, 0, kProtocolText),
+        << QVector<Event>{begin("{YV:SCNDUR?,PWRSLP?}", 1, kProtocolText), finish(),
+                          begin("{YV:SCNDUR5000}", 2, kProtocolText),
                           arrive("!{A|SCNDUR4000;PWRSLP60;}", kProtocolText), arrive("!{A|SCNDUR!;}", kProtocolText)}
         << QStringList{"", "", "", "1=!{A|SCNDUR4000;PWRSLP60;}", "C=!{A|SCNDUR!;}"};
     // "CODE!" takes a value sent, never answers a query.
     QTest::newRow("text: an acknowledgement is no query's answer")
-        << QVector<Event>{begin("{YV:SCNDUR?}", 1, 0, kProtocolText), finish(),
-                          begin("{YV:SCNDUR5000}", 2, 0, kProtocolText), arrive("!{A|SCNDUR!;}", kProtocolText)}
-        << QStringList{"", "", "", "C=!{A|SCNDUR!;}"};
+        << QVector<Event>{begin("{YV:SCNDUR?}", 1, kProtocolText), finish(),
+                          begin("{YV:SCNDUR5000}", 2, kProtocolText), arrive("!{A|SCNDUR!;}", kProtocolText)}
+        << QStringList{"", "", "", "1- C=!{A|SCNDUR!;}"};
     QTest::newRow("text: an empty answer with two owed")
-        << QVector<Event>{begin("{YV:PWRSLP1000}", 1, 0, kProtocolText), finish(),
-                          begin("{YV:PWRSLP1200}", 2, 0, kProtocolText), arrive("{YV:}", kProtocolText), finish()}
-        << QStringList{"", "", "", "held", "1? C?"};
+        << QVector<Event>{begin("{YV:PWRSLP1000}", 1, kProtocolText), finish(),
+                          begin("{YV:PWRSLP1200}", 2, kProtocolText), arrive("{YV:}", kProtocolText), finish()}
+        << QStringList{"", "", "", "held", "C?"};
+    // The "{YV:" form tells the value kept, which may be the unit's own:
+    // the code alone tells whose, and each answer is placed in order.
+    QTest::newRow("text: a write answered long after, then the next write of the item")
+        << QVector<Event>{begin("{YV:PWRSLP1000}", 1, kProtocolText), finish(),
+                          begin("{YV:PWRSLP1200}", 2, kProtocolText), arrive("{YV:PWRSLP1000}", kProtocolText),
+                          arrive("{YV:PWRSLP1200}", kProtocolText)}
+        << QStringList{"", "", "", "held", "1={YV:PWRSLP1000} C={YV:PWRSLP1200}"};
+    QTest::newRow("text: the step query's answer places a late write's")
+        << QVector<Event>{begin("{YV:PWRSLP1000}", 1, kProtocolText), finish(), stepQuery(kProtocolText),
+                          arrive("!{A|PWRSLP!;}", kProtocolText), arrive("!{A|INF_HW=NX-5800;}", kProtocolText)}
+        << QStringList{"", "", "", "1=!{A|PWRSLP!;}", "C=!{A|INF_HW=NX-5800;}"};
 }
 
 void TestAnswerBook::sequences()
@@ -164,39 +233,109 @@ void TestAnswerBook::sequences()
     QFETCH(QStringList, traces);
     QCOMPARE(traces.size(), events.size());
     AnswerBook book;
-    uint32_t now = 0;
     for (int i = 0; i < events.size(); ++i) {
-        const Event &e = events[i];
-        if (e.at)
-            now = e.at;
-        QString got;
-        if (e.op == 'b') {
-            got = trace(book.begin(uint32_t(e.kind), e.bytes, e.tag, now, nullptr, !e.notOwed));
-        } else if (e.op == 'a') {
-            const AnswerBook::Arrival a = book.arrive(uint32_t(e.kind), e.bytes);
-            got = a.dropped ? "dropped" : a.held ? "held" : trace(a.settled);
-        } else {
-            got = trace(book.finish(now));
-        }
+        const QString got = run(book, events[i]);
         QVERIFY2(got == traces[i], qPrintable(QString("event %1: %2, expected %3").arg(i).arg(got, traces[i])));
     }
 }
 
-void TestAnswerBook::oldestGoesWhenTooManyAreOwed()
+void TestAnswerBook::manyOwedSettleInOrder_data()
 {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("current"); // the last one still in flight when the answers come
+    QTest::newRow("seventeen given up") << 17 << false;
+    QTest::newRow("seventeen, the last in flight") << 17 << true;
+    QTest::newRow("as many as may be owed") << AnswerBook::kMaxOwed << false;
+}
+
+void TestAnswerBook::manyOwedSettleInOrder()
+{
+    // Writes of one item, each given up, then every answer at once: each
+    // answer is its own write's, however many there are.
+    QFETCH(int, count);
+    QFETCH(bool, current);
+    AnswerBook book;
+    auto value = [](int i) { return QByteArray::number(1000 + i); };
+    for (int i = 0; i < count; ++i) {
+        QVERIFY(book.begin(kProtocolText, "{YV:PWRSLP" + value(i) + "}", uint64_t(i + 1), nullptr).isEmpty());
+        if (!current || i + 1 < count)
+            QVERIFY(book.finish().isEmpty());
+    }
+    QCOMPARE(book.owed(), count);
+    QVector<AnswerBook::Settled> settled;
+    for (int i = 0; i < count; ++i)
+        settled << book.arrive(kProtocolText, "{YV:PWRSLP" + value(i) + "}").settled;
+    QCOMPARE(settled.size(), count);
+    for (int i = 0; i < count; ++i) {
+        QCOMPARE(settled[i].tag, uint64_t(i + 1));
+        QCOMPARE(settled[i].frame, "{YV:PWRSLP" + value(i) + "}");
+        QCOMPARE(settled[i].current, current && i + 1 == count);
+    }
+    QCOMPARE(book.owed(), 0);
+}
+
+void TestAnswerBook::outOfStepPastTheBound()
+{
+    // Past the bound the oldest goes, and a frame that names nothing can
+    // no longer be placed: the command in flight is unclear, until a frame
+    // that names a command puts the lane back in step.
     AnswerBook book;
     auto command = [](int i) { return stx("<30C2A" + QByteArray::number(1000 + i) + ">"); };
-    auto echo = [](int i) { return stx("<30C2A" + QByteArray::number(1000 + i) + "+>"); };
-    for (int i = 0; i < AnswerBook::kMaxOwed + 3; ++i) {
-        book.begin(kProtocolStx, command(i), uint64_t(i + 1), 0, nullptr);
-        book.finish(0);
+    for (int i = 0; i < AnswerBook::kMaxOwed; ++i) {
+        book.begin(kProtocolStx, command(i), uint64_t(i + 1), nullptr);
+        book.finish();
     }
+    QCOMPARE(trace(book.begin(kProtocolStx, stx("<30B2A9>"), 999, nullptr)), "1?");
     QCOMPARE(book.owed(), AnswerBook::kMaxOwed);
-    // The three oldest are owed nothing; the fourth is.
-    QVERIFY(book.arrive(kProtocolStx, echo(0)).dropped);
-    QCOMPARE(trace(book.arrive(kProtocolStx, echo(3)).settled), readable("4=" + echo(3)));
-    book.clear();
+    QVERIFY(book.arrive(kProtocolStx, stx("<+>")).dropped);
+    QCOMPARE(trace(book.finish()), "C?");
+    // The answer of the last write names it: those before it are unclear.
+    const QVector<AnswerBook::Settled> settled =
+        book.arrive(kProtocolStx, stx("<30C2A" + QByteArray::number(1000 + AnswerBook::kMaxOwed - 1) + "+>")).settled;
+    QCOMPARE(settled.size(), AnswerBook::kMaxOwed - 1); // the oldest went before
+    QVERIFY(settled.first().unclear && settled.first().tag == 2);
+    QCOMPARE(settled.last().tag, uint64_t(AnswerBook::kMaxOwed));
+    QVERIFY(!settled.last().unclear && !settled.last().lost);
+    // In step again: a bare frame goes to the one command it may answer.
+    QCOMPARE(trace(book.arrive(kProtocolStx, stx("<->")).settled), "999=<->");
     QCOMPARE(book.owed(), 0);
+}
+
+void TestAnswerBook::stepNeeded()
+{
+    AnswerBook book;
+    const QByteArray write = stx("<30C2A1500>");
+    QVERIFY(!book.needsStep(kProtocolStx));
+    book.begin(kProtocolStx, write, 1, nullptr);
+    QVERIFY(!book.needsStep(kProtocolStx)); // in flight
+    book.finish();
+    QVERIFY(book.needsStep(kProtocolStx));
+    QVERIFY(!book.needsStep(kProtocolBinary));
+    // A step query out and nothing heard since: another one tells nothing.
+    book.begin(kProtocolStx, AnswerBook::stepQuery(kProtocolStx), 0, nullptr, true);
+    book.finish();
+    QVERIFY(!book.needsStep(kProtocolStx));
+    // The unit speaks again: a frame that may be either's.
+    QVERIFY(book.arrive(kProtocolStx, stx("<+>")).held);
+    QVERIFY(book.needsStep(kProtocolStx));
+
+    // Which commands need none: those whose answer names them.
+    QVERIFY(AnswerBook::answerNamesCommand(kProtocolStx, stx("<40B2A?>")));
+    QVERIFY(AnswerBook::answerNamesCommand(kProtocolStx, AnswerBook::stepQuery(kProtocolStx)));
+    QVERIFY(!AnswerBook::answerNamesCommand(kProtocolStx, write));
+    QVERIFY(!AnswerBook::answerNamesCommand(kProtocolStx, stx("<RBBBBBB>")));
+    QVERIFY(AnswerBook::answerNamesCommand(kProtocolBinary, enginetest::frame(0x01, "APOT")));
+    QVERIFY(AnswerBook::answerNamesCommand(kProtocolBinary, AnswerBook::stepQuery(kProtocolBinary)));
+    QVERIFY(!AnswerBook::answerNamesCommand(kProtocolBinary, enginetest::writeFrame("APOT", "3")));
+    QVERIFY(!AnswerBook::answerNamesCommand(kProtocolBinary, QByteArray::fromHex("7e040000ef3c7f")));
+    QVERIFY(AnswerBook::answerNamesCommand(kProtocolText, "{YV:SCNDUR?,PWRSLP?}"));
+    QVERIFY(!AnswerBook::answerNamesCommand(kProtocolText, "{YV:SCNDUR?,PWRSLP60}"));
+    // Each kind's step query is its own kind's frame, and its answer is
+    // its alone.
+    QCOMPARE(AnswerBook::stepQuery(kProtocolBinary), QByteArray::fromHex("7e500000e1be7f"));
+    QCOMPARE(yvCmd_stxClaim(reinterpret_cast<const uint8_t *>(write.constData()), write.size(),
+                            reinterpret_cast<const uint8_t *>(kProductInfo.constData()), kProductInfo.size()),
+             ReplyClaim::Bare);
 }
 
 void TestAnswerBook::frameAt_data()

@@ -764,9 +764,10 @@ void TestEngine::answersInTheOrderOfTheCommands_data()
     QTest::addColumn<QString>("firstFault");    // "late" (answered with the next) or "silence" (never)
     QTest::addColumn<QByteArray>("second");
     QTest::addColumn<QString>("secondFault");   // empty or "nak"
-    QTest::addColumn<QString>("late");          // the first's answer told late (a pattern of its hex), "unclear", or empty: none
+    // What is told late of the first: its answer (a pattern of its hex),
+    // "untold" (it had none: a later command's came), or empty: nothing.
+    QTest::addColumn<QString>("late");
     QTest::addColumn<QString>("record");        // the second's kept reply
-    QTest::addColumn<bool>("unclear");          // the second's answer cannot be told from the first's
 
     const QByteArray ack("\x06");
     const QByteArray nak("\x15");
@@ -779,53 +780,52 @@ void TestEngine::answersInTheOrderOfTheCommands_data()
     // late answer comes ahead of the second's and is the first's, whatever
     // form the unit answers in.
     QTest::newRow("stx, whole command: a late acknowledgement, then a refusal")
-        << "stx" << whole << 2 << w1500 << "late" << w1700 << "nak" << hex(stx("30C2A1500" + ack)) << ":0:0" << false;
+        << "stx" << whole << 2 << w1500 << "late" << w1700 << "nak" << hex(stx("30C2A1500" + ack)) << ":0:0";
     QTest::newRow("stx, the code alone: a late acknowledgement, then a refusal")
-        << "stx" << code << 2 << w1500 << "late" << w1700 << "nak" << hex(stx("30C2A" + ack)) << ":0:0" << false;
+        << "stx" << code << 2 << w1500 << "late" << w1700 << "nak" << hex(stx("30C2A" + ack)) << ":0:0";
     QTest::newRow("stx, bare: a late acknowledgement, then a refusal")
-        << "stx" << bare << 2 << w1500 << "late" << w1700 << "nak" << hex(stx(ack)) << ":0:0" << false;
+        << "stx" << bare << 2 << w1500 << "late" << w1700 << "nak" << hex(stx(ack)) << ":0:0";
     QTest::newRow("stx, bare: a late refusal, then an acknowledgement")
-        << "stx" << bare << 2 << w1500 << "late nak" << w1700 << QString() << hex(stx(nak)) << "30C2A:1:0"
-        << false;
+        << "stx" << bare << 2 << w1500 << "late nak" << w1700 << QString() << hex(stx(nak)) << "30C2A:1:0";
     QTest::newRow("stx, a query's late answer, then a bare acknowledgement")
         << "stx" << bare << 2 << stx("30C2A?") << "late" << w1700 << QString() << hex(stx("30C2A1000" + ack))
-        << "30C2A:1:0" << false;
-    // Where the first never answers: a frame that names the second alone is
-    // its; one that names no command, or both, may be either's.
+        << "30C2A:1:0";
+    // Where the first never answers, the step query's answer tells that it
+    // had none, in every form: the second's answer is its own.
     QTest::newRow("stx, whole command: the first's answer lost")
-        << "stx" << whole << 2 << w1500 << "silence" << w1700 << QString() << QString() << "30C2A:1:0" << false;
-    QTest::newRow("stx, bare: the first's answer lost")
-        << "stx" << bare << 2 << w1500 << "silence" << w1700 << QString() << "unclear" << "null" << true;
+        << "stx" << whole << 2 << w1500 << "silence" << w1700 << QString() << "untold" << "30C2A:1:0";
+    QTest::newRow("stx, bare: the first's answer lost, then a refusal")
+        << "stx" << bare << 2 << w1500 << "silence" << w1700 << "nak" << "untold" << ":0:0";
     QTest::newRow("stx, the code alone: the first's answer lost")
-        << "stx" << code << 2 << w1500 << "silence" << w1700 << QString() << "unclear" << "null" << true;
+        << "stx" << code << 2 << w1500 << "silence" << w1700 << QString() << "untold" << "30C2A:1:0";
 
     auto answer = [](uint8_t type, char status, const QByteArray &rest) {
         return frame(type, QByteArray(1, status) + rest);
     };
     const QByteArray apot3 = writeFrame("APOT", "3"), apot4 = writeFrame("APOT", "4");
     QTest::newRow("dongle: a late acknowledgement, then a refusal")
-        << "dongle" << whole << 4 << apot3 << "late" << apot4 << "nak" << hex(answer(0x82, 0, "APOT")) << ":0:0"
-        << false;
+        << "dongle" << whole << 4 << apot3 << "late" << apot4 << "nak" << hex(answer(0x82, 0, "APOT")) << ":0:0";
     QTest::newRow("dongle: a read's late answer, then a write's")
         << "dongle" << whole << 4 << readFrame("RFCH") << "late" << writeFrame("RFCH", "1") << QString()
-        << hex(answer(0x81, 0, "RFCH0")) << "RFCH:1:0" << false;
+        << hex(answer(0x81, 0, "RFCH0")) << "RFCH:1:0";
     QTest::newRow("dongle: the first's answer lost, then a refusal")
-        << "dongle" << whole << 4 << apot3 << "silence" << apot4 << "nak" << "unclear" << "null" << true;
+        << "dongle" << whole << 4 << apot3 << "silence" << apot4 << "nak" << "untold" << ":0:0";
 
     const QJsonObject yv{{"reply_form", "yv"}};
     const QJsonObject answerForm{{"reply_form", "answer"}};
     QTest::newRow("text, {YV: form: a late answer, then the next")
         << "text" << yv << 1 << QByteArray("{YV:PWRSLP1000}") << "late" << QByteArray("{YV:PWRSLP1200}")
-        << QString() << hex("{YV:PWRSLP1000}") << "PWRSLP=1200" << false;
+        << QString() << hex("{YV:PWRSLP1000}") << "PWRSLP=1200";
     QTest::newRow("text, !{A| form: a late acknowledgement, then a refusal")
         << "text" << answerForm << 1 << QByteArray("{YV:PWRSLP1000}") << "late" << QByteArray("{YV:PWRSLP1200}")
-        << "nak" << hex("!{A|PWRSLP!;}") << "PWRSLP?" << false;
+        << "nak" << hex("!{A|PWRSLP!;}") << "PWRSLP?";
     QTest::newRow("text: a read's late answer, then a write's")
         << "text" << answerForm << 1 << QByteArray("{YV:SCNDUR?,PWRSLP?}") << "late"
-        << QByteArray("{YV:SCNDUR5000}") << QString() << hex("!{A|SCNDUR") + "[0-9a-f]+" << "SCNDUR!" << false;
+        << QByteArray("{YV:SCNDUR5000}") << QString() << hex("!{A|SCNDUR") + "[0-9a-f]+" << "SCNDUR!";
+    // The refusal of the whole says nothing of the item: nothing is read.
     QTest::newRow("text, {YV: form: the first's answer lost, then a refusal of the whole")
         << "text" << yv << 1 << QByteArray("{YV:PWRSLP1000}") << "silence" << QByteArray("{YV:PWRSLP1200}")
-        << "nak" << "unclear" << "null" << true;
+        << "nak" << "untold" << "";
 }
 
 void TestEngine::answersInTheOrderOfTheCommands()
@@ -839,7 +839,6 @@ void TestEngine::answersInTheOrderOfTheCommands()
     QFETCH(QString, secondFault);
     QFETCH(QString, late);
     QFETCH(QString, record);
-    QFETCH(bool, unclear);
 
     // The engine's clock runs four times slower: a unit's answer comes long
     // before the 400 ms wait, and the first command's runs out only on a
@@ -848,8 +847,16 @@ void TestEngine::answersInTheOrderOfTheCommands()
     Rig rig = open("pty", persona, options);
     QVERIFY(rig.engine);
     auto &e = *rig.engine;
-    const QString phase = kind == kProtocolText ? "text:*" : kind == kProtocolStx ? "stx:*" : "bin:*";
-    QJsonObject held{{"kind", firstFault.split(' ').last()}, {"phase", phase}};
+    // The faults are the commands' own: the query that puts the owed answer
+    // in order between them is answered as the unit answers it.
+    auto phaseOf = [kind](const QByteArray &command) {
+        if (kind == kProtocolText)
+            return QString("text:") + QString::fromLatin1(command.mid(4, 6)) + "*";
+        if (kind == kProtocolStx)
+            return QString("stx:") + QString::fromLatin1(command.mid(1, 5)) + "*";
+        return QString("bin:%1:%2").arg(uint8_t(command[1]), 2, 16, QChar('0')).arg(QString::fromLatin1(command.mid(4, 4)));
+    };
+    QJsonObject held{{"kind", firstFault.split(' ').last()}, {"phase", phaseOf(first)}};
     if (firstFault.startsWith("late"))
         held.insert("late", true);
     QVERIFY(m_sim.fault(rig.id, held));
@@ -858,7 +865,7 @@ void TestEngine::answersInTheOrderOfTheCommands()
     QVERIFY(rig.rec->wait("result"));
     QCOMPARE(keptRecord(e, kind), QString("null"));
     if (!secondFault.isEmpty())
-        QVERIFY(m_sim.fault(rig.id, fault(secondFault, phase)));
+        QVERIFY(m_sim.fault(rig.id, fault(secondFault, phaseOf(second))));
     post(e, eRunMode_WriteConfig, kind, second, 400, 8);
     QVERIFY(rig.rec->wait("result", 2));
     rig.rec->settle(50);
@@ -880,8 +887,10 @@ void TestEngine::answersInTheOrderOfTheCommands()
         QVERIFY2(lateAt < resultAt, qPrintable(QString("%1 %2").arg(lateAt).arg(resultAt)));
     }
     QCOMPARE(keptRecord(e, kind), record);
-    QCOMPARE(e.answerUnclear(kind), unclear);
-    QCOMPARE(m_sim.received(rig.id), first + second);
+    QVERIFY(!e.answerUnclear(kind));
+    // The first command, the query that puts its owed answer in order, the
+    // second.
+    QCOMPARE(m_sim.received(rig.id), first + AnswerBook::stepQuery(uint32_t(kind)) + second);
 }
 
 void TestEngine::programming_data()
@@ -921,7 +930,8 @@ void TestEngine::programming_data()
                                              << query + toggle << enter << "k2 m10 answered";
     QTest::addRow("stx enter, silent") << "pty"
                                        << "stx" << none << enter << 2 << fault("silence", "stx:*", 0) << -1
-                                       << query + toggle << enter << "k2 m10 silent";
+                                       << query + AnswerBook::stepQuery(kProtocolStx) + toggle << enter
+                                       << "k2 m10 silent";
     QTest::addRow("stx leave, first refused")
         << "pty"
         << "stx" << none << leave << 2 << fault("nak", "stx:72243?") << 1 << query << idle << "";

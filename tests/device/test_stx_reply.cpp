@@ -335,8 +335,10 @@ void TestStxReply::stxReplies_data()
         << query << stx(kAckByte) << "1:1:3:72243" << 0 << QByteArray();
     QTest::newRow("query, echo only")
         << stx("7522A^") << stx("7522A" + kAckByte) << "1:1:3:7522A" << 0 << QByteArray();
+    // A code alone names the command of that code (the battery query's
+    // refusal), never this one.
     QTest::newRow("query, refusal naming another code")
-        << query << stx("7522A\x15") << "0:1:3:" << 0 << QByteArray();
+        << query << stx("7522A\x15") << "null" << 0 << QByteArray();
 
     // A write, a special set or a raw command is answered, acknowledged or
     // refused, by its own code (all of an "RBB" command), by the whole

@@ -202,21 +202,68 @@ public:
         }
     }
 
+    // Runs the clock and the watch timers `factor` times as long as in the
+    // product from now on (1: the product's own times), going on from
+    // where the clock stands.
+    void setFactor(int factor)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            const qint64 moving = movingHeld();
+            m_base += (moving - m_movingAtBase) / m_factor;
+            m_movingAtBase = moving;
+            m_factor = factor;
+        }
+        pagetiming::Intervals slow = m_old;
+        slow.readCloseMs = pagetiming::kReadCloseMs * factor;
+        slow.writeWatchdogMs = pagetiming::kWriteWatchdogMs * factor;
+        pagetiming::setIntervals(slow);
+    }
+    int factor() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_factor;
+    }
+    // Moves the clock on at once, as that much time passing would.
+    void advance(uint32_t ms)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_base += ms;
+    }
+
 private:
+    // Real time the clock has moved (m_mutex held).
+    qint64 movingHeld() const { return (m_stillSince >= 0 ? m_stillSince : m_real.elapsed()) - m_stood; }
     // Read by the engine's thread too.
     uint32_t ticks() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        const qint64 moving = (m_stillSince >= 0 ? m_stillSince : m_real.elapsed()) - m_stood;
-        return uint32_t(1000000 + moving / m_factor);
+        return uint32_t(1000000 + m_base + (movingHeld() - m_movingAtBase) / m_factor);
     }
 
-    const int m_factor;
+    int m_factor;
+    qint64 m_base = 0;         // clock ms at the last change of factor, and advances
+    qint64 m_movingAtBase = 0; // real moving time then
     pagetiming::Intervals m_old;
     QElapsedTimer m_real;
     mutable std::mutex m_mutex;
     qint64 m_stillSince = -1; // real time at which the clock stopped, or -1
     qint64 m_stood = 0;       // real time the clock stood still before
+};
+
+// The SlowDevice at another factor (1: the product's own times) from its
+// making until its end.
+class AtFactor
+{
+public:
+    AtFactor(SlowDevice &device, int factor) : m_device(device), m_old(device.factor()) { m_device.setFactor(factor); }
+    ~AtFactor() { m_device.setFactor(m_old); }
+    AtFactor(const AtFactor &) = delete;
+    AtFactor &operator=(const AtFactor &) = delete;
+
+private:
+    SlowDevice &m_device;
+    const int m_old;
 };
 
 // Stops the SlowDevice's clock from its making until end() or its end, also

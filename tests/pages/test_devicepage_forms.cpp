@@ -103,14 +103,29 @@ private slots:
     void queryAcknowledgedWithoutValue();
     void specialSetWithoutClearAnswer_data();
     void specialSetWithoutClearAnswer();
+    void heartBeatAnsweredLate_data();
+    void heartBeatAnsweredLate();
+    void unitThatNeverAnswersItsBatteryQuery_data();
+    void unitThatNeverAnswersItsBatteryQuery();
+    void lateAnswerKeptAsLongAsItTakes_data();
+    void lateAnswerKeptAsLongAsItTakes();
+    void writeAnsweredAfterTheNextWentOut_data();
+    void writeAnsweredAfterTheNextWentOut();
 
 private:
     // Opens the product's page on a new simulated unit with these options;
     // true once its read is done and the page is idle (the heart-beat is
     // stopped: no query of its own comes between the case's commands).
     bool open(Rig &rig, const QString &id, const QString &product, const QJsonObject &options);
+    // Stops the heart-beat and waits for the one running to end.
+    bool quiet(Rig &rig);
     // Gives the items new values as the editor does and lists them.
     void change(Rig &rig, const QMap<QString, ConfigItemValue> &values);
+    // Writes the item's new value; the box.
+    QString writeValue(Rig &rig, const QString &code, uint32_t value, const QString &answer = "No");
+    // Checks that the page holds what the unit holds for the item: its
+    // device value, the tables and Save.
+    void holdsWhatTheUnitHolds(Rig &rig, const QString &id, const QString &code, bool remote = false);
 
     std::unique_ptr<TempAppFolder> m_folder;
     std::unique_ptr<pagetest::SlowDevice> m_slow;
@@ -147,9 +162,17 @@ bool TestDevicePageForms::open(Rig &rig, const QString &id, const QString &produ
     } else if (!pagetest::openShipped(rig, m_sim, id, product, options)) {
         return false;
     }
+    return quiet(rig);
+}
+
+bool TestDevicePageForms::quiet(Rig &rig)
+{
+    // The heart-beat that runs at the end of the read may still be on the
+    // line: it is let finish, so that no query of its own comes between
+    // the case's commands.
     if (QTimer *heartBeat = rig.page()->heartBeatTimer())
         heartBeat->stop();
-    return true;
+    return pagetest::waitFor([&] { return rig.engine()->runMode() == eRunMode_Terminal; });
 }
 
 void TestDevicePageForms::change(Rig &rig, const QMap<QString, ConfigItemValue> &values)
@@ -551,6 +574,407 @@ void TestDevicePageForms::specialSetWithoutClearAnswer()
         QCOMPARE(answerer.last().text, QString("The device has reported none of its values, so no file was saved. "
                                                "Read the device configuration first."));
     }
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+QString TestDevicePageForms::writeValue(Rig &rig, const QString &code, uint32_t value, const QString &answer)
+{
+    _sDeviceConfigItemInfo *item = pagetest::itemOf(rig.page()->mainTree(), code);
+    if (!item)
+        return QString();
+    ConfigItemValue v = item->newValue;
+    v.number = value;
+    change(rig, {{code, v}});
+    DialogAnswerer answerer;
+    answerer.answerMessage(answer);
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    pane->writeButton()->click();
+    if (!pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }))
+        return QString();
+    return answerer.last().text;
+}
+
+void TestDevicePageForms::holdsWhatTheUnitHolds(Rig &rig, const QString &id, const QString &code, bool remote)
+{
+    const ConfigItemTree &tree = remote ? rig.page()->remoteTree() : rig.page()->mainTree();
+    const _sDeviceConfigItemInfo *item = pagetest::itemOf(tree, code);
+    QVERIFY(item);
+    const int held = stored(pagetest::deviceStore(m_sim, id, remote), code);
+    QVERIFY2(deviceValueKnown(*item), qPrintable(code + " is not known"));
+    QCOMPARE(int(item->deviceValue.number), held);
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    QTRY_VERIFY(!pane->notDefaultTable()->refillTimer()->isActive() &&
+                !pane->modifiedTable()->refillTimer()->isActive());
+    const QStringList row = tableRows(pane->notDefaultTable()).value(code);
+    if (!row.isEmpty())
+        QCOMPARE(row.value(1), QString::number(held));
+    if (remote)
+        return;
+    const QString saved = m_folder->home() + QString("/%1_%2_config.json").arg(id).arg(++m_count);
+    DialogAnswerer answerer;
+    answerer.setAnswerAllMessages(true);
+    answerer.answerFile(saved);
+    rig.page()->editorPane()->saveButton()->click();
+    QVERIFY(pagetest::waitFor([&] { return QFileInfo::exists(saved); }));
+    const QJsonObject file = pagetest::savedValues(saved);
+    QVERIFY2(!file.contains("error"), qPrintable(file.value("error").toString()));
+    QCOMPARE(file.value(code).toInt(-1), held);
+}
+
+void TestDevicePageForms::heartBeatAnsweredLate_data()
+{
+    QTest::addColumn<bool>("remote");     // a dongle with a Heron behind it, else a Heron on a serial port
+    QTest::addColumn<QString>("form");    // how the unit answers its battery query
+    QTest::addColumn<int>("delayMs");     // how late; -1: only ahead of the next command's answer
+    QTest::addColumn<QString>("action");  // "write", "write refused" or "restore"
+    QTest::addColumn<int>("factor");      // the engine's clock: 1 the product's, more a slower one
+    const QStringList forms{"refused with its code", "refused bare", "acknowledged with its code alone",
+                            "acknowledged bare"};
+    // The unit: it answers 380 ms after the query, and the user
+    // clicks while the heart-beat waits.
+    for (const QString &form : forms)
+        for (const QString action : {"write", "write refused", "restore"})
+            QTest::addRow("380 ms, %s, %s, the product's clock", qPrintable(form), qPrintable(action))
+                << false << form << 380 << action << 1;
+    // Later than the heart-beat waits: the answer comes just ahead of the
+    // next command's, at any clock.
+    for (const QString &form : forms)
+        QTest::addRow("ahead of the next answer, %s, write, a slow clock", qPrintable(form))
+            << false << form << -1 << "write" << kSlow;
+    QTest::newRow("ahead of the next answer, refused bare, restore, the product's clock")
+        << false << "refused bare" << -1 << "restore" << 1;
+    // Through a dongle the remote's answer comes 1.5 s after the query.
+    for (const QString form : {"refused with its code", "refused bare", "acknowledged bare"})
+        QTest::addRow("a dongle's remote, 1.5 s, %s, restore, the product's clock", qPrintable(form))
+            << true << form << 1500 << "restore" << 1;
+    QTest::newRow("a dongle's remote, 1.5 s, refused bare, write, the product's clock")
+        << true << "refused bare" << 1500 << "write" << 1;
+}
+
+void TestDevicePageForms::heartBeatAnsweredLate()
+{
+    // The heart-beat's battery query is answered slowly, in one of the
+    // forms a unit may use; the user acts while it is on the line. Its
+    // answer is the query's, never the write's or the restore's: each box
+    // tells what the unit did with the user's command, and the page holds
+    // what the unit holds.
+    QFETCH(bool, remote);
+    QFETCH(QString, form);
+    QFETCH(int, delayMs);
+    QFETCH(QString, action);
+    QFETCH(int, factor);
+    pagetest::AtFactor clock(*m_slow, factor);
+    const QString id = QString("beat%1").arg(++m_count);
+    QJsonObject forms;
+    if (form.endsWith("bare"))
+        forms.insert(form.startsWith("refused") ? "query_refusal" : "no_value",
+                     form.startsWith("refused") ? QJsonValue("bare") : QJsonValue(QJsonObject{{"7522A", "bare"}}));
+    else if (form.startsWith("acknowledged"))
+        forms.insert("no_value", QJsonObject{{"7522A", "code"}});
+    Rig rig;
+    // Sleep Delay (10 to 3600 s); a remote behind a dongle keeps Same Code
+    // Interval (0 to 10000 ms), the dongle its power settings.
+    const QString code = remote ? "30C2A" : "40B2A";
+    const QJsonObject values{{code, 1000}};
+    if (remote) {
+        QJsonObject remoteOptions = forms;
+        remoteOptions.insert("values", values);
+        const QString path = m_sim.addHid(id, "dongle", "dev", {{"vid", 0x1A2B}, {"remote", "stx"},
+                                                                 {"remote_options", remoteOptions}});
+        QVERIFY(!path.isEmpty());
+        rig.open(pagetest::dongleRequest(path, "Heron H60", kPortHidDev));
+        QVERIFY(rig.waitIdle());
+        QVERIFY(quiet(rig));
+    } else {
+        QJsonObject options = forms;
+        options.insert("values", values);
+        QVERIFY(open(rig, id, "Heron H50", options));
+    }
+    const ConfigItemTree &tree = remote ? rig.page()->remoteTree() : rig.page()->mainTree();
+    QVERIFY(pagetest::itemOf(tree, code));
+    QCOMPARE(unknownItems(tree), QStringList());
+    const QString battery = QString(remote ? "remote:" : "") + "stx:7522A?";
+    QJsonObject fault{{"kind", form.startsWith("refused") ? "nak" : "delay"}, {"phase", battery}};
+    if (delayMs >= 0)
+        fault.insert("delay_ms", delayMs);
+    else
+        fault.insert("late", true);
+    QVERIFY(m_sim.fault(id, fault));
+    const bool refused = action == "write refused";
+    if (refused)
+        QVERIFY(m_sim.fault(id, {{"kind", "nak"}, {"phase", QString(remote ? "remote:" : "") + "stx:" + code + "*"}}));
+
+    // The heart-beat, and the user's click right after its query went out.
+    m_sim.clearLog(id);
+    rig.page()->slot_heartActiveTimeout();
+    QVERIFY(pagetest::waitFor([&] { return m_sim.phases(id).contains(battery); }, 60000));
+    DialogAnswerer answerer;
+    answerer.answerMessage(action == "restore" ? "Yes" : "OK");
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    if (action == "restore") {
+        answerer.answerMessage("OK");
+        pane->restoreFactoryButton()->click();
+        QVERIFY(pagetest::waitFor([&] { return answerer.count() == 2 && !pane->isBusy(); }));
+        QCOMPARE(answerer.last().text, kRestoredStx);
+        QVERIFY(pagetest::waitFor([&] { return rig.restores->count() == 1; }));
+        QVERIFY(rig.waitIdle());
+        QVERIFY(quiet(rig));
+        QCOMPARE(unknownItems(tree), QStringList());
+        const QStringList diff = pagetest::differencesFromStore(tree, pagetest::deviceStore(m_sim, id, remote), false);
+        QVERIFY2(diff.isEmpty(), qPrintable(diff.join('\n')));
+    } else {
+        _sDeviceConfigItemInfo *item = pagetest::itemOf(tree, code);
+        ConfigItemValue v = item->newValue;
+        v.number = 1700;
+        pagetest::setNewValue(item, v);
+        emit rig.page()->editorPane()->signal_updateValue(true, QString());
+        pane->writeButton()->click();
+        QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
+        const QString box = answerer.last().text;
+        QCOMPARE(stored(pagetest::deviceStore(m_sim, id, remote), code), refused ? 1000 : 1700);
+        if (refused)
+            QVERIFY2(box.startsWith(kRefused + "\n" + item->name + "\n\n"), qPrintable(box));
+        else
+            QCOMPARE(box, kWrittenStx);
+        QCOMPARE(bool(item->changed), refused);
+        holdsWhatTheUnitHolds(rig, id, code, remote);
+    }
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageForms::unitThatNeverAnswersItsBatteryQuery_data()
+{
+    QTest::addColumn<QJsonObject>("options");
+    QTest::addColumn<int>("factor");
+    const QJsonObject bare{{"rbb_answer", "bare"}, {"write_answer", "bare"}, {"query_refusal", "bare"},
+                           {"programming", "second"}};
+    QTest::newRow("everything bare, the product's clock") << bare << 1;
+    QTest::newRow("everything bare, a slow clock") << bare << kSlow;
+    QTest::newRow("writes answered with the code, the product's clock") << QJsonObject{{"write_answer", "code"}} << 1;
+}
+
+void TestDevicePageForms::unitThatNeverAnswersItsBatteryQuery()
+{
+    // A Heron that never answers "7522A?", each heart-beat's query owed for
+    // good: it is read again, written (taken and refused) and restored, and
+    // every answer is its own command's. Before each command whose answer
+    // may name nothing, a query whose answer names it goes out.
+    QFETCH(QJsonObject, options);
+    QFETCH(int, factor);
+    pagetest::AtFactor clock(*m_slow, factor);
+    const QString id = QString("mute%1").arg(++m_count);
+    QJsonObject seeded = options;
+    seeded.insert("values", QJsonObject{{"40B2A", 1000}, {"30C2A", 1500}});
+    Rig rig;
+    QVERIFY(open(rig, id, "Heron H50", seeded));
+    QVERIFY(m_sim.fault(id, {{"kind", "silence"}, {"phase", "stx:7522A?"}, {"times", 0}}));
+    auto beat = [&] {
+        const int before = m_sim.phases(id).count("stx:7522A?");
+        rig.page()->slot_heartActiveTimeout();
+        return pagetest::waitFor([&] {
+            return m_sim.phases(id).count("stx:7522A?") > before && rig.engine()->runMode() == eRunMode_Terminal;
+        });
+    };
+    QVERIFY(beat());
+    QCOMPARE(writeValue(rig, "40B2A", 1700, "OK"), kWrittenStx);
+    holdsWhatTheUnitHolds(rig, id, "40B2A");
+    QVERIFY(beat());
+    QVERIFY(beat());
+    QVERIFY(m_sim.fault(id, {{"kind", "nak"}, {"phase", "stx:30C2A*"}}));
+    const QString refused = writeValue(rig, "30C2A", 1700, "OK");
+    QVERIFY2(refused.startsWith(kRefused + "\n"), qPrintable(refused));
+    holdsWhatTheUnitHolds(rig, id, "30C2A");
+    QVERIFY(beat());
+    QCOMPARE(writeValue(rig, "30C2A", 1900, "OK"), kWrittenStx);
+    holdsWhatTheUnitHolds(rig, id, "30C2A");
+    QVERIFY(m_sim.phases(id).contains("stx:RBBBB26"));
+
+    // Restored with a heart-beat owed, and read again.
+    QVERIFY(beat());
+    DialogAnswerer answerer;
+    answerer.answerMessage("Yes");
+    answerer.answerMessage("OK");
+    rig.page()->changesPane()->restoreFactoryButton()->click();
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 2 && rig.restores->count() == 1; }));
+    QCOMPARE(answerer.last().text, kRestoredStx);
+    QVERIFY(rig.waitIdle());
+    QVERIFY(quiet(rig));
+    const ConfigItemTree &tree = rig.page()->mainTree();
+    QCOMPARE(unknownItems(tree), QStringList());
+    const QStringList diff = pagetest::differencesFromStore(tree, pagetest::deviceStore(m_sim, id), false);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff.join('\n')));
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageForms::lateAnswerKeptAsLongAsItTakes_data()
+{
+    QTest::addColumn<QString>("form");   // the text form
+    QTest::addColumn<int>("writes");     // writes given up before the answers come
+    QTest::addColumn<uint32_t>("afterMs"); // the engine's clock moves on this much before the next write
+    QTest::addColumn<bool>("refused");   // the unit refuses the next write
+    for (const QString form : {"answer", "yv"}) {
+        const char *name = form == "yv" ? "{YV:" : "!{A|";
+        QTest::addRow("\"%s\" form, answered 40 s later, the next taken", name) << form << 1 << 40000u << false;
+        QTest::addRow("\"%s\" form, answered 40 s later, the next refused", name) << form << 1 << 40000u << true;
+        QTest::addRow("\"%s\" form, seventeen held", name) << form << 17 << 0u << false;
+    }
+}
+
+void TestDevicePageForms::lateAnswerKeptAsLongAsItTakes()
+{
+    // A Larkspur (no heart-beat collects its answers sooner) takes writes
+    // of Sleep Delay but keeps their answers; the page gives up on each.
+    // However long the answers take, and however many there are, each is
+    // its own write's: the page holds what the unit holds, never the value
+    // of the write before.
+    QFETCH(QString, form);
+    QFETCH(int, writes);
+    QFETCH(uint32_t, afterMs);
+    QFETCH(bool, refused);
+    // Many writes given up run at the product's times, so that the test
+    // does not wait four times as long for each.
+    pagetest::AtFactor clock(*m_slow, writes > 1 ? 1 : kSlow);
+    const QString id = QString("owed%1").arg(++m_count);
+    const QString code = "PWRSLP";
+    Rig rig;
+    QVERIFY(open(rig, id, "Larkspur L100", {{"reply_form", form}, {"values", QJsonObject{{code, 900}}}}));
+    // One write's answer comes with the unit's next request; many are held
+    // until they are let go, and the answers after them wait behind them,
+    // as a unit answers in order.
+    if (writes == 1)
+        QVERIFY(m_sim.fault(id, {{"kind", "late"}, {"phase", "text:" + code + "*"}}));
+    else
+        QVERIFY(m_sim.fault(id, {{"kind", "hold"}, {"behind", true}, {"phase", "text:" + code + "*"},
+                                 {"times", writes}}));
+    for (int i = 0; i < writes; ++i) {
+        const QString box = writeValue(rig, code, uint32_t(1000 + i));
+        QVERIFY2(box.startsWith(kWriteTimeout), qPrintable(box));
+        QVERIFY(!deviceValueKnown(*pagetest::itemOf(rig.page()->mainTree(), code)));
+    }
+    const int last = 1000 + writes - 1;
+    QCOMPARE(stored(pagetest::deviceStore(m_sim, id), code), last);
+    if (writes > 1) {
+        // Let go at once: each answer settles its own write.
+        QCOMPARE(m_sim.release(id), writes + 1); // the writes and the query that put them in order
+        QTRY_VERIFY(deviceValueKnown(*pagetest::itemOf(rig.page()->mainTree(), code)));
+        holdsWhatTheUnitHolds(rig, id, code);
+        QCOMPARE(int(pagetest::itemOf(rig.page()->mainTree(), code)->deviceValue.number), last);
+        rig.main.reset();
+        QVERIFY(m_sim.remove(id));
+        return;
+    }
+    // Long after, the next write of the item: the first's answer comes
+    // ahead of its answer.
+    m_slow->advance(afterMs);
+    if (refused)
+        QVERIFY(m_sim.fault(id, {{"kind", "nak"}, {"phase", "text:" + code + "*"}}));
+    const QString box = writeValue(rig, code, 1200, "OK");
+    if (!refused)
+        QCOMPARE(box, kWritten);
+    else if (form == "yv")
+        QVERIFY2(box.startsWith(kSentUnanswered + "\n"), qPrintable(box));
+    else
+        QVERIFY2(box.startsWith(kNotWritten + "\n"), qPrintable(box));
+    QCOMPARE(stored(pagetest::deviceStore(m_sim, id), code), refused ? last : 1200);
+    const _sDeviceConfigItemInfo *item = pagetest::itemOf(rig.page()->mainTree(), code);
+    if (refused && form == "yv")
+        QVERIFY(!deviceValueKnown(*item) || int(item->deviceValue.number) == last);
+    else
+        holdsWhatTheUnitHolds(rig, id, code);
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageForms::writeAnsweredAfterTheNextWentOut_data()
+{
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<QJsonObject>("options");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("thirdRefused");
+    QTest::addColumn<int>("factor");
+    for (const int factor : {1, kSlow}) {
+        const char *clock = factor == 1 ? "the product's clock" : "a slow clock";
+        QTest::addRow("Larkspur, \"{YV:\" form, %s", clock)
+            << "Larkspur L100" << QJsonObject{{"reply_form", "yv"}} << "PWRSLP" << false << factor;
+        QTest::addRow("Larkspur, \"!{A|\" form, the third refused, %s", clock)
+            << "Larkspur L100" << QJsonObject{{"reply_form", "answer"}} << "PWRSLP" << true << factor;
+        for (const QString write : {"bare", "code"})
+            QTest::addRow("Heron, writes answered %s, the third refused, %s", qPrintable(write), clock)
+                << "Heron H50" << QJsonObject{{"write_answer", write}} << "30C2A" << true << factor;
+    }
+}
+
+void TestDevicePageForms::writeAnsweredAfterTheNextWentOut()
+{
+    // Three writes of one item, each given up by the page (the box's read
+    // declined each time). The unit answers the first only when its next
+    // request comes, and holds the second's answer, and every answer after
+    // it, until long after the third went out. Whatever the page could not
+    // tell when each box came, every answer settles its own write: the page
+    // never holds a value the unit does not hold, also as each late answer
+    // comes.
+    QFETCH(QString, product);
+    QFETCH(QJsonObject, options);
+    QFETCH(QString, code);
+    QFETCH(bool, thirdRefused);
+    QFETCH(int, factor);
+    pagetest::AtFactor clock(*m_slow, factor);
+    const bool heron = product == "Heron H50";
+    const QString id = QString("behind%1").arg(++m_count);
+    QJsonObject seeded = options;
+    seeded.insert("values", QJsonObject{{code, 900}});
+    Rig rig;
+    QVERIFY(open(rig, id, product, seeded));
+    const QString phase = (heron ? "stx:" : "text:") + code + "*";
+    const _sDeviceConfigItemInfo *item = pagetest::itemOf(rig.page()->mainTree(), code);
+    QVERIFY(item);
+    // What the page holds as the unit's value is what the unit holds, or
+    // nothing.
+    auto truthful = [&] {
+        const int held = stored(pagetest::deviceStore(m_sim, id), code);
+        return !deviceValueKnown(*item) || int(item->deviceValue.number) == held;
+    };
+    // Checked each time the page has taken a late answer in once the unit
+    // lets its answers go (connected after the page, so run after it; the
+    // first write's late answer comes while the second goes out).
+    QStringList untrue;
+    int told = 0;
+    bool released = false;
+    connect(rig.engine(), &yvSVC_protocolParser::signal_lateAnswer, this,
+            [&](quint64, bool, const QByteArray &frame) {
+                ++told;
+                if (released && !truthful())
+                    untrue << QString::number(item->deviceValue.number) + " after " + QString::fromLatin1(frame);
+            },
+            Qt::QueuedConnection);
+    QVERIFY(m_sim.fault(id, {{"kind", "late"}, {"phase", phase}}));
+    QString box = writeValue(rig, code, 1000);
+    QVERIFY2(box.startsWith(kWriteTimeout), qPrintable(box));
+    QVERIFY(truthful());
+    QVERIFY(m_sim.fault(id, {{"kind", "hold"}, {"behind", true}, {"phase", phase}}));
+    writeValue(rig, code, 1200);
+    QVERIFY(truthful());
+    if (thirdRefused)
+        QVERIFY(m_sim.fault(id, {{"kind", "nak"}, {"phase", phase}}));
+    box = writeValue(rig, code, 1400);
+    QVERIFY2(box.startsWith(kWriteTimeout), qPrintable(box));
+    QVERIFY(truthful());
+    const int held = thirdRefused ? 1200 : 1400;
+    QCOMPARE(stored(pagetest::deviceStore(m_sim, id), code), held);
+    // The answers the unit kept come in the order of their requests.
+    const int before = told;
+    released = true;
+    QVERIFY(m_sim.release(id) >= 2);
+    pagetest::waitFor([&] { return told >= before + 2 || !untrue.isEmpty(); });
+    QVERIFY2(untrue.isEmpty(), qPrintable(untrue.join("; ")));
+    QVERIFY(told >= before + 2);
+    QVERIFY(truthful());
+    // The last answer told what the unit holds.
+    if (!thirdRefused)
+        holdsWhatTheUnitHolds(rig, id, code);
     rig.main.reset();
     QVERIFY(m_sim.remove(id));
 }

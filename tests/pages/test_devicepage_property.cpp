@@ -2645,6 +2645,12 @@ QString TestDevicePageProperty::stepHeronInAnyForm()
                             {"write_answer", m_dice->pick(QStringList{"whole", "code", "bare"})},
                             {"query_refusal", m_dice->percent(50) ? "code" : "bare"}};
     const QString noValue = m_dice->percent(30) ? m_dice->pick(kNoValue) : QString();
+    // Half the time the heart-beat's battery query is on the line when the
+    // user acts, answered slowly: refused, acknowledged without a value or
+    // with its level, some hundred ms late or only ahead of the next answer.
+    static const QStringList kBeatForms{"refused", "acknowledged without a value", "answered with its level"};
+    const QString beatForm = m_dice->percent(50) ? m_dice->pick(kBeatForms) : QString();
+    const int beatDelay = m_dice->percent(30) ? -1 : m_dice->between(2, 15) * 100;
     const int action = m_dice->below(3);
     static const QStringList kActions{"writes values", "writes a value answered only with the next write",
                                       "restores the factory configuration"};
@@ -2653,15 +2659,25 @@ QString TestDevicePageProperty::stepHeronInAnyForm()
         described << it.key() + " " + it.value().toString();
     note("a Heron answering with " + described.join(", ") +
          (noValue.isEmpty() ? QString() : ", " + noValue + " acknowledged without a value") +
-         " is opened beside; the user " + kActions.at(action) + "; the page is closed again");
+         " is opened beside; the user " + kActions.at(action) +
+         (beatForm.isEmpty() ? QString()
+                             : " while its battery query is on the line, " + beatForm + " " +
+                                   (beatDelay < 0 ? QString("ahead of the next answer")
+                                                  : QString::number(beatDelay) + " ms late")) +
+         "; the page is closed again");
     const QJsonObject values{{"30A2A", m_dice->below(2)},
                              {"30B2A", m_dice->between(1, 40)},
                              {"30C2A", 100 * m_dice->between(1, 50)},
                              {"40B2A", 10 * m_dice->between(2, 300)}};
     QJsonObject options = forms;
     options.insert("values", values);
+    QJsonObject noValues;
     if (!noValue.isEmpty())
-        options.insert("no_value", QJsonObject{{noValue, m_dice->percent(50) ? "bare" : "code"}});
+        noValues.insert(noValue, m_dice->percent(50) ? "bare" : "code");
+    if (beatForm == "acknowledged without a value")
+        noValues.insert("7522A", m_dice->percent(50) ? "bare" : "code");
+    if (!noValues.isEmpty())
+        options.insert("no_value", noValues);
     Unit heron;
     heron.simId = QString("heron%1").arg(++m_plugs);
     heron.path = m_sim.addSerial(heron.simId, "stx", options);
@@ -2712,9 +2728,24 @@ QString TestDevicePageProperty::stepHeronInAnyForm()
         pagetest::setNewValue(it, v);
         emit editor()->signal_updateValue(true, QString());
     };
+    // The heart-beat, and the user's click right after its query went out.
+    auto slowBeat = [&] {
+        if (beatForm.isEmpty())
+            return;
+        QJsonObject fault{{"kind", beatForm == "refused" ? "nak" : "delay"}, {"phase", "stx:7522A?"}};
+        if (beatDelay < 0)
+            fault.insert("late", true);
+        else
+            fault.insert("delay_ms", beatDelay);
+        m_sim.fault(heron.simId, fault);
+        const int asked = m_sim.phases(heron.simId).count("stx:7522A?");
+        page()->slot_heartActiveTimeout();
+        pagetest::waitFor([&] { return m_sim.phases(heron.simId).count("stx:7522A?") > asked; });
+    };
     auto write = [&](const QString &answer) -> QString {
         const int boxes = answerer.count();
         answerer.answerMessage(answer);
+        slowBeat();
         press(pane()->writeButton());
         if (!pagetest::waitFor([&] { return answerer.count() > boxes && !pane()->isBusy(); }))
             return QString();
@@ -2775,6 +2806,7 @@ QString TestDevicePageProperty::stepHeronInAnyForm()
         answerer.answerMessage(silent ? "No" : "OK");
         if (!silent && !noValue.isEmpty())
             answerer.answerMessage("No");
+        slowBeat();
         press(pane()->restoreFactoryButton());
         if (!pagetest::waitFor([&] { return !answerer.pending() && !pane()->isBusy(); }))
             failed = "the Heron's restore ended with no box";

@@ -125,17 +125,24 @@ class Device:
         self.requests = []
         self.reports = []
         self.alive = True
-        self.next_send = 0.0
+        # When each unit's line is free for its next answer: a dongle's own
+        # and the remote's behind it answer apart (the remote over its
+        # radio), each in the order it was asked. Keyed by lane ("" the
+        # device itself, "remote").
+        self.next_send = {}
         self.arrived = 0.0
         self.adapter = None
         # How long the device thinks before it answers (option
         # "reply_delay_ms"; faults may change it for one answer).
         self.reply_delay_ms = float(options.get("reply_delay_ms", dc.REPLY_DELAY_MS))
-        # Answers a "hold" fault keeps until the test releases them.
+        # Answers a "hold" fault keeps until the test releases them; with
+        # its option "behind", the answers after it wait behind them, as a
+        # unit answers in the order it was asked.
         self.held = []
-        # Answers a "late" fault keeps for the next request: (bytes, pause
-        # in ms before that request's answer).
-        self.late = []
+        self.hold_behind = False
+        # Answers a "late" fault keeps for the unit's next request, by lane:
+        # (bytes, pause in ms before that request's answer).
+        self.late = {}
         self.persona.attach(self)
 
     # -- faults --
@@ -246,21 +253,21 @@ class Device:
                 chunk = int(fault.get("chunk", dc.SPLIT_CHUNK)) or max(1, (len(reply) + 1) // 2)
                 pieces = [reply[i:i + chunk] for i in range(0, len(reply), chunk)]
                 pause = fault.get("pause_ms", dc.SPLIT_PAUSE_MS)
+        lane = "remote" if request.phase.startswith("remote:") else ""
         if fault and (kind == "late" or fault.get("late")):
             # The device has done what it was asked; its answer goes out when
             # it answers its next request, ahead of that answer.
             request.sent = None
             if reply:
-                self.late.append((reply, fault.get("pause_ms", dc.LATE_PAUSE_MS)))
+                self.late.setdefault(lane, []).append((reply, fault.get("pause_ms", dc.LATE_PAUSE_MS)))
             return
-        if self.late:
+        if self.late.get(lane):
             # Answers that came late go first, each followed by its silence
             # of the line; this request's answer (if any) after them.
-            for stale, silence in self.late:
-                self.schedule(stale, None, 0, delay, False)
+            for stale, silence in self.late.pop(lane):
+                self.schedule(stale, None, 0, delay, False, lane)
                 delay = 0
-                self.next_send += silence / 1000.0
-            self.late = []
+                self.next_send[lane] = self.next_send.get(lane, 0.0) + silence / 1000.0
         if reply and not pieces and request.pause:
             # The device's own silence inside its answer (behind any stray
             # bytes a fault put in front of it).
@@ -276,19 +283,26 @@ class Device:
             # The device has done what it was asked (or refused it) and
             # answers once the test says so ("release"), however long that
             # takes.
-            self.held.append(lambda: self.schedule(reply, None, 0, 0, bad_sum))
+            self.held.append(lambda: self.schedule(reply, None, 0, 0, bad_sum, lane))
+            self.hold_behind = self.hold_behind or bool(fault.get("behind"))
             return
-        self.schedule(reply, pieces, pause, delay, bad_sum)
+        if self.held and self.hold_behind:
+            # The unit answers in the order it was asked: this answer waits
+            # behind the one it keeps.
+            self.held.append(lambda: self.schedule(reply, pieces, pause, 0, bad_sum, lane))
+            return
+        self.schedule(reply, pieces, pause, delay, bad_sum, lane)
 
     def release(self):
         """Sends the answers a "hold" fault kept, in the order they were due."""
         held, self.held = self.held, []
+        self.hold_behind = False
         self.arrived = self.sim.loop.now()
         for fn in held:
             fn()
         return len(held)
 
-    def schedule(self, reply, pieces, pause, delay, bad_sum):
+    def schedule(self, reply, pieces, pause, delay, bad_sum, lane=""):
         """Lays the answer out on the loop: delay ms after the request, in
         pieces with a silence of pause ms between them (on a paced line
         from the moment a piece's last byte is on the line)."""
@@ -298,14 +312,14 @@ class Device:
             # time to answer goes on the test's clock as the line's time
             # does, and each further piece follows pause_ms of that clock
             # after the last byte of the one before.
-            when = max(self.arrived, self.next_send)
+            when = max(self.arrived, self.next_send.get(lane, 0.0))
             for i, piece in enumerate(pieces or [reply]):
                 lead, line_pause = (0.0, pause / 1000.0) if i else (delay / 1000.0, 0.0)
                 self.sim.loop.call_at(when, lambda p=piece, ld=lead, lp=line_pause:
                                       self.send(p, bad_sum, None, (ld, lp)))
-            self.next_send = when
+            self.next_send[lane] = when
             return
-        when = max(self.arrived + delay / 1000.0, self.next_send)
+        when = max(self.arrived + delay / 1000.0, self.next_send.get(lane, 0.0))
         if pieces and getattr(self.adapter, "silence_on_clock", False):
             # The silences between the pieces go on the test's clock, each
             # just before the piece after it, and the pieces go at once.
@@ -315,7 +329,7 @@ class Device:
                         self.adapter.send_silence(pause)
                     self.send(piece, bad_sum, when)
             self.sim.loop.call_at(when, lay_out)
-            self.next_send = when
+            self.next_send[lane] = when
             return
         for piece in pieces or [reply]:
             if paced:
@@ -327,7 +341,7 @@ class Device:
             else:
                 self.sim.loop.call_at(when, lambda p=piece, t=when: self.send(p, bad_sum, t))
                 when += pause / 1000.0
-        self.next_send = when
+        self.next_send[lane] = when
 
     def send(self, data, bad_sum=False, at=None, wire=None):
         """Sends bytes; at: the moment they were due (a paced line lays

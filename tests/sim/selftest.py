@@ -959,6 +959,22 @@ class Faults(SimTestCase):
         self.assertEqual(port.read(answer=True), STX + b"30B2A9" + ACK + ETX)
         self.assertEqual(self.sim.call("release", id=dev_id)["released"], 0)
 
+    def test_held_answer_keeps_the_next_behind_it(self):
+        # With "behind", the answers after a held one wait behind it: the
+        # release sends them all in the order of their requests.
+        dev_id, port = self.serial("stx")
+        self.sim.call("fault", id=dev_id, fault={"kind": "hold", "behind": True, "phase": "stx:30B2A*"})
+        port.write(STX + b"30B2A9" + ETX)
+        self.assertEqual(port.read(quiet_ms=300), b"")
+        port.write(STX + b"30C2A1500" + ETX)
+        self.assertEqual(port.read(quiet_ms=300), b"")
+        self.assertEqual(self.sim.call("values", id=dev_id)["values"]["30C2A"]["value"], 1500)
+        self.assertEqual(self.sim.call("release", id=dev_id)["released"], 2)
+        both = STX + b"30B2A9" + ACK + ETX + STX + b"30C2A1500" + ACK + ETX
+        self.assertEqual(port.read(quiet_ms=300, want=len(both)), both)
+        # Released, the unit answers at once again.
+        self.assertEqual(port.ask(STX + b"30C2A1600" + ETX), STX + b"30C2A1600" + ACK + ETX)
+
     def test_held_refusal_waits_for_the_release(self):
         # A refusal with "hold" keeps nothing and comes only when released.
         dev_id, port = self.serial("stx")
