@@ -9,7 +9,8 @@
 //   - a write answered only after the page gave up, followed by a write of
 //     the same item (or a read answered late, followed by a write): the late
 //     answer settles its own command, never the next one, in every form;
-//   - a query acknowledged without a value character tells no value;
+//   - a query acknowledged without a value character tells no value, from a
+//     Heron and from a dongle;
 //   - a special set without a clear answer says so and leaves every value
 //     unknown until the read it offers.
 // The simulator's store says what the device holds.
