@@ -1298,9 +1298,10 @@ void yvSVC_protocolParser::_sub_RunMode_Battery()
                     // Only the query's own answer carries the level; the
                     // level is the value's first four bytes, whatever form
                     // the device answered in (a decimal's u32, hex pairs or
-                    // string bytes). A refusal carries no level.
+                    // string bytes). A refusal, or an acknowledgement
+                    // without a value, carries no level.
                     BinaryReply *r = yvCmd_parseBinaryFrame(kFrameReadParameter, u8(answer), int32_t(answer.size()));
-                    if (r && r->ok == 1)
+                    if (r && r->ok == 1 && !r->noValue)
                         emit signal_changeBatterValue(int(std::min<uint32_t>(r->number(), INT32_MAX)));
                     yvCmd_freeBinaryReply(r);
                 }

@@ -228,6 +228,15 @@ bool isValueOfKind(Form form, const QByteArray &chars, const QByteArray &bytes, 
     }
 }
 
+// Whether an acknowledged answer without value characters (a bare
+// acknowledgement, the code alone, a mark with nothing after it) tells
+// nothing of an item of this kind: a number or a choice read from no
+// characters would be 0; for a text or a custom value it is the empty text.
+bool emptyTellsNoValue(int32_t itemKind)
+{
+    return itemKind != kEditChar && itemKind <= kSelt;
+}
+
 QByteArray bytesOf(const uint8_t *p, uint32_t n, uint32_t capacity)
 {
     return QByteArray(reinterpret_cast<const char *>(p), int(n < capacity ? n : capacity));
@@ -272,10 +281,9 @@ bool yvCmd_decodeStxValue(const StxReply *reply, int32_t itemKind, int32_t seltV
     if (!reply || !out || reply->ok != 1)
         return false;
     if (reply->commandKind == 1) {
-        // An acknowledgement without value characters (a bare ACK, the code
-        // alone) tells no value of a number or a choice -- read as a number
-        // it would be 0; for a text it is the empty text.
-        if (reply->valueTextLength == 0 && itemKind != kEditChar && itemKind <= kSelt)
+        // An acknowledgement without value characters: a bare ACK, the code
+        // alone.
+        if (reply->valueTextLength == 0 && emptyTellsNoValue(itemKind))
             return false;
         const QByteArray chars =
             bytesOf(reply->valueText, reply->valueTextLength, sizeof reply->valueText - 1);
@@ -297,10 +305,13 @@ bool yvCmd_decodeBinaryValue(const BinaryReply *reply, int32_t itemKind, int32_t
     if (!reply || !out || reply->ok != 1 || reply->frameKind != 3 || reply->valueKind < 1 ||
         reply->valueKind > 3)
         return false;
+    // A read acknowledged with its code and no value after it.
+    if (reply->noValue && emptyTellsNoValue(itemKind))
+        return false;
     const QByteArray bytes = bytesOf(reply->value, reply->length, sizeof reply->value - 1);
     switch (reply->valueKind) {
     case 1: {
-        const QByteArray digits = QByteArray::number(reply->number());
+        const QByteArray digits = reply->noValue ? QByteArray() : QByteArray::number(reply->number());
         *out = interpret(Form::Characters, digits, QByteArray(), itemKind, seltValueType, false);
         return true;
     }

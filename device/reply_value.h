@@ -55,7 +55,10 @@ bool yvCmd_decodeTextValue(const CommandNode *node, int32_t itemKind, int32_t se
 bool yvCmd_decodeStxValue(const StxReply *reply, int32_t itemKind, int32_t seltValueType,
                           ItemReplyValue *out);
 // A successful answer to a 0x7E read frame (type 0x01). These devices take
-// and give SELT numbers of every type in decimal. False for null, a refusal
-// or an answer of another frame type.
+// and give SELT numbers of every type in decimal. False for null, a refusal,
+// an answer of another frame type, or a read acknowledged without a value
+// after its code (no digit, nothing after "=" or "X") for an item of a
+// number or choice kind (as for STX/ETX; for an EDIT_CHAR or a custom kind
+// it is the empty text).
 bool yvCmd_decodeBinaryValue(const BinaryReply *reply, int32_t itemKind, int32_t seltValueType,
                              ItemReplyValue *out);

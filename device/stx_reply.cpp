@@ -454,6 +454,7 @@ BinaryReply *yvCmd_parseBinaryFrame(uint8_t expectedType, const uint8_t *frame, 
         }
         const uint8_t mark = n > 5 ? payload[5] : 0;
         int64_t out = 0;
+        int64_t digits = 0;
         if (mark == '=') {
             r->valueKind = 3;
             for (int64_t k = 6; k < n && out < kMaxBinaryValue;) {
@@ -480,12 +481,13 @@ BinaryReply *yvCmd_parseBinaryFrame(uint8_t expectedType, const uint8_t *frame, 
             const int64_t last = std::min<int64_t>(n, 5 + kMaxBinaryValue);
             while (k < last && payload[k] == ' ')
                 ++k;
-            for (; k < last && payload[k] >= '0' && payload[k] <= '9'; ++k)
+            for (; k < last && payload[k] >= '0' && payload[k] <= '9'; ++k, ++digits)
                 number = std::min<uint64_t>(number * 10 + (payload[k] - '0'), UINT32_MAX);
             const uint32_t value = uint32_t(number);
             std::memcpy(r->value, &value, sizeof value);
         }
         r->length = uint32_t(out);
+        r->noValue = (r->valueKind == 1 ? digits : out) == 0 ? 1 : 0;
         r->ok = 1;
         return r;
     }

@@ -67,6 +67,11 @@ struct BinaryReply
     uint32_t frameKind; // 3 for types 1 and 0x50, 1 for type 2, 0 for 4 to 6
     uint32_t length;    // value bytes
     uint8_t value[64];  // a decimal's u32 in the first four bytes, else bytes
+    // 1 for a successful read (type 1) whose answer carries no value after
+    // its code: nothing after the code, no digit of a decimal, nothing after
+    // '=', no whole hexadecimal pair after 'X'. Its decimal then reads 0 and
+    // its bytes are empty, neither of which the device told.
+    uint32_t noValue;
 
     // The four code characters in frame order ("BALE"), up to the first NUL.
     QByteArray codeText() const;
@@ -136,8 +141,9 @@ bool yvCmd_findBinaryFrame(const uint8_t *bytes, int32_t length, int32_t *offset
 
 // Parses frame, which must be exactly one binary frame, as the answer to a
 // request of type expectedType. Null when no frame is recognised; ok 0 when
-// the device refused. consumed is the frame's length for an accepted
-// identify frame and 0 otherwise.
+// the device refused. A read's acknowledgement without a value after its
+// code tells no value: noValue is 1. consumed is the frame's length for an
+// accepted identify frame and 0 otherwise.
 BinaryReply *yvCmd_parseBinaryFrame(uint8_t expectedType, const uint8_t *frame, int32_t length,
                                     uint32_t *consumed = nullptr);
 void yvCmd_freeBinaryReply(BinaryReply *reply);

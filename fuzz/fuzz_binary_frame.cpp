@@ -18,6 +18,9 @@ void check(uint8_t expected, const std::vector<uint8_t> &frame)
         abort();
     if (r && (r->length > sizeof(r->value) || r->ok > 1))
         abort();
+    // A read that tells no value has neither bytes nor a number.
+    if (r && r->noValue && (r->ok != 1 || r->length != 0 || r->number() != 0))
+        abort();
     yvCmd_freeBinaryReply(r);
 }
 

@@ -1112,6 +1112,20 @@ void TestEngine::battery_data()
         << "pty"
         << "dongle" << none << 4 << fault("nak", "bin:01:BALE") << -1 << enterFrame() + batteryFrame()
         << "k4 m12 answered";
+    // Acknowledged without a value (the code alone, a mark with nothing
+    // after it): no level, not 0.
+    QTest::addRow("frame, query acknowledged with its code alone")
+        << "pty"
+        << "dongle" << QJsonObject{{"no_value", QJsonObject{{"BALE", "code"}}}} << 4 << none << -1
+        << enterFrame() + batteryFrame() << "k4 m12 answered";
+    QTest::addRow("frame, query acknowledged with an empty text")
+        << "pty"
+        << "dongle" << none << 4
+        << QJsonObject{{"kind", "reply"},
+                       {"phase", "bin:01:BALE"},
+                       {"frame",
+                        QJsonObject{{"type", 0x81}, {"payload", QString(QByteArray("\0BALE=", 6).toHex())}}}}
+        << -1 << enterFrame() + batteryFrame() << "k4 m12 answered";
     QTest::addRow("frame, query silent")
         << "pty"
         << "dongle" << none << 4 << fault("silence", "bin:01:BALE") << -1 << enterFrame() + batteryFrame()

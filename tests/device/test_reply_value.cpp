@@ -212,6 +212,31 @@ void TestReplyValue::decode_data()
                                      << QByteArray("ON");
     QTest::newRow("frame two chars in hex")
         << 4 << read << readAnswer("TRMC", "X0D0A") << int(SELT_TWO_CHAR) << 0 << true << 0x0D0Au << noBytes;
+    // A read acknowledged without value characters (the code alone, no
+    // digit, a mark with nothing after it) tells no value of a number or a
+    // choice (not 0); a text is the empty text.
+    QTest::newRow("frame number, its code alone acknowledged")
+        << 4 << read << readAnswer("APOT", "") << int(EDIT_NUM) << 0 << false << 0u << noBytes;
+    QTest::newRow("frame number, no digit")
+        << 4 << read << readAnswer("APOT", "  ") << int(EDIT_NUM) << 0 << false << 0u << noBytes;
+    QTest::newRow("frame number, '=' alone")
+        << 4 << read << readAnswer("APOT", "=") << int(EDIT_NUM) << 0 << false << 0u << noBytes;
+    QTest::newRow("frame number, 'x' alone")
+        << 4 << read << readAnswer("APOT", "x") << int(EDIT_NUM) << 0 << false << 0u << noBytes;
+    QTest::newRow("frame radio, its code alone acknowledged")
+        << 4 << read << readAnswer("RFBF", "") << int(RADIO) << 0 << false << 0u << noBytes;
+    QTest::newRow("frame selt hex type, its code alone acknowledged")
+        << 4 << read << readAnswer("RFCH", "") << int(SELT) << 2 << false << 0u << noBytes;
+    QTest::newRow("frame selt text, '=' alone")
+        << 4 << read << readAnswer("BTCH", "=") << int(SELT) << 1 << false << 0u << noBytes;
+    QTest::newRow("frame two chars, 'X' alone")
+        << 4 << read << readAnswer("TRMC", "X") << int(SELT_TWO_CHAR) << 0 << false << 0u << noBytes;
+    QTest::newRow("frame number 0") << 4 << read << readAnswer("APOT", "0") << int(EDIT_NUM) << 0 << true
+                                    << 0u << QByteArray("0");
+    QTest::newRow("frame text, its code alone acknowledged")
+        << 4 << read << readAnswer("PRFX", "") << int(EDIT_CHAR) << 0 << true << 0u << QByteArray("");
+    QTest::newRow("frame text, '=' alone")
+        << 4 << read << readAnswer("PRFX", "=") << int(EDIT_CHAR) << 0 << true << 0u << QByteArray("");
     QTest::newRow("frame refused") << 4 << read << readAnswer("RFBF", "1", 1) << int(RADIO) << 0 << false
                                    << 0u << noBytes;
     QTest::newRow("frame write answer")

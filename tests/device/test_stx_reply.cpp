@@ -54,13 +54,14 @@ QString summary(const BinaryReply *r)
                         ? QString::number(r->number())
                         : QString::fromLatin1(
                               QByteArray(reinterpret_cast<const char *>(r->value), int(r->length)).toHex());
-    return QStringLiteral("%1:%2:%3:%4:%5:%6")
+    return QStringLiteral("%1:%2:%3:%4:%5:%6%7")
         .arg(r->ok)
         .arg(r->frameKind)
         .arg(r->valueKind)
         .arg(QString::fromLatin1(r->codeText()))
         .arg(r->length)
-        .arg(value);
+        .arg(value)
+        .arg(r->noValue ? QStringLiteral(":no value") : QString());
 }
 
 StxReply *parseStx(const QByteArray &command, const QByteArray &reply)
@@ -152,6 +153,14 @@ void TestStxReply::binaryReplies()
          false},
         {"string capped", 0x01, "01:00" + hexOf("ABCD=") + string70, "1:3:3:ABCD:63:" + string63, false},
         {"hex pairs", 0x01, "01:00" + hexOf("ABCDX0aFf"), "1:3:2:ABCD:2:0aff", false},
+        // A read acknowledged without a value after its code tells none.
+        {"the value 0", 0x01, "01:00" + hexOf("APOT0"), "1:3:1:APOT:0:0", false},
+        {"the code alone", 0x01, "01:00" + hexOf("APOT"), "1:3:1:APOT:0:0:no value", false},
+        {"no digit", 0x01, "01:00" + hexOf("APOT  "), "1:3:1:APOT:0:0:no value", false},
+        {"'=' alone", 0x01, "01:00" + hexOf("APOT="), "1:3:3:APOT:0::no value", false},
+        {"'x' alone", 0x01, "01:00" + hexOf("APOTx"), "1:3:2:APOT:0::no value", false},
+        {"'X' and half a pair", 0x01, "01:00" + hexOf("APOTX5"), "1:3:2:APOT:0::no value", false},
+        {"'=' and a space", 0x01, "01:00" + hexOf("APOT= "), "1:3:3:APOT:1:20", false},
         {"refused read", 0x01, "01:01" + hexOf("ABCD"), "0:3:0:ABCD:0:", false},
         {"refused, status only", 0x01, "01:05", "0:3:0::0:", false},
         {"success without a code", 0x01, "01:00" + hexOf("AB"), "null", false},

@@ -9,7 +9,8 @@
 //   - a write answered only after the page gave up, followed by a write of
 //     the same item (or a read answered late, followed by a write): the late
 //     answer settles its own command, never the next one, in every form;
-//   - a query acknowledged without a value character tells no value;
+//   - a query acknowledged without a value character tells no value, from a
+//     Heron and from a dongle;
 //   - a special set without a clear answer says so and leaves every value
 //     unknown until the read it offers.
 // The simulator's store says what the device holds.
@@ -451,33 +452,49 @@ void TestDevicePageForms::answerAfterTheEngineWaitGoesOn()
 
 void TestDevicePageForms::queryAcknowledgedWithoutValue_data()
 {
-    QTest::addColumn<QString>("form");
-    QTest::newRow("bare acknowledgement") << "bare";
-    QTest::newRow("its code alone acknowledged") << "code";
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<QString>("code");  // the item acknowledged without a value
+    QTest::addColumn<int>("held");      // what the unit holds for it
+    QTest::addColumn<QString>("form");  // the simulator's "no_value" form
+    QTest::addColumn<QString>("other"); // an item read as usual
+    // Sleep Delay: range 10 to 3600.
+    QTest::newRow("Heron, bare acknowledgement") << "Heron H50"
+                                                 << "40B2A" << 900 << "bare"
+                                                 << "30B2A";
+    QTest::newRow("Heron, its code alone acknowledged") << "Heron H50"
+                                                        << "40B2A" << 900 << "code"
+                                                        << "30B2A";
+    // Power Off Time: range 1 to 240.
+    QTest::newRow("dongle, its code alone acknowledged") << "Wireless"
+                                                         << "APOT" << 120 << "code"
+                                                         << "RFCH";
 }
 
 void TestDevicePageForms::queryAcknowledgedWithoutValue()
 {
-    // The unit acknowledges its Sleep Delay query without a value (it holds
-    // 900; the item's range is 10 to 3600). The read names it as not read;
-    // both tables say "Not read", Save leaves it out, and a value typed for
-    // it is a change that WRITE sends.
+    // The unit acknowledges its query of one item without a value. The
+    // read names it as not read; both tables say "Not read", Save leaves it
+    // out, and the unit still holds its value.
+    QFETCH(QString, product);
+    QFETCH(QString, code);
+    QFETCH(int, held);
     QFETCH(QString, form);
+    QFETCH(QString, other);
     const QString id = QString("novalue%1").arg(++m_count);
     Rig rig;
     DialogAnswerer answerer;
     answerer.answerMessage("No");
-    QVERIFY(open(rig, id, "Heron H50",
-                 {{"values", QJsonObject{{"40B2A", 900}}}, {"no_value", QJsonObject{{"40B2A", form}}}}));
-    _sDeviceConfigItemInfo *sleep = pagetest::itemOf(rig.page()->mainTree(), "40B2A");
-    QVERIFY(sleep);
+    QVERIFY(open(rig, id, product,
+                 {{"values", QJsonObject{{code, held}}}, {"no_value", QJsonObject{{code, form}}}}));
+    _sDeviceConfigItemInfo *item = pagetest::itemOf(rig.page()->mainTree(), code);
+    QVERIFY(item);
     // (The read's box comes once its window has closed.)
     QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1; }));
-    QVERIFY2(answerer.last().text.split('\n').contains(sleep->name), qPrintable(answerer.last().text));
-    QVERIFY(!deviceValueKnown(*sleep));
-    QCOMPARE(unknownItems(rig.page()->mainTree()), QStringList{"40B2A"});
+    QVERIFY2(answerer.last().text.split('\n').contains(item->name), qPrintable(answerer.last().text));
+    QVERIFY2(!deviceValueKnown(*item), qPrintable(QString::number(item->deviceValue.number)));
+    QCOMPARE(unknownItems(rig.page()->mainTree()), QStringList{code});
     yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
-    QTRY_COMPARE(tableRows(pane->notDefaultTable()).value("40B2A"), QStringList({kNotRead, kNotRead}));
+    QTRY_COMPARE(tableRows(pane->notDefaultTable()).value(code), QStringList({kNotRead, kNotRead}));
 
     const QString saved = m_folder->home() + QString("/%1_config.json").arg(id);
     answerer.setAnswerAllMessages(true);
@@ -486,8 +503,9 @@ void TestDevicePageForms::queryAcknowledgedWithoutValue()
     QVERIFY(pagetest::waitFor([&] { return QFileInfo::exists(saved); }));
     const QJsonObject file = pagetest::savedValues(saved);
     QVERIFY2(!file.contains("error"), qPrintable(file.value("error").toString()));
-    QVERIFY2(!file.contains("40B2A"), qPrintable(QString::number(file.value("40B2A").toInt())));
-    QVERIFY(file.contains("30B2A"));
+    QVERIFY2(!file.contains(code), qPrintable(QString::number(file.value(code).toInt())));
+    QVERIFY(file.contains(other));
+    QCOMPARE(stored(pagetest::deviceStore(m_sim, id), code), held);
     rig.main.reset();
     QVERIFY(m_sim.remove(id));
 }

@@ -409,6 +409,9 @@ STX_FORM_BARE = "bare"
 # then decimal digits or "=" and the raw bytes) are answered with type 0x82:
 # status 0 and the code. An unknown code or a value that does not fit is
 # refused: status 1 alone. Phases: "bin:01:<code>", "bin:02:<code>".
+# Option "no_value" ({code: STX_FORM_CODE}): reads of these codes are
+# acknowledged without a value: status 0 and the code, nothing after it (a
+# refusal keeps its form). Also changeable with "set"; {} ends it.
 DONGLE_VALUES = {
     "BALE": 87,  # battery level in percent, read with "BALE?"
 }

@@ -593,6 +593,12 @@ class Dongle(Persona):
         if self.remote:
             self.remote.set_port("dongle")
 
+    def set_options(self, options):
+        """"no_value" ({code: "code"}): reads of these codes are acknowledged
+        with the status and the code and no value after it; {} ends it."""
+        if "no_value" in options:
+            self.options["no_value"] = options["no_value"]
+
     def state(self):
         state = {"wireless": self.loader.state() if self.loader else {}}
         if self.remote:
@@ -665,6 +671,10 @@ class Dongle(Persona):
         if special:
             reply = frames.build_frame(answer_type, b"\x00" + code)
             return Request(phase, frame, reply, refusal, effect=lambda: self.store.special_set(special))
+        if frame_type == 0x01 and (self.options.get("no_value") or {}).get(key):
+            # Acknowledged without a value ("no_value"): the code, nothing
+            # after it.
+            return Request(phase, frame, frames.build_frame(answer_type, b"\x00" + code), refusal)
         entry = self.store.get(key)
         if entry is None:
             return Request(phase, frame, refusal, refusal)

@@ -719,6 +719,23 @@ class ValueStore(SimTestCase):
         kind, payload = check_frame(self, port.ask(self.frame(0x01, b"CSKY?")))
         self.assertEqual(payload, b"\x00CSKY=\\01\\01\\04")
 
+    def test_dongle_read_acknowledged_without_value(self):
+        # "no_value": a read of the code is acknowledged with status 0 and
+        # the code alone; the store keeps its value. Changed at run time
+        # with "set"; {} ends it. A refusal keeps its form.
+        dev_id, port = self.serial("dongle", values={"APOT": 120}, no_value={"APOT": "code"})
+        read = self.frame(0x01, b"APOT?")
+        self.assertEqual(check_frame(self, port.ask(read)), (0x81, b"\x00APOT"))
+        self.assertEqual(check_frame(self, port.ask(self.frame(0x01, b"RFBF?")))[1], b"\x00RFBF1")
+        self.assertEqual(self.sim.call("values", id=dev_id)["values"]["APOT"]["value"], 120)
+        self.sim.call("fault", id=dev_id, fault={"kind": "nak"})
+        self.assertEqual(check_frame(self, port.ask(read)), (0x81, bytes([dc.BIN_REFUSED_STATUS])))
+        self.sim.call("set", id=dev_id, options={"no_value": {}})
+        self.assertEqual(check_frame(self, port.ask(read))[1], b"\x00APOT120")
+        self.sim.call("set", id=dev_id, options={"no_value": {"RFBF": "code"}})
+        self.assertEqual(check_frame(self, port.ask(self.frame(0x01, b"RFBF?")))[1], b"\x00RFBF")
+        self.assertEqual(check_frame(self, port.ask(read))[1], b"\x00APOT120")
+
     def test_special_sets_of_each_protocol(self):
         """Factory restore brings back the description's value, the user
         default is a saved copy, a refused special set changes nothing. The
