@@ -781,10 +781,11 @@ void yvProductScanWidget_DeviceRightTable::slot_lateAnswer(quint64 tag, bool tol
     if (!told)
         return;
     _subApplyLateStep(late, frame);
-    // Outside a write the page shows at once what the answer told; a write
-    // in progress shows it when it ends.
+    // Outside a write the page shows at once what the answer told, without
+    // building the editor again (the user may be typing in it); a write in
+    // progress shows it when it ends.
     if (m_commandQueue.isEmpty())
-        emit signal_writeResult(false);
+        emit signal_lateAnswerSettled(late.items);
 }
 
 void yvProductScanWidget_DeviceRightTable::_subApplyLateStep(const LateStep &late, const QByteArray &frame)
