@@ -71,6 +71,9 @@
 // command's) says that it is not known whether the device carried it out;
 // after a restore the page then holds every value as unknown
 // (signal_writeResult(false) shows it) and the box offers a new read.
+// Once the last answer is in, the engine goes back to idle (run mode 1)
+// as after a write, so that the heart-beat goes on whether or not a read
+// follows.
 //
 // A write while a min/max pair of the sets is inverted (its maximum below
 // its minimum, one of them changed) sends nothing: a box names the pair.
