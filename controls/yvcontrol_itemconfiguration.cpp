@@ -744,6 +744,23 @@ void yvControl_ItemConfiguration::slot_Restore()
     }
 }
 
+void yvControl_ItemConfiguration::showRecordAroundInput()
+{
+    if (!m_lineEdit || !m_textGiven) {
+        slot_Restore();
+        return;
+    }
+    m_hint->setText(m_writable ? itemrules::hintText(*m_item)
+                               : yvSVC_translate(QLatin1String(kNotWritableText)));
+    // A text that is no valid value keeps its own look (red); one still
+    // waiting for the typing pause gets its look when it is stored.
+    if (!_subCheckInput(m_lineEdit->text()) || m_editPending)
+        return;
+    m_normalStyle =
+        QString::fromLatin1(m_item->changed ? controlstyle::kLineEditChanged : controlstyle::kLineEditBase);
+    _subApplyLineStyle(m_normalStyle);
+}
+
 // ---------------------------------------------------------------------------
 // Operations of composite rows and custom pages
 

@@ -164,6 +164,15 @@ public slots:
     // Shows the record again (after the page wrote device answers into it).
     void slot_Restore();
 
+public:
+    // The record changed under the row while the user may be working in it
+    // (an answer that came late told the device's value): the row shows it
+    // again as slot_Restore does, except for text the user gave the line
+    // edit, which stays as it is -- neither stored nor replaced, its cursor
+    // and the keys still to come with it; the hint and the field's look
+    // follow the record.
+    void showRecordAroundInput();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

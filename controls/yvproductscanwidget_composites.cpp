@@ -70,6 +70,23 @@ void yvProductScanWidget_CompositeControl::slot_Restore()
     m_restoring = false;
 }
 
+void yvProductScanWidget_CompositeControl::showRecordsOf(const QSet<const _sDeviceConfigItemInfo *> &items)
+{
+    // As in slot_Restore: a selector that moves reports a change that must
+    // not reset the rows depending on it.
+    bool shown = false;
+    m_restoring = true;
+    for (yvControl_ItemConfiguration *row : qAsConst(m_rows)) {
+        if (row && items.contains(row->item())) {
+            row->showRecordAroundInput();
+            shown = true;
+        }
+    }
+    if (shown)
+        _subRestored();
+    m_restoring = false;
+}
+
 void yvProductScanWidget_CompositeControl::_subRestored() {}
 
 void yvProductScanWidget_CompositeControl::slot_changeConfig()

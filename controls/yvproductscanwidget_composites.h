@@ -28,6 +28,7 @@
 #include "core/model/config_item.h"
 #include "core/model/union_config.h"
 
+#include <QSet>
 #include <QString>
 #include <QVector>
 #include <QWidget>
@@ -62,6 +63,11 @@ public:
     static constexpr int kSpacing = 30;
 
     const QVector<yvControl_ItemConfiguration *> &rows() const { return m_rows; }
+    // The records of these items changed under their rows (an answer that
+    // came late): those rows show them again
+    // (yvControl_ItemConfiguration::showRecordAroundInput) as after
+    // slot_Restore, and the other rows keep what they show and hold.
+    void showRecordsOf(const QSet<const _sDeviceConfigItemInfo *> &items);
     const QVector<_sDeviceConfigItemInfo *> &items() const { return m_items; }
     float dpi() const { return m_dpi; }
     float zoom() const { return m_zoom; }

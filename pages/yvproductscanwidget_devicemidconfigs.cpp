@@ -24,6 +24,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QThread>
 #include <QVBoxLayout>
@@ -559,6 +560,26 @@ void yvProductScanWidget_DeviceMidConfigs::slot_writeResult(bool ok)
     // not take still marked changed.
     if (!m_currentCategory.isEmpty() || !m_currentItem.isEmpty())
         _subRebuildShown(BuildReason::Written);
+    emit signal_updateValue(false, QString());
+}
+
+void yvProductScanWidget_DeviceMidConfigs::slot_lateAnswerSettled(
+    const QVector<_sDeviceConfigItemInfo *> &items)
+{
+    // The answer changed the records of these items only (their device
+    // value, and whether they are still changed): their rows show them
+    // again, a composite's through the composite, which keeps the pending
+    // values of its other rows. The rest of the sub-group is left alone; a
+    // custom page shows what it was built on until it is built again.
+    const QSet<const _sDeviceConfigItemInfo *> told(items.cbegin(), items.cend());
+    for (QWidget *control : qAsConst(m_controls)) {
+        if (auto *row = qobject_cast<yvControl_ItemConfiguration *>(control)) {
+            if (told.contains(row->item()))
+                row->showRecordAroundInput();
+        } else if (auto *composite = qobject_cast<yvProductScanWidget_CompositeControl *>(control)) {
+            composite->showRecordsOf(told);
+        }
+    }
     emit signal_updateValue(false, QString());
 }
 

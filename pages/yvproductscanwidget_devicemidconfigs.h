@@ -7,7 +7,8 @@
 // tables and the setting-code image. It also saves all item values to a
 // local configuration file and loads such a file back. It never talks to
 // the device: the right pane writes, and its result comes back through
-// slot_writeResult.
+// slot_writeResult (a late answer outside a write through
+// slot_lateAnswerSettled).
 //
 // Saving writes the device's values; when changes are pending, a box says
 // how many are not in the file. Loading reads and checks the file on a
@@ -116,6 +117,13 @@ public slots:
     void slot_loadJsonClicked();
     void slot_saveJsonClicked();
     void slot_writeResult(bool ok);
+    // Outside a write, an answer that came late told what the device holds
+    // for these items: their rows on the sub-group shown show their records
+    // again, and the tables and the setting code follow. Nothing is built
+    // again, so the field the user types in keeps its text (stored or not),
+    // the keyboard focus stays where it is and an open character picker
+    // stays open.
+    void slot_lateAnswerSettled(const QVector<_sDeviceConfigItemInfo *> &items);
     void slot_updateEvent(int event, float value);
     void slot_deviceOffline(QString id);
     void slot_timeoutUpdate();

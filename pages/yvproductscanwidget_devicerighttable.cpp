@@ -806,10 +806,11 @@ void yvProductScanWidget_DeviceRightTable::slot_lateAnswer(quint64 tag, bool tol
     if (!told)
         return;
     _subApplyLateStep(late, frame);
-    // Outside a write the page shows at once what the answer told; a write
-    // in progress shows it when it ends.
+    // Outside a write the page shows at once what the answer told, without
+    // building the editor again (the user may be typing in it); a write in
+    // progress shows it when it ends.
     if (m_commandQueue.isEmpty())
-        emit signal_writeResult(false);
+        emit signal_lateAnswerSettled(late.items);
 }
 
 void yvProductScanWidget_DeviceRightTable::_subApplyLateStep(const LateStep &late, const QByteArray &frame)
@@ -929,6 +930,14 @@ void yvProductScanWidget_DeviceRightTable::slot_specialSetEnded(int outcome)
     m_specialAnswers << outcome;
     if (--m_pendingSpecialAnswers > 0)
         return;
+    // Every command of the set has ended: the engine goes back to idle, as
+    // at the end of a write, so that the heart-beat's queries (which it
+    // takes only while idle) go out again while the box is open and after
+    // it. A read that follows posts its own requests.
+    if (m_engine) {
+        RunModeRequest idle;
+        m_engine->setRunMode(eRunMode_Terminal, &idle);
+    }
     const int kind = m_specialKind;
     // The answers come in the order of the commands, one per set that got
     // one.

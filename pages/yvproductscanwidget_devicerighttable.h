@@ -30,7 +30,8 @@
 // engine's wait (signal_lateAnswer) settles the step it belongs to -- the
 // step still awaited goes on as if answered in time; a step the write gave
 // up records what the device took, refused or keeps, as long as no later
-// exchange about the item has ended meanwhile. A step whose answer cannot
+// exchange about the item has ended meanwhile, and outside a write the page
+// shows it at once (signal_lateAnswerSettled). A step whose answer cannot
 // be told from an earlier command's (answerUnclear) stops the write: what
 // it sent is not known, and the box offers a new read.
 //
@@ -70,6 +71,9 @@
 // command's) says that it is not known whether the device carried it out;
 // after a restore the page then holds every value as unknown
 // (signal_writeResult(false) shows it) and the box offers a new read.
+// Once the last answer is in, the engine goes back to idle (run mode 1)
+// as after a write, so that the heart-beat goes on whether or not a read
+// follows.
 //
 // A write while a min/max pair of the sets is inverted (its maximum below
 // its minimum, one of them changed) sends nothing: a box names the pair.
@@ -158,10 +162,14 @@ signals:
     void signal_updateEvent(int code, float value);
     void signal_otherItemExpand(QString title);
     void signal_noityRereadConfings();
-    // A write ended (allWritten: every value written), or, outside a
-    // write, a late answer changed what the page knows (false): the page
+    // A write ended (allWritten: every value written), or a restore
+    // without a clear answer left every value unknown (false): the page
     // shows the records anew.
     void signal_writeResult(bool allWritten);
+    // Outside a write, an answer that came late told what the device holds
+    // for these items (those of the command it answered): the page shows
+    // their values anew, without building again what the user works in.
+    void signal_lateAnswerSettled(QVector<_sDeviceConfigItemInfo *> items);
 
 public slots:
     void slot_WriteConfigClicked();

@@ -572,6 +572,8 @@ void yvProductWidget_ProductScanDevice::_subConnectBetweenReads()
                 &yvProductScanWidget_DeviceRightTable::slot_EntryProgram, Qt::UniqueConnection);
     connect(m_rightPane, &yvProductScanWidget_DeviceRightTable::signal_writeResult, m_midPane,
             &yvProductScanWidget_DeviceMidConfigs::slot_writeResult, Qt::UniqueConnection);
+    connect(m_rightPane, &yvProductScanWidget_DeviceRightTable::signal_lateAnswerSettled, m_midPane,
+            &yvProductScanWidget_DeviceMidConfigs::slot_lateAnswerSettled, Qt::UniqueConnection);
 }
 
 void yvProductWidget_ProductScanDevice::_subDisconnectBetweenReads()
@@ -579,6 +581,8 @@ void yvProductWidget_ProductScanDevice::_subDisconnectBetweenReads()
     _subDisconnectEngineResults();
     disconnect(m_rightPane, &yvProductScanWidget_DeviceRightTable::signal_writeResult, m_midPane,
                &yvProductScanWidget_DeviceMidConfigs::slot_writeResult);
+    disconnect(m_rightPane, &yvProductScanWidget_DeviceRightTable::signal_lateAnswerSettled, m_midPane,
+               &yvProductScanWidget_DeviceMidConfigs::slot_lateAnswerSettled);
 }
 
 void yvProductWidget_ProductScanDevice::_subDisconnectEngineResults()

@@ -29,8 +29,9 @@
 //
 // The engine's replies reach the read window alone while one is open; in
 // between reads they go to the changed-parameter pane, whose write result
-// goes to the editor. Those connections are unique and are removed before
-// every read, so no reply is handled twice.
+// (and the items a late answer settled) goes to the editor. Those
+// connections are unique and are removed before every read, so no reply is
+// handled twice.
 #pragma once
 
 #include "controls/fitted_text.h"

@@ -16,6 +16,9 @@
 // item is not taken for the item asked for, nor stored in the other one. A
 // heart-beat answered a little late is still an answer, and a resume after
 // the image or firmware window that goes unanswered counts as unanswered.
+// After a special set that no read follows (SAVE DEFAULT, a restore refused
+// or without a clear answer whose read the user declines) the heart-beat
+// goes on, so a device that then falls silent is found so.
 #include "../device/upgradetest.h"
 #include "devicepage_rig.h"
 #include "dialoganswerer.h"
@@ -81,6 +84,8 @@ private slots:
     void cleanupTestCase();
     void heartBeatGoesUnanswered_data();
     void heartBeatGoesUnanswered();
+    void silentAfterASpecialSet_data();
+    void silentAfterASpecialSet();
     void remoteAloneSilentKeepsOnline();
     void lateHeartBeatAnswersKeepOnline();
     void resumeGoesUnanswered();
@@ -109,6 +114,10 @@ private:
     // its battery queries (it is back in mode 1) and the page has taken
     // what the engine said of them; false when not within a minute.
     static bool beat(Rig &rig);
+    // Opens a page on a new simulated unit ("stx": a Heron H50 on a pty;
+    // "dongle": a dongle on HID POS) and waits until it is idle, its
+    // heart-beat timer stopped; true when the header then says "ONLINE".
+    bool openIdle(Rig &rig, const QString &id, const QString &persona);
     // Opens a page on a dongle with an STX/ETX scanner behind it, as the
     // device list finds and opens it (the page's remote read included).
     bool openDongleWithRemote(Rig &rig, const QString &id);
@@ -162,6 +171,27 @@ bool TestDevicePageAnswers::beat(Rig &rig)
     return true;
 }
 
+bool TestDevicePageAnswers::openIdle(Rig &rig, const QString &id, const QString &persona)
+{
+    if (persona == "stx") {
+        const QString path = m_sim.addSerial(id, "stx");
+        if (path.isEmpty())
+            return false;
+        rig.open(pagetest::ptyRequest(path, "Heron H50", "HRN2", 2));
+    } else {
+        // A VID the device list does not watch, so only the page talks to it.
+        const QString path = m_sim.addHid(id, "dongle", "pos", {{"vid", 0x1A2B}});
+        if (path.isEmpty())
+            return false;
+        rig.open(pagetest::dongleRequest(path));
+    }
+    if (!rig.page() || !rig.waitIdle())
+        return false;
+    rig.page()->heartBeatTimer()->stop();
+    return pagetest::waitFor([&] { return rig.engine()->runMode() == eRunMode_Terminal; }) &&
+           rig.page()->statusLabel()->text() == kOnline;
+}
+
 bool TestDevicePageAnswers::openDongleWithRemote(Rig &rig, const QString &id)
 {
     // The remote reports itself as a Heron H50, whose parameters it keeps.
@@ -199,22 +229,8 @@ void TestDevicePageAnswers::heartBeatGoesUnanswered()
     QFETCH(QString, quiet);
     const QString id = persona + "-" + quiet.left(4);
     Rig rig;
-    if (persona == "stx") {
-        const QString path = m_sim.addSerial(id, "stx");
-        QVERIFY(!path.isEmpty());
-        rig.open(pagetest::ptyRequest(path, "Heron H50", "HRN2", 2));
-    } else {
-        // A VID the device list does not watch, so only the page talks to it.
-        const QString path = m_sim.addHid(id, "dongle", "pos", {{"vid", 0x1A2B}});
-        QVERIFY(!path.isEmpty());
-        rig.open(pagetest::dongleRequest(path));
-    }
-    QVERIFY(rig.page());
-    QVERIFY(rig.waitIdle());
+    QVERIFY(openIdle(rig, id, persona));
     yvProductWidget_ProductScanDevice *page = rig.page();
-    page->heartBeatTimer()->stop();
-    QVERIFY(pagetest::waitFor([&] { return rig.engine()->runMode() == eRunMode_Terminal; }));
-    QCOMPARE(page->statusLabel()->text(), kOnline);
 
     LogCapture log;
     if (quiet == "silence")
@@ -245,6 +261,82 @@ void TestDevicePageAnswers::heartBeatGoesUnanswered()
         QVERIFY(m_sim.setOptions(id, {{"text_mode", false}}));
     QVERIFY(beat(rig));
     QCOMPARE(page->statusLabel()->text(), kOnline);
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageAnswers::silentAfterASpecialSet_data()
+{
+    QTest::addColumn<QString>("persona"); // "stx" on a pty, "dongle" on HID POS
+    QTest::addColumn<QString>("set");     // "save", "restore factory" or "restore default"
+    QTest::addColumn<QJsonObject>("fault"); // how the unit answers the set (none: it takes it)
+    // The box's text begins so; empty: at the product's clock, where a busy
+    // machine may make any answer come too late, only its title is known.
+    QTest::addColumn<QString>("box");
+    const QString saved = "User default configuration has been saved and written successfully!";
+    QTest::newRow("STX/ETX scanner, SAVE DEFAULT") << "stx" << "save" << QJsonObject() << saved;
+    QTest::newRow("STX/ETX scanner, SAVE DEFAULT, the product's clock")
+        << "stx" << "save" << QJsonObject() << QString();
+    QTest::newRow("STX/ETX scanner, RESTORE FACTORY refused")
+        << "stx" << "restore factory" << QJsonObject{{"kind", "nak"}, {"phase", "stx:RBBBBBA"}}
+        << "Failed to write restory factory configuration!";
+    QTest::newRow("STX/ETX scanner, RESTORE DEFAULT without a clear answer, no read")
+        << "stx" << "restore default" << QJsonObject{{"kind", "silence"}, {"phase", "stx:RBBB236"}}
+        << "It is not known whether the device restored its user default configuration";
+    QTest::newRow("dongle, SAVE DEFAULT") << "dongle" << "save" << QJsonObject() << saved;
+    QTest::newRow("dongle, SAVE DEFAULT, the product's clock")
+        << "dongle" << "save" << QJsonObject() << QString();
+}
+
+void TestDevicePageAnswers::silentAfterASpecialSet()
+{
+    // The user saves the configuration as the unit's default (or restores
+    // one, which the unit refuses or answers unclearly, and declines the
+    // read the box offers); then the unit falls silent. The page's
+    // heart-beat still asks it, so after the usual run of unanswered
+    // heart-beats the header says "NOT RESPONDING".
+    QFETCH(QString, persona);
+    QFETCH(QString, set);
+    QFETCH(QJsonObject, fault);
+    QFETCH(QString, box);
+    static int cases = 0;
+    const QString id = QString("special%1").arg(++cases);
+    pagetest::ProductClock productClock(m_slow, 4);
+    Rig rig;
+    QVERIFY(openIdle(rig, id, persona));
+    yvProductWidget_ProductScanDevice *page = rig.page();
+    yvProductScanWidget_DeviceRightTable *pane = page->changesPane();
+    // Opened on the slow clock; from here the product's own clock runs.
+    if (box.isEmpty())
+        productClock.go();
+
+    if (!fault.isEmpty())
+        QVERIFY(m_sim.fault(id, fault));
+    DialogAnswerer answerer;
+    answerer.answerMessage("Yes");
+    answerer.answerMessage(set == "restore default" ? "No" : "OK"); // no read
+    QPushButton *button = set == "save"              ? pane->saveDefaultButton()
+                          : set == "restore factory" ? pane->restoreFactoryButton()
+                                                     : pane->restoreDefaultButton();
+    button->click();
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 2 && !pane->isBusy(); }));
+    QCOMPARE(answerer.last().title, set == "save"              ? QString("SAVE DEFAULT CONFIGURATION")
+                                    : set == "restore factory" ? QString("RESTORE FACTORY CONFIGURATION")
+                                                               : QString("RESTORE DEFAULT CONFIGURATION"));
+    QVERIFY2(answerer.last().text.startsWith(box), qPrintable(answerer.last().text));
+    QVERIFY(!page->readWindow());
+    QCOMPARE(rig.restores->count(), 0);
+    // The engine is idle again, where it takes the heart-beat's queries.
+    QTRY_COMPARE(rig.engine()->runMode(), uint32_t(eRunMode_Terminal));
+
+    QVERIFY(m_sim.fault(id, {{"kind", "silence"}, {"phase", "*"}, {"times", 0}}));
+    m_sim.clearLog(id);
+    QVERIFY(beat(rig));
+    QCOMPARE(page->statusLabel()->text(), kOnline);
+    QVERIFY(beat(rig));
+    QCOMPARE(page->statusLabel()->text(), kNotResponding);
+    // The unit heard both heart-beats' queries.
+    QCOMPARE(m_sim.received(id).count(persona == "stx" ? "7522A?" : "BALE?"), 2);
+    rig.main.reset();
     QVERIFY(m_sim.remove(id));
 }
 

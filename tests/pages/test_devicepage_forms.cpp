@@ -9,11 +9,25 @@
 //   - a write answered only after the page gave up, followed by a write of
 //     the same item (or a read answered late, followed by a write): the late
 //     answer settles its own command, never the next one, in every form;
+//   - an answer that comes late while the page is idle shows what it told
+//     (the settled item's row, the tables) and leaves what the user is
+//     doing in the editor as it is: a text not yet valid, the keyboard
+//     focus and an open character picker;
 //   - a query acknowledged without a value character tells no value, from a
 //     Heron and from a dongle;
+//   - the heart-beat's battery query answered slowly, in each form a unit
+//     may use (refused with its code or bare, acknowledged without a value),
+//     is the query's answer, never that of the write or restore the user
+//     starts meanwhile, also through a dongle's remote; a unit that never
+//     answers it is read, written and restored all the same;
+//   - an answer that comes long after its write (40 s on the engine's
+//     clock), or behind many writes given up, or after the next write went
+//     out, settles its own write;
 //   - a special set without a clear answer says so and leaves every value
 //     unknown until the read it offers.
 // The simulator's store says what the device holds.
+#include "controls/yvchildrenwidget_seltchars.h"
+#include "controls/yvcontrol_itemconfiguration.h"
 #include "controls/yvcontrol_wxpandtablewidget.h"
 #include "devicepage_rig.h"
 #include "dialoganswerer.h"
@@ -22,8 +36,12 @@
 #include "pagetest.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QJsonArray>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -98,6 +116,8 @@ private slots:
     void readWrittenRestoredInEveryForm();
     void lateAnswerSettlesItsOwnCommand_data();
     void lateAnswerSettlesItsOwnCommand();
+    void lateAnswerLeavesTheEditorAsItIs_data();
+    void lateAnswerLeavesTheEditorAsItIs();
     void answerAfterTheEngineWaitGoesOn_data();
     void answerAfterTheEngineWaitGoesOn();
     void queryAcknowledgedWithoutValue_data();
@@ -395,6 +415,178 @@ void TestDevicePageForms::lateAnswerSettlesItsOwnCommand()
     const QJsonObject file = pagetest::savedValues(saved);
     QVERIFY2(!file.contains("error"), qPrintable(file.value("error").toString()));
     QCOMPARE(file.value(code).toInt(-1), outcome == "unknown" ? -1 : held);
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageForms::lateAnswerLeavesTheEditorAsItIs_data()
+{
+    QTest::addColumn<QString>("subgroup"); // of the "Data Formatting" or "Scan Mode" group
+    QTest::addColumn<QString>("code");     // the item whose write is answered late
+    QTest::addColumn<QString>("sent");     // the value written, as its row shows it
+    QTest::addColumn<QString>("before");   // what its row shows once RESET dropped the change
+    QTest::addColumn<QString>("shown");    // the unit's value as the tables show it
+    // The field the user types in ("picker": Terminator's character
+    // picker is open instead), what they type before the answer and after.
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("more");
+    QTest::addColumn<bool>("standing"); // the engine's clock stands still from the time-out on
+    for (const bool standing : {false, true}) {
+        const char *clock = standing ? "a standing clock" : "the product's clock";
+        QTest::addRow("Terminator Enable answered, typing in another field, %s", clock)
+            << "Terminator" << "TRMENA" << "off" << "on" << "Disable" << "TRMTXT" << "AB\\0" << "D"
+            << standing;
+        QTest::addRow("Terminator Enable answered, a character picker open, %s", clock)
+            << "Terminator" << "TRMENA" << "off" << "on" << "Disable" << "picker" << QString() << QString()
+            << standing;
+    }
+    QTest::newRow("Custom Terminator answered, typing in its own field, the product's clock")
+        << "Terminator" << "TRMTXT" << "XY" << "\\0D\\0A" << "XY" << "TRMTXT" << "AB\\0" << "D" << false;
+    QTest::newRow("Same Code Delay Time answered in its pair, typing in another pair, the product's clock")
+        << "Trigger Mode" << "SCNSCT" << "800" << "500" << "800" << "SCNDUR" << "5" << "000" << false;
+}
+
+void TestDevicePageForms::lateAnswerLeavesTheEditorAsItIs()
+{
+    // A Larkspur takes a value (Terminator Enable off, Custom Terminator
+    // "XY", Same Code Delay Time 800) but answers only once the write has
+    // timed out (No to the read it offers). RESET drops the change; the
+    // row shows the default in place of the value not known. Then the user
+    // types a text that is not yet a value ("AB\0", an escape half typed;
+    // "5", below the least Scan Duration) or opens Terminator's character
+    // picker, and the answer comes. The page shows what it told -- the
+    // item's row (unless the user is typing in it), the tables -- and the
+    // user goes on where they were: the same field with its text, its
+    // cursor and the focus, the keys that complete it stored; the picker
+    // still open and its choice taken.
+    QFETCH(QString, subgroup);
+    QFETCH(QString, code);
+    QFETCH(QString, sent);
+    QFETCH(QString, before);
+    QFETCH(QString, shown);
+    QFETCH(QString, user);
+    QFETCH(QString, typed);
+    QFETCH(QString, more);
+    QFETCH(bool, standing);
+    const QString id = QString("keep%1").arg(++m_count);
+    pagetest::ProductClock productClock(m_slow, kSlow);
+    Rig rig;
+    QVERIFY(open(rig, id, "Larkspur L100", QJsonObject()));
+    yvProductWidget_ProductScanDevice *page = rig.page();
+    yvProductScanWidget_DeviceMidConfigs *editor = page->editorPane();
+    yvProductScanWidget_DeviceRightTable *pane = page->changesPane();
+    _sDeviceConfigItemInfo *item = pagetest::itemOf(page->mainTree(), code);
+    QVERIFY(item && deviceValueKnown(*item));
+    // The page opened on the slow clock; from here the product's own
+    // clock and watch timers run, or the slow one, which stands still
+    // while the answer is owed.
+    if (!standing)
+        productClock.go();
+    editor->slot_itemClicked(subgroup == "Terminator" ? "Data Formatting" : "Scan Mode", subgroup);
+    // What a row shows: a switch "on" or "off", or its field's text.
+    const auto rowShows = [](yvControl_ItemConfiguration *row) {
+        bool on = false;
+        row->getSwitchStatus(on);
+        return row->lineEdit() ? row->lineEdit()->text() : QString(on ? "on" : "off");
+    };
+
+    ConfigItemValue value = item->newValue;
+    if (item->kind == RADIO)
+        value.on = sent == "on";
+    else if (item->kind == EDIT_NUM)
+        value.number = sent.toUInt();
+    else
+        value.setText(sent.toLatin1());
+    QVERIFY(!pagetest::sameValue(*item, value, item->deviceValue));
+    change(rig, {{code, value}});
+    QVERIFY(m_sim.fault(id, {{"kind", "hold"}, {"phase", "text:" + code + "*"}}));
+    DialogAnswerer answerer;
+    answerer.answerMessage("No");
+    pane->writeButton()->click();
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
+    QVERIFY2(answerer.last().text.startsWith(kWriteTimeout), qPrintable(answerer.last().text));
+    const QString held =
+        pagetest::blockDifference(*item, value, pagetest::deviceStore(m_sim, id).value(code).toObject());
+    QVERIFY2(held.isEmpty(), qPrintable(held));
+    QVERIFY(!deviceValueKnown(*item));
+    std::unique_ptr<pagetest::StandStill> still;
+    if (standing)
+        still.reset(new pagetest::StandStill(*m_slow));
+    editor->resetButton()->click();
+    QVERIFY(!item->changed);
+    QPointer<yvControl_ItemConfiguration> row = pagetest::rowOf(editor, code);
+    QVERIFY(row);
+    QCOMPARE(rowShows(row), before);
+
+    QApplication::setActiveWindow(rig.main.get());
+    QPointer<yvControl_ItemConfiguration> userRow =
+        pagetest::rowOf(editor, user == "picker" ? "TRMCHR" : user);
+    QVERIFY(userRow);
+    QPointer<QLineEdit> field = userRow->lineEdit();
+    QPointer<yvChildrenWidget_seltchars> picker;
+    if (field) {
+        pagetest::typeInto(userRow, typed);
+        QTRY_VERIFY(field->hasFocus());
+        QCOMPARE(field->styleSheet(), pagetest::kInvalidStyle);
+    } else {
+        userRow->pickerButton()->click();
+        picker = userRow->picker();
+        QVERIFY(picker && picker->isVisible());
+        // The picker's window takes the focus once it is active.
+        QTRY_VERIFY(QApplication::activeWindow() == picker &&
+                    picker->isAncestorOf(QApplication::focusWidget()));
+    }
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+
+    QCOMPARE(m_sim.release(id), 1);
+    QVERIFY(pagetest::waitFor([&] { return deviceValueKnown(*item); }));
+    still.reset();
+    QVERIFY(pagetest::sameValue(*item, item->deviceValue, value));
+    QVERIFY(!item->changed);
+    QTRY_VERIFY(!pane->notDefaultTable()->refillTimer()->isActive() &&
+                !pane->modifiedTable()->refillTimer()->isActive());
+    // Shown: the unit's value in the tables and in the item's row (the
+    // user's text where they are typing in it); nothing built again.
+    QVERIFY(row && userRow);
+    QCOMPARE(tableRows(pane->notDefaultTable()).value(code).value(1), shown);
+    QVERIFY(!pagetest::modifiedCodes(page).contains(code));
+    QCOMPARE(rowShows(row), row == userRow ? typed : sent);
+    QCOMPARE(QApplication::focusWidget(), focus.data());
+
+    _sDeviceConfigItemInfo *given = userRow->item();
+    if (field) {
+        // The text, the cursor and the focus are where they were; the
+        // text was not stored, and the next keys complete it.
+        QVERIFY(field && field->hasFocus());
+        QCOMPARE(field->text(), typed);
+        QCOMPARE(field->cursorPosition(), typed.size());
+        QCOMPARE(field->styleSheet(), pagetest::kInvalidStyle);
+        QVERIFY(!given->changed);
+        pagetest::keys(field, more);
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(given->changed);
+        QTRY_COMPARE(pagetest::modifiedCodes(page), QStringList({given->cmd}));
+        QCOMPARE(tableRows(pane->modifiedTable()).value(given->cmd).value(0), typed + more);
+    } else {
+        // The picker is open as it was and its choice is taken.
+        QVERIFY(picker && picker->isVisible());
+        while (picker->selectionList()->count() > 0) {
+            picker->selectionList()->setCurrentRow(0);
+            picker->deleteButton()->click();
+        }
+        for (const int c : {'A', 'B'}) {
+            QListWidget *list = picker->elementList();
+            for (int i = 0; i < list->count(); ++i)
+                if (list->item(i)->data(seltchars::kCodeRole).toInt() == c)
+                    picker->slot_onLeftItemClicked(list->item(i));
+        }
+        picker->saveButton()->click();
+        QTRY_VERIFY(picker.isNull());
+        QCOMPARE(given->newValue.charCode, uint16_t(0x4142));
+        QVERIFY(given->changed);
+        QTRY_COMPARE(pagetest::modifiedCodes(page), QStringList({given->cmd}));
+    }
     rig.main.reset();
     QVERIFY(m_sim.remove(id));
 }
