@@ -30,6 +30,8 @@ public:
         QAccessible::State s = QAccessibleWidget::state();
         s.checkable = true;
         s.checked = switchButton()->isChecked();
+        // A state not known is neither.
+        s.checkStateMixed = switchButton()->isUnknown();
         return s;
     }
 

@@ -100,8 +100,29 @@ void yvControl_SwitchButton::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
+void yvControl_SwitchButton::setUnknown(bool value)
+{
+    if (unknown == value)
+        return;
+    unknown = value;
+    if (unknown) {
+        timer->stop();
+        checked = false;
+        startX = endX = (width() - height()) / 2;
+    } else {
+        startX = endX = switchmotion::endPosition(width(), height(), checked);
+    }
+    notifyChecked();
+    update();
+}
+
 void yvControl_SwitchButton::mousePressEvent(QMouseEvent *)
 {
+    // A switch not known is set on by its first press.
+    if (unknown) {
+        unknown = false;
+        checked = false;
+    }
     checked = !checked;
     notifyChecked();
     emit sigstatusChanged(checked);
@@ -127,7 +148,8 @@ void yvControl_SwitchButton::slot_updateValue()
 void yvControl_SwitchButton::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    startX = endX = switchmotion::endPosition(width(), height(), checked);
+    startX = endX =
+        unknown ? (width() - height()) / 2 : switchmotion::endPosition(width(), height(), checked);
     update();
 }
 
@@ -174,7 +196,11 @@ void yvControl_SwitchButton::drawSlider(QPainter *painter)
     const int cx = knob.left() + d / 2;
     const int cy = knob.top() + d / 2;
     QPainterPath mark;
-    if (checked) {
+    if (unknown) {
+        const double r = (d / 3) * 0.5;
+        mark.moveTo(cx - r, cy);
+        mark.lineTo(cx + r, cy);
+    } else if (checked) {
         const double q = d / 4;
         mark.moveTo(cx - q, cy - 0.1 * q);
         mark.lineTo(cx - 0.5 * q, cy + 0.8 * q);
@@ -210,6 +236,7 @@ void yvControl_SwitchButton::setRadius(int value)
 
 void yvControl_SwitchButton::setChecked(bool value)
 {
+    setUnknown(false);
     if (checked != value) {
         checked = value;
         notifyChecked();

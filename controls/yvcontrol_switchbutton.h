@@ -7,6 +7,11 @@
 // trackColorOff and trackColorChanged). Tab reaches it and Space toggles it
 // as a press does; assistive tools see a check box (controls/
 // accessible_controls.h).
+//
+// A switch whose state is not known (setUnknown: a value the device did not
+// report) shows neither: its knob rests in the middle of the track with a
+// dash, and assistive tools see a check box in the mixed state. The first
+// press sets it on, as a press of a switch that is off does.
 #pragma once
 
 #include <QColor>
@@ -41,6 +46,9 @@ public:
     ~yvControl_SwitchButton() override;
 
     bool isChecked() const { return checked; }
+    // Neither on nor off is shown (isChecked() is then false).
+    bool isUnknown() const { return unknown; }
+    void setUnknown(bool value);
     bool isAnimating() const;
     int getSpace() const { return space; }
     int getStep() const { return step; }
@@ -94,6 +102,7 @@ private:
     int space = 2;
     int radius = 5;
     bool checked = false;
+    bool unknown = false;
     bool showText = false;
     bool showCircle = false;
     bool animation = true;

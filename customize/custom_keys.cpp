@@ -62,15 +62,48 @@ bool sameValue(const QByteArray &a, const QByteArray &b)
     return true;
 }
 
-QByteArray keepEdits(const QByteArray &pending, const QByteArray &before, const QByteArray &read)
+QByteArray editsOver(const QByteArray &pending, const QByteArray &before)
 {
-    QByteArray out = read;
+    return addEdits(QByteArray(), pending, before);
+}
+
+QByteArray addEdits(const QByteArray &edits, const QByteArray &now, const QByteArray &was)
+{
+    QByteArray out(kValueBytes, '\0');
+    for (int i = 0; i < kValueBytes; ++i)
+        out[i] = char(byteAt(edits, i) != 0 || byteAt(now, i) != byteAt(was, i) ? 1 : 0);
+    return out;
+}
+
+bool anyEdit(const QByteArray &edits)
+{
+    for (int i = 0; i < kValueBytes; ++i)
+        if (byteAt(edits, i) != 0)
+            return true;
+    return false;
+}
+
+QByteArray overlay(const QByteArray &pending, const QByteArray &edits, const QByteArray &onto)
+{
+    QByteArray out = onto;
     if (out.size() < kValueBytes)
         out.append(QByteArray(kValueBytes - out.size(), '\0'));
     for (int i = 0; i < kValueBytes; ++i)
-        if (byteAt(pending, i) != byteAt(before, i))
+        if (byteAt(edits, i) != 0)
             out[i] = char(byteAt(pending, i));
     return out;
+}
+
+QByteArray userEdits(const _sDeviceConfigItemInfo &item)
+{
+    if (!deviceValueKnown(item) && anyEdit(item.newValue.keysEdited))
+        return item.newValue.keysEdited;
+    return editsOver(item.newValue.bytes, item.reference().bytes);
+}
+
+QByteArray keepEdits(const QByteArray &pending, const QByteArray &before, const QByteArray &read)
+{
+    return overlay(pending, editsOver(pending, before), read);
 }
 
 QByteArray keyCommand(const QByteArray &value)

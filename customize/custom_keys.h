@@ -39,6 +39,27 @@ inline int codeByte(int key) { return 3 * key + 2; }
 // True when the first 12 bytes agree (missing bytes counting as 0).
 bool sameValue(const QByteArray &a, const QByteArray &b);
 
+// Which bytes of a value the user set, as 12 marks (1 set, 0 not): each
+// type and key-code byte is one row.
+// Marks the bytes where `pending` differs from `before`, the value it was
+// compared with.
+QByteArray editsOver(const QByteArray &pending, const QByteArray &before);
+// `edits` with the bytes where `now` differs from `was` marked as well.
+QByteArray addEdits(const QByteArray &edits, const QByteArray &now, const QByteArray &was);
+// Whether any byte is marked.
+bool anyEdit(const QByteArray &edits);
+// `onto` with the marked bytes taken from `pending`. At least 12 bytes; a
+// longer `onto` keeps its tail.
+QByteArray overlay(const QByteArray &pending, const QByteArray &edits, const QByteArray &onto);
+
+// The bytes of the item's pending change that are the user's (call while
+// it is changed): where the page knows the device's keys, those that
+// differ from them. Where it does not, the reference is only the stand-in
+// for keys not read, which the user's value may equal: the bytes the user
+// set, as the new block's `keysEdited` keeps them; without that record
+// (keys left unknown by a write), those that differ from the stand-in.
+QByteArray userEdits(const _sDeviceConfigItemInfo &item);
+
 // The working value after the device was read again while a change was
 // pending: the bytes just read, except where the pending value differs from
 // `before`, the value it was compared with until the read (each type and

@@ -100,6 +100,9 @@ void yvProductScanWidget_CustomizeFour::_subAlignSubItems()
     const ConfigItemList &subs = subItems();
     const QByteArray &reference = _subReferenceBytes();
     const QByteArray &working = m_item->newValue.bytes;
+    // Over keys not read, the rows the user set, whatever they equal.
+    const QByteArray edits =
+        isNotRead(*m_item) && m_item->changed ? userEdits(*m_item) : QByteArray(kValueBytes, '\0');
     // The sub-items compare with the block the record compares with.
     for (_sDeviceConfigItemInfo *sub : subs)
         sub->deviceValueUnknown = deviceValueKnown(*m_item) ? 0 : 1;
@@ -109,13 +112,15 @@ void yvProductScanWidget_CustomizeFour::_subAlignSubItems()
         typeReference.selected = byteAt(reference, typeByte(k));
         // Each row is changed exactly where the working value differs (also
         // when the page is brought in line again after a read).
-        type->changed = byteAt(working, typeByte(k)) != typeReference.selected ? 1 : 0;
+        type->changed =
+            byteAt(working, typeByte(k)) != typeReference.selected || byteAt(edits, typeByte(k)) ? 1 : 0;
         if (type->changed)
             type->newValue.selected = byteAt(working, typeByte(k));
         _sDeviceConfigItemInfo *code = subs.at(2 * k + 1);
         ConfigItemValue &codeReference = deviceValueKnown(*m_item) ? code->deviceValue : code->defaultValue;
         codeReference.charCode = byteAt(reference, codeByte(k));
-        code->changed = byteAt(working, codeByte(k)) != codeReference.charCode ? 1 : 0;
+        code->changed =
+            byteAt(working, codeByte(k)) != codeReference.charCode || byteAt(edits, codeByte(k)) ? 1 : 0;
         if (code->changed)
             code->newValue.charCode = byteAt(working, codeByte(k));
     }
@@ -150,6 +155,10 @@ void yvProductScanWidget_CustomizeFour::slot_changeConfig()
     QByteArray &working = m_item->newValue.bytes;
     if (working.size() < kValueBytes)
         working.append(QByteArray(kValueBytes - working.size(), '\0'));
+    const QByteArray shown = working;
+    // Over keys not read: the rows the user set before.
+    const bool notRead = isNotRead(*m_item);
+    const QByteArray setBefore = notRead && m_item->changed ? userEdits(*m_item) : QByteArray();
     for (int k = 0; k < kKeyCount; ++k) {
         int index = 0;
         m_itemRows.at(2 * k)->getComboBoxIndex(index);
@@ -158,11 +167,16 @@ void yvProductScanWidget_CustomizeFour::slot_changeConfig()
         working[typeByte(k)] = char(index < 0 ? 0 : index & 0xFF);
         working[codeByte(k)] = char(code & 0xFF);
     }
-    m_item->changed = 0;
-    if (!sameValue(working, _subReferenceBytes())) {
-        m_item->changed = 1;
-        m_item->newValue.keyCommand = keyCommand(working);
+    if (notRead) {
+        // The device's keys are not known: what the user sets is a change,
+        // never compared with the stand-in; the rows set before stay so.
+        m_item->newValue.keysEdited = addEdits(setBefore, working, shown);
+        m_item->changed = anyEdit(m_item->newValue.keysEdited) ? 1 : 0;
+    } else {
+        m_item->changed = sameValue(working, _subReferenceBytes()) ? 0 : 1;
     }
+    if (m_item->changed)
+        m_item->newValue.keyCommand = keyCommand(working);
     emit signal_changeConfig();
 }
 

@@ -12,7 +12,10 @@
 // default value (keys 1 to 4, type 0, no key). Without a pending change the
 // page shows the reference; on a page that reads its device, keys the
 // device did not report are named in the page's "Not read" note, and the
-// rows start from the default value, never from keys read earlier.
+// rows start from the default value, never from keys read earlier. There
+// the default value only stands in for keys not known: a key the user sets
+// is a change whatever it equals (the record's `keysEdited` keeps which
+// rows the user set), and the rows the user set are marked.
 #pragma once
 
 #include "customize/customize_frame.h"

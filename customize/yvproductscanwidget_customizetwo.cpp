@@ -2,6 +2,7 @@
 
 #include "controls/scaling.h"
 #include "controls/yvcontrol_itemconfiguration.h"
+#include "controls/yvcontrol_switchbutton.h"
 #include "core/logger.h"
 #include "core/translations.h"
 
@@ -110,6 +111,10 @@ void yvProductScanWidget_CustomizeTwo::_subInitOcrUI()
     emit signal_updateEvent(controlscale::kEventZoom, zoom());
     _subInitRowVisibility();
 
+    // A switch the device did not report shows neither on nor off until the
+    // user sets it.
+    if (yvControl_SwitchButton *ocrSwitch = m_itemRows.at(kEnableItem)->switchButton())
+        ocrSwitch->setUnknown(m_switchNotRead);
     _subShowNotRead();
     const QByteArray pendingTemplate =
         m_item->changed ? ocrtemplate::commandTemplate(m_item->newValue.bytes) : QByteArray();

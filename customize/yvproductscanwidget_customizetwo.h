@@ -14,8 +14,9 @@
 // On a page that reads its device, what the device did not report is named
 // in the page's "Not read" note: the OCR switch (its OCR-enable value is
 // kOcrEnableNotRead) and the template (the record). A template not read
-// starts without data rows. A switch not read is sent only once the user
-// has set it: until then Confirm does not switch OCR on for a data row, and
+// starts without data rows. A switch not read shows neither on nor off
+// (yvControl_SwitchButton::setUnknown) and is sent only once the user has
+// set it: until then Confirm does not switch OCR on for a data row, and
 // "complete" stores the template alone (nothing without a data row).
 #pragma once
 

@@ -128,21 +128,25 @@ bool newValueDiffers(const _sDeviceConfigItemInfo &item)
 void settleNotRead(_sDeviceConfigItemInfo *item, deviceknowledge::Outcome outcome)
 {
     const bool knew = deviceValueKnown(*item);
-    const QByteArray keysBefore = item->reference().bytes;
+    // The bytes the user set, against the keys read before.
+    const QByteArray edits =
+        item->kind == CUSTOMFOUR && item->changed ? customkeys::userEdits(*item) : QByteArray();
     deviceknowledge::settle(*item, deviceknowledge::Exchange::Read, outcome);
     if (item->kind != CUSTOMFOUR || !knew || deviceValueKnown(*item))
         return;
     if (item->defaultValue.bytes.isEmpty())
         item->defaultValue.bytes = customkeys::defaultValue();
     const QByteArray &standIn = item->defaultValue.bytes;
+    item->changed = customkeys::anyEdit(edits) ? 1 : 0;
     if (!item->changed) {
         item->newValue.bytes = standIn;
         return;
     }
-    item->newValue.bytes = customkeys::keepEdits(item->newValue.bytes, keysBefore, standIn);
-    item->changed = customkeys::sameValue(item->newValue.bytes, standIn) ? 0 : 1;
-    if (item->changed)
-        item->newValue.keyCommand = customkeys::keyCommand(item->newValue.bytes);
+    // They stay the change, also where they equal the stand-in: the device
+    // may hold anything there.
+    item->newValue.bytes = customkeys::overlay(item->newValue.bytes, edits, standIn);
+    item->newValue.keysEdited = edits;
+    item->newValue.keyCommand = customkeys::keyCommand(item->newValue.bytes);
 }
 
 void settleChangedAfterRead(_sDeviceConfigItemInfo *item)
@@ -159,8 +163,9 @@ void storeDecoded(_sDeviceConfigItemInfo *item, const ItemReplyValue &value, int
 
 static void storeDecodedValue(_sDeviceConfigItemInfo *item, const ItemReplyValue &value, int protocolKind)
 {
-    // The custom keys a pending change was compared with until this read.
-    const QByteArray keysBefore = item->reference().bytes;
+    // The bytes of a pending keys change that are the user's.
+    const QByteArray keysEdits =
+        item->kind == CUSTOMFOUR && item->changed ? customkeys::userEdits(*item) : QByteArray();
     // What follows is the device's value: the answer was matched by the
     // item's code.
     deviceknowledge::settle(*item, deviceknowledge::Exchange::Read, deviceknowledge::Outcome::Answered);
@@ -207,8 +212,9 @@ static void storeDecodedValue(_sDeviceConfigItemInfo *item, const ItemReplyValue
             if (!item->changed) {
                 item->newValue.bytes = device.bytes;
             } else {
-                item->newValue.bytes = customkeys::keepEdits(item->newValue.bytes, keysBefore, device.bytes);
+                item->newValue.bytes = customkeys::overlay(item->newValue.bytes, keysEdits, device.bytes);
                 item->newValue.keyCommand = customkeys::keyCommand(item->newValue.bytes);
+                item->newValue.keysEdited.clear();
             }
         }
         break;

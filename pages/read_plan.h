@@ -126,6 +126,8 @@ void storeDecoded(_sDeviceConfigItemInfo *item, const ItemReplyValue &value, int
 // pending change of custom keys made on keys read earlier keeps only the
 // bytes the user set; the others take the default value, which stands for
 // keys not read, so that nothing of the keys read earlier goes out again.
+// The bytes the user set stay the change, also where they equal that
+// stand-in, until a read finds the keys they go over.
 void settleNotRead(_sDeviceConfigItemInfo *item, deviceknowledge::Outcome outcome);
 
 // Whether the item's new value differs from its device value: kinds 0-5 by

@@ -43,6 +43,26 @@ bool commandCarriesValue(int protocolKind, const _sDeviceConfigItemInfo &item)
     return carriesValue(ValueForm::Command, protocolKind, item);
 }
 
+QVector<const _sDeviceConfigItemInfo *> keysOverUnread(const QVector<KindedConfigItem> &items)
+{
+    QVector<const _sDeviceConfigItemInfo *> keys;
+    for (const KindedConfigItem &k : items)
+        if (k.item && k.item->kind == CUSTOMFOUR && !deviceValueKnown(*k.item) &&
+            commandCarriesValue(k.protocolKind, *k.item))
+            keys << k.item;
+    return keys;
+}
+
+QVector<KindedConfigItem> withoutItems(const QVector<KindedConfigItem> &items,
+                                       const QVector<const _sDeviceConfigItemInfo *> &left)
+{
+    QVector<KindedConfigItem> out;
+    for (const KindedConfigItem &k : items)
+        if (!left.contains(k.item))
+            out << k;
+    return out;
+}
+
 WritePlan planWrite(const QVector<KindedConfigItem> &items)
 {
     WritePlan plan;

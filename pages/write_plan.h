@@ -38,6 +38,15 @@ QVector<KindedConfigItem> changedItems(const QVector<ItemSet> &sets);
 // (the command builder's carriesValue).
 bool commandCarriesValue(int protocolKind, const _sDeviceConfigItemInfo &item);
 
+// The custom keys among the items whose command sends them (frames) while
+// the page does not know the keys the device holds. One command carries all
+// four keys: sent now, it would also set the keys the user did not change,
+// to the stand-in for keys not read.
+QVector<const _sDeviceConfigItemInfo *> keysOverUnread(const QVector<KindedConfigItem> &items);
+// The items without those of `left`.
+QVector<KindedConfigItem> withoutItems(const QVector<KindedConfigItem> &items,
+                                       const QVector<const _sDeviceConfigItemInfo *> &left);
+
 // One command of a write. For STX/ETX and frame commands, `item` is the item
 // the command writes and `last` whether it is that item's last command; text
 // commands carry several items, found in the answer by their codes.

@@ -22,6 +22,7 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -61,6 +62,15 @@ const char *const kWriteInterrupted = "The device was disconnected and the write
 const char *const kNotSent = "These parameters were not sent:";
 const char *const kWriteUnclear = "An answer came that cannot be told from the answer to an earlier command, and the "
                                   "write stopped.";
+const char *const kKeysNotRead = "These custom keys were not read from the device:";
+const char *const kReadBeforeWrite =
+    "One command sets all four keys: written now, the keys not changed would be set "
+    "to the default keys. Read the device configuration first? The write follows "
+    "the read, with the changes over the keys the device holds. Otherwise the "
+    "custom keys are not written.";
+const char *const kKeysNotWritten =
+    "These custom keys were not written, as the keys the device holds were not "
+    "read; they remain modified:";
 const char *const kReloadDevice = "Reload device configuration!";
 const char *const kInvertedNotWritten = "Nothing was written to the device.";
 const char *const kFontFamily = "Microsoft YaHei";
@@ -238,6 +248,7 @@ void yvProductScanWidget_DeviceRightTable::_subEndWrite()
     m_changedItems.clear();
     m_commandQueue.clear();
     m_written.clear();
+    m_keysLeftOut.clear();
     m_unanswered.clear();
     m_partly = nullptr;
     m_setting.clear();
@@ -282,6 +293,16 @@ void yvProductScanWidget_DeviceRightTable::setMinMaxPairs(const QVector<MinMaxPa
 
 void yvProductScanWidget_DeviceRightTable::slot_WriteConfigClicked()
 {
+    _subStartWrite(true);
+}
+
+void yvProductScanWidget_DeviceRightTable::writeAfterRead()
+{
+    _subStartWrite(false);
+}
+
+void yvProductScanWidget_DeviceRightTable::_subStartWrite(bool mayRead)
+{
     if (!m_live || !m_engine || m_busy)
         return;
     // A load still on its worker takes its values once it is done; a write
@@ -303,8 +324,30 @@ void yvProductScanWidget_DeviceRightTable::slot_WriteConfigClicked()
                         invertedMinMaxText(inverted) + QLatin1Char('\n') + tr_(kInvertedNotWritten));
         return;
     }
+    // Custom keys over keys the page does not know are never sent without
+    // the user's say: first a read, after which the page writes; else they
+    // are left out.
+    const QVector<const _sDeviceConfigItemInfo *> keys = writeplan::keysOverUnread(m_changedItems);
+    if (!keys.isEmpty() && mayRead) {
+        m_changedItems.clear();
+        const QPointer<yvProductScanWidget_DeviceRightTable> self(this);
+        const bool readFirst = _subShowMessage(
+            tr_(kWriteTitle), nameList(kKeysNotRead, keys) + QStringLiteral("\n\n") + tr_(kReadBeforeWrite),
+            true);
+        // The page may have gone while the box was open; what is changed
+        // then is taken anew.
+        if (!self)
+            return;
+        if (readFirst)
+            emit signal_readBeforeWrite();
+        else
+            _subStartWrite(false);
+        return;
+    }
+    m_keysLeftOut = keys;
     m_reopenNotice = false;
-    const writeplan::WritePlan plan = writeplan::planWrite(m_changedItems);
+    const writeplan::WritePlan plan =
+        writeplan::planWrite(writeplan::withoutItems(m_changedItems, m_keysLeftOut));
     m_commandQueue = plan.steps;
     // What the commands carry: each item's new value now. An answer
     // records this, whatever the editors do to the item meanwhile.
@@ -611,16 +654,28 @@ void yvProductScanWidget_DeviceRightTable::_subCloseWrite(WriteEnd end, const _s
         if (item->changed)
             changedDuring << item;
     }
+    // Custom keys left out are named as such.
+    QVector<const _sDeviceConfigItemInfo *> keysLeftOut;
+    for (const _sDeviceConfigItemInfo *keys : qAsConst(m_keysLeftOut)) {
+        unwritten.removeAll(keys);
+        if (keys->changed)
+            keysLeftOut << keys;
+    }
     QVector<const _sDeviceConfigItemInfo *> unanswered = m_unanswered;
     // A long text refused at one of its characters is named as refused.
     const _sDeviceConfigItemInfo *partly = m_partly;
     unanswered.removeAll(partly);
     const bool unknownLeft = !m_unanswered.isEmpty();
-    const bool allWritten = unwritten.isEmpty() && unwrittenKept.isEmpty() && !unknownLeft;
+    const bool allWritten =
+        unwritten.isEmpty() && unwrittenKept.isEmpty() && !unknownLeft && keysLeftOut.isEmpty();
     QVector<const _sDeviceConfigItemInfo *> notSent =
         end == WriteEnd::Finished ? QVector<const _sDeviceConfigItemInfo *>()
                                   : writeplan::itemsOfSteps(m_commandQueue, m_nextIndex, m_changedItems);
     notSent.removeAll(refused);
+    // An item some of whose commands went out (the rules of several Format
+    // IDs) is named by what became of them, not as not sent.
+    for (const _sDeviceConfigItemInfo *item : qAsConst(m_unanswered))
+        notSent.removeAll(item);
     // An item not sent is named once, as not sent.
     for (const _sDeviceConfigItemInfo *item : qAsConst(notSent)) {
         unwritten.removeAll(item);
@@ -651,6 +706,8 @@ void yvProductScanWidget_DeviceRightTable::_subCloseWrite(WriteEnd end, const _s
             parts << nameList(kNotAllWritten, unwritten);
         if (!unwrittenKept.isEmpty())
             parts << nameList(kNotWrittenKept, unwrittenKept);
+        if (!keysLeftOut.isEmpty())
+            parts << nameList(kKeysNotWritten, keysLeftOut);
         // Only what was written takes effect: a text the device took in
         // part, refused at a later character, is no written parameter.
         if (m_reopenNotice && !written.isEmpty())

@@ -78,6 +78,15 @@
 // A write while a min/max pair of the sets is inverted (its maximum below
 // its minimum, one of them changed) sends nothing: a box names the pair.
 //
+// Custom keys go out in one command for all four keys. Where the page does
+// not know the keys the device holds (not read, or a write without an
+// answer), that command would also set the keys the user did not change,
+// to the stand-in for keys not read: WRITE names them and asks to read the
+// device first (signal_readBeforeWrite); the page then reads and writes
+// (writeAfterRead), the user's keys over those the device holds. Declined,
+// or still not known after that read, the keys are not written: the rest
+// is, and the box names the keys as not written; they stay pending.
+//
 // The write and special-set buttons stay disabled from the click until the
 // result box is closed. The engine and the item trees are borrowed.
 #pragma once
@@ -134,6 +143,9 @@ public:
     // Tells whether the editor is still loading a configuration file (the
     // page sets it); WRITE is refused while it is.
     void setLoadRunning(std::function<bool()> running) { m_loadRunning = std::move(running); }
+    // The write after the read WRITE asked for: WRITE without that question
+    // (keys still not known are left out).
+    void writeAfterRead();
 
     // The pane's message box (also used by the editor pane): title and text
     // already translated; a question has "Yes" and "No" and returns whether
@@ -162,6 +174,9 @@ signals:
     void signal_updateEvent(int code, float value);
     void signal_otherItemExpand(QString title);
     void signal_noityRereadConfings();
+    // WRITE asks the page to read the device and then to write
+    // (writeAfterRead).
+    void signal_readBeforeWrite();
     // A write ended (allWritten: every value written), or a restore
     // without a clear answer left every value unknown (false): the page
     // shows the records anew.
@@ -226,6 +241,9 @@ private:
         QVector<uint32_t> settled; // each item's exchangesSettled when the step was given up
         writeback::SentValues sent;
     };
+    // WRITE; `mayRead`: custom keys the page does not know make it ask to
+    // read the device first.
+    void _subStartWrite(bool mayRead);
     void _subKeepLateStep();
     void _subApplyLateStep(const LateStep &late, const QByteArray &frame);
     void _subSendNextCmd();
@@ -285,6 +303,9 @@ private:
     QVector<KindedConfigItem> m_changedItems;
     QVector<writeplan::WriteStep> m_commandQueue; // the commands and what each completes
     QSet<const _sDeviceConfigItemInfo *> m_written;
+    // Custom keys this write leaves out: the page does not know the keys
+    // the device holds.
+    QVector<const _sDeviceConfigItemInfo *> m_keysLeftOut;
     // Items whose value the device may or may not have taken: sent without
     // an answer of their code, or taken in part (m_partly).
     QVector<const _sDeviceConfigItemInfo *> m_unanswered;

@@ -295,6 +295,8 @@ void yvProductWidget_ProductScanDevice::_subBuildPanes()
             &yvProductScanWidget_DeviceMidConfigs::slot_itemClicked);
     connect(m_rightPane, &yvProductScanWidget_DeviceRightTable::signal_noityRereadConfings, this,
             &yvProductWidget_ProductScanDevice::slot_noityRereadConfings);
+    connect(m_rightPane, &yvProductScanWidget_DeviceRightTable::signal_readBeforeWrite, this,
+            &yvProductWidget_ProductScanDevice::_subReadBeforeWrite);
     // The write and the setting code refuse an inverted min/max pair of the
     // editor's unions.
     QVector<MinMaxPair> minMaxPairs;
@@ -641,6 +643,7 @@ void yvProductWidget_ProductScanDevice::slot_closeReadWidget()
         // with what was read.
         m_rereadPending = false;
         m_remoteReadPending = false;
+        m_writeAfterRead = false;
         setEnabled(true);
         emit m_midPane->signal_updateValue(true, QString());
         return;
@@ -667,6 +670,8 @@ void yvProductWidget_ProductScanDevice::slot_closeReadWidget()
     // closing, and with the page's connections for a new read in place.
     if (m_readEntryFailed || !m_readNotRead.isEmpty())
         QTimer::singleShot(0, this, &yvProductWidget_ProductScanDevice::_subTellReadResult);
+    else if (m_writeAfterRead)
+        QTimer::singleShot(0, this, &yvProductWidget_ProductScanDevice::_subWriteAfterRead);
 }
 
 void yvProductWidget_ProductScanDevice::_subTellReadResult()
@@ -696,6 +701,27 @@ void yvProductWidget_ProductScanDevice::_subTellReadResult()
                                                 parts.join(QStringLiteral("\n\n")), true);
     if (self && again)
         slot_noityRereadConfings();
+    else if (self)
+        _subWriteAfterRead();
+}
+
+void yvProductWidget_ProductScanDevice::_subReadBeforeWrite()
+{
+    if (!m_engine || m_readWindow || !m_engine->isOpen())
+        return;
+    m_writeAfterRead = true;
+    slot_noityRereadConfings();
+}
+
+void yvProductWidget_ProductScanDevice::_subWriteAfterRead()
+{
+    if (!m_writeAfterRead)
+        return;
+    m_writeAfterRead = false;
+    // Gone, closed or reading again meanwhile: nothing is written.
+    if (!m_engine || m_readWindow || !m_engine->isOpen())
+        return;
+    m_rightPane->writeAfterRead();
 }
 
 void yvProductWidget_ProductScanDevice::slot_noityRereadConfings()

@@ -217,4 +217,9 @@ private:
     // did not read, and whether a window could not enter programming mode.
     QStringList m_readNotRead;
     bool m_readEntryFailed = false;
+    // WRITE asked for the read in progress: the write follows it (once its
+    // box, if any, was answered without a new read).
+    bool m_writeAfterRead = false;
+    void _subReadBeforeWrite();
+    void _subWriteAfterRead();
 };

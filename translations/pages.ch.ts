@@ -223,5 +223,17 @@
         <source>It is not known whether the device restored its user default configuration: no clear answer came. What it holds is not known until it is read again.</source>
         <translation>不确定设备是否已恢复用户默认配置：未收到明确的应答。设备中的值在重新读取之前未知。</translation>
     </message>
+    <message>
+        <source>These custom keys were not read from the device:</source>
+        <translation>以下自定义按键未从设备读取：</translation>
+    </message>
+    <message>
+        <source>One command sets all four keys: written now, the keys not changed would be set to the default keys. Read the device configuration first? The write follows the read, with the changes over the keys the device holds. Otherwise the custom keys are not written.</source>
+        <translation>一条命令设置全部四个按键：现在写入，未修改的按键将被设为默认按键。是否先读取设备配置？读取之后再写入，修改的内容覆盖在设备保存的按键之上。否则不写入自定义按键。</translation>
+    </message>
+    <message>
+        <source>These custom keys were not written, as the keys the device holds were not read; they remain modified:</source>
+        <translation>以下自定义按键未写入，因为未读取设备保存的按键；它们仍为已修改状态：</translation>
+    </message>
 </context>
 </TS>

@@ -223,5 +223,17 @@
         <source>It is not known whether the device restored its user default configuration: no clear answer came. What it holds is not known until it is read again.</source>
         <translation>It is not known whether the device restored its user default configuration: no clear answer came. What it holds is not known until it is read again.</translation>
     </message>
+    <message>
+        <source>These custom keys were not read from the device:</source>
+        <translation>These custom keys were not read from the device:</translation>
+    </message>
+    <message>
+        <source>One command sets all four keys: written now, the keys not changed would be set to the default keys. Read the device configuration first? The write follows the read, with the changes over the keys the device holds. Otherwise the custom keys are not written.</source>
+        <translation>One command sets all four keys: written now, the keys not changed would be set to the default keys. Read the device configuration first? The write follows the read, with the changes over the keys the device holds. Otherwise the custom keys are not written.</translation>
+    </message>
+    <message>
+        <source>These custom keys were not written, as the keys the device holds were not read; they remain modified:</source>
+        <translation>These custom keys were not written, as the keys the device holds were not read; they remain modified:</translation>
+    </message>
 </context>
 </TS>

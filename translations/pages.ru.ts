@@ -223,5 +223,17 @@
         <source>It is not known whether the device restored its user default configuration: no clear answer came. What it holds is not known until it is read again.</source>
         <translation>Неизвестно, восстановило ли устройство пользовательские настройки по умолчанию: ясного ответа не пришло. Что оно хранит, станет известно после нового чтения.</translation>
     </message>
+    <message>
+        <source>These custom keys were not read from the device:</source>
+        <translation>Эти пользовательские клавиши не прочитаны из устройства:</translation>
+    </message>
+    <message>
+        <source>One command sets all four keys: written now, the keys not changed would be set to the default keys. Read the device configuration first? The write follows the read, with the changes over the keys the device holds. Otherwise the custom keys are not written.</source>
+        <translation>Одна команда задаёт все четыре клавиши: при записи сейчас неизменённые клавиши получили бы значения по умолчанию. Сначала прочитать конфигурацию устройства? Запись последует за чтением, с изменениями поверх клавиш, которые хранит устройство. Иначе пользовательские клавиши не записываются.</translation>
+    </message>
+    <message>
+        <source>These custom keys were not written, as the keys the device holds were not read; they remain modified:</source>
+        <translation>Эти пользовательские клавиши не записаны, так как клавиши устройства не прочитаны; они остаются изменёнными:</translation>
+    </message>
 </context>
 </TS>

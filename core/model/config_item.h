@@ -80,6 +80,11 @@ struct ConfigItemValue
     QVector<_sDeviceConfigItemChildInfo> textList;   // SELT text choices, default block
     QByteArray bytes;                                // custom kinds: the special editors' value
     QByteArray keyCommand;                           // CUSTOMFOUR: setting text built in the new block
+    // CUSTOMFOUR, new block, while the page does not know the device's keys
+    // and a change is pending: which of the 12 value bytes the user set (1
+    // each; customkeys::userEdits), so that the keys read later are taken
+    // under them and none of them is lost where it equals the stand-in.
+    QByteArray keysEdited;
 
     // The valid bytes of `text` (never more than the field holds).
     QByteArray textBytes() const;

@@ -38,6 +38,7 @@ private slots:
     void paintsTrackKnobAndMark();
     void storedOnlySettersChangeNothingOnScreen();
     void trackColours();
+    void unknownShowsNeither();
 };
 
 void TestSwitchButton::motion_data()
@@ -183,6 +184,38 @@ void TestSwitchButton::trackColours()
     yvControl_SwitchButton s;
     QCOMPARE(s.getBgColorOff(), yvControl_SwitchButton::trackColorOff());
     QCOMPARE(s.minimumSize(), QSize(80, 30));
+}
+
+void TestSwitchButton::unknownShowsNeither()
+{
+    // A state not known: the knob rests in the middle of the track with a
+    // dash, also after a resize, until a press sets it on.
+    yvControl_SwitchButton s;
+    s.resize(80, 30);
+    s.setAnimation(false);
+    s.setUnknown(true);
+    QVERIFY(s.isUnknown());
+    QVERIFY(!s.isChecked());
+    QCOMPARE(s.knobRect(), QRect(27, 2, 26, 26));
+    const QColor track(221, 224, 225);
+    QImage image = s.grab().toImage();
+    QCOMPARE(pixel(image, 10, 15), track);
+    QCOMPARE(pixel(image, 70, 15), track);
+    QCOMPARE(pixel(image, 40, 5), QColor(Qt::white));  // knob above the dash
+    QVERIFY(qGray(image.pixel(37, 15)) < 100);         // the dash
+    QCOMPARE(pixel(image, 37, 12), QColor(Qt::white)); // where a cross would run
+    s.show(); // a hidden widget gets its resize events only when shown
+    QVERIFY(QTest::qWaitForWindowExposed(&s));
+    s.resize(100, 30);
+    QCOMPARE(s.knobRect(), QRect(37, 2, 26, 26));
+
+    QSignalSpy spy(&s, &yvControl_SwitchButton::sigstatusChanged);
+    s.slot_simulateMousePressEvent();
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.first().first().toBool(), true);
+    QVERIFY(s.isChecked());
+    QVERIFY(!s.isUnknown());
+    QCOMPARE(s.knobRect(), QRect(72, 2, 26, 26));
 }
 
 QTEST_MAIN(TestSwitchButton)

@@ -39,9 +39,10 @@ ItemPtr answeredRecord(const QByteArray &reply)
     return record;
 }
 
-std::unique_ptr<Page> makePage(_sDeviceConfigItemInfo *record)
+std::unique_ptr<Page> makePage(_sDeviceConfigItemInfo *record, bool readsDevice = false)
 {
-    return std::unique_ptr<Page>(new Page(QString(), QStringLiteral("Test Full"), record));
+    return std::unique_ptr<Page>(
+        new Page(QString(), QStringLiteral("Test Full"), record, nullptr, readsDevice));
 }
 
 QVector<int> modifiedRows(const Page &page)
@@ -65,6 +66,7 @@ private slots:
     void changedRowsOnReturn();
     void resetDropsEveryChange();
     void restoreTakesTheReplyAgain();
+    void notReadKeysKeepWhatTheUserSets();
     void rereadKeepsOnlyTheUsersBytes_data();
     void rereadKeepsOnlyTheUsersBytes();
     void sectionsFollowZoom();
@@ -231,6 +233,42 @@ void TestCustomizeKeys::restoreTakesTheReplyAgain()
         QCOMPARE(page->subItems().at(2 * k)->deviceValue.selected, 0);
         QCOMPARE(page->subItems().at(2 * k + 1)->deviceValue.charCode, uint16_t(0));
     }
+}
+
+void TestCustomizeKeys::notReadKeysKeepWhatTheUserSets()
+{
+    // On a page that reads its device, keys the device did not report show
+    // the default keys only in their place: a key the user sets is a
+    // change also when it is set back to the default, the rows set are
+    // marked when the user comes back, and RESET drops them. On a page
+    // without a device the default keys are the reference.
+    const QByteArray standIn = customkeys::defaultValue();
+    const QByteArray edits = QByteArray::fromHex("000100000000000000000000");
+    ItemPtr record = keysRecord();
+    {
+        auto page = makePage(record.get(), true);
+        QVERIFY(page->isNotRead(*record));
+        page->rows().at(0)->comboBox()->setCurrentIndex(2);
+        page->rows().at(0)->comboBox()->setCurrentIndex(0);
+        QCOMPARE(record->changed, uint8_t(1));
+        QCOMPARE(record->newValue.bytes, standIn);
+        QCOMPARE(record->newValue.keysEdited, edits);
+        QCOMPARE(record->newValue.keyCommand, QByteArray("^^CSKYx010000020000030000040000^"));
+    }
+    {
+        auto page = makePage(record.get(), true);
+        QCOMPARE(modifiedRows(*page), QVector<int>({0}));
+        page->rows().at(7)->setSelectCharValue(4);
+        QCOMPARE(record->newValue.bytes, QByteArray::fromHex("010000020000030000040004"));
+        QCOMPARE(modifiedRows(*page), QVector<int>({0, 7}));
+        page->slot_updateValue();
+        QCOMPARE(record->changed, uint8_t(0));
+    }
+    ItemPtr offline = keysRecord();
+    auto page = makePage(offline.get());
+    page->rows().at(0)->comboBox()->setCurrentIndex(2);
+    page->rows().at(0)->comboBox()->setCurrentIndex(0);
+    QCOMPARE(offline->changed, uint8_t(0));
 }
 
 void TestCustomizeKeys::rereadKeepsOnlyTheUsersBytes_data()

@@ -855,26 +855,28 @@ void TestDevicePageDataEdit::rulesNotAnswered()
 
 void TestDevicePageDataEdit::rulesWriteEndsPartWay_data()
 {
-    QTest::addColumn<QString>("fault"); // what meets the command of Format ID 1's rule
+    QTest::addColumn<int>("at");        // the Format ID whose rule the fault meets (0: rule 1 is not sent)
+    QTest::addColumn<QString>("fault"); // what meets it
     QTest::addColumn<QString>("box");   // how the box begins
-    QTest::addColumn<bool>("secondTaken");
-    QTest::newRow("refused") << "nak"
-                             << "The device refused this parameter and the write stopped:\nData Editing Rules\nThe "
-                                "device took part of its value before it refused the rest; what it holds is not "
-                                "known until it is read again."
-                             << false;
-    QTest::newRow("unanswered") << "silence"
-                                << "Writing device configuration timeout.\n\nThese parameters were sent without an "
-                                   "answer; what the device holds for them is not known until it is read "
-                                   "again:\nData Editing Rules"
-                                << true;
+    QTest::addColumn<bool>("taken");    // the unit took that rule
+    const QString unanswered =
+        "Writing device configuration timeout.\n\nThese parameters were sent without an "
+        "answer; what the device holds for them is not known until it is read again:\nData "
+        "Editing Rules";
+    QTest::newRow("refused")
+        << 1 << "nak"
+        << "The device refused this parameter and the write stopped:\nData Editing Rules\nThe "
+           "device took part of its value before it refused the rest; what it holds is not "
+           "known until it is read again."
+        << false;
+    QTest::newRow("unanswered") << 1 << "silence" << unanswered << true;
     // The port goes away under the write (the page is not told of a
     // device list's loss here): the rule met no answer.
-    QTest::newRow("the port gone") << "hangup"
-                                   << "Writing device configuration timeout.\n\nThese parameters were sent without "
-                                      "an answer; what the device holds for them is not known until it is read "
-                                      "again:\nData Editing Rules"
-                                   << false;
+    QTest::newRow("the port gone") << 1 << "hangup" << unanswered << false;
+    // Rule 1 is not sent: the rules are named once, as sent without an
+    // answer.
+    QTest::newRow("unanswered at the first rule") << 0 << "silence" << unanswered << true;
+    QTest::newRow("the port gone at the first rule") << 0 << "hangup" << unanswered << false;
 }
 
 void TestDevicePageDataEdit::rulesWriteEndsPartWay()
@@ -886,10 +888,12 @@ void TestDevicePageDataEdit::rulesWriteEndsPartWay()
     // read, and the page does not take the rules as known. Rule 0 is
     // committed, rule 1 still handed over; RESET drops it, and the page
     // then shows the rules as not read, never the rule 0 the unit no longer
-    // holds.
+    // holds. A write that ends at the first rule hands over both still. The
+    // box names the rules once.
+    QFETCH(int, at);
     QFETCH(QString, fault);
     QFETCH(QString, box);
-    QFETCH(bool, secondTaken);
+    QFETCH(bool, taken);
     Rig rig;
     const QString id = QString("rules%1").arg(++m_count);
     QVERIFY(open(rig, id, "Heron H60", "HRN3"));
@@ -905,18 +909,20 @@ void TestDevicePageDataEdit::rulesWriteEndsPartWay()
     QTest::mouseClick(editor->completeButton(), Qt::LeftButton);
     QCOMPARE(record->newValue.bytes, (first + second).toLatin1());
 
-    QVERIFY(m_sim.fault(id, {{"kind", fault}, {"phase", "stx:" + second + "*"}}));
+    QVERIFY(m_sim.fault(id, {{"kind", fault}, {"phase", "stx:" + (at == 0 ? first : second) + "*"}}));
     DialogAnswerer answerer;
     answerer.answerMessage("No"); // no new read
     rig.page()->changesPane()->writeButton()->click();
     QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !rig.page()->changesPane()->isBusy(); }));
     QVERIFY2(answerer.last().text.startsWith(box), qPrintable(answerer.last().text));
     QVERIFY(answerer.last().text.endsWith(kReadAgain));
-    QCOMPARE(storedRules(m_sim, id),
-             (kTag + first.mid(11) + "|" + (secondTaken ? second.mid(11) : QString("0")) + "|0|0").toLatin1());
+    QVERIFY2(answerer.last().text.count(kRulesName) == 1, qPrintable(answerer.last().text));
+    const QString rule0 = at == 1 || taken ? first.mid(11) : QString("990000A2D203A1");
+    const QString rule1 = at == 1 && taken ? second.mid(11) : QString("0");
+    QCOMPARE(storedRules(m_sim, id), (kTag + rule0 + "|" + rule1 + "|0|0").toLatin1());
     QVERIFY(!deviceValueKnown(*record));
     QCOMPARE(record->changed, uint8_t(1));
-    QCOMPARE(record->newValue.bytes, second.toLatin1());
+    QCOMPARE(record->newValue.bytes, (at == 0 ? first + second : second).toLatin1());
 
     editor->resetButton()->click();
     QCOMPARE(record->changed, uint8_t(0));

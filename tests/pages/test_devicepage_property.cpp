@@ -111,6 +111,7 @@ const char kWritten[] = "Successfully written device configuration.";
 const char kNothingToWrite[] = "Parameter settings have not been modified, no write operation is required.";
 const char kNotWritten[] = "These parameters were not written to the device and remain modified:";
 const char kNotSent[] = "These parameters were not sent:";
+const char kKeysNotRead[] = "These custom keys were not read from the device:";
 const char kInterrupted[] = "The device was disconnected and the write was interrupted.";
 const char kInvertedNotWritten[] = "Nothing was written to the device.";
 const char kWriteTimeout[] = "Writing device configuration timeout.";
@@ -2885,8 +2886,9 @@ QString TestDevicePageProperty::confirmOutputRule(int k, int distance, int count
 // value changes; read again, the unit leaves that query unanswered. The
 // box names the value, the page does not take it as known, its page says
 // it is not read and shows nothing of what was read before; the user
-// builds a value there and writes it: the unit then holds exactly what the
-// user built and, of the rest, what it held.
+// builds a value there and writes it (custom keys, which one command sets
+// all four of, read first): the unit then holds exactly what the user built
+// and, of the rest, what it held.
 QString TestDevicePageProperty::stepCustomReadUnanswered()
 {
     enum Which { Rules, Template, Keys };
@@ -3026,13 +3028,30 @@ QString TestDevicePageProperty::stepCustomReadUnanswered()
         note(QString("  key %1: type %2, key code %3").arg(k + 1).arg(type).arg(code));
         keysPage->rows().at(2 * k)->comboBox()->setCurrentIndex(type);
         keysPage->rows().at(2 * k + 1)->setSelectCharValue(uint16_t(code));
-        expected = customkeys::defaultValue();
+        // One command carries all four keys: WRITE reads them first and
+        // sets the user's key over those the unit holds.
+        expected = meanwhile;
         expected[customkeys::typeByte(k)] = char(type);
         expected[customkeys::codeByte(k)] = char(code);
     }
     QString writeBox;
-    if (!writeBeside(&writeBox))
+    if (which == Keys) {
+        DialogAnswerer writing;
+        writing.answerMessage("Yes"); // read the keys first
+        writing.answerMessage("No");  // no new read after the write
+        press(pane()->writeButton());
+        if (!pagetest::waitFor(
+                [&] { return writing.count() == 2 && !pane()->isBusy() && !page()->readWindow(); }))
+            return closeHeron(unit, "the write after reading the keys ended with no box");
+        note("  box: " + QString(writing.shown().first().text).replace('\n', " | "));
+        writeBox = writing.last().text;
+        note("  box: " + QString(writeBox).replace('\n', " | "));
+        if (!writing.shown().first().text.startsWith(kKeysNotRead))
+            return closeHeron(unit,
+                              "WRITE did not ask to read the keys first: " + writing.shown().first().text);
+    } else if (!writeBeside(&writeBox)) {
         return closeHeron(unit, "the write ended with no box");
+    }
     const QByteArray held = QByteArray::fromHex(
         pagetest::deviceStore(m_sim, unit.simId).value(kCode[which]).toObject().value("value").toString().toLatin1());
     if (held != expected)

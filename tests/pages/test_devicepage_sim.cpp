@@ -29,6 +29,7 @@
 #include "devicepage_rig.h"
 #include "pagetest.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -100,8 +101,11 @@ QString ocrShown(yvProductScanWidget_CustomizeTwo *page)
         return QStringLiteral("no page");
     int type = -1;
     page->rows().at(2)->getComboBoxIndex(type);
+    const yvControl_SwitchButton *ocrSwitch = page->rows().first()->switchButton();
     return QStringLiteral("%1, row 1: %2 %3, template %4")
-        .arg(page->rows().first()->switchButton()->isChecked() ? "on" : "off")
+        .arg(ocrSwitch->isUnknown()   ? "not read"
+             : ocrSwitch->isChecked() ? "on"
+                                      : "off")
         .arg(type)
         .arg(page->rows().at(3)->lineEdit()->text(), page->templateView()->toPlainText());
 }
@@ -1065,7 +1069,9 @@ void TestDevicePageSim::ocrSwitchNotAnswered()
 {
     // Heron H50 with OCR off and a template of one data row; its first read
     // asks for the OCR switch and is refused. The box names the switch,
-    // and the OCR page says it is not read, beside the template it read.
+    // and the OCR page says it is not read, beside the template it read;
+    // the switch shows neither on nor off (its knob in the middle, a mixed
+    // check box to assistive tools).
     // COMPLETE, the switch untouched, hands over the template alone: WRITE
     // never sends the switch. Once the user switches OCR on with its
     // button, COMPLETE and WRITE send it.
@@ -1089,7 +1095,14 @@ void TestDevicePageSim::ocrSwitchNotAnswered()
     yvProductScanWidget_CustomizeTwo *page = ocrPageOf(editor);
     QVERIFY(page && page->isBuilt());
     QCOMPARE(pagetest::notReadShown(page), QStringList{"OCR Enable/Disable"});
-    QCOMPARE(ocrShown(page), QString("off, row 1: 1 8, template 01011408"));
+    QCOMPARE(ocrShown(page), QString("not read, row 1: 1 8, template 01011408"));
+    yvControl_SwitchButton *ocrSwitch = page->rows().first()->switchButton();
+    QVERIFY2(
+        qAbs(ocrSwitch->knobRect().center().x() - ocrSwitch->width() / 2) <= 1,
+        qPrintable(
+            QString("knob at %1 of %2").arg(ocrSwitch->knobRect().center().x()).arg(ocrSwitch->width())));
+    QAccessibleInterface *told = QAccessible::queryAccessibleInterface(ocrSwitch);
+    QVERIFY(told && told->state().checkStateMixed && !told->state().checked);
 
     QTest::mouseClick(editor->completeButton(), Qt::LeftButton);
     QCOMPARE(ocr->newValue.bytes, QByteArray("^3^399999501011408"));
@@ -1103,6 +1116,7 @@ void TestDevicePageSim::ocrSwitchNotAnswered()
     QVERIFY(page && page->isBuilt());
     QTest::mouseClick(page->rows().first()->switchButton(), Qt::LeftButton);
     QCOMPARE(pagetest::notReadShown(page), QStringList());
+    QCOMPARE(ocrShown(page), QString("on, row 1: 1 8, template 01011408"));
     QTest::mouseClick(editor->completeButton(), Qt::LeftButton);
     QCOMPARE(ocr->newValue.bytes, QByteArray("^3^399999139F2A1;^3^399999501011408"));
     QCOMPARE(rig.write(), QString("The device configuration has been successfully written. Closing the software "

@@ -3,8 +3,9 @@
 // against the simulator: a text scanner that answers a read in another
 // order or leaves an item out, a write the unplugging interrupts, a text
 // scanner that answers a write in another order, with a value of its own or
-// with one that is no value, the custom keys of a dongle through a re-read
-// after power off and on, and a save while changes are pending.
+// with one that is no value, the custom keys of a dongle (alone or with a
+// scanner behind it) through a re-read after power off and on, answered or
+// not, and a save while changes are pending.
 #include "controls/yvcontrol_itemconfiguration.h"
 #include "controls/yvcontrol_wxpandtablewidget.h"
 #include "core/translations.h"
@@ -37,6 +38,15 @@ const char *const kNotWritten = "These parameters were not written to the device
 const char *const kSentUnanswered = "These parameters were sent without an answer; what the device holds for them "
                                     "is not known until it is read again:";
 const char *const kReadAgain = "Read the device configuration again?";
+// WRITE over custom keys the page does not know asks to read first.
+const char *const kKeysQuestion =
+    "These custom keys were not read from the device:\nCustom Keys\n\nOne command sets all four keys: "
+    "written now, the keys not changed would be set to the default keys. Read the device configuration "
+    "first? The write follows the read, with the changes over the keys the device holds. Otherwise the "
+    "custom keys are not written.";
+const char *const kKeysNotWritten =
+    "These custom keys were not written, as the keys the device holds were not "
+    "read; they remain modified:\nCustom Keys";
 
 using pagetest::savedValues;
 using pagetest::tableRows;
@@ -95,16 +105,20 @@ private slots:
     void customKeysThroughAReread_data();
     void customKeysThroughAReread();
     void customKeysNotAnswered();
+    void customKeysThroughAFailedRead_data();
+    void customKeysThroughAFailedRead();
     void customKeysWriteUnanswered();
     void saveNamesPendingChanges_data();
     void saveNamesPendingChanges();
 
 private:
     // Opens the page of a dongle that holds these custom keys (on a vendor
-    // the device list does not watch: only the page talks to it), read
-    // whole, heart-beat stopped, and shows its keys page; null when it did
-    // not come about. The dongle's id goes to *id.
-    yvProductScanWidget_CustomizeFour *openKeys(Rig &rig, const QByteArray &keys, QString *id);
+    // the device list does not watch: only the page talks to it), alone or
+    // with a Heron H60 behind it, read whole, heart-beat stopped, and shows
+    // its keys page; null when it did not come about. The dongle's id goes
+    // to *id.
+    yvProductScanWidget_CustomizeFour *openKeys(Rig &rig, const QByteArray &keys, QString *id,
+                                                bool remote = false);
 
     std::unique_ptr<TempAppFolder> m_folder;
     std::unique_ptr<pagetest::SlowDevice> m_slow;
@@ -112,14 +126,18 @@ private:
     int m_count = 0;
 };
 
-yvProductScanWidget_CustomizeFour *TestDevicePageWrite::openKeys(Rig &rig, const QByteArray &keys, QString *id)
+yvProductScanWidget_CustomizeFour *TestDevicePageWrite::openKeys(Rig &rig, const QByteArray &keys,
+                                                                 QString *id, bool remote)
 {
     *id = QString("keys%1").arg(++m_count);
-    const QString path =
-        m_sim.addHid(*id, "dongle", "pos", {{"vid", 0x1A2B}, {"values", QJsonObject{{"CSKY", latin1(keys)}}}});
+    QJsonObject options{{"vid", 0x1A2B}, {"values", QJsonObject{{"CSKY", latin1(keys)}}}};
+    if (remote)
+        options.insert("remote", "stx");
+    const QString path = m_sim.addHid(*id, "dongle", remote ? "dev" : "pos", options);
     if (path.isEmpty())
         return nullptr;
-    rig.open(pagetest::dongleRequest(path));
+    rig.open(remote ? pagetest::dongleRequest(path, "Heron H60", kPortHidDev)
+                    : pagetest::dongleRequest(path));
     if (!rig.waitIdle(60000))
         return nullptr;
     rig.page()->heartBeatTimer()->stop();
@@ -531,7 +549,9 @@ void TestDevicePageWrite::customKeysNotAnswered()
     // and 3 change; read again, its keys query goes unanswered. The box
     // names the keys; the keys page says they are not read and shows the
     // default keys, none of those read before. The user sets key 1: WRITE
-    // sends key 1 over the default keys, never a key read before.
+    // asks to read the keys first, and then sends key 1 over the keys the
+    // unit holds now, never a key read before nor a default key over one
+    // the user did not set.
     const QByteArray device = QByteArray::fromHex("010105020006030000040000");
     const QByteArray meanwhile = QByteArray::fromHex("010105020107030108040000");
     QString id;
@@ -565,9 +585,17 @@ void TestDevicePageWrite::customKeysNotAnswered()
 
     page->rows().at(0)->comboBox()->setCurrentIndex(1);
     page->rows().at(1)->setSelectCharValue(4);
-    const QByteArray edit = QByteArray::fromHex("010104020000030000040000");
-    QCOMPARE(keys->newValue.bytes, edit);
-    QCOMPARE(rig.write(), QString(kWritten));
+    QCOMPARE(keys->newValue.bytes, QByteArray::fromHex("010104020000030000040000"));
+    const QByteArray edit = QByteArray::fromHex("010104020107030108040000");
+    DialogAnswerer writing;
+    writing.answerMessage("Yes"); // read first
+    writing.answerMessage("OK");
+    rig.page()->changesPane()->writeButton()->click();
+    QVERIFY(pagetest::waitFor([&] {
+        return writing.count() == 2 && !rig.page()->changesPane()->isBusy() && !rig.page()->readWindow();
+    }));
+    QCOMPARE(writing.shown().first().text, QString(kKeysQuestion));
+    QCOMPARE(writing.last().text, QString(kWritten));
     QCOMPARE(pagetest::deviceStore(m_sim, id).value("CSKY").toObject().value("value").toString(),
              QString::fromLatin1(edit.toHex()));
     // What the unit took is known again.
@@ -577,6 +605,141 @@ void TestDevicePageWrite::customKeysNotAnswered()
     QVERIFY(page);
     QCOMPARE(pagetest::notReadShown(page), QStringList());
     rig.main.reset();
+}
+
+void TestDevicePageWrite::customKeysThroughAFailedRead_data()
+{
+    // The unit holds 010104 020105 030000 040106 (keys 1, 2 and 4 set). The
+    // user changes one key on the page; off and on, the read again gets no
+    // answer of the keys. Then WRITE.
+    QTest::addColumn<bool>("remote");          // a Heron H60 behind the dongle
+    QTest::addColumn<int>("key");              // the key the user sets (0 to 3)
+    QTest::addColumn<int>("type");             // to this type
+    QTest::addColumn<int>("code");             // and this key code
+    QTest::addColumn<QVector<int>>("marked");  // the rows marked changed over the keys not read
+    QTest::addColumn<QByteArray>("meanwhile"); // the unit's keys after the failed read (empty: as before)
+    QTest::addColumn<QString>("answer");       // to WRITE's question: "Yes" reads first
+    QTest::addColumn<bool>("silentAgain");     // that read gets no answer of the keys either
+    QTest::addColumn<QByteArray>("held");      // the unit's keys after the write (empty: none written)
+    const QByteArray none;
+    // Key 4 disabled, as the stand-in for keys not read shows it: the edit
+    // stays pending and is written over what the unit holds.
+    const QByteArray keyFourCleared = QByteArray::fromHex("010104020105030000040000");
+    QTest::newRow("key 4 cleared, read first")
+        << false << 3 << 0 << 0 << QVector<int>({6, 7}) << none << "Yes" << false << keyFourCleared;
+    QTest::newRow("key 4 cleared, read first, with a remote")
+        << true << 3 << 0 << 0 << QVector<int>({6, 7}) << none << "Yes" << false << keyFourCleared;
+    // Key 1's type only: its key code and the other keys are the unit's.
+    QTest::newRow("key 1's type, read first: the unit's keys of now")
+        << false << 0 << 2 << 4 << QVector<int>({0}) << QByteArray::fromHex("010104020105030107040106")
+        << "Yes" << false << QByteArray::fromHex("010204020105030107040106");
+    QTest::newRow("key 1's type, read first, with a remote")
+        << true << 0 << 2 << 4 << QVector<int>({0}) << none << "Yes" << false
+        << QByteArray::fromHex("010204020105030000040106");
+    // Nothing of the keys is sent.
+    QTest::newRow("key 1's type, declined")
+        << false << 0 << 2 << 4 << QVector<int>({0}) << none << "No" << false << none;
+    QTest::newRow("key 1's type, declined, with a remote")
+        << true << 0 << 2 << 4 << QVector<int>({0}) << none << "No" << false << none;
+    QTest::newRow("key 1's type, read first, the keys unanswered again, with a remote")
+        << true << 0 << 2 << 4 << QVector<int>({0}) << none << "Yes" << true << none;
+}
+
+void TestDevicePageWrite::customKeysThroughAFailedRead()
+{
+    // The user's change of the keys stays pending through the read without
+    // an answer, also where it equals the default keys that stand for keys
+    // not read, and the page marks the rows the user set. One command
+    // carries all four keys: WRITE over keys not read asks to read first,
+    // and then writes the user's keys over those the unit holds. Declined,
+    // or not read then either, the keys are not sent and the box says so;
+    // they stay pending. The simulator's store and log tell what the unit
+    // got.
+    QFETCH(bool, remote);
+    QFETCH(int, key);
+    QFETCH(int, type);
+    QFETCH(int, code);
+    QFETCH(QVector<int>, marked);
+    QFETCH(QByteArray, meanwhile);
+    QFETCH(QString, answer);
+    QFETCH(bool, silentAgain);
+    QFETCH(QByteArray, held);
+    const QByteArray device = QByteArray::fromHex("010104020105030000040106");
+    QString id;
+    Rig rig;
+    yvProductScanWidget_CustomizeFour *page = openKeys(rig, device, &id, remote);
+    QVERIFY(page);
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    _sDeviceConfigItemInfo *keys = pagetest::itemOf(rig.page()->mainTree(), "CSKY");
+    QVERIFY(keys && deviceValueKnown(*keys));
+    page->rows().at(2 * key)->comboBox()->setCurrentIndex(type);
+    page->rows().at(2 * key + 1)->setSelectCharValue(uint16_t(code));
+    QByteArray edit = device;
+    edit[customkeys::typeByte(key)] = char(type);
+    edit[customkeys::codeByte(key)] = char(code);
+    QCOMPARE(keys->newValue.bytes, edit);
+    QCOMPARE(keys->changed, uint8_t(1));
+
+    DialogAnswerer reading;
+    reading.answerMessage("No"); // no new read
+    QVERIFY(pagetest::powerCycle(rig, [&] {
+        m_sim.fault(id, {{"kind", "silence"}, {"phase", "bin:01:CSKY"}});
+    }));
+    QVERIFY(pagetest::waitFor([&] { return reading.count() == 1; }));
+    QVERIFY2(reading.last().text.split('\n').contains("Custom Keys"), qPrintable(reading.last().text));
+    QVERIFY(!deviceValueKnown(*keys));
+    // Pending: the bytes the user set, over the default keys.
+    QCOMPARE(keys->changed, uint8_t(1));
+    QByteArray pending = customkeys::defaultValue();
+    for (int i = 0; i < pending.size(); ++i)
+        if (edit.at(i) != device.at(i))
+            pending[i] = edit.at(i);
+    QCOMPARE(keys->newValue.bytes, pending);
+    page = keysPage(editor);
+    QVERIFY(page && page->isBuilt());
+    QCOMPARE(pagetest::notReadShown(page), QStringList{"Custom Keys"});
+    QCOMPARE(modifiedRows(*page), marked);
+
+    if (!meanwhile.isEmpty())
+        m_sim.request(
+            {{"cmd", "set_values"}, {"id", id}, {"values", QJsonObject{{"CSKY", latin1(meanwhile)}}}});
+    if (silentAgain)
+        m_sim.fault(id, {{"kind", "silence"}, {"phase", "bin:01:CSKY"}});
+    m_sim.clearLog(id);
+    DialogAnswerer writing;
+    writing.answerMessage(answer);
+    if (silentAgain)
+        writing.answerMessage("No"); // the read's box: no new read
+    writing.answerMessage("OK");
+    const int boxes = silentAgain ? 3 : 2;
+    pane->writeButton()->click();
+    QVERIFY(pagetest::waitFor(
+        [&] { return writing.count() == boxes && !pane->isBusy() && !rig.page()->readWindow(); }));
+    QCOMPARE(writing.shown().first().title, QString("Write device configuration"));
+    QCOMPARE(writing.shown().first().text, QString(kKeysQuestion));
+    const bool written = !held.isEmpty();
+    QCOMPARE(writing.last().text, written ? QString(kWritten) : QString(kKeysNotWritten));
+    const QByteArray unit = written ? held : (meanwhile.isEmpty() ? device : meanwhile);
+    QCOMPARE(pagetest::deviceStore(m_sim, id).value("CSKY").toObject().value("value").toString(),
+             QString::fromLatin1(unit.toHex()));
+    const QStringList phases = m_sim.phases(id);
+    QCOMPARE(phases.contains("bin:02:CSKY"), written);
+    // Read first: the keys were asked for before anything was sent.
+    if (answer == "Yes")
+        QVERIFY2(phases.contains("bin:01:CSKY") &&
+                     (!written || phases.indexOf("bin:01:CSKY") < phases.indexOf("bin:02:CSKY")),
+                 qPrintable(phases.join(' ')));
+    else
+        QVERIFY2(!phases.contains("bin:01:CSKY"), qPrintable(phases.join(' ')));
+    QCOMPARE(deviceValueKnown(*keys), written);
+    QCOMPARE(keys->changed, uint8_t(written ? 0 : 1));
+    if (written)
+        QCOMPARE(keys->deviceValue.bytes, held);
+    else
+        QCOMPARE(keys->newValue.bytes, pending);
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
 }
 
 void TestDevicePageWrite::customKeysWriteUnanswered()
