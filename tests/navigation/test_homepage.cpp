@@ -1,8 +1,9 @@
 // The home page on the shipped catalogue: where every click on the right
 // side goes (one table), the three states of the right side, tile widths
 // with DPI and zoom, a narrow panel, the port captions, the wireless
-// history picture, a language change, and long product names cut to the
-// room the window gives.
+// history picture, a language change, long product names cut to the room
+// the window gives, and a recent product's name kept whole in a line that
+// a relayout narrowed.
 #include "controls/scaling.h"
 #include "core/model/analysis_json.h"
 #include "core/translations.h"
@@ -106,6 +107,8 @@ private slots:
     void languageChange();
     void longNamesCutToTheWindow_data();
     void longNamesCutToTheWindow();
+    void recentLineNarrowedAtARelayout_data();
+    void recentLineNarrowedAtARelayout();
     void cleanupTestCase();
 
 private:
@@ -621,6 +624,87 @@ void TestHomePage::longNamesCutToTheWindow()
                   home->deviceList()->nameLabelOf(d.id), d.deviceInfo.value("productName"));
     // No text is drawn past its widget.
     faults << painted::textsCut(home);
+    faults.removeAll(QString());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+}
+
+void TestHomePage::recentLineNarrowedAtARelayout_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<float>("zoom");
+    QTest::addColumn<int>("wide");   // what the window gives the home page first
+    QTest::addColumn<int>("narrow"); // and then
+    // About what a maximised window gives its page on a 1366 x 768 and a
+    // 1024 x 768 screen, the window first wider.
+    QTest::newRow("200 %, Russian, 1366 screen") << 3 << 2.0f << 1900 << 1330;
+    QTest::newRow("150 %, Russian, 1366 screen") << 3 << 1.5f << 1900 << 1330;
+    QTest::newRow("200 %, English, 1024 screen") << 2 << 2.0f << 1600 << 990;
+}
+
+void TestHomePage::recentLineNarrowedAtARelayout()
+{
+    QFETCH(int, language);
+    QFETCH(float, zoom);
+    QFETCH(int, wide);
+    QFETCH(int, narrow);
+    const QString longName = QStringLiteral("Larkspur L100 Industrial Extended Range HD Scanner Rev B");
+    const QString opened = QStringLiteral("Heron H50");
+    struct Restore
+    {
+        QStringList names;
+        ~Restore()
+        {
+            for (const QString &name : names)
+                hometest::forgetRecentProduct(name);
+            yvSVC_loadTranslations(2);
+        }
+    } restore{{longName, opened}};
+    yvSVC_loadTranslations(language);
+
+    // The home page in the main window's scroll area, with a long-named
+    // recent product; then a product is opened, which becomes the first
+    // recent product, and the window is made narrower: the lines of the
+    // recent products are laid out narrower.
+    QScrollArea window;
+    window.setWidgetResizable(true);
+    window.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    window.setFrameShape(QFrame::NoFrame);
+    auto *home = new yvMainWidget_HomePage;
+    window.setWidget(home);
+    home->deviceList()->serialMonitor()->setPortFilter(
+        [](const platform::SerialPortEntry &) { return false; });
+    home->slot_updateEvent(1, 96.0f);
+    home->slot_updateEvent(3, zoom);
+    yvHomePageWidget_OfflineDevice *panel = home->offlinePanel();
+    panel->slot_createHistroyItem(longName, "/dev/hidraw-long", 1, 0, "LKA1", 1, 0x1203, 0x34EB, "");
+    window.resize(wide, 1400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(hometest::layoutSettled(&window, home->deviceList(), panel, Qt::FindChildrenRecursively));
+    panel->slot_createHistroyItem(opened, "", 2, 0, "", 100, 0, 0, "");
+    QVERIFY(hometest::layoutSettled(&window, home->deviceList(), panel, Qt::FindChildrenRecursively));
+    const _sHistroyButtonInfo *first = panel->histroyItems().first();
+    QCOMPARE(first->entry.productName, opened);
+    const int before = first->nameLabel->width();
+    window.resize(narrow, 1400);
+    QVERIFY(hometest::layoutSettled(&window, home->deviceList(), panel, Qt::FindChildrenRecursively));
+    QVERIFY2(first->nameLabel->width() < before,
+             qPrintable(QStringLiteral("the lines stay %1 wide").arg(first->nameLabel->width())));
+
+    // A name is cut only where its line has no room for it: the product
+    // just opened shows whole, the long name shows its start.
+    QStringList faults;
+    for (const _sHistroyButtonInfo *h : panel->histroyItems()) {
+        yvCommon_FittedLabel *label = h->nameLabel;
+        const int room = label->contentsRect().width() - 2 * label->margin();
+        const bool fits = QFontMetrics(label->font()).horizontalAdvance(h->entry.productName) <= room;
+        if (label->isCut() == fits)
+            faults << QStringLiteral("'%1' shows as '%2' in a line of %3 pixels")
+                          .arg(h->entry.productName, label->text())
+                          .arg(room);
+    }
+    QVERIFY2(first->nameLabel->text() == opened, qPrintable(first->nameLabel->text()));
+    faults << painted::textsCut(panel);
     faults.removeAll(QString());
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
 }
