@@ -676,7 +676,6 @@ bool yvProductScanWidget_CustomizeOne::_subParseStoredRules()
 void yvProductScanWidget_CustomizeOne::_subExplainRule(int slot)
 {
     // The parts the rule was last told in, else the rule as one part.
-    m_ruleParts[slot].clear();
     if (!rememberedParts(m_ruleTexts.at(slot), &m_ruleParts[slot]))
         m_ruleParts[slot].clear();
     _subTellRule(slot);

@@ -33,10 +33,11 @@
 #                      page's character picker, and the home page with
 #                      that name among the devices and recent products;
 #                      last, on a third X server of 1366x768 with openbox
-#                      at 200 % in Russian, the home page right after the
-#                      dongle's Heron H50 page was opened and left (the
-#                      product just opened first among the recent ones,
-#                      the long-named scanner behind it)
+#                      at 200 % in Russian, the home page right after an
+#                      offline Heron H50 page was opened from the catalogue
+#                      and left (the product just opened first among the
+#                      recent ones, the dongle's and the long-named
+#                      scanner's behind it)
 #   brantel.png, coroway.png - the two tools' main windows; Coroway with
 #                      the first entry of its manual opened (its codes
 #                      drawn by zint)

@@ -21,11 +21,11 @@
 // cut to the window), that page's character picker of its Terminator,
 // fitted to the screen, and then the home page, where that name is a listed
 // device and a recent product; with "home_opened_zoom200", on a 1366 x 768
-// screen at 200 % in Russian, only the home page right after the page of
-// the dongle's Heron H50 was opened and left, behind the long-named
-// scanner's among the recent products. Each picture is taken as X draws it,
-// with ImageMagick's import of the root window, into the folder given as
-// the first argument.
+// screen at 200 % in Russian, only the home page right after an offline
+// page of a Heron H50 was opened and left, in front of the dongle's and the
+// long-named scanner's among the recent products. Each picture is taken as
+// X draws it, with ImageMagick's import of the root window, into the
+// folder given as the first argument.
 #include "../device/imagetest.h"
 #include "controls/yvchildrenwidget_seltchars.h"
 #include "controls/yvcontrol_itemconfiguration.h"
@@ -37,6 +37,7 @@
 #include "navigation/page_area_rules.h"
 #include "navigation/yvhomepagewidget_devicelist.h"
 #include "navigation/yvhomepagewidget_offlinedevice.h"
+#include "navigation/yvhomepagewidget_productseries.h"
 #include "navigation/yvmainwidget_homepage.h"
 #include "navigation/yvmainwidget_productbutton.h"
 #include "navigation/yvwidget_main.h"
@@ -55,6 +56,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -390,10 +392,46 @@ int main(int argc, char **argv)
         return ok ? 0 : 1;
     }
     if (opened200Only) {
-        // The long-named scanner's page and the dongle's (its Heron H50),
-        // each opened from Home and left for Home again: the Heron is the
-        // product just opened, first among the recent products.
+        // The long-named scanner's page and the dongle's, each opened from
+        // Home and left for Home again, then an offline page of a Heron H50
+        // opened through the catalogue (its series tile, its product tile,
+        // its variant in the list) and left: the Heron is the product just
+        // opened, first among the recent products.
+        auto openOffline = [&](const QString &series, const QString &variant) {
+            QPushButton *seriesTile = nullptr;
+            for (const _sProductTitleInfo *t : area->homePage()->offlinePanel()->productTiles())
+                if (t->buttonName == series)
+                    seriesTile = t->tile;
+            if (!seriesTile)
+                return false;
+            QTest::mouseClick(seriesTile, Qt::LeftButton);
+            settle(300);
+            yvHomePageWidget_productSeries *seriesPage = area->homePage()->seriesPage();
+            QPushButton *productTile = nullptr;
+            for (const _sSeriesProductInfo *p : seriesPage ? seriesPage->productTiles()
+                                                           : QVector<_sSeriesProductInfo *>())
+                if (p->items.contains(variant))
+                    productTile = p->tile;
+            if (!productTile)
+                return false;
+            QTest::mouseClick(productTile, Qt::LeftButton);
+            settle(300);
+            QListWidget *variants = seriesPage->detailList();
+            const QList<QListWidgetItem *> found = variants->findItems(variant, Qt::MatchExactly);
+            if (found.isEmpty())
+                return false;
+            const int tabs = area->tabBar()->tabs().size();
+            variants->scrollToItem(found.first());
+            QTest::mouseClick(variants->viewport(), Qt::LeftButton, {},
+                              variants->visualItemRect(found.first()).center());
+            return waitFor([&] { return area->tabBar()->tabs().size() > tabs; }, 10000);
+        };
         bool ok = openPage(listed(longPath)) && goHome() && openPage(device) && goHome();
+        if (!openOffline(QStringLiteral("Presentation Scanners"), QStringLiteral("Heron H50"))) {
+            std::fprintf(stderr, "no offline page of a Heron H50\n");
+            ok = false;
+        }
+        ok = goHome() && ok;
         if (menu->isExpanded())
             QTest::mouseClick(more, Qt::LeftButton);
         ok = shoot("home_opened_1366_zoom200") && ok;
