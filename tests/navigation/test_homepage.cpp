@@ -64,6 +64,37 @@ void processDeferredDeletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The home page in a window's scroll area, as the main window holds it
+// (sideways scrolling where its content is wider than the window), at the
+// zoom, the machine's own serial ports left out.
+yvMainWidget_HomePage *homeInScrollArea(QScrollArea &window, float zoom)
+{
+    window.setWidgetResizable(true);
+    window.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    window.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    window.setFrameShape(QFrame::NoFrame);
+    auto *home = new yvMainWidget_HomePage;
+    window.setWidget(home);
+    home->deviceList()->serialMonitor()->setPortFilter(
+        [](const platform::SerialPortEntry &) { return false; });
+    home->slot_updateEvent(1, 96.0f);
+    home->slot_updateEvent(3, zoom);
+    return home;
+}
+
+// At the end of a test: the recent products of these names are gone from
+// the history, and English is the language again.
+struct ForgetRecentProducts
+{
+    QStringList names;
+    ~ForgetRecentProducts()
+    {
+        for (const QString &name : names)
+            hometest::forgetRecentProduct(name);
+        yvSVC_loadTranslations(2);
+    }
+};
+
 QString accessibleName(QWidget *widget)
 {
     return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
@@ -527,15 +558,7 @@ void TestHomePage::longNamesCutToTheWindow()
     QFETCH(int, width);
     QFETCH(QString, name);
     // The recent product goes again afterwards: the history is as before.
-    struct Restore
-    {
-        QString name;
-        ~Restore()
-        {
-            hometest::forgetRecentProduct(name);
-            yvSVC_loadTranslations(2);
-        }
-    } restore{name};
+    const ForgetRecentProducts restore{{name}};
     yvSVC_loadTranslations(language);
 
     // A scanner whose long name the catalogue does not know, listed and
@@ -543,16 +566,7 @@ void TestHomePage::longNamesCutToTheWindow()
     // the main window's scroll area, which scrolls sideways where its
     // content is wider than the window.
     QScrollArea window;
-    window.setWidgetResizable(true);
-    window.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    window.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    window.setFrameShape(QFrame::NoFrame);
-    auto *home = new yvMainWidget_HomePage;
-    window.setWidget(home);
-    home->deviceList()->serialMonitor()->setPortFilter(
-        [](const platform::SerialPortEntry &) { return false; });
-    home->slot_updateEvent(1, 96.0f);
-    home->slot_updateEvent(3, zoom);
+    yvMainWidget_HomePage *home = homeInScrollArea(window, zoom);
     home->deviceList()->slot_findNewHIDDevice(hometest::hidDevice("/dev/hidraw-short", "Larkspur L100"));
     home->deviceList()->slot_findNewHIDDevice(hometest::hidDevice("/dev/hidraw-long", name));
     yvHomePageWidget_OfflineDevice *panel = home->offlinePanel();
@@ -649,16 +663,7 @@ void TestHomePage::recentLineNarrowedAtARelayout()
     QFETCH(int, narrow);
     const QString longName = QStringLiteral("Larkspur L100 Industrial Extended Range HD Scanner Rev B");
     const QString opened = QStringLiteral("Heron H50");
-    struct Restore
-    {
-        QStringList names;
-        ~Restore()
-        {
-            for (const QString &name : names)
-                hometest::forgetRecentProduct(name);
-            yvSVC_loadTranslations(2);
-        }
-    } restore{{longName, opened}};
+    const ForgetRecentProducts restore{{longName, opened}};
     yvSVC_loadTranslations(language);
 
     // The home page in the main window's scroll area, with a long-named
@@ -666,15 +671,7 @@ void TestHomePage::recentLineNarrowedAtARelayout()
     // recent product, and the window is made narrower: the lines of the
     // recent products are laid out narrower.
     QScrollArea window;
-    window.setWidgetResizable(true);
-    window.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    window.setFrameShape(QFrame::NoFrame);
-    auto *home = new yvMainWidget_HomePage;
-    window.setWidget(home);
-    home->deviceList()->serialMonitor()->setPortFilter(
-        [](const platform::SerialPortEntry &) { return false; });
-    home->slot_updateEvent(1, 96.0f);
-    home->slot_updateEvent(3, zoom);
+    yvMainWidget_HomePage *home = homeInScrollArea(window, zoom);
     yvHomePageWidget_OfflineDevice *panel = home->offlinePanel();
     panel->slot_createHistroyItem(longName, "/dev/hidraw-long", 1, 0, "LKA1", 1, 0x1203, 0x34EB, "");
     window.resize(wide, 1400);
