@@ -99,8 +99,12 @@ private:
     {
         if (m_edit->isReadOnly())
             return;
+        // A paste of which the field takes nothing it could show changes
+        // nothing: the selection it would have replaced stays. One that
+        // holds nothing to be seen (an empty clipboard, a line end) takes
+        // the selection away, as the line edit's own paste does.
         const QString taken = m_filter(*m_edit, text);
-        if (taken.isEmpty() && !m_edit->hasSelectedText())
+        if (taken.isEmpty() && (!m_edit->hasSelectedText() || !yvCommon_visibleText(text).isEmpty()))
             return;
         closeUndoStep(m_edit);
         m_edit->insert(taken);

@@ -37,8 +37,9 @@ void yvCommon_takeVisibleInput(QLineEdit *edit);
 
 // Makes the line edit insert what filter makes of pasted text (Ctrl+V,
 // Shift+Insert, the context menu's Paste, a middle click's selection) and
-// of text dropped from elsewhere, as one step of its undo history. Typed
-// text goes in as the line edit takes it.
+// of text dropped from elsewhere, as one step of its undo history. A paste
+// with something to be seen of which the filter takes nothing changes
+// nothing (a selection stays). Typed text goes in as the line edit takes it.
 void yvCommon_filterPastedInput(QLineEdit *edit, yvCommon_PasteFilter filter);
 
 // A code copied with what surrounds it: the text without the spaces, line

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QStyle>
 
 #include <algorithm>
 #include <type_traits>
@@ -30,6 +31,29 @@ QString shown(const QFontMetrics &metrics, const QString &text, int room)
         return text.left(1) + kEllipsis;
     return metrics.elidedText(text, Qt::ElideRight, room);
 }
+
+namespace {
+// What a label takes of its width besides its text: its frame and
+// margins (a style sheet's border and padding among them), its margin on
+// both sides and the indent on the side it is aligned to, as it lays its
+// text out. Its own size hint is no measure: it is never below the
+// label's minimum width, and it is kept while the text is unchanged.
+int labelChrome(const QLabel &label)
+{
+    int chrome = label.width() - label.contentsRect().width() + 2 * label.margin();
+    int indent = label.indent();
+    if (indent < 0 && label.frameWidth() > 0)
+        indent = label.fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 - label.margin();
+    const Qt::Alignment align = QStyle::visualAlignment(label.layoutDirection(), label.alignment());
+    if (indent > 0) {
+        if (align & Qt::AlignLeft)
+            chrome += indent;
+        if (align & Qt::AlignRight)
+            chrome += indent;
+    }
+    return std::max(0, chrome);
+}
+} // namespace
 
 template <typename Base>
 yvCommon_Fitted<Base>::yvCommon_Fitted(QWidget *parent) : Base(parent)
@@ -91,13 +115,19 @@ void yvCommon_Fitted<Base>::_subRefit()
     if (m_fitting)
         return;
     m_fitting = true;
-    // What the widget takes besides its text, from its own hint for the
-    // whole text.
+    // What the widget takes besides its text: a label's frame, margins and
+    // indent, a button's frame, padding and icon (from its own hint for the
+    // whole text, which is no less than they need). The text itself is
+    // measured with the font's metrics.
     Base::setText(m_full);
     const QFontMetrics metrics(Base::font());
+    const int whole = metrics.horizontalAdvance(m_full);
     m_fullHint = Base::sizeHint();
-    m_chrome = std::max(0, m_fullHint.width() - metrics.horizontalAdvance(m_full));
-    const QString text = m_fullHint.width() <= Base::width() || m_full.isEmpty()
+    if constexpr (std::is_same_v<Base, QLabel>)
+        m_chrome = labelChrome(*this);
+    else
+        m_chrome = std::max(0, m_fullHint.width() - whole);
+    const QString text = whole + m_chrome <= Base::width() || m_full.isEmpty()
                              ? m_full
                              : shown(metrics, m_full, Base::width() - m_chrome);
     if (text != m_full)

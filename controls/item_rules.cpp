@@ -93,6 +93,55 @@ bool hexDigit(QChar c)
     return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'F') || (u >= 'a' && u <= 'f');
 }
 
+// Width of the unit that starts at i: a doubled backslash 2, a backslash
+// with two hexadecimal digits 3, any other character (a backslash that
+// begins no whole escape too) 1. With *whole, whether it is a character
+// or a whole escape (false for such a backslash).
+int unitWidth(const QString &text, int i, bool *whole = nullptr)
+{
+    if (whole)
+        *whole = true;
+    if (text.at(i) != QLatin1Char('\\'))
+        return 1;
+    if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\\'))
+        return 2;
+    if (i + 2 < text.size() && hexDigit(text.at(i + 1)) && hexDigit(text.at(i + 2)))
+        return 3;
+    if (whole)
+        *whole = false;
+    return 1;
+}
+
+// Whether pos lies inside one of the text's whole escapes (after its
+// backslash, before its end): text put there would split it.
+bool insideEscape(const QString &text, int pos)
+{
+    for (int i = 0; i < text.size() && i < pos;) {
+        const int width = unitWidth(text, i);
+        if (pos < i + width)
+            return true;
+        i += width;
+    }
+    return false;
+}
+
+// Length of the text without the part of an escape it ends in: a lone
+// backslash, or a backslash and one hexadecimal digit, at its end (the
+// characters behind it would complete that escape).
+int withoutEscapeBegun(const QString &text)
+{
+    const int size = text.size();
+    int i = 0;
+    while (i < size) {
+        bool whole = true;
+        const int width = unitWidth(text, i, &whole);
+        if (!whole && (i + 1 == size || (i + 2 == size && hexDigit(text.at(i + 1)))))
+            return i;
+        i += width;
+    }
+    return size;
+}
+
 // Where the text's whole units end, in order, up to `most` characters: after
 // each character other than a backslash, each doubled backslash and each
 // backslash with two hexadecimal digits. An escape that is not whole ends
@@ -102,55 +151,70 @@ QVector<int> wholeUnitEnds(const QString &text, int most)
     QVector<int> ends;
     int i = 0;
     while (i < text.size()) {
-        int width = 1;
-        if (text.at(i) == QLatin1Char('\\')) {
-            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\\'))
-                width = 2;
-            else if (i + 2 < text.size() && hexDigit(text.at(i + 1)) && hexDigit(text.at(i + 2)))
-                width = 3;
-            else
-                break;
-        }
-        if (i + width > most)
+        bool whole = true;
+        const int width = unitWidth(text, i, &whole);
+        if (!whole || i + width > most)
             break;
         i += width;
         ends.append(i);
     }
     return ends;
 }
+
+// No-break spaces: invisible at the ends of a copied text, and no
+// character the field holds.
+bool noBreakSpace(QChar c)
+{
+    return c == QChar(0x00A0) || c == QChar(0x2007) || c == QChar(0x202F);
+}
 } // namespace
 
-QString fittingPaste(const QString &text, int at, int removed, const QString &pasted, int limit,
+QString fittingPaste(const QString &text, int at, int removed, const QString &pasted,
                      const ConfigItemValue &defaults)
 {
     at = std::clamp(at, 0, int(text.size()));
     removed = std::clamp(removed, 0, int(text.size()) - at);
+    // Put inside one of the field's escapes, or in place of a selection
+    // that begins or ends inside one, the paste would split it.
+    if (insideEscape(text, at) || insideEscape(text, at + removed))
+        return QString();
+    // The selection goes: the room is that of the text that stays.
     QString rest = text;
     rest.remove(at, removed);
+    const int limit = textFieldMaxLength(rest, defaults);
     auto fits = [&](const QString &taken) {
         QString candidate = rest;
         candidate.insert(at, taken);
         return textFitsField(candidate, limit, defaults);
     };
-    // Line ends, tabs and what cannot be seen go, as in a number field; the
-    // field takes printable ASCII only, so the paste ends at any other
-    // character.
-    const QString visible = yvCommon_visibleText(pasted);
+    // Line ends, tabs and what cannot be seen go, as in a number field, and
+    // so do no-break spaces around the text; the field takes printable
+    // ASCII only, so the paste ends at any other character.
+    QString visible = yvCommon_visibleText(pasted);
+    int from = 0, to = visible.size();
+    while (from < to && noBreakSpace(visible.at(from)))
+        ++from;
+    while (to > from && noBreakSpace(visible.at(to - 1)))
+        --to;
+    visible = visible.mid(from, to - from);
     int usable = 0;
     while (usable < visible.size() && visible.at(usable).unicode() >= 0x20 && visible.at(usable).unicode() <= 0x7E)
         ++usable;
+    // The paste stands by itself: an escape it only begins at its end
+    // ("\", "\0") is left out, as the characters behind the cursor would
+    // complete it ("\" before "AB" would make the byte 0xAB of them).
+    const QString whole = visible.left(withoutEscapeBegun(visible.left(usable)));
     // No fitting text is wider than the limit or than its bytes all
     // written as three-character escapes; a longer paste is not tried.
     const int widest = std::max(limit, int(3 * textByteBudget(defaults)));
-    if (usable == visible.size() && usable <= widest && fits(visible))
-        return visible;
+    if (whole.size() <= widest && fits(whole))
+        return whole;
     // Cut: only where a whole unit of the paste ends, so that what is taken
     // stands by itself and joins neither an escape of its own cut in two
-    // nor the characters behind it (a backslash and a digit taken before
-    // "AB" would make the byte 0xAB of them).
-    const QVector<int> ends = wholeUnitEnds(visible.left(usable), std::max(0, widest - int(rest.size())));
+    // nor the characters behind it.
+    const QVector<int> ends = wholeUnitEnds(whole, std::max(0, widest - int(rest.size())));
     for (int i = ends.size() - 1; i >= 0; --i) {
-        const QString taken = visible.left(ends.at(i));
+        const QString taken = whole.left(ends.at(i));
         if (fits(taken))
             return taken;
     }

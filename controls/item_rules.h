@@ -60,15 +60,20 @@ int textFieldMaxLength(const QString &text, const ConfigItemValue &defaults);
 // characters than that limit (as while typing), or a text whose escapes
 // are complete and whose bytes fit the byte budget (a paste of escapes).
 bool textFitsField(const QString &text, int limit, const ConfigItemValue &defaults);
-// What an EDIT_CHAR field with that limit takes of pasted text put in place
-// of `removed` characters at `at` of text. Line ends, tabs and characters
-// that cannot be seen are left out first (yvCommon_visibleText). The rest
-// goes in whole when it is printable ASCII and the field's text still fits
-// (textFitsField); else it is cut before its first other character and as
-// far as the field has room, but only where a whole character or escape of
-// it ends, so that what is taken stands by itself: no escape cut in two,
-// none joined to the text behind the cursor. A full field takes nothing.
-QString fittingPaste(const QString &text, int at, int removed, const QString &pasted, int limit,
+// What an EDIT_CHAR field takes of pasted text put in place of `removed`
+// characters at `at` of text, judged against the text that stays once
+// those characters are gone (its room, textFieldMaxLength). Line ends,
+// tabs, characters that cannot be seen (yvCommon_visibleText) and
+// no-break spaces at the ends are left out first, and so is an escape the
+// paste only begins at its end ("\", "\0"), which the characters behind
+// the cursor would complete. The rest goes in whole when it is printable
+// ASCII and the field's text still fits (textFitsField); else it is cut
+// before its first other character and as far as the field has room, but
+// only where a whole character or escape of it ends, so that what is
+// taken stands by itself. A full field takes nothing, and so does a place
+// inside one of the field's escapes (or a selection that begins or ends
+// inside one): the paste would split it.
+QString fittingPaste(const QString &text, int at, int removed, const QString &pasted,
                      const ConfigItemValue &defaults);
 // The bytes an escaped text stands for (the text must pass checkText).
 QByteArray textBytes(const QString &text);

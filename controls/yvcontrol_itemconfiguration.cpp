@@ -161,7 +161,7 @@ void yvControl_ItemConfiguration::_subInitItemUI()
                 this);
             yvCommon_filterPastedInput(m_lineEdit, [this](const QLineEdit &field, const QString &pasted) {
                 const int at = field.hasSelectedText() ? field.selectionStart() : field.cursorPosition();
-                return itemrules::fittingPaste(field.text(), at, field.selectedText().size(), pasted, m_textLimit,
+                return itemrules::fittingPaste(field.text(), at, field.selectedText().size(), pasted,
                                                m_item->defaultValue);
             });
         }

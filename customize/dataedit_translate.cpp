@@ -232,15 +232,14 @@ Group recogniseGroup(const QVector<Operation> &ops, int at, bool atFront)
     return g;
 }
 
-// Reads ops group by group. With out, writes the sentences there and logs
-// as the translator does; without, only follows the cursor. Returns
-// whether the cursor is known to be at the front behind the last
-// operation.
-bool readGroups(const QString &ops, QString *out)
+// Reads ops group by group, from where atFront says the cursor is. With
+// out, appends the sentences there and logs as the translator does;
+// without, only follows the cursor. Returns whether the cursor is known to
+// be at the front behind the last operation.
+bool readGroups(const QString &ops, QString *out, bool atFront = true)
 {
     const QVector<Operation> operations = readOperations(ops);
     bool fellBack = false;
-    bool atFront = true;
     for (int at = 0; at < operations.size();) {
         const Group group = recogniseGroup(operations, at, atFront);
         if (group.taken > 0) {
@@ -285,40 +284,71 @@ bool cursorAtFrontAfter(const QString &ops)
     return readGroups(ops, nullptr);
 }
 
+QVector<int> partStarts(const QString &ops, const QVector<int> &starts)
+{
+    QVector<int> parts;
+    for (const int start : starts)
+        if (start > 0 && start < ops.size())
+            parts << start;
+    std::sort(parts.begin(), parts.end());
+    parts.erase(std::unique(parts.begin(), parts.end()), parts.end());
+    parts.prepend(0);
+    return parts;
+}
+
+QString translateOperations(const QString &ops, const QVector<int> &starts)
+{
+    const QVector<int> parts = partStarts(ops, starts);
+    QString out;
+    for (int k = 0; k < parts.size(); ++k) {
+        const int from = parts.at(k);
+        const int to = k + 1 < parts.size() ? parts.at(k + 1) : ops.size();
+        // Each part is read from where the operations before it leave the
+        // cursor, as its builder was told when it was appended.
+        readGroups(ops.mid(from, to - from), &out, from == 0 || cursorAtFrontAfter(ops.left(from)));
+    }
+    return out;
+}
+
 namespace {
 
 // Rules are 96 characters at most; a few hundred of them stay small.
 constexpr int kRememberedRules = 256;
 
-struct SentenceMemory
+struct PartMemory
 {
-    QHash<QString, QString> sentences;
+    QHash<QString, QVector<int>> parts;
     QStringList order; // oldest first
 };
 
-SentenceMemory &sentenceMemory()
+PartMemory &partMemory()
 {
-    static SentenceMemory memory;
+    static PartMemory memory;
     return memory;
 }
 
 } // namespace
 
-void rememberSentences(const QString &rule, const QString &sentences)
+void rememberParts(const QString &rule, const QVector<int> &starts)
 {
     if (rule.isEmpty())
         return;
-    SentenceMemory &memory = sentenceMemory();
+    PartMemory &memory = partMemory();
     memory.order.removeOne(rule);
     memory.order << rule;
-    memory.sentences.insert(rule, sentences);
+    memory.parts.insert(rule, starts);
     while (memory.order.size() > kRememberedRules)
-        memory.sentences.remove(memory.order.takeFirst());
+        memory.parts.remove(memory.order.takeFirst());
 }
 
-QString rememberedSentences(const QString &rule)
+bool rememberedParts(const QString &rule, QVector<int> *starts)
 {
-    return sentenceMemory().sentences.value(rule);
+    const auto found = partMemory().parts.constFind(rule);
+    if (found == partMemory().parts.constEnd())
+        return false;
+    if (starts)
+        *starts = found.value();
+    return true;
 }
 
 } // namespace dataedit

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <QString>
+#include <QVector>
 
 namespace dataedit {
 
@@ -31,17 +32,30 @@ namespace dataedit {
 // on); empty for an empty string.
 QString translateOperations(const QString &ops);
 
-// The sentences a rules page told each rule in, kept for the rest of the
-// program's run (the last 256 rules). The translator may group a rule
-// differently from the builders that appended it (an "A1" it takes into
-// the next group, where the page told it alone): a rule read back from the
-// device -- after a write, a re-read, or with the device page closed and
-// opened again -- is told in the sentences it was last told in, so that
-// what the page says of a rule does not change while the rule does not.
-void rememberSentences(const QString &rule, const QString &sentences);
-// The sentences last told for exactly this rule (head included), or a null
-// text when none were.
-QString rememberedSentences(const QString &rule);
+// The explanation of ops told in parts: each part, from one of `starts`
+// (positions in ops; 0, and any outside ops, need not be given) to the
+// next, is read alone, from where the operations before it leave the
+// cursor (cursorAtFrontAfter). A rules page tells a rule in the parts it
+// came in: what was read from the device, then each group appended, as
+// the builders told them. Without starts it is translateOperations(ops).
+QString translateOperations(const QString &ops, const QVector<int> &starts);
+// The starts as translateOperations takes them: 0 first, then those inside
+// ops, ascending, each once.
+QVector<int> partStarts(const QString &ops, const QVector<int> &starts);
+
+// The parts a rules page told each rule in, kept for the rest of the
+// program's run (the last 256 rules). The translator may group a whole
+// rule differently from the builders that appended its parts (an "A1" it
+// takes into the next group, where the page told it alone): a rule read
+// back from the device -- after a write, a re-read, or with the device
+// page closed and opened again -- is told in the parts it was last told
+// in, so that what the page says of a rule does not change while the rule
+// does not. Only the parts are kept, never their words: the sentences are
+// told anew, in the language of the moment.
+void rememberParts(const QString &rule, const QVector<int> &starts);
+// The parts last told for exactly this rule (head included) into *starts;
+// false when none were.
+bool rememberedParts(const QString &rule, QVector<int> *starts);
 
 // Whether, read as the translator reads it, the cursor is known to be at
 // the front behind ops: true for an empty string, false behind an output

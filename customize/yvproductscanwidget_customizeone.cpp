@@ -13,6 +13,7 @@
 #include "customize/dataedit_rule.h"
 #include "customize/dataedit_translate.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -45,6 +46,7 @@ yvProductScanWidget_CustomizeOne::yvProductScanWidget_CustomizeOne(const QString
     for (int k = 0; k < kRuleSlots; ++k) {
         m_ruleTexts << QString();
         m_ruleExplanations << QString();
+        m_ruleParts << QVector<int>();
         m_unsent << false;
     }
     if (!m_item)
@@ -83,11 +85,12 @@ void yvProductScanWidget_CustomizeOne::_subShowUnreadNote()
 
 yvProductScanWidget_CustomizeOne::~yvProductScanWidget_CustomizeOne()
 {
-    // What the page told each rule in is what a later page tells it in.
+    // The parts the page told each rule in are the parts a later page
+    // tells it in.
     if (isBuilt() && m_newLayout)
         for (int k = 0; k < kRuleSlots; ++k)
             if (!m_ruleTexts.at(k).isEmpty())
-                rememberSentences(m_ruleTexts.at(k), m_ruleExplanations.at(k));
+                rememberParts(m_ruleTexts.at(k), m_ruleParts.at(k));
     // The rows borrow the page's records.
     deleteChildWidgets();
     yvSVC_analysisJson::freeConfigItemList(m_pageItems);
@@ -521,10 +524,15 @@ void yvProductScanWidget_CustomizeOne::_subAppendCommand(int groupIndex, const Q
     if (m_appending)
         return;
     m_appending = true;
+    // The group is a part of its own. The rule is told anew part by part
+    // (in the language of the moment), and a builder's codes read, as a
+    // part, as its explanation tells them: the words are not kept.
+    Q_UNUSED(explanation);
+    if (m_newLayout && !opCodes.isEmpty())
+        m_ruleParts[i] << ruleOperations(m_ruleTexts.at(i)).size();
     m_ruleTexts[i] += opCodes;
     m_unsent[i] = true;
-    if (m_newLayout && !explanation.isEmpty())
-        m_ruleExplanations[i] += explanation + QLatin1Char(';');
+    _subTellRule(i);
     // The group is switched off: its rows return to their values.
     for (yvControl_ItemConfiguration *row : m_itemGroups.at(groupIndex))
         if (row->isItemModified())
@@ -542,6 +550,7 @@ void yvProductScanWidget_CustomizeOne::slot_resetButtonClick()
     m_ruleTexts[i] = m_ruleTexts.at(i).startsWith(QLatin1String(kRuleTag)) ? m_ruleTexts.at(i).left(kHeadLength)
                                                                            : QString();
     m_ruleExplanations[i].clear();
+    m_ruleParts[i].clear();
     m_headDirty = true;
     _subCreateFormatHead();
     if (m_ruleTexts.at(i) != before)
@@ -604,7 +613,7 @@ yvProductScanWidget_CustomizeOne::UnsentRules yvProductScanWidget_CustomizeOne::
             continue;
         rules.indexes << k;
         rules.texts << m_ruleTexts.at(k);
-        rules.explanations << m_ruleExplanations.at(k);
+        rules.parts << m_ruleParts.at(k);
     }
     rules.formatIndex = formatIndex();
     return rules;
@@ -621,7 +630,8 @@ bool yvProductScanWidget_CustomizeOne::keepUnsentRules(const UnsentRules &rules)
         if (k < 0 || k >= kRuleSlots)
             continue;
         m_ruleTexts[k] = rules.texts.value(n);
-        m_ruleExplanations[k] = rules.explanations.value(n);
+        m_ruleParts[k] = rules.parts.value(n);
+        _subTellRule(k);
         m_unsent[k] = true;
     }
     // The page goes on at the rule the user was building.
@@ -665,16 +675,35 @@ bool yvProductScanWidget_CustomizeOne::_subParseStoredRules()
 
 void yvProductScanWidget_CustomizeOne::_subExplainRule(int slot)
 {
-    // Only the New layout shows kept explanations: the sentences the rule
-    // was last told in, else the translator's.
+    // The parts the rule was last told in, else the rule as one part.
+    if (!rememberedParts(m_ruleTexts.at(slot), &m_ruleParts[slot]))
+        m_ruleParts[slot].clear();
+    _subTellRule(slot);
+}
+
+void yvProductScanWidget_CustomizeOne::_subTellRule(int slot)
+{
+    // Only the New layout shows kept explanations. They are told anew from
+    // the rule and its parts, in the language of the moment.
     m_ruleExplanations[slot].clear();
     if (!m_newLayout || m_ruleTexts.at(slot).isEmpty())
         return;
-    const QString told = rememberedSentences(m_ruleTexts.at(slot));
-    if (!told.isNull())
-        m_ruleExplanations[slot] = told;
+    const QString ops = ruleOperations(m_ruleTexts.at(slot));
+    if (partStarts(ops, m_ruleParts.at(slot)).size() > 1)
+        m_ruleExplanations[slot] = translateOperations(ops, m_ruleParts.at(slot));
     else
-        _subCommandTranslate(ruleOperations(m_ruleTexts.at(slot)), m_ruleExplanations[slot]);
+        _subCommandTranslate(ops, m_ruleExplanations[slot]);
+}
+
+void yvProductScanWidget_CustomizeOne::changeEvent(QEvent *event)
+{
+    // The rules' sentences follow the language, as the head's do.
+    if (event->type() == QEvent::LanguageChange && isBuilt()) {
+        for (int k = 0; k < kRuleSlots; ++k)
+            _subTellRule(k);
+        _subShowCommand();
+    }
+    yvProductScanWidget_CustomizeFrame::changeEvent(event);
 }
 
 void yvProductScanWidget_CustomizeOne::_subCommandTranslate(const QString &ops, QString &out) const

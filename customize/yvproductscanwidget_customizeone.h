@@ -36,12 +36,13 @@
 //   it to the page it builds in its place (keepUnsentRules), so that it
 //   stays in its slot over what was read;
 // - a rule that another page showed with the same text is told in the
-//   sentences that page showed (dataedit::rememberedSentences), also once
-//   the device page was closed and opened again: read back from the
-//   device, a rule the user appended to behind operations the translator
-//   reads alone may fall into other groups, the same meaning in other
-//   words, and a write or a re-read would change what the page says of a
-//   rule that did not change;
+//   parts that page told it in (dataedit::rememberedParts), also once the
+//   device page was closed and opened again: read back from the device, a
+//   rule the user appended to behind operations the translator reads
+//   alone may fall into other groups, the same meaning in other words, and
+//   a write or a re-read would change what the page says of a rule that
+//   did not change. The sentences themselves are told anew, in the
+//   language of the moment, also on the page shown when it changes;
 // - on a page that reads its device, rules the device did not report (the
 //   read got no answer of them, a write left them unknown, or an answer
 //   that is not four rules) are named in the page's "Not read" note: every
@@ -99,12 +100,13 @@ public:
     QLabel *unreadNote() const { return m_unreadNote; }
 
     // The rules of the slots the user changed and did not hand over since,
-    // with their explanations, and the Format ID slot chosen.
+    // with the parts they were told in, and the Format ID slot chosen.
     struct UnsentRules
     {
         QVector<int> indexes; // rule slots 0 to 3
         QStringList texts;
-        QStringList explanations;
+        QVector<QVector<int>> parts; // where each rule's told parts begin
+
         int formatIndex = 0;
         bool isEmpty() const { return indexes.isEmpty(); }
     };
@@ -128,6 +130,7 @@ public slots:
     void commitWrittenRule();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void _subUpdatePageFont() override;
     void _subAdjustLayout() override;
     void _subUpdateTexts() override;
@@ -163,9 +166,11 @@ private:
     // Reads the record's stored rules into the slots; false (the slots
     // left as they were) when the text is not four rules.
     bool _subParseStoredRules();
-    // The explanation of the rule in a slot (New layout): the sentences it
-    // was last told in, else the translator's reading of it.
+    // The explanation of the rule in a slot (New layout), told in the
+    // parts it was last told in (dataedit::rememberedParts), else as one.
     void _subExplainRule(int slot);
+    // Tells the rule in a slot anew from its parts (New layout).
+    void _subTellRule(int slot);
     // Puts a handed-over rule that was not written yet in its slot and
     // chooses its Format ID.
     void _subShowHandedOverRule();
@@ -185,6 +190,10 @@ private:
 
     QStringList m_ruleTexts;
     QStringList m_ruleExplanations;
+    // Per slot: where the parts the rule is told in begin, in its
+    // operations (0 need not be given): what was read, then each group
+    // appended.
+    QVector<QVector<int>> m_ruleParts;
     // Per slot: changed by the user and not handed over since.
     QVector<bool> m_unsent;
     bool m_headDirty = true;

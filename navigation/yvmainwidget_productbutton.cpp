@@ -362,7 +362,10 @@ void yvMainWidget_ProductButton::_subFitCaption(_sProductPageButtonInfo *tab, in
     const QString shown =
         fittedtext::shown(QFontMetrics(captionFont(tab->button->font()), this), caption, room);
     tab->button->setText(shown);
-    tab->button->setToolTip(shown == caption ? QString() : controlscale::zoomedToolTip(caption, m_zoom));
+    // The tip takes markup: the caption goes into it as text (a product
+    // name comes from the device).
+    tab->button->setToolTip(shown == caption ? QString()
+                                             : controlscale::zoomedToolTip(caption.toHtmlEscaped(), m_zoom));
     _subNameCloseButton(tab);
 }
 

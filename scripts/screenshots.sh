@@ -7,7 +7,8 @@
 #   settings.png, tools.png, menu_narrow.png
 #   devicepage_narrow.png, devicepage_zoom200.png, home_zoom200.png,
 #   menu_zoom200.png, devicepage_1024_zoom150.png, tabs_long_1024_zoom200.png,
-#   picker_1024_zoom200.png, home_long_1024_zoom200.png
+#   picker_1024_zoom200.png, home_long_1024_zoom200.png,
+#   home_opened_1366_zoom200.png
 #                    - Tolvane's main window, driven by a test-built driver
 #                      against the scanner simulator (a wireless dongle and
 #                      a Larkspur text scanner with a camera through the fake
@@ -30,7 +31,13 @@
 #                      Russian, the tab of a scanner whose long name the
 #                      catalogue does not know beside another tab, that
 #                      page's character picker, and the home page with
-#                      that name among the devices and recent products
+#                      that name among the devices and recent products;
+#                      last, on a third X server of 1366x768 with openbox
+#                      at 200 % in Russian, the home page right after an
+#                      offline Heron H50 page was opened from the catalogue
+#                      and left (the product just opened first among the
+#                      recent ones, the dongle's and the long-named
+#                      scanner's behind it)
 #   brantel.png, coroway.png - the two tools' main windows; Coroway with
 #                      the first entry of its manual opened (its codes
 #                      drawn by zint)
@@ -163,4 +170,9 @@ stop_screen
 start_screen 1024x768
 TOLVANE_SOURCE_DIR="$ROOT" TOLVANE_APP_DIR="$WORK/app" LD_LIBRARY_PATH="$FAKEHID" "$DRIVER" "$OUT" devicepage_small
 TOLVANE_SOURCE_DIR="$ROOT" TOLVANE_APP_DIR="$WORK/app" LD_LIBRARY_PATH="$FAKEHID" "$DRIVER" "$OUT" small_zoom200
+stop_screen
+
+# The home page with a product just opened, on a laptop's screen.
+start_screen 1366x768
+TOLVANE_SOURCE_DIR="$ROOT" TOLVANE_APP_DIR="$WORK/app" LD_LIBRARY_PATH="$FAKEHID" "$DRIVER" "$OUT" home_opened_zoom200
 stop_screen

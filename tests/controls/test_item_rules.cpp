@@ -310,6 +310,22 @@ void TestItemRules::pasteTakenAsFarAsItFits_data()
     QTest::newRow("not cut inside an escape") << "xyz" << 3 << 0 << "\\0D\\0A" << "\\0D";
     QTest::newRow("a full field takes nothing") << "abcd" << 4 << 0 << "e" << "";
     QTest::newRow("a long paste into an empty field") << "" << 0 << 0 << QString(100000, 'a') << "aaaa";
+    // The room is that of the text that stays: escapes selected give no
+    // room of their own.
+    QTest::newRow("over escapes selected, as much as typing takes")
+        << "\\0D\\0A" << 0 << 6 << "ABCDEFGH" << "ABCD";
+    QTest::newRow("over one escape of two") << "\\0D\\0A" << 3 << 3 << "ABCDEFGH" << "ABC";
+    // An escape the paste only begins at its end is left out.
+    QTest::newRow("a trailing backslash") << "xy" << 0 << 0 << "X\\" << "X";
+    QTest::newRow("a trailing backslash and digit") << "xy" << 0 << 0 << "\\0" << "";
+    QTest::newRow("a doubled backslash stays, one behind it goes") << "" << 0 << 0 << "\\\\\\" << "\\\\";
+    // Never inside one of the field's escapes.
+    QTest::newRow("inside an escape") << "\\0Dx" << 2 << 0 << "A" << "";
+    QTest::newRow("a selection that ends inside an escape") << "x\\0D" << 0 << 2 << "A" << "";
+    QTest::newRow("behind an escape") << "\\0Dx" << 3 << 0 << "A" << "A";
+    // No-break spaces around the text go; nothing taken of other letters.
+    QTest::newRow("no-break spaces around") << "" << 0 << 0 << QString::fromUtf8("\u00A0ab\u202F") << "ab";
+    QTest::newRow("nothing of other letters") << "XY" << 0 << 2 << QString::fromUtf8("Привет") << "";
 }
 
 void TestItemRules::pasteTakenAsFarAsItFits()
@@ -320,8 +336,7 @@ void TestItemRules::pasteTakenAsFarAsItFits()
     QFETCH(QString, pasted);
     QFETCH(QString, taken);
     ItemPtr item = items::text("t", QByteArray(), 4);
-    const int limit = itemrules::textFieldMaxLength(text, item->defaultValue);
-    QCOMPARE(itemrules::fittingPaste(text, at, removed, pasted, limit, item->defaultValue), taken);
+    QCOMPARE(itemrules::fittingPaste(text, at, removed, pasted, item->defaultValue), taken);
 }
 
 void TestItemRules::textComparisonCoversEveryByte()

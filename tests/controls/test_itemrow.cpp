@@ -492,6 +492,8 @@ private slots:
     void undoTakesBackAnEdit();
     void pasteTakesWholeCharactersAndEscapes_data();
     void pasteTakesWholeCharactersAndEscapes();
+    void pasteJudgedOnTheTextThatStays_data();
+    void pasteJudgedOnTheTextThatStays();
     void undoThroughRedTextBringsBackTheRecord_data();
     void undoThroughRedTextBringsBackTheRecord();
     void storeCalledAgainFromAReceiver();
@@ -732,6 +734,80 @@ void TestItemRow::pasteTakesWholeCharactersAndEscapes()
     QCOMPARE(item->newValue.textBytes(), bytes);
     QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(field->text(), text);
+}
+
+void TestItemRow::pasteJudgedOnTheTextThatStays_data()
+{
+    // A text item holding bytes (of maxLength at most), the field's
+    // selection (from `from`, `count` characters; Ctrl+A where it is the
+    // whole text) or its cursor (count 0), a paste with Ctrl+V: what the
+    // field shows then, and what stays selected.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<uint>("maxLength");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("selected");
+    // The selection goes: its escapes give the paste no room (typing over
+    // it stops at ABCD too).
+    QTest::newRow("Terminator CR LF, all selected")
+        << QByteArray("\r\n") << 4u << 0 << 6 << "ABCDEFGH" << "ABCD" << "";
+    QTest::newRow("Suffix, an escape and letters selected")
+        << QByteArray("\x02" "AB\x03") << 10u << 0 << 5 << "0123456789" << "012345678\\03" << "";
+    // A paste ending in part of an escape leaves it out; the characters
+    // behind the cursor do not complete it.
+    QTest::newRow("a backslash at Home of a full field") << QByteArray("AB12345678") << 10u << 0 << 0 << "\\"
+                                                         << "AB12345678" << "";
+    QTest::newRow("a backslash and a digit before AB")
+        << QByteArray("AB") << 10u << 0 << 0 << "\\0" << "AB" << "";
+    QTest::newRow("a letter and a backslash") << QByteArray("12") << 10u << 0 << 0 << "X\\" << "X12" << "";
+    // Never put inside one of the field's escapes.
+    QTest::newRow("inside an escape") << QByteArray("\r") << 10u << 2 << 0 << "A" << "\\0D" << "";
+    // Nothing taken: nothing changes, the selection stays.
+    QTest::newRow("letters the field cannot hold over a selection")
+        << QByteArray("XY") << 10u << 0 << 2 << QString::fromUtf8("Привет") << "XY" << "XY";
+    // No-break spaces around a copied text go as line ends do.
+    QTest::newRow("no-break spaces around")
+        << QByteArray("x") << 10u << 1 << 0 << QString::fromUtf8("\u00A0AB\u00A0") << "xAB" << "";
+}
+
+void TestItemRow::pasteJudgedOnTheTextThatStays()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(uint, maxLength);
+    QFETCH(int, from);
+    QFETCH(int, count);
+    QFETCH(QString, pasted);
+    QFETCH(QString, shown);
+    QFETCH(QString, selected);
+    ItemPtr item = items::text("Suffix", bytes, maxLength, true);
+    Row row(item.get(), &sharedAsciiCharNames());
+    QLineEdit *field = row.lineEdit();
+    const QString before = field->text();
+    field->setFocus();
+    if (count > 0 && from == 0 && count == before.size())
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    else if (count > 0)
+        field->setSelection(from, count);
+    else
+        field->setCursorPosition(from);
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(field->text(), shown);
+    QCOMPARE(field->selectedText(), selected);
+    // What the field shows is a value the item holds: never red, stored
+    // after the pause.
+    QVERIFY(lookOf(row) != QLatin1String("invalid"));
+    row.slot_EditTimer();
+    if (shown == before) {
+        QCOMPARE(int(item->changed), 0);
+        QCOMPARE(lookOf(row), QString("base"));
+        return;
+    }
+    QCOMPARE(int(item->changed), 1);
+    QCOMPARE(lookOf(row), QString("changed"));
+    QCOMPARE(item->newValue.textBytes(), yvCmd_unescape(shown.toLatin1()));
 }
 
 void TestItemRow::undoThroughRedTextBringsBackTheRecord_data()

@@ -14,7 +14,7 @@ add_custom_command(OUTPUT ${_dataedit_qm_dir}/dataedit_order.qm
 add_custom_target(dataedit_qm DEPENDS ${_dataedit_qm_dir}/dataedit_order.qm)
 tolvane_add_test(dataedit_page SOURCES test_dataedit_page.cpp customize_fixture.h LIBS tolvane_customize
   LABELS sanitize TIMEOUT 300 ENV TOLVANE_TEST_QM=${_dataedit_qm_dir} ${TOLVANE_WIDGET_LSAN})
-add_dependencies(dataedit_page dataedit_qm)
+add_dependencies(dataedit_page dataedit_qm tolvane_translations)
 
 # From the page to the simulated STX/ETX scanner over a pseudo-terminal and
 # to a setting code drawn by the real zint and read back by zbarimg.

@@ -4,8 +4,10 @@
 // visibility rules and the prefix cascade, Append within 96 characters,
 // Clear, the view button, the hand-over, reading and committing the
 // device's stored rules, buttons on one or two rows, zoom, a translation
-// that reorders placeholders, and the creation function.
+// that reorders placeholders, the rules' sentences after a language
+// change, and the creation function.
 #include "core/model/analysis_json.h"
+#include "core/translations.h"
 #include "customize/customize_pages.h"
 #include "customize/dataedit_rule.h"
 #include "customize/yvproductscanwidget_customizeone.h"
@@ -164,6 +166,7 @@ private slots:
     void handedOverRuleShownOnReopening();
     void storedRulesAreRead();
     void storedRulesAreReadInTheNewLayout();
+    void sentencesFollowTheLanguage();
     void buttonsOnOneOrTwoRows();
     void zoom();
     void translationReordersPlaceholders();
@@ -182,6 +185,8 @@ void TestDataEditPage::initTestCase()
     QCOMPARE(basic.size(), 29);
     QCOMPARE(fresh.size(), 31);
     const QString custom = "json/scan/custom/";
+    testsupport::copyApplicationFolder(testsupport::buildAppDir() + "/translations",
+                                       m_app->app() + "/translations");
     m_app->writeFile(custom + "DataEdit.json", customFile(basic));
     m_app->writeFile(custom + "DataEditProNew.json", customFile(fresh));
     QJsonArray shortBasic = basic;
@@ -791,6 +796,51 @@ void TestDataEditPage::storedRulesAreReadInTheNewLayout()
     page->slot_appendButtonClick();
     QCOMPARE(page->ruleExplanations().at(0), QStringLiteral("Insert \"A\" at the end;Replace \"a\" with \"b\";"));
     QCOMPARE(page.rule(0), kTag + "0990000A2C20141A1E4026162");
+}
+
+void TestDataEditPage::sentencesFollowTheLanguage()
+{
+    // The device's rule moves the cursor forward 4 characters and then to
+    // the front, each told alone; a delete before a position is appended
+    // behind it (read as one, the rule would put that "A1" into the
+    // delete's group). After a language change the page tells the same
+    // parts in the new language, and so does a page opened again on the
+    // rule as the device holds it after a write (the device page closed
+    // and opened again).
+    struct Restore
+    {
+        ~Restore() { yvSVC_loadTranslations(2); }
+    } restore;
+    const QString rule = kTag + "0990000A404A1A302D201A1";
+    const QString english =
+        QStringLiteral("Move the cursor forward 4 characters;Move the cursor to the front;"
+                       "Delete 1 characters before position 2;");
+    const QString russian =
+        QStringLiteral("Переместить курсор вперёд на 4 символов;Переместить курсор в начало;"
+                       "Удалить 1 символов перед позицией 2;");
+    {
+        Page page = newPage((kTag + "990000A404A1|0|0|0").toLatin1());
+        page.choose(NDelete, 0, 1); // before a position
+        page.row(NDelete, 1)->setEditNumber(2);
+        page.row(NDelete, 3)->setEditNumber(1);
+        page->slot_appendButtonClick();
+        QCOMPARE(page.rule(), rule);
+        QCOMPARE(page->ruleExplanations().at(0), english);
+        page->commandButton()->click();
+        QVERIFY(page.view().endsWith(english));
+
+        yvSVC_loadTranslations(3);
+        QTRY_COMPARE(page->ruleExplanations().at(0), russian);
+        // The view is told anew, its head too.
+        QVERIFY2(page.view().startsWith(QStringLiteral("Формат вывода для Format ID 0:")),
+                 qPrintable(page.view()));
+        QVERIFY2(page.view().endsWith(russian), qPrintable(page.view()));
+    }
+    Page again = newPage((kTag + "990000A404A1A302D201A1|0|0|0").toLatin1());
+    QCOMPARE(again.rule(), rule);
+    QCOMPARE(again->ruleExplanations().at(0), russian);
+    yvSVC_loadTranslations(2);
+    QTRY_COMPARE(again->ruleExplanations().at(0), english);
 }
 
 void TestDataEditPage::buttonsOnOneOrTwoRows()

@@ -20,9 +20,12 @@
 // of a scanner whose long name the catalogue does not know (its caption
 // cut to the window), that page's character picker of its Terminator,
 // fitted to the screen, and then the home page, where that name is a listed
-// device and a recent product. Each picture is taken as X draws it,
-// with ImageMagick's import of the root window, into the folder given as
-// the first argument.
+// device and a recent product; with "home_opened_zoom200", on a 1366 x 768
+// screen at 200 % in Russian, only the home page right after an offline
+// page of a Heron H50 was opened and left, in front of the dongle's and the
+// long-named scanner's among the recent products. Each picture is taken as
+// X draws it, with ImageMagick's import of the root window, into the
+// folder given as the first argument.
 #include "../device/imagetest.h"
 #include "controls/yvchildrenwidget_seltchars.h"
 #include "controls/yvcontrol_itemconfiguration.h"
@@ -34,6 +37,7 @@
 #include "navigation/page_area_rules.h"
 #include "navigation/yvhomepagewidget_devicelist.h"
 #include "navigation/yvhomepagewidget_offlinedevice.h"
+#include "navigation/yvhomepagewidget_productseries.h"
 #include "navigation/yvmainwidget_homepage.h"
 #include "navigation/yvmainwidget_productbutton.h"
 #include "navigation/yvwidget_main.h"
@@ -52,6 +56,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -133,8 +138,15 @@ int main(int argc, char **argv)
     // With "small_zoom200" only the long tab, the character picker and the
     // home page with the long name.
     const bool small200Only = argc == 3 && QLatin1String(argv[2]) == QLatin1String("small_zoom200");
-    if (argc != 2 && !menuAt200Only && !smallOnly && !small200Only) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER [menu_zoom200|devicepage_small|small_zoom200]\n",
+    // With "home_opened_zoom200" only the home page with a product just
+    // opened.
+    const bool opened200Only = argc == 3 && QLatin1String(argv[2]) == QLatin1String("home_opened_zoom200");
+    // Both at 200 % in Russian, with the long-named scanner.
+    const bool russian200 = small200Only || opened200Only;
+    if (argc != 2 && !menuAt200Only && !smallOnly && !russian200) {
+        std::fprintf(stderr,
+                     "usage: %s OUTPUT_FOLDER "
+                     "[menu_zoom200|devicepage_small|small_zoom200|home_opened_zoom200]\n",
                      argv[0]);
         return 2;
     }
@@ -167,10 +179,10 @@ int main(int argc, char **argv)
     // vendor id added to the HID vendor ids.
     RunConfig config;
     yvSVC_defaultConfig(config);
-    yvSVC_setLanguage(small200Only ? 3 : 2);
+    yvSVC_setLanguage(russian200 ? 3 : 2);
     if (smallOnly)
         yvSVC_setZoom(150);
-    if (small200Only)
+    if (russian200)
         yvSVC_setZoom(200);
     if (!yvSVC_writeConfig()) {
         std::fprintf(stderr, "cannot write config.ini\n");
@@ -231,7 +243,7 @@ int main(int argc, char **argv)
     // not know, for the long tab only.
     const QString longName = QStringLiteral("Larkspur L100 Industrial Extended Range HD Scanner Rev B");
     const QString longPath =
-        small200Only ? sim.addHid("long", "text", "dev",
+        russian200 ? sim.addHid("long", "text", "dev",
                                   {{"values", QJsonObject{{"INF_HW", longName}, {"INFPLT", "LKA1"}}}})
                      : QString();
 
@@ -255,7 +267,7 @@ int main(int argc, char **argv)
     list->serialMonitor()->setPortFilter(
         [link](const platform::SerialPortEntry &e) { return e.byIdLink == link; });
     // On the small screen the window a first start gives there.
-    if (!smallOnly && !small200Only)
+    if (!smallOnly && !russian200)
         window->setGeometry(40, 30, 1500, 920);
     window->show();
     // The pointer rests in the screen's corner, where it hovers over no
@@ -303,7 +315,7 @@ int main(int argc, char **argv)
         return false;
     };
     QStringList ports{donglePath, camPath};
-    if (small200Only)
+    if (russian200)
         ports << longPath;
     waitFor([&] {
         for (const QString &p : ports)
@@ -375,6 +387,54 @@ int main(int argc, char **argv)
         if (menu->isExpanded())
             QTest::mouseClick(more, Qt::LeftButton);
         ok = shoot("home_long_1024_zoom200") && ok;
+        delete window;
+        QFile::remove(link);
+        return ok ? 0 : 1;
+    }
+    if (opened200Only) {
+        // The long-named scanner's page and the dongle's, each opened from
+        // Home and left for Home again, then an offline page of a Heron H50
+        // opened through the catalogue (its series tile, its product tile,
+        // its variant in the list) and left: the Heron is the product just
+        // opened, first among the recent products.
+        auto openOffline = [&](const QString &series, const QString &variant) {
+            QPushButton *seriesTile = nullptr;
+            for (const _sProductTitleInfo *t : area->homePage()->offlinePanel()->productTiles())
+                if (t->buttonName == series)
+                    seriesTile = t->tile;
+            if (!seriesTile)
+                return false;
+            QTest::mouseClick(seriesTile, Qt::LeftButton);
+            settle(300);
+            yvHomePageWidget_productSeries *seriesPage = area->homePage()->seriesPage();
+            QPushButton *productTile = nullptr;
+            for (const _sSeriesProductInfo *p : seriesPage ? seriesPage->productTiles()
+                                                           : QVector<_sSeriesProductInfo *>())
+                if (p->items.contains(variant))
+                    productTile = p->tile;
+            if (!productTile)
+                return false;
+            QTest::mouseClick(productTile, Qt::LeftButton);
+            settle(300);
+            QListWidget *variants = seriesPage->detailList();
+            const QList<QListWidgetItem *> found = variants->findItems(variant, Qt::MatchExactly);
+            if (found.isEmpty())
+                return false;
+            const int tabs = area->tabBar()->tabs().size();
+            variants->scrollToItem(found.first());
+            QTest::mouseClick(variants->viewport(), Qt::LeftButton, {},
+                              variants->visualItemRect(found.first()).center());
+            return waitFor([&] { return area->tabBar()->tabs().size() > tabs; }, 10000);
+        };
+        bool ok = openPage(listed(longPath)) && goHome() && openPage(device) && goHome();
+        if (!openOffline(QStringLiteral("Presentation Scanners"), QStringLiteral("Heron H50"))) {
+            std::fprintf(stderr, "no offline page of a Heron H50\n");
+            ok = false;
+        }
+        ok = goHome() && ok;
+        if (menu->isExpanded())
+            QTest::mouseClick(more, Qt::LeftButton);
+        ok = shoot("home_opened_1366_zoom200") && ok;
         delete window;
         QFile::remove(link);
         return ok ? 0 : 1;

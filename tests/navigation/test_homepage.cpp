@@ -1,8 +1,9 @@
 // The home page on the shipped catalogue: where every click on the right
 // side goes (one table), the three states of the right side, tile widths
 // with DPI and zoom, a narrow panel, the port captions, the wireless
-// history picture, a language change, and long product names cut to the
-// room the window gives.
+// history picture, a language change, long product names cut to the room
+// the window gives, and a recent product's name kept whole in a line that
+// a relayout narrowed.
 #include "controls/scaling.h"
 #include "core/model/analysis_json.h"
 #include "core/translations.h"
@@ -63,6 +64,37 @@ void processDeferredDeletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The home page in a window's scroll area, as the main window holds it
+// (sideways scrolling where its content is wider than the window), at the
+// zoom, the machine's own serial ports left out.
+yvMainWidget_HomePage *homeInScrollArea(QScrollArea &window, float zoom)
+{
+    window.setWidgetResizable(true);
+    window.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    window.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    window.setFrameShape(QFrame::NoFrame);
+    auto *home = new yvMainWidget_HomePage;
+    window.setWidget(home);
+    home->deviceList()->serialMonitor()->setPortFilter(
+        [](const platform::SerialPortEntry &) { return false; });
+    home->slot_updateEvent(1, 96.0f);
+    home->slot_updateEvent(3, zoom);
+    return home;
+}
+
+// At the end of a test: the recent products of these names are gone from
+// the history, and English is the language again.
+struct ForgetRecentProducts
+{
+    QStringList names;
+    ~ForgetRecentProducts()
+    {
+        for (const QString &name : names)
+            hometest::forgetRecentProduct(name);
+        yvSVC_loadTranslations(2);
+    }
+};
+
 QString accessibleName(QWidget *widget)
 {
     return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
@@ -106,6 +138,8 @@ private slots:
     void languageChange();
     void longNamesCutToTheWindow_data();
     void longNamesCutToTheWindow();
+    void recentLineNarrowedAtARelayout_data();
+    void recentLineNarrowedAtARelayout();
     void cleanupTestCase();
 
 private:
@@ -524,15 +558,7 @@ void TestHomePage::longNamesCutToTheWindow()
     QFETCH(int, width);
     QFETCH(QString, name);
     // The recent product goes again afterwards: the history is as before.
-    struct Restore
-    {
-        QString name;
-        ~Restore()
-        {
-            hometest::forgetRecentProduct(name);
-            yvSVC_loadTranslations(2);
-        }
-    } restore{name};
+    const ForgetRecentProducts restore{{name}};
     yvSVC_loadTranslations(language);
 
     // A scanner whose long name the catalogue does not know, listed and
@@ -540,16 +566,7 @@ void TestHomePage::longNamesCutToTheWindow()
     // the main window's scroll area, which scrolls sideways where its
     // content is wider than the window.
     QScrollArea window;
-    window.setWidgetResizable(true);
-    window.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    window.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    window.setFrameShape(QFrame::NoFrame);
-    auto *home = new yvMainWidget_HomePage;
-    window.setWidget(home);
-    home->deviceList()->serialMonitor()->setPortFilter(
-        [](const platform::SerialPortEntry &) { return false; });
-    home->slot_updateEvent(1, 96.0f);
-    home->slot_updateEvent(3, zoom);
+    yvMainWidget_HomePage *home = homeInScrollArea(window, zoom);
     home->deviceList()->slot_findNewHIDDevice(hometest::hidDevice("/dev/hidraw-short", "Larkspur L100"));
     home->deviceList()->slot_findNewHIDDevice(hometest::hidDevice("/dev/hidraw-long", name));
     yvHomePageWidget_OfflineDevice *panel = home->offlinePanel();
@@ -621,6 +638,70 @@ void TestHomePage::longNamesCutToTheWindow()
                   home->deviceList()->nameLabelOf(d.id), d.deviceInfo.value("productName"));
     // No text is drawn past its widget.
     faults << painted::textsCut(home);
+    faults.removeAll(QString());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+}
+
+void TestHomePage::recentLineNarrowedAtARelayout_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<float>("zoom");
+    QTest::addColumn<int>("wide");   // what the window gives the home page first
+    QTest::addColumn<int>("narrow"); // and then
+    // About what a maximised window gives its page on a 1366 x 768 and a
+    // 1024 x 768 screen, the window first wider.
+    QTest::newRow("200 %, Russian, 1366 screen") << 3 << 2.0f << 1900 << 1330;
+    QTest::newRow("150 %, Russian, 1366 screen") << 3 << 1.5f << 1900 << 1330;
+    QTest::newRow("200 %, English, 1024 screen") << 2 << 2.0f << 1600 << 990;
+}
+
+void TestHomePage::recentLineNarrowedAtARelayout()
+{
+    QFETCH(int, language);
+    QFETCH(float, zoom);
+    QFETCH(int, wide);
+    QFETCH(int, narrow);
+    const QString longName = QStringLiteral("Larkspur L100 Industrial Extended Range HD Scanner Rev B");
+    const QString opened = QStringLiteral("Heron H50");
+    const ForgetRecentProducts restore{{longName, opened}};
+    yvSVC_loadTranslations(language);
+
+    // The home page in the main window's scroll area, with a long-named
+    // recent product; then a product is opened, which becomes the first
+    // recent product, and the window is made narrower: the lines of the
+    // recent products are laid out narrower.
+    QScrollArea window;
+    yvMainWidget_HomePage *home = homeInScrollArea(window, zoom);
+    yvHomePageWidget_OfflineDevice *panel = home->offlinePanel();
+    panel->slot_createHistroyItem(longName, "/dev/hidraw-long", 1, 0, "LKA1", 1, 0x1203, 0x34EB, "");
+    window.resize(wide, 1400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(hometest::layoutSettled(&window, home->deviceList(), panel, Qt::FindChildrenRecursively));
+    panel->slot_createHistroyItem(opened, "", 2, 0, "", 100, 0, 0, "");
+    QVERIFY(hometest::layoutSettled(&window, home->deviceList(), panel, Qt::FindChildrenRecursively));
+    const _sHistroyButtonInfo *first = panel->histroyItems().first();
+    QCOMPARE(first->entry.productName, opened);
+    const int before = first->nameLabel->width();
+    window.resize(narrow, 1400);
+    QVERIFY(hometest::layoutSettled(&window, home->deviceList(), panel, Qt::FindChildrenRecursively));
+    QVERIFY2(first->nameLabel->width() < before,
+             qPrintable(QStringLiteral("the lines stay %1 wide").arg(first->nameLabel->width())));
+
+    // A name is cut only where its line has no room for it: the product
+    // just opened shows whole, the long name shows its start.
+    QStringList faults;
+    for (const _sHistroyButtonInfo *h : panel->histroyItems()) {
+        yvCommon_FittedLabel *label = h->nameLabel;
+        const int room = label->contentsRect().width() - 2 * label->margin();
+        const bool fits = QFontMetrics(label->font()).horizontalAdvance(h->entry.productName) <= room;
+        if (label->isCut() == fits)
+            faults << QStringLiteral("'%1' shows as '%2' in a line of %3 pixels")
+                          .arg(h->entry.productName, label->text())
+                          .arg(room);
+    }
+    QVERIFY2(first->nameLabel->text() == opened, qPrintable(first->nameLabel->text()));
+    faults << painted::textsCut(panel);
     faults.removeAll(QString());
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
 }

@@ -774,7 +774,7 @@ void TestOnScreenXvfb::longNameStaysInTheWindow()
     const QString shown = longTab->button->text();
     if (!shown.endsWith(QChar(0x2026)) || !caption.startsWith(shown.chopped(1)))
         faults << QStringLiteral("the long caption is shown as '%1'").arg(shown);
-    if (longTab->button->toolTip() != controlscale::zoomedToolTip(caption, 2.0f))
+    if (longTab->button->toolTip() != controlscale::zoomedToolTip(caption.toHtmlEscaped(), 2.0f))
         faults << QStringLiteral("the long tab's tip is '%1'").arg(longTab->button->toolTip());
     if (accessibleName(longTab->button) != caption)
         faults << QStringLiteral("the long tab is read as '%1'").arg(accessibleName(longTab->button));

@@ -22,6 +22,7 @@
 #include <QAccessible>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -78,6 +79,7 @@ private slots:
     void tabCaptions_data();
     void tabCaptions();
     void tabBarSelectsLosesAndCloses();
+    void longCaptionCutToTheBar_data();
     void longCaptionCutToTheBar();
     void offlinePagesOpenSelectAndClose();
     void failedOpenLeavesNothing();
@@ -362,10 +364,20 @@ void TestPageArea::tabBarSelectsLosesAndCloses()
     QCOMPARE(shown.count() >= 3, true);
 }
 
+void TestPageArea::longCaptionCutToTheBar_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain") << QStringLiteral("Larkspur L100 Industrial Extended Range HD Scanner Rev B");
+    // A name the device reports is text, also in a tip that takes markup.
+    QTest::newRow("markup in the name")
+        << QStringLiteral("Larkspur <b>L100</b> Industrial Extended Range & Sons HD Scanner <Rev B>");
+}
+
 void TestPageArea::longCaptionCutToTheBar()
 {
     // A bar in a page area 1000 pixels wide, at 200 %: a caption of a name
     // the catalogue does not know needs far more.
+    QFETCH(QString, name);
     QWidget area;
     auto *layout = new QVBoxLayout(&area);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -376,7 +388,6 @@ void TestPageArea::longCaptionCutToTheBar()
     area.resize(1000, 300);
     area.show();
     QVERIFY(QTest::qWaitForWindowExposed(&area));
-    const QString name = QStringLiteral("Larkspur L100 Industrial Extended Range HD Scanner Rev B");
     bar->slot_OpenProductPage("{short}", "Heron H2", 2, "pts/3");
     bar->slot_OpenProductPage("{long}", name, 1, "/dev/hidraw4");
     bar->slot_OpenProductPage("{offline}", "Larkspur L100", 100, "");
@@ -392,10 +403,14 @@ void TestPageArea::longCaptionCutToTheBar()
     QTRY_COMPARE(bar->width(), 1000);
     for (const _sProductPageButtonInfo *tab : tabs)
         QVERIFY2(tab->container->geometry().right() < bar->width(), qPrintable(tab->button->text()));
-    // Its start, then "…", with the whole caption as zoomed tip and name.
+    // Its start, then "…", with the whole caption as zoomed tip (the
+    // caption as text, as the page title's tip shows a name) and name.
     const QString shown = tabs[1]->button->text();
     QVERIFY2(shown.endsWith(QChar(0x2026)) && caption.startsWith(shown.chopped(1)), qPrintable(shown));
-    QCOMPARE(tabs[1]->button->toolTip(), controlscale::zoomedToolTip(caption, 2.0f));
+    QCOMPARE(tabs[1]->button->toolTip(), controlscale::zoomedToolTip(caption.toHtmlEscaped(), 2.0f));
+    QTextDocument tip;
+    tip.setHtml(tabs[1]->button->toolTip());
+    QCOMPARE(tip.toPlainText(), caption);
     QCOMPARE(accessibleText(tabs[1]->button, QAccessible::Name), caption);
     QCOMPARE(accessibleText(tabs[1]->closeButton, QAccessible::Name),
              yvSVC_translate("Close %1").arg(caption));
