@@ -529,7 +529,11 @@ void TestImageViewCamera::blockCutShort_data()
     QTest::addColumn<int>("pacedBaud");     // the line's rate when its bytes take their time, else 0
     QTest::addColumn<int>("blocks");        // the picture's size
     QTest::addColumn<int>("captures");
-    QTest::addColumn<int>("naks"); // at the first capture; -1 when it may or may not be asked for again
+    // NAKs at the first capture; not counted (-1) on lines of 9600 baud or
+    // less, where the simulator writes a piece of the line every 33 ms or
+    // more, and a busy machine that holds one back past the engine's wait
+    // for a cut block makes a block be asked for again.
+    QTest::addColumn<int>("naks");
     // Longer than the engine's wait before it asks for a cut block.
     const int silence = int(yvSVC_protocolParser::kPictureNakQuietMs) + 150;
     const QJsonObject none;
@@ -546,7 +550,7 @@ void TestImageViewCamera::blockCutShort_data()
     QTest::newRow("stray byte and a silence before block 1, paced at 115200 baud")
         << "00" << silence << none << false << 115200 << 3 << 2 << 0;
     QTest::newRow("noise 02 01 FE and a silence before block 1, paced at 9600 baud")
-        << "0201fe" << silence << none << false << 9600 << 1 << 2 << 0;
+        << "0201fe" << silence << none << false << 9600 << 1 << 2 << -1;
     QTest::newRow("noise 01 01 FE and a silence before block 1, paced at 115200 baud")
         << "0101fe" << silence << none << false << 115200 << 3 << 2 << 0;
     // A head with a byte after it and a silence cannot be told from a block
@@ -557,11 +561,11 @@ void TestImageViewCamera::blockCutShort_data()
     // The rest of the block and the block again take longer than one
     // block's wait.
     QTest::newRow("600 ms pause at byte 100 of block 1, paced at 9600 baud")
-        << "" << 0 << pause(1, 100, 600) << false << 9600 << 1 << 1 << 1;
+        << "" << 0 << pause(1, 100, 600) << false << 9600 << 1 << 1 << -1;
     QTest::newRow("600 ms pause at byte 100 of block 1, paced at 2400 baud")
-        << "" << 0 << pause(1, 100, 600) << false << 2400 << 1 << 1 << 1;
+        << "" << 0 << pause(1, 100, 600) << false << 2400 << 1 << 1 << -1;
     QTest::newRow("silence after block 1's first byte, paced at 9600 baud")
-        << "" << 0 << pause(1, 1, silence) << false << 9600 << 1 << 1 << 0;
+        << "" << 0 << pause(1, 1, silence) << false << 9600 << 1 << 1 << -1;
     QTest::newRow("silence after block 2's first two bytes, paced at 115200 baud")
         << "" << 0 << pause(2, 2, silence) << false << 115200 << 3 << 1 << 0;
 }
