@@ -16,6 +16,7 @@
 #include "core/logger.h"
 #include "device/bmp_operation.h"
 #include "device/checksum.h"
+#include "device/commu_types.h"
 #include "device/preview_container.h"
 #include "device/protocol_parser.h"
 #include "device/xmodem.h"
@@ -338,22 +339,41 @@ int yvSVC_protocolParser::receivePictureXmodem(uint32_t mode, uint32_t length)
     // or inside a block whose head was seen once bytes of it went. A data
     // byte 0x04 there is no EOT.
     bool atBlockStart = true;
-    // A block whose head was seen (SOH or STX, its number and the number's
-    // complement) stopped short or came damaged since the device was last
-    // answered: once the line is silent, a NAK lets the device send it
-    // again. Bytes that are no block head (a stray byte, noise before the
-    // picture) are skipped without an answer: the device sent no block
-    // then, and a NAK would make it send one twice.
+    // A block whose head and some of its data were seen stopped short, or a
+    // block came damaged, since the device was last answered: once the line
+    // is silent, a NAK lets the device send it again. Bytes that are no
+    // block head (a stray byte, noise before the picture) are skipped
+    // without an answer: the device sent no block then, and a NAK would make
+    // it send one twice.
     bool cut = false;
+    // After that NAK the device sends what was left of the cut block, then
+    // the block again: the wait for them, from the last byte received.
+    uint32_t nakWait = blockWait;
+    // A block's head, or its first byte or two, kept across a silence (when
+    // the bytes were last read then): a camera may pause right after them,
+    // and a head with nothing of a block behind it asks for nothing. It is
+    // dropped once the bytes after it make no block with it, or the line
+    // falls silent again with the block still short.
+    bool kept = false;
+    uint32_t keptAt = 0;
     int naks = 0; // since the last block taken
+    // Copies of the block just taken that a NAK may still bring: a NAK sent
+    // for what was no block of the device's (noise shaped like a block's
+    // beginning) makes it send the block once more. Such a copy gets no
+    // answer, as the device takes the ACK of the block for the answer to
+    // the copy; one more ACK would run ahead of its sends and reach it
+    // after the transfer, in its text mode.
+    int nakCopies = 0;
     auto drop = [&](uint32_t n) {
         std::memmove(area, area + n, have - n);
         have -= n;
+        kept = false;
     };
-    auto dropCut = [&](uint32_t n) {
+    auto dropCut = [&](uint32_t n, uint32_t owedMs) {
         drop(n);
         atBlockStart = false;
         cut = true;
+        nakWait = owedMs + kXmodemSpareMs;
     };
     auto answer = [&](uint8_t byte) {
         m_transport->write(&byte, 1);
@@ -382,6 +402,10 @@ int yvSVC_protocolParser::receivePictureXmodem(uint32_t mode, uint32_t length)
                 }
                 ++naks;
                 answer(kXmodemNak);
+                // On a slow line the rest of an early cut block and the
+                // block again take longer than one block's wait.
+                if (int32_t(grew + nakWait - deadline) > 0)
+                    deadline = grew + nakWait;
                 cut = false;
                 atBlockStart = true;
             }
@@ -403,38 +427,44 @@ int yvSVC_protocolParser::receivePictureXmodem(uint32_t mode, uint32_t length)
             drop(next);
             continue;
         }
-        if (have >= 3 && uint8_t(area[1] ^ area[2]) != 0xFF) {
+        if (have >= kXmodemHeadBytes && uint8_t(area[1] ^ area[2]) != 0xFF) {
             drop(1); // a head byte inside data, or a stray one: no head
             continue;
         }
         const uint32_t blockBytes = area[0] == kXmodemSoh ? kXmodemShortBlockSize : kXmodemBlockSize;
         if (have < blockBytes) {
             // The rest of the block is still coming (a camera may pause
-            // inside it). Once the line has been silent, one whose head was
-            // seen stopped short: dropped and asked for again. A head byte
-            // or two alone are skipped as any stray byte is.
-            if (silent) {
-                if (have >= 3)
-                    dropCut(have);
-                else
-                    drop(have);
+            // inside it). Once the line has been silent, a head alone, or
+            // part of one, is kept for the block that may follow it; a
+            // block with some of its data stopped short and is asked for
+            // again, as are bytes in front of a NAK already owed.
+            if (silent && !(kept && keptAt == grew)) {
+                if (have <= kXmodemHeadBytes && !kept && !cut) {
+                    kept = true;
+                    keptAt = grew;
+                } else {
+                    dropCut(have, commuLineMs(m_port, blockBytes - have + blockBytes));
+                }
             }
             continue;
         }
         const uint32_t dataBytes = blockBytes - 5;
         const uint16_t crc = uint16_t(area[blockBytes - 2] << 8 | area[blockBytes - 1]);
         if (yvCheck_crc16Xmodem(area + 3, dataBytes) != crc) {
-            // A damaged block, or a head found inside data: looked past
-            // byte by byte, so that a block behind it is found.
-            dropCut(1);
+            // A damaged block, or a head found inside data or in noise:
+            // looked past byte by byte, so that a block behind it is found.
+            dropCut(1, commuLineMs(m_port, blockBytes));
             continue;
         }
         const uint8_t number = area[1];
-        std::memmove(area, area + blockBytes, have - blockBytes);
-        have -= blockBytes;
+        drop(blockBytes);
         if (held > 0 && number == uint8_t(expected - 1)) {
-            // The device missed our ACK and sent the block again.
-            answer(kXmodemAck);
+            // The block again: sent for a NAK after all, or because the
+            // device missed our ACK.
+            if (nakCopies > 0)
+                --nakCopies;
+            else
+                answer(kXmodemAck);
             atBlockStart = true;
             cut = false;
             continue;
@@ -460,6 +490,7 @@ int yvSVC_protocolParser::receivePictureXmodem(uint32_t mode, uint32_t length)
         answer(kXmodemAck);
         atBlockStart = true;
         cut = false;
+        nakCopies = naks;
         naks = 0;
         // The last block's fill is no part of the picture.
         reportImageProgress(std::min(held, length), length);

@@ -600,7 +600,7 @@ public:
     static constexpr uint32_t kPictureHidIdleMs = 2000;
     static constexpr uint32_t kPictureHidChunk = 60;
     static constexpr uint32_t kPictureQuietMs = 50;
-    // A picture block that stops short, or bytes that are no block, and then
+    // A picture block that stops short after some of its data, and then
     // this much silence: the device waits for an answer, and a NAK asks for
     // the block again. A camera that only paused inside a block has gone on
     // by then.

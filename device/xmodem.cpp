@@ -30,5 +30,5 @@ bool yvXmodem_buildBlock(const uint8_t *image, uint32_t size, uint32_t index, ui
 
 uint32_t yvXmodem_blockTimeoutMs(uint32_t baud)
 {
-    return 10290000u / (baud ? baud : 9600u) + 1000u;
+    return 10290000u / (baud ? baud : 9600u) + kXmodemSpareMs;
 }

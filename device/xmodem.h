@@ -22,6 +22,10 @@ constexpr uint32_t kXmodemBlockSize = 1029;
 constexpr uint32_t kXmodemShortBlockSize = 133; // SOH, number, complement, 128 bytes, CRC
 // Sends of one block in all (the first and the repeats after a NAK).
 constexpr int kXmodemBlockTries = 10;
+// SOH or STX, the block number and its complement.
+constexpr uint32_t kXmodemHeadBytes = 3;
+// What a block's wait allows beyond the line's time of its bytes.
+constexpr uint32_t kXmodemSpareMs = 1000;
 
 // Blocks of an image of size bytes (a remainder is one more block).
 uint32_t yvXmodem_blockCount(uint32_t size);
@@ -32,6 +36,6 @@ uint32_t yvXmodem_blockCount(uint32_t size);
 bool yvXmodem_buildBlock(const uint8_t *image, uint32_t size, uint32_t index, uint8_t *out);
 
 // Milliseconds one block may take on a serial line at baud, plus a second
-// for the receiver: 10,290,000 / baud + 1000 (10 bits a byte). A baud rate
-// of 0 counts as 9600.
+// for the receiver: 10,290,000 / baud + kXmodemSpareMs (10 bits a byte). A
+// baud rate of 0 counts as 9600.
 uint32_t yvXmodem_blockTimeoutMs(uint32_t baud);

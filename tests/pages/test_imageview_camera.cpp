@@ -506,43 +506,94 @@ void TestImageViewCamera::givingUpEndsTheExchange()
     QTRY_VERIFY(window.isNull());
 }
 
-// AUTO PHOTO of a picture whose block 1 does not come in one piece: the
-// camera pauses 120 ms inside it before a pixel of value 4, or a stray 0x00
-// stands before it in a dark picture (pixels 0 to 8, so heads and EOTs all
-// through its data), or a stray byte and a silence longer than the
-// engine's wait for a cut block stand before it; on a line whose bytes
-// take their time (paced) too. The window shows the camera's picture whole,
-// the transfer was not cut, a stray byte brought no NAK (the camera would
-// send its block twice, and the acknowledgements would run one ahead of
-// it, the last one reaching the scanner after the transfer), the scanner
-// is out of its text mode, and the next AUTO PHOTO works.
+// AUTO PHOTO of a picture whose blocks do not come in one piece, or behind
+// noise: the camera pauses inside a block (120 ms before a pixel of value
+// 4; 600 ms early in a block, on a slow line too; a silence right after a
+// block's first byte or two), or a stray 0x00 stands before block 1 in a
+// dark picture (pixels 0 to 8, so heads and EOTs all through its data), or
+// noise (a stray byte, bytes shaped like a block's head, a head and a byte)
+// and a silence longer than the engine's wait for a cut block stand before
+// it; on lines whose bytes take their time (paced) too. The window shows
+// the camera's picture whole, the transfer was not cut, the camera got one
+// ACK for each block and one for EOT and no NAK where it had sent no block
+// (a NAK makes it send its block twice, and one ACK too many reaches the
+// scanner after the transfer, ahead of DC2, which it then does not take),
+// the scanner is out of its text mode, and the next AUTO PHOTO works (on
+// the slowest lines one capture is enough).
 void TestImageViewCamera::blockCutShort_data()
 {
-    QTest::addColumn<QString>("cut");   // "pause", "stray" or "stray, silence"
-    QTest::addColumn<int>("pacedBaud"); // the line's rate when its bytes take their time, else 0
-    QTest::newRow("120 ms pause inside block 1 before a 0x04") << "pause" << 0;
-    QTest::newRow("stray 0x00 before a dark picture") << "stray" << 0;
-    QTest::newRow("120 ms pause inside block 1, paced at 9600 baud") << "pause" << 9600;
-    QTest::newRow("stray byte and a silence before block 1, paced at 115200 baud") << "stray, silence" << 115200;
+    QTest::addColumn<QString>("noise");     // bytes before block 1 (hex)
+    QTest::addColumn<int>("silenceMs");     // a silence of the line between them and the block
+    QTest::addColumn<QJsonObject>("pause"); // the camera's pause inside a block
+    QTest::addColumn<bool>("dark");         // a picture of pixels 0 to 8
+    QTest::addColumn<int>("pacedBaud");     // the line's rate when its bytes take their time, else 0
+    QTest::addColumn<int>("blocks");        // the picture's size
+    QTest::addColumn<int>("captures");
+    // NAKs at the first capture; not counted (-1) on lines of 9600 baud or
+    // less, where the simulator writes a piece of the line every 33 ms or
+    // more, and a busy machine that holds one back past the engine's wait
+    // for a cut block makes a block be asked for again.
+    QTest::addColumn<int>("naks");
+    // Longer than the engine's wait before it asks for a cut block.
+    const int silence = int(yvSVC_protocolParser::kPictureNakQuietMs) + 150;
+    const QJsonObject none;
+    const auto pause = [](int block, int at, int ms) {
+        return QJsonObject{{"block", block}, {"at", at}, {"ms", ms}};
+    };
+    QJsonObject darkPixel = pause(1, 600, 120);
+    darkPixel["pixel"] = 4;
+    QTest::newRow("120 ms pause inside block 1 before a 0x04")
+        << "" << 0 << darkPixel << false << 0 << 3 << 2 << -1;
+    QTest::newRow("stray 0x00 before a dark picture") << "00" << 0 << none << true << 0 << 3 << 2 << 0;
+    QTest::newRow("120 ms pause inside block 1, paced at 9600 baud")
+        << "" << 0 << darkPixel << false << 9600 << 3 << 2 << -1;
+    QTest::newRow("stray byte and a silence before block 1, paced at 115200 baud")
+        << "00" << silence << none << false << 115200 << 3 << 2 << 0;
+    QTest::newRow("noise 02 01 FE and a silence before block 1, paced at 9600 baud")
+        << "0201fe" << silence << none << false << 9600 << 1 << 2 << -1;
+    QTest::newRow("noise 01 01 FE and a silence before block 1, paced at 115200 baud")
+        << "0101fe" << silence << none << false << 115200 << 3 << 2 << 0;
+    // A head with a byte after it and a silence cannot be told from a block
+    // cut short: it is asked for again, and the camera's second send of
+    // block 1 gets no ACK of its own.
+    QTest::newRow("noise 02 01 FE 00 and a silence before block 1, paced at 115200 baud")
+        << "0201fe00" << silence << none << false << 115200 << 3 << 2 << 1;
+    // The rest of the block and the block again take longer than one
+    // block's wait.
+    QTest::newRow("600 ms pause at byte 100 of block 1, paced at 9600 baud")
+        << "" << 0 << pause(1, 100, 600) << false << 9600 << 1 << 1 << -1;
+    QTest::newRow("600 ms pause at byte 100 of block 1, paced at 2400 baud")
+        << "" << 0 << pause(1, 100, 600) << false << 2400 << 1 << 1 << -1;
+    QTest::newRow("silence after block 1's first byte, paced at 9600 baud")
+        << "" << 0 << pause(1, 1, silence) << false << 9600 << 1 << 1 << -1;
+    QTest::newRow("silence after block 2's first two bytes, paced at 115200 baud")
+        << "" << 0 << pause(2, 2, silence) << false << 115200 << 3 << 1 << 0;
 }
 
 void TestImageViewCamera::blockCutShort()
 {
-    QFETCH(QString, cut);
+    QFETCH(QString, noise);
+    QFETCH(int, silenceMs);
+    QFETCH(QJsonObject, pause);
+    QFETCH(bool, dark);
     QFETCH(int, pacedBaud);
-    const int width = 64, height = 48; // 3 blocks
+    QFETCH(int, blocks);
+    QFETCH(int, captures);
+    QFETCH(int, naks);
+    const int width = 64, height = 16 * blocks; // 1 KiB a block
     const QByteArray frame =
-        cut == "stray" ? imagetest::darkPattern(width, height, 5) : imagetest::pattern(width, height, 47);
+        dark ? imagetest::darkPattern(width, height, 5) : imagetest::pattern(width, height, 47);
     const QString framePath = m_dir.filePath(QString("cut%1.raw").arg(++m_count));
     QVERIFY(writeFile(framePath, frame));
     QJsonObject camera{{"frame", framePath}, {"width", width}, {"height", height}};
-    // The picture the camera sends: with the pause, the pixel after the
-    // silence (byte 600 of block 1) is 4.
+    // The picture the camera sends: with a pixel after the pause, that
+    // pixel is changed.
     QByteArray sent = frame;
-    if (cut == "pause") {
-        camera["xmodem"] =
-            QJsonObject{{"pause", QJsonObject{{"block", 1}, {"at", 600}, {"ms", 120}, {"pixel", 4}}}};
-        sent[597] = 4;
+    if (!pause.isEmpty()) {
+        camera["xmodem"] = QJsonObject{{"pause", pause}};
+        if (pause.contains("pixel"))
+            sent[(pause["block"].toInt() - 1) * 1024 + pause["at"].toInt() - 3] =
+                char(pause["pixel"].toInt());
     }
     QJsonObject options{{"camera", camera}};
     if (pacedBaud)
@@ -551,19 +602,15 @@ void TestImageViewCamera::blockCutShort()
     pagetest::Device device =
         pagetest::openDevice(m_sim, id, "pty", "stx", options, pacedBaud ? uint32_t(pacedBaud) : 115200u);
     QVERIFY(device.engine);
-    if (cut == "stray")
-        QVERIFY(m_sim.fault(id, {{"kind", "garbage"}, {"phase", "camera:xmodem"}, {"garbage", "00"}}));
-    if (cut == "stray, silence") {
-        // Longer than the engine's wait before it asks for a cut block.
-        const int silenceMs = int(yvSVC_protocolParser::kPictureNakQuietMs) + 150;
-        QVERIFY(m_sim.fault(id, {{"kind", "garbage"},
-                                 {"phase", "camera:xmodem"},
-                                 {"garbage", "00"},
-                                 {"garbage_pause_ms", silenceMs}}));
+    if (!noise.isEmpty()) {
+        QJsonObject fault{{"kind", "garbage"}, {"phase", "camera:xmodem"}, {"garbage", noise}};
+        if (silenceMs)
+            fault["garbage_pause_ms"] = silenceMs;
+        QVERIFY(m_sim.fault(id, fault));
     }
     QPointer<yvChildrenWidget_ImageView> window = showWindowOn(device, kProtocolStx);
 
-    for (int capture = 0; capture < 2; ++capture) {
+    for (int capture = 0; capture < captures; ++capture) {
         window->autoButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(!window->isBusy(), 60000);
         QCOMPARE(window->entryCount(), capture + 1);
@@ -576,9 +623,16 @@ void TestImageViewCamera::blockCutShort()
         const QByteArray heard = m_sim.received(id);
         QCOMPARE(heard.count('\x13'), 1);
         QVERIFY(!heard.contains('\x18'));
+        QCOMPARE(heard.count('\x06'), blocks + 1);
+        if (capture == 0 && naks >= 0)
+            QCOMPARE(heard.count('\x15'), naks);
+        if (capture == 0 && !noise.isEmpty()) {
+            // The camera sent the noise in front of block 1.
+            const QByteArray told = QByteArray::fromHex(
+                m_sim.request({{"cmd", "log"}, {"id", id}}).value("tx").toString().toLatin1());
+            QVERIFY(told.contains(QByteArray::fromHex(noise.toLatin1()) + QByteArray("\x02\x01\xfe", 3)));
+        }
         QCOMPARE(m_sim.state(id).value("text_mode").toBool(), false);
-        if (cut.startsWith("stray"))
-            QCOMPARE(heard.count('\x15'), 0);
         QTRY_VERIFY(window->autoButton()->isEnabled());
         m_sim.clearLog(id);
     }

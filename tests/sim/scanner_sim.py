@@ -331,17 +331,21 @@ class Device:
             self.sim.loop.call_at(when, lay_out)
             self.next_send[lane] = when
             return
-        for piece in pieces or [reply]:
+        # The silences fall between the pieces: what the device sends next
+        # may follow the last piece at once.
+        for i, piece in enumerate(pieces or [reply]):
             if paced:
                 # The line lays the piece out from then on; the pause is a
-                # silence of the line after its last byte, not a time from
-                # its first.
+                # silence of the line after the last byte of the piece
+                # before, not a time from its first.
+                if i:
+                    when = max(when, self.adapter.tx_free) + pause / 1000.0
                 self.send(piece, bad_sum, when)
-                when = max(when, self.adapter.tx_free) + pause / 1000.0
             else:
+                if i:
+                    when += pause / 1000.0
                 self.sim.loop.call_at(when, lambda p=piece, t=when: self.send(p, bad_sum, t))
-                when += pause / 1000.0
-        self.next_send[lane] = when
+        self.next_send[lane] = max(when, self.adapter.tx_free) if paced else when
 
     def send(self, data, bad_sum=False, at=None, wire=None):
         """Sends bytes; at: the moment they were due (a paced line lays
