@@ -103,6 +103,15 @@ struct AnswerBook::Lane
     bool outOfStep = false;
     // Out of step, a frame came that the command in flight may take.
     bool doubt = false;
+    // Queries this unit answered so that the answer could be told to be
+    // theirs, and that answer: other queries a step may ask when the
+    // default one is owed itself (a unit silent for a while owes it).
+    struct Learned
+    {
+        QByteArray query;
+        QByteArray answer;
+    };
+    QVector<Learned> learned;
 };
 
 namespace {
@@ -114,6 +123,16 @@ struct FrameView
     ListPtr list; // a text answer, parsed
     bool answerForm = false;
 };
+
+FrameView viewOf(uint32_t kind, const QByteArray &frame)
+{
+    FrameView view{kind, frame, nullptr};
+    if (kind == kProtocolText) {
+        view.list = parsedList(frame);
+        view.answerForm = frame.startsWith("!{A|");
+    }
+    return view;
+}
 
 ReplyClaim claim(uint32_t kind, const QByteArray &command, const yvList *sent, const FrameView &frame)
 {
@@ -262,6 +281,60 @@ bool AnswerBook::needsStep(uint32_t kind) const
     return true;
 }
 
+QByteArray AnswerBook::answered(Lane &l, const Entry &e, const QByteArray &frame)
+{
+    // A query told its answer: it may put the lane in step another time.
+    if (e.step || !answerNamesCommand(l.kind, e.bytes))
+        return frame;
+    for (Lane::Learned &known : l.learned) {
+        if (known.query == e.bytes) {
+            known.answer = frame;
+            return frame;
+        }
+    }
+    l.learned.append(Lane::Learned{e.bytes, frame});
+    if (l.learned.size() > kMaxLearned)
+        l.learned.removeFirst();
+    return frame;
+}
+
+QByteArray AnswerBook::stepQueryFor(uint32_t kind) const
+{
+    const QByteArray seed = stepQuery(kind);
+    const Lane *l = findLane(kind);
+    if (!l)
+        return seed;
+    // A query fits when no owed command is the same query or would take
+    // its answer for its own: its answer then names it alone.
+    auto fits = [&](const QByteArray &query, const QByteArray &answer) {
+        const FrameView view = viewOf(kind, answer);
+        for (const Entry &e : l->owed) {
+            if (e.bytes == query)
+                return false;
+            if (!answer.isEmpty() && claim(kind, e.bytes, e.sent.get(), view) == ReplyClaim::Names)
+                return false;
+        }
+        return true;
+    };
+    if (fits(seed, QByteArray()))
+        return seed;
+    for (const Lane::Learned &known : l->learned)
+        if (fits(known.query, known.answer))
+            return known.query;
+    return seed;
+}
+
+bool AnswerBook::owesAlike(uint32_t kind, const QByteArray &command) const
+{
+    const Lane *l = findLane(kind);
+    if (!l)
+        return false;
+    for (const Entry &e : l->owed)
+        if (e.bytes == command)
+            return true;
+    return false;
+}
+
 void AnswerBook::take(Lane &l, int count)
 {
     for (int i = 0; i < count; ++i)
@@ -310,7 +383,7 @@ void AnswerBook::resolve(Lane &l, QVector<Settled> *out)
     for (int i = 0; i <= k; ++i) {
         Settled s = settledOf(l.owed[i]);
         if (p.certain[i] >= 0)
-            s.frame = l.held[p.certain[i]].frame;
+            s.frame = answered(l, l.owed[i], l.held[p.certain[i]].frame);
         else if (!p.maySome[i])
             s.lost = true;
         else
@@ -375,11 +448,7 @@ AnswerBook::Arrival AnswerBook::arrive(uint32_t kind, const QByteArray &frame)
     Arrival out;
     Lane &l = lane(kind);
     ++l.arrivals;
-    FrameView view{kind, frame, nullptr};
-    if (kind == kProtocolText) {
-        view.list = parsedList(frame);
-        view.answerForm = frame.startsWith("!{A|");
-    }
+    const FrameView view = viewOf(kind, frame);
     QVector<uint64_t> named;
     QVector<uint64_t> bare;
     for (const Entry &e : qAsConst(l.owed)) {
@@ -403,7 +472,7 @@ AnswerBook::Arrival AnswerBook::arrive(uint32_t kind, const QByteArray &frame)
                 ++k;
             settleUnclear(l, k, &out.settled);
             Settled s = settledOf(l.owed.first());
-            s.frame = frame;
+            s.frame = answered(l, l.owed.first(), frame);
             out.settled << s;
             take(l, 1);
             l.outOfStep = false;

@@ -108,6 +108,9 @@ public:
     // while a step query is out and nothing has arrived since (a silent
     // unit: another one would tell nothing new).
     bool needsStep(uint32_t kind) const;
+    // Whether the lane owes an answer to the very same command: an answer
+    // of the one could not be told from one of the other.
+    bool owesAlike(uint32_t kind, const QByteArray &command) const;
     // Forgets everything (the device went away, the engine closed).
     void clear();
 
@@ -117,6 +120,12 @@ public:
     // The query that puts a lane in step: one every unit of the kind answers
     // with its code, and that changes nothing on it.
     static QByteArray stepQuery(uint32_t kind);
+    // The step query to ask now: the default one, unless a command owed is
+    // that query itself (a unit silent for a while) or would take its
+    // answer; then another query this unit answered so that its answer
+    // named it alone before. Identical queries answered alike cannot be
+    // told apart: this one's answer must be its alone.
+    QByteArray stepQueryFor(uint32_t kind) const;
 
     // Splits the whole frame at the front of bytes: its length and its
     // protocol kind. 0 while the frame is not complete; -1 when bytes do not
@@ -136,6 +145,10 @@ private:
     // Settles the owed commands [0, count) as unclear.
     void settleUnclear(Lane &lane, int count, QVector<Settled> *out);
     void take(Lane &lane, int count);
+    // The frame, told to be the command's answer; a query's is kept as one
+    // a step may ask.
+    QByteArray answered(Lane &lane, const Entry &entry, const QByteArray &frame);
+    static constexpr int kMaxLearned = 8;
 
     QVector<Lane *> m_lanes;
     uint64_t m_nextId = 0;

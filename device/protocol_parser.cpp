@@ -665,6 +665,7 @@ yvSVC_protocolParser::Taken yvSVC_protocolParser::takeFrames(uint32_t waitingKin
         const QByteArray frame = takeFrame(waitingKind, &kind);
         if (frame.isEmpty())
             break;
+        taken.heard = true;
         const AnswerBook::Arrival arrival = m_book.arrive(kind, frame);
         if (arrival.dropped) {
             // A late answer to an earlier command that is owed none any more
@@ -737,23 +738,13 @@ void yvSVC_protocolParser::endAnswer(Taken *taken)
     tellSettled(m_book.finish(), taken);
 }
 
-void yvSVC_protocolParser::putInStep(uint32_t kind, const QByteArray &command)
+yvSVC_protocolParser::Taken yvSVC_protocolParser::awaitAnswer(uint32_t kind, uint32_t ms,
+                                                              const std::function<bool()> &goOn)
 {
-    // Commands of this kind still owe answers, and the answer of this one
-    // may name nothing: it could not be told from theirs. A query whose
-    // answer names it goes first; the frames that come before its answer
-    // are theirs.
-    if (!isKnownKind(kind) || AnswerBook::answerNamesCommand(kind, command) || !m_book.needsStep(kind))
-        return;
-    const QByteArray query = AnswerBook::stepQuery(kind);
-    YV_LOG(3, "%d answer(s) owed: a query that names its answer goes first", m_book.owed(kind));
-    if (!writeAll(query))
-        return;
-    beginAnswer(kind, query, 0, true);
     const uint32_t start = platform::tickCount();
     uint32_t lastDelivery = start;
     Taken taken;
-    while (!taken.answered && !stopping() && platform::ticksSince(start) < kStepWaitMs) {
+    while (!taken.answered && !stopping() && goOn() && platform::ticksSince(start) < ms) {
         const bool dropped = dropStaleByte(lastDelivery);
         const int got = receiveStep();
         if (got > 0)
@@ -762,10 +753,32 @@ void yvSVC_protocolParser::putInStep(uint32_t kind, const QByteArray &command)
             break;
         if (got == 0 && !dropped)
             continue;
+        const bool heard = taken.heard;
         taken = takeFrames(kind);
+        taken.heard = taken.heard || heard;
     }
     if (!taken.answered)
         endAnswer(&taken);
+    return taken;
+}
+
+void yvSVC_protocolParser::putInStep(uint32_t kind, const QByteArray &command)
+{
+    // Commands of this kind still owe answers, and the answer of this one
+    // may name nothing, or an owed one is the very same command (the
+    // heart-beat's query asked again): its answer could not be told from
+    // theirs. A query whose answer names it alone goes first; the frames
+    // that come before its answer are theirs.
+    if (!isKnownKind(kind) || !m_book.needsStep(kind))
+        return;
+    if (AnswerBook::answerNamesCommand(kind, command) && !m_book.owesAlike(kind, command))
+        return;
+    const QByteArray query = m_book.stepQueryFor(kind);
+    YV_LOG(3, "%d answer(s) owed: a query that names its answer goes first", m_book.owed(kind));
+    if (!writeAll(query))
+        return;
+    beginAnswer(kind, query, 0, true);
+    awaitAnswer(kind, kStepQueryWaitMs, [] { return true; });
     emptyBuffer();
 }
 
@@ -1162,23 +1175,7 @@ void yvSVC_protocolParser::_sub_RunMode_SwitchProgram()
                 continue;
             written = true;
             beginAnswer(uint32_t(head.protocolKind), command, 0);
-            const uint32_t start = platform::tickCount();
-            uint32_t lastDelivery = start;
-            Taken taken;
-            while (!taken.answered && !stopping() && current() &&
-                   platform::ticksSince(start) < kProgrammingWaitMs) {
-                const bool dropped = dropStaleByte(lastDelivery);
-                const int got = receiveStep();
-                if (got > 0)
-                    lastDelivery = platform::tickCount();
-                else if (linkLost())
-                    break;
-                if (got == 0 && !dropped)
-                    continue;
-                taken = takeFrames(uint32_t(head.protocolKind));
-            }
-            if (!taken.answered)
-                endAnswer(&taken);
+            const Taken taken = awaitAnswer(uint32_t(head.protocolKind), kProgrammingWaitMs, current);
             if (taken.unclear) {
                 // Whether the device took the command cannot be told: the
                 // next one (RBBBBBB switches the mode) might undo it.
@@ -1244,31 +1241,15 @@ void yvSVC_protocolParser::_sub_RunMode_Battery()
     // before the user's command goes out. An answer that comes later still
     // is the command's: it stays owed one (device/answer_book.h). The
     // answer's frame, or empty.
-    auto exchange = [&](int32_t kind, const QByteArray &command, uint32_t ms, bool *sent) {
+    auto exchange = [&](int32_t kind, const QByteArray &command, uint32_t ms) {
         settleArrived();
         putInStep(uint32_t(kind), command);
-        *sent = writeAll(command);
-        if (!*sent)
-            return QByteArray();
+        if (!writeAll(command))
+            return Taken();
         beginAnswer(uint32_t(kind), command, 0);
-        const uint32_t start = platform::tickCount();
-        uint32_t lastDelivery = start;
-        Taken taken;
-        while (!taken.answered && !stopping() && platform::ticksSince(start) < ms) {
-            const bool dropped = dropStaleByte(lastDelivery);
-            const int got = receiveStep();
-            if (got > 0)
-                lastDelivery = platform::tickCount();
-            else if (linkLost())
-                break;
-            if (got == 0 && !dropped)
-                continue;
-            taken = takeFrames(uint32_t(kind));
-        }
-        if (!taken.answered)
-            endAnswer(&taken);
+        const Taken taken = awaitAnswer(uint32_t(kind), ms, [] { return true; });
         emptyBuffer();
-        return taken.answered ? taken.frame : QByteArray();
+        return taken;
     };
 
     while (!stopping()) {
@@ -1284,16 +1265,16 @@ void yvSVC_protocolParser::_sub_RunMode_Battery()
         }
         if (!linkLost()) {
             if (kind == kProtocolStx) {
-                bool sent = false;
-                const QByteArray answer = exchange(kind, kStxBatteryQuery, kBatteryLateWaitMs, &sent);
-                tellAnswer(kind, eRunMode_Battery, !answer.isEmpty());
+                // Any frame of the unit tells that it answers: after a
+                // silence its answer may not be told from those of the
+                // queries it left unanswered.
+                tellAnswer(kind, eRunMode_Battery, exchange(kind, kStxBatteryQuery, kBatteryLateWaitMs).heard);
             } else if (kind == kProtocolBinary) {
                 // The dongle's answer to the programming frame tells that
                 // it answers, as well as the query's.
-                bool sent = false;
-                const bool entered = !exchange(kind, kFrameEnter, kBatteryWaitMs, &sent).isEmpty();
-                const QByteArray answer =
-                    exchange(kind, kFrameBatteryQuery, kBatteryLateWaitMs, &sent);
+                const bool entered = exchange(kind, kFrameEnter, kBatteryWaitMs).heard;
+                const Taken query = exchange(kind, kFrameBatteryQuery, kBatteryLateWaitMs);
+                const QByteArray answer = query.answered ? query.frame : QByteArray();
                 if (!answer.isEmpty()) {
                     // Only the query's own answer carries the level; the
                     // level is the value's first four bytes, whatever form

@@ -141,7 +141,7 @@ public:
     static constexpr uint32_t kBatteryLateWaitMs = 500;
     // The wait for the answer of a query that puts owed answers in order
     // (putInStep).
-    static constexpr uint32_t kStepWaitMs = 1000;
+    static constexpr uint32_t kStepQueryWaitMs = 1000;
     static constexpr uint32_t kStaleByteMs =
         50; // modes 9 to 12: a reply that does not parse loses its first byte
     static constexpr uint32_t kTerminalPollMs = 10;
@@ -318,6 +318,7 @@ private:
     {
         bool answered = false;
         bool unclear = false;
+        bool heard = false; // a whole frame came, whoever's it is
         QByteArray frame;
         QByteArray otherText;
     };
@@ -341,10 +342,15 @@ private:
     // without one.
     uint64_t beginAnswer(uint32_t kind, const QByteArray &bytes, uint64_t tag, bool step = false);
     void endAnswer(Taken *taken);
-    // Before a command whose answer may name nothing goes out: while
-    // commands of its kind still owe answers, a query whose answer names
-    // it goes first, so that the frames before its answer are theirs and
-    // the command's own answer is its (device/answer_book.h).
+    // Waits up to ms for the answer of the command just begun, while goOn
+    // holds (the stale-byte rule applies: a reply that does not parse loses
+    // its first byte); ends its wait when no answer came.
+    Taken awaitAnswer(uint32_t kind, uint32_t ms, const std::function<bool()> &goOn);
+    // Before a command whose answer may name nothing, or that is owed an
+    // answer already, goes out: while commands of its kind still owe
+    // answers, a query whose answer names it alone goes first, so that the
+    // frames before its answer are theirs and the command's own answer is
+    // its (device/answer_book.h).
     void putInStep(uint32_t kind, const QByteArray &command);
     // Publishes the command's record from its answer.
     void publishAnswer(uint32_t protocolKind, const QByteArray &command, const Taken &taken);

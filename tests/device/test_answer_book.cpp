@@ -171,6 +171,12 @@ void TestAnswerBook::sequences_data()
     QTest::newRow("a battery query never answered, a step query, a write answered bare")
         << QVector<Event>{begin(battery, 9), finish(), stepQuery(), arrive(kProductInfo), begin(w2, 2), arrive(ack)}
         << QStringList{"", "", "", "9- C=" + readable(kProductInfo), "", "C=<+>"};
+    // The same query asked again while the unit was silent: an answer that
+    // comes may be any one's. The step query's answer closes them all.
+    QTest::newRow("the battery query asked thrice, one answer, then a step query")
+        << QVector<Event>{begin(battery, 9), finish(), begin(battery, 10), finish(), begin(battery, 11),
+                          arrive(stx("<7522A85+>")), finish(), stepQuery(), arrive(kProductInfo)}
+        << QStringList{"", "", "", "", "", "held", "C?", "", "9? 10? 11? C=" + readable(kProductInfo)};
     QTest::newRow("a late bare answer before the step query's answer")
         << QVector<Event>{begin(w1, 1), finish(), stepQuery(), arrive(ack), arrive(kProductInfo)}
         << QStringList{"", "", "", "held", "1=<+> C=" + readable(kProductInfo)};
@@ -318,6 +324,23 @@ void TestAnswerBook::stepNeeded()
     // The unit speaks again: a frame that may be either's.
     QVERIFY(book.arrive(kProtocolStx, stx("<+>")).held);
     QVERIFY(book.needsStep(kProtocolStx));
+
+    // The default step query is owed itself (a silent unit): another query
+    // the unit answered so that its answer named it alone goes in its
+    // place, unless an owed command would take its answer.
+    AnswerBook silent;
+    const QByteArray query = stx("<40B2A?>");
+    QCOMPARE(silent.stepQueryFor(kProtocolStx), AnswerBook::stepQuery(kProtocolStx));
+    silent.begin(kProtocolStx, query, 0, nullptr);
+    QVERIFY(!silent.arrive(kProtocolStx, stx("<40B2A900+>")).settled.isEmpty());
+    silent.begin(kProtocolStx, AnswerBook::stepQuery(kProtocolStx), 0, nullptr, true);
+    silent.finish();
+    QVERIFY(silent.owesAlike(kProtocolStx, AnswerBook::stepQuery(kProtocolStx)));
+    QVERIFY(!silent.owesAlike(kProtocolStx, query));
+    QCOMPARE(silent.stepQueryFor(kProtocolStx), query);
+    silent.begin(kProtocolStx, stx("<40B2A900>"), 5, nullptr);
+    silent.finish();
+    QCOMPARE(silent.stepQueryFor(kProtocolStx), AnswerBook::stepQuery(kProtocolStx));
 
     // Which commands need none: those whose answer names them.
     QVERIFY(AnswerBook::answerNamesCommand(kProtocolStx, stx("<40B2A?>")));

@@ -1024,10 +1024,13 @@ void TestEngine::programmingEntriesKeepTheirMode()
     postMode(e, eRunMode_EnterProgram, kProtocolStx);
     QVERIFY(m_sim.waitReceived(rig.id, 8));
     postMode(e, eRunMode_LeaveProgram, kProtocolStx);
-    QVERIFY(m_sim.waitReceived(rig.id, 8 + 8 + 9));
+    // The enter's query is still owed its answer when the leave asks the
+    // same: the step query goes between them.
+    const QByteArray step = AnswerBook::stepQuery(kProtocolStx);
+    QVERIFY(m_sim.waitReceived(rig.id, 8 + step.size() + 8 + 9));
     rig.rec->settle(300);
     QCOMPARE(rig.rec->count("program"), 0);
-    QCOMPARE(m_sim.received(rig.id), stx("72243?") + stx("72243?") + stx("RBBBBBB"));
+    QCOMPARE(m_sim.received(rig.id), stx("72243?") + step + stx("72243?") + stx("RBBBBBB"));
     QCOMPARE(e.runMode(), uint32_t(eRunMode_LeaveProgram));
 }
 
@@ -1053,8 +1056,9 @@ void TestEngine::staleLeaveDoesNotAnswerAnEnter()
     rig.rec->settle(300);
     QCOMPARE(rig.rec->count("program"), 1);
     QCOMPARE(rig.rec->at("program").value.toBool(), true);
-    // The leave's query, then the enter's own.
-    QVERIFY(m_sim.received(rig.id).startsWith(stx("72243?") + stx("72243?")));
+    // The leave's query, the step query (the leave's is still owed its
+    // answer when the enter asks the same), then the enter's own.
+    QVERIFY(m_sim.received(rig.id).startsWith(stx("72243?") + AnswerBook::stepQuery(kProtocolStx) + stx("72243?")));
 }
 
 void TestEngine::battery_data()

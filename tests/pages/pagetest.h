@@ -281,28 +281,6 @@ private:
     SlowDevice &m_device;
 };
 
-// From go() on, the product's own tick clock and watch timers run in place
-// of a test's SlowDevice, which comes back (with `factor`) when this goes:
-// made before a page, after the page has gone. For a case run at the
-// product's clock once its page is open and idle.
-class ProductClock
-{
-public:
-    ProductClock(std::unique_ptr<SlowDevice> &slow, int factor) : m_slow(slow), m_factor(factor) {}
-    ~ProductClock()
-    {
-        if (!m_slow)
-            m_slow.reset(new SlowDevice(m_factor));
-    }
-    ProductClock(const ProductClock &) = delete;
-    ProductClock &operator=(const ProductClock &) = delete;
-    void go() { m_slow.reset(); }
-
-private:
-    std::unique_ptr<SlowDevice> &m_slow;
-    const int m_factor;
-};
-
 // Processes events until cond holds or ms passed (a minute by default: it
 // ends when cond holds, so a busy machine only makes it longer).
 template <typename Cond>

@@ -300,14 +300,14 @@ void TestDevicePageAnswers::silentAfterASpecialSet()
     QFETCH(QString, box);
     static int cases = 0;
     const QString id = QString("special%1").arg(++cases);
-    pagetest::ProductClock productClock(m_slow, 4);
+    std::unique_ptr<pagetest::AtFactor> productClock;
     Rig rig;
     QVERIFY(openIdle(rig, id, persona));
     yvProductWidget_ProductScanDevice *page = rig.page();
     yvProductScanWidget_DeviceRightTable *pane = page->changesPane();
     // Opened on the slow clock; from here the product's own clock runs.
     if (box.isEmpty())
-        productClock.go();
+        productClock.reset(new pagetest::AtFactor(*m_slow, 1));
 
     if (!fault.isEmpty())
         QVERIFY(m_sim.fault(id, fault));
@@ -613,7 +613,10 @@ void TestDevicePageAnswers::writeAnswersOutOfTurn(const OutOfTurnWrite &w, const
     QVERIFY(phases.contains(w.phases[0]) && phases.contains(w.phases[1]));
     QVERIFY2(!phases.contains(w.phases[2]), qPrintable(phases.join(' ')));
     QCOMPARE(sentStale(), staleBefore + 1);
-    QVERIFY2(log.contains("answer of another command dropped"), qPrintable(log.lines().join('\n')));
+    // The heart-beat's query is still owed its answer, which is told as
+    // its; a frame of no owed command goes.
+    QVERIFY2(log.contains(how == "heart-beat" ? "late answer of an earlier command" : "answer of another command dropped"),
+             qPrintable(log.lines().join('\n')));
 
     // The box blames the parameter the unit refused.
     const QStringList box = answerer.last().text.split('\n');

@@ -374,8 +374,11 @@ void TestDevicePageForms::lateAnswerSettlesItsOwnCommand()
     ConfigItemValue v = item->newValue;
     v.number = uint32_t(second);
     change(rig, {{code, v}});
+    // The refusal is the write's own: the query that puts the owed answer
+    // in order before it is answered.
+    const QString writePhase = product == "Wireless" ? "bin:02:" + code : phase.left(phase.size() - 1) + code + "*";
     if (refused)
-        QVERIFY(m_sim.fault(id, {{"kind", "nak"}, {"phase", phase}}));
+        QVERIFY(m_sim.fault(id, {{"kind", "nak"}, {"phase", writePhase}}));
     answerer.answerMessage("OK");
     const int boxes = answerer.count();
     pane->writeButton()->click();
@@ -470,7 +473,7 @@ void TestDevicePageForms::lateAnswerLeavesTheEditorAsItIs()
     QFETCH(QString, more);
     QFETCH(bool, standing);
     const QString id = QString("keep%1").arg(++m_count);
-    pagetest::ProductClock productClock(m_slow, kSlow);
+    std::unique_ptr<pagetest::AtFactor> productClock;
     Rig rig;
     QVERIFY(open(rig, id, "Larkspur L100", QJsonObject()));
     yvProductWidget_ProductScanDevice *page = rig.page();
@@ -482,7 +485,7 @@ void TestDevicePageForms::lateAnswerLeavesTheEditorAsItIs()
     // clock and watch timers run, or the slow one, which stands still
     // while the answer is owed.
     if (!standing)
-        productClock.go();
+        productClock.reset(new pagetest::AtFactor(*m_slow, 1));
     editor->slot_itemClicked(subgroup == "Terminator" ? "Data Formatting" : "Scan Mode", subgroup);
     // What a row shows: a switch "on" or "off", or its field's text.
     const auto rowShows = [](yvControl_ItemConfiguration *row) {

@@ -94,6 +94,7 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 
@@ -2730,23 +2731,25 @@ QString TestDevicePageProperty::stepHeronInAnyForm()
         emit editor()->signal_updateValue(true, QString());
     };
     // The heart-beat, and the user's click right after its query went out.
-    auto slowBeat = [&] {
+    // With the engine's clock standing still the query's wait never ends:
+    // its answer then comes in real time, not only ahead of the next.
+    auto slowBeat = [&](bool clockStands) {
         if (beatForm.isEmpty())
             return;
         QJsonObject fault{{"kind", beatForm == "refused" ? "nak" : "delay"}, {"phase", "stx:7522A?"}};
-        if (beatDelay < 0)
+        if (beatDelay < 0 && !clockStands)
             fault.insert("late", true);
         else
-            fault.insert("delay_ms", beatDelay);
+            fault.insert("delay_ms", std::max(beatDelay, 300));
         m_sim.fault(heron.simId, fault);
         const int asked = m_sim.phases(heron.simId).count("stx:7522A?");
         page()->slot_heartActiveTimeout();
         pagetest::waitFor([&] { return m_sim.phases(heron.simId).count("stx:7522A?") > asked; });
     };
-    auto write = [&](const QString &answer) -> QString {
+    auto write = [&](const QString &answer, bool clockStands = false) -> QString {
         const int boxes = answerer.count();
         answerer.answerMessage(answer);
-        slowBeat();
+        slowBeat(clockStands);
         press(pane()->writeButton());
         if (!pagetest::waitFor([&] { return answerer.count() > boxes && !pane()->isBusy(); }))
             return QString();
@@ -2785,7 +2788,7 @@ QString TestDevicePageProperty::stepHeronInAnyForm()
             // The first write stays owed its answer however long this
             // takes: the engine's clock stands still until the box.
             pagetest::StandStill still(*m_slow);
-            box = write("OK");
+            box = write("OK", true);
             still.end();
             note("  box: " + QString(box).replace('\n', " | "));
             m_sim.request({{"cmd", "clear_faults"}, {"id", heron.simId}});
@@ -2807,7 +2810,7 @@ QString TestDevicePageProperty::stepHeronInAnyForm()
         answerer.answerMessage(silent ? "No" : "OK");
         if (!silent && !noValue.isEmpty())
             answerer.answerMessage("No");
-        slowBeat();
+        slowBeat(false);
         press(pane()->restoreFactoryButton());
         if (!pagetest::waitFor([&] { return !answerer.pending() && !pane()->isBusy(); }))
             failed = "the Heron's restore ended with no box";
