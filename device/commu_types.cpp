@@ -64,13 +64,17 @@ uint32_t commuLineMs(const _commuPortInfo &port, uint32_t bytes)
 {
     if (port.portType != kPortSerial || bytes == 0)
         return 0;
-    const _commuSerialFields &s = port.serial;
-    const uint64_t baud = s.baudRate ? s.baudRate : 9600u;
-    const uint64_t dataBits = s.dataBits >= 5 && s.dataBits <= 8 ? s.dataBits : 8u;
-    // In half bits: the start bit, the data bits, a parity bit, then one,
-    // one and a half or two stop bits.
-    const uint64_t stopHalfBits = s.stopCode == 1 ? 3 : s.stopCode == 2 ? 4 : 2;
-    const uint64_t halfBits = 2 * (1 + dataBits + (s.parity != 0 ? 1 : 0)) + stopHalfBits;
+    const uint64_t baud = port.serial.baudRate ? port.serial.baudRate : 9600u;
+    const uint64_t halfBits = commuByteHalfBits(port.serial);
     const uint64_t ms = (uint64_t(bytes) * halfBits * 1000u + 2 * baud - 1) / (2 * baud);
     return uint32_t(std::min<uint64_t>(ms, UINT32_MAX));
+}
+
+uint32_t commuByteHalfBits(const _commuSerialFields &s)
+{
+    const uint32_t dataBits = s.dataBits >= 5 && s.dataBits <= 8 ? s.dataBits : 8u;
+    // The start bit, the data bits, a parity bit, then one, one and a half
+    // or two stop bits.
+    const uint32_t stopHalfBits = s.stopCode == 1 ? 3 : s.stopCode == 2 ? 4 : 2;
+    return 2 * (1 + dataBits + (s.parity != 0 ? 1 : 0)) + stopHalfBits;
 }

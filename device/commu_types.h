@@ -79,6 +79,8 @@ bool commuSetSerialPort(_commuPortInfo &port, const QByteArray &comName, uint32_
 // frame (start bit, data bits, parity bit, stop bits; a rate of 0 counts as
 // 9600), rounded up; 0 for a HID port, whose reports arrive whole.
 uint32_t commuLineMs(const _commuPortInfo &port, uint32_t bytes);
+// Half bits a byte takes on a serial line of these fields: 20 for 8N1.
+uint32_t commuByteHalfBits(const _commuSerialFields &serial);
 // The path (types 1 and 3) or COM name (type 2) stored in the record; empty
 // when the field is not NUL-terminated within its size.
 QByteArray commuPortName(const _commuPortInfo &port);

@@ -322,12 +322,21 @@ int yvSVC_protocolParser::_sub_JXPicture_SendGetImageCommod(uint32_t mode, uint3
     return ok;
 }
 
+uint32_t yvSVC_protocolParser::pictureBlockWaitMs(const _commuPortInfo &port)
+{
+    const uint32_t halfBits = commuByteHalfBits(port.serial);
+    if (port.portType != kPortSerial || halfBits <= 20)
+        return yvXmodem_blockTimeoutMs(port.serial.baudRate); // 10 bits a byte
+    const uint64_t baud = port.serial.baudRate ? port.serial.baudRate : 9600u;
+    return uint32_t(uint64_t(kXmodemBlockSize) * halfBits * 1000u / (2 * baud)) + kXmodemSpareMs;
+}
+
 int yvSVC_protocolParser::receivePictureXmodem(uint32_t mode, uint32_t length)
 {
     const uint8_t start = kXmodemCrcRequest;
     if (m_transport->write(&start, 1) != 1)
         return 0;
-    const uint32_t blockWait = yvXmodem_blockTimeoutMs(m_port.serial.baudRate);
+    const uint32_t blockWait = pictureBlockWaitMs(m_port);
     uint32_t deadline = platform::tickCount() + blockWait;
     uint8_t area[kXmodemBlockSize + 1];
     uint32_t have = 0;

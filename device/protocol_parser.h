@@ -611,6 +611,10 @@ public:
     // the block again. A camera that only paused inside a block has gone on
     // by then.
     static constexpr uint32_t kPictureNakQuietMs = 250;
+    // The wait for a picture block on a serial line: 10,290,000 / baud +
+    // 1000 ms, or the line's time of the block plus a second where its
+    // parity and stop bits make it longer than 10 bits a byte.
+    static uint32_t pictureBlockWaitMs(const _commuPortInfo &port);
     static constexpr uint32_t kAnnouncementMax = 64;
     // subMode of mode 6: 1 start the live preview, 2 stop it, 3 the next
     // frame, 4 set by the engine while it waits for 2 or 3.

@@ -8,7 +8,6 @@
 #include "device/bmp_operation.h"
 #include "device/protocol_kind.h"
 #include "device/protocol_parser.h"
-#include "device/xmodem.h"
 #include "pages/image_record_keeper.h"
 #include "pages/image_view_rules.h"
 #include "pages/page_resources.h"
@@ -208,7 +207,7 @@ int yvChildrenWidget_ImageView::watchdogLimitMs() const
     // A slow line's picture block may take longer than the engine's other
     // waits (half a minute at 300 baud).
     if (m_device.portInfo.portType == kPortSerial)
-        return m_watchdogMs + int(yvXmodem_blockTimeoutMs(m_device.portInfo.serial.baudRate));
+        return m_watchdogMs + int(yvSVC_protocolParser::pictureBlockWaitMs(m_device.portInfo));
     return m_watchdogMs;
 }
 

@@ -21,6 +21,8 @@ private slots:
     void xmodemBlock();
     void xmodemTimeout_data();
     void xmodemTimeout();
+    void pictureBlockWait_data();
+    void pictureBlockWait();
     void wirelessFrames();
     void startMarkerMatchesSimulator();
     void findFrame_data();
@@ -82,6 +84,41 @@ void TestUpgradeCodecs::xmodemTimeout()
     QFETCH(uint32_t, baud);
     QFETCH(uint32_t, ms);
     QCOMPARE(yvXmodem_blockTimeoutMs(baud), ms);
+}
+
+// A picture block's wait on a serial line: the XMODEM time-out for 10 bits
+// a byte, longer in step with a frame of more bits (parity, two stop
+// bits), and never shorter than the block's own line time plus a second.
+void TestUpgradeCodecs::pictureBlockWait_data()
+{
+    QTest::addColumn<uint32_t>("baud");
+    QTest::addColumn<int>("dataBits");
+    QTest::addColumn<int>("parity");   // 0 none
+    QTest::addColumn<int>("stopCode"); // 0 one, 1 one and a half, 2 two
+    QTest::addColumn<uint32_t>("ms");
+    QTest::newRow("9600 8N1") << 9600u << 8 << 0 << 0 << 2071u;
+    QTest::newRow("300 8N1") << 300u << 8 << 0 << 0 << 35300u;
+    QTest::newRow("9600 7N1, a shorter frame") << 9600u << 7 << 0 << 0 << 2071u;
+    // 1029 bytes of 10 bits at 9600 baud: 1071 ms; of 11 bits: 1179 ms.
+    QTest::newRow("9600 8E1") << 9600u << 8 << 2 << 0 << 2179u;
+    // 34,300 ms for 10 bits; 12 bits: 41,160 ms, where 35,300 ms ran out
+    // before the block's last byte.
+    QTest::newRow("300 8E2") << 300u << 8 << 2 << 2 << 42160u;
+    QTest::newRow("600 8O1.5") << 600u << 8 << 1 << 1 << 20722u;
+}
+
+void TestUpgradeCodecs::pictureBlockWait()
+{
+    QFETCH(uint32_t, baud);
+    QFETCH(int, dataBits);
+    QFETCH(int, parity);
+    QFETCH(int, stopCode);
+    QFETCH(uint32_t, ms);
+    _commuPortInfo port{};
+    QVERIFY(commuSetSerialPort(port, "ttyS0", baud, uint8_t(dataBits), uint8_t(stopCode), uint8_t(parity)));
+    const uint32_t wait = yvSVC_protocolParser::pictureBlockWaitMs(port);
+    QCOMPARE(wait, ms);
+    QVERIFY(wait + 1 >= commuLineMs(port, kXmodemBlockSize) + kXmodemSpareMs); // rounded down, not up
 }
 
 void TestUpgradeCodecs::wirelessFrames()

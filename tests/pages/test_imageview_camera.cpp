@@ -608,6 +608,7 @@ void TestImageViewCamera::blockCutShort()
             fault["garbage_pause_ms"] = silenceMs;
         QVERIFY(m_sim.fault(id, fault));
     }
+    LogCapture logs;
     QPointer<yvChildrenWidget_ImageView> window = showWindowOn(device, kProtocolStx);
 
     for (int capture = 0; capture < captures; ++capture) {
@@ -615,7 +616,7 @@ void TestImageViewCamera::blockCutShort()
         QTRY_VERIFY_WITH_TIMEOUT(!window->isBusy(), 60000);
         QCOMPARE(window->entryCount(), capture + 1);
         QVERIFY2(window->pictureLabel(capture)->text().isEmpty(),
-                 qPrintable(window->pictureLabel(capture)->text()));
+                 qPrintable(window->pictureLabel(capture)->text() + "\n" + logs.lines().join('\n')));
         QVERIFY(greyPixels(window->unscaledImage(capture)) == sent);
         // Nothing answers the closing DC2: the simulator may still be
         // reading it.
