@@ -157,6 +157,22 @@ void TestReplyValue::decode_data()
         << 1 << any << answer("SCNMODtwo") << int(SELT) << 0 << false << 0u << noBytes;
     QTest::newRow("text two chars beyond 16 bits")
         << 1 << any << answer("TRMCHR70000") << int(SELT_TWO_CHAR) << 0 << false << 0u << noBytes;
+    // The code alone, in either form, tells no value of a number or a
+    // choice; a text is the empty text.
+    QTest::newRow("text number, its code alone")
+        << 1 << any << answer("PWRSLP") << int(EDIT_NUM) << 0 << false << 0u << noBytes;
+    QTest::newRow("text number, its code alone in braces")
+        << 1 << any << QByteArray("{YV:PWRSLP}") << int(EDIT_NUM) << 0 << false << 0u << noBytes;
+    QTest::newRow("text radio, its code alone")
+        << 1 << any << answer("BEPENA") << int(RADIO) << 0 << false << 0u << noBytes;
+    QTest::newRow("text selt hex, its code alone")
+        << 1 << any << QByteArray("{YV:ILLLVL}") << int(SELT) << 2 << false << 0u << noBytes;
+    QTest::newRow("text two chars, its code alone")
+        << 1 << any << answer("TRMCHR") << int(SELT_TWO_CHAR) << 0 << false << 0u << noBytes;
+    QTest::newRow("text number, '=' alone")
+        << 1 << any << answer("PWRSLP=") << int(EDIT_NUM) << 0 << false << 0u << noBytes;
+    QTest::newRow("text string, its code alone")
+        << 1 << any << answer("PRFTXT") << int(EDIT_CHAR) << 0 << true << 0u << QByteArray("");
     QTest::newRow("text acknowledgement")
         << 1 << any << answer("BEPENA!") << int(RADIO) << 0 << false << 0u << noBytes;
     QTest::newRow("text query") << 1 << any << QByteArray("{YV:BEPENA?}") << int(RADIO) << 0 << false << 0u
