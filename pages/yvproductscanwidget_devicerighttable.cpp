@@ -751,7 +751,11 @@ void yvProductScanWidget_DeviceRightTable::slot_timeourWrite()
     }
     // The step's command has not gone out yet: the device has not had it
     // to answer (slot_commandStarted starts the watch anew once it has).
-    if (m_stepOutstanding && !m_stepStarted && m_engine && m_engine->isOpen()) {
+    // The engine sends it once its exchange on the line has ended, as long
+    // as it stays in the write mode; posted out of that mode, the command
+    // waits with no end known, and the step ends here as any other.
+    if (m_stepOutstanding && !m_stepStarted && m_engine && m_engine->isOpen() &&
+        m_engine->runMode() == eRunMode_WriteConfig) {
         m_watchdog->start();
         return;
     }

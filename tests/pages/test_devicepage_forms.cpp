@@ -126,6 +126,7 @@ private slots:
     void specialSetWithoutClearAnswer();
     void heartBeatAnsweredLate_data();
     void heartBeatAnsweredLate();
+    void writeWhoseCommandWasPostedOutOfTheWriteMode();
     void unitThatNeverAnswersItsBatteryQuery_data();
     void unitThatNeverAnswersItsBatteryQuery();
     void lateAnswerKeptAsLongAsItTakes_data();
@@ -966,6 +967,43 @@ void TestDevicePageForms::unitThatNeverAnswersItsBatteryQuery_data()
     QTest::newRow("everything bare, the product's clock") << bare << 1;
     QTest::newRow("everything bare, a slow clock") << bare << kSlow;
     QTest::newRow("writes answered with the code, the product's clock") << QJsonObject{{"write_answer", "code"}} << 1;
+}
+
+void TestDevicePageForms::writeWhoseCommandWasPostedOutOfTheWriteMode()
+{
+    // The write's command waits behind the heart-beat's query, and before
+    // it goes out another requester posts the engine's idle mode: the
+    // command stays queued with no end known. The write's watch does not
+    // wait for it for ever: the write ends, and the page does not report
+    // the value written unless the unit holds it.
+    const QString id = QString("moved%1").arg(++m_count);
+    Rig rig;
+    const QString code = "40B2A";
+    QVERIFY(open(rig, id, "Heron H50", {{"values", QJsonObject{{code, 1000}}}}));
+    QVERIFY(m_sim.fault(id, {{"kind", "delay"}, {"phase", "stx:7522A?"}, {"late", true}}));
+    m_sim.clearLog(id);
+    rig.page()->slot_heartActiveTimeout();
+    QVERIFY(pagetest::waitFor([&] { return m_sim.phases(id).contains("stx:7522A?"); }));
+    DialogAnswerer answerer;
+    answerer.answerMessage("No");
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    _sDeviceConfigItemInfo *item = pagetest::itemOf(rig.page()->mainTree(), code);
+    ConfigItemValue v = item->newValue;
+    v.number = 1700;
+    pagetest::setNewValue(item, v);
+    emit rig.page()->editorPane()->signal_updateValue(true, QString());
+    pane->writeButton()->click();
+    RunModeRequest idle;
+    rig.engine()->setRunMode(eRunMode_Terminal, &idle);
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() >= 1 && !pane->isBusy(); }));
+    // (A machine that stalls for the whole heart-beat's wait lets the
+    // command go out before the posting: then it is written and said so.)
+    const int held = stored(pagetest::deviceStore(m_sim, id), code);
+    if (answerer.last().text.contains(kWrittenStx))
+        QCOMPARE(held, 1700);
+    QVERIFY(!deviceValueKnown(*item) || int(item->deviceValue.number) == held);
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
 }
 
 void TestDevicePageForms::unitThatNeverAnswersItsBatteryQuery()
