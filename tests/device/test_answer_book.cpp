@@ -96,6 +96,8 @@ private slots:
     void manyOwedSettleInOrder_data();
     void manyOwedSettleInOrder();
     void outOfStepPastTheBound();
+    void outOfStepFrameOfTheCommandThatWent_data();
+    void outOfStepFrameOfTheCommandThatWent();
     void stepNeeded();
     void frameAt_data();
     void frameAt();
@@ -305,6 +307,62 @@ void TestAnswerBook::outOfStepPastTheBound()
     // In step again: a bare frame goes to the one command it may answer.
     QCOMPARE(trace(book.arrive(kProtocolStx, stx("<->")).settled), "999=<->");
     QCOMPARE(book.owed(), 0);
+}
+
+void TestAnswerBook::outOfStepFrameOfTheCommandThatWent_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("oldWrite");   // the oldest owed command: it goes past the bound
+    QTest::addColumn<QByteArray>("newWrite");   // the same item written again once the lane is out of step
+    QTest::addColumn<QByteArray>("oldAnswer");  // the oldest command's own answer, which comes first
+    QTest::addColumn<QByteArray>("newAnswer");  // the new write's own answer, which comes last
+    // A unit that answers a write with its code alone: the frame names every
+    // write of that code, the one that went past the bound included.
+    QTest::newRow("STX/ETX, the code alone, the new write refused")
+        << int(kProtocolStx) << stx("<30C2A1000>") << stx("<30C2A1700>") << stx("<30C2A+>") << stx("<30C2A->");
+    // The "{YV:" form tells the value kept: the old write's answer carries
+    // the old value.
+    QTest::newRow("text, {YV: form, the old value")
+        << int(kProtocolText) << QByteArray("{YV:PWRSLP1000}") << QByteArray("{YV:PWRSLP1200}")
+        << QByteArray("{YV:PWRSLP1000}") << QByteArray("{YV:PWRSLP1200}");
+    QTest::newRow("text, !{A| form, the new write refused")
+        << int(kProtocolText) << QByteArray("{YV:PWRSLP1000}") << QByteArray("{YV:PWRSLP1200}")
+        << QByteArray("!{A|PWRSLP!;}") << QByteArray("!{A|PWRSLP?;}");
+}
+
+void TestAnswerBook::outOfStepFrameOfTheCommandThatWent()
+{
+    // A unit silent for more commands than may be owed, then answering
+    // each in order. The oldest command went past the bound; its own answer
+    // comes first and names the one owed write of the same item as well. It
+    // cannot be told to be that write's: the write's own answer is still to
+    // come.
+    QFETCH(int, kind);
+    QFETCH(QByteArray, oldWrite);
+    QFETCH(QByteArray, newWrite);
+    QFETCH(QByteArray, oldAnswer);
+    QFETCH(QByteArray, newAnswer);
+    AnswerBook book;
+    book.begin(uint32_t(kind), oldWrite, 1, nullptr);
+    book.finish();
+    const QByteArray other = kind == kProtocolStx ? QByteArray("<30B2A%1>") : QByteArray("{YV:SCNDUR%1}");
+    for (int i = 1; i < AnswerBook::kMaxOwed; ++i) {
+        const QByteArray bytes = QString::fromLatin1(other).arg(1000 + i).toLatin1();
+        book.begin(uint32_t(kind), kind == kProtocolStx ? stx(bytes.constData()) : bytes, uint64_t(i + 1), nullptr);
+        book.finish();
+    }
+    QCOMPARE(trace(book.begin(uint32_t(kind), newWrite, 999, nullptr)), QString("1?"));
+    book.finish();
+    const AnswerBook::Arrival first = book.arrive(uint32_t(kind), oldAnswer);
+    for (const AnswerBook::Settled &s : first.settled)
+        QVERIFY2(s.tag != 999 || s.unclear || s.lost,
+                 qPrintable("the new write was given the old write's answer: " + readable(s.frame)));
+    // Its own answer, when it comes, is not dropped for an answer it never had.
+    const AnswerBook::Arrival own = book.arrive(uint32_t(kind), newAnswer);
+    bool told = false;
+    for (const AnswerBook::Settled &s : first.settled + own.settled)
+        told = told || (s.tag == 999 && !s.unclear && !s.lost && s.frame == newAnswer) || (s.tag == 999 && s.unclear);
+    QVERIFY2(told, "the new write's own answer was dropped");
 }
 
 void TestAnswerBook::stepNeeded()
