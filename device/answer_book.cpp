@@ -101,6 +101,11 @@ struct AnswerBook::Lane
     // Commands were dropped past kMaxOwed: frames that name no single
     // command cannot be placed until one that does comes.
     bool outOfStep = false;
+    // The commands dropped meanwhile (one of each), whose answers may still
+    // come: a frame one of them may take is no sign of the lane's step. Past
+    // kMaxGone of them no frame is, until the book is cleared.
+    QVector<Entry> gone;
+    bool goneFull = false;
     // Out of step, a frame came that the command in flight may take.
     bool doubt = false;
     // Queries this unit answered so that the answer could be told to be
@@ -421,8 +426,20 @@ QVector<AnswerBook::Settled> AnswerBook::begin(uint32_t kind, const QByteArray &
     if (l.owed.size() >= kMaxOwed) {
         // The oldest goes: which of the frames held were its cannot be told
         // any more, so the lane is out of step until a frame names a
-        // command.
-        settleUnclear(l, l.owed.size() - kMaxOwed + 1, &out);
+        // command, and no command that went.
+        const int count = l.owed.size() - kMaxOwed + 1;
+        for (int i = 0; i < count; ++i) {
+            bool known = false;
+            for (const Entry &g : qAsConst(l.gone))
+                known = known || g.bytes == l.owed[i].bytes;
+            if (known)
+                continue;
+            if (l.gone.size() >= kMaxGone)
+                l.goneFull = true;
+            else
+                l.gone.append(l.owed[i]);
+        }
+        settleUnclear(l, count, &out);
         l.held.clear();
         l.outOfStep = true;
     }
@@ -464,12 +481,23 @@ AnswerBook::Arrival AnswerBook::arrive(uint32_t kind, const QByteArray &frame)
         return out;
     }
     if (l.outOfStep) {
+        bool mayBeGone = l.goneFull;
+        for (const Entry &g : qAsConst(l.gone))
+            mayBeGone = mayBeGone || claim(kind, g.bytes, g.sent.get(), view) == ReplyClaim::Names;
         if (named.size() == 1) {
-            // Back in step: the commands before it had their answers among
-            // frames that could not be placed, or none.
             int k = 0;
             while (l.owed[k].id != named.first())
                 ++k;
+            if (mayBeGone) {
+                // It may as well be the answer of a command that went (the
+                // same item's code alone): the command it names and those
+                // before it are unclear, and the lane stays out of step.
+                settleUnclear(l, k + 1, &out.settled);
+                out.dropped = true;
+                return out;
+            }
+            // Back in step: the commands before it had their answers among
+            // frames that could not be placed, or none.
             settleUnclear(l, k, &out.settled);
             Settled s = settledOf(l.owed.first());
             s.frame = answered(l, l.owed.first(), frame);
@@ -477,6 +505,8 @@ AnswerBook::Arrival AnswerBook::arrive(uint32_t kind, const QByteArray &frame)
             take(l, 1);
             l.outOfStep = false;
             l.doubt = false;
+            l.gone.clear();
+            l.goneFull = false;
             return out;
         }
         // Whose it is cannot be told.

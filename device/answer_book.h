@@ -26,7 +26,9 @@
 // Nothing is forgotten by time. The commands of one kind owed at once are
 // bounded (kMaxOwed): past it the oldest goes and the lane is out of step
 // -- every frame that names no single command is unclear -- until a frame
-// that names one puts it back in step.
+// that names one, and none of the commands that went, puts it back in step.
+// A frame that names one owed command and may be the answer of one that
+// went leaves that command and those before it unclear.
 //
 // A lane whose commands owe answers is put back in step by a query whose
 // answer names it (stepQuery): the engine asks it before a command whose
@@ -55,6 +57,9 @@ public:
     // How many commands of one kind may be owed at once; past it the oldest
     // goes and the lane is out of step.
     static constexpr int kMaxOwed = 256;
+    // Commands that went past kMaxOwed kept (one of each) while the lane is
+    // out of step, so that their late answers are known for what they may be.
+    static constexpr int kMaxGone = 4 * kMaxOwed;
     // The longest payload of a 0x7E answer frame.
     static constexpr int32_t kMaxAnswerPayload = 4096;
 

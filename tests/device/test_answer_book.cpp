@@ -325,6 +325,11 @@ void TestAnswerBook::outOfStepFrameOfTheCommandThatWent_data()
     QTest::newRow("text, {YV: form, the old value")
         << int(kProtocolText) << QByteArray("{YV:PWRSLP1000}") << QByteArray("{YV:PWRSLP1200}")
         << QByteArray("{YV:PWRSLP1000}") << QByteArray("{YV:PWRSLP1200}");
+    // A dongle tells the code of the write it took.
+    QTest::newRow("0x7E, the write's code taken")
+        << int(kProtocolBinary) << enginetest::writeFrame("APOT", "4") << enginetest::writeFrame("APOT", "6")
+        << enginetest::frame(0x82, QByteArray(1, '\0') + "APOT")
+        << enginetest::frame(0x82, QByteArray(1, '\0') + "APOT");
     QTest::newRow("text, !{A| form, the new write refused")
         << int(kProtocolText) << QByteArray("{YV:PWRSLP1000}") << QByteArray("{YV:PWRSLP1200}")
         << QByteArray("!{A|PWRSLP!;}") << QByteArray("!{A|PWRSLP?;}");
@@ -348,7 +353,10 @@ void TestAnswerBook::outOfStepFrameOfTheCommandThatWent()
     const QByteArray other = kind == kProtocolStx ? QByteArray("<30B2A%1>") : QByteArray("{YV:SCNDUR%1}");
     for (int i = 1; i < AnswerBook::kMaxOwed; ++i) {
         const QByteArray bytes = QString::fromLatin1(other).arg(1000 + i).toLatin1();
-        book.begin(uint32_t(kind), kind == kProtocolStx ? stx(bytes.constData()) : bytes, uint64_t(i + 1), nullptr);
+        const QByteArray command = kind == kProtocolStx      ? stx(bytes.constData())
+                                   : kind == kProtocolBinary ? enginetest::writeFrame("RFCH", QByteArray::number(i))
+                                                             : bytes;
+        book.begin(uint32_t(kind), command, uint64_t(i + 1), nullptr);
         book.finish();
     }
     QCOMPARE(trace(book.begin(uint32_t(kind), newWrite, 999, nullptr)), QString("1?"));
