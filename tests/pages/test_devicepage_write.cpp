@@ -107,6 +107,7 @@ private slots:
     void customKeysNotAnswered();
     void customKeysThroughAFailedRead_data();
     void customKeysThroughAFailedRead();
+    void customKeysAfterAnUnansweredWrite();
     void customKeysWriteUnanswered();
     void saveNamesPendingChanges_data();
     void saveNamesPendingChanges();
@@ -738,6 +739,53 @@ void TestDevicePageWrite::customKeysThroughAFailedRead()
         QCOMPARE(keys->deviceValue.bytes, held);
     else
         QCOMPARE(keys->newValue.bytes, pending);
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageWrite::customKeysAfterAnUnansweredWrite()
+{
+    // A dongle's custom keys, read: 010105 020006 030000 040000. The user
+    // sets key 1's code only (05 to 04) and writes; the unit takes the keys
+    // without an answer, and the box's new read is declined. Meanwhile key
+    // 2 is changed on the unit (its code 06 to 07). WRITE asks to read
+    // first: the read brings key 2 = 07, and the write puts the user's key
+    // 1 over it. Key 2 is no change of the user's: the unit keeps 07.
+    const QByteArray device = QByteArray::fromHex("010105020006030000040000");
+    const QByteArray edit = QByteArray::fromHex("010104020006030000040000");
+    const QByteArray meanwhile = QByteArray::fromHex("010104020007030000040000");
+    QString id;
+    Rig rig;
+    yvProductScanWidget_CustomizeFour *page = openKeys(rig, device, &id);
+    QVERIFY(page);
+    _sDeviceConfigItemInfo *keys = pagetest::itemOf(rig.page()->mainTree(), "CSKY");
+    QVERIFY(keys);
+    page->rows().at(1)->setSelectCharValue(4);
+    QCOMPARE(keys->newValue.bytes, edit);
+
+    QVERIFY(m_sim.fault(id, {{"kind", "silence"}, {"phase", "bin:02:CSKY"}}));
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    {
+        DialogAnswerer answerer;
+        answerer.answerMessage("No"); // no new read
+        pane->writeButton()->click();
+        QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
+    }
+    QVERIFY(!deviceValueKnown(*keys));
+    QCOMPARE(pagetest::deviceStore(m_sim, id).value("CSKY").toObject().value("value").toString(),
+             QString::fromLatin1(edit.toHex()));
+    m_sim.request({{"cmd", "set_values"}, {"id", id}, {"values", QJsonObject{{"CSKY", latin1(meanwhile)}}}});
+
+    DialogAnswerer writing;
+    writing.answerMessage("Yes"); // read first
+    writing.answerMessage("OK");
+    pane->writeButton()->click();
+    QVERIFY(pagetest::waitFor(
+        [&] { return writing.count() >= 2 && !pane->isBusy() && !rig.page()->readWindow(); }));
+    QCOMPARE(writing.shown().first().text, QString(kKeysQuestion));
+    // Written or not, key 2 is the unit's 07: the page never set it.
+    const QString held = pagetest::deviceStore(m_sim, id).value("CSKY").toObject().value("value").toString();
+    QVERIFY2(held == QString::fromLatin1(meanwhile.toHex()), qPrintable(held + "\n" + writing.last().text));
     rig.main.reset();
     QVERIFY(m_sim.remove(id));
 }
