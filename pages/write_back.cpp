@@ -1,6 +1,7 @@
 #include "pages/write_back.h"
 
 #include "controls/table_rows.h"
+#include "customize/custom_keys.h"
 #include "pages/read_plan.h"
 #include "pages/write_plan.h"
 
@@ -114,6 +115,17 @@ void commitSwitch(_sDeviceConfigItemInfo *item, uint8_t on)
         item->changed = readplan::newValueDiffers(*item) ? 1 : 0;
     else
         dropPendingChange(*item);
+}
+
+void settleUnknown(_sDeviceConfigItemInfo *item, deviceknowledge::Outcome outcome)
+{
+    const bool knew = deviceValueKnown(*item);
+    // Taken while the device's keys are still the reference.
+    const QByteArray edits =
+        item->kind == CUSTOMFOUR && item->changed ? customkeys::userEdits(*item) : QByteArray();
+    deviceknowledge::settle(*item, deviceknowledge::Exchange::Write, outcome);
+    if (knew && !deviceValueKnown(*item) && customkeys::anyEdit(edits))
+        item->newValue.keysEdited = edits;
 }
 
 bool deviceHolds(const _sDeviceConfigItemInfo &item, const ConfigItemValue &sent)

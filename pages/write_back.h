@@ -66,6 +66,13 @@ bool settleUnchanged(_sDeviceConfigItemInfo *item, bool readsDevice);
 // switch simply holds what the device keeps.
 void commitSwitch(_sDeviceConfigItemInfo *item, uint8_t on);
 
+// The write ended without telling what the device now holds for the item
+// (deviceknowledge::settle with `outcome`). Custom keys whose change is
+// still pending keep which bytes the user set against the keys the page
+// knew until now (their `keysEdited`): a later read takes the keys it finds
+// under those bytes only, not under every key read before.
+void settleUnknown(_sDeviceConfigItemInfo *item, deviceknowledge::Outcome outcome);
+
 // Whether the item's device block holds `sent` (the value of its kind).
 bool deviceHolds(const _sDeviceConfigItemInfo &item, const ConfigItemValue &sent);
 

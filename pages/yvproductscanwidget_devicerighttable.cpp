@@ -563,7 +563,7 @@ void yvProductScanWidget_DeviceRightTable::_subSettleUnanswered(_sDeviceConfigIt
                                                                 deviceknowledge::Outcome outcome)
 {
     m_setting.remove(item);
-    deviceknowledge::settle(*item, deviceknowledge::Exchange::Write, outcome);
+    writeback::settleUnknown(item, outcome);
     if (!deviceValueKnown(*item) && !m_unanswered.contains(item))
         m_unanswered << item;
 }
@@ -1027,8 +1027,7 @@ void yvProductScanWidget_DeviceRightTable::slot_specialSetEnded(int outcome)
                 for (ConfigGroup *group : qAsConst(*set.tree))
                     for (ConfigSubGroup *subgroup : qAsConst(group->subgroups))
                         for (_sDeviceConfigItemInfo *item : qAsConst(subgroup->items))
-                            deviceknowledge::settle(*item, deviceknowledge::Exchange::Write,
-                                                    deviceknowledge::Outcome::TimedOut);
+                            writeback::settleUnknown(item, deviceknowledge::Outcome::TimedOut);
             }
             emit signal_writeResult(false);
         }
