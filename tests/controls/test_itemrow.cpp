@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -494,6 +495,8 @@ private slots:
     void pasteTakesWholeCharactersAndEscapes();
     void pasteJudgedOnTheTextThatStays_data();
     void pasteJudgedOnTheTextThatStays();
+    void composedTextOverASelectionKeepsTheRoom_data();
+    void composedTextOverASelectionKeepsTheRoom();
     void undoThroughRedTextBringsBackTheRecord_data();
     void undoThroughRedTextBringsBackTheRecord();
     void storeCalledAgainFromAReceiver();
@@ -808,6 +811,37 @@ void TestItemRow::pasteJudgedOnTheTextThatStays()
     QCOMPARE(int(item->changed), 1);
     QCOMPARE(lookOf(row), QString("changed"));
     QCOMPARE(item->newValue.textBytes(), yvCmd_unescape(shown.toLatin1()));
+}
+
+void TestItemRow::composedTextOverASelectionKeepsTheRoom_data()
+{
+    // Text an input method commits at once (an on-screen keyboard, a
+    // Chinese input method's Latin mode) in place of the whole text, as
+    // Ctrl+A and a paste: the room is that of the text that stays.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<uint>("maxLength");
+    QTest::addColumn<QString>("committed");
+    QTest::newRow("Terminator CR LF, all selected") << QByteArray("\r\n") << 4u << "ABCDEFGH";
+    QTest::newRow("Suffix with escapes, all selected") << QByteArray("\x02" "AB\x03") << 10u << "0123456789XYZ";
+}
+
+void TestItemRow::composedTextOverASelectionKeepsTheRoom()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(uint, maxLength);
+    QFETCH(QString, committed);
+    ItemPtr item = items::text("Suffix", bytes, maxLength, true);
+    Row row(item.get(), &sharedAsciiCharNames());
+    QLineEdit *field = row.lineEdit();
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QInputMethodEvent commit;
+    commit.setCommitString(committed);
+    QApplication::sendEvent(field, &commit);
+    // Never more than the item's bytes, never red.
+    const QByteArray held = yvCmd_unescape(field->text().toLatin1());
+    QVERIFY2(uint(held.size()) <= maxLength, qPrintable(field->text()));
+    QVERIFY2(lookOf(row) != QLatin1String("invalid"), qPrintable(field->text()));
 }
 
 void TestItemRow::undoThroughRedTextBringsBackTheRecord_data()
