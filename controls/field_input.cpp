@@ -27,14 +27,6 @@ bool isInvisible(QChar c)
     }
 }
 
-bool hasInvisible(const QString &text)
-{
-    for (const QChar c : text)
-        if (isInvisible(c))
-            return true;
-    return false;
-}
-
 // The line edit begins a new undo step whenever its cursor moves. Moving it
 // away and back (keeping the selection) closes the step before an insert and
 // the insert's own step after it, as the line edit's own paste does: Ctrl+Z
@@ -62,8 +54,9 @@ void closeUndoStep(QLineEdit *edit)
 class FilteredInput : public QObject
 {
 public:
-    FilteredInput(QLineEdit *edit, yvCommon_PasteFilter filter, bool visibleTyped)
-        : QObject(edit), m_edit(edit), m_filter(std::move(filter)), m_visibleTyped(visibleTyped)
+    FilteredInput(QLineEdit *edit, yvCommon_PasteFilter filter, bool visibleTyped, bool filterComposed)
+        : QObject(edit), m_edit(edit), m_filter(std::move(filter)), m_visibleTyped(visibleTyped),
+          m_filterComposed(filterComposed)
     {
         edit->installEventFilter(this);
     }
@@ -75,13 +68,9 @@ public:
         switch (event->type()) {
         case QEvent::KeyPress:
             return keyPress(static_cast<QKeyEvent *>(event));
-        case QEvent::InputMethod: {
-            auto *input = static_cast<QInputMethodEvent *>(event);
-            if (m_visibleTyped && hasInvisible(input->commitString()))
-                input->setCommitString(yvCommon_visibleText(input->commitString()), input->replacementStart(),
-                                       input->replacementLength());
+        case QEvent::InputMethod:
+            inputMethod(static_cast<QInputMethodEvent *>(event));
             return false;
-        }
         case QEvent::ContextMenu:
             contextMenu(static_cast<QContextMenuEvent *>(event));
             return true;
@@ -109,6 +98,22 @@ private:
         closeUndoStep(m_edit);
         m_edit->insert(taken);
         closeUndoStep(m_edit);
+    }
+
+    // The line edit then goes on with the event: it takes what is left of
+    // the committed text and shows the text still being composed as it is.
+    void inputMethod(QInputMethodEvent *input)
+    {
+        const QString commit = input->commitString();
+        QString taken = m_visibleTyped ? yvCommon_visibleText(commit) : commit;
+        // Several characters committed at once (an on-screen keyboard's
+        // word, an input method's phrase) in place of the selection or at
+        // the cursor are taken as a paste of them is. One character goes in
+        // as a keystroke does: a backslash the next ones complete included.
+        if (m_filterComposed && taken.size() > 1 && input->replacementLength() == 0 && !m_edit->isReadOnly())
+            taken = m_filter(*m_edit, taken);
+        if (taken != commit)
+            input->setCommitString(taken, input->replacementStart(), input->replacementLength());
     }
 
     bool keyPress(QKeyEvent *key)
@@ -182,6 +187,7 @@ private:
     QLineEdit *m_edit;
     yvCommon_PasteFilter m_filter;
     bool m_visibleTyped;
+    bool m_filterComposed;
 };
 
 } // namespace
@@ -200,13 +206,14 @@ void yvCommon_takeVisibleInput(QLineEdit *edit)
 {
     if (edit)
         new FilteredInput(
-            edit, [](const QLineEdit &, const QString &text) { return yvCommon_visibleText(text); }, true);
+            edit, [](const QLineEdit &, const QString &text) { return yvCommon_visibleText(text); }, true,
+            false);
 }
 
-void yvCommon_filterPastedInput(QLineEdit *edit, yvCommon_PasteFilter filter)
+void yvCommon_filterPastedInput(QLineEdit *edit, yvCommon_PasteFilter filter, bool composedToo)
 {
     if (edit && filter)
-        new FilteredInput(edit, std::move(filter), false);
+        new FilteredInput(edit, std::move(filter), false, composedToo);
 }
 
 QString yvCommon_pastedCode(const QString &text)

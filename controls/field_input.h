@@ -39,8 +39,10 @@ void yvCommon_takeVisibleInput(QLineEdit *edit);
 // Shift+Insert, the context menu's Paste, a middle click's selection) and
 // of text dropped from elsewhere, as one step of its undo history. A paste
 // with something to be seen of which the filter takes nothing changes
-// nothing (a selection stays). Typed text goes in as the line edit takes it.
-void yvCommon_filterPastedInput(QLineEdit *edit, yvCommon_PasteFilter filter);
+// nothing (a selection stays). Typed text goes in as the line edit takes it;
+// with composedToo, so does one character an input method commits, while
+// several it commits at once go through the filter as a paste does.
+void yvCommon_filterPastedInput(QLineEdit *edit, yvCommon_PasteFilter filter, bool composedToo = false);
 
 // A code copied with what surrounds it: the text without the spaces, line
 // ends, tabs and characters that cannot be seen at its beginning and end.

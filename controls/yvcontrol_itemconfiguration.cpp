@@ -151,19 +151,23 @@ void yvControl_ItemConfiguration::_subInitItemUI()
             // The field's room follows its text (the byte budget plus what
             // escapes occupy). The line edit's own maximum length is left
             // alone: changing it sets the text anew, which empties the undo
-            // history. A keystroke beyond the room is refused; a paste is
-            // taken as far as it fits.
+            // history. A keystroke beyond the room is refused; a paste, or
+            // text an input method commits at once, is taken as far as it
+            // fits in the room of the text that stays.
             m_textLimit = itemrules::textFieldMaxLength(QString(), d);
             m_validator = yvCommon_newFittingTextValidator(
                 [this](const QString &text) {
                     return itemrules::textFitsField(text, m_textLimit, m_item->defaultValue);
                 },
                 this);
-            yvCommon_filterPastedInput(m_lineEdit, [this](const QLineEdit &field, const QString &pasted) {
-                const int at = field.hasSelectedText() ? field.selectionStart() : field.cursorPosition();
-                return itemrules::fittingPaste(field.text(), at, field.selectedText().size(), pasted,
-                                               m_item->defaultValue);
-            });
+            yvCommon_filterPastedInput(
+                m_lineEdit,
+                [this](const QLineEdit &field, const QString &pasted) {
+                    const int at = field.hasSelectedText() ? field.selectionStart() : field.cursorPosition();
+                    return itemrules::fittingPaste(field.text(), at, field.selectedText().size(), pasted,
+                                                   m_item->defaultValue);
+                },
+                true);
         }
         m_lineEdit->setValidator(m_validator);
         connect(m_lineEdit, &QLineEdit::editingFinished, this, &yvControl_ItemConfiguration::slot_editintFinished);

@@ -497,6 +497,8 @@ private slots:
     void pasteJudgedOnTheTextThatStays();
     void composedTextOverASelectionKeepsTheRoom_data();
     void composedTextOverASelectionKeepsTheRoom();
+    void composedTextAtTheCursor_data();
+    void composedTextAtTheCursor();
     void undoThroughRedTextBringsBackTheRecord_data();
     void undoThroughRedTextBringsBackTheRecord();
     void storeCalledAgainFromAReceiver();
@@ -842,6 +844,49 @@ void TestItemRow::composedTextOverASelectionKeepsTheRoom()
     const QByteArray held = yvCmd_unescape(field->text().toLatin1());
     QVERIFY2(uint(held.size()) <= maxLength, qPrintable(field->text()));
     QVERIFY2(lookOf(row) != QLatin1String("invalid"), qPrintable(field->text()));
+}
+
+void TestItemRow::composedTextAtTheCursor_data()
+{
+    // A text item holding bytes, the cursor at `at`, texts an input method
+    // commits one after the other: what the field shows then.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<uint>("maxLength");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QStringList>("commits");
+    QTest::addColumn<QString>("shown");
+    // Taken as far as it fits, as a paste of it is.
+    QTest::newRow("a word with room for two of its letters")
+        << QByteArray("AB") << 4u << 2 << QStringList{"CDEF"} << "ABCD";
+    QTest::newRow("a word ending in half an escape")
+        << QByteArray("12") << 10u << 0 << QStringList{"X\\0"} << "X12";
+    // One character at a time (an on-screen keyboard) goes in as keys do:
+    // an escape is written a character after the other.
+    QTest::newRow("an escape a key at a time")
+        << QByteArray("A") << 4u << 1 << QStringList{"\\", "0", "D"} << "A\\0D";
+}
+
+void TestItemRow::composedTextAtTheCursor()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(uint, maxLength);
+    QFETCH(int, at);
+    QFETCH(QStringList, commits);
+    QFETCH(QString, shown);
+    ItemPtr item = items::text("Suffix", bytes, maxLength, true);
+    Row row(item.get(), &sharedAsciiCharNames());
+    QLineEdit *field = row.lineEdit();
+    field->setFocus();
+    field->setCursorPosition(at);
+    for (const QString &committed : commits) {
+        QInputMethodEvent commit;
+        commit.setCommitString(committed);
+        QApplication::sendEvent(field, &commit);
+    }
+    QCOMPARE(field->text(), shown);
+    QVERIFY(lookOf(row) != QLatin1String("invalid"));
+    row.slot_EditTimer();
+    QCOMPARE(item->newValue.textBytes(), yvCmd_unescape(shown.toLatin1()));
 }
 
 void TestItemRow::undoThroughRedTextBringsBackTheRecord_data()
