@@ -756,6 +756,10 @@ void yvControl_ItemConfiguration::showRecordAroundInput()
     }
     m_hint->setText(m_writable ? itemrules::hintText(*m_item)
                                : yvSVC_translate(QLatin1String(kNotWritableText)));
+    // The record is no longer the one the field showed before the user's
+    // text: an undo back to that text is an edit like any other, judged
+    // against the record as it is now, not a return to it.
+    m_showsRecord = false;
     // A text that is no valid value keeps its own look (red); one still
     // waiting for the typing pause gets its look when it is stored.
     if (!_subCheckInput(m_lineEdit->text()) || m_editPending)
