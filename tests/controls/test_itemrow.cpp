@@ -767,6 +767,10 @@ void TestItemRow::pasteJudgedOnTheTextThatStays_data()
     QTest::newRow("a backslash and a digit before AB")
         << QByteArray("AB") << 10u << 0 << 0 << "\\0" << "AB" << "";
     QTest::newRow("a letter and a backslash") << QByteArray("12") << 10u << 0 << 0 << "X\\" << "X12" << "";
+    QTest::newRow("two escape beginnings before AB")
+        << QByteArray("AB") << 10u << 0 << 0 << "\\0\\" << "AB" << "";
+    QTest::newRow("a letter escape begun and a backslash before AB")
+        << QByteArray("AB") << 10u << 0 << 0 << "\\A\\" << "AB" << "";
     // Never put inside one of the field's escapes.
     QTest::newRow("inside an escape") << QByteArray("\r") << 10u << 2 << 0 << "A" << "\\0D" << "";
     // Nothing taken: nothing changes, the selection stays.
