@@ -162,9 +162,8 @@ void yvControl_ItemConfiguration::_subInitItemUI()
                 this);
             yvCommon_filterPastedInput(
                 m_lineEdit,
-                [this](const QLineEdit &field, const QString &pasted) {
-                    const int at = field.hasSelectedText() ? field.selectionStart() : field.cursorPosition();
-                    return itemrules::fittingPaste(field.text(), at, field.selectedText().size(), pasted,
+                [this](const yvCommon_InsertPlace &place, const QString &pasted) {
+                    return itemrules::fittingPaste(place.text, place.at, place.removed, pasted,
                                                    m_item->defaultValue);
                 },
                 true);
