@@ -156,8 +156,8 @@ private:
         // Several characters committed at once (an on-screen keyboard's
         // word, an input method's phrase), in place of the selection, at the
         // cursor or in place of the range the commit names, are taken as a
-        // paste of them there is. One character goes in as a keystroke
-        // does: a backslash the next ones complete included.
+        // paste of them there would be. One character goes in as a
+        // keystroke does: a backslash the next ones complete included.
         if (m_filterComposed && taken.size() > 1)
             taken = m_filter(place, taken);
         if (m_overSelection) {

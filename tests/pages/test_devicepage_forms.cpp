@@ -149,6 +149,19 @@ private:
     void change(Rig &rig, const QMap<QString, ConfigItemValue> &values);
     // Writes the item's new value; the box.
     QString writeValue(Rig &rig, const QString &code, uint32_t value, const QString &answer = "No");
+    // Clicks WRITE and answers its box; the box's text once the write has
+    // ended (empty when it did not).
+    QString clickWrite(Rig &rig, const QString &answer);
+    // Saves the configuration with the editor's save button; what the file
+    // holds (pagetest::savedValues).
+    QJsonObject save(Rig &rig, const QString &id);
+    // The item's pending value written to a unit that takes it but holds
+    // its answer: the write times out (No to the read it offers), the unit
+    // holds the value and the page knows none of the item; then (the
+    // engine's clock standing still from here, if asked) RESET drops the
+    // change.
+    void writeAnsweredLateThenReset(Rig &rig, const QString &id, _sDeviceConfigItemInfo *item, bool standing,
+                                    std::unique_ptr<pagetest::StandStill> &still);
     // Checks that the page holds what the unit holds for the item: its
     // device value, the tables and Save.
     void holdsWhatTheUnitHolds(Rig &rig, const QString &id, const QString &code, bool remote = false);
@@ -508,21 +521,10 @@ void TestDevicePageForms::lateAnswerLeavesTheEditorAsItIs()
         value.setText(sent.toLatin1());
     QVERIFY(!pagetest::sameValue(*item, value, item->deviceValue));
     change(rig, {{code, value}});
-    QVERIFY(m_sim.fault(id, {{"kind", "hold"}, {"phase", "text:" + code + "*"}}));
-    DialogAnswerer answerer;
-    answerer.answerMessage("No");
-    pane->writeButton()->click();
-    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
-    QVERIFY2(answerer.last().text.startsWith(kWriteTimeout), qPrintable(answerer.last().text));
-    const QString held =
-        pagetest::blockDifference(*item, value, pagetest::deviceStore(m_sim, id).value(code).toObject());
-    QVERIFY2(held.isEmpty(), qPrintable(held));
-    QVERIFY(!deviceValueKnown(*item));
     std::unique_ptr<pagetest::StandStill> still;
-    if (standing)
-        still.reset(new pagetest::StandStill(*m_slow));
-    editor->resetButton()->click();
-    QVERIFY(!item->changed);
+    writeAnsweredLateThenReset(rig, id, item, standing, still);
+    if (QTest::currentTestFailed())
+        return;
     QPointer<yvControl_ItemConfiguration> row = pagetest::rowOf(editor, code);
     QVERIFY(row);
     QCOMPARE(rowShows(row), before);
@@ -639,24 +641,10 @@ void TestDevicePageForms::undoAfterALateAnswerIsAnEdit()
     pagetest::typeInto(row, "NEW");
     QTest::keyClick(field, Qt::Key_Return);
     QVERIFY(item->changed);
-
-    QVERIFY(m_sim.fault(id, {{"kind", "hold"}, {"phase", "text:" + code + "*"}}));
-    {
-        DialogAnswerer answerer;
-        answerer.answerMessage("No");
-        pane->writeButton()->click();
-        QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
-        QVERIFY2(answerer.last().text.startsWith(kWriteTimeout), qPrintable(answerer.last().text));
-    }
-    QCOMPARE(QByteArray::fromHex(pagetest::deviceStore(m_sim, id).value(code).toObject().value("value")
-                                     .toString().toLatin1()),
-             QByteArray("NEW"));
-    QVERIFY(!deviceValueKnown(*item));
     std::unique_ptr<pagetest::StandStill> still;
-    if (standing)
-        still.reset(new pagetest::StandStill(*m_slow));
-    editor->resetButton()->click();
-    QVERIFY(!item->changed);
+    writeAnsweredLateThenReset(rig, id, item, standing, still);
+    if (QTest::currentTestFailed())
+        return;
     // The editor was built again once the write ended.
     row = pagetest::rowOf(editor, code);
     QVERIFY(row);
@@ -686,13 +674,7 @@ void TestDevicePageForms::undoAfterALateAnswerIsAnEdit()
     QCOMPARE(pagetest::modifiedCodes(page), QStringList({code}));
     QCOMPARE(tableRows(pane->modifiedTable()).value(code).value(0), QString());
 
-    {
-        DialogAnswerer answerer;
-        answerer.answerMessage();
-        pane->writeButton()->click();
-        QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
-        QCOMPARE(answerer.last().text, kWritten);
-    }
+    QCOMPARE(clickWrite(rig, "OK"), kWritten);
     const QJsonObject held = pagetest::deviceStore(m_sim, id).value(code).toObject();
     QCOMPARE(held.value("value").toString(), QString());
     QVERIFY(deviceValueKnown(*item) && !item->changed);
@@ -704,13 +686,7 @@ void TestDevicePageForms::undoAfterALateAnswerIsAnEdit()
     QTRY_VERIFY(!pane->modifiedTable()->refillTimer()->isActive());
     QVERIFY(pagetest::modifiedCodes(page).isEmpty());
 
-    const QString saved = m_folder->home() + QString("/%1_config.json").arg(id);
-    DialogAnswerer answerer;
-    answerer.setAnswerAllMessages(true);
-    answerer.answerFile(saved);
-    editor->saveButton()->click();
-    QVERIFY(pagetest::waitFor([&] { return QFileInfo::exists(saved); }));
-    const QJsonObject file = pagetest::savedValues(saved);
+    const QJsonObject file = save(rig, id);
     QVERIFY2(!file.contains("error"), qPrintable(file.value("error").toString()));
     QVERIFY(file.contains(code));
     QCOMPARE(file.value(code).toString("unread"), QString());
@@ -923,6 +899,29 @@ QString TestDevicePageForms::writeValue(Rig &rig, const QString &code, uint32_t 
     ConfigItemValue v = item->newValue;
     v.number = value;
     change(rig, {{code, v}});
+    return clickWrite(rig, answer);
+}
+
+void TestDevicePageForms::writeAnsweredLateThenReset(Rig &rig, const QString &id, _sDeviceConfigItemInfo *item,
+                                                     bool standing, std::unique_ptr<pagetest::StandStill> &still)
+{
+    const ConfigItemValue value = item->newValue;
+    QVERIFY(item->changed);
+    QVERIFY(m_sim.fault(id, {{"kind", "hold"}, {"phase", "text:" + item->cmd + "*"}}));
+    const QString box = clickWrite(rig, "No");
+    QVERIFY2(box.startsWith(kWriteTimeout), qPrintable(box));
+    const QString held =
+        pagetest::blockDifference(*item, value, pagetest::deviceStore(m_sim, id).value(item->cmd).toObject());
+    QVERIFY2(held.isEmpty(), qPrintable(held));
+    QVERIFY(!deviceValueKnown(*item));
+    if (standing)
+        still.reset(new pagetest::StandStill(*m_slow));
+    rig.page()->editorPane()->resetButton()->click();
+    QVERIFY(!item->changed);
+}
+
+QString TestDevicePageForms::clickWrite(Rig &rig, const QString &answer)
+{
     DialogAnswerer answerer;
     answerer.answerMessage(answer);
     yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
@@ -930,6 +929,18 @@ QString TestDevicePageForms::writeValue(Rig &rig, const QString &code, uint32_t 
     if (!pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }))
         return QString();
     return answerer.last().text;
+}
+
+QJsonObject TestDevicePageForms::save(Rig &rig, const QString &id)
+{
+    const QString saved = m_folder->home() + QString("/%1_%2_config.json").arg(id).arg(++m_count);
+    DialogAnswerer answerer;
+    answerer.setAnswerAllMessages(true);
+    answerer.answerFile(saved);
+    rig.page()->editorPane()->saveButton()->click();
+    if (!pagetest::waitFor([&] { return QFileInfo::exists(saved); }))
+        return QJsonObject{{"error", "nothing saved to " + saved}};
+    return pagetest::savedValues(saved);
 }
 
 void TestDevicePageForms::holdsWhatTheUnitHolds(Rig &rig, const QString &id, const QString &code, bool remote)
@@ -948,13 +959,7 @@ void TestDevicePageForms::holdsWhatTheUnitHolds(Rig &rig, const QString &id, con
         QCOMPARE(row.value(1), QString::number(held));
     if (remote)
         return;
-    const QString saved = m_folder->home() + QString("/%1_%2_config.json").arg(id).arg(++m_count);
-    DialogAnswerer answerer;
-    answerer.setAnswerAllMessages(true);
-    answerer.answerFile(saved);
-    rig.page()->editorPane()->saveButton()->click();
-    QVERIFY(pagetest::waitFor([&] { return QFileInfo::exists(saved); }));
-    const QJsonObject file = pagetest::savedValues(saved);
+    const QJsonObject file = save(rig, id);
     QVERIFY2(!file.contains("error"), qPrintable(file.value("error").toString()));
     QCOMPARE(file.value(code).toInt(-1), held);
 }
