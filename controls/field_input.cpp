@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -11,6 +12,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QValidator>
+
+#include <algorithm>
 
 namespace {
 
@@ -49,6 +53,28 @@ void closeUndoStep(QLineEdit *edit)
         edit->setSelection(start, count);
 }
 
+// Where the line edit puts what it is given: in place of its selection, else
+// at its cursor.
+yvCommon_InsertPlace placeOf(const QLineEdit &edit)
+{
+    const bool selected = edit.hasSelectedText();
+    return {edit.text(), selected ? edit.selectionStart() : edit.cursorPosition(),
+            selected ? int(edit.selectedText().size()) : 0};
+}
+
+// Where the line edit puts an input method's commit: it takes the selection
+// away first, then the range the commit names, counted from the cursor as
+// it is then (a range that reaches past the text takes nothing away).
+yvCommon_InsertPlace commitPlace(const QLineEdit &edit, const QInputMethodEvent &input)
+{
+    yvCommon_InsertPlace place = placeOf(edit);
+    place.text.remove(place.at, place.removed);
+    place.at = std::clamp(place.at + input.replacementStart(), 0, int(place.text.size()));
+    const int length = input.replacementLength();
+    place.removed = length > 0 && place.at + length <= place.text.size() ? length : 0;
+    return place;
+}
+
 // Takes pasted and dropped text into the line edit through a filter; with
 // `visibleTyped`, typed and input-method text loses what cannot be seen too.
 class FilteredInput : public QObject
@@ -69,7 +95,12 @@ public:
         case QEvent::KeyPress:
             return keyPress(static_cast<QKeyEvent *>(event));
         case QEvent::InputMethod:
-            inputMethod(static_cast<QInputMethodEvent *>(event));
+            return inputMethod(static_cast<QInputMethodEvent *>(event));
+        case QEvent::FocusOut:
+            // A composition ends before the focus goes (the input method
+            // commits it); none is followed across.
+            m_composing = false;
+            m_overSelection = false;
             return false;
         case QEvent::ContextMenu:
             contextMenu(static_cast<QContextMenuEvent *>(event));
@@ -92,7 +123,7 @@ private:
         // nothing: the selection it would have replaced stays. One that
         // holds nothing to be seen (an empty clipboard, a line end) takes
         // the selection away, as the line edit's own paste does.
-        const QString taken = m_filter(*m_edit, text);
+        const QString taken = m_filter(placeOf(*m_edit), text);
         if (taken.isEmpty() && (!m_edit->hasSelectedText() || !yvCommon_visibleText(text).isEmpty()))
             return;
         closeUndoStep(m_edit);
@@ -100,20 +131,93 @@ private:
         closeUndoStep(m_edit);
     }
 
-    // The line edit then goes on with the event: it takes what is left of
-    // the committed text and shows the text still being composed as it is.
-    void inputMethod(QInputMethodEvent *input)
+    // The line edit then goes on with the event (false): it takes what is
+    // left of the committed text and shows the text still being composed as
+    // it is.
+    bool inputMethod(QInputMethodEvent *input)
     {
+        if (m_forwarding || m_edit->isReadOnly())
+            return false;
         const QString commit = input->commitString();
+        const bool composing = !input->preeditString().isEmpty();
+        const yvCommon_InsertPlace place = commitPlace(*m_edit, *input);
+        if (composing && !m_composing && m_edit->hasSelectedText()) {
+            // The line edit takes the selection away as the composition
+            // begins; it comes back if the composition ends with nothing
+            // taken.
+            m_overSelection = true;
+            m_tookSome = false;
+            m_before = m_edit->text();
+            m_left = place.text;
+            m_left.remove(place.at, place.removed);
+        }
+        m_composing = composing;
         QString taken = m_visibleTyped ? yvCommon_visibleText(commit) : commit;
         // Several characters committed at once (an on-screen keyboard's
-        // word, an input method's phrase) in place of the selection or at
-        // the cursor are taken as a paste of them is. One character goes in
-        // as a keystroke does: a backslash the next ones complete included.
-        if (m_filterComposed && taken.size() > 1 && input->replacementLength() == 0 && !m_edit->isReadOnly())
-            taken = m_filter(*m_edit, taken);
-        if (taken != commit)
+        // word, an input method's phrase), in place of the selection, at the
+        // cursor or in place of the range the commit names, are taken as a
+        // paste of them there would be. One character goes in as a
+        // keystroke does: a backslash the next ones complete included.
+        if (m_filterComposed && taken.size() > 1)
+            taken = m_filter(place, taken);
+        if (m_overSelection) {
+            m_tookSome = m_tookSome || takes(place, taken);
+            if (!composing) {
+                m_overSelection = false;
+                if (!m_tookSome) {
+                    endTakingNothing(input);
+                    return true;
+                }
+            }
+        }
+        if (taken == commit)
+            return false;
+        // A commit with something to be seen of which nothing is taken
+        // changes nothing, as such a paste does: the range it names stays.
+        if (taken.isEmpty() && !yvCommon_visibleText(commit).isEmpty())
+            input->setCommitString(QString());
+        else
             input->setCommitString(taken, input->replacementStart(), input->replacementLength());
+        return false;
+    }
+
+    // Whether the line edit takes the text at the place: it has room for
+    // some of it and its validator lets the result in.
+    bool takes(const yvCommon_InsertPlace &place, const QString &text) const
+    {
+        const int kept = place.text.size() - place.removed;
+        if (text.isEmpty() || kept >= m_edit->maxLength())
+            return false;
+        QString result = place.text;
+        result.replace(place.at, place.removed, text.left(m_edit->maxLength() - kept));
+        int cursor = place.at;
+        const QValidator *validator = m_edit->validator();
+        return !validator || validator->validate(result, cursor) != QValidator::Invalid;
+    }
+
+    // A composition that took the selection away ends with nothing taken:
+    // it ends in the line edit without a commit, and the line edit's undo
+    // brings the selected text back, selected, unless the composition
+    // changed more than that.
+    void endTakingNothing(QInputMethodEvent *input)
+    {
+        QInputMethodEvent ending(QString(), input->attributes());
+        m_forwarding = true;
+        QCoreApplication::sendEvent(m_edit, &ending);
+        m_forwarding = false;
+        input->accept();
+        if (m_edit->text() != m_left)
+            return;
+        // The selection's step, and the range's when the composition began
+        // with one.
+        int undone = 0;
+        while (m_edit->text() != m_before && m_edit->isUndoAvailable() && undone < 2) {
+            m_edit->undo();
+            ++undone;
+        }
+        if (m_edit->text() != m_before)
+            while (undone-- > 0)
+                m_edit->redo();
     }
 
     bool keyPress(QKeyEvent *key)
@@ -177,7 +281,7 @@ private:
             return false;
         m_edit->deselect();
         m_edit->setCursorPosition(m_edit->cursorPositionAt(event->pos()));
-        if (m_filter(*m_edit, text) == text)
+        if (m_filter(placeOf(*m_edit), text) == text)
             return false;
         event->acceptProposedAction();
         insert(text);
@@ -188,6 +292,18 @@ private:
     yvCommon_PasteFilter m_filter;
     bool m_visibleTyped;
     bool m_filterComposed;
+    // The input method is composing: the line edit shows text not yet
+    // committed.
+    bool m_composing = false;
+    // The composition began over a selection, which the line edit took away
+    // (the text before it, and the text left then), and whether anything of
+    // it has been taken since.
+    bool m_overSelection = false;
+    bool m_tookSome = false;
+    QString m_before;
+    QString m_left;
+    // An event this filter hands the line edit itself.
+    bool m_forwarding = false;
 };
 
 } // namespace
@@ -206,8 +322,8 @@ void yvCommon_takeVisibleInput(QLineEdit *edit)
 {
     if (edit)
         new FilteredInput(
-            edit, [](const QLineEdit &, const QString &text) { return yvCommon_visibleText(text); }, true,
-            false);
+            edit, [](const yvCommon_InsertPlace &, const QString &text) { return yvCommon_visibleText(text); },
+            true, false);
 }
 
 void yvCommon_filterPastedInput(QLineEdit *edit, yvCommon_PasteFilter filter, bool composedToo)

@@ -20,9 +20,20 @@
 
 class QLineEdit;
 
-// What a field inserts for text pasted or dropped into it, given the field
-// as it stands (its text, cursor and selection) and that text.
-using yvCommon_PasteFilter = std::function<QString(const QLineEdit &field, const QString &text)>;
+// Where text goes into a field: in place of `removed` characters at `at` of
+// the field's text.
+struct yvCommon_InsertPlace
+{
+    QString text;
+    int at = 0;
+    int removed = 0;
+};
+
+// What a field inserts for text pasted, dropped or committed into it, given
+// where it goes (in place of the selection or at the cursor; for an input
+// method's commit, in the text left once the selection and the range the
+// commit names are gone) and that text.
+using yvCommon_PasteFilter = std::function<QString(const yvCommon_InsertPlace &place, const QString &text)>;
 
 // The text without control characters (line ends, tabs), format characters
 // (zero-width spaces and joiners, direction marks, the byte-order mark, the
@@ -32,7 +43,9 @@ QString yvCommon_visibleText(const QString &text);
 // Makes the line edit take pasted text (Ctrl+V, Shift+Insert, the context
 // menu's Paste, a middle click's selection), dropped text, typed text and
 // input-method text without what cannot be seen. Key events that are
-// commands (Backspace, Enter, shortcuts) are left to the line edit.
+// commands (Backspace, Enter, shortcuts) are left to the line edit. A
+// composition over a selection of which nothing is taken in the end
+// changes nothing: the selection is back.
 void yvCommon_takeVisibleInput(QLineEdit *edit);
 
 // Makes the line edit insert what filter makes of pasted text (Ctrl+V,
@@ -41,7 +54,10 @@ void yvCommon_takeVisibleInput(QLineEdit *edit);
 // with something to be seen of which the filter takes nothing changes
 // nothing (a selection stays). Typed text goes in as the line edit takes it;
 // with composedToo, so does one character an input method commits, while
-// several it commits at once go through the filter as a paste does.
+// several it commits at once go through the filter as a paste does (a
+// commit of which nothing is taken changes nothing). A composition over a
+// selection of which nothing is taken in the end changes nothing either:
+// the selection is back.
 void yvCommon_filterPastedInput(QLineEdit *edit, yvCommon_PasteFilter filter, bool composedToo = false);
 
 // A code copied with what surrounds it: the text without the spaces, line

@@ -125,21 +125,28 @@ bool insideEscape(const QString &text, int pos)
     return false;
 }
 
-// Length of the text without the part of an escape it ends in: a lone
+// Length of the text without the escapes begun at its end: a lone
 // backslash, or a backslash and one hexadecimal digit, at its end (the
-// characters behind it would complete that escape).
+// characters behind it would complete that escape), and again any such
+// escape its end shows once one went ("\0\": both, "\0" would take the
+// first character behind it as its second digit).
 int withoutEscapeBegun(const QString &text)
 {
-    const int size = text.size();
-    int i = 0;
-    while (i < size) {
-        bool whole = true;
-        const int width = unitWidth(text, i, &whole);
-        if (!whole && (i + 1 == size || (i + 2 == size && hexDigit(text.at(i + 1)))))
-            return i;
-        i += width;
+    // A backslash that begins no whole escape is a unit of its own, so
+    // where the units begin stays the same as the end moves back over them.
+    QVector<bool> unitStart(text.size(), false);
+    for (int i = 0; i < text.size(); i += unitWidth(text, i))
+        unitStart[i] = true;
+    auto backslashAt = [&](int i) { return i >= 0 && unitStart.at(i) && text.at(i) == QLatin1Char('\\'); };
+    int size = text.size();
+    for (;;) {
+        if (backslashAt(size - 1))
+            size -= 1;
+        else if (backslashAt(size - 2) && hexDigit(text.at(size - 1)))
+            size -= 2;
+        else
+            return size;
     }
-    return size;
 }
 
 // Where the text's whole units end, in order, up to `most` characters: after
@@ -200,9 +207,10 @@ QString fittingPaste(const QString &text, int at, int removed, const QString &pa
     int usable = 0;
     while (usable < visible.size() && visible.at(usable).unicode() >= 0x20 && visible.at(usable).unicode() <= 0x7E)
         ++usable;
-    // The paste stands by itself: an escape it only begins at its end
-    // ("\", "\0") is left out, as the characters behind the cursor would
-    // complete it ("\" before "AB" would make the byte 0xAB of them).
+    // The paste stands by itself: the escapes it only begins at its end
+    // ("\", "\0", both of "\0\") are left out, as the characters behind the
+    // cursor would complete them ("\" before "AB" would make the byte 0xAB
+    // of them).
     const QString whole = visible.left(withoutEscapeBegun(visible.left(usable)));
     // No fitting text is wider than the limit or than its bytes all
     // written as three-character escapes; a longer paste is not tried.

@@ -64,15 +64,15 @@ bool textFitsField(const QString &text, int limit, const ConfigItemValue &defaul
 // characters at `at` of text, judged against the text that stays once
 // those characters are gone (its room, textFieldMaxLength). Line ends,
 // tabs, characters that cannot be seen (yvCommon_visibleText) and
-// no-break spaces at the ends are left out first, and so is an escape the
-// paste only begins at its end ("\", "\0"), which the characters behind
-// the cursor would complete. The rest goes in whole when it is printable
-// ASCII and the field's text still fits (textFitsField); else it is cut
-// before its first other character and as far as the field has room, but
-// only where a whole character or escape of it ends, so that what is
-// taken stands by itself. A full field takes nothing, and so does a place
-// inside one of the field's escapes (or a selection that begins or ends
-// inside one): the paste would split it.
+// no-break spaces at the ends are left out first, and so is every escape
+// the paste only begins at its end ("\", "\0", both of "\0\"), which the
+// characters behind the cursor would complete. The rest goes in whole when
+// it is printable ASCII and the field's text still fits (textFitsField);
+// else it is cut before its first other character and as far as the field
+// has room, but only where a whole character or escape of it ends, so that
+// what is taken stands by itself. A full field takes nothing, and so does
+// a place inside one of the field's escapes (or a selection that begins or
+// ends inside one): the paste would split it.
 QString fittingPaste(const QString &text, int at, int removed, const QString &pasted,
                      const ConfigItemValue &defaults);
 // The bytes an escaped text stands for (the text must pass checkText).

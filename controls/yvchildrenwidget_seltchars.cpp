@@ -116,7 +116,7 @@ void yvChildrenWidget_seltchars::_subInitUI()
     // A code copied from a document or a table comes with a line end or
     // spaces: the search takes the code.
     yvCommon_filterPastedInput(m_searchEdit,
-                               [](const QLineEdit &, const QString &text) { return yvCommon_pastedCode(text); });
+                               [](const yvCommon_InsertPlace &, const QString &text) { return yvCommon_pastedCode(text); });
     m_searchEdit->setStyleSheet(m_searchEdit->styleSheet() +
                                 QStringLiteral(" border: 1px solid gray; border-radius: 10px;"));
     connect(m_searchEdit, &QLineEdit::textChanged, this, &yvChildrenWidget_seltchars::slot_textChanged);

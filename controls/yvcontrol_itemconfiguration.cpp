@@ -162,9 +162,8 @@ void yvControl_ItemConfiguration::_subInitItemUI()
                 this);
             yvCommon_filterPastedInput(
                 m_lineEdit,
-                [this](const QLineEdit &field, const QString &pasted) {
-                    const int at = field.hasSelectedText() ? field.selectionStart() : field.cursorPosition();
-                    return itemrules::fittingPaste(field.text(), at, field.selectedText().size(), pasted,
+                [this](const yvCommon_InsertPlace &place, const QString &pasted) {
+                    return itemrules::fittingPaste(place.text, place.at, place.removed, pasted,
                                                    m_item->defaultValue);
                 },
                 true);
@@ -756,6 +755,10 @@ void yvControl_ItemConfiguration::showRecordAroundInput()
     }
     m_hint->setText(m_writable ? itemrules::hintText(*m_item)
                                : yvSVC_translate(QLatin1String(kNotWritableText)));
+    // The record is no longer the one the field showed before the user's
+    // text: an undo back to that text is an edit like any other, judged
+    // against the record as it is now, not a return to it.
+    m_showsRecord = false;
     // A text that is no valid value keeps its own look (red); one still
     // waiting for the typing pause gets its look when it is stored.
     if (!_subCheckInput(m_lineEdit->text()) || m_editPending)

@@ -170,7 +170,8 @@ public:
     // again as slot_Restore does, except for text the user gave the line
     // edit, which stays as it is -- neither stored nor replaced, its cursor
     // and the keys still to come with it; the hint and the field's look
-    // follow the record.
+    // follow the record. An undo of that text, back to what the field
+    // showed before, is then judged against the record as it is now.
     void showRecordAroundInput();
 
 protected:
@@ -228,8 +229,8 @@ private:
     // showed its record, and not all of it undone.
     bool m_textGiven = false;
     // The field's text, unless edited since, is what the row last showed of
-    // its record (not a text set by setEditText), and whether the record
-    // was changed then.
+    // its record (not a text set by setEditText, nor one the record changed
+    // under since: a late answer), and whether the record was changed then.
     bool m_showsRecord = false;
     bool m_shownChanged = false;
     // The user's last edit was an undo that took every edit back to what

@@ -319,6 +319,13 @@ void TestItemRules::pasteTakenAsFarAsItFits_data()
     QTest::newRow("a trailing backslash") << "xy" << 0 << 0 << "X\\" << "X";
     QTest::newRow("a trailing backslash and digit") << "xy" << 0 << 0 << "\\0" << "";
     QTest::newRow("a doubled backslash stays, one behind it goes") << "" << 0 << 0 << "\\\\\\" << "\\\\";
+    // Every escape begun at its end goes, also one left there once a later
+    // one went: of "\0\" put before "AB", "\0" would make the byte 0x0A of
+    // the "A" behind it.
+    QTest::newRow("two escape beginnings") << "AB" << 0 << 0 << "\\0\\" << "";
+    QTest::newRow("a letter escape begun, then a backslash") << "AB" << 0 << 0 << "\\A\\" << "";
+    QTest::newRow("a letter, then two escapes begun") << "AB" << 0 << 0 << "X\\0\\0" << "X";
+    QTest::newRow("a whole escape, then two begun") << "" << 0 << 0 << "\\0D\\0\\" << "\\0D";
     // Never inside one of the field's escapes.
     QTest::newRow("inside an escape") << "\\0Dx" << 2 << 0 << "A" << "";
     QTest::newRow("a selection that ends inside an escape") << "x\\0D" << 0 << 2 << "A" << "";

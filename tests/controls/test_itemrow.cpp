@@ -499,6 +499,8 @@ private slots:
     void composedTextOverASelectionKeepsTheRoom();
     void composedTextAtTheCursor_data();
     void composedTextAtTheCursor();
+    void compositionOverASelectionTakingNothingChangesNothing_data();
+    void compositionOverASelectionTakingNothingChangesNothing();
     void undoThroughRedTextBringsBackTheRecord_data();
     void undoThroughRedTextBringsBackTheRecord();
     void storeCalledAgainFromAReceiver();
@@ -767,6 +769,10 @@ void TestItemRow::pasteJudgedOnTheTextThatStays_data()
     QTest::newRow("a backslash and a digit before AB")
         << QByteArray("AB") << 10u << 0 << 0 << "\\0" << "AB" << "";
     QTest::newRow("a letter and a backslash") << QByteArray("12") << 10u << 0 << 0 << "X\\" << "X12" << "";
+    QTest::newRow("two escape beginnings before AB")
+        << QByteArray("AB") << 10u << 0 << 0 << "\\0\\" << "AB" << "";
+    QTest::newRow("a letter escape begun and a backslash before AB")
+        << QByteArray("AB") << 10u << 0 << 0 << "\\A\\" << "AB" << "";
     // Never put inside one of the field's escapes.
     QTest::newRow("inside an escape") << QByteArray("\r") << 10u << 2 << 0 << "A" << "\\0D" << "";
     // Nothing taken: nothing changes, the selection stays.
@@ -819,31 +825,58 @@ void TestItemRow::composedTextOverASelectionKeepsTheRoom_data()
 {
     // Text an input method commits at once (an on-screen keyboard, a
     // Chinese input method's Latin mode) in place of the whole text, as
-    // Ctrl+A and a paste: the room is that of the text that stays.
+    // Ctrl+A and a paste, or in place of the characters before the cursor
+    // that the commit itself names (a keyboard's word correction): the room
+    // is that of the text that stays.
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<uint>("maxLength");
+    QTest::addColumn<int>("replaced"); // 0: all selected; else the commit's range before the cursor at the end
     QTest::addColumn<QString>("committed");
-    QTest::newRow("Terminator CR LF, all selected") << QByteArray("\r\n") << 4u << "ABCDEFGH";
-    QTest::newRow("Suffix with escapes, all selected") << QByteArray("\x02" "AB\x03") << 10u << "0123456789XYZ";
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("Terminator CR LF, all selected") << QByteArray("\r\n") << 4u << 0 << "ABCDEFGH" << "ABCD";
+    QTest::newRow("Suffix with escapes, all selected")
+        << QByteArray("\x02" "AB\x03") << 10u << 0 << "0123456789XYZ" << "0123456789";
+    QTest::newRow("Terminator CR LF, its six characters the commit's range")
+        << QByteArray("\r\n") << 4u << 6 << "ABCDEFGH" << "ABCD";
+    QTest::newRow("Terminator CR LF, its second escape the commit's range")
+        << QByteArray("\r\n") << 4u << 3 << "ABCDEFGH" << "\\0DABC";
+    // A range that would split one of the field's escapes takes nothing:
+    // the escape stays whole, as it does for a paste.
+    QTest::newRow("Terminator CR LF, a range ending inside its second escape")
+        << QByteArray("\r\n") << 4u << 2 << "ABCDEFGH" << "\\0D\\0A";
 }
 
 void TestItemRow::composedTextOverASelectionKeepsTheRoom()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(uint, maxLength);
+    QFETCH(int, replaced);
     QFETCH(QString, committed);
+    QFETCH(QString, shown);
     ItemPtr item = items::text("Suffix", bytes, maxLength, true);
     Row row(item.get(), &sharedAsciiCharNames());
     QLineEdit *field = row.lineEdit();
     field->setFocus();
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QInputMethodEvent commit;
-    commit.setCommitString(committed);
+    if (replaced == 0) {
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        commit.setCommitString(committed);
+    } else {
+        field->end(false);
+        if (replaced == 2)
+            field->cursorBackward(false); // the range ends inside the last escape
+        commit.setCommitString(committed, -replaced, replaced);
+    }
     QApplication::sendEvent(field, &commit);
     // Never more than the item's bytes, never red.
+    QCOMPARE(field->text(), shown);
     const QByteArray held = yvCmd_unescape(field->text().toLatin1());
     QVERIFY2(uint(held.size()) <= maxLength, qPrintable(field->text()));
     QVERIFY2(lookOf(row) != QLatin1String("invalid"), qPrintable(field->text()));
+    row.slot_EditTimer();
+    QCOMPARE(int(item->changed), held != bytes ? 1 : 0);
+    if (item->changed)
+        QCOMPARE(item->newValue.textBytes(), held);
 }
 
 void TestItemRow::composedTextAtTheCursor_data()
@@ -887,6 +920,54 @@ void TestItemRow::composedTextAtTheCursor()
     QVERIFY(lookOf(row) != QLatin1String("invalid"));
     row.slot_EditTimer();
     QCOMPARE(item->newValue.textBytes(), yvCmd_unescape(shown.toLatin1()));
+}
+
+void TestItemRow::compositionOverASelectionTakingNothingChangesNothing_data()
+{
+    // A text field holding "XY", all selected; an input method composes
+    // (the line edit takes the selection away while the composition shows)
+    // and ends with a commit: what the field shows then, what stays
+    // selected.
+    QTest::addColumn<QString>("composed");
+    QTest::addColumn<QString>("committed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("selected");
+    // Nothing of the commit taken: the selection is back, nothing stored.
+    QTest::newRow("letters the field cannot hold")
+        << QString::fromUtf8("при") << QString::fromUtf8("Привет") << "XY" << "XY";
+    QTest::newRow("one letter the field cannot hold") << "e" << QString::fromUtf8("\u00E9") << "XY" << "XY";
+    QTest::newRow("the composition given up") << "ni" << "" << "XY" << "XY";
+    // What is taken replaces the selection.
+    QTest::newRow("a word taken") << "a" << "ab" << "ab" << "";
+    QTest::newRow("a word taken as far as it can be")
+        << "a" << QString::fromUtf8("ab\u00E9") << "ab" << "";
+}
+
+void TestItemRow::compositionOverASelectionTakingNothingChangesNothing()
+{
+    QFETCH(QString, composed);
+    QFETCH(QString, committed);
+    QFETCH(QString, shown);
+    QFETCH(QString, selected);
+    ItemPtr item = items::text("Suffix", "XY", 10, true);
+    Row row(item.get(), &sharedAsciiCharNames());
+    QLineEdit *field = row.lineEdit();
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QInputMethodEvent composing(composed, {});
+    QApplication::sendEvent(field, &composing);
+    QCOMPARE(field->text(), QString());
+    QInputMethodEvent commit;
+    commit.setCommitString(committed);
+    QApplication::sendEvent(field, &commit);
+    QCOMPARE(field->text(), shown);
+    QCOMPARE(field->selectedText(), selected);
+    QVERIFY(lookOf(row) != QLatin1String("invalid"));
+    // Stored once the typing pause is over: the value shown.
+    row.slot_EditTimer();
+    QCOMPARE(int(item->changed), shown == "XY" ? 0 : 1);
+    QCOMPARE(lookOf(row), QString(shown == "XY" ? "base" : "changed"));
+    QCOMPARE(item->newValue.textBytes(), shown == "XY" ? QByteArray() : shown.toLatin1());
 }
 
 void TestItemRow::undoThroughRedTextBringsBackTheRecord_data()

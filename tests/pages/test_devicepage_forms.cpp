@@ -12,7 +12,9 @@
 //   - an answer that comes late while the page is idle shows what it told
 //     (the settled item's row, the tables) and leaves what the user is
 //     doing in the editor as it is: a text not yet valid, the keyboard
-//     focus and an open character picker;
+//     focus and an open character picker; an undo of the user's text back
+//     to what the field showed before the answer is an edit judged against
+//     the value the answer told, which WRITE then sends;
 //   - a query acknowledged without a value character tells no value, from a
 //     Heron and from a dongle;
 //   - the heart-beat's battery query answered slowly, in each form a unit
@@ -118,6 +120,8 @@ private slots:
     void lateAnswerSettlesItsOwnCommand();
     void lateAnswerLeavesTheEditorAsItIs_data();
     void lateAnswerLeavesTheEditorAsItIs();
+    void undoAfterALateAnswerIsAnEdit_data();
+    void undoAfterALateAnswerIsAnEdit();
     void answerAfterTheEngineWaitGoesOn_data();
     void answerAfterTheEngineWaitGoesOn();
     void queryAcknowledgedWithoutValue_data();
@@ -145,6 +149,19 @@ private:
     void change(Rig &rig, const QMap<QString, ConfigItemValue> &values);
     // Writes the item's new value; the box.
     QString writeValue(Rig &rig, const QString &code, uint32_t value, const QString &answer = "No");
+    // Clicks WRITE and answers its box; the box's text once the write has
+    // ended (empty when it did not).
+    QString clickWrite(Rig &rig, const QString &answer);
+    // Saves the configuration with the editor's save button; what the file
+    // holds (pagetest::savedValues).
+    QJsonObject save(Rig &rig, const QString &id);
+    // The item's pending value written to a unit that takes it but holds
+    // its answer: the write times out (No to the read it offers), the unit
+    // holds the value and the page knows none of the item; then (the
+    // engine's clock standing still from here, if asked) RESET drops the
+    // change.
+    void writeAnsweredLateThenReset(Rig &rig, const QString &id, _sDeviceConfigItemInfo *item, bool standing,
+                                    std::unique_ptr<pagetest::StandStill> &still);
     // Checks that the page holds what the unit holds for the item: its
     // device value, the tables and Save.
     void holdsWhatTheUnitHolds(Rig &rig, const QString &id, const QString &code, bool remote = false);
@@ -504,21 +521,10 @@ void TestDevicePageForms::lateAnswerLeavesTheEditorAsItIs()
         value.setText(sent.toLatin1());
     QVERIFY(!pagetest::sameValue(*item, value, item->deviceValue));
     change(rig, {{code, value}});
-    QVERIFY(m_sim.fault(id, {{"kind", "hold"}, {"phase", "text:" + code + "*"}}));
-    DialogAnswerer answerer;
-    answerer.answerMessage("No");
-    pane->writeButton()->click();
-    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
-    QVERIFY2(answerer.last().text.startsWith(kWriteTimeout), qPrintable(answerer.last().text));
-    const QString held =
-        pagetest::blockDifference(*item, value, pagetest::deviceStore(m_sim, id).value(code).toObject());
-    QVERIFY2(held.isEmpty(), qPrintable(held));
-    QVERIFY(!deviceValueKnown(*item));
     std::unique_ptr<pagetest::StandStill> still;
-    if (standing)
-        still.reset(new pagetest::StandStill(*m_slow));
-    editor->resetButton()->click();
-    QVERIFY(!item->changed);
+    writeAnsweredLateThenReset(rig, id, item, standing, still);
+    if (QTest::currentTestFailed())
+        return;
     QPointer<yvControl_ItemConfiguration> row = pagetest::rowOf(editor, code);
     QVERIFY(row);
     QCOMPARE(rowShows(row), before);
@@ -591,6 +597,99 @@ void TestDevicePageForms::lateAnswerLeavesTheEditorAsItIs()
         QVERIFY(given->changed);
         QTRY_COMPARE(pagetest::modifiedCodes(page), QStringList({given->cmd}));
     }
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageForms::undoAfterALateAnswerIsAnEdit_data()
+{
+    QTest::addColumn<bool>("standing"); // the engine's clock stands still from the time-out to the answer
+    QTest::newRow("the product's clock") << false;
+    QTest::newRow("a standing clock") << true;
+}
+
+void TestDevicePageForms::undoAfterALateAnswerIsAnEdit()
+{
+    // A Larkspur holds the Suffix Text "OLD". The user types "NEW" and
+    // writes; the unit takes it but answers only once the write has timed
+    // out (No to the read it offers). RESET shows the default (empty) in
+    // place of the value not known; the user types "Z", the answer comes
+    // (the unit holds "NEW") and the user takes "Z" back with Ctrl+Z. The
+    // empty text is then a value other than the unit's: the field, the
+    // MODIFIED table, WRITE and Save all go by it, and the unit ends up
+    // holding it.
+    QFETCH(bool, standing);
+    const QString id = QString("undo%1").arg(++m_count);
+    const QString code = "SUFTXT";
+    Rig rig;
+    QVERIFY(open(rig, id, "Larkspur L100", QJsonObject{{"values", QJsonObject{{code, "OLD"}}}}));
+    std::unique_ptr<pagetest::AtFactor> productClock;
+    if (!standing)
+        productClock.reset(new pagetest::AtFactor(*m_slow, 1));
+    yvProductWidget_ProductScanDevice *page = rig.page();
+    yvProductScanWidget_DeviceMidConfigs *editor = page->editorPane();
+    yvProductScanWidget_DeviceRightTable *pane = page->changesPane();
+    _sDeviceConfigItemInfo *item = pagetest::itemOf(page->mainTree(), code);
+    QVERIFY(item && deviceValueKnown(*item));
+    QCOMPARE(item->deviceValue.textBytes(), QByteArray("OLD"));
+    editor->slot_itemClicked("Data Formatting", "Prefix and Suffix");
+    QApplication::setActiveWindow(rig.main.get());
+    QPointer<yvControl_ItemConfiguration> row = pagetest::rowOf(editor, code);
+    QVERIFY(row);
+    QPointer<QLineEdit> field = row->lineEdit();
+    QCOMPARE(field->text(), QString("OLD"));
+    pagetest::typeInto(row, "NEW");
+    QTest::keyClick(field, Qt::Key_Return);
+    QVERIFY(item->changed);
+    std::unique_ptr<pagetest::StandStill> still;
+    writeAnsweredLateThenReset(rig, id, item, standing, still);
+    if (QTest::currentTestFailed())
+        return;
+    // The editor was built again once the write ended.
+    row = pagetest::rowOf(editor, code);
+    QVERIFY(row);
+    field = row->lineEdit();
+    QCOMPARE(field->text(), QString());
+
+    // "Z" typed and stored after the typing pause, before the answer.
+    pagetest::typeInto(row, "Z");
+    QTRY_VERIFY(!row->isStorePending());
+    QVERIFY(item->changed);
+    QCOMPARE(m_sim.release(id), 1);
+    QVERIFY(pagetest::waitFor([&] { return deviceValueKnown(*item); }));
+    still.reset();
+    QCOMPARE(item->deviceValue.textBytes(), QByteArray("NEW"));
+    QVERIFY(row && field);
+    QCOMPARE(field->text(), QString("Z"));
+
+    // Ctrl+Z: the field is empty again, and that is a change of the unit's
+    // "NEW".
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(field->text(), QString());
+    QTest::keyClick(field, Qt::Key_Return);
+    QVERIFY(item->changed);
+    QCOMPARE(item->newValue.textBytes(), QByteArray());
+    QCOMPARE(field->styleSheet(), QString::fromLatin1(controlstyle::kLineEditChanged));
+    QTRY_VERIFY(!pane->modifiedTable()->refillTimer()->isActive());
+    QCOMPARE(pagetest::modifiedCodes(page), QStringList({code}));
+    QCOMPARE(tableRows(pane->modifiedTable()).value(code).value(0), QString());
+
+    QCOMPARE(clickWrite(rig, "OK"), kWritten);
+    const QJsonObject held = pagetest::deviceStore(m_sim, id).value(code).toObject();
+    QCOMPARE(held.value("value").toString(), QString());
+    QVERIFY(deviceValueKnown(*item) && !item->changed);
+    QCOMPARE(item->deviceValue.textBytes(), QByteArray());
+    row = pagetest::rowOf(editor, code);
+    QVERIFY(row);
+    QCOMPARE(row->lineEdit()->text(), QString());
+    QCOMPARE(row->lineEdit()->styleSheet(), QString::fromLatin1(controlstyle::kLineEditBase));
+    QTRY_VERIFY(!pane->modifiedTable()->refillTimer()->isActive());
+    QVERIFY(pagetest::modifiedCodes(page).isEmpty());
+
+    const QJsonObject file = save(rig, id);
+    QVERIFY2(!file.contains("error"), qPrintable(file.value("error").toString()));
+    QVERIFY(file.contains(code));
+    QCOMPARE(file.value(code).toString("unread"), QString());
     rig.main.reset();
     QVERIFY(m_sim.remove(id));
 }
@@ -800,6 +899,29 @@ QString TestDevicePageForms::writeValue(Rig &rig, const QString &code, uint32_t 
     ConfigItemValue v = item->newValue;
     v.number = value;
     change(rig, {{code, v}});
+    return clickWrite(rig, answer);
+}
+
+void TestDevicePageForms::writeAnsweredLateThenReset(Rig &rig, const QString &id, _sDeviceConfigItemInfo *item,
+                                                     bool standing, std::unique_ptr<pagetest::StandStill> &still)
+{
+    const ConfigItemValue value = item->newValue;
+    QVERIFY(item->changed);
+    QVERIFY(m_sim.fault(id, {{"kind", "hold"}, {"phase", "text:" + item->cmd + "*"}}));
+    const QString box = clickWrite(rig, "No");
+    QVERIFY2(box.startsWith(kWriteTimeout), qPrintable(box));
+    const QString held =
+        pagetest::blockDifference(*item, value, pagetest::deviceStore(m_sim, id).value(item->cmd).toObject());
+    QVERIFY2(held.isEmpty(), qPrintable(held));
+    QVERIFY(!deviceValueKnown(*item));
+    if (standing)
+        still.reset(new pagetest::StandStill(*m_slow));
+    rig.page()->editorPane()->resetButton()->click();
+    QVERIFY(!item->changed);
+}
+
+QString TestDevicePageForms::clickWrite(Rig &rig, const QString &answer)
+{
     DialogAnswerer answerer;
     answerer.answerMessage(answer);
     yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
@@ -807,6 +929,18 @@ QString TestDevicePageForms::writeValue(Rig &rig, const QString &code, uint32_t 
     if (!pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }))
         return QString();
     return answerer.last().text;
+}
+
+QJsonObject TestDevicePageForms::save(Rig &rig, const QString &id)
+{
+    const QString saved = m_folder->home() + QString("/%1_%2_config.json").arg(id).arg(++m_count);
+    DialogAnswerer answerer;
+    answerer.setAnswerAllMessages(true);
+    answerer.answerFile(saved);
+    rig.page()->editorPane()->saveButton()->click();
+    if (!pagetest::waitFor([&] { return QFileInfo::exists(saved); }))
+        return QJsonObject{{"error", "nothing saved to " + saved}};
+    return pagetest::savedValues(saved);
 }
 
 void TestDevicePageForms::holdsWhatTheUnitHolds(Rig &rig, const QString &id, const QString &code, bool remote)
@@ -825,13 +959,7 @@ void TestDevicePageForms::holdsWhatTheUnitHolds(Rig &rig, const QString &id, con
         QCOMPARE(row.value(1), QString::number(held));
     if (remote)
         return;
-    const QString saved = m_folder->home() + QString("/%1_%2_config.json").arg(id).arg(++m_count);
-    DialogAnswerer answerer;
-    answerer.setAnswerAllMessages(true);
-    answerer.answerFile(saved);
-    rig.page()->editorPane()->saveButton()->click();
-    QVERIFY(pagetest::waitFor([&] { return QFileInfo::exists(saved); }));
-    const QJsonObject file = pagetest::savedValues(saved);
+    const QJsonObject file = save(rig, id);
     QVERIFY2(!file.contains("error"), qPrintable(file.value("error").toString()));
     QCOMPARE(file.value(code).toInt(-1), held);
 }
