@@ -59,19 +59,28 @@ QPixmap fitted(const QPixmap &image, int side)
 
 } // namespace
 
-QVector<SetCode> collectSetCodes(const QString &mode, const int codeTypes[2], const ConfigItemTree *const sections[2])
+QVector<SetCode> collectSetCodes(const QString &mode, const int codeTypes[2], const ConfigItemTree *const sections[2],
+                                 bool readsDevice, QVector<const _sDeviceConfigItemInfo *> *keysLeftOut)
 {
     QVector<SetCode> codes;
+    // Keys the page does not know stay out of every code.
+    auto leftOut = [readsDevice, keysLeftOut](const _sDeviceConfigItemInfo *item) {
+        if (!keysOverUnknown(*item, readsDevice))
+            return false;
+        if (keysLeftOut && !keysLeftOut->contains(item))
+            keysLeftOut->append(item);
+        return true;
+    };
     if (mode.isEmpty()) {
         for (int s = 0; s < 2; ++s) {
             if (codeTypes[s] == 0)
                 continue;
             QVector<_sDeviceConfigItemInfo *> items;
-            forEachItem(sections[s], [&items](_sDeviceConfigItemInfo *item) {
+            forEachItem(sections[s], [&items, &leftOut](_sDeviceConfigItemInfo *item) {
                 const int kind = item->kind;
                 // A unit's identity never goes into a code that other units read.
                 if (item->changed && kind != CUSTOMONE && kind != CUSTOMTWO && kind != CUSTOMTHREE &&
-                    kind != CUSTOMFIVE && !isIdentityItem(*item))
+                    kind != CUSTOMFIVE && !isIdentityItem(*item) && !leftOut(item))
                     items.append(item);
                 return true;
             });
@@ -89,8 +98,8 @@ QVector<SetCode> collectSetCodes(const QString &mode, const int codeTypes[2], co
         for (const bool keysToo : {false, true}) {
             for (int s = 0; s < 2; ++s) {
                 const _sDeviceConfigItemInfo *first = nullptr;
-                forEachItem(sections[s], [&first, keysToo](_sDeviceConfigItemInfo *item) {
-                    if (item->changed && (keysToo || item->kind != CUSTOMFOUR))
+                forEachItem(sections[s], [&first, &leftOut, keysToo](_sDeviceConfigItemInfo *item) {
+                    if (item->changed && (keysToo ? !leftOut(item) : item->kind != CUSTOMFOUR))
                         first = item;
                     return first == nullptr;
                 });

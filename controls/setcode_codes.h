@@ -46,8 +46,14 @@ constexpr const char *kSetCodeCustomMode = "CUSTOM";
 //             (customValuePieces of command_list.h); another kind gives no
 //             code;
 //   other     no codes.
-// Null sections are skipped.
-QVector<SetCode> collectSetCodes(const QString &mode, const int codeTypes[2], const ConfigItemTree *const sections[2]);
+// Null sections are skipped. On a page that reads its device
+// (readsDevice), changed custom keys over keys the page does not know
+// (keysOverUnknown) are in no code: their one code would set every key the
+// user did not touch as well. They go to *keysLeftOut (when given), in
+// section order, where a code would have carried them.
+QVector<SetCode> collectSetCodes(const QString &mode, const int codeTypes[2], const ConfigItemTree *const sections[2],
+                                 bool readsDevice = false,
+                                 QVector<const _sDeviceConfigItemInfo *> *keysLeftOut = nullptr);
 
 enum class SetCodeAction
 {

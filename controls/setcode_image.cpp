@@ -34,6 +34,10 @@ const int kTitleFontSize = 14;
 const int kTextFontSize = 9;
 const int kTextMargin = 8;
 const int kOutdatedClearMs = 500;
+// Custom keys the page does not know, left out of the codes; the names
+// follow, one a line.
+const char *const kKeysLeftOutText = "These custom keys are not in the setting code, as the keys the device holds "
+                                     "were not read (one code sets all four keys):";
 
 } // namespace
 
@@ -61,6 +65,17 @@ yvControl_SetCodeImage::yvControl_SetCodeImage(int codeType0, ConfigItemTree *se
     connect(m_imageLabel, &QLabel::customContextMenuRequested, this,
             &yvControl_SetCodeImage::slot_onModifiedParamsLabelContextMenu);
 
+    // Under the picture, so that the codes drawn keep their place.
+    m_noteLabel = new QLabel(this);
+    m_noteLabel->setObjectName(QStringLiteral("keysLeftOutNote"));
+    m_noteLabel->setWordWrap(true);
+    m_noteLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_noteLabel->setStyleSheet(QString::fromUtf8(kErrorStyle));
+    m_noteLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_noteLabel->setMargin(kTextMargin);
+    controlscale::setScaledFont(m_noteLabel, kTextFontSize, m_zoom);
+    m_noteLabel->hide();
+
     m_titleLabel = new QLabel(this);
     m_titleLabel->setCursor(Qt::PointingHandCursor);
     m_titleLabel->setStyleSheet(QString::fromUtf8(kLabelStyle));
@@ -72,6 +87,7 @@ yvControl_SetCodeImage::yvControl_SetCodeImage(int codeType0, ConfigItemTree *se
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_titleLabel);
     layout->addWidget(m_imageLabel);
+    layout->addWidget(m_noteLabel);
 }
 
 yvControl_SetCodeImage::~yvControl_SetCodeImage()
@@ -97,12 +113,18 @@ void yvControl_SetCodeImage::slot_updateValue(bool, const QString &mode)
     if (mode.isEmpty()) {
         const QVector<MinMaxPair> inverted = invertedMinMaxPairs(m_minMaxPairs);
         if (!inverted.isEmpty()) {
+            showKeysLeftOut({});
             refuse(invertedMinMaxText(inverted) + QLatin1Char('\n') +
                    yvSVC_translate(QStringLiteral("Correct the values to make the setting code.")));
             return;
         }
     }
-    QVector<SetCode> codes = collectSetCodes(mode, m_codeTypes, m_sections);
+    QVector<const _sDeviceConfigItemInfo *> keysLeftOut;
+    QVector<SetCode> codes = collectSetCodes(mode, m_codeTypes, m_sections, m_readsDevice, &keysLeftOut);
+    QStringList names;
+    for (const _sDeviceConfigItemInfo *keys : qAsConst(keysLeftOut))
+        names << keys->name;
+    showKeysLeftOut(names);
     switch (decideSetCodes(custom, codes, m_lastCodes)) {
     case SetCodeAction::Keep:
         break;
@@ -193,6 +215,21 @@ void yvControl_SetCodeImage::refuse(const QString &text)
     m_imageLabel->setText(text);
 }
 
+void yvControl_SetCodeImage::showKeysLeftOut(const QStringList &names)
+{
+    m_keysLeftOut = names;
+    if (names.isEmpty()) {
+        m_noteLabel->clear();
+        m_noteLabel->hide();
+        return;
+    }
+    QStringList lines{yvSVC_translate(QString::fromLatin1(kKeysLeftOutText))};
+    for (const QString &name : names)
+        lines << yvSVC_translate(name);
+    m_noteLabel->setText(lines.join(QLatin1Char('\n')));
+    m_noteLabel->show();
+}
+
 void yvControl_SetCodeImage::clearPanel()
 {
     cancelRuns();
@@ -271,6 +308,8 @@ void yvControl_SetCodeImage::slot_updateEvent(int code, float value)
             m_zoom = value;
         controlscale::applyZoom(m_titleLabel, m_zoom);
         controlscale::applyZoom(m_imageLabel, m_zoom);
+        controlscale::applyZoom(m_noteLabel, m_zoom);
+        m_noteLabel->setMargin(std::max(2, int(kTextMargin * m_zoom)));
         placeImageLabelContents();
         layoutPass();
     }
@@ -294,6 +333,7 @@ void yvControl_SetCodeImage::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange) {
         retranslate();
+        showKeysLeftOut(m_keysLeftOut);
         layoutPass();
     }
 }

@@ -44,6 +44,10 @@ public:
     // sections). While one of them is inverted the ordinary mode draws no
     // code and the panel names the pair instead.
     void setMinMaxPairs(const QVector<MinMaxPair> &pairs) { m_minMaxPairs = pairs; }
+    // The page reads its device: custom keys it does not know are in no
+    // code (collectSetCodes), and the note under the picture names them.
+    void setReadsDevice(bool readsDevice) { m_readsDevice = readsDevice; }
+    bool readsDevice() const { return m_readsDevice; }
 
     // The codes drawn or being drawn, and the images of the shown picture
     // in the order of their codes.
@@ -53,6 +57,10 @@ public:
     int pendingRenders() const { return m_runs.size(); }
     QLabel *titleLabel() const { return m_titleLabel; }
     QLabel *imageLabel() const { return m_imageLabel; }
+    // The note that names the custom keys left out of the codes, hidden
+    // while there are none; their (untranslated) names.
+    QLabel *noteLabel() const { return m_noteLabel; }
+    const QStringList &keysLeftOut() const { return m_keysLeftOut; }
     // Where a copy puts its picture file.
     static QString copyFilePath();
 
@@ -93,6 +101,7 @@ private:
     void retranslate();
 
     void refuse(const QString &text);
+    void showKeysLeftOut(const QStringList &names);
 
     ConfigItemTree *m_sections[2];
     QVector<MinMaxPair> m_minMaxPairs;
@@ -101,6 +110,9 @@ private:
     QVector<QPixmap> m_images;
     QLabel *m_titleLabel = nullptr;
     QLabel *m_imageLabel = nullptr;
+    QLabel *m_noteLabel = nullptr;
+    QStringList m_keysLeftOut;
+    bool m_readsDevice = false;
     yvCommon_ResizeCoalescer *m_resizes = nullptr; // lays out 20 ms after the last resize
     QTimer *m_outdatedTimer = nullptr;
     float m_zoom = 1.0f;

@@ -106,6 +106,24 @@ QByteArray keepEdits(const QByteArray &pending, const QByteArray &before, const 
     return overlay(pending, editsOver(pending, before), read);
 }
 
+void keepEditsOverUnknown(_sDeviceConfigItemInfo &item, const QByteArray &edits)
+{
+    if (item.defaultValue.bytes.isEmpty())
+        item.defaultValue.bytes = defaultValue();
+    const QByteArray &standIn = item.defaultValue.bytes;
+    item.changed = anyEdit(edits) ? 1 : 0;
+    if (!item.changed) {
+        item.newValue.bytes = standIn;
+        item.newValue.keysEdited.clear();
+        return;
+    }
+    // They stay the change, also where they equal the stand-in: the device
+    // may hold anything there.
+    item.newValue.bytes = overlay(item.newValue.bytes, edits, standIn);
+    item.newValue.keysEdited = edits;
+    item.newValue.keyCommand = keyCommand(item.newValue.bytes);
+}
+
 QByteArray keyCommand(const QByteArray &value)
 {
     QByteArray bytes(kValueBytes, '\0');

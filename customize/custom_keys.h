@@ -69,6 +69,15 @@ QByteArray userEdits(const _sDeviceConfigItemInfo &item);
 // keeps its tail.
 QByteArray keepEdits(const QByteArray &pending, const QByteArray &before, const QByteArray &read);
 
+// The page no longer knows the keys the device holds (a read or a write
+// without an answer of them): a pending change keeps only the bytes the
+// user set (`edits`, taken against the keys known until then) over the
+// stand-in for keys not read (the default value), and they stay the change
+// also where they equal it, until a read finds the keys they go over.
+// Nothing else of the keys known before stays in view or goes out. Without
+// such bytes nothing is pending and the item holds the stand-in.
+void keepEditsOverUnknown(_sDeviceConfigItemInfo &item, const QByteArray &edits);
+
 // "^^CSKYx", the first 12 bytes as upper-case hexadecimal (missing bytes as
 // 00) and "^": 32 characters.
 QByteArray keyCommand(const QByteArray &value);

@@ -15,6 +15,8 @@ enum : int32_t
     kEditNum = 3,
     kEditChar = 4,
     kSelt = 5,
+    kDataEditRules = 6,
+    kCustomKeys = 9,
 };
 enum : int32_t
 {
@@ -199,11 +201,28 @@ bool isHexUpTo(const QByteArray &text, uint32_t most)
     return value >= 0 && value <= int64_t(most);
 }
 
+// Whether an acknowledged answer without value characters (a bare
+// acknowledgement, the code alone, a mark with nothing after it) tells
+// nothing of an item of this kind: a number or a choice read from no
+// characters would be 0, the custom keys four empty keys (zeros a one-key
+// edit would then write over all four) and the data-editing rules no rules
+// at all (the answer of a device without rules still holds four parts).
+// For a text it is the empty text, for the OCR template no template; the
+// other custom kinds (the control-character table, the date-and-time code)
+// keep nothing of an answer.
+bool emptyTellsNoValue(int32_t itemKind)
+{
+    if (itemKind == kCustomKeys || itemKind == kDataEditRules)
+        return true;
+    return itemKind != kEditChar && itemKind <= kSelt;
+}
+
 // Whether a value is one of the item's kind, as interpret reads it: a value
 // of a number kind (RADIO, SELT_TWO_CHAR, EDIT_NUM, SELT of the number
 // types) must be a whole number in its field's range, or one to four bytes
 // spelled in hexadecimal (one or more for a two-character code). Texts and
-// the kinds that keep their bytes take any value.
+// the kinds that keep their bytes take any value, the empty one only where
+// it tells something (emptyTellsNoValue).
 bool isValueOfKind(Form form, const QByteArray &chars, const QByteArray &bytes, int32_t kind,
                    int32_t valueType)
 {
@@ -224,17 +243,10 @@ bool isValueOfKind(Form form, const QByteArray &chars, const QByteArray &bytes, 
             return hexBytesFit;
         return valueType == kSeltHex ? isHexUpTo(data, UINT32_MAX) : isDecimalUpTo(data, UINT32_MAX, true);
     default:
-        return true;
+        // Texts and the values custom pages keep: an empty one may tell
+        // nothing.
+        return !data.isEmpty() || !emptyTellsNoValue(kind);
     }
-}
-
-// Whether an acknowledged answer without value characters (a bare
-// acknowledgement, the code alone, a mark with nothing after it) tells
-// nothing of an item of this kind: a number or a choice read from no
-// characters would be 0; for a text or a custom value it is the empty text.
-bool emptyTellsNoValue(int32_t itemKind)
-{
-    return itemKind != kEditChar && itemKind <= kSelt;
 }
 
 QByteArray bytesOf(const uint8_t *p, uint32_t n, uint32_t capacity)

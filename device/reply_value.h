@@ -44,21 +44,24 @@ struct ItemReplyValue
 // a bare code), or one whose value is not of the item's kind: a number kind
 // takes only a whole number in its field's range (at most ten decimal or
 // eight hexadecimal digits, nothing after them) or one to four bytes in
-// hexadecimal.
+// hexadecimal; the custom keys and the data-editing rules take no empty
+// value (it tells none of theirs).
 bool yvCmd_decodeTextValue(const CommandNode *node, int32_t itemKind, int32_t seltValueType,
                            ItemReplyValue *out);
 // An acknowledged STX/ETX reply: a query's answer, or the text of a
 // "^3^39999" or "RBB" command. False for null, a refusal, a plain
 // acknowledgement, or a query's acknowledgement without value characters
-// for an item of a number or choice kind (it tells no value; for an
-// EDIT_CHAR or a custom kind it is the empty text).
+// for an item of a number or choice kind, the custom keys or the
+// data-editing rules (it tells no value; for an EDIT_CHAR, the OCR template
+// and the other custom kinds it is the empty text).
 bool yvCmd_decodeStxValue(const StxReply *reply, int32_t itemKind, int32_t seltValueType,
                           ItemReplyValue *out);
 // A successful answer to a 0x7E read frame (type 0x01). These devices take
 // and give SELT numbers of every type in decimal. False for null, a refusal,
 // an answer of another frame type, or a read acknowledged without a value
 // after its code (no digit, nothing after "=" or "X") for an item of a
-// number or choice kind (as for STX/ETX; for an EDIT_CHAR or a custom kind
-// it is the empty text).
+// number or choice kind, the custom keys or the data-editing rules (as for
+// STX/ETX; for an EDIT_CHAR, the OCR template and the other custom kinds it
+// is the empty text).
 bool yvCmd_decodeBinaryValue(const BinaryReply *reply, int32_t itemKind, int32_t seltValueType,
                              ItemReplyValue *out);

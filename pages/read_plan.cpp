@@ -132,21 +132,8 @@ void settleNotRead(_sDeviceConfigItemInfo *item, deviceknowledge::Outcome outcom
     const QByteArray edits =
         item->kind == CUSTOMFOUR && item->changed ? customkeys::userEdits(*item) : QByteArray();
     deviceknowledge::settle(*item, deviceknowledge::Exchange::Read, outcome);
-    if (item->kind != CUSTOMFOUR || !knew || deviceValueKnown(*item))
-        return;
-    if (item->defaultValue.bytes.isEmpty())
-        item->defaultValue.bytes = customkeys::defaultValue();
-    const QByteArray &standIn = item->defaultValue.bytes;
-    item->changed = customkeys::anyEdit(edits) ? 1 : 0;
-    if (!item->changed) {
-        item->newValue.bytes = standIn;
-        return;
-    }
-    // They stay the change, also where they equal the stand-in: the device
-    // may hold anything there.
-    item->newValue.bytes = customkeys::overlay(item->newValue.bytes, edits, standIn);
-    item->newValue.keysEdited = edits;
-    item->newValue.keyCommand = customkeys::keyCommand(item->newValue.bytes);
+    if (item->kind == CUSTOMFOUR && knew && !deviceValueKnown(*item))
+        customkeys::keepEditsOverUnknown(*item, edits);
 }
 
 void settleChangedAfterRead(_sDeviceConfigItemInfo *item)

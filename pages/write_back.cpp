@@ -124,8 +124,10 @@ void settleUnknown(_sDeviceConfigItemInfo *item, deviceknowledge::Outcome outcom
     const QByteArray edits =
         item->kind == CUSTOMFOUR && item->changed ? customkeys::userEdits(*item) : QByteArray();
     deviceknowledge::settle(*item, deviceknowledge::Exchange::Write, outcome);
-    if (knew && !deviceValueKnown(*item) && customkeys::anyEdit(edits))
-        item->newValue.keysEdited = edits;
+    // The keys known before are no longer the device's: neither shown nor
+    // marked as the user's, nor sent again.
+    if (item->kind == CUSTOMFOUR && knew && !deviceValueKnown(*item))
+        customkeys::keepEditsOverUnknown(*item, edits);
 }
 
 bool deviceHolds(const _sDeviceConfigItemInfo &item, const ConfigItemValue &sent)

@@ -67,10 +67,11 @@ bool settleUnchanged(_sDeviceConfigItemInfo *item, bool readsDevice);
 void commitSwitch(_sDeviceConfigItemInfo *item, uint8_t on);
 
 // The write ended without telling what the device now holds for the item
-// (deviceknowledge::settle with `outcome`). Custom keys whose change is
-// still pending keep which bytes the user set against the keys the page
-// knew until now (their `keysEdited`): a later read takes the keys it finds
-// under those bytes only, not under every key read before.
+// (deviceknowledge::settle with `outcome`). Custom keys known until now
+// keep only the bytes the user set against them, over the stand-in for keys
+// not read (customkeys::keepEditsOverUnknown): the page shows and marks no
+// key read before, and a later read takes the keys it finds under those
+// bytes only.
 void settleUnknown(_sDeviceConfigItemInfo *item, deviceknowledge::Outcome outcome);
 
 // Whether the item's device block holds `sent` (the value of its kind).

@@ -47,8 +47,7 @@ QVector<const _sDeviceConfigItemInfo *> keysOverUnread(const QVector<KindedConfi
 {
     QVector<const _sDeviceConfigItemInfo *> keys;
     for (const KindedConfigItem &k : items)
-        if (k.item && k.item->kind == CUSTOMFOUR && !deviceValueKnown(*k.item) &&
-            commandCarriesValue(k.protocolKind, *k.item))
+        if (k.item && keysOverUnknown(*k.item, true) && commandCarriesValue(k.protocolKind, *k.item))
             keys << k.item;
     return keys;
 }

@@ -321,9 +321,13 @@ void yvProductWidget_ProductScanDevice::_subBuildPanes()
         connect(m_midPane, &yvProductScanWidget_DeviceMidConfigs::signal_updateValue, table,
                 qOverload<bool>(&yvControl_WxpandTableWidget::slot_updateValue));
     }
-    if (yvControl_SetCodeImage *image = findChild<yvControl_SetCodeImage *>())
+    // The setting code, like WRITE, leaves out custom keys the page does
+    // not know.
+    if (yvControl_SetCodeImage *image = findChild<yvControl_SetCodeImage *>()) {
+        image->setReadsDevice(m_online);
         connect(m_midPane, &yvProductScanWidget_DeviceMidConfigs::signal_updateValue, image,
                 &yvControl_SetCodeImage::slot_updateValue);
+    }
 
     m_leftPane->setMinimumWidth(m_minWidths[0]);
     m_midPane->setMinimumWidth(m_minWidths[1]);

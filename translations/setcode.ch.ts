@@ -23,5 +23,9 @@
         <source>Correct the values to make the setting code.</source>
         <translation>请修正数值后再生成设置码。</translation>
     </message>
+    <message>
+        <source>These custom keys are not in the setting code, as the keys the device holds were not read (one code sets all four keys):</source>
+        <translation>以下自定义按键不在设置码中，因为未读取设备保存的按键（一个设置码设置全部四个按键）：</translation>
+    </message>
 </context>
 </TS>

@@ -23,5 +23,9 @@
         <source>Correct the values to make the setting code.</source>
         <translation>Correct the values to make the setting code.</translation>
     </message>
+    <message>
+        <source>These custom keys are not in the setting code, as the keys the device holds were not read (one code sets all four keys):</source>
+        <translation>These custom keys are not in the setting code, as the keys the device holds were not read (one code sets all four keys):</translation>
+    </message>
 </context>
 </TS>

@@ -23,5 +23,9 @@
         <source>Correct the values to make the setting code.</source>
         <translation>Исправьте значения, чтобы создать код настройки.</translation>
     </message>
+    <message>
+        <source>These custom keys are not in the setting code, as the keys the device holds were not read (one code sets all four keys):</source>
+        <translation>Этих пользовательских клавиш нет в коде настройки, так как клавиши устройства не прочитаны (один код задаёт все четыре клавиши):</translation>
+    </message>
 </context>
 </TS>

@@ -199,6 +199,17 @@ inline const ConfigItemValue *deviceValueShown(const _sDeviceConfigItemInfo &ite
     return nullptr;
 }
 
+// Custom keys go out in one command, and in one setting code, that sets all
+// four keys. On a page that reads its device (readsDevice), while the page
+// does not know the keys the device holds (not read, or left unknown by a
+// write), a change of them would also set every key the user did not touch
+// to the stand-in for keys not read: WRITE and the setting code leave such
+// keys out (WRITE after offering a read first) until a read finds them.
+inline bool keysOverUnknown(const _sDeviceConfigItemInfo &item, bool readsDevice)
+{
+    return readsDevice && item.kind == CUSTOMFOUR && !deviceValueKnown(item);
+}
+
 namespace deviceknowledge {
 
 // The exchanges that tell what the device holds.

@@ -137,6 +137,8 @@ class TestSetCodeImage : public QObject
 private slots:
     void initTestCase();
     void decisions();
+    void keysNotKnownLeftOut_data();
+    void keysNotKnownLeftOut();
     void catalogueCodesReadBack();
     void customMode();
     void customBytesReadBack();
@@ -273,6 +275,47 @@ void TestSetCodeImage::decisions()
 // Each shipped protocol kind in its symbology: text commands as Data Matrix
 // (with "--init"), STX/ETX and binary frames as QR Code; every image reads
 // back as exactly the text generateSetCodeText makes of the changed items.
+void TestSetCodeImage::keysNotKnownLeftOut_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("readsDevice"); // a page on a device it reads
+    QTest::addColumn<bool>("known");       // the page knows the unit's keys
+    QTest::addColumn<bool>("inCode");      // the changed keys are in the code
+    for (const QString &mode : {QString(), QString("CUSTOM")}) {
+        const QString name = mode.isEmpty() ? "ordinary" : "custom";
+        QTest::newRow(qPrintable(name + ", offline page")) << mode << false << false << true;
+        QTest::newRow(qPrintable(name + ", keys read")) << mode << true << true << true;
+        QTest::newRow(qPrintable(name + ", keys not known")) << mode << true << false << false;
+    }
+}
+
+void TestSetCodeImage::keysNotKnownLeftOut()
+{
+    // One code sets all four custom keys. On a page that reads its device
+    // and does not know the unit's keys, they are in no code and are named
+    // as left out; the other changes still make their code. An offline page
+    // sets all four keys on purpose.
+    QFETCH(QString, mode);
+    QFETCH(bool, readsDevice);
+    QFETCH(bool, known);
+    QFETCH(bool, inCode);
+    CatalogueTree wireless("wireless");
+    const int types[2] = {4, 0};
+    const ConfigItemTree *sections[2] = {&wireless.groups, nullptr};
+    changeAll(wireless, mode.isEmpty() ? QStringList{"RFBF", "CSKY"} : QStringList{"CSKY"});
+    _sDeviceConfigItemInfo *keys = wireless.item("CSKY");
+    QVERIFY(keys);
+    keys->deviceValueUnknown = known ? 0 : 1;
+    QVector<const _sDeviceConfigItemInfo *> leftOut;
+    const QVector<SetCode> codes = collectSetCodes(mode, types, sections, readsDevice, &leftOut);
+    QCOMPARE(codes.size(), mode.isEmpty() || inCode ? 1 : 0);
+    const QByteArray text = codes.isEmpty() ? QByteArray() : codes.first().text;
+    QCOMPARE(text.contains("CSKYx010104020000030000040000"), inCode);
+    if (mode.isEmpty())
+        QVERIFY2(text.startsWith("^^RFBF"), text.constData());
+    QCOMPARE(leftOut, inCode ? QVector<const _sDeviceConfigItemInfo *>() : QVector<const _sDeviceConfigItemInfo *>{keys});
+}
+
 void TestSetCodeImage::catalogueCodesReadBack()
 {
     if (!m_readers)

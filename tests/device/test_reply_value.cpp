@@ -173,6 +173,20 @@ void TestReplyValue::decode_data()
         << 1 << any << answer("PWRSLP=") << int(EDIT_NUM) << 0 << false << 0u << noBytes;
     QTest::newRow("text string, its code alone")
         << 1 << any << answer("PRFTXT") << int(EDIT_CHAR) << 0 << true << 0u << QByteArray("");
+    // A custom value of no characters: no keys and no rules (either would
+    // be taken as empty ones), but the OCR template that is not there.
+    QTest::newRow("text custom keys, its code alone")
+        << 1 << any << answer("CSKEYS") << int(CUSTOMFOUR) << 0 << false << 0u << noBytes;
+    QTest::newRow("text rules, its code alone in braces")
+        << 1 << any << QByteArray("{YV:DTEDIT}") << int(CUSTOMONE) << 0 << false << 0u << noBytes;
+    QTest::newRow("text rules, '=' alone")
+        << 1 << any << answer("DTEDIT=") << int(CUSTOMONE) << 0 << false << 0u << noBytes;
+    QTest::newRow("text OCR template, its code alone")
+        << 1 << any << answer("OCRTPL") << int(CUSTOMTWO) << 0 << true << 0u << QByteArray("");
+    // (Their number is what the bytes' last four give, unused.)
+    QTest::newRow("text custom keys in hexadecimal")
+        << 1 << any << answer("CSKEYSx010104020105030000040106") << int(CUSTOMFOUR) << 0 << true << 0x40106u
+        << QByteArray::fromHex("010104020105030000040106");
     QTest::newRow("text acknowledgement")
         << 1 << any << answer("BEPENA!") << int(RADIO) << 0 << false << 0u << noBytes;
     QTest::newRow("text query") << 1 << any << QByteArray("{YV:BEPENA?}") << int(RADIO) << 0 << false << 0u
@@ -204,6 +218,17 @@ void TestReplyValue::decode_data()
     // A text acknowledged without characters is the empty text.
     QTest::newRow("stx text, its code alone acknowledged")
         << 2 << stx("40C2A?") << stx("40C2A" + ack) << int(EDIT_CHAR) << 0 << true << 0u << QByteArray("");
+    // No keys and no rules either; the OCR template that is not there.
+    QTest::newRow("stx rules, its code alone acknowledged")
+        << 2 << stx("3E12A?") << stx("3E12A" + ack) << int(CUSTOMONE) << 0 << false << 0u << noBytes;
+    QTest::newRow("stx rules, bare acknowledgement")
+        << 2 << stx("3E12A?") << stx(ack) << int(CUSTOMONE) << 0 << false << 0u << noBytes;
+    QTest::newRow("stx custom keys, its code alone acknowledged")
+        << 2 << stx("CSKYA?") << stx("CSKYA" + ack) << int(CUSTOMFOUR) << 0 << false << 0u << noBytes;
+    QTest::newRow("stx OCR template, its code alone acknowledged")
+        << 2 << stx("39E2A?") << stx("39E2A" + ack) << int(CUSTOMTWO) << 0 << true << 0u << QByteArray("");
+    QTest::newRow("stx rules") << 2 << stx("3E12A?") << stx("3E12A^3^39999920|0|0|0" + ack) << int(CUSTOMONE)
+                               << 0 << true << 0u << QByteArray("^3^39999920|0|0|0");
     QTest::newRow("stx refused") << 2 << stx("31C2A?") << stx("31C2A7f") << int(SELT) << 2 << false << 0u
                                  << noBytes;
     QTest::newRow("stx write acknowledged")
@@ -253,6 +278,26 @@ void TestReplyValue::decode_data()
         << 4 << read << readAnswer("PRFX", "") << int(EDIT_CHAR) << 0 << true << 0u << QByteArray("");
     QTest::newRow("frame text, '=' alone")
         << 4 << read << readAnswer("PRFX", "=") << int(EDIT_CHAR) << 0 << true << 0u << QByteArray("");
+    // Custom keys acknowledged without a value are no keys: four empty keys
+    // taken from it would go out over the unit's at the next key edit.
+    const QByteArray keys = QByteArray::fromHex("010104020105030000040106");
+    const QByteArray readKeys = enginetest::readFrame("CSKY");
+    QTest::newRow("frame custom keys, its code alone acknowledged")
+        << 4 << readKeys << readAnswer("CSKY", "") << int(CUSTOMFOUR) << 0 << false << 0u << noBytes;
+    QTest::newRow("frame custom keys, '=' alone")
+        << 4 << readKeys << readAnswer("CSKY", "=") << int(CUSTOMFOUR) << 0 << false << 0u << noBytes;
+    QTest::newRow("frame custom keys, 'x' alone")
+        << 4 << readKeys << readAnswer("CSKY", "x") << int(CUSTOMFOUR) << 0 << false << 0u << noBytes;
+    QTest::newRow("frame custom keys, escaped")
+        << 4 << readKeys << readAnswer("CSKY", "=\\01\\01\\04\\02\\01\\05\\03\\00\\00\\04\\01\\06")
+        << int(CUSTOMFOUR) << 0 << true << 0u << keys;
+    QTest::newRow("frame custom keys in hexadecimal")
+        << 4 << readKeys << readAnswer("CSKY", "x" + keys.toHex()) << int(CUSTOMFOUR) << 0 << true << 0x40106u
+        << keys;
+    QTest::newRow("frame rules, its code alone acknowledged")
+        << 4 << read << readAnswer("DTED", "") << int(CUSTOMONE) << 0 << false << 0u << noBytes;
+    QTest::newRow("frame OCR template, its code alone acknowledged")
+        << 4 << read << readAnswer("OCRT", "") << int(CUSTOMTWO) << 0 << true << 0u << QByteArray("");
     QTest::newRow("frame refused") << 4 << read << readAnswer("RFBF", "1", 1) << int(RADIO) << 0 << false
                                    << 0u << noBytes;
     QTest::newRow("frame write answer")

@@ -793,24 +793,35 @@ void TestDevicePageDataEdit::cutOperationInDeviceRules()
 void TestDevicePageDataEdit::rulesNotAnswered_data()
 {
     QTest::addColumn<bool>("firstRead"); // the page's first read, else a read again after a good one
-    QTest::newRow("first read") << true;
-    QTest::newRow("read again, the rules changed while off") << false;
+    QTest::addColumn<QByteArray>("answer"); // of the rules query; empty: none
+    const QByteArray ack(1, '\x06');
+    QTest::newRow("first read") << true << QByteArray();
+    QTest::newRow("read again, the rules changed while off") << false << QByteArray();
+    // An acknowledgement without the rules tells none: no rules at all
+    // would be taken as no rule in every Format ID.
+    QTest::newRow("first read, acknowledged with the code alone")
+        << true << "\x02" + QByteArray(kRulesCode) + ack + "\x03";
+    QTest::newRow("read again, acknowledged bare") << false << "\x02" + ack + "\x03";
 }
 
 void TestDevicePageDataEdit::rulesNotAnswered()
 {
     // Heron H60 holding a rule for Format ID 0. A read asks for the rules
-    // and gets no answer (the unit changed them while the port was off):
-    // the box names them, and the rules page says they are not read and
+    // and gets no answer, or one without the rules (the unit changed them
+    // while the port was off): the box names them, and the rules page says they are not read and
     // shows neither the rule read earlier nor "no rule" in any slot. The
     // user builds a rule for Format ID 0 and writes it: the unit holds
     // that rule alone, not one built on what was read before, and its
     // other Format IDs as they were; the page still does not take the
     // rules as known (the write told one Format ID).
     QFETCH(bool, firstRead);
+    QFETCH(QByteArray, answer);
     const QByteArray before = (kTag + "990000A2D203A1|0|990000A101|0").toLatin1();
     const QByteArray meanwhile = (kTag + "990000A5F207|0|990000A101|0").toLatin1();
-    const QJsonObject silent{{"kind", "silence"}, {"phase", QString("stx:%1?").arg(kRulesCode)}};
+    const QString phase = QString("stx:%1?").arg(kRulesCode);
+    const QJsonObject silent = answer.isEmpty()
+                                   ? QJsonObject{{"kind", "silence"}, {"phase", phase}}
+                                   : QJsonObject{{"kind", "reply"}, {"phase", phase}, {"data", QString(answer.toHex())}};
     Rig rig;
     const QString id = QString("rules%1").arg(++m_count);
     DialogAnswerer answerer;

@@ -5,7 +5,10 @@
 // scanner that answers a write in another order, with a value of its own or
 // with one that is no value, the custom keys of a dongle (alone or with a
 // scanner behind it) through a re-read after power off and on, answered or
-// not, and a save while changes are pending.
+// not or acknowledged without a value, in the setting code and after a write
+// without an answer, and a save while changes are pending.
+#include "barcodes.h"
+#include "controls/setcode_image.h"
 #include "controls/yvcontrol_itemconfiguration.h"
 #include "controls/yvcontrol_wxpandtablewidget.h"
 #include "core/translations.h"
@@ -22,8 +25,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -87,6 +92,30 @@ QVector<int> modifiedRows(const yvProductScanWidget_CustomizeFour &page)
     return testsupport::modifiedRows(page.rows());
 }
 
+// The keys the page's rows show, as 12 bytes (the key numbers are not
+// shown: taken from `numbers`).
+QByteArray shownKeys(const yvProductScanWidget_CustomizeFour &page, const QByteArray &numbers)
+{
+    QByteArray out = numbers;
+    for (int k = 0; k < 4; ++k) {
+        int index = -1;
+        page.rows().at(2 * k)->getComboBoxIndex(index);
+        out[customkeys::typeByte(k)] = char(index);
+        const QString text = page.rows().at(2 * k + 1)->pickerButton()->text();
+        out[customkeys::codeByte(k)] = char(page.keyNameTable().key(text.mid(2, text.size() - 3), -1));
+    }
+    return out;
+}
+
+// The custom keys' value a setting code or a write command carries ("CSKY"
+// and "x" with 24 hexadecimal digits), or an empty text when it carries
+// none.
+QByteArray keysEntry(const QByteArray &text)
+{
+    const int at = text.indexOf("CSKYx");
+    return at < 0 ? QByteArray() : text.mid(at, 4 + 1 + 24);
+}
+
 } // namespace
 
 class TestDevicePageWrite : public QObject
@@ -109,6 +138,10 @@ private slots:
     void customKeysThroughAFailedRead();
     void customKeysAfterAnUnansweredWrite();
     void customKeysWriteUnanswered();
+    void customKeysAcknowledgedWithoutValue_data();
+    void customKeysAcknowledgedWithoutValue();
+    void customKeysInTheSettingCode_data();
+    void customKeysInTheSettingCode();
     void saveNamesPendingChanges_data();
     void saveNamesPendingChanges();
 
@@ -117,9 +150,9 @@ private:
     // the device list does not watch: only the page talks to it), alone or
     // with a Heron H60 behind it, read whole, heart-beat stopped, and shows
     // its keys page; null when it did not come about. The dongle's id goes
-    // to *id.
+    // to *id; `more` are further options of the simulator.
     yvProductScanWidget_CustomizeFour *openKeys(Rig &rig, const QByteArray &keys, QString *id,
-                                                bool remote = false);
+                                                bool remote = false, const QJsonObject &more = {});
 
     std::unique_ptr<TempAppFolder> m_folder;
     std::unique_ptr<pagetest::SlowDevice> m_slow;
@@ -128,10 +161,12 @@ private:
 };
 
 yvProductScanWidget_CustomizeFour *TestDevicePageWrite::openKeys(Rig &rig, const QByteArray &keys,
-                                                                 QString *id, bool remote)
+                                                                 QString *id, bool remote, const QJsonObject &more)
 {
     *id = QString("keys%1").arg(++m_count);
-    QJsonObject options{{"vid", 0x1A2B}, {"values", QJsonObject{{"CSKY", latin1(keys)}}}};
+    QJsonObject options = more;
+    options.insert("vid", 0x1A2B);
+    options.insert("values", QJsonObject{{"CSKY", latin1(keys)}});
     if (remote)
         options.insert("remote", "stx");
     const QString path = m_sim.addHid(*id, "dongle", remote ? "dev" : "pos", options);
@@ -155,6 +190,7 @@ void TestDevicePageWrite::initTestCase()
     // The engine's reply time-outs and the page's watch timers run four
     // times as long: only a device that does not answer meets them.
     m_slow.reset(new pagetest::SlowDevice(4));
+    QVERIFY(pagetest::linkZint(*m_folder));
 }
 
 void TestDevicePageWrite::cleanupTestCase()
@@ -620,30 +656,36 @@ void TestDevicePageWrite::customKeysThroughAFailedRead_data()
     QTest::addColumn<QVector<int>>("marked");  // the rows marked changed over the keys not read
     QTest::addColumn<QByteArray>("meanwhile"); // the unit's keys after the failed read (empty: as before)
     QTest::addColumn<QString>("answer");       // to WRITE's question: "Yes" reads first
-    QTest::addColumn<bool>("silentAgain");     // that read gets no answer of the keys either
+    QTest::addColumn<QString>("again");        // that read gets no keys either: "silence", "no value"
     QTest::addColumn<QByteArray>("held");      // the unit's keys after the write (empty: none written)
     const QByteArray none;
     // Key 4 disabled, as the stand-in for keys not read shows it: the edit
     // stays pending and is written over what the unit holds.
     const QByteArray keyFourCleared = QByteArray::fromHex("010104020105030000040000");
     QTest::newRow("key 4 cleared, read first")
-        << false << 3 << 0 << 0 << QVector<int>({6, 7}) << none << "Yes" << false << keyFourCleared;
+        << false << 3 << 0 << 0 << QVector<int>({6, 7}) << none << "Yes" << "" << keyFourCleared;
     QTest::newRow("key 4 cleared, read first, with a remote")
-        << true << 3 << 0 << 0 << QVector<int>({6, 7}) << none << "Yes" << false << keyFourCleared;
+        << true << 3 << 0 << 0 << QVector<int>({6, 7}) << none << "Yes" << "" << keyFourCleared;
     // Key 1's type only: its key code and the other keys are the unit's.
     QTest::newRow("key 1's type, read first: the unit's keys of now")
         << false << 0 << 2 << 4 << QVector<int>({0}) << QByteArray::fromHex("010104020105030107040106")
-        << "Yes" << false << QByteArray::fromHex("010204020105030107040106");
+        << "Yes" << "" << QByteArray::fromHex("010204020105030107040106");
     QTest::newRow("key 1's type, read first, with a remote")
-        << true << 0 << 2 << 4 << QVector<int>({0}) << none << "Yes" << false
+        << true << 0 << 2 << 4 << QVector<int>({0}) << none << "Yes" << ""
         << QByteArray::fromHex("010204020105030000040106");
     // Nothing of the keys is sent.
     QTest::newRow("key 1's type, declined")
-        << false << 0 << 2 << 4 << QVector<int>({0}) << none << "No" << false << none;
+        << false << 0 << 2 << 4 << QVector<int>({0}) << none << "No" << "" << none;
     QTest::newRow("key 1's type, declined, with a remote")
-        << true << 0 << 2 << 4 << QVector<int>({0}) << none << "No" << false << none;
+        << true << 0 << 2 << 4 << QVector<int>({0}) << none << "No" << "" << none;
     QTest::newRow("key 1's type, read first, the keys unanswered again, with a remote")
-        << true << 0 << 2 << 4 << QVector<int>({0}) << none << "Yes" << true << none;
+        << true << 0 << 2 << 4 << QVector<int>({0}) << none << "Yes" << "silence" << none;
+    // The read acknowledges the keys with their code alone: that tells no
+    // keys, and none are written (not four empty ones over the unit's).
+    QTest::newRow("key 1's type, read first, the keys acknowledged without a value")
+        << false << 0 << 2 << 4 << QVector<int>({0}) << none << "Yes" << "no value" << none;
+    QTest::newRow("key 4 cleared, read first, the keys acknowledged without a value, with a remote")
+        << true << 3 << 0 << 0 << QVector<int>({6, 7}) << none << "Yes" << "no value" << none;
 }
 
 void TestDevicePageWrite::customKeysThroughAFailedRead()
@@ -663,7 +705,7 @@ void TestDevicePageWrite::customKeysThroughAFailedRead()
     QFETCH(QVector<int>, marked);
     QFETCH(QByteArray, meanwhile);
     QFETCH(QString, answer);
-    QFETCH(bool, silentAgain);
+    QFETCH(QString, again);
     QFETCH(QByteArray, held);
     const QByteArray device = QByteArray::fromHex("010104020105030000040106");
     QString id;
@@ -705,15 +747,17 @@ void TestDevicePageWrite::customKeysThroughAFailedRead()
     if (!meanwhile.isEmpty())
         m_sim.request(
             {{"cmd", "set_values"}, {"id", id}, {"values", QJsonObject{{"CSKY", latin1(meanwhile)}}}});
-    if (silentAgain)
-        m_sim.fault(id, {{"kind", "silence"}, {"phase", "bin:01:CSKY"}});
+    if (again == "silence")
+        QVERIFY(m_sim.fault(id, {{"kind", "silence"}, {"phase", "bin:01:CSKY"}}));
+    else if (again == "no value")
+        QVERIFY(m_sim.setOptions(id, {{"no_value", QJsonObject{{"CSKY", "code"}}}}));
     m_sim.clearLog(id);
     DialogAnswerer writing;
     writing.answerMessage(answer);
-    if (silentAgain)
+    if (!again.isEmpty())
         writing.answerMessage("No"); // the read's box: no new read
     writing.answerMessage("OK");
-    const int boxes = silentAgain ? 3 : 2;
+    const int boxes = again.isEmpty() ? 2 : 3;
     pane->writeButton()->click();
     QVERIFY(pagetest::waitFor(
         [&] { return writing.count() == boxes && !pane->isBusy() && !rig.page()->readWindow(); }));
@@ -748,9 +792,12 @@ void TestDevicePageWrite::customKeysAfterAnUnansweredWrite()
     // A dongle's custom keys, read: 010105 020006 030000 040000. The user
     // sets key 1's code only (05 to 04) and writes; the unit takes the keys
     // without an answer, and the box's new read is declined. Meanwhile key
-    // 2 is changed on the unit (its code 06 to 07). WRITE asks to read
-    // first: the read brings key 2 = 07, and the write puts the user's key
-    // 1 over it. Key 2 is no change of the user's: the unit keeps 07.
+    // 2 is changed on the unit (its code 06 to 07). The keys page says the
+    // keys are not read, marks only key 1's code, the row the user set, and
+    // shows no key read before (key 2 is the stand-in, not 06). WRITE asks
+    // to read first: the read brings key 2 = 07, and the write puts the
+    // user's key 1 over it. Key 2 is no change of the user's: the unit
+    // keeps 07.
     const QByteArray device = QByteArray::fromHex("010105020006030000040000");
     const QByteArray edit = QByteArray::fromHex("010104020006030000040000");
     const QByteArray meanwhile = QByteArray::fromHex("010104020007030000040000");
@@ -775,6 +822,17 @@ void TestDevicePageWrite::customKeysAfterAnUnansweredWrite()
     QCOMPARE(pagetest::deviceStore(m_sim, id).value("CSKY").toObject().value("value").toString(),
              QString::fromLatin1(edit.toHex()));
     m_sim.request({{"cmd", "set_values"}, {"id", id}, {"values", QJsonObject{{"CSKY", latin1(meanwhile)}}}});
+
+    // The page built again after the write: key 1's code is the user's,
+    // every other row the stand-in for keys not read (key 1's type too).
+    const QByteArray overStandIn = QByteArray::fromHex("010004020000030000040000");
+    page = keysPage(rig.page()->editorPane());
+    QVERIFY(page && page->isBuilt());
+    QCOMPARE(pagetest::notReadShown(page), QStringList{"Custom Keys"});
+    QCOMPARE(modifiedRows(*page), QVector<int>({1}));
+    QCOMPARE(shownKeys(*page, customkeys::defaultValue()), overStandIn);
+    QCOMPARE(keys->newValue.bytes, overStandIn);
+    QCOMPARE(keys->changed, uint8_t(1));
 
     DialogAnswerer writing;
     writing.answerMessage("Yes"); // read first
@@ -833,6 +891,190 @@ void TestDevicePageWrite::customKeysWriteUnanswered()
     QCOMPARE(modifiedRows(*page), QVector<int>());
     QCOMPARE(rig.write(), QString("Parameter settings have not been modified, no write operation is required."));
     rig.main.reset();
+}
+
+void TestDevicePageWrite::customKeysAcknowledgedWithoutValue_data()
+{
+    QTest::addColumn<bool>("remote");        // a Heron H60 behind the dongle
+    QTest::addColumn<QByteArray>("device");  // the keys the unit holds
+    QTest::newRow("a dongle") << false << QByteArray::fromHex("010104020105030000040106");
+    QTest::newRow("a dongle with a Heron H60") << true << QByteArray::fromHex("000000000000000000000007");
+}
+
+void TestDevicePageWrite::customKeysAcknowledgedWithoutValue()
+{
+    // The unit acknowledges the read of its custom keys with the code
+    // alone, which tells no keys. The read's box names them; the keys page
+    // says they are not read and shows the stand-in. The user sets key 1's
+    // type to 2: WRITE asks to read first, and that read gets no keys
+    // either: nothing of the keys is written, and the box says so. Once the
+    // unit answers with its keys, WRITE puts key 1's type over them. Four
+    // empty keys are never taken from the answer nor written over the
+    // unit's.
+    QFETCH(bool, remote);
+    QFETCH(QByteArray, device);
+    const QJsonObject noValue{{"CSKY", "code"}};
+    DialogAnswerer reading;
+    reading.answerMessage("No"); // no new read
+    QString id;
+    Rig rig;
+    yvProductScanWidget_CustomizeFour *page = openKeys(rig, device, &id, remote, {{"no_value", noValue}});
+    QVERIFY(page);
+    QVERIFY(pagetest::waitFor([&] { return reading.count() == 1; }));
+    QVERIFY2(reading.last().text.split('\n').contains("Custom Keys"), qPrintable(reading.last().text));
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    _sDeviceConfigItemInfo *keys = pagetest::itemOf(rig.page()->mainTree(), "CSKY");
+    QVERIFY(keys);
+    QVERIFY(!deviceValueKnown(*keys));
+    page = keysPage(editor);
+    QVERIFY(page && page->isBuilt());
+    QCOMPARE(pagetest::notReadShown(page), QStringList{"Custom Keys"});
+    QCOMPARE(shownKeys(*page, customkeys::defaultValue()), customkeys::defaultValue());
+    page->rows().at(0)->comboBox()->setCurrentIndex(2);
+    QCOMPARE(keys->changed, uint8_t(1));
+    QCOMPARE(modifiedRows(*page), QVector<int>({0}));
+
+    m_sim.clearLog(id);
+    DialogAnswerer writing;
+    writing.answerMessage("Yes"); // read first
+    writing.answerMessage("No");  // the read's box: no new read
+    writing.answerMessage("OK");
+    pane->writeButton()->click();
+    QVERIFY(pagetest::waitFor(
+        [&] { return writing.count() == 3 && !pane->isBusy() && !rig.page()->readWindow(); }));
+    QCOMPARE(writing.shown().at(0).text, QString(kKeysQuestion));
+    QVERIFY2(writing.shown().at(1).text.split('\n').contains("Custom Keys"), qPrintable(writing.shown().at(1).text));
+    QCOMPARE(writing.last().text, QString(kKeysNotWritten));
+    QStringList phases = m_sim.phases(id);
+    QVERIFY2(phases.contains("bin:01:CSKY") && !phases.contains("bin:02:CSKY"), qPrintable(phases.join(' ')));
+    QCOMPARE(pagetest::deviceStore(m_sim, id).value("CSKY").toObject().value("value").toString(),
+             QString::fromLatin1(device.toHex()));
+    QVERIFY(!deviceValueKnown(*keys));
+    QCOMPARE(keys->changed, uint8_t(1));
+
+    // The unit answers with its keys now.
+    QVERIFY(m_sim.setOptions(id, {{"no_value", QJsonObject()}}));
+    QByteArray edit = device;
+    edit[customkeys::typeByte(0)] = char(2);
+    DialogAnswerer again;
+    again.answerMessage("Yes"); // read first
+    again.answerMessage("OK");
+    pane->writeButton()->click();
+    QVERIFY(pagetest::waitFor([&] { return again.count() == 2 && !pane->isBusy() && !rig.page()->readWindow(); }));
+    QCOMPARE(again.shown().at(0).text, QString(kKeysQuestion));
+    QCOMPARE(again.last().text, QString(kWritten));
+    QCOMPARE(pagetest::deviceStore(m_sim, id).value("CSKY").toObject().value("value").toString(),
+             QString::fromLatin1(edit.toHex()));
+    QVERIFY(deviceValueKnown(*keys));
+    QCOMPARE(keys->deviceValue.bytes, edit);
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageWrite::customKeysInTheSettingCode_data()
+{
+    // How the page stops knowing the unit's keys after the user's edit.
+    QTest::addColumn<QString>("how");         // "read": a read without an answer; "write": a write without one
+    QTest::addColumn<QByteArray>("device");   // the keys the unit holds at first
+    QTest::addColumn<int>("row");             // the row the user sets
+    QTest::addColumn<int>("value");           // to this type index or key code
+    QTest::addColumn<QByteArray>("meanwhile"); // the unit's keys before they are read again
+    QTest::addColumn<QByteArray>("written");  // the keys the code carries and WRITE sends then
+    QTest::newRow("key 1's type, the keys not answered by a read")
+        << "read" << QByteArray::fromHex("010104020105030000040106") << 0 << 2
+        << QByteArray::fromHex("010104020105030000040106") << QByteArray::fromHex("010204020105030000040106");
+    // Another program sets key 1 back and key 2 to 07 after the write.
+    QTest::newRow("key 1's code, the keys written without an answer, changed on the unit")
+        << "write" << QByteArray::fromHex("010105020006030000040000") << 1 << 4
+        << QByteArray::fromHex("010105020007030000040000") << QByteArray::fromHex("010104020007030000040000");
+}
+
+void TestDevicePageWrite::customKeysInTheSettingCode()
+{
+    // The user sets one key of a dongle and Power Off Time; then the page
+    // no longer knows the unit's keys. The setting code (read back from the
+    // picture by zbarimg) carries Power Off Time but no keys: their one code
+    // would set every key the user did not touch as well, to the stand-in
+    // or to keys read before. The note under the picture names them. Once
+    // the keys are read again, the code carries the user's key over the
+    // unit's, exactly as WRITE then sends them.
+    QFETCH(QString, how);
+    QFETCH(QByteArray, device);
+    QFETCH(int, row);
+    QFETCH(int, value);
+    QFETCH(QByteArray, meanwhile);
+    QFETCH(QByteArray, written);
+    if (!testsupport::haveProgram("zbarimg"))
+        QSKIP("zbarimg is not installed");
+    QString id;
+    Rig rig;
+    yvProductScanWidget_CustomizeFour *page = openKeys(rig, device, &id);
+    QVERIFY(page);
+    yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    yvControl_SetCodeImage *codes = pane->codeImage();
+    _sDeviceConfigItemInfo *keys = pagetest::itemOf(rig.page()->mainTree(), "CSKY");
+    _sDeviceConfigItemInfo *powerOff = pagetest::itemOf(rig.page()->mainTree(), "APOT");
+    QVERIFY(keys && powerOff && deviceValueKnown(*keys));
+    if (row % 2 == 0)
+        page->rows().at(row)->comboBox()->setCurrentIndex(value);
+    else
+        page->rows().at(row)->setSelectCharValue(uint16_t(value));
+    QVERIFY(keys->changed);
+
+    if (how == "read") {
+        DialogAnswerer reading;
+        reading.answerMessage("No"); // no new read
+        QVERIFY(pagetest::powerCycle(rig, [&] { m_sim.fault(id, {{"kind", "silence"}, {"phase", "bin:01:CSKY"}}); }));
+        QVERIFY(pagetest::waitFor([&] { return reading.count() == 1; }));
+    } else {
+        QVERIFY(m_sim.fault(id, {{"kind", "silence"}, {"phase", "bin:02:CSKY"}}));
+        DialogAnswerer answerer;
+        answerer.answerMessage("No"); // no new read
+        pane->writeButton()->click();
+        QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
+    }
+    QVERIFY(!deviceValueKnown(*keys) && keys->changed);
+    m_sim.request({{"cmd", "set_values"}, {"id", id}, {"values", QJsonObject{{"CSKY", latin1(meanwhile)}}}});
+
+    // The code the picture carries, read by zbarimg; the one code of the
+    // dongle's changed items.
+    QTemporaryDir dir;
+    auto pictured = [&](const QString &name, QByteArray *text) {
+        if (!pagetest::waitFor([&] {
+                return codes->pendingRenders() == 0 && codes->lastCodes().size() == 1 && codes->images().size() == 1;
+            }))
+            return false;
+        return testsupport::readBarcodeImage(codes->images().first().toImage(), false, dir.path(), name, text) &&
+               *text == codes->lastCodes().first().text;
+    };
+    pagetest::setNewValue(powerOff, pagetest::otherValue(*powerOff, 1));
+    emit editor->signal_updateValue(true, QString());
+    QByteArray code;
+    QVERIFY2(pictured("unknown", &code), code.constData());
+    QVERIFY2(code.contains("APOT" + QByteArray::number(powerOff->newValue.number)), code.constData());
+    QVERIFY2(keysEntry(code).isEmpty(), code.constData());
+    QCOMPARE(codes->keysLeftOut(), QStringList{"Custom Keys"});
+    QVERIFY(!codes->noteLabel()->isHidden());
+    QVERIFY2(codes->noteLabel()->text().split('\n').contains("Custom Keys"), qPrintable(codes->noteLabel()->text()));
+
+    // Read again: the keys are the unit's, with the user's row over them.
+    QVERIFY(pagetest::powerCycle(rig));
+    QVERIFY(deviceValueKnown(*keys));
+    QCOMPARE(keys->newValue.bytes, written);
+    emit editor->signal_updateValue(true, QString());
+    QVERIFY2(pictured("read", &code), code.constData());
+    QCOMPARE(keysEntry(code), "CSKYx" + written.toHex().toUpper());
+    QVERIFY(codes->keysLeftOut().isEmpty());
+    QVERIFY(codes->noteLabel()->isHidden());
+    m_sim.clearLog(id);
+    QCOMPARE(rig.write(), QString(kWritten));
+    QCOMPARE(keysEntry(m_sim.received(id)).toUpper(), keysEntry(code).toUpper());
+    QCOMPARE(pagetest::deviceStore(m_sim, id).value("CSKY").toObject().value("value").toString(),
+             QString::fromLatin1(written.toHex()));
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
 }
 
 void TestDevicePageWrite::saveNamesPendingChanges_data()
