@@ -1011,7 +1011,9 @@ void TestDevicePageForms::unitThatNeverAnswersItsBatteryQuery()
     // A Heron that never answers "7522A?", each heart-beat's query owed for
     // good: it is read again, written (taken and refused) and restored, and
     // every answer is its own command's. Before each command whose answer
-    // may name nothing, a query whose answer names it goes out.
+    // may name nothing, a query whose answer names it goes out. The unit
+    // answers that query and every command: the header says "ONLINE" at
+    // every look, heart-beat after heart-beat.
     QFETCH(QJsonObject, options);
     QFETCH(int, factor);
     pagetest::AtFactor clock(*m_slow, factor);
@@ -1021,29 +1023,35 @@ void TestDevicePageForms::unitThatNeverAnswersItsBatteryQuery()
     Rig rig;
     QVERIFY(open(rig, id, "Heron H50", seeded));
     QVERIFY(m_sim.fault(id, {{"kind", "silence"}, {"phase", "stx:7522A?"}, {"times", 0}}));
+    const QLabel *header = rig.page()->statusLabel();
+    QCOMPARE(header->text(), QString("ONLINE"));
     auto beat = [&] {
         const int before = m_sim.phases(id).count("stx:7522A?");
-        rig.page()->slot_heartActiveTimeout();
-        return pagetest::waitFor([&] {
-            return m_sim.phases(id).count("stx:7522A?") > before && rig.engine()->runMode() == eRunMode_Terminal;
-        });
+        return pagetest::heartBeat(rig) &&
+               pagetest::waitFor([&] { return m_sim.phases(id).count("stx:7522A?") > before; });
     };
     QVERIFY(beat());
+    QCOMPARE(header->text(), QString("ONLINE"));
     QCOMPARE(writeValue(rig, "40B2A", 1700, "OK"), kWrittenStx);
     holdsWhatTheUnitHolds(rig, id, "40B2A");
-    QVERIFY(beat());
-    QVERIFY(beat());
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(beat());
+        QCOMPARE(header->text(), QString("ONLINE"));
+    }
     QVERIFY(m_sim.fault(id, {{"kind", "nak"}, {"phase", "stx:30C2A*"}}));
     const QString refused = writeValue(rig, "30C2A", 1700, "OK");
     QVERIFY2(refused.startsWith(kRefused + "\n"), qPrintable(refused));
     holdsWhatTheUnitHolds(rig, id, "30C2A");
     QVERIFY(beat());
+    QCOMPARE(header->text(), QString("ONLINE"));
     QCOMPARE(writeValue(rig, "30C2A", 1900, "OK"), kWrittenStx);
     holdsWhatTheUnitHolds(rig, id, "30C2A");
     QVERIFY(m_sim.phases(id).contains("stx:RBBBB26"));
+    QCOMPARE(header->text(), QString("ONLINE"));
 
     // Restored with a heart-beat owed, and read again.
     QVERIFY(beat());
+    QCOMPARE(header->text(), QString("ONLINE"));
     DialogAnswerer answerer;
     answerer.answerMessage("Yes");
     answerer.answerMessage("OK");
