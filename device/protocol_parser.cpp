@@ -773,14 +773,30 @@ bool yvSVC_protocolParser::putInStep(uint32_t kind, const QByteArray &command)
         return false;
     if (AnswerBook::answerNamesCommand(kind, command) && !m_book.owesAlike(kind, command))
         return false;
-    const QByteArray query = m_book.stepQueryFor(kind);
-    YV_LOG(3, "%d answer(s) owed: a query that names its answer goes first", m_book.owed(kind));
-    if (!writeAll(query))
-        return false;
-    beginAnswer(kind, query, 0, true);
-    const Taken taken = awaitAnswer(kind, kStepQueryWaitMs, [] { return true; });
-    emptyBuffer();
-    return taken.heard;
+    bool heard = false;
+    QByteArray asked;
+    // When the query's own answer did not come but the unit spoke (a late
+    // answer of an owed command), its answer may be among those frames, or
+    // the unit leaves that query unanswered: one other query, that this
+    // unit answered with its name before, goes as well. A unit that said
+    // nothing is asked no more (needsStep): it costs the next command a
+    // single wait.
+    for (int tries = 0; tries < 2 && m_book.needsStep(kind); ++tries) {
+        const QByteArray query = m_book.stepQueryFor(kind);
+        if (query == asked)
+            break;
+        asked = query;
+        YV_LOG(3, "%d answer(s) owed: a query that names its answer goes first", m_book.owed(kind));
+        if (!writeAll(query))
+            break;
+        beginAnswer(kind, query, 0, true);
+        const Taken taken = awaitAnswer(kind, kStepQueryWaitMs, [] { return true; });
+        emptyBuffer();
+        heard = heard || taken.heard;
+        if (taken.answered || stopping() || linkLost())
+            break;
+    }
+    return heard;
 }
 
 void yvSVC_protocolParser::collectAtOnce()
