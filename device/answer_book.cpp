@@ -108,15 +108,21 @@ struct AnswerBook::Lane
     bool goneFull = false;
     // Out of step, a frame came that the command in flight may take.
     bool doubt = false;
-    // Queries this unit answered so that the answer could be told to be
-    // theirs, and that answer: other queries a step may ask when the
-    // default one is owed itself (a unit silent for a while owes it).
+    // Queries this unit answered so that the answer named them, and that
+    // answer: other queries a step may ask when the default one is owed
+    // itself (a unit silent for a while owes it) or does not put the lane
+    // in step.
     struct Learned
     {
         QByteArray query;
         QByteArray answer;
     };
     QVector<Learned> learned;
+    // The default step query went without an answer that named it (the
+    // unit left it unanswered, or answered it bare): asked again, it would
+    // tell nothing, so a learned query goes in its place until it is
+    // answered so again.
+    bool stepQueryMute = false;
 };
 
 namespace {
@@ -273,9 +279,11 @@ int AnswerBook::owed(uint32_t kind) const
 bool AnswerBook::needsStep(uint32_t kind) const
 {
     const Lane *l = findLane(kind);
-    if (!l || l->owed.isEmpty())
+    // Out of step, every answer that names nothing stays unclear until an
+    // answer names a command, also once nothing is owed any more.
+    if (!l || (l->owed.isEmpty() && !l->outOfStep))
         return false;
-    if (l->owed.last().current)
+    if (!l->owed.isEmpty() && l->owed.last().current)
         return false;
     // A step query is out and the unit has said nothing since: another one
     // would only wait as long for nothing. Its answer, once it comes, puts
@@ -288,19 +296,41 @@ bool AnswerBook::needsStep(uint32_t kind) const
 
 QByteArray AnswerBook::answered(Lane &l, const Entry &e, const QByteArray &frame)
 {
-    // A query told its answer: it may put the lane in step another time.
-    if (e.step || !answerNamesCommand(l.kind, e.bytes))
-        return frame;
-    for (Lane::Learned &known : l.learned) {
-        if (known.query == e.bytes) {
-            known.answer = frame;
-            return frame;
-        }
-    }
-    l.learned.append(Lane::Learned{e.bytes, frame});
-    if (l.learned.size() > kMaxLearned)
-        l.learned.removeFirst();
+    noteSettled(l, e, &frame);
     return frame;
+}
+
+void AnswerBook::noteSettled(Lane &l, const Entry &e, const QByteArray *frame)
+{
+    // Whether the command's answer named it: only such an answer can put the
+    // lane in step when the command is asked as a step query.
+    const bool named = frame && claim(l.kind, e.bytes, e.sent.get(), viewOf(l.kind, *frame)) == ReplyClaim::Names;
+    if (e.bytes == stepQuery(l.kind)) {
+        l.stepQueryMute = !named;
+        return;
+    }
+    if (!answerNamesCommand(l.kind, e.bytes))
+        return;
+    int known = -1;
+    for (int i = 0; i < l.learned.size() && known < 0; ++i)
+        if (l.learned[i].query == e.bytes)
+            known = i;
+    if (named) {
+        if (known >= 0) {
+            l.learned[known].answer = *frame;
+            return;
+        }
+        l.learned.append(Lane::Learned{e.bytes, *frame});
+        if (l.learned.size() > kMaxLearned)
+            l.learned.removeFirst();
+        return;
+    }
+    // Answered without its name (a bare acknowledgement), or asked as a
+    // step and left without an answer of its own: it puts the lane in step
+    // no more. Another command's frame that could not be told from its own
+    // says nothing of it.
+    if (known >= 0 && (frame || e.step))
+        l.learned.remove(known);
 }
 
 QByteArray AnswerBook::stepQueryFor(uint32_t kind) const
@@ -310,18 +340,25 @@ QByteArray AnswerBook::stepQueryFor(uint32_t kind) const
     if (!l)
         return seed;
     // A query fits when no owed command is the same query or would take
-    // its answer for its own: its answer then names it alone.
+    // its answer for its own: its answer then names it alone. Out of step,
+    // no command that went may either, or its answer would be no sign of
+    // the lane's step.
+    auto clashes = [&](const QVector<Entry> &commands, const QByteArray &query, const FrameView &view) {
+        for (const Entry &e : commands) {
+            if (e.bytes == query)
+                return true;
+            if (!view.bytes.isEmpty() && claim(kind, e.bytes, e.sent.get(), view) == ReplyClaim::Names)
+                return true;
+        }
+        return false;
+    };
     auto fits = [&](const QByteArray &query, const QByteArray &answer) {
         const FrameView view = viewOf(kind, answer);
-        for (const Entry &e : l->owed) {
-            if (e.bytes == query)
-                return false;
-            if (!answer.isEmpty() && claim(kind, e.bytes, e.sent.get(), view) == ReplyClaim::Names)
-                return false;
-        }
-        return true;
+        return !clashes(l->owed, query, view) && !(l->outOfStep && clashes(l->gone, query, view));
     };
-    if (fits(seed, QByteArray()))
+    // The default query, unless the unit left it without an answer that
+    // named it: then a query it answered so goes first.
+    if (!l->stepQueryMute && fits(seed, QByteArray()))
         return seed;
     for (const Lane::Learned &known : l->learned)
         if (fits(known.query, known.answer))
@@ -353,6 +390,7 @@ void AnswerBook::settleUnclear(Lane &l, int count, QVector<Settled> *out)
     for (int i = 0; i < count; ++i) {
         Settled s = settledOf(l.owed[i]);
         s.unclear = true;
+        noteSettled(l, l.owed[i], nullptr);
         *out << s;
     }
     take(l, count);
@@ -393,6 +431,8 @@ void AnswerBook::resolve(Lane &l, QVector<Settled> *out)
             s.lost = true;
         else
             s.unclear = true;
+        if (s.lost || s.unclear)
+            noteSettled(l, l.owed[i], nullptr);
         *out << s;
     }
     const int frames = p.certain[k] + 1;

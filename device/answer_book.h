@@ -109,9 +109,9 @@ public:
     int owed() const;
     int owed(uint32_t kind) const;
     // Whether the lane owes answers that the answer of a command which may
-    // name nothing could be taken for: a step query should go first. Not
-    // while a step query is out and nothing has arrived since (a silent
-    // unit: another one would tell nothing new).
+    // name nothing could be taken for, or is out of step: a step query
+    // should go first. Not while a step query is out and nothing has
+    // arrived since (a silent unit: another one would tell nothing new).
     bool needsStep(uint32_t kind) const;
     // Whether the lane owes an answer to the very same command: an answer
     // of the one could not be told from one of the other.
@@ -127,9 +127,11 @@ public:
     static QByteArray stepQuery(uint32_t kind);
     // The step query to ask now: the default one, unless a command owed is
     // that query itself (a unit silent for a while) or would take its
-    // answer; then another query this unit answered so that its answer
-    // named it alone before. Identical queries answered alike cannot be
-    // told apart: this one's answer must be its alone.
+    // answer, or the unit left it without an answer that named it before;
+    // then another query this unit answered so that its answer named it
+    // alone. Identical queries answered alike cannot be told apart: this
+    // one's answer must be its alone, also against the commands that went
+    // past the bound while the lane is out of step.
     QByteArray stepQueryFor(uint32_t kind) const;
 
     // Splits the whole frame at the front of bytes: its length and its
@@ -150,9 +152,14 @@ private:
     // Settles the owed commands [0, count) as unclear.
     void settleUnclear(Lane &lane, int count, QVector<Settled> *out);
     void take(Lane &lane, int count);
-    // The frame, told to be the command's answer; a query's is kept as one
-    // a step may ask.
+    // The frame, told to be the command's answer (noteSettled).
     QByteArray answered(Lane &lane, const Entry &entry, const QByteArray &frame);
+    // What the command's settling (with its frame, or none: lost or
+    // unclear) tells of the queries a step may ask: a query answered so
+    // that its answer named it is kept as one; the default step query or a
+    // kept one that went without such an answer is not asked again while
+    // another will do.
+    void noteSettled(Lane &lane, const Entry &entry, const QByteArray *frame);
     static constexpr int kMaxLearned = 8;
 
     QVector<Lane *> m_lanes;

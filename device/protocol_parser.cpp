@@ -762,7 +762,7 @@ yvSVC_protocolParser::Taken yvSVC_protocolParser::awaitAnswer(uint32_t kind, uin
     return taken;
 }
 
-void yvSVC_protocolParser::putInStep(uint32_t kind, const QByteArray &command)
+bool yvSVC_protocolParser::putInStep(uint32_t kind, const QByteArray &command)
 {
     // Commands of this kind still owe answers, and the answer of this one
     // may name nothing, or an owed one is the very same command (the
@@ -770,16 +770,33 @@ void yvSVC_protocolParser::putInStep(uint32_t kind, const QByteArray &command)
     // theirs. A query whose answer names it alone goes first; the frames
     // that come before its answer are theirs.
     if (!isKnownKind(kind) || !m_book.needsStep(kind))
-        return;
+        return false;
     if (AnswerBook::answerNamesCommand(kind, command) && !m_book.owesAlike(kind, command))
-        return;
-    const QByteArray query = m_book.stepQueryFor(kind);
-    YV_LOG(3, "%d answer(s) owed: a query that names its answer goes first", m_book.owed(kind));
-    if (!writeAll(query))
-        return;
-    beginAnswer(kind, query, 0, true);
-    awaitAnswer(kind, kStepQueryWaitMs, [] { return true; });
-    emptyBuffer();
+        return false;
+    bool heard = false;
+    QByteArray asked;
+    // When the query's own answer did not come but the unit spoke (a late
+    // answer of an owed command), its answer may be among those frames, or
+    // the unit leaves that query unanswered: one other query, that this
+    // unit answered with its name before, goes as well. A unit that said
+    // nothing is asked no more (needsStep): it costs the next command a
+    // single wait.
+    for (int tries = 0; tries < 2 && m_book.needsStep(kind); ++tries) {
+        const QByteArray query = m_book.stepQueryFor(kind);
+        if (query == asked)
+            break;
+        asked = query;
+        YV_LOG(3, "%d answer(s) owed: a query that names its answer goes first", m_book.owed(kind));
+        if (!writeAll(query))
+            break;
+        beginAnswer(kind, query, 0, true);
+        const Taken taken = awaitAnswer(kind, kStepQueryWaitMs, [] { return true; });
+        emptyBuffer();
+        heard = heard || taken.heard;
+        if (taken.answered || stopping() || linkLost())
+            break;
+    }
+    return heard;
 }
 
 void yvSVC_protocolParser::collectAtOnce()
@@ -1239,16 +1256,19 @@ void yvSVC_protocolParser::_sub_RunMode_Battery()
     // Sends the command and waits up to ms for its answer; modes posted
     // meanwhile do not cut the wait short, so the usual slow answer comes
     // before the user's command goes out. An answer that comes later still
-    // is the command's: it stays owed one (device/answer_book.h). The
-    // answer's frame, or empty.
+    // is the command's: it stays owed one (device/answer_book.h). Its
+    // answer, if it came; heard when a frame of the unit came in its wait
+    // or in that of the step query before it.
     auto exchange = [&](int32_t kind, const QByteArray &command, uint32_t ms) {
         settleArrived();
-        putInStep(uint32_t(kind), command);
-        if (!writeAll(command))
-            return Taken();
-        beginAnswer(uint32_t(kind), command, 0);
-        const Taken taken = awaitAnswer(uint32_t(kind), ms, [] { return true; });
-        emptyBuffer();
+        const bool stepHeard = putInStep(uint32_t(kind), command);
+        Taken taken;
+        if (writeAll(command)) {
+            beginAnswer(uint32_t(kind), command, 0);
+            taken = awaitAnswer(uint32_t(kind), ms, [] { return true; });
+            emptyBuffer();
+        }
+        taken.heard = taken.heard || stepHeard;
         return taken;
     };
 
@@ -1264,10 +1284,12 @@ void yvSVC_protocolParser::_sub_RunMode_Battery()
             kind = m_batteryQueue.front();
         }
         if (!linkLost()) {
+            // Any frame of the unit in the heart-beat tells that it
+            // answers, the step query's answer included: after a silence
+            // its answer may not be told from those of the queries it left
+            // unanswered, and a unit without a battery may never answer
+            // the query at all.
             if (kind == kProtocolStx) {
-                // Any frame of the unit tells that it answers: after a
-                // silence its answer may not be told from those of the
-                // queries it left unanswered.
                 tellAnswer(kind, eRunMode_Battery, exchange(kind, kStxBatteryQuery, kBatteryLateWaitMs).heard);
             } else if (kind == kProtocolBinary) {
                 // The dongle's answer to the programming frame tells that
@@ -1286,7 +1308,7 @@ void yvSVC_protocolParser::_sub_RunMode_Battery()
                         emit signal_changeBatterValue(int(std::min<uint32_t>(r->number(), INT32_MAX)));
                     yvCmd_freeBinaryReply(r);
                 }
-                tellAnswer(kind, eRunMode_Battery, entered || !answer.isEmpty());
+                tellAnswer(kind, eRunMode_Battery, entered || query.heard);
             }
         }
         std::lock_guard<std::mutex> lock(m_modeMutex);

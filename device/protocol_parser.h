@@ -350,8 +350,8 @@ private:
     // answer already, goes out: while commands of its kind still owe
     // answers, a query whose answer names it alone goes first, so that the
     // frames before its answer are theirs and the command's own answer is
-    // its (device/answer_book.h).
-    void putInStep(uint32_t kind, const QByteArray &command);
+    // its (device/answer_book.h). Whether a frame of the unit came meanwhile.
+    bool putInStep(uint32_t kind, const QByteArray &command);
     // Publishes the command's record from its answer.
     void publishAnswer(uint32_t protocolKind, const QByteArray &command, const Taken &taken);
     // Whether the frame is the command's acknowledgement (a special set

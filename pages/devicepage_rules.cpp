@@ -101,7 +101,10 @@ AnswerWatch::Change AnswerWatch::record(int exchange, bool answered)
 {
     const bool watched = m_heartBeat ? exchange == eRunMode_Battery || exchange == eRunMode_EnterProgram
                                      : exchange == eRunMode_ReadConfig || exchange == eRunMode_WriteConfig;
-    if (!watched)
+    // An answer to any exchange shows that the device answers: a unit that
+    // never answers its battery query still answers the commands between
+    // heart-beats. Only the watched exchanges' misses count.
+    if (!watched && !answered)
         return Change::None;
     if (answered) {
         m_misses = 0;

@@ -71,10 +71,11 @@ constexpr int kMissedCommands = 2;
 // heart-beat watches its battery queries and its entries into programming
 // mode (a resume the device does not answer counts); a text-command device
 // has none, and its page watches the commands of its reads and writes
-// instead. The device turns silent after a run of unanswered exchanges (for
-// a dongle with a remote, the remote's query alone going unanswered never
-// makes a run: a remote may sleep or be out of reach while its dongle
-// answers); any answer ends the silence.
+// instead. The device turns silent after a run of unanswered watched
+// exchanges (for a dongle with a remote, the remote's query alone going
+// unanswered never makes a run: a remote may sleep or be out of reach while
+// its dongle answers); an answer to any exchange, a write between
+// heart-beats included, ends the run and the silence.
 class AnswerWatch
 {
 public:

@@ -30,6 +30,11 @@ Event stepQuery(int kind = kProtocolStx)
 {
     return Event{'b', kind, AnswerBook::stepQuery(uint32_t(kind)), 0, true};
 }
+// Another query asked as a step query.
+Event stepWith(const QByteArray &query, int kind = kProtocolStx)
+{
+    return Event{'b', kind, query, 0, true};
+}
 Event arrive(const QByteArray &frame, int kind = kProtocolStx)
 {
     return Event{'a', kind, frame};
@@ -99,6 +104,8 @@ private slots:
     void outOfStepFrameOfTheCommandThatWent_data();
     void outOfStepFrameOfTheCommandThatWent();
     void stepNeeded();
+    void stepQueryAfterOneWithoutItsName_data();
+    void stepQueryAfterOneWithoutItsName();
     void frameAt_data();
     void frameAt();
 };
@@ -316,23 +323,40 @@ void TestAnswerBook::outOfStepFrameOfTheCommandThatWent_data()
     QTest::addColumn<QByteArray>("newWrite");   // the same item written again once the lane is out of step
     QTest::addColumn<QByteArray>("oldAnswer");  // the oldest command's own answer, which comes first
     QTest::addColumn<QByteArray>("newAnswer");  // the new write's own answer, which comes last
+    // Before all that: queries the unit answered (query, answer, ...), and
+    // its answer to the default step query (none: not asked).
+    QTest::addColumn<QVector<QByteArray>>("learned");
+    QTest::addColumn<QByteArray>("seedAnswer");
+    // Once every answer came: the step query that puts the lane back in
+    // step, and its answer.
+    QTest::addColumn<QByteArray>("step");
+    QTest::addColumn<QByteArray>("stepAnswer");
     // A unit that answers a write with its code alone: the frame names every
-    // write of that code, the one that went past the bound included.
+    // write of that code, the one that went past the bound included. Its
+    // RBBBB26 is acknowledged bare: another query goes in its place.
     QTest::newRow("STX/ETX, the code alone, the new write refused")
-        << int(kProtocolStx) << stx("<30C2A1000>") << stx("<30C2A1700>") << stx("<30C2A+>") << stx("<30C2A->");
+        << int(kProtocolStx) << stx("<30C2A1000>") << stx("<30C2A1700>") << stx("<30C2A+>") << stx("<30C2A->")
+        << QVector<QByteArray>{stx("<40B2A?>"), stx("<40B2A900+>")} << stx("<+>") << stx("<40B2A?>")
+        << stx("<40B2A900+>");
     // The "{YV:" form tells the value kept: the old write's answer carries
-    // the old value.
+    // the old value. The unit answers INF_HW without items; the query of
+    // the item written is no step query, its answer may be the old
+    // write's.
     QTest::newRow("text, {YV: form, the old value")
         << int(kProtocolText) << QByteArray("{YV:PWRSLP1000}") << QByteArray("{YV:PWRSLP1200}")
-        << QByteArray("{YV:PWRSLP1000}") << QByteArray("{YV:PWRSLP1200}");
+        << QByteArray("{YV:PWRSLP1000}") << QByteArray("{YV:PWRSLP1200}")
+        << QVector<QByteArray>{"{YV:PWRSLP?}", "{YV:PWRSLP1000}", "{YV:SCNGRO?}", "{YV:SCNGRO3}"}
+        << QByteArray("{YV:}") << QByteArray("{YV:SCNGRO?}") << QByteArray("{YV:SCNGRO3}");
     // A dongle tells the code of the write it took.
     QTest::newRow("0x7E, the write's code taken")
         << int(kProtocolBinary) << enginetest::writeFrame("APOT", "4") << enginetest::writeFrame("APOT", "6")
         << enginetest::frame(0x82, QByteArray(1, '\0') + "APOT")
-        << enginetest::frame(0x82, QByteArray(1, '\0') + "APOT");
+        << enginetest::frame(0x82, QByteArray(1, '\0') + "APOT") << QVector<QByteArray>() << QByteArray()
+        << AnswerBook::stepQuery(kProtocolBinary) << enginetest::frame(0xD0, QByteArray(1, '\0') + "ID");
     QTest::newRow("text, !{A| form, the new write refused")
         << int(kProtocolText) << QByteArray("{YV:PWRSLP1000}") << QByteArray("{YV:PWRSLP1200}")
-        << QByteArray("!{A|PWRSLP!;}") << QByteArray("!{A|PWRSLP?;}");
+        << QByteArray("!{A|PWRSLP!;}") << QByteArray("!{A|PWRSLP?;}") << QVector<QByteArray>() << QByteArray()
+        << AnswerBook::stepQuery(kProtocolText) << QByteArray("!{A|INF_HW=NX-5800;}");
 }
 
 void TestAnswerBook::outOfStepFrameOfTheCommandThatWent()
@@ -347,7 +371,20 @@ void TestAnswerBook::outOfStepFrameOfTheCommandThatWent()
     QFETCH(QByteArray, newWrite);
     QFETCH(QByteArray, oldAnswer);
     QFETCH(QByteArray, newAnswer);
+    QFETCH(QVector<QByteArray>, learned);
+    QFETCH(QByteArray, seedAnswer);
+    QFETCH(QByteArray, step);
+    QFETCH(QByteArray, stepAnswer);
     AnswerBook book;
+    for (int i = 0; i + 1 < learned.size(); i += 2) {
+        book.begin(uint32_t(kind), learned[i], 0, nullptr);
+        QCOMPARE(trace(book.arrive(uint32_t(kind), learned[i + 1]).settled), "C=" + readable(learned[i + 1]));
+    }
+    if (!seedAnswer.isEmpty()) {
+        book.begin(uint32_t(kind), AnswerBook::stepQuery(uint32_t(kind)), 0, nullptr, true);
+        QCOMPARE(trace(book.arrive(uint32_t(kind), seedAnswer).settled), "C=" + readable(seedAnswer));
+    }
+    QCOMPARE(book.owed(), 0);
     book.begin(uint32_t(kind), oldWrite, 1, nullptr);
     book.finish();
     const QByteArray other = kind == kProtocolStx ? QByteArray("<30B2A%1>") : QByteArray("{YV:SCNDUR%1}");
@@ -371,6 +408,19 @@ void TestAnswerBook::outOfStepFrameOfTheCommandThatWent()
     for (const AnswerBook::Settled &s : first.settled + own.settled)
         told = told || (s.tag == 999 && !s.unclear && !s.lost && s.frame == newAnswer) || (s.tag == 999 && s.unclear);
     QVERIFY2(told, "the new write's own answer was dropped");
+
+    // Every answer came, and the lane owes nothing. Before the next write
+    // of the item a step query goes; its answer names it alone, also
+    // against the command that went, and puts the lane back in step: the
+    // write's own answer is its.
+    QCOMPARE(book.owed(), 0);
+    QVERIFY(book.needsStep(uint32_t(kind)));
+    QCOMPARE(readable(book.stepQueryFor(uint32_t(kind))), readable(step));
+    book.begin(uint32_t(kind), step, 0, nullptr, true);
+    QCOMPARE(trace(book.arrive(uint32_t(kind), stepAnswer).settled), "C=" + readable(stepAnswer));
+    QVERIFY(!book.needsStep(uint32_t(kind)));
+    book.begin(uint32_t(kind), newWrite, 1000, nullptr);
+    QCOMPARE(trace(book.arrive(uint32_t(kind), newAnswer).settled), "C=" + readable(newAnswer));
 }
 
 void TestAnswerBook::stepNeeded()
@@ -425,6 +475,83 @@ void TestAnswerBook::stepNeeded()
     QCOMPARE(yvCmd_stxClaim(reinterpret_cast<const uint8_t *>(write.constData()), write.size(),
                             reinterpret_cast<const uint8_t *>(kProductInfo.constData()), kProductInfo.size()),
              ReplyClaim::Bare);
+}
+
+void TestAnswerBook::stepQueryAfterOneWithoutItsName_data()
+{
+    // A unit left the default step query without an answer that named it
+    // (silent, or a bare acknowledgement or refusal): asked again, it
+    // would leave the next write unclear as well. A query the unit answered
+    // with its name goes in its place; a query answered bare is none such.
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QVector<Event>>("events"); // ending with a write owed
+    QTest::addColumn<QByteArray>("step");       // the step query to ask next
+
+    const QByteArray query = stx("<40B2A?>"), queryAnswer = stx("<40B2A900+>");
+    const QByteArray battery = stx("<7522A?>");
+    const QByteArray w1 = stx("<30C2A1500>"), w2 = stx("<30C2A1700>");
+    const QByteArray ack = stx("<+>"), nak = stx("<->");
+    const QVector<Event> learned{begin(battery, 8), arrive(ack), begin(query, 7), arrive(queryAnswer)};
+    QTest::newRow("STX/ETX, RBBBB26 acknowledged bare")
+        << int(kProtocolStx)
+        << learned + QVector<Event>{begin(w1, 1), finish(), stepQuery(), arrive(ack), arrive(ack), begin(w2, 2),
+                                    finish()}
+        << query;
+    QTest::newRow("STX/ETX, RBBBB26 refused bare")
+        << int(kProtocolStx)
+        << learned + QVector<Event>{begin(w1, 1), finish(), stepQuery(), arrive(ack), arrive(nak), begin(w2, 2),
+                                    finish()}
+        << query;
+    // Still owed after a frame that may be the write's or its own: the
+    // query acknowledged bare is no step query.
+    QTest::newRow("STX/ETX, RBBBB26 owed, a frame that may be its")
+        << int(kProtocolStx) << learned + QVector<Event>{begin(w1, 1), finish(), stepQuery(), arrive(ack), finish()}
+        << query;
+    QTest::newRow("STX/ETX, RBBBB26 never answered, settled by another step query")
+        << int(kProtocolStx)
+        << learned + QVector<Event>{begin(w1, 1), finish(), stepQuery(), finish(), stepWith(query),
+                                    arrive(queryAnswer), begin(w2, 2), finish()}
+        << query;
+    // Answered with its name again: the default one goes again. The query
+    // that went as a step query without an answer is no step query any
+    // more.
+    QTest::newRow("STX/ETX, RBBBB26 acknowledged bare, then answered with its name")
+        << int(kProtocolStx)
+        << learned + QVector<Event>{begin(w1, 1), finish(), stepQuery(), arrive(ack), arrive(ack), begin(w2, 2),
+                                    finish(), stepWith(query), finish(), stepQuery(), arrive(kProductInfo),
+                                    begin(w1, 3), finish()}
+        << AnswerBook::stepQuery(kProtocolStx);
+
+    const QByteArray read = enginetest::readFrame("APOT");
+    const QByteArray readAnswer = enginetest::frame(0x81, QByteArray(1, '\0') + "APOT120");
+    const int bin = kProtocolBinary;
+    QTest::newRow("0x7E, the identity request never answered")
+        << bin
+        << QVector<Event>{begin(read, 7, bin), arrive(readAnswer, bin), begin(enginetest::writeFrame("APOT", "3"), 1, bin),
+                          finish(), stepQuery(bin), finish(), stepWith(read, bin), arrive(readAnswer, bin),
+                          begin(enginetest::writeFrame("RFCH", "2"), 2, bin), finish()}
+        << read;
+
+    const int text = kProtocolText;
+    QTest::newRow("text, INF_HW answered without items")
+        << text
+        << QVector<Event>{begin("{YV:SCNDUR?}", 7, text), arrive("{YV:SCNDUR5000}", text),
+                          begin("{YV:PWRSLP1000}", 1, text), finish(), stepQuery(text),
+                          arrive("{YV:PWRSLP1000}", text), arrive("{YV:}", text), begin("{YV:PWRSLP1200}", 2, text),
+                          finish()}
+        << QByteArray("{YV:SCNDUR?}");
+}
+
+void TestAnswerBook::stepQueryAfterOneWithoutItsName()
+{
+    QFETCH(int, kind);
+    QFETCH(QVector<Event>, events);
+    QFETCH(QByteArray, step);
+    AnswerBook book;
+    for (const Event &e : events)
+        run(book, e);
+    QVERIFY(book.needsStep(uint32_t(kind)));
+    QCOMPARE(readable(book.stepQueryFor(uint32_t(kind))), readable(step));
 }
 
 void TestAnswerBook::frameAt_data()

@@ -14,6 +14,7 @@
 #include "navigation/yvhomepagewidget_devicelist.h"
 #include "navigation/yvmainwidget_homepage.h"
 #include "navigation/yvwidget_main.h"
+#include "pages/devicepage_rules.h"
 #include "pages/yvmainwidget_productpage.h"
 #include "pages/yvproductscanwidget_devicemidconfigs.h"
 #include "pages/yvproductscanwidget_devicerighttable.h"
@@ -128,6 +129,28 @@ inline bool powerCycle(Rig &rig, const std::function<void()> &meanwhile = {})
     if (QTimer *heartBeat = rig.page()->heartBeatTimer())
         heartBeat->stop();
     return true;
+}
+
+// One heart-beat as the timer runs it: true once the engine has served its
+// battery queries (it is back in mode 1) and the page has taken what the
+// engine said of each; false when not within a minute.
+inline bool heartBeat(Rig &rig)
+{
+    // The engine may serve the queries before this thread looks at its mode
+    // again, so the beat is followed by what the engine says of each query,
+    // not by the mode it passes through.
+    const _sProductPortAndConfigInfo &request = rig.page()->request();
+    const int queries =
+        devicepage::requestsFor(devicepage::Occasion::HeartBeat, request.productType, request.compoistType).size();
+    // Counted on this thread, after the page has taken the same news (its
+    // connection was made first).
+    int told = 0;
+    QObject context;
+    QObject::connect(
+        rig.engine(), &yvSVC_protocolParser::signal_deviceAnswer, &context,
+        [&](int, int exchange, bool) { told += exchange == int(eRunMode_Battery); }, Qt::QueuedConnection);
+    rig.page()->slot_heartActiveTimeout();
+    return pagetest::waitFor([&] { return told >= queries && rig.engine()->runMode() == eRunMode_Terminal; });
 }
 
 // The custom page of that class the editor shows, or null.

@@ -88,6 +88,8 @@ private slots:
     void silentAfterASpecialSet();
     void remoteAloneSilentKeepsOnline();
     void lateHeartBeatAnswersKeepOnline();
+    void batteryNeverAnsweredKeepsOnline_data();
+    void batteryNeverAnsweredKeepsOnline();
     void resumeGoesUnanswered();
     void textScannerWritesGoUnanswered();
     void stxWriteAnswersOutOfTurn_data();
@@ -110,9 +112,7 @@ private:
         QString firstShown;  // the first value written, as the tables show it
     };
     void writeAnswersOutOfTurn(const OutOfTurnWrite &w, const QString &how, const QByteArray &staleFrame);
-    // One heart-beat as the timer runs it: true once the engine has served
-    // its battery queries (it is back in mode 1) and the page has taken
-    // what the engine said of them; false when not within a minute.
+    // One heart-beat as the timer runs it (pagetest::heartBeat).
     static bool beat(Rig &rig);
     // Opens a page on a new simulated unit ("stx": a Heron H50 on a pty;
     // "dongle": a dongle on HID POS) and waits until it is idle, its
@@ -152,23 +152,7 @@ void TestDevicePageAnswers::cleanupTestCase()
 
 bool TestDevicePageAnswers::beat(Rig &rig)
 {
-    // The engine may serve the queries before this thread looks at its mode
-    // again, so the beat is followed by what the engine says of each query,
-    // not by the mode it passes through.
-    const _sProductPortAndConfigInfo &request = rig.page()->request();
-    const int queries =
-        devicepage::requestsFor(devicepage::Occasion::HeartBeat, request.productType, request.compoistType).size();
-    // Counted on this thread, after the page has taken the same news (its
-    // connection was made first).
-    int told = 0;
-    QObject context;
-    QObject::connect(
-        rig.engine(), &yvSVC_protocolParser::signal_deviceAnswer, &context,
-        [&](int, int exchange, bool) { told += exchange == int(eRunMode_Battery); }, Qt::QueuedConnection);
-    rig.page()->slot_heartActiveTimeout();
-    if (!pagetest::waitFor([&] { return told >= queries && rig.engine()->runMode() == eRunMode_Terminal; }))
-        return false;
-    return true;
+    return pagetest::heartBeat(rig);
 }
 
 bool TestDevicePageAnswers::openIdle(Rig &rig, const QString &id, const QString &persona)
@@ -410,6 +394,79 @@ void TestDevicePageAnswers::lateHeartBeatAnswersKeepOnline()
     // Each query reached the scanner, which answered every one.
     QCOMPARE(m_sim.phases(id).count(battery), 6);
     QCOMPARE(m_sim.request({{"cmd", "log"}, {"id", id}}).value("faults").toInt(), 0);
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageAnswers::batteryNeverAnsweredKeepsOnline_data()
+{
+    QTest::addColumn<QString>("persona"); // "stx" on a pty, "dongle" on HID POS
+    QTest::addColumn<int>("factor");      // the engine's clock: 1 the product's, more a slower one
+    QTest::newRow("STX/ETX scanner, the product's clock") << "stx" << 1;
+    QTest::newRow("STX/ETX scanner, a slow clock") << "stx" << 4;
+    QTest::newRow("dongle, the product's clock") << "dongle" << 1;
+}
+
+// A unit that answers everything but its heart-beat's battery query: a
+// wired scanner without a battery, or a dongle that answers neither the
+// heart-beat's programming frame nor its query. Each query stays owed, so
+// the next heart-beat asks a query whose answer names it first; the unit
+// answers that one, and the write between the heart-beats. Through three
+// heart-beats, a write and two more the header says "ONLINE" at every
+// look, and nothing is logged.
+void TestDevicePageAnswers::batteryNeverAnsweredKeepsOnline()
+{
+    QFETCH(QString, persona);
+    QFETCH(int, factor);
+    pagetest::AtFactor clock(*m_slow, factor);
+    const QString id = QString("nobattery-%1-%2").arg(persona).arg(factor);
+    Rig rig;
+    QVERIFY(openIdle(rig, id, persona));
+    yvProductWidget_ProductScanDevice *page = rig.page();
+    const bool stx = persona == "stx";
+    const QStringList beatPhases = stx ? QStringList{"stx:7522A?"} : QStringList{"bin:04", "bin:01:BALE"};
+    for (const QString &phase : beatPhases)
+        QVERIFY(m_sim.fault(id, {{"kind", "silence"}, {"phase", phase}, {"times", 0}}));
+    m_sim.clearLog(id);
+    LogCapture log;
+    auto beats = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            if (!beat(rig))
+                return false;
+            if (page->statusLabel()->text() != kOnline) {
+                qWarning("after %d heart-beat(s): %s", i + 1, qPrintable(page->statusLabel()->text()));
+                return false;
+            }
+        }
+        return true;
+    };
+    QVERIFY(beats(3));
+
+    // A write between the heart-beats is taken.
+    const QString code = stx ? "40B2A" : "APOT";
+    _sDeviceConfigItemInfo *item = pagetest::itemOf(page->mainTree(), code);
+    QVERIFY(item);
+    const ConfigItemValue written = pagetest::otherValue(*item, 1);
+    pagetest::setNewValue(item, written);
+    emit page->editorPane()->signal_updateValue(true, QString());
+    DialogAnswerer answerer;
+    answerer.answerMessage("OK");
+    yvProductScanWidget_DeviceRightTable *pane = page->changesPane();
+    pane->writeButton()->click();
+    QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
+    const QString held =
+        pagetest::blockDifference(*item, written, pagetest::deviceStore(m_sim, id).value(code).toObject());
+    QVERIFY2(held.isEmpty(), qPrintable(held));
+    QVERIFY(deviceValueKnown(*item) && !item->changed);
+    QCOMPARE(page->statusLabel()->text(), kOnline);
+    QVERIFY(beats(2));
+    QVERIFY2(!log.contains(kWarning), qPrintable(log.lines().join('\n')));
+
+    // The unit heard every heart-beat's query, and the query that names
+    // its answer before them.
+    const QStringList phases = m_sim.phases(id);
+    QCOMPARE(phases.count(beatPhases.last()), 5);
+    QVERIFY2(phases.contains(stx ? "stx:RBBBB26" : "bin:50"), qPrintable(phases.join(' ')));
+    rig.main.reset();
     QVERIFY(m_sim.remove(id));
 }
 

@@ -133,6 +133,8 @@ private slots:
     void writeWhoseCommandWasPostedOutOfTheWriteMode();
     void unitThatNeverAnswersItsBatteryQuery_data();
     void unitThatNeverAnswersItsBatteryQuery();
+    void stepQueryAnsweredWithoutItsName_data();
+    void stepQueryAnsweredWithoutItsName();
     void lateAnswerKeptAsLongAsItTakes_data();
     void lateAnswerKeptAsLongAsItTakes();
     void writeAnsweredAfterTheNextWentOut_data();
@@ -1139,7 +1141,9 @@ void TestDevicePageForms::unitThatNeverAnswersItsBatteryQuery()
     // A Heron that never answers "7522A?", each heart-beat's query owed for
     // good: it is read again, written (taken and refused) and restored, and
     // every answer is its own command's. Before each command whose answer
-    // may name nothing, a query whose answer names it goes out.
+    // may name nothing, a query whose answer names it goes out. The unit
+    // answers that query and every command: the header says "ONLINE" at
+    // every look, heart-beat after heart-beat.
     QFETCH(QJsonObject, options);
     QFETCH(int, factor);
     pagetest::AtFactor clock(*m_slow, factor);
@@ -1149,29 +1153,35 @@ void TestDevicePageForms::unitThatNeverAnswersItsBatteryQuery()
     Rig rig;
     QVERIFY(open(rig, id, "Heron H50", seeded));
     QVERIFY(m_sim.fault(id, {{"kind", "silence"}, {"phase", "stx:7522A?"}, {"times", 0}}));
+    const QLabel *header = rig.page()->statusLabel();
+    QCOMPARE(header->text(), QString("ONLINE"));
     auto beat = [&] {
         const int before = m_sim.phases(id).count("stx:7522A?");
-        rig.page()->slot_heartActiveTimeout();
-        return pagetest::waitFor([&] {
-            return m_sim.phases(id).count("stx:7522A?") > before && rig.engine()->runMode() == eRunMode_Terminal;
-        });
+        return pagetest::heartBeat(rig) &&
+               pagetest::waitFor([&] { return m_sim.phases(id).count("stx:7522A?") > before; });
     };
     QVERIFY(beat());
+    QCOMPARE(header->text(), QString("ONLINE"));
     QCOMPARE(writeValue(rig, "40B2A", 1700, "OK"), kWrittenStx);
     holdsWhatTheUnitHolds(rig, id, "40B2A");
-    QVERIFY(beat());
-    QVERIFY(beat());
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(beat());
+        QCOMPARE(header->text(), QString("ONLINE"));
+    }
     QVERIFY(m_sim.fault(id, {{"kind", "nak"}, {"phase", "stx:30C2A*"}}));
     const QString refused = writeValue(rig, "30C2A", 1700, "OK");
     QVERIFY2(refused.startsWith(kRefused + "\n"), qPrintable(refused));
     holdsWhatTheUnitHolds(rig, id, "30C2A");
     QVERIFY(beat());
+    QCOMPARE(header->text(), QString("ONLINE"));
     QCOMPARE(writeValue(rig, "30C2A", 1900, "OK"), kWrittenStx);
     holdsWhatTheUnitHolds(rig, id, "30C2A");
     QVERIFY(m_sim.phases(id).contains("stx:RBBBB26"));
+    QCOMPARE(header->text(), QString("ONLINE"));
 
     // Restored with a heart-beat owed, and read again.
     QVERIFY(beat());
+    QCOMPARE(header->text(), QString("ONLINE"));
     DialogAnswerer answerer;
     answerer.answerMessage("Yes");
     answerer.answerMessage("OK");
@@ -1184,6 +1194,75 @@ void TestDevicePageForms::unitThatNeverAnswersItsBatteryQuery()
     QCOMPARE(unknownItems(tree), QStringList());
     const QStringList diff = pagetest::differencesFromStore(tree, pagetest::deviceStore(m_sim, id), false);
     QVERIFY2(diff.isEmpty(), qPrintable(diff.join('\n')));
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageForms::stepQueryAnsweredWithoutItsName_data()
+{
+    QTest::addColumn<QString>("info");    // how the unit answers RBBBB26: "silent", "ACK" or "NAK" bare
+    QTest::addColumn<QString>("battery"); // its battery query: "bare" or "code" late, or "never"
+    QTest::addColumn<int>("factor");      // the engine's clock: 1 the product's, more a slower one
+    // The battery query's answer comes just ahead of the next request's.
+    QTest::newRow("RBBBB26 silent, the battery query acknowledged bare late, the product's clock")
+        << "silent" << "bare" << 1;
+    QTest::newRow("RBBBB26 silent, the battery query's code alone late, a slow clock") << "silent" << "code" << kSlow;
+    QTest::newRow("RBBBB26 acknowledged bare, the battery query never answered, the product's clock")
+        << "ACK" << "never" << 1;
+    QTest::newRow("RBBBB26 refused bare, the battery query never answered, a slow clock") << "NAK" << "never" << kSlow;
+}
+
+void TestDevicePageForms::stepQueryAnsweredWithoutItsName()
+{
+    // A Heron whose RBBBB26 answer names nothing, and whose heart-beat's
+    // battery query is answered late or never: at each write, answered
+    // bare, a query of the heart-beat is owed, and the default step query
+    // cannot put its answer in order. Once it went so, a query the unit
+    // answered with its code goes in its place (at the first write right
+    // after it): each write after a heart-beat is taken and said so, and
+    // RBBBB26 is asked no more.
+    QFETCH(QString, info);
+    QFETCH(QString, battery);
+    QFETCH(int, factor);
+    pagetest::AtFactor clock(*m_slow, factor);
+    const QString id = QString("unnamed%1").arg(++m_count);
+    // Writes answered bare: only their place in order tells whose.
+    QJsonObject options{{"values", QJsonObject{{"40B2A", 1000}}}, {"write_answer", "bare"}};
+    if (battery != "never")
+        options.insert("no_value", QJsonObject{{"7522A", battery}});
+    Rig rig;
+    QVERIFY(open(rig, id, "Heron H50", options));
+    if (info == "silent")
+        QVERIFY(m_sim.fault(id, {{"kind", "silence"}, {"phase", "stx:RBBBB26"}, {"times", 0}}));
+    else
+        QVERIFY(m_sim.fault(id, {{"kind", "reply"},
+                                 {"phase", "stx:RBBBB26"},
+                                 {"data", info == "ACK" ? "020603" : "021503"},
+                                 {"times", 0}}));
+    if (battery == "never")
+        QVERIFY(m_sim.fault(id, {{"kind", "silence"}, {"phase", "stx:7522A?"}, {"times", 0}}));
+    else
+        QVERIFY(m_sim.fault(id, {{"kind", "late"}, {"phase", "stx:7522A?"}, {"times", 0}}));
+    m_sim.clearLog(id);
+    for (const uint32_t value : {1700u, 1900u}) {
+        const int before = m_sim.phases(id).count("stx:7522A?");
+        QVERIFY(pagetest::heartBeat(rig));
+        QVERIFY(pagetest::waitFor([&] { return m_sim.phases(id).count("stx:7522A?") > before; }));
+        const QString box = writeValue(rig, "40B2A", value, "No");
+        QVERIFY2(box == kWrittenStx, qPrintable(QString("%1: %2").arg(value).arg(box)));
+        QCOMPARE(stored(pagetest::deviceStore(m_sim, id), "40B2A"), int(value));
+        holdsWhatTheUnitHolds(rig, id, "40B2A");
+    }
+    // The unit heard RBBBB26 once; right before each write, a query of an
+    // item it answered with its code.
+    const QStringList phases = m_sim.phases(id);
+    QVERIFY2(phases.count("stx:RBBBB26") == 1, qPrintable(phases.join(' ')));
+    for (const QString write : {"stx:40B2A1700", "stx:40B2A1900"}) {
+        const int at = phases.indexOf(write);
+        QVERIFY2(at > 0 && phases.lastIndexOf(write) == at, qPrintable(phases.join(' ')));
+        const QString before = phases[at - 1];
+        QVERIFY2(before.endsWith('?') && before != "stx:7522A?", qPrintable(phases.join(' ')));
+    }
     rig.main.reset();
     QVERIFY(m_sim.remove(id));
 }

@@ -58,6 +58,8 @@ private slots:
     void presence_data();
     void presence();
     void batteryColours();
+    void answerWatch_data();
+    void answerWatch();
     void layoutModes_data();
     void layoutModes();
     void paneWidths();
@@ -225,6 +227,58 @@ void TestDevicePageRules::batteryColours()
         QCOMPARE(devicepage::batteryChunkColour(c.first), c.second);
         QVERIFY(devicepage::batteryStyleSheet(c.first).contains(c.second));
     }
+}
+
+void TestDevicePageRules::answerWatch_data()
+{
+    QTest::addColumn<uint>("productType");
+    QTest::addColumn<uint>("compoistType");
+    // The engine's news in order: 'b' a battery query, 'p' an entry into
+    // programming mode, 'r' a read command, 'w' a write command; each
+    // answered '+' or not '-'.
+    QTest::addColumn<QString>("news");
+    // What each changed: '.' nothing, 'S' silent, 'A' answers again.
+    QTest::addColumn<QString>("changes");
+    QTest::newRow("STX/ETX, two heart-beats missed") << 2u << 0u << "b- b-" << ". S";
+    QTest::newRow("STX/ETX, an entry and a heart-beat missed") << 2u << 0u << "p- b-" << ". S";
+    // A unit that never answers its battery query answers the writes
+    // between heart-beats.
+    QTest::newRow("STX/ETX, a write answered between missed heart-beats")
+        << 2u << 0u << "b- w+ b- r+ b- w+ b-" << ". . . . . . .";
+    QTest::newRow("STX/ETX, missed writes are no missed heart-beats") << 2u << 0u << "b- w- w- r-" << ". . . .";
+    QTest::newRow("STX/ETX, silent, then a write answered") << 2u << 0u << "b- b- w+ b-" << ". S A .";
+    QTest::newRow("dongle with a remote, four queries missed") << 4u << 2u << "b- b- b- w+ b- b- b- b-"
+                                                               << ". . . . . . . S";
+    QTest::newRow("text, two writes missed, then one answered") << 1u << 0u << "w- r- w+" << ". S A";
+}
+
+void TestDevicePageRules::answerWatch()
+{
+    QFETCH(uint, productType);
+    QFETCH(uint, compoistType);
+    QFETCH(QString, news);
+    QFETCH(QString, changes);
+    devicepage::AnswerWatch watch(productType, compoistType);
+    QStringList got;
+    for (const QString &one : news.split(' ')) {
+        const QChar what = one.at(0);
+        const int exchange = what == 'b'   ? eRunMode_Battery
+                             : what == 'p' ? eRunMode_EnterProgram
+                             : what == 'r' ? eRunMode_ReadConfig
+                                           : eRunMode_WriteConfig;
+        switch (watch.record(exchange, one.at(1) == '+')) {
+        case devicepage::AnswerWatch::Change::Silent:
+            got << "S";
+            break;
+        case devicepage::AnswerWatch::Change::Answers:
+            got << "A";
+            break;
+        case devicepage::AnswerWatch::Change::None:
+            got << ".";
+            break;
+        }
+    }
+    QCOMPARE(got.join(' '), changes);
 }
 
 void TestDevicePageRules::layoutModes_data()
