@@ -57,6 +57,24 @@ QString accessibleText(QWidget *widget, QAccessible::Text text)
     return iface ? iface->text(text) : QString();
 }
 
+// A tab bar at the top of a shown page area of that width and zoom.
+struct BarInArea
+{
+    QWidget area;
+    yvMainWidget_ProductButton *bar = new yvMainWidget_ProductButton;
+
+    BarInArea(int width, float zoom)
+    {
+        auto *layout = new QVBoxLayout(&area);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(bar);
+        layout->addStretch();
+        bar->slot_updateEvent(3, zoom);
+        area.resize(width, 300);
+        area.show();
+    }
+};
+
 yvSVC_protocolParser *engine(int n)
 {
     return reinterpret_cast<yvSVC_protocolParser *>(quintptr(0x1000 * n));
@@ -380,15 +398,9 @@ void TestPageArea::longCaptionCutToTheBar()
     // A bar in a page area 1000 pixels wide, at 200 %: a caption of a name
     // the catalogue does not know needs far more.
     QFETCH(QString, name);
-    QWidget area;
-    auto *layout = new QVBoxLayout(&area);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *bar = new yvMainWidget_ProductButton;
-    layout->addWidget(bar);
-    layout->addStretch();
-    bar->slot_updateEvent(3, 2.0f);
-    area.resize(1000, 300);
-    area.show();
+    BarInArea fixture(1000, 2.0f);
+    QWidget &area = fixture.area;
+    yvMainWidget_ProductButton *bar = fixture.bar;
     QVERIFY(QTest::qWaitForWindowExposed(&area));
     bar->slot_OpenProductPage("{short}", "Heron H2", 2, "pts/3");
     bar->slot_OpenProductPage("{long}", name, 1, "/dev/hidraw4");
@@ -473,14 +485,9 @@ void TestPageArea::ampersandInANameIsText()
     QFETCH(int, barWidth);
     QFETCH(int, key);
     QFETCH(bool, cut);
-    QWidget area;
-    auto *layout = new QVBoxLayout(&area);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *bar = new yvMainWidget_ProductButton;
-    layout->addWidget(bar);
-    layout->addStretch();
-    area.resize(barWidth, 300);
-    area.show();
+    BarInArea fixture(barWidth, 1.0f);
+    QWidget &area = fixture.area;
+    yvMainWidget_ProductButton *bar = fixture.bar;
     area.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&area));
     bar->slot_OpenProductPage("{other}", "Heron H2", 100, "");
