@@ -18,6 +18,24 @@
 
 namespace {
 
+// Runs a press from the event loop, once the caller has the answer to its
+// call: a screen reader calls over the accessibility bus and waits a bounded
+// time for that answer, and a press may take longer (a chosen product
+// builds its page) -- with the answer first, neither the reader nor a
+// busy machine turns a press that worked into an error. Nothing is done
+// when the widget went meanwhile or is hidden or disabled by then.
+void pressLater(QWidget *widget, const std::function<void()> &press)
+{
+    const QPointer<QWidget> target = widget;
+    QMetaObject::invokeMethod(
+        widget,
+        [target, press] {
+            if (target && target->isEnabled() && target->isVisible())
+                press();
+        },
+        Qt::QueuedConnection);
+}
+
 // ---- the switch: a check box ----
 
 class SwitchAccessible : public QAccessibleWidget
@@ -197,15 +215,19 @@ public:
         } else if (actionName == pressAction()) {
             // What a click does: the press makes the row current and
             // selects it, the release reports the click. Either may end
-            // the list (a chosen product opens its page), so this
-            // interface is not touched after them.
+            // the list (a chosen product opens its page), so neither this
+            // interface nor the list is touched after them.
             const QPointer<QAbstractItemView> view = m_view;
             const QPersistentModelIndex index = m_index;
-            view->setCurrentIndex(index);
-            if (view && index.isValid())
-                emit view->pressed(index);
-            if (view && index.isValid())
-                emit view->clicked(index);
+            pressLater(view, [view, index] {
+                if (!index.isValid())
+                    return;
+                view->setCurrentIndex(index);
+                if (view && index.isValid())
+                    emit view->pressed(index);
+                if (view && index.isValid())
+                    emit view->clicked(index);
+            });
         }
     }
 
@@ -366,7 +388,7 @@ public:
     {
         if (actionName == pressAction()) {
             if (widget()->isEnabled() && widget()->isVisible())
-                button()->click();
+                pressLater(button(), [button = QPointer<QAbstractButton>(button())] { button->click(); });
             return;
         }
         QAccessibleWidget::doAction(actionName);

@@ -12,6 +12,10 @@
 //   product's "Delete from history");
 // - a button can be a page tab (the tabs of the open product pages): named
 //   by its text, selected and checked while its page is the one shown.
+// A press through these interfaces (a row's, a page tab's, a button's with
+// actions of its own) clicks from the event loop, after the call has been
+// answered, as Qt's own buttons do: what it opens may take longer than a
+// screen reader waits for the answer.
 #pragma once
 
 #include <QKeySequence>

@@ -23,6 +23,12 @@ int narrowest(const QFontMetrics &metrics, const QString &text)
     return std::min(whole, metrics.horizontalAdvance(text.left(1) + kEllipsis));
 }
 
+QString buttonText(const QString &text)
+{
+    QString escaped = text;
+    return escaped.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
 QString shown(const QFontMetrics &metrics, const QString &text, int room)
 {
     if (metrics.horizontalAdvance(text) <= room)
@@ -52,6 +58,16 @@ int labelChrome(const QLabel &label)
             chrome += indent;
     }
     return std::max(0, chrome);
+}
+
+// What the widget is given to show the text as it is: a button's text
+// marks no shortcut key.
+template <typename Base> QString displayed(const QString &text)
+{
+    if constexpr (std::is_base_of_v<QAbstractButton, Base>)
+        return buttonText(text);
+    else
+        return text;
 }
 } // namespace
 
@@ -119,7 +135,7 @@ void yvCommon_Fitted<Base>::_subRefit()
     // indent, a button's frame, padding and icon (from its own hint for the
     // whole text, which is no less than they need). The text itself is
     // measured with the font's metrics.
-    Base::setText(m_full);
+    Base::setText(displayed<Base>(m_full));
     const QFontMetrics metrics(Base::font());
     const int whole = metrics.horizontalAdvance(m_full);
     m_fullHint = Base::sizeHint();
@@ -131,7 +147,7 @@ void yvCommon_Fitted<Base>::_subRefit()
                              ? m_full
                              : shown(metrics, m_full, Base::width() - m_chrome);
     if (text != m_full)
-        Base::setText(text);
+        Base::setText(displayed<Base>(text));
     m_cut = text != m_full;
     // The tip takes markup: the text goes into it as text (a product name
     // comes from the device).

@@ -4,6 +4,8 @@
 // left out ("Larkspur L100[PID:12…"), carries the whole text as its tool tip
 // (as text, sized by the zoom like every tip) and is read whole by assistive
 // tools, which take the whole text, not the tip's markup, as its description.
+// Either shows the text as it is: a label as plain text, a button with no
+// "&" taken as the mark of a shortcut key.
 //
 // Set the text with setFullText: the widget then shows the whole text or its
 // start by its width (a text given with setText would be replaced at the
@@ -23,6 +25,14 @@ QString shown(const QFontMetrics &metrics, const QString &text, int room);
 // The narrowest such a line becomes: its first character and the ellipsis
 // (the whole text when that is narrower).
 int narrowest(const QFontMetrics &metrics, const QString &text);
+
+// What to give a button's setText so that it shows `text` as it is: a
+// button takes "&" as the mark of its shortcut key (draws the next
+// character underlined, drops the "&" and answers Alt with that
+// character), so each "&" is doubled. For texts that are no caption of the
+// program's own, such as a product or device name (also once cut by
+// `shown`); the button's accessible name and tip take the text itself.
+QString buttonText(const QString &text);
 
 // A label or button (Base) with a one-line text fitted to its width.
 template <typename Base>

@@ -355,7 +355,11 @@ QString upperHex(uint32_t value, int digits)
 
 QStringList hintArguments(const _sDeviceConfigItemInfo &item)
 {
-    const ConfigItemValue &d = item.defaultValue;
+    return hintArguments(item, item.defaultValue);
+}
+
+QStringList hintArguments(const _sDeviceConfigItemInfo &item, const ConfigItemValue &d)
+{
     switch (item.kind) {
     case RADIO:
         return {yvSVC_translate(d.on ? QStringLiteral("Enable") : QStringLiteral("Disable"))};
@@ -380,6 +384,11 @@ QStringList hintArguments(const _sDeviceConfigItemInfo &item)
 
 QString hintText(const _sDeviceConfigItemInfo &item)
 {
+    return hintText(item, item.defaultValue);
+}
+
+QString hintText(const _sDeviceConfigItemInfo &item, const ConfigItemValue &defaults)
+{
     if (item.kind < RADIO || item.kind > SELT)
         return yvSVC_translate(QStringLiteral("UNKNOW"));
     QString hint;
@@ -387,7 +396,7 @@ QString hintText(const _sDeviceConfigItemInfo &item)
         return hint;
     if (!item.changed && !deviceValueKnown(item))
         hint = QStringLiteral(".");
-    return hint + fillTemplate(yvSVC_translate(item.tip), hintArguments(item));
+    return hint + fillTemplate(yvSVC_translate(item.tip), hintArguments(item, defaults));
 }
 
 namespace {

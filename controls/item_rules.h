@@ -133,11 +133,14 @@ QString charName(uint8_t code, const CharNameTable *table);
 
 // --- Hint ----------------------------------------------------------------------
 // The values that fill the tip's placeholders, taken from the DEFAULT block
-// whatever the row shows; translated where they are words.
+// whatever the row shows (or from `defaults`, the item's default where its
+// owner keeps another value in that block); translated where they are words.
 QStringList hintArguments(const _sDeviceConfigItemInfo &item);
+QStringList hintArguments(const _sDeviceConfigItemInfo &item, const ConfigItemValue &defaults);
 // The whole hint: "." while the device value has not been read (unchanged
 // item with a tip), then the translated tip filled with hintArguments.
 QString hintText(const _sDeviceConfigItemInfo &item);
+QString hintText(const _sDeviceConfigItemInfo &item, const ConfigItemValue &defaults);
 
 // Fills %1..%99 in one pass, lowest placeholder number first, like
 // QString::arg with several arguments: the n-th lowest distinct placeholder

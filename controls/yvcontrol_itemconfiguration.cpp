@@ -269,7 +269,7 @@ void yvControl_ItemConfiguration::_subRefreshItemUI()
 {
     // The hint is decided before the editor shows the value: a switch that
     // must move reports its new state, which re-decides `changed`.
-    const QString hint = itemrules::hintText(*m_item);
+    const QString hint = _subHintText();
     m_title->setText(yvSVC_translate(m_titleOverride.isEmpty() ? m_item->name : m_titleOverride));
     if (QWidget *field = editor())
         field->setAccessibleName(m_title->text());
@@ -310,8 +310,21 @@ void yvControl_ItemConfiguration::_subRefreshItemUI()
         m_readOnly->setText(yvSVC_translate(QStringLiteral("UNKNOW")));
         break;
     }
-    m_hint->setText(m_writable ? hint : yvSVC_translate(QLatin1String(kNotWritableText)));
+    m_hint->setText(hint);
     _subTellNotWritable();
+}
+
+QString yvControl_ItemConfiguration::_subHintText() const
+{
+    if (!m_writable)
+        return yvSVC_translate(QLatin1String(kNotWritableText));
+    return m_hintDefaults ? itemrules::hintText(*m_item, *m_hintDefaults) : itemrules::hintText(*m_item);
+}
+
+void yvControl_ItemConfiguration::setHintDefaults(const ConfigItemValue &defaults)
+{
+    m_hintDefaults = defaults;
+    m_hint->setText(_subHintText());
 }
 
 void yvControl_ItemConfiguration::_subTellNotWritable()
@@ -753,8 +766,7 @@ void yvControl_ItemConfiguration::showRecordAroundInput()
         slot_Restore();
         return;
     }
-    m_hint->setText(m_writable ? itemrules::hintText(*m_item)
-                               : yvSVC_translate(QLatin1String(kNotWritableText)));
+    m_hint->setText(_subHintText());
     // The record is no longer the one the field showed before the user's
     // text: an undo back to that text is an edit like any other, judged
     // against the record as it is now, not a return to it.

@@ -41,6 +41,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -117,6 +118,10 @@ public:
     bool readsDevice() const { return m_readsDevice; }
     // The (untranslated) hint of a row that cannot be written.
     static constexpr const char *kNotWritableText = "Read only: cannot be written to the device";
+    // The default the hint names, for an owner that keeps the item's working
+    // value in its default block (a custom page): the item's default as its
+    // description gave it. The hint shows it at once.
+    void setHintDefaults(const ConfigItemValue &defaults);
 
     // --- Read access ------------------------------------------------------------
     _sDeviceConfigItemInfo *item() const { return m_item; }
@@ -184,6 +189,8 @@ private:
     // A row that cannot be written: its editor's tool tip and description
     // say so.
     void _subTellNotWritable();
+    // The hint for the record (or why the row takes no edit).
+    QString _subHintText() const;
     void _subRefreshItemUI();
     void _subUpdateItemFont();
     void _subAdjustItemSize();
@@ -225,6 +232,8 @@ private:
     bool m_editPending = false;
     bool m_writable = true;
     bool m_readsDevice = false;
+    // The default the hint names where it is not the default block's.
+    std::optional<ConfigItemValue> m_hintDefaults;
     // The field's text was typed (or pasted) by the user since the row last
     // showed its record, and not all of it undone.
     bool m_textGiven = false;

@@ -82,10 +82,13 @@ void yvControl_SwitchButton::slot_simulateMousePressEvent()
     mousePressEvent(&press);
 }
 
-void yvControl_SwitchButton::notifyChecked()
+void yvControl_SwitchButton::notifyChecked(bool mixedChanged)
 {
+    // A reader that keeps the states it was told of also hears that a
+    // switch no longer is (or now is) in the mixed state.
     QAccessible::State changed;
     changed.checked = true;
+    changed.checkStateMixed = mixedChanged;
     QAccessibleStateChangeEvent event(this, changed);
     QAccessible::updateAccessibility(&event);
 }
@@ -112,19 +115,20 @@ void yvControl_SwitchButton::setUnknown(bool value)
     } else {
         startX = endX = switchmotion::endPosition(width(), height(), checked);
     }
-    notifyChecked();
+    notifyChecked(true);
     update();
 }
 
 void yvControl_SwitchButton::mousePressEvent(QMouseEvent *)
 {
     // A switch not known is set on by its first press.
+    const bool wasUnknown = unknown;
     if (unknown) {
         unknown = false;
         checked = false;
     }
     checked = !checked;
-    notifyChecked();
+    notifyChecked(wasUnknown);
     emit sigstatusChanged(checked);
     step = switchmotion::step(width(), height());
     endX = switchmotion::endPosition(width(), height(), checked);
@@ -236,12 +240,19 @@ void yvControl_SwitchButton::setRadius(int value)
 
 void yvControl_SwitchButton::setChecked(bool value)
 {
-    setUnknown(false);
-    if (checked != value) {
-        checked = value;
-        notifyChecked();
-        update();
+    if (!unknown && checked == value)
+        return;
+    const bool wasUnknown = unknown;
+    if (wasUnknown) {
+        // Out of the mixed state the knob rests where the state it had (off)
+        // puts it; as ever with setChecked it moves at the next press or
+        // resize. One announcement tells both changes.
+        unknown = false;
+        startX = endX = switchmotion::endPosition(width(), height(), checked);
     }
+    checked = value;
+    notifyChecked(wasUnknown);
+    update();
 }
 
 void yvControl_SwitchButton::setShowText(bool value)

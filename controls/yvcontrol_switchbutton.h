@@ -96,8 +96,9 @@ protected:
 private:
     void drawBackground(QPainter *painter);
     void drawSlider(QPainter *painter);
-    // Tells assistive tools that the state changed.
-    void notifyChecked();
+    // Tells assistive tools that the state changed: checked, and the mixed
+    // state too when it began or ended.
+    void notifyChecked(bool mixedChanged);
 
     int space = 2;
     int radius = 5;

@@ -82,9 +82,15 @@ void yvProductScanWidget_CustomizeTwo::_subInitOcrUI()
         m_item->changed && ocrtemplate::commandSwitch(m_item->newValue.bytes, nullptr, &pendingOn);
     if (pending)
         m_switchNotRead = false;
+    // The default blocks hold the working values from here on; the hints
+    // name the defaults the description gave.
+    QVector<ConfigItemValue> described;
+    for (int i = 0; i < kItemCount; ++i)
+        described << _subItem(i)->defaultValue;
     _subItem(kEnableItem)->defaultValue.on = pending ? pendingOn : m_ocrEnable;
     for (int i = 0; i < kItemCount; ++i) {
         auto *row = new yvControl_ItemConfiguration(_subItem(i), m_charNames, this);
+        row->setHintDefaults(described.at(i));
         wireRow(row);
         m_itemRows << row;
         layout->addWidget(row);

@@ -8,8 +8,10 @@
 // The rows' values are kept as working values in the sub-items' default
 // blocks: a row's report is taken over there and the row's pending change
 // dropped, so the rows never show the changed style and always show the
-// working value. The sub-items must be the ten expected ones, by name and in
-// order; otherwise the page stays empty.
+// working value. Their hints still name the defaults the description file
+// gives (the switch's "Default: Disable" also while OCR is on). The
+// sub-items must be the ten expected ones, by name and in order; otherwise
+// the page stays empty.
 //
 // On a page that reads its device, what the device did not report is named
 // in the page's "Not read" note: the OCR switch (its OCR-enable value is

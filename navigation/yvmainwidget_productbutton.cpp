@@ -148,7 +148,7 @@ void yvMainWidget_ProductButton::addProductPageButton(const QString &id, const Q
     tab->port = port;
 
     tab->button = new QPushButton;
-    tab->button->setText(_subCaption(tab));
+    _subShowCaption(tab, _subCaption(tab));
     tab->button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     QFont font = tab->button->font();
     font.setFamily(QString::fromLatin1(kFamily));
@@ -157,7 +157,7 @@ void yvMainWidget_ProductButton::addProductPageButton(const QString &id, const Q
     tab->button->setProperty(controlscale::kFontSizeProperty, kCaptionFontSize);
     tab->button->setStyleSheet(QString::fromLatin1(kNormalStyle));
     const QFontMetrics fm(captionFont(font), this);
-    const int captionWidth = fm.horizontalAdvance(tab->button->text()) + 20;
+    const int captionWidth = fm.horizontalAdvance(_subCaption(tab)) + 20;
     const int h = fm.height() + 20;
     tab->button->setFixedSize(captionWidth, h);
     tab->button->setCursor(Qt::PointingHandCursor);
@@ -234,7 +234,7 @@ void yvMainWidget_ProductButton::slot_deviceOffline(QString id)
         if (tab->id != id)
             continue;
         tab->portType = pagearea::kOfflinePortType;
-        tab->button->setText(_subCaption(tab));
+        _subShowCaption(tab, _subCaption(tab));
         _subNameCloseButton(tab);
         if (tab->active)
             emit signal_showMainPage();
@@ -277,6 +277,13 @@ void yvMainWidget_ProductButton::_subRefreshFonts()
 QString yvMainWidget_ProductButton::_subCaption(const _sProductPageButtonInfo *tab) const
 {
     return tabText(tab->name, tab->portType, tab->port);
+}
+
+void yvMainWidget_ProductButton::_subShowCaption(_sProductPageButtonInfo *tab, const QString &shown)
+{
+    // A product name is text: "Heron A&B" shows its "&" and gives the tab
+    // no Alt shortcut.
+    tab->button->setText(fittedtext::buttonText(shown));
 }
 
 void yvMainWidget_ProductButton::_subNameCloseButton(_sProductPageButtonInfo *tab)
@@ -361,7 +368,7 @@ void yvMainWidget_ProductButton::_subFitCaption(_sProductPageButtonInfo *tab, in
     const QString caption = _subCaption(tab);
     const QString shown =
         fittedtext::shown(QFontMetrics(captionFont(tab->button->font()), this), caption, room);
-    tab->button->setText(shown);
+    _subShowCaption(tab, shown);
     // The tip takes markup: the caption goes into it as text (a product
     // name comes from the device).
     tab->button->setToolTip(shown == caption ? QString()
@@ -382,7 +389,7 @@ void yvMainWidget_ProductButton::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange) {
         for (_sProductPageButtonInfo *tab : m_tabs) {
-            tab->button->setText(_subCaption(tab));
+            _subShowCaption(tab, _subCaption(tab));
             _subNameCloseButton(tab);
         }
         refreshProductButtonLayout();

@@ -92,6 +92,9 @@ private:
     // Shows the caption whole, or its start and "…" with the whole caption
     // as tool tip where it needs more than room pixels.
     void _subFitCaption(_sProductPageButtonInfo *tab, int room);
+    // Puts the caption (whole or cut) on the tab's button as text: every
+    // character shown, none a shortcut mark.
+    void _subShowCaption(_sProductPageButtonInfo *tab, const QString &shown);
     // The close button's tip, the names of both buttons for assistive
     // tools (the close button's says the tab it closes) and their
     // descriptions.

@@ -8,7 +8,7 @@
 #   devicepage_narrow.png, devicepage_zoom200.png, home_zoom200.png,
 #   menu_zoom200.png, devicepage_1024_zoom150.png, tabs_long_1024_zoom200.png,
 #   picker_1024_zoom200.png, home_long_1024_zoom200.png,
-#   home_opened_1366_zoom200.png
+#   tabs_ampersand_1024_zoom200.png, home_opened_1366_zoom200.png
 #                    - Tolvane's main window, driven by a test-built driver
 #                      against the scanner simulator (a wireless dongle and
 #                      a Larkspur text scanner with a camera through the fake
@@ -32,6 +32,9 @@
 #                      catalogue does not know beside another tab, that
 #                      page's character picker, and the home page with
 #                      that name among the devices and recent products;
+#                      then, there at 200 % in English, the tabs of two
+#                      scanners with an "&" in their names, one whole and
+#                      one cut, each drawing its "&";
 #                      last, on a third X server of 1366x768 with openbox
 #                      at 200 % in Russian, the home page right after an
 #                      offline Heron H50 page was opened from the catalogue
@@ -170,6 +173,7 @@ stop_screen
 start_screen 1024x768
 TOLVANE_SOURCE_DIR="$ROOT" TOLVANE_APP_DIR="$WORK/app" LD_LIBRARY_PATH="$FAKEHID" "$DRIVER" "$OUT" devicepage_small
 TOLVANE_SOURCE_DIR="$ROOT" TOLVANE_APP_DIR="$WORK/app" LD_LIBRARY_PATH="$FAKEHID" "$DRIVER" "$OUT" small_zoom200
+TOLVANE_SOURCE_DIR="$ROOT" TOLVANE_APP_DIR="$WORK/app" LD_LIBRARY_PATH="$FAKEHID" "$DRIVER" "$OUT" tabs_ampersand_zoom200
 stop_screen
 
 # The home page with a product just opened, on a laptop's screen.

@@ -539,11 +539,27 @@ def action_descriptions(obj):
     return {action.getName(i): (action.getDescription(i), action.getKeyBinding(i)) for i in range(action.nActions)}
 
 
+def reply_timed_out(error):
+    """Whether an error says only that the reply to a call did not come
+    within the bus's wait (libatspi passes on D-Bus's "no reply"): the call
+    may have been carried out all the same, later than that."""
+    return vanished(error) and "Did not receive a reply" in str(error)
+
+
 def do_action(obj, name):
+    """Runs the object's action of that name. What it does is judged by
+    its effect (the page it opens, the window it shows), which every caller
+    waits for within the suite's step time, not by the reply to the call: on
+    a loaded machine the reply may come later than the bus waits for it,
+    and that alone is no error."""
     names = action_names(obj)
     if name not in names:
         raise Failure("%s has no action %r, only %s" % (describe(obj), name, names))
-    obj.queryAction().doAction(names.index(name))
+    try:
+        obj.queryAction().doAction(names.index(name))
+    except Exception as error:
+        if not reply_timed_out(error):
+            raise
 
 
 def children(obj):

@@ -3,6 +3,13 @@
 tolvane_add_test(test_item_rules SOURCES test_item_rules.cpp LIBS tolvane_controls LABELS sanitize)
 tolvane_add_test(test_switchbutton SOURCES test_switchbutton.cpp LIBS tolvane_controls LABELS sanitize
   ENV ${TOLVANE_WIDGET_LSAN})
+# What the switch tells assistive tools: Qt hands its announcements on only
+# while a bridge listens, so those cases run again on an accessibility bus
+# of their own (tests/a11y/on_bus.py; offscreen they are skipped).
+add_test(NAME test_switchbutton_bus COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/a11y/on_bus.py --
+  $<TARGET_FILE:test_switchbutton> mixedStateChangesAreTold)
+set_tests_properties(test_switchbutton_bus PROPERTIES TIMEOUT 300 LABELS sanitize ENVIRONMENT
+  "TOLVANE_APP_DIR=${TOLVANE_APP_DIR};TOLVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOLVANE_FAKEHID_DIR=${TOLVANE_FAKEHID_DIR};${TOLVANE_WIDGET_LSAN}")
 tolvane_add_test(test_itemrow SOURCES test_itemrow.cpp LIBS tolvane_controls LABELS sanitize
   ENV ${TOLVANE_WIDGET_LSAN})
 tolvane_add_test(test_seltchars SOURCES test_seltchars.cpp LIBS tolvane_controls LABELS sanitize

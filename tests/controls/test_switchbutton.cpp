@@ -1,8 +1,10 @@
 // The switch of RADIO items: knob motion per tick, reversal while moving,
-// jumps without animation, what a resize and setChecked do, and what it
-// paints (sampled from grab()).
+// jumps without animation, what a resize and setChecked do, what it
+// paints (sampled from grab()), and the state changes it tells assistive
+// tools (on an accessibility bus, test_switchbutton_bus).
 #include "controls/yvcontrol_switchbutton.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QSignalSpy>
 #include <QtTest>
@@ -23,6 +25,33 @@ QColor pixel(const QImage &image, int x, int y)
 {
     return QColor(image.pixel(x, y));
 }
+
+// The state changes told to assistive tools, as "checked", "mixed" or
+// "checked+mixed", one per event.
+QStringList g_told;
+
+void recordStateChange(QAccessibleEvent *event)
+{
+    if (event->type() != QAccessible::StateChanged)
+        return;
+    const QAccessible::State changed = static_cast<QAccessibleStateChangeEvent *>(event)->changedStates();
+    QStringList parts;
+    if (changed.checked)
+        parts << "checked";
+    if (changed.checkStateMixed)
+        parts << "mixed";
+    g_told << parts.join('+');
+}
+
+struct StateChangeRecorder
+{
+    StateChangeRecorder()
+    {
+        g_told.clear();
+        QAccessible::installUpdateHandler(recordStateChange);
+    }
+    ~StateChangeRecorder() { QAccessible::installUpdateHandler(nullptr); }
+};
 } // namespace
 
 class TestSwitchButton : public QObject
@@ -39,6 +68,8 @@ private slots:
     void storedOnlySettersChangeNothingOnScreen();
     void trackColours();
     void unknownShowsNeither();
+    void mixedStateChangesAreTold_data();
+    void mixedStateChangesAreTold();
 };
 
 void TestSwitchButton::motion_data()
@@ -216,6 +247,50 @@ void TestSwitchButton::unknownShowsNeither()
     QVERIFY(s.isChecked());
     QVERIFY(!s.isUnknown());
     QCOMPARE(s.knobRect(), QRect(72, 2, 26, 26));
+}
+
+void TestSwitchButton::mixedStateChangesAreTold_data()
+{
+    QTest::addColumn<bool>("startsUnknown");
+    QTest::addColumn<int>("step"); // 0 press, 1 setChecked(true), 2 setUnknown(true)
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<bool>("mixed");
+    QTest::newRow("first press of an unknown switch") << true << 0 << "checked+mixed" << true << false;
+    QTest::newRow("set from code while unknown") << true << 1 << "checked+mixed" << true << false;
+    QTest::newRow("made unknown") << false << 2 << "checked+mixed" << false << true;
+    QTest::newRow("press of a known switch") << false << 0 << "checked" << true << false;
+}
+
+void TestSwitchButton::mixedStateChangesAreTold()
+{
+    // A reader that keeps states from the announcements learns the end (or
+    // start) of the mixed state with the change of checked.
+    QFETCH(bool, startsUnknown);
+    QFETCH(int, step);
+    QFETCH(QString, told);
+    QFETCH(bool, checked);
+    QFETCH(bool, mixed);
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        QSKIP("Qt tells nothing while no bridge listens: run on a bus by test_switchbutton_bus");
+    // The bridge starts listening once it has found the bus.
+    QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 60000);
+    yvControl_SwitchButton s;
+    s.resize(80, 30);
+    s.setAnimation(false);
+    s.setUnknown(startsUnknown);
+    StateChangeRecorder recorder;
+    if (step == 0)
+        s.slot_simulateMousePressEvent();
+    else if (step == 1)
+        s.setChecked(true);
+    else
+        s.setUnknown(true);
+    QCOMPARE(g_told, QStringList{told});
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&s);
+    QVERIFY(iface);
+    QCOMPARE(bool(iface->state().checked), checked);
+    QCOMPARE(bool(iface->state().checkStateMixed), mixed);
 }
 
 QTEST_MAIN(TestSwitchButton)

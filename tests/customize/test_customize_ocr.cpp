@@ -92,6 +92,7 @@ private slots:
     void confirmBuildsTheTemplate();
     void confirmSwitchesOcrOn();
     void switchingOcrStoresAndNotifies();
+    void hintsNameTheDescribedDefaults();
     void ocrTypeCodes();
     void longNumbersNotCut();
     void clearKeepsTypesAndSignalsInOrder();
@@ -240,6 +241,32 @@ void TestCustomizeOcr::switchingOcrStoresAndNotifies()
     emit editor.signal_createCustomCmd();
     QCOMPARE(record->changed, uint8_t(1));
     QCOMPARE(record->newValue.bytes, QByteArray("^3^3999991OCRENA1;^3^399999501011412"));
+}
+
+void TestCustomizeOcr::hintsNameTheDescribedDefaults()
+{
+    // The switch and the OCR type keep their working values in their
+    // default blocks; their hints name the defaults of the description
+    // (OCR off, "Passport") whatever the device holds or the user chose.
+    auto hint = [](const Page &page, int row) { return page.rows().at(row)->hintLabel()->text(); };
+    ItemPtr record = ocrRecord();
+    auto page = makePage(record.get(), 1);
+    QCOMPARE(working(*page, 0), 1u);
+    QCOMPARE(hint(*page, 0), QString(".Default: Disable"));
+    QCOMPARE(hint(*page, 1), QString(".Default: Passport"));
+    page->rows().at(0)->setSwitchStatus(false);
+    page->rows().at(0)->setSwitchStatus(true);
+    QCOMPARE(working(*page, 0), 1u);
+    QCOMPARE(hint(*page, 0), QString(".Default: Disable"));
+    choose(*page, 1, 2);
+    QCOMPARE(page->templateText(), QStringLiteral("^3^399999503"));
+    QCOMPARE(hint(*page, 1), QString(".Default: Passport"));
+    // A page whose device keeps OCR off: turned on, the hint stays.
+    ItemPtr off = ocrRecord();
+    auto second = makePage(off.get(), 0);
+    second->rows().at(0)->setSwitchStatus(true);
+    QCOMPARE(working(*second, 0), 1u);
+    QCOMPARE(hint(*second, 0), QString(".Default: Disable"));
 }
 
 void TestCustomizeOcr::ocrTypeCodes()

@@ -23,7 +23,10 @@
 // device and a recent product; with "home_opened_zoom200", on a 1366 x 768
 // screen at 200 % in Russian, only the home page right after an offline
 // page of a Heron H50 was opened and left, in front of the dongle's and the
-// long-named scanner's among the recent products. Each picture is taken as
+// long-named scanner's among the recent products; with
+// "tabs_ampersand_zoom200", on the 1024 x 768 screen at 200 % in English,
+// only the tabs of two scanners with an "&" in their names (one whole, one
+// cut), each drawn with its "&". Each picture is taken as
 // X draws it, with ImageMagick's import of the root window, into the
 // folder given as the first argument.
 #include "../device/imagetest.h"
@@ -143,10 +146,14 @@ int main(int argc, char **argv)
     const bool opened200Only = argc == 3 && QLatin1String(argv[2]) == QLatin1String("home_opened_zoom200");
     // Both at 200 % in Russian, with the long-named scanner.
     const bool russian200 = small200Only || opened200Only;
-    if (argc != 2 && !menuAt200Only && !smallOnly && !russian200) {
+    // With "tabs_ampersand_zoom200" only the tabs of two scanners with an
+    // "&" in their names, at 200 % in English.
+    const bool ampersand200 = argc == 3 && QLatin1String(argv[2]) == QLatin1String("tabs_ampersand_zoom200");
+    if (argc != 2 && !menuAt200Only && !smallOnly && !russian200 && !ampersand200) {
         std::fprintf(stderr,
                      "usage: %s OUTPUT_FOLDER "
-                     "[menu_zoom200|devicepage_small|small_zoom200|home_opened_zoom200]\n",
+                     "[menu_zoom200|devicepage_small|small_zoom200|home_opened_zoom200|"
+                     "tabs_ampersand_zoom200]\n",
                      argv[0]);
         return 2;
     }
@@ -182,7 +189,7 @@ int main(int argc, char **argv)
     yvSVC_setLanguage(russian200 ? 3 : 2);
     if (smallOnly)
         yvSVC_setZoom(150);
-    if (russian200)
+    if (russian200 || ampersand200)
         yvSVC_setZoom(200);
     if (!yvSVC_writeConfig()) {
         std::fprintf(stderr, "cannot write config.ini\n");
@@ -246,6 +253,16 @@ int main(int argc, char **argv)
         russian200 ? sim.addHid("long", "text", "dev",
                                   {{"values", QJsonObject{{"INF_HW", longName}, {"INFPLT", "LKA1"}}}})
                      : QString();
+    // Two scanners whose names hold an "&", for their tabs only: one short,
+    // one cut to the window.
+    auto ampersandScanner = [&](const char *id, const QString &name) {
+        return ampersand200 ? sim.addHid(id, "text", "dev",
+                                         {{"values", QJsonObject{{"INF_HW", name}, {"INFPLT", "LKA1"}}}})
+                            : QString();
+    };
+    const QString ampShortPath = ampersandScanner("amp-short", QStringLiteral("Larkspur A&B"));
+    const QString ampLongPath =
+        ampersandScanner("amp-long", QStringLiteral("Larkspur R&D Industrial Extended Range HD Scanner Rev B"));
 
     // Every step ends within a bound: without a picture for three minutes
     // the driver names what blocks it and ends, the simulator with it.
@@ -267,7 +284,7 @@ int main(int argc, char **argv)
     list->serialMonitor()->setPortFilter(
         [link](const platform::SerialPortEntry &e) { return e.byIdLink == link; });
     // On the small screen the window a first start gives there.
-    if (!smallOnly && !russian200)
+    if (!smallOnly && !russian200 && !ampersand200)
         window->setGeometry(40, 30, 1500, 920);
     window->show();
     // The pointer rests in the screen's corner, where it hovers over no
@@ -317,6 +334,8 @@ int main(int argc, char **argv)
     QStringList ports{donglePath, camPath};
     if (russian200)
         ports << longPath;
+    if (ampersand200)
+        ports << ampShortPath << ampLongPath;
     waitFor([&] {
         for (const QString &p : ports)
             if (listed(p).id.isEmpty())
@@ -435,6 +454,17 @@ int main(int argc, char **argv)
         if (menu->isExpanded())
             QTest::mouseClick(more, Qt::LeftButton);
         ok = shoot("home_opened_1366_zoom200") && ok;
+        delete window;
+        QFile::remove(link);
+        return ok ? 0 : 1;
+    }
+    if (ampersand200) {
+        // Both pages opened from Home, the short name's tab selected: each
+        // tab draws its "&", the long caption cut.
+        bool ok = openPage(listed(ampLongPath)) && goHome() && openPage(listed(ampShortPath));
+        if (menu->isExpanded())
+            QTest::mouseClick(more, Qt::LeftButton);
+        ok = ok && shoot("tabs_ampersand_1024_zoom200");
         delete window;
         QFile::remove(link);
         return ok ? 0 : 1;

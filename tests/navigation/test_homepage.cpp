@@ -140,6 +140,7 @@ private slots:
     void longNamesCutToTheWindow();
     void recentLineNarrowedAtARelayout_data();
     void recentLineNarrowedAtARelayout();
+    void recentProductPressAnswersFirst();
     void cleanupTestCase();
 
 private:
@@ -704,6 +705,28 @@ void TestHomePage::recentLineNarrowedAtARelayout()
     faults << painted::textsCut(panel);
     faults.removeAll(QString());
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+}
+
+void TestHomePage::recentProductPressAnswersFirst()
+{
+    // A screen reader's press of a recent product returns before the page
+    // is asked for (the reader waits a bounded time for that answer); the
+    // request follows from the event loop, as a click's does.
+    m_home->slot_showHomePage();
+    processDeferredDeletes();
+    yvHomePageWidget_OfflineDevice *panel = m_home->offlinePanel();
+    const _sHistroyButtonInfo *item = nullptr;
+    for (const _sHistroyButtonInfo *h : panel->histroyItems())
+        if (h->entry.productName == QLatin1String("Heron H60"))
+            item = h;
+    QVERIFY(item && item->button->isVisible());
+    QSignalSpy opened(m_home, &yvMainWidget_HomePage::signal_openProductPage);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item->button);
+    QVERIFY(iface && iface->actionInterface());
+    iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(opened.count(), 0);
+    QTRY_COMPARE(opened.count(), 1);
+    QCOMPARE(opened[0][0].value<_sProductPortAndConfigInfo>().productName, QString("Heron H60"));
 }
 
 QTEST_MAIN(TestHomePage)

@@ -21,7 +21,8 @@
 //   not know, far longer than the window is wide, shows its caption cut
 //   (the whole caption as tool tip and as the name assistive tools read),
 //   the other tab's caption whole, and no tab makes the page wider than the
-//   window; back on the home page, where that name is a listed device and a
+//   window; a name with an "&" draws it and gives its tab no Alt shortcut;
+//   back on the home page, where that name is a listed device and a
 //   recent product, both show it cut the same way and the home page fits
 //   the window (on the large screen with the list's title whole);
 // - at 200 % the product series page names every variant of a product so
@@ -698,19 +699,28 @@ void TestOnScreenXvfb::windowsFitTheScreen()
 void TestOnScreenXvfb::longNameStaysInTheWindow_data()
 {
     QTest::addColumn<bool>("home");
-    QTest::newRow("its tab") << false;
-    QTest::newRow("the home page") << true;
+    QTest::addColumn<QString>("name");
+    // The key Alt would take to the tab were an "&" of the name taken as a
+    // shortcut mark (0: none).
+    QTest::addColumn<int>("key");
+    const QString name = QStringLiteral("Larkspur L100 Industrial Extended Range HD Scanner Rev B");
+    QTest::newRow("its tab") << false << name << 0;
+    QTest::newRow("the home page") << true << name << 0;
+    QTest::newRow("its tab, an & in the name")
+        << false << QStringLiteral("Larkspur R&D Industrial Extended Range HD Scanner Rev B") << int(Qt::Key_D);
 }
 
 void TestOnScreenXvfb::longNameStaysInTheWindow()
 {
     QFETCH(bool, home);
+    QFETCH(QString, name);
+    QFETCH(int, key);
     // A HID text scanner of the Larkspur platform whose name the catalogue
     // does not know, beside the Larkspur L100 already listed.
-    const QString name = QStringLiteral("Larkspur L100 Industrial Extended Range HD Scanner Rev B");
     const QJsonObject values{{"INF_HW", name}, {"INFPLT", "LKA1"}};
     // The simulator keeps the id of a scanner that went: one per row.
-    const QString id = home ? QStringLiteral("long-home") : QStringLiteral("long-tab");
+    const QString id = home ? QStringLiteral("long-home")
+                            : key ? QStringLiteral("long-tab-amp") : QStringLiteral("long-tab");
     QVERIFY2(!m_sim->addHid(id, "text", "dev", QJsonObject{{"values", values}}).isEmpty(),
              qPrintable(m_sim->error()));
     // Afterwards the scanner goes, and the history is as before, in the
@@ -769,11 +779,12 @@ void TestOnScreenXvfb::longNameStaysInTheWindow()
     if (pageRight > viewport->width())
         faults
             << QStringLiteral("the page reaches %1 in an area %2 wide").arg(pageRight).arg(viewport->width());
-    // The long caption shows its start, named whole by its tip and to
-    // assistive tools; the other is whole; both fit their buttons.
-    const QString shown = longTab->button->text();
-    if (!shown.endsWith(QChar(0x2026)) || !caption.startsWith(shown.chopped(1)))
-        faults << QStringLiteral("the long caption is shown as '%1'").arg(shown);
+    // The long caption shows its start, as drawn ("&" and all), named
+    // whole by its tip and to assistive tools; the other is whole; both fit
+    // their buttons.
+    const QString shown = painted::drawnText(longTab->button);
+    if (!shown.endsWith(QChar(0x2026)) || shown.size() < 13 || !caption.startsWith(shown.chopped(1)))
+        faults << QStringLiteral("the long caption is drawn as '%1'").arg(shown);
     if (longTab->button->toolTip() != controlscale::zoomedToolTip(caption.toHtmlEscaped(), 2.0f))
         faults << QStringLiteral("the long tab's tip is '%1'").arg(longTab->button->toolTip());
     if (accessibleName(longTab->button) != caption)
@@ -782,6 +793,17 @@ void TestOnScreenXvfb::longNameStaysInTheWindow()
     if (shortTab->button->text() != shortCaption)
         faults << QStringLiteral("the short caption is shown as '%1'").arg(shortTab->button->text());
     faults << painted::textsCut(bar);
+    // A name is no caption with a shortcut: Alt and the letter after its
+    // "&" leave the other tab selected.
+    if (key) {
+        QTest::mouseClick(shortTab->button, Qt::LeftButton);
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        QSignalSpy pressed(longTab->button, &QPushButton::pressed);
+        QTest::keyClick(m_window, Qt::Key(key), Qt::AltModifier);
+        if (pressed.count() != 0 || bar->activeId() != shortTab->id)
+            faults << QStringLiteral("Alt+%1 pressed the tab '%2'").arg(QKeySequence(key).toString(), caption);
+    }
     faults.removeAll(QString());
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
 }

@@ -57,6 +57,24 @@ QString accessibleText(QWidget *widget, QAccessible::Text text)
     return iface ? iface->text(text) : QString();
 }
 
+// A tab bar at the top of a shown page area of that width and zoom.
+struct BarInArea
+{
+    QWidget area;
+    yvMainWidget_ProductButton *bar = new yvMainWidget_ProductButton;
+
+    BarInArea(int width, float zoom)
+    {
+        auto *layout = new QVBoxLayout(&area);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(bar);
+        layout->addStretch();
+        bar->slot_updateEvent(3, zoom);
+        area.resize(width, 300);
+        area.show();
+    }
+};
+
 yvSVC_protocolParser *engine(int n)
 {
     return reinterpret_cast<yvSVC_protocolParser *>(quintptr(0x1000 * n));
@@ -81,6 +99,8 @@ private slots:
     void tabBarSelectsLosesAndCloses();
     void longCaptionCutToTheBar_data();
     void longCaptionCutToTheBar();
+    void ampersandInANameIsText_data();
+    void ampersandInANameIsText();
     void offlinePagesOpenSelectAndClose();
     void failedOpenLeavesNothing();
     void listUpgradeOffersFilteredDevices();
@@ -378,15 +398,9 @@ void TestPageArea::longCaptionCutToTheBar()
     // A bar in a page area 1000 pixels wide, at 200 %: a caption of a name
     // the catalogue does not know needs far more.
     QFETCH(QString, name);
-    QWidget area;
-    auto *layout = new QVBoxLayout(&area);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *bar = new yvMainWidget_ProductButton;
-    layout->addWidget(bar);
-    layout->addStretch();
-    bar->slot_updateEvent(3, 2.0f);
-    area.resize(1000, 300);
-    area.show();
+    BarInArea fixture(1000, 2.0f);
+    QWidget &area = fixture.area;
+    yvMainWidget_ProductButton *bar = fixture.bar;
     QVERIFY(QTest::qWaitForWindowExposed(&area));
     bar->slot_OpenProductPage("{short}", "Heron H2", 2, "pts/3");
     bar->slot_OpenProductPage("{long}", name, 1, "/dev/hidraw4");
@@ -405,7 +419,7 @@ void TestPageArea::longCaptionCutToTheBar()
         QVERIFY2(tab->container->geometry().right() < bar->width(), qPrintable(tab->button->text()));
     // Its start, then "…", with the whole caption as zoomed tip (the
     // caption as text, as the page title's tip shows a name) and name.
-    const QString shown = tabs[1]->button->text();
+    const QString shown = painted::buttonShows(tabs[1]->button->text());
     QVERIFY2(shown.endsWith(QChar(0x2026)) && caption.startsWith(shown.chopped(1)), qPrintable(shown));
     QCOMPARE(tabs[1]->button->toolTip(), controlscale::zoomedToolTip(caption.toHtmlEscaped(), 2.0f));
     QTextDocument tip;
@@ -442,8 +456,78 @@ void TestPageArea::longCaptionCutToTheBar()
 
     // Given the room, the whole caption and no tip.
     area.resize(3000, 300);
-    QTRY_COMPARE(tabs[1]->button->text(), offline);
+    QTRY_COMPARE(painted::buttonShows(tabs[1]->button->text()), offline);
     QVERIFY(tabs[1]->button->toolTip().isEmpty());
+}
+
+void TestPageArea::ampersandInANameIsText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<uint>("portType");
+    QTest::addColumn<int>("barWidth");
+    // The key Alt would take to the tab were the "&" a shortcut mark.
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("between words") << "Heron A&B" << 1u << 2000 << int(Qt::Key_B) << false;
+    QTest::newRow("doubled") << "R&&D Lab" << 100u << 2000 << int(Qt::Key_D) << false;
+    QTest::newRow("last, before the port") << "Heron&" << 2u << 2000 << int(Qt::Key_BracketLeft) << false;
+    QTest::newRow("in a cut caption") << "Larkspur A&B Industrial Extended Range HD Scanner Rev B" << 3u << 500
+                                      << int(Qt::Key_B) << true;
+}
+
+void TestPageArea::ampersandInANameIsText()
+{
+    // A product name is text: its tab draws every "&" of it, whole or cut,
+    // names itself whole to assistive tools and in its tip, and answers no
+    // Alt key.
+    QFETCH(QString, name);
+    QFETCH(uint, portType);
+    QFETCH(int, barWidth);
+    QFETCH(int, key);
+    QFETCH(bool, cut);
+    BarInArea fixture(barWidth, 1.0f);
+    QWidget &area = fixture.area;
+    yvMainWidget_ProductButton *bar = fixture.bar;
+    area.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&area));
+    bar->slot_OpenProductPage("{other}", "Heron H2", 100, "");
+    bar->slot_OpenProductPage("{amp}", name, portType, "pts/3");
+    QTRY_COMPARE(bar->width(), barWidth);
+    const _sProductPageButtonInfo *tab = bar->tabs().at(1);
+    const QString caption = yvMainWidget_ProductButton::tabText(name, portType, "pts/3");
+
+    const QString drawn = painted::drawnText(tab->button);
+    if (cut) {
+        QVERIFY2(drawn.endsWith(QChar(0x2026)) && drawn.size() > 13 && caption.startsWith(drawn.chopped(1)),
+                 qPrintable(drawn));
+        QTextDocument tip;
+        tip.setHtml(tab->button->toolTip());
+        QCOMPARE(tip.toPlainText(), caption);
+    } else {
+        QCOMPARE(drawn, caption);
+        QVERIFY(tab->button->toolTip().isEmpty());
+    }
+    QCOMPARE(accessibleText(tab->button, QAccessible::Name), caption);
+    QCOMPARE(accessibleText(tab->closeButton, QAccessible::Name), yvSVC_translate("Close %1").arg(caption));
+    const QStringList over = painted::textsCut(bar);
+    QVERIFY2(over.isEmpty(), qPrintable(over.join("; ")));
+
+    // Alt with the letter after the "&" leaves the other tab selected and
+    // does not press this one.
+    bar->tabs().at(0)->button->click();
+    QCOMPARE(bar->activeId(), QString("{other}"));
+    QSignalSpy pressed(tab->button, &QPushButton::pressed);
+    QTest::keyClick(&area, Qt::Key(key), Qt::AltModifier);
+    QCOMPARE(pressed.count(), 0);
+    QVERIFY(!tab->button->isDown());
+    QCOMPARE(bar->activeId(), QString("{other}"));
+    // Selected, its bold caption still draws every "&".
+    tab->button->click();
+    QCOMPARE(painted::drawnText(tab->button), drawn);
+    // The device lost, the offline caption too.
+    bar->slot_deviceOffline("{amp}");
+    if (!cut)
+        QCOMPARE(painted::drawnText(tab->button), yvMainWidget_ProductButton::tabText(name, 100, QString()));
 }
 
 void TestPageArea::offlinePagesOpenSelectAndClose()

@@ -63,6 +63,7 @@ private slots:
     void hoverColoursTheCaption();
     void unknownSeries();
     void longNameDescribedInPlainWords();
+    void variantPressAnswersBeforeItOpens();
     void cleanupTestCase();
 
 private:
@@ -243,6 +244,32 @@ void TestProductSeries::longNameDescribedInPlainWords()
     page.resize(3000, 600);
     QTRY_VERIFY(label->toolTip().isEmpty());
     QCOMPARE(iface->text(QAccessible::Description), QString());
+}
+
+void TestProductSeries::variantPressAnswersBeforeItOpens()
+{
+    // A screen reader's press of a variant returns at once (the reader
+    // waits a bounded time for that answer); the page is asked for right
+    // after, from the event loop, as a click asks for it.
+    yvHomePageWidget_productSeries page(QStringLiteral("Mixed Series"));
+    page.resize(1200, 800);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTest::mouseClick(product(page, "Beta")->tile, Qt::LeftButton);
+    QSignalSpy clicks(&page, &yvHomePageWidget_productSeries::signal_productClick);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(page.detailList());
+    QVERIFY(list);
+    QAccessibleInterface *variant = nullptr;
+    for (int i = 0; i < list->childCount(); ++i)
+        if (list->child(i)->text(QAccessible::Name) == QLatin1String("Beta Y"))
+            variant = list->child(i);
+    QVERIFY(variant && variant->actionInterface());
+    variant->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(clicks.count(), 0);
+    QTRY_COMPARE(clicks.count(), 1);
+    QCOMPARE(clicks[0][0].toString(), QString("Beta Y"));
+    QCOMPARE(clicks[0][2].value<u32_t>(), u32_t(2));
+    QCOMPARE(page.detailList()->currentItem()->text(), QString("Beta Y"));
 }
 
 QTEST_MAIN(TestProductSeries)

@@ -176,8 +176,10 @@ void TestDevicePageAccess::navigationGroups()
     QVERIFY(symbologyList->childCount() >= 2);
     QAccessibleInterface *second = symbologyList->child(1);
     QVERIFY(second->actionInterface());
+    // The press runs once the call has returned.
+    const QString chosen = second->text(QAccessible::Name);
     second->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QCOMPARE(m_page->editorPane()->currentItem(), second->text(QAccessible::Name));
+    QTRY_COMPARE_WITH_TIMEOUT(m_page->editorPane()->currentItem(), chosen, kWait);
     choose("Data Formatting", "Terminator");
 
     // The open group's items report the rectangles their names are drawn

@@ -90,6 +90,21 @@ inline int seenRoom(const QWidget *widget, const QRect &contents)
     return std::max(0, std::min(contents.right() + 1, span.second) - std::max(contents.left(), span.first));
 }
 
+// What a button with this text shows: "&&" as "&", and no other "&" (the
+// mark of its shortcut key, drawn as an underline of the next character).
+inline QString buttonShows(const QString &text)
+{
+    QString shown;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        else if (text.at(i) == QLatin1Char('&'))
+            continue;
+        shown += text.at(i);
+    }
+    return shown;
+}
+
 // Every visible label and text button below root whose text needs more room
 // than the widget gives it (a line, or for a wrapping label a word or the
 // wrapped height), as "Class 'text': needs N, has M" lines.
@@ -131,7 +146,7 @@ inline QStringList textsCut(const QWidget *root)
             note(label, text + QStringLiteral(" (height)"), high, room.height());
     }
     for (const QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
-        const QString text = button->text();
+        const QString text = buttonShows(button->text());
         if (!button->isVisible() || text.isEmpty() || qobject_cast<const QCheckBox *>(button) ||
             qobject_cast<const QRadioButton *>(button))
             continue;
@@ -237,6 +252,16 @@ inline QVector<DrawnText> drawnTexts(QWidget *widget)
     detail::TextRecordingDevice device(widget->size(), widget->logicalDpiX(), widget->logicalDpiY());
     widget->render(&device);
     return device.texts();
+}
+
+// Those texts joined: all a widget shows in words (a button's text with its
+// shortcut character drawn apart comes whole).
+inline QString drawnText(QWidget *widget)
+{
+    QString text;
+    for (const DrawnText &run : drawnTexts(widget))
+        text += run.text;
+    return text;
 }
 
 } // namespace painted
