@@ -114,6 +114,8 @@ private slots:
     void terminal();
     void terminalTextDroppedAfterThreeFailures();
     void terminalTextSentOnceAroundABatteryQuery();
+    void terminalCommandOwesItsOwnAnswer_data();
+    void terminalCommandOwesItsOwnAnswer();
 
 
     void stopSendsTheQueuedLeaveCommandOnce();
@@ -1310,6 +1312,83 @@ void TestEngine::terminalTextSentOnceAroundABatteryQuery()
     QCOMPARE(e.runMode(), uint32_t(eRunMode_Terminal));
     rig.rec->settle(300);
     QCOMPARE(m_sim.receivedCount(rig.id), text.size());
+}
+
+void TestEngine::terminalCommandOwesItsOwnAnswer_data()
+{
+    QTest::addColumn<QString>("persona");
+    QTest::addColumn<QJsonObject>("options");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("lost");     // a write whose answer never comes
+    QTest::addColumn<QByteArray>("terminal"); // the terminal's write of the same item
+    QTest::addColumn<QByteArray>("answer");   // the unit's answer to it
+    QTest::addColumn<QByteArray>("next");     // a later write
+    QTest::addColumn<QString>("record");      // its kept reply
+
+    const QByteArray ack("\x06");
+    QTest::newRow("text, !{A| form")
+        << "text" << QJsonObject{{"reply_form", "answer"}} << 1 << QByteArray("{YV:PWRSLP1000}")
+        << QByteArray("{YV:PWRSLP1500}") << QByteArray("!{A|PWRSLP!;}") << QByteArray("{YV:PWRSLP1200}")
+        << "PWRSLP!";
+    QTest::newRow("text, {YV: form")
+        << "text" << QJsonObject{{"reply_form", "yv"}} << 1 << QByteArray("{YV:PWRSLP1000}")
+        << QByteArray("{YV:PWRSLP1500}") << QByteArray("{YV:PWRSLP1500}") << QByteArray("{YV:PWRSLP1200}")
+        << "PWRSLP=1200";
+    QTest::newRow("stx, writes answered with the code")
+        << "stx" << QJsonObject{{"write_answer", "code"}} << 2 << stx("30C2A1500") << stx("30C2A1700")
+        << stx("30C2A" + ack) << stx("30C2A1900") << "30C2A:1:0";
+    QTest::newRow("stx, writes answered bare")
+        << "stx" << QJsonObject{{"write_answer", "bare"}} << 2 << stx("30C2A1500") << stx("30C2A1700") << stx(ack)
+        << stx("30C2A1900") << "30C2A:1:0";
+    QTest::newRow("dongle") << "dongle" << QJsonObject() << 4 << writeFrame("APOT", "3") << writeFrame("APOT", "4")
+                            << frame(0x82, QByteArray(1, '\0') + "APOT") << writeFrame("APOT", "5")
+                            << "APOT:1:0";
+}
+
+void TestEngine::terminalCommandOwesItsOwnAnswer()
+{
+    // A write's wait runs out without its answer (the unit never sends
+    // one). The terminal then sends a write of the same item as text; the
+    // unit answers it. That answer may be the terminal's command's as well
+    // as the lost write's: it is not told as the write's. The next write
+    // first puts the owed answers in order; the lost write is told to have
+    // no answer that can be told, and the next write's answer is its own.
+    QFETCH(QString, persona);
+    QFETCH(QJsonObject, options);
+    QFETCH(int, kind);
+    QFETCH(QByteArray, lost);
+    QFETCH(QByteArray, terminal);
+    QFETCH(QByteArray, answer);
+    QFETCH(QByteArray, next);
+    QFETCH(QString, record);
+    SlowClock clock(4);
+    Rig rig = open("pty", persona, options);
+    QVERIFY(rig.engine);
+    auto &e = *rig.engine;
+    const QString phase = kind == kProtocolText ? "text:PWRSLP*" : kind == kProtocolStx ? "stx:30C2A*" : "bin:02:APOT";
+    QVERIFY(m_sim.fault(rig.id, fault("silence", phase)));
+    rig.rec->restart();
+    post(e, eRunMode_WriteConfig, kind, lost, 400, 7);
+    QVERIFY(rig.rec->wait("result"));
+
+    postMode(e, eRunMode_Terminal, 0, QString::fromLatin1(terminal.constData(), terminal.size()));
+    QByteArray shown;
+    char buffer[256];
+    QElapsedTimer t;
+    t.start();
+    while (!shown.contains(answer) && t.elapsed() < 60000) {
+        rig.rec->settle(5);
+        shown.append(buffer, e.readData(buffer, sizeof buffer));
+    }
+    QCOMPARE(shown, answer);
+    QCOMPARE(rig.rec->count("late"), 0);
+
+    post(e, eRunMode_WriteConfig, kind, next, 400, 8);
+    QVERIFY(rig.rec->wait("result", 2));
+    QCOMPARE(rig.rec->texts("late"), QStringList({"untold"}));
+    QCOMPARE(rig.rec->at("late").value.toULongLong(), 7ull);
+    QCOMPARE(keptRecord(e, kind), record);
+    QCOMPARE(m_sim.received(rig.id), lost + terminal + AnswerBook::stepQuery(uint32_t(kind)) + next);
 }
 
 void TestEngine::stopSendsTheQueuedLeaveCommandOnce()
