@@ -31,7 +31,9 @@
 // Answers come in the order of the commands (device/answer_book.h): every
 // exchange that waits for an answer gives each whole frame that arrives to
 // the command it answers, a command whose wait ran out included for a
-// while; the terminal mode does the same while commands are owed. A late
+// while; the terminal mode does the same while commands are owed, and a
+// whole command among the text it sends is owed its own answer like any
+// other, so that its answer is not taken for an earlier command's. A late
 // answer to a configuration command posted with a tag is told with
 // signal_lateAnswer; a frame that cannot be told between two owed commands
 // leaves the command in flight without a reply (answerUnclear).
@@ -306,6 +308,13 @@ private:
     // Mode 1 while commands are owed an answer: whole frames among the
     // bytes the terminal receives go to the commands they answer.
     void watchTerminalBytes(const QByteArray &bytes);
+    // Mode 1: reads what arrived, gives its whole frames to the commands
+    // owed an answer and tells the terminal.
+    void collectTerminalBytes();
+    // Mode 1: the commands among the first upTo bytes of the terminal's
+    // text, from *from on, are owed an answer like any other (their answers
+    // are theirs, not an earlier command's); *from moves past them.
+    void oweTerminalCommands(const QByteArray &text, int upTo, int *from);
     bool dropStaleByte(uint32_t lastDelivery);
     void dropFront(uint32_t count);
     // dropFront with the buffer mutex already held.
