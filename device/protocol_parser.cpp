@@ -266,7 +266,7 @@ void yvSVC_protocolParser::setRunMode(uint32_t mode, const RunModeRequest *reque
         case eRunMode_ReadConfig:
         case eRunMode_WriteConfig:
             m_configQueue.push_back(QueuedCommand{request->command, request->timeoutMs,
-                                                  uint32_t(request->protocolKind), request->tag});
+                                                  uint32_t(request->protocolKind), request->tag, ++m_configIds});
             break;
         case eRunMode_SpecialSet:
             m_specialQueue.push_back(SpecialEntry{request->specialCommand, uint32_t(request->protocolKind)});
@@ -303,6 +303,22 @@ void yvSVC_protocolParser::setRunMode(uint32_t mode, const RunModeRequest *reque
         ++m_postings;
     }
     m_wake.notify_all();
+}
+
+bool yvSVC_protocolParser::withdrawCommand(uint64_t tag)
+{
+    if (tag == 0)
+        return false;
+    std::lock_guard<std::mutex> lock(m_modeMutex);
+    for (auto it = m_configQueue.begin(); it != m_configQueue.end(); ++it) {
+        if (it->tag != tag)
+            continue;
+        if (it->started)
+            return false;
+        m_configQueue.erase(it);
+        return true;
+    }
+    return false;
 }
 
 void yvSVC_protocolParser::cancelUpgrade()
@@ -957,8 +973,12 @@ void yvSVC_protocolParser::_sub_RunMode_ReadORWriteConfig()
         auto finish = [&](bool signal) {
             {
                 std::lock_guard<std::mutex> lock(m_modeMutex);
-                if (!m_configQueue.empty())
-                    m_configQueue.pop_front();
+                for (auto it = m_configQueue.begin(); it != m_configQueue.end(); ++it) {
+                    if (it->id == head.id) {
+                        m_configQueue.erase(it);
+                        break;
+                    }
+                }
             }
             progress = SendProgress();
             if (signal)
@@ -980,6 +1000,24 @@ void yvSVC_protocolParser::_sub_RunMode_ReadORWriteConfig()
             putInStep(head.protocolKind, head.bytes);
         if (stopping())
             break;
+        if (progress.untouched()) {
+            // From here the command goes out: only while the engine is
+            // still in a configuration mode (another posting meanwhile
+            // leaves it queued) and its requester has not taken it back.
+            bool go = false;
+            {
+                std::lock_guard<std::mutex> lock(m_modeMutex);
+                if (isConfigMode(m_mode.load()) && !m_configQueue.empty() && m_configQueue.front().id == head.id) {
+                    m_configQueue.front().started = true;
+                    go = true;
+                }
+            }
+            if (!go) {
+                if (checksum)
+                    m_transport->setChecksumMode(0);
+                continue;
+            }
+        }
         if (head.tag != 0 && progress.untouched() && !stopping())
             emit signal_commandStarted(quint64(head.tag));
         const uint32_t exchange = m_mode.load();

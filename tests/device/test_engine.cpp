@@ -116,6 +116,9 @@ private slots:
     void terminalTextSentOnceAroundABatteryQuery();
     void terminalCommandOwesItsOwnAnswer_data();
     void terminalCommandOwesItsOwnAnswer();
+    void withdrawnCommandNeverGoesOut_data();
+    void withdrawnCommandNeverGoesOut();
+    void commandBehindAStepQueryWaitsForItsMode();
 
 
     void stopSendsTheQueuedLeaveCommandOnce();
@@ -1389,6 +1392,86 @@ void TestEngine::terminalCommandOwesItsOwnAnswer()
     QCOMPARE(rig.rec->at("late").value.toULongLong(), 7ull);
     QCOMPARE(keptRecord(e, kind), record);
     QCOMPARE(m_sim.received(rig.id), lost + terminal + AnswerBook::stepQuery(uint32_t(kind)) + next);
+}
+
+void TestEngine::withdrawnCommandNeverGoesOut_data()
+{
+    QTest::addColumn<QString>("persona");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("first"); // in flight, never answered
+    QTest::addColumn<QByteArray>("taken"); // queued behind it, taken back
+    QTest::addColumn<QByteArray>("last");
+    QTest::addColumn<QString>("phase"); // the first's
+    QTest::newRow("text") << "text" << 1 << QByteArray("{YV:SCNDUR5000}") << QByteArray("{YV:PWRSLP1700}")
+                          << QByteArray("{YV:SCNGRO250}") << "text:SCNDUR*";
+    QTest::newRow("stx") << "stx" << 2 << stx("30B2A9") << stx("40B2A1700") << stx("30C2A1200") << "stx:30B2A*";
+    QTest::newRow("dongle") << "dongle" << 4 << writeFrame("APOT", "3") << writeFrame("RFCH", "2")
+                            << writeFrame("APOT", "4") << "bin:02:APOT";
+}
+
+void TestEngine::withdrawnCommandNeverGoesOut()
+{
+    // A command queued behind one in flight; the engine is then taken out
+    // of the write mode before it went. It stays queued, and its requester
+    // takes it back: it never goes out, also when the write mode is posted
+    // again. A command in flight or done with cannot be taken back.
+    QFETCH(QString, persona);
+    QFETCH(int, kind);
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, taken);
+    QFETCH(QByteArray, last);
+    QFETCH(QString, phase);
+    Rig rig = open("pty", persona);
+    QVERIFY(rig.engine);
+    auto &e = *rig.engine;
+    QVERIFY(m_sim.fault(rig.id, fault("silence", phase)));
+    rig.rec->restart();
+    post(e, eRunMode_WriteConfig, kind, first, 60000, 1);
+    QVERIFY(m_sim.waitReceived(rig.id, first.size()));
+    post(e, eRunMode_WriteConfig, kind, taken, 20000, 2);
+    QVERIFY(!e.withdrawCommand(1));
+    postMode(e, eRunMode_Terminal);
+    QVERIFY(rig.rec->wait("result"));
+    QVERIFY(e.withdrawCommand(2));
+    QVERIFY(!e.withdrawCommand(2));
+    QVERIFY(!e.withdrawCommand(1));
+    QVERIFY(!e.withdrawCommand(0));
+
+    post(e, eRunMode_WriteConfig, kind, last, 20000, 3);
+    QVERIFY(rig.rec->wait("result", 2));
+    QCOMPARE(m_sim.received(rig.id), first + AnswerBook::stepQuery(uint32_t(kind)) + last);
+}
+
+void TestEngine::commandBehindAStepQueryWaitsForItsMode()
+{
+    // A write owed its answer puts the next one behind a step query. While
+    // the query's answer is awaited, the terminal's mode is posted: the
+    // write does not go out in it, stays queued until the write mode is
+    // posted again, and can be taken back until then.
+    SlowClock clock(4);
+    Rig rig = open("pty", "text");
+    QVERIFY(rig.engine);
+    auto &e = *rig.engine;
+    const QByteArray first("{YV:SCNDUR5000}"), second("{YV:PWRSLP1700}"), third("{YV:SCNGRO250}");
+    const QByteArray step = AnswerBook::stepQuery(kProtocolText);
+    QVERIFY(m_sim.fault(rig.id, fault("silence", "text:SCNDUR*")));
+    QVERIFY(m_sim.fault(rig.id, fault("hold", "text:INF_HW*")));
+    rig.rec->restart();
+    post(e, eRunMode_WriteConfig, kProtocolText, first, 400, 1);
+    QVERIFY(rig.rec->wait("result"));
+    post(e, eRunMode_WriteConfig, kProtocolText, second, 400, 2);
+    QVERIFY(m_sim.waitReceived(rig.id, first.size() + step.size()));
+    // The terminal's text goes out once the engine is in the terminal's
+    // mode, after it has decided about the write.
+    const QByteArray hello("{H}");
+    postMode(e, eRunMode_Terminal, 0, QString::fromLatin1(hello));
+    QCOMPARE(m_sim.release(rig.id), 1);
+    QVERIFY(m_sim.waitReceived(rig.id, first.size() + step.size() + hello.size()));
+    QCOMPARE(m_sim.received(rig.id), first + step + hello);
+    QVERIFY(e.withdrawCommand(2));
+    post(e, eRunMode_WriteConfig, kProtocolText, third, 400, 3);
+    QVERIFY(rig.rec->wait("result", 2));
+    QCOMPARE(m_sim.received(rig.id), first + step + hello + third);
 }
 
 void TestEngine::stopSendsTheQueuedLeaveCommandOnce()
