@@ -266,7 +266,8 @@ void yvSVC_protocolParser::setRunMode(uint32_t mode, const RunModeRequest *reque
         case eRunMode_ReadConfig:
         case eRunMode_WriteConfig:
             m_configQueue.push_back(QueuedCommand{request->command, request->timeoutMs,
-                                                  uint32_t(request->protocolKind), request->tag, ++m_configIds});
+                                                  uint32_t(request->protocolKind), request->tag,
+                                                  ++m_configIds});
             break;
         case eRunMode_SpecialSet:
             m_specialQueue.push_back(SpecialEntry{request->specialCommand, uint32_t(request->protocolKind)});
@@ -1007,7 +1008,8 @@ void yvSVC_protocolParser::_sub_RunMode_ReadORWriteConfig()
             bool go = false;
             {
                 std::lock_guard<std::mutex> lock(m_modeMutex);
-                if (isConfigMode(m_mode.load()) && !m_configQueue.empty() && m_configQueue.front().id == head.id) {
+                if (isConfigMode(m_mode.load()) && !m_configQueue.empty() &&
+                    m_configQueue.front().id == head.id) {
                     m_configQueue.front().started = true;
                     go = true;
                 }

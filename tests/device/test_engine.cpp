@@ -120,7 +120,6 @@ private slots:
     void withdrawnCommandNeverGoesOut();
     void commandBehindAStepQueryWaitsForItsMode();
 
-
     void stopSendsTheQueuedLeaveCommandOnce();
     void stopLetsALeaveExchangeRunAtMostASecond();
     void nothingIsSentAfterStop();
@@ -1329,23 +1328,23 @@ void TestEngine::terminalCommandOwesItsOwnAnswer_data()
     QTest::addColumn<QString>("record");      // its kept reply
 
     const QByteArray ack("\x06");
-    QTest::newRow("text, !{A| form")
-        << "text" << QJsonObject{{"reply_form", "answer"}} << 1 << QByteArray("{YV:PWRSLP1000}")
-        << QByteArray("{YV:PWRSLP1500}") << QByteArray("!{A|PWRSLP!;}") << QByteArray("{YV:PWRSLP1200}")
-        << "PWRSLP!";
-    QTest::newRow("text, {YV: form")
-        << "text" << QJsonObject{{"reply_form", "yv"}} << 1 << QByteArray("{YV:PWRSLP1000}")
-        << QByteArray("{YV:PWRSLP1500}") << QByteArray("{YV:PWRSLP1500}") << QByteArray("{YV:PWRSLP1200}")
-        << "PWRSLP=1200";
+    QTest::newRow("text, !{A| form") << "text" << QJsonObject{{"reply_form", "answer"}} << 1
+                                     << QByteArray("{YV:PWRSLP1000}") << QByteArray("{YV:PWRSLP1500}")
+                                     << QByteArray("!{A|PWRSLP!;}") << QByteArray("{YV:PWRSLP1200}")
+                                     << "PWRSLP!";
+    QTest::newRow("text, {YV: form") << "text" << QJsonObject{{"reply_form", "yv"}} << 1
+                                     << QByteArray("{YV:PWRSLP1000}") << QByteArray("{YV:PWRSLP1500}")
+                                     << QByteArray("{YV:PWRSLP1500}") << QByteArray("{YV:PWRSLP1200}")
+                                     << "PWRSLP=1200";
     QTest::newRow("stx, writes answered with the code")
         << "stx" << QJsonObject{{"write_answer", "code"}} << 2 << stx("30C2A1500") << stx("30C2A1700")
         << stx("30C2A" + ack) << stx("30C2A1900") << "30C2A:1:0";
     QTest::newRow("stx, writes answered bare")
-        << "stx" << QJsonObject{{"write_answer", "bare"}} << 2 << stx("30C2A1500") << stx("30C2A1700") << stx(ack)
-        << stx("30C2A1900") << "30C2A:1:0";
-    QTest::newRow("dongle") << "dongle" << QJsonObject() << 4 << writeFrame("APOT", "3") << writeFrame("APOT", "4")
-                            << frame(0x82, QByteArray(1, '\0') + "APOT") << writeFrame("APOT", "5")
-                            << "APOT:1:0";
+        << "stx" << QJsonObject{{"write_answer", "bare"}} << 2 << stx("30C2A1500") << stx("30C2A1700")
+        << stx(ack) << stx("30C2A1900") << "30C2A:1:0";
+    QTest::newRow("dongle") << "dongle" << QJsonObject() << 4 << writeFrame("APOT", "3")
+                            << writeFrame("APOT", "4") << frame(0x82, QByteArray(1, '\0') + "APOT")
+                            << writeFrame("APOT", "5") << "APOT:1:0";
 }
 
 void TestEngine::terminalCommandOwesItsOwnAnswer()
@@ -1368,7 +1367,9 @@ void TestEngine::terminalCommandOwesItsOwnAnswer()
     Rig rig = open("pty", persona, options);
     QVERIFY(rig.engine);
     auto &e = *rig.engine;
-    const QString phase = kind == kProtocolText ? "text:PWRSLP*" : kind == kProtocolStx ? "stx:30C2A*" : "bin:02:APOT";
+    const QString phase = kind == kProtocolText  ? "text:PWRSLP*"
+                          : kind == kProtocolStx ? "stx:30C2A*"
+                                                 : "bin:02:APOT";
     QVERIFY(m_sim.fault(rig.id, fault("silence", phase)));
     rig.rec->restart();
     post(e, eRunMode_WriteConfig, kind, lost, 400, 7);
@@ -1404,7 +1405,8 @@ void TestEngine::withdrawnCommandNeverGoesOut_data()
     QTest::addColumn<QString>("phase"); // the first's
     QTest::newRow("text") << "text" << 1 << QByteArray("{YV:SCNDUR5000}") << QByteArray("{YV:PWRSLP1700}")
                           << QByteArray("{YV:SCNGRO250}") << "text:SCNDUR*";
-    QTest::newRow("stx") << "stx" << 2 << stx("30B2A9") << stx("40B2A1700") << stx("30C2A1200") << "stx:30B2A*";
+    QTest::newRow("stx") << "stx" << 2 << stx("30B2A9") << stx("40B2A1700") << stx("30C2A1200")
+                         << "stx:30B2A*";
     QTest::newRow("dongle") << "dongle" << 4 << writeFrame("APOT", "3") << writeFrame("RFCH", "2")
                             << writeFrame("APOT", "4") << "bin:02:APOT";
 }

@@ -35,33 +35,19 @@ namespace {
 
 const QString kWriteTitle = "Write device configuration";
 const QString kWritten = "Successfully written device configuration.";
-const QString kWrittenStx =
-    "The device configuration has been successfully written. Closing the software or the device page will take "
-    "effect.";
+const QString kWrittenStx = "The device configuration has been successfully written. Closing the software or "
+                            "the device page will take "
+                            "effect.";
 const QString kWriteTimeout = "Writing device configuration timeout.";
-const QString kSentUnanswered = "These parameters were sent without an answer; what the device holds for them is "
-                                "not known until it is read again:";
+const QString kSentUnanswered =
+    "These parameters were sent without an answer; what the device holds for them is "
+    "not known until it is read again:";
 const QString kNotSent = "These parameters were not sent:";
 const QString kNotRead = "Not read";
 
 // The engine's reply time-outs and the page's watch timers run this many
 // times as long as in the product, unless a case sets its own clock.
 constexpr int kSlow = 4;
-
-int stored(const QJsonObject &store, const QString &code)
-{
-    return store.value(code).toObject().value("value").toInt(-1);
-}
-
-// Items the page holds no device value for, among those it reads.
-QStringList unknownItems(const ConfigItemTree &tree)
-{
-    QStringList out;
-    for (const _sDeviceConfigItemInfo *item : pagetest::allItems(tree))
-        if (item->read && item->kind <= SELT && !item->cmd.isEmpty() && !deviceValueKnown(*item))
-            out << item->cmd;
-    return out;
-}
 
 // The box of the write among those shown (a window's box may come too).
 QString writeBox(const DialogAnswerer &answerer)
@@ -116,7 +102,8 @@ void TestDevicePageQueue::cleanupTestCase()
     m_slow.reset();
 }
 
-bool TestDevicePageQueue::open(Rig &rig, const QString &id, const QString &product, const QJsonObject &options)
+bool TestDevicePageQueue::open(Rig &rig, const QString &id, const QString &product,
+                               const QJsonObject &options)
 {
     if (!pagetest::openShipped(rig, m_sim, id, product, options))
         return false;
@@ -144,8 +131,10 @@ void TestDevicePageQueue::terminalWriteAfterALostWrite_data()
 {
     QTest::addColumn<QString>("form");   // the unit's text answer form
     QTest::addColumn<QString>("answer"); // its answer to the terminal's write
-    QTest::newRow("\"!{A|\" form") << "answer" << "!{A|PWRSLP!;}";
-    QTest::newRow("\"{YV:\" form") << "yv" << "{YV:PWRSLP1500}";
+    QTest::newRow("\"!{A|\" form") << "answer"
+                                   << "!{A|PWRSLP!;}";
+    QTest::newRow("\"{YV:\" form") << "yv"
+                                   << "{YV:PWRSLP1500}";
 }
 
 void TestDevicePageQueue::terminalWriteAfterALostWrite()
@@ -176,9 +165,10 @@ void TestDevicePageQueue::terminalWriteAfterALostWrite()
     pane->writeButton()->click();
     QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
     const QString lost = answerer.last().text;
-    QVERIFY2(lost.startsWith(kWriteTimeout) && lost.contains(kSentUnanswered + "\n" + item->name), qPrintable(lost));
+    QVERIFY2(lost.startsWith(kWriteTimeout) && lost.contains(kSentUnanswered + "\n" + item->name),
+             qPrintable(lost));
     QVERIFY(!deviceValueKnown(*item));
-    QCOMPARE(stored(pagetest::deviceStore(m_sim, id), code), 1000);
+    QCOMPARE(pagetest::storedNumber(pagetest::deviceStore(m_sim, id), code), 1000);
 
     // The terminal's write, typed and sent as the user does.
     yvControl_WxpandTerminalWidget *terminal = pane->terminal();
@@ -192,7 +182,7 @@ void TestDevicePageQueue::terminalWriteAfterALostWrite()
     terminal->sendButton()->click();
     QVERIFY(pagetest::waitFor([&] { return terminal->textView()->toPlainText().contains(answer); }));
     QCOMPARE(m_sim.received(id), command.toLatin1());
-    QCOMPARE(stored(pagetest::deviceStore(m_sim, id), code), 1500);
+    QCOMPARE(pagetest::storedNumber(pagetest::deviceStore(m_sim, id), code), 1500);
 
     // The answer came to the page's engine before the terminal showed it:
     // it is not the lost write's.
@@ -219,7 +209,7 @@ void TestDevicePageQueue::terminalWriteAfterALostWrite()
     pane->writeButton()->click();
     QVERIFY(pagetest::waitFor([&] { return answerer.count() == 2 && !pane->isBusy(); }));
     QCOMPARE(answerer.last().text, kWritten);
-    QCOMPARE(stored(pagetest::deviceStore(m_sim, id), code), 1000);
+    QCOMPARE(pagetest::storedNumber(pagetest::deviceStore(m_sim, id), code), 1000);
     QVERIFY(deviceValueKnown(*item));
     QCOMPARE(item->deviceValue.number, 1000u);
     QVERIFY(!item->changed);
@@ -269,7 +259,7 @@ void TestDevicePageQueue::windowButtonsWaitForAWrite()
 
     QCOMPARE(windows.count(), 0);
     QCOMPARE(writeBox(answerer), kWrittenStx);
-    QCOMPARE(stored(pagetest::deviceStore(m_sim, id), code), 1700);
+    QCOMPARE(pagetest::storedNumber(pagetest::deviceStore(m_sim, id), code), 1700);
     QVERIFY(deviceValueKnown(*item));
     QCOMPARE(item->deviceValue.number, 1700u);
     QVERIFY(!item->changed);
@@ -346,9 +336,9 @@ void TestDevicePageQueue::portClosedWhileAWriteWaits()
     if (QTimer *heartBeat = page->heartBeatTimer())
         heartBeat->stop();
     QVERIFY(pagetest::waitFor([&] { return rig.engine()->runMode() == eRunMode_Terminal; }));
-    QCOMPARE(unknownItems(page->mainTree()), QStringList());
+    QCOMPARE(pagetest::unknownItems(page->mainTree()), QStringList());
     const int held = wentOut ? 1700 : 1000;
-    QCOMPARE(stored(pagetest::deviceStore(m_sim, id), code), held);
+    QCOMPARE(pagetest::storedNumber(pagetest::deviceStore(m_sim, id), code), held);
     QCOMPARE(item->deviceValue.number, uint32_t(held));
 
     // The change dropped, another item written: only its command goes.
@@ -363,8 +353,8 @@ void TestDevicePageQueue::portClosedWhileAWriteWaits()
     QCOMPARE(heard.count("40B2A1700"), wentOut ? 1 : 0);
     QCOMPARE(heard.count("30C2A1700"), 1);
     const QJsonObject store = pagetest::deviceStore(m_sim, id);
-    QCOMPARE(stored(store, code), held);
-    QCOMPARE(stored(store, other), 1700);
+    QCOMPARE(pagetest::storedNumber(store, code), held);
+    QCOMPARE(pagetest::storedNumber(store, other), 1700);
     const QStringList diff = pagetest::differencesFromStore(page->mainTree(), store, false);
     QVERIFY2(diff.isEmpty(), qPrintable(diff.join('\n')));
     rig.main.reset();
