@@ -66,6 +66,30 @@ bool specialSetAccepted(const yvList *reply, const yvList *sent)
     return false;
 }
 
+// Whether a whole frame (AnswerBook::frameAt) is a command a device
+// answers, not an answer's form: a "{YV:" text with items, an STX/ETX
+// command (an answer may begin with "!"), a 0x7E request (an answer's type
+// has its top bit set).
+bool isCommandFrame(uint32_t kind, const QByteArray &frame)
+{
+    switch (kind) {
+    case kProtocolText: {
+        if (!frame.startsWith("{YV:"))
+            return false;
+        yvList *items = yvCmd_parseReply(u8(frame), int32_t(frame.size()), nullptr);
+        const bool some = items && items->count > 0;
+        yvCmd_freeList(&items);
+        return some;
+    }
+    case kProtocolStx:
+        return !frame.isEmpty() && uint8_t(frame[0]) == kStx;
+    case kProtocolBinary:
+        return frame.size() >= 2 && (uint8_t(frame[1]) & 0x80) == 0;
+    default:
+        return false;
+    }
+}
+
 bool isConfigMode(uint32_t mode)
 {
     return mode == eRunMode_ReadConfig || mode == eRunMode_WriteConfig;
@@ -242,7 +266,8 @@ void yvSVC_protocolParser::setRunMode(uint32_t mode, const RunModeRequest *reque
         case eRunMode_ReadConfig:
         case eRunMode_WriteConfig:
             m_configQueue.push_back(QueuedCommand{request->command, request->timeoutMs,
-                                                  uint32_t(request->protocolKind), request->tag});
+                                                  uint32_t(request->protocolKind), request->tag,
+                                                  ++m_configIds});
             break;
         case eRunMode_SpecialSet:
             m_specialQueue.push_back(SpecialEntry{request->specialCommand, uint32_t(request->protocolKind)});
@@ -279,6 +304,22 @@ void yvSVC_protocolParser::setRunMode(uint32_t mode, const RunModeRequest *reque
         ++m_postings;
     }
     m_wake.notify_all();
+}
+
+bool yvSVC_protocolParser::withdrawCommand(uint64_t tag)
+{
+    if (tag == 0)
+        return false;
+    std::lock_guard<std::mutex> lock(m_modeMutex);
+    for (auto it = m_configQueue.begin(); it != m_configQueue.end(); ++it) {
+        if (it->tag != tag)
+            continue;
+        if (it->started)
+            return false;
+        m_configQueue.erase(it);
+        return true;
+    }
+    return false;
 }
 
 void yvSVC_protocolParser::cancelUpgrade()
@@ -827,6 +868,7 @@ void yvSVC_protocolParser::_sub_RunMode_Terminal()
     // How much of the text of one mode-1 posting has gone out: a write cut
     // short continues with the rest.
     int textSent = 0;
+    int textOwed = 0; // the commands of the text before it are owed their answers
     uint64_t textSentOf = UINT64_MAX;
     while (!stopping() && isMode(eRunMode_Terminal)) {
         QByteArray out;
@@ -850,11 +892,17 @@ void yvSVC_protocolParser::_sub_RunMode_Terminal()
         if (!out.isEmpty()) {
             if (textPosting != textSentOf) {
                 textSent = 0;
+                textOwed = 0;
                 textSentOf = textPosting;
             }
+            // What came before the text goes out answers none of the
+            // commands in it.
+            if (!lost)
+                collectTerminalBytes();
             const int before = textSent;
             const bool sent = !lost && writeRest(out, &textSent);
             const bool moved = textSent != before;
+            oweTerminalCommands(out, textSent, &textOwed);
             std::lock_guard<std::mutex> lock(m_modeMutex);
             // Only a newer mode-1 posting replaces the text; another mode
             // posted meanwhile (the battery heart-beat) leaves it, and a text
@@ -874,14 +922,45 @@ void yvSVC_protocolParser::_sub_RunMode_Terminal()
                 failedPosting = posting;
             }
         }
-        QByteArray fresh;
-        if (receiveStep(owesAnswers() ? &fresh : nullptr) > 0) {
-            if (!fresh.isEmpty())
-                watchTerminalBytes(fresh);
-            emit signal_dataReady();
-        }
+        collectTerminalBytes();
     }
     m_terminalFrames.clear();
+}
+
+void yvSVC_protocolParser::collectTerminalBytes()
+{
+    QByteArray fresh;
+    if (receiveStep(owesAnswers() ? &fresh : nullptr) > 0) {
+        if (!fresh.isEmpty())
+            watchTerminalBytes(fresh);
+        emit signal_dataReady();
+    }
+}
+
+void yvSVC_protocolParser::oweTerminalCommands(const QByteArray &text, int upTo, int *from)
+{
+    // The terminal sends what the user typed as it stands. A whole command
+    // in it is one the device answers as any other: its answer must not be
+    // taken for that of an earlier command still owed one (a write whose
+    // answer was lost), so it is owed its own. Bytes that begin no command
+    // are passed over; a command not yet all sent waits for the rest.
+    upTo = std::min(upTo, int(text.size()));
+    while (*from < upTo) {
+        uint32_t kind = 0;
+        const int32_t n = AnswerBook::frameAt(u8(text) + *from, upTo - *from, &kind);
+        if (n == 0 && upTo < text.size())
+            break;
+        if (n <= 0) {
+            ++*from;
+            continue;
+        }
+        const QByteArray command = text.mid(*from, n);
+        *from += n;
+        if (!isCommandFrame(kind, command))
+            continue;
+        beginAnswer(kind, command, 0);
+        endAnswer(nullptr);
+    }
 }
 
 // Modes 7 and 8: one queued command at a time, each answered by its signal.
@@ -912,8 +991,12 @@ void yvSVC_protocolParser::_sub_RunMode_ReadORWriteConfig()
         auto finish = [&](bool signal) {
             {
                 std::lock_guard<std::mutex> lock(m_modeMutex);
-                if (!m_configQueue.empty())
-                    m_configQueue.pop_front();
+                for (auto it = m_configQueue.begin(); it != m_configQueue.end(); ++it) {
+                    if (it->id == head.id) {
+                        m_configQueue.erase(it);
+                        break;
+                    }
+                }
             }
             progress = SendProgress();
             if (signal)
@@ -935,6 +1018,25 @@ void yvSVC_protocolParser::_sub_RunMode_ReadORWriteConfig()
             putInStep(head.protocolKind, head.bytes);
         if (stopping())
             break;
+        if (progress.untouched()) {
+            // From here the command goes out: only while the engine is
+            // still in a configuration mode (another posting meanwhile
+            // leaves it queued) and its requester has not taken it back.
+            bool go = false;
+            {
+                std::lock_guard<std::mutex> lock(m_modeMutex);
+                if (isConfigMode(m_mode.load()) && !m_configQueue.empty() &&
+                    m_configQueue.front().id == head.id) {
+                    m_configQueue.front().started = true;
+                    go = true;
+                }
+            }
+            if (!go) {
+                if (checksum)
+                    m_transport->setChecksumMode(0);
+                continue;
+            }
+        }
         if (head.tag != 0 && progress.untouched() && !stopping())
             emit signal_commandStarted(quint64(head.tag));
         const uint32_t exchange = m_mode.load();

@@ -9,7 +9,9 @@
 // bytes with readData, parsed replies with the three getters.
 //
 // Run modes 7 and 8 (read and write configuration) queue commands and answer
-// each with signal_noityReadORWirteResult(); 9 queues special settings
+// each with signal_noityReadORWirteResult(). A command goes out only while
+// the engine is in one of these modes; one posted with a tag can be taken
+// back until it begins to go out (withdrawCommand). 9 queues special settings
 // (signal_SpecialSet), 10 and 11 enter and leave programming mode
 // (signal_EntryProgram), 12 queries the battery (signal_changeBatterValue).
 // Mode 1 is the terminal: it sends the request's text and collects what
@@ -31,7 +33,9 @@
 // Answers come in the order of the commands (device/answer_book.h): every
 // exchange that waits for an answer gives each whole frame that arrives to
 // the command it answers, a command whose wait ran out included for a
-// while; the terminal mode does the same while commands are owed. A late
+// while; the terminal mode does the same while commands are owed, and a
+// whole command among the text it sends is owed its own answer like any
+// other, so that its answer is not taken for an earlier command's. A late
 // answer to a configuration command posted with a tag is told with
 // signal_lateAnswer; a frame that cannot be told between two owed commands
 // leaves the command in flight without a reply (answerUnclear).
@@ -112,6 +116,8 @@ struct QueuedCommand
     uint32_t timeoutMs = 0; // 0: send only
     uint32_t protocolKind = 0;
     uint64_t tag = 0;
+    uint64_t id = 0;      // given by the engine, never reused
+    bool started = false; // the engine has begun to send it
 };
 
 // How a special-set command ended (signal_specialSetEnded).
@@ -171,6 +177,11 @@ public:
     // Posts work; returns at once. Ignored while closed and for modes
     // outside 1 to 12; mode 12 only while the engine is in mode 1 or 12.
     void setRunMode(uint32_t mode, const RunModeRequest *request);
+    // Takes back a configuration command posted with this tag (not 0) that
+    // the engine has not begun to send: it never goes out, and no result
+    // signal comes for it. False when the engine has begun to send it (or
+    // is done with it), or no such command was posted.
+    bool withdrawCommand(uint64_t tag);
     // Sets the flag the upgrade modes poll.
     void cancelUpgrade();
     // The running upgrade is where the device must not be told to stop: it
@@ -306,6 +317,13 @@ private:
     // Mode 1 while commands are owed an answer: whole frames among the
     // bytes the terminal receives go to the commands they answer.
     void watchTerminalBytes(const QByteArray &bytes);
+    // Mode 1: reads what arrived, gives its whole frames to the commands
+    // owed an answer and tells the terminal.
+    void collectTerminalBytes();
+    // Mode 1: the commands among the first upTo bytes of the terminal's
+    // text, from *from on, are owed an answer like any other (their answers
+    // are theirs, not an earlier command's); *from moves past them.
+    void oweTerminalCommands(const QByteArray &text, int upTo, int *from);
     bool dropStaleByte(uint32_t lastDelivery);
     void dropFront(uint32_t count);
     // dropFront with the buffer mutex already held.
@@ -395,6 +413,7 @@ private:
     QString m_imagePath;
     _simageInfo *m_imageInfo = nullptr;
     std::deque<QueuedCommand> m_configQueue;
+    uint64_t m_configIds = 0;
     std::deque<SpecialEntry> m_specialQueue;
     std::deque<ProgrammingEntry> m_programmingQueue;
     uint64_t m_programmingIds = 0;

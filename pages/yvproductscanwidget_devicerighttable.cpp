@@ -218,6 +218,10 @@ void yvProductScanWidget_DeviceRightTable::setButtonsEnabled(bool on)
     if (!m_live || !m_engine)
         return;
     m_buttonsAllowed = on;
+    // The port closes: a step whose command has not gone out never does,
+    // also once the port is open again (the engine keeps its queue).
+    if (!on && !m_commandQueue.isEmpty())
+        _subTakeBackUnsent();
     if (!on && m_pendingSpecialAnswers > 0) {
         // The answers will not come once the engine stops.
         m_pendingSpecialAnswers = 0;
@@ -233,6 +237,10 @@ void yvProductScanWidget_DeviceRightTable::_subUpdateButtons()
     const bool on = m_buttonsAllowed && !m_busy;
     for (QPushButton *button : _subButtons())
         button->setEnabled(on);
+    if (m_busy != m_busyTold) {
+        m_busyTold = m_busy;
+        emit signal_busyChanged(m_busy);
+    }
 }
 
 void yvProductScanWidget_DeviceRightTable::_subAbandon()
@@ -269,6 +277,7 @@ void yvProductScanWidget_DeviceRightTable::slot_deviceOffline(const QString &)
         // dealt with everywhere) says so and names what stays changed. What
         // the last command sent may or may not have been taken.
         if (!m_commandQueue.isEmpty()) {
+            _subTakeBackUnsent();
             _subLastStepUnanswered(deviceknowledge::Outcome::Unplugged);
             _subCloseWrite(WriteEnd::Interrupted);
         }
@@ -590,6 +599,20 @@ void yvProductScanWidget_DeviceRightTable::_subSettleTakenRules()
     m_takenRules.clear();
 }
 
+bool yvProductScanWidget_DeviceRightTable::_subTakeBackUnsent()
+{
+    if (!m_engine || !m_stepOutstanding || m_nextIndex <= 0 || m_nextIndex > m_commandQueue.size())
+        return false;
+    // The engine tells whether it has begun to send it (the news of that,
+    // slot_commandStarted, may still be on its way).
+    if (!m_engine->withdrawCommand(m_stepTag))
+        return false;
+    m_stepOutstanding = false;
+    m_stepUnanswered = false;
+    --m_nextIndex;
+    return true;
+}
+
 void yvProductScanWidget_DeviceRightTable::_subLastStepUnanswered(deviceknowledge::Outcome outcome)
 {
     if (!m_stepUnanswered || m_nextIndex <= 0 || m_nextIndex > m_commandQueue.size())
@@ -761,9 +784,11 @@ void yvProductScanWidget_DeviceRightTable::slot_timeourWrite()
     }
 
     // Nothing of this write is sent again: a later entry into programming
-    // mode or a late step result finds an empty queue. What the command
-    // posted last carried may or may not have been taken; its answer may
+    // mode or a late step result finds an empty queue, and a command that
+    // has not gone out is taken back from the engine's. What a command
+    // that went out carried may or may not have been taken; its answer may
     // still come.
+    _subTakeBackUnsent();
     const bool awaited = m_stepUnanswered;
     _subLastStepUnanswered(deviceknowledge::Outcome::TimedOut);
     if (awaited)

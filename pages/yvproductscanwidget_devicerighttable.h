@@ -21,9 +21,13 @@
 // and the box names the refused item and those not sent. A step without an
 // answer of its code stops it too; the watchdog then ends it with the
 // time-out box. A device lost during a write ends it with a box that says
-// so. Items whose command carries no value (write_plan.h) and items the
-// command builder refused keep their changed flag and their new value, and
-// the finish box names them instead of reporting plain success.
+// so. A command the write gives up before the engine began to send it (the
+// engine was taken out of the write mode: the port closed, the device
+// lost, another requester's mode) is taken back from the engine's queue:
+// it never goes out later, and the box names its item as not sent. Items
+// whose command carries no value (write_plan.h) and items the command
+// builder refused keep their changed flag and their new value, and the
+// finish box names them instead of reporting plain success.
 //
 // Answers come in the order of the commands (device/answer_book.h): each
 // command is posted with a tag, and an answer that comes after the
@@ -185,6 +189,9 @@ signals:
     // for these items (those of the command it answered): the page shows
     // their values anew, without building again what the user works in.
     void signal_lateAnswerSettled(QVector<_sDeviceConfigItemInfo *> items);
+    // A write or special set began (true), or it ended and its box was
+    // closed (false): what would take the engine out of its mode waits.
+    void signal_busyChanged(bool busy);
 
 public slots:
     void slot_WriteConfigClicked();
@@ -266,6 +273,10 @@ private:
     // device holds for it is not known (deviceknowledge::settle), and the
     // box names it.
     void _subSettleUnanswered(_sDeviceConfigItemInfo *item, deviceknowledge::Outcome outcome);
+    // The write gives up the step posted last: when the engine has not
+    // begun to send its command, the command is taken back (it never goes
+    // out) and the step counts as not sent. Whether it was taken back.
+    bool _subTakeBackUnsent();
     // The step posted last got no answer of its code before the write
     // ended so.
     void _subLastStepUnanswered(deviceknowledge::Outcome outcome);
@@ -332,6 +343,7 @@ private:
     QVector<int> m_specialAnswers; // SpecialOutcome, in the order of the commands
 
     bool m_busy = false;
+    bool m_busyTold = false; // the last signal_busyChanged
     bool m_buttonsAllowed = true;
     std::function<bool()> m_loadRunning;
 };

@@ -297,6 +297,8 @@ void yvProductWidget_ProductScanDevice::_subBuildPanes()
             &yvProductWidget_ProductScanDevice::slot_noityRereadConfings);
     connect(m_rightPane, &yvProductScanWidget_DeviceRightTable::signal_readBeforeWrite, this,
             &yvProductWidget_ProductScanDevice::_subReadBeforeWrite);
+    connect(m_rightPane, &yvProductScanWidget_DeviceRightTable::signal_busyChanged, this,
+            &yvProductWidget_ProductScanDevice::_subUpdateWindowButtons);
     // The write and the setting code refuse an inverted min/max pair of the
     // editor's unions.
     QVector<MinMaxPair> minMaxPairs;
@@ -863,9 +865,7 @@ void yvProductWidget_ProductScanDevice::slot_stattuButtonClick()
         m_resumeEntries = 0;
         _subSetButtonStyle(m_powerButton, false);
         m_statusLabel->setText(_subOpenStatus());
-        for (QPushButton *button : {m_upgradeButton, m_imageButton})
-            if (button)
-                button->setEnabled(false);
+        _subUpdateWindowButtons();
         m_rightPane->setButtonsEnabled(false);
         m_midPane->setWriteEnabled(false);
         refreshDevicePageLayout();
@@ -888,16 +888,26 @@ void yvProductWidget_ProductScanDevice::slot_stattuButtonClick()
         slot_heartActiveTimeout();
         m_heartTimer->start();
     }
-    for (QPushButton *button : {m_upgradeButton, m_imageButton})
-        if (button)
-            button->setEnabled(true);
+    _subUpdateWindowButtons();
     m_rightPane->setButtonsEnabled(true);
     m_midPane->setWriteEnabled(true);
     refreshDevicePageLayout();
 }
 
+void yvProductWidget_ProductScanDevice::_subUpdateWindowButtons()
+{
+    const bool on = m_engine && m_engine->isOpen() && !(m_rightPane && m_rightPane->isBusy());
+    for (QPushButton *button : {m_upgradeButton, m_imageButton})
+        if (button)
+            button->setEnabled(on);
+}
+
 void yvProductWidget_ProductScanDevice::slot_upgradeButtonClick()
 {
+    // Not while a write or special set runs: its command waits in the
+    // engine's queue, which the window's mode would leave behind.
+    if (m_rightPane && m_rightPane->isBusy())
+        return;
     if (devicepage::hasHeartBeat(m_request.productType)) {
         if (m_heartTimer)
             m_heartTimer->stop();
@@ -911,6 +921,8 @@ void yvProductWidget_ProductScanDevice::slot_upgradeButtonClick()
 
 void yvProductWidget_ProductScanDevice::slot_imageButtonClick()
 {
+    if (m_rightPane && m_rightPane->isBusy())
+        return;
     _sImageWindowsMode mode;
     if (m_request.productType == kProtocolStx) {
         if (m_heartTimer)

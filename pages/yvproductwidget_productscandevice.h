@@ -146,6 +146,10 @@ private:
     void refreshDevicePageFont();
     void refreshDevicePageLayout();
     void _subSetButtonStyle(QPushButton *button, bool orange);
+    // The upgrade and image buttons: enabled while the port is open and no
+    // write or special set runs (the windows take the engine out of its
+    // mode, and a command still queued would wait there).
+    void _subUpdateWindowButtons();
 
     // Posts the page's requests of an occasion.
     void _subPost(devicepage::Occasion occasion);

@@ -114,7 +114,11 @@ private slots:
     void terminal();
     void terminalTextDroppedAfterThreeFailures();
     void terminalTextSentOnceAroundABatteryQuery();
-
+    void terminalCommandOwesItsOwnAnswer_data();
+    void terminalCommandOwesItsOwnAnswer();
+    void withdrawnCommandNeverGoesOut_data();
+    void withdrawnCommandNeverGoesOut();
+    void commandBehindAStepQueryWaitsForItsMode();
 
     void stopSendsTheQueuedLeaveCommandOnce();
     void stopLetsALeaveExchangeRunAtMostASecond();
@@ -1310,6 +1314,166 @@ void TestEngine::terminalTextSentOnceAroundABatteryQuery()
     QCOMPARE(e.runMode(), uint32_t(eRunMode_Terminal));
     rig.rec->settle(300);
     QCOMPARE(m_sim.receivedCount(rig.id), text.size());
+}
+
+void TestEngine::terminalCommandOwesItsOwnAnswer_data()
+{
+    QTest::addColumn<QString>("persona");
+    QTest::addColumn<QJsonObject>("options");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("lost");     // a write whose answer never comes
+    QTest::addColumn<QByteArray>("terminal"); // the terminal's write of the same item
+    QTest::addColumn<QByteArray>("answer");   // the unit's answer to it
+    QTest::addColumn<QByteArray>("next");     // a later write
+    QTest::addColumn<QString>("record");      // its kept reply
+
+    const QByteArray ack("\x06");
+    QTest::newRow("text, !{A| form") << "text" << QJsonObject{{"reply_form", "answer"}} << 1
+                                     << QByteArray("{YV:PWRSLP1000}") << QByteArray("{YV:PWRSLP1500}")
+                                     << QByteArray("!{A|PWRSLP!;}") << QByteArray("{YV:PWRSLP1200}")
+                                     << "PWRSLP!";
+    QTest::newRow("text, {YV: form") << "text" << QJsonObject{{"reply_form", "yv"}} << 1
+                                     << QByteArray("{YV:PWRSLP1000}") << QByteArray("{YV:PWRSLP1500}")
+                                     << QByteArray("{YV:PWRSLP1500}") << QByteArray("{YV:PWRSLP1200}")
+                                     << "PWRSLP=1200";
+    QTest::newRow("stx, writes answered with the code")
+        << "stx" << QJsonObject{{"write_answer", "code"}} << 2 << stx("30C2A1500") << stx("30C2A1700")
+        << stx("30C2A" + ack) << stx("30C2A1900") << "30C2A:1:0";
+    QTest::newRow("stx, writes answered bare")
+        << "stx" << QJsonObject{{"write_answer", "bare"}} << 2 << stx("30C2A1500") << stx("30C2A1700")
+        << stx(ack) << stx("30C2A1900") << "30C2A:1:0";
+    QTest::newRow("dongle") << "dongle" << QJsonObject() << 4 << writeFrame("APOT", "3")
+                            << writeFrame("APOT", "4") << frame(0x82, QByteArray(1, '\0') + "APOT")
+                            << writeFrame("APOT", "5") << "APOT:1:0";
+}
+
+void TestEngine::terminalCommandOwesItsOwnAnswer()
+{
+    // A write's wait runs out without its answer (the unit never sends
+    // one). The terminal then sends a write of the same item as text; the
+    // unit answers it. That answer may be the terminal's command's as well
+    // as the lost write's: it is not told as the write's. The next write
+    // first puts the owed answers in order; the lost write is told to have
+    // no answer that can be told, and the next write's answer is its own.
+    QFETCH(QString, persona);
+    QFETCH(QJsonObject, options);
+    QFETCH(int, kind);
+    QFETCH(QByteArray, lost);
+    QFETCH(QByteArray, terminal);
+    QFETCH(QByteArray, answer);
+    QFETCH(QByteArray, next);
+    QFETCH(QString, record);
+    SlowClock clock(4);
+    Rig rig = open("pty", persona, options);
+    QVERIFY(rig.engine);
+    auto &e = *rig.engine;
+    const QString phase = kind == kProtocolText  ? "text:PWRSLP*"
+                          : kind == kProtocolStx ? "stx:30C2A*"
+                                                 : "bin:02:APOT";
+    QVERIFY(m_sim.fault(rig.id, fault("silence", phase)));
+    rig.rec->restart();
+    post(e, eRunMode_WriteConfig, kind, lost, 400, 7);
+    QVERIFY(rig.rec->wait("result"));
+
+    postMode(e, eRunMode_Terminal, 0, QString::fromLatin1(terminal.constData(), terminal.size()));
+    QByteArray shown;
+    char buffer[256];
+    QElapsedTimer t;
+    t.start();
+    while (!shown.contains(answer) && t.elapsed() < 60000) {
+        rig.rec->settle(5);
+        shown.append(buffer, e.readData(buffer, sizeof buffer));
+    }
+    QCOMPARE(shown, answer);
+    QCOMPARE(rig.rec->count("late"), 0);
+
+    post(e, eRunMode_WriteConfig, kind, next, 400, 8);
+    QVERIFY(rig.rec->wait("result", 2));
+    QCOMPARE(rig.rec->texts("late"), QStringList({"untold"}));
+    QCOMPARE(rig.rec->at("late").value.toULongLong(), 7ull);
+    QCOMPARE(keptRecord(e, kind), record);
+    QCOMPARE(m_sim.received(rig.id), lost + terminal + AnswerBook::stepQuery(uint32_t(kind)) + next);
+}
+
+void TestEngine::withdrawnCommandNeverGoesOut_data()
+{
+    QTest::addColumn<QString>("persona");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("first"); // in flight, never answered
+    QTest::addColumn<QByteArray>("taken"); // queued behind it, taken back
+    QTest::addColumn<QByteArray>("last");
+    QTest::addColumn<QString>("phase"); // the first's
+    QTest::newRow("text") << "text" << 1 << QByteArray("{YV:SCNDUR5000}") << QByteArray("{YV:PWRSLP1700}")
+                          << QByteArray("{YV:SCNGRO250}") << "text:SCNDUR*";
+    QTest::newRow("stx") << "stx" << 2 << stx("30B2A9") << stx("40B2A1700") << stx("30C2A1200")
+                         << "stx:30B2A*";
+    QTest::newRow("dongle") << "dongle" << 4 << writeFrame("APOT", "3") << writeFrame("RFCH", "2")
+                            << writeFrame("APOT", "4") << "bin:02:APOT";
+}
+
+void TestEngine::withdrawnCommandNeverGoesOut()
+{
+    // A command queued behind one in flight; the engine is then taken out
+    // of the write mode before it went. It stays queued, and its requester
+    // takes it back: it never goes out, also when the write mode is posted
+    // again. A command in flight or done with cannot be taken back.
+    QFETCH(QString, persona);
+    QFETCH(int, kind);
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, taken);
+    QFETCH(QByteArray, last);
+    QFETCH(QString, phase);
+    Rig rig = open("pty", persona);
+    QVERIFY(rig.engine);
+    auto &e = *rig.engine;
+    QVERIFY(m_sim.fault(rig.id, fault("silence", phase)));
+    rig.rec->restart();
+    post(e, eRunMode_WriteConfig, kind, first, 60000, 1);
+    QVERIFY(m_sim.waitReceived(rig.id, first.size()));
+    post(e, eRunMode_WriteConfig, kind, taken, 20000, 2);
+    QVERIFY(!e.withdrawCommand(1));
+    postMode(e, eRunMode_Terminal);
+    QVERIFY(rig.rec->wait("result"));
+    QVERIFY(e.withdrawCommand(2));
+    QVERIFY(!e.withdrawCommand(2));
+    QVERIFY(!e.withdrawCommand(1));
+    QVERIFY(!e.withdrawCommand(0));
+
+    post(e, eRunMode_WriteConfig, kind, last, 20000, 3);
+    QVERIFY(rig.rec->wait("result", 2));
+    QCOMPARE(m_sim.received(rig.id), first + AnswerBook::stepQuery(uint32_t(kind)) + last);
+}
+
+void TestEngine::commandBehindAStepQueryWaitsForItsMode()
+{
+    // A write owed its answer puts the next one behind a step query. While
+    // the query's answer is awaited, the terminal's mode is posted: the
+    // write does not go out in it, stays queued until the write mode is
+    // posted again, and can be taken back until then.
+    SlowClock clock(4);
+    Rig rig = open("pty", "text");
+    QVERIFY(rig.engine);
+    auto &e = *rig.engine;
+    const QByteArray first("{YV:SCNDUR5000}"), second("{YV:PWRSLP1700}"), third("{YV:SCNGRO250}");
+    const QByteArray step = AnswerBook::stepQuery(kProtocolText);
+    QVERIFY(m_sim.fault(rig.id, fault("silence", "text:SCNDUR*")));
+    QVERIFY(m_sim.fault(rig.id, fault("hold", "text:INF_HW*")));
+    rig.rec->restart();
+    post(e, eRunMode_WriteConfig, kProtocolText, first, 400, 1);
+    QVERIFY(rig.rec->wait("result"));
+    post(e, eRunMode_WriteConfig, kProtocolText, second, 400, 2);
+    QVERIFY(m_sim.waitReceived(rig.id, first.size() + step.size()));
+    // The terminal's text goes out once the engine is in the terminal's
+    // mode, after it has decided about the write.
+    const QByteArray hello("{H}");
+    postMode(e, eRunMode_Terminal, 0, QString::fromLatin1(hello));
+    QCOMPARE(m_sim.release(rig.id), 1);
+    QVERIFY(m_sim.waitReceived(rig.id, first.size() + step.size() + hello.size()));
+    QCOMPARE(m_sim.received(rig.id), first + step + hello);
+    QVERIFY(e.withdrawCommand(2));
+    post(e, eRunMode_WriteConfig, kProtocolText, third, 400, 3);
+    QVERIFY(rig.rec->wait("result", 2));
+    QCOMPARE(m_sim.received(rig.id), first + step + hello + third);
 }
 
 void TestEngine::stopSendsTheQueuedLeaveCommandOnce()

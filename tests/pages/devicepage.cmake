@@ -98,6 +98,13 @@ tolvane_also_in_yv_text_form(pages_devicepage_property)
 tolvane_add_test(pages_devicepage_forms SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_devicepage_forms.cpp
   ${CMAKE_CURRENT_LIST_DIR}/devicepage_rig.h LIBS tolvane_pagetest tolvane_navigation LABELS sanitize
   ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN} TIMEOUT 900)
+# What the engine's queue and the terminal send: a command of the terminal
+# is owed its own answer (not an earlier lost write's), and a write command
+# given up before it went out (the port closed) never goes out; the
+# firmware and image buttons wait for a write.
+tolvane_add_test(pages_devicepage_queue SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_devicepage_queue.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/devicepage_rig.h LIBS tolvane_pagetest tolvane_navigation LABELS sanitize
+  ENV LD_LIBRARY_PATH=${TOLVANE_FAKEHID_DIR} ${TOLVANE_WIDGET_LSAN} TIMEOUT 600)
 # Changes made while a write runs (typed, RESET, a dropped listed change, a
 # loaded file) against a device that answers late, and WRITE while a file
 # still loads. Each case picks its reply form itself.

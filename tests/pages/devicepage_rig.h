@@ -309,6 +309,22 @@ inline QJsonObject savedValues(const QString &path)
     return rc == 0 ? QJsonDocument::fromJson(out).object() : QJsonObject{{"error", QString::fromUtf8(out)}};
 }
 
+// The value the simulator's store keeps for a number item (-1: none).
+inline int storedNumber(const QJsonObject &store, const QString &code)
+{
+    return store.value(code).toObject().value("value").toInt(-1);
+}
+
+// Items the page holds no device value for, among those it reads.
+inline QStringList unknownItems(const ConfigItemTree &tree)
+{
+    QStringList out;
+    for (const _sDeviceConfigItemInfo *item : allItems(tree))
+        if (item->read && item->kind <= SELT && !item->cmd.isEmpty() && !deviceValueKnown(*item))
+            out << item->cmd;
+    return out;
+}
+
 // The style of a line edit whose text is no valid value.
 inline const QString kInvalidStyle = QString::fromLatin1(controlstyle::kLineEditInvalid);
 

@@ -91,21 +91,6 @@ QStringList changedCodes(const QString &product)
     return {"SCNDUR", "SCNGRO", "PWRSLP"};
 }
 
-// Items the page holds no device value for, among those it reads.
-QStringList unknownItems(const ConfigItemTree &tree)
-{
-    QStringList out;
-    for (const _sDeviceConfigItemInfo *item : pagetest::allItems(tree))
-        if (item->read && item->kind <= SELT && !item->cmd.isEmpty() && !deviceValueKnown(*item))
-            out << item->cmd;
-    return out;
-}
-
-int stored(const QJsonObject &store, const QString &code)
-{
-    return store.value(code).toObject().value("value").toInt(-1);
-}
-
 } // namespace
 
 class TestDevicePageForms : public QObject
@@ -257,7 +242,7 @@ void TestDevicePageForms::readWrittenRestoredInEveryForm()
     Rig rig;
     QVERIFY(open(rig, id, product, options));
     const ConfigItemTree &tree = rig.page()->mainTree();
-    QCOMPARE(unknownItems(tree), QStringList());
+    QCOMPARE(pagetest::unknownItems(tree), QStringList());
     QStringList diff = pagetest::differencesFromStore(tree, pagetest::deviceStore(m_sim, id), false);
     QVERIFY2(diff.isEmpty(), qPrintable(diff.join('\n')));
     if (options.value("programming") == "second")
@@ -293,7 +278,7 @@ void TestDevicePageForms::readWrittenRestoredInEveryForm()
         QVERIFY2(pagetest::blockDifference(*item, item->defaultValue, store.value(it.key()).toObject()).isEmpty(),
                  qPrintable(it.key() + " was not restored"));
     }
-    QCOMPARE(unknownItems(tree), QStringList());
+    QCOMPARE(pagetest::unknownItems(tree), QStringList());
     diff = pagetest::differencesFromStore(tree, store, false);
     QVERIFY2(diff.isEmpty(), qPrintable(diff.join('\n')));
     rig.main.reset();
@@ -372,7 +357,7 @@ void TestDevicePageForms::lateAnswerSettlesItsOwnCommand()
         QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
         QVERIFY2(answerer.last().text.startsWith(kWriteTimeout), qPrintable(answerer.last().text));
         QVERIFY(!deviceValueKnown(*item));
-        QCOMPARE(stored(pagetest::deviceStore(m_sim, id), code), first);
+        QCOMPARE(pagetest::storedNumber(pagetest::deviceStore(m_sim, id), code), first);
     } else {
         // Read again (power off and on): the first batch's answer comes
         // only after the read gave up on it.
@@ -405,7 +390,7 @@ void TestDevicePageForms::lateAnswerSettlesItsOwnCommand()
     QVERIFY(pagetest::waitFor([&] { return answerer.count() == boxes + 1 && !pane->isBusy(); }));
     still.end();
     const QJsonObject store = pagetest::deviceStore(m_sim, id);
-    const int held = stored(store, code);
+    const int held = pagetest::storedNumber(store, code);
     QCOMPARE(held, refused ? first : second);
     const QString box = answerer.last().text;
     if (outcome == "written")
@@ -789,7 +774,7 @@ void TestDevicePageForms::queryAcknowledgedWithoutValue()
     QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1; }));
     QVERIFY2(answerer.last().text.split('\n').contains(item->name), qPrintable(answerer.last().text));
     QVERIFY2(!deviceValueKnown(*item), qPrintable(QString::number(item->deviceValue.number)));
-    QCOMPARE(unknownItems(rig.page()->mainTree()), QStringList{code});
+    QCOMPARE(pagetest::unknownItems(rig.page()->mainTree()), QStringList{code});
     yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
     QTRY_COMPARE(tableRows(pane->notDefaultTable()).value(code), QStringList({kNotRead, kNotRead}));
 
@@ -802,7 +787,7 @@ void TestDevicePageForms::queryAcknowledgedWithoutValue()
     QVERIFY2(!file.contains("error"), qPrintable(file.value("error").toString()));
     QVERIFY2(!file.contains(code), qPrintable(QString::number(file.value(code).toInt())));
     QVERIFY(file.contains(other));
-    QCOMPARE(stored(pagetest::deviceStore(m_sim, id), code), held);
+    QCOMPARE(pagetest::storedNumber(pagetest::deviceStore(m_sim, id), code), held);
     rig.main.reset();
     QVERIFY(m_sim.remove(id));
 }
@@ -842,7 +827,7 @@ void TestDevicePageForms::specialSetWithoutClearAnswer()
     Rig rig;
     QVERIFY(open(rig, id, product, seeded));
     const ConfigItemTree &tree = rig.page()->mainTree();
-    QCOMPARE(unknownItems(tree), QStringList());
+    QCOMPARE(pagetest::unknownItems(tree), QStringList());
     QVERIFY(m_sim.fault(id, {{"kind", "silence"}, {"phase", phase}}));
 
     DialogAnswerer answerer;
@@ -858,7 +843,7 @@ void TestDevicePageForms::specialSetWithoutClearAnswer()
     if (readAgain) {
         QVERIFY(pagetest::waitFor([&] { return rig.restores->count() == 1; }));
         QVERIFY(rig.waitIdle());
-        QCOMPARE(unknownItems(tree), QStringList());
+        QCOMPARE(pagetest::unknownItems(tree), QStringList());
         const QStringList diff = pagetest::differencesFromStore(tree, store, false);
         QVERIFY2(diff.isEmpty(), qPrintable(diff.join('\n')));
         rig.main.reset();
@@ -871,7 +856,7 @@ void TestDevicePageForms::specialSetWithoutClearAnswer()
     for (const _sDeviceConfigItemInfo *item : pagetest::allItems(tree))
         if (item->read && item->kind <= SELT && !item->cmd.isEmpty())
             read << item->cmd;
-    QCOMPARE(unknownItems(tree), read);
+    QCOMPARE(pagetest::unknownItems(tree), read);
     const QString code = changedCodes(product).first();
     QTRY_COMPARE(tableRows(rig.page()->changesPane()->notDefaultTable()).value(code),
                  QStringList({kNotRead, kNotRead}));
@@ -950,7 +935,7 @@ void TestDevicePageForms::holdsWhatTheUnitHolds(Rig &rig, const QString &id, con
     const ConfigItemTree &tree = remote ? rig.page()->remoteTree() : rig.page()->mainTree();
     const _sDeviceConfigItemInfo *item = pagetest::itemOf(tree, code);
     QVERIFY(item);
-    const int held = stored(pagetest::deviceStore(m_sim, id, remote), code);
+    const int held = pagetest::storedNumber(pagetest::deviceStore(m_sim, id, remote), code);
     QVERIFY2(deviceValueKnown(*item), qPrintable(code + " is not known"));
     QCOMPARE(int(item->deviceValue.number), held);
     yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
@@ -1037,7 +1022,7 @@ void TestDevicePageForms::heartBeatAnsweredLate()
     }
     const ConfigItemTree &tree = remote ? rig.page()->remoteTree() : rig.page()->mainTree();
     QVERIFY(pagetest::itemOf(tree, code));
-    QCOMPARE(unknownItems(tree), QStringList());
+    QCOMPARE(pagetest::unknownItems(tree), QStringList());
     const QString battery = QString(remote ? "remote:" : "") + "stx:7522A?";
     QJsonObject fault{{"kind", form.startsWith("refused") ? "nak" : "delay"}, {"phase", battery}};
     if (delayMs >= 0)
@@ -1064,7 +1049,7 @@ void TestDevicePageForms::heartBeatAnsweredLate()
         QVERIFY(pagetest::waitFor([&] { return rig.restores->count() == 1; }));
         QVERIFY(rig.waitIdle());
         QVERIFY(quiet(rig));
-        QCOMPARE(unknownItems(tree), QStringList());
+        QCOMPARE(pagetest::unknownItems(tree), QStringList());
         const QStringList diff = pagetest::differencesFromStore(tree, pagetest::deviceStore(m_sim, id, remote), false);
         QVERIFY2(diff.isEmpty(), qPrintable(diff.join('\n')));
     } else {
@@ -1076,7 +1061,8 @@ void TestDevicePageForms::heartBeatAnsweredLate()
         pane->writeButton()->click();
         QVERIFY(pagetest::waitFor([&] { return answerer.count() == 1 && !pane->isBusy(); }));
         const QString box = answerer.last().text;
-        QCOMPARE(stored(pagetest::deviceStore(m_sim, id, remote), code), refused ? 1000 : 1700);
+        QCOMPARE(pagetest::storedNumber(pagetest::deviceStore(m_sim, id, remote), code),
+                 refused ? 1000 : 1700);
         if (refused)
             QVERIFY2(box.startsWith(kRefused + "\n" + item->name + "\n\n"), qPrintable(box));
         else
@@ -1128,7 +1114,7 @@ void TestDevicePageForms::writeWhoseCommandWasPostedOutOfTheWriteMode()
     QVERIFY(pagetest::waitFor([&] { return answerer.count() >= 1 && !pane->isBusy(); }));
     // (A machine that stalls for the whole heart-beat's wait lets the
     // command go out before the posting: then it is written and said so.)
-    const int held = stored(pagetest::deviceStore(m_sim, id), code);
+    const int held = pagetest::storedNumber(pagetest::deviceStore(m_sim, id), code);
     if (answerer.last().text.contains(kWrittenStx))
         QCOMPARE(held, 1700);
     QVERIFY(!deviceValueKnown(*item) || int(item->deviceValue.number) == held);
@@ -1191,7 +1177,7 @@ void TestDevicePageForms::unitThatNeverAnswersItsBatteryQuery()
     QVERIFY(rig.waitIdle());
     QVERIFY(quiet(rig));
     const ConfigItemTree &tree = rig.page()->mainTree();
-    QCOMPARE(unknownItems(tree), QStringList());
+    QCOMPARE(pagetest::unknownItems(tree), QStringList());
     const QStringList diff = pagetest::differencesFromStore(tree, pagetest::deviceStore(m_sim, id), false);
     QVERIFY2(diff.isEmpty(), qPrintable(diff.join('\n')));
     rig.main.reset();
@@ -1313,7 +1299,7 @@ void TestDevicePageForms::lateAnswerKeptAsLongAsItTakes()
         QVERIFY(!deviceValueKnown(*pagetest::itemOf(rig.page()->mainTree(), code)));
     }
     const int last = 1000 + writes - 1;
-    QCOMPARE(stored(pagetest::deviceStore(m_sim, id), code), last);
+    QCOMPARE(pagetest::storedNumber(pagetest::deviceStore(m_sim, id), code), last);
     if (writes > 1) {
         // Let go at once: each answer settles its own write.
         QCOMPARE(m_sim.release(id), writes + 1); // the writes and the query that put them in order
@@ -1336,7 +1322,7 @@ void TestDevicePageForms::lateAnswerKeptAsLongAsItTakes()
         QVERIFY2(box.startsWith(kSentUnanswered + "\n"), qPrintable(box));
     else
         QVERIFY2(box.startsWith(kNotWritten + "\n"), qPrintable(box));
-    QCOMPARE(stored(pagetest::deviceStore(m_sim, id), code), refused ? last : 1200);
+    QCOMPARE(pagetest::storedNumber(pagetest::deviceStore(m_sim, id), code), refused ? last : 1200);
     const _sDeviceConfigItemInfo *item = pagetest::itemOf(rig.page()->mainTree(), code);
     if (refused && form == "yv")
         QVERIFY(!deviceValueKnown(*item) || int(item->deviceValue.number) == last);
@@ -1392,7 +1378,7 @@ void TestDevicePageForms::writeAnsweredAfterTheNextWentOut()
     // What the page holds as the unit's value is what the unit holds, or
     // nothing.
     auto truthful = [&] {
-        const int held = stored(pagetest::deviceStore(m_sim, id), code);
+        const int held = pagetest::storedNumber(pagetest::deviceStore(m_sim, id), code);
         return !deviceValueKnown(*item) || int(item->deviceValue.number) == held;
     };
     // Checked each time the page has taken a late answer in once the unit
@@ -1421,7 +1407,7 @@ void TestDevicePageForms::writeAnsweredAfterTheNextWentOut()
     QVERIFY2(box.startsWith(kWriteTimeout), qPrintable(box));
     QVERIFY(truthful());
     const int held = thirdRefused ? 1200 : 1400;
-    QCOMPARE(stored(pagetest::deviceStore(m_sim, id), code), held);
+    QCOMPARE(pagetest::storedNumber(pagetest::deviceStore(m_sim, id), code), held);
     // The answers the unit kept come in the order of their requests.
     const int before = told;
     released = true;

@@ -64,12 +64,6 @@ QString listed(const QString &heading, const QVector<const _sDeviceConfigItemInf
     return lines.join('\n');
 }
 
-// The value a device keeps for a number item.
-int stored(const QJsonObject &store, const QString &code)
-{
-    return store.value(code).toObject().value("value").toInt(-1);
-}
-
 // A saved configuration with one entry for the item (a number).
 QByteArray fileWith(const QString &group, const QString &subgroup, const _sDeviceConfigItemInfo &item, int value)
 {
@@ -225,7 +219,8 @@ void TestDevicePageKnown::writeAnswerAfterTheEngineGaveUp()
         // The written value is the device's; the change not sent is dropped
         // with Delete in MODIFIED.
         const QStringList modes{"Manual", "Continuous", "Presentation"};
-        QCOMPARE(tableRows(pane->notDefaultTable()).value(codes[0]).value(1), modes.value(stored(store, codes[0])));
+        QCOMPARE(tableRows(pane->notDefaultTable()).value(codes[0]).value(1),
+                 modes.value(pagetest::storedNumber(store, codes[0])));
         QTableWidget *table = pane->modifiedTable()->table();
         table->setFocus();
         table->setCurrentCell(pagetest::modifiedCodes(rig.page()).indexOf(codes[2]), 0);
@@ -250,7 +245,7 @@ void TestDevicePageKnown::writeAnswerAfterTheEngineGaveUp()
     for (int i = 0; i < items.size(); ++i) {
         QCOMPARE(file.contains(codes[i]), !unknown.contains(i));
         if (file.contains(codes[i]))
-            QCOMPARE(file.value(codes[i]).toInt(), stored(store, codes[i]));
+            QCOMPARE(file.value(codes[i]).toInt(), pagetest::storedNumber(store, codes[i]));
     }
 
     // The device's answer comes after all: it settles the write it belongs
@@ -277,7 +272,7 @@ void TestDevicePageKnown::writeAnswerAfterTheEngineGaveUp()
     file = savedValues(savedAgain);
     QVERIFY2(!file.contains("error"), qPrintable(file.value("error").toString()));
     for (int i = 0; i < items.size(); ++i)
-        QCOMPARE(file.value(codes[i]).toInt(-1), stored(store, codes[i]));
+        QCOMPARE(file.value(codes[i]).toInt(-1), pagetest::storedNumber(store, codes[i]));
     rig.main.reset();
     QVERIFY(m_sim.remove(id));
 }
@@ -419,7 +414,7 @@ void TestDevicePageKnown::readAgainFailsAfterAGoodRead()
     QVERIFY2(nothingRead || answerer.last().text.split('\n').contains(item->name), qPrintable(answerer.last().text));
     if (leaveOut)
         QVERIFY(m_sim.setOptions(id, {{"leave_out", QJsonArray()}}));
-    QCOMPARE(stored(pagetest::deviceStore(m_sim, id), code), 300);
+    QCOMPARE(pagetest::storedNumber(pagetest::deviceStore(m_sim, id), code), 300);
 
     yvProductScanWidget_DeviceRightTable *pane = page->changesPane();
     QTRY_COMPARE(tableRows(pane->notDefaultTable()).value(code), QStringList({kNotRead, kNotRead}));
@@ -476,7 +471,7 @@ void TestDevicePageKnown::readAgainFailsAfterAGoodRead()
     QVERIFY2(answerer.last().text.startsWith(heron ? "The device configuration has been successfully written."
                                                    : "Successfully written device configuration."),
              qPrintable(answerer.last().text));
-    QCOMPARE(stored(pagetest::deviceStore(m_sim, id), code), 900);
+    QCOMPARE(pagetest::storedNumber(pagetest::deviceStore(m_sim, id), code), 900);
     QVERIFY(deviceValueKnown(*item));
     QCOMPARE(item->deviceValue.number, 900u);
     rig.main.reset();
