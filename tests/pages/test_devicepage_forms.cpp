@@ -1236,7 +1236,7 @@ void TestDevicePageForms::stepQueryAnsweredWithoutItsName()
         QVERIFY(pagetest::waitFor([&] { return m_sim.phases(id).count("stx:7522A?") > before; }));
         const QString box = writeValue(rig, "40B2A", value, "No");
         QVERIFY2(box == kWrittenStx, qPrintable(QString("%1: %2").arg(value).arg(box)));
-        QCOMPARE(stored(pagetest::deviceStore(m_sim, id), "40B2A"), int(value));
+        QCOMPARE(pagetest::storedNumber(pagetest::deviceStore(m_sim, id), "40B2A"), int(value));
         holdsWhatTheUnitHolds(rig, id, "40B2A");
     }
     // The unit heard RBBBB26 once; right before each write, a query of an
