@@ -921,6 +921,30 @@ class Camera(SimTestCase):
             self.answers(port, ACK, b"")
             self.answers(port, b"\x12", dc.STX_LEAVE_REPLY)
 
+    def test_block_sent_twice_back_to_back(self):
+        """With "twice" the camera's first send of block 1 goes two times
+        back to back, as when its own time-out fires before the ACK comes:
+        the one ACK answers both sends and brings block 2."""
+        import camera
+        frame = bytes(range(256)) * 8  # 2048 bytes, two blocks
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "frame.raw")
+            with open(path, "wb") as f:
+                f.write(frame)
+            dev_id, port = self.serial("stx", camera={"frame": path, "width": 64, "height": 32,
+                                                      "xmodem": {"twice": 1}})
+            self.answers(port, b"\x13", dc.STX_PROMPT)
+            reply = port.ask(b"bmp\n", want=16)
+            self.assertTrue(reply.startswith(b"bmp\n\r\x02") and reply.endswith(ETX), reply)
+            block = camera.xmodem_block(1, frame[:1024])
+            self.answers(port, b"C", block + block)
+            self.answers(port, ACK, camera.xmodem_block(2, frame[1024:]))
+            self.answers(port, ACK, b"\x04")
+            self.answers(port, ACK, b"")
+            self.assertTrue(self.sim.call("state", id=dev_id)["state"]["text_mode"])
+            self.answers(port, b"\x12", dc.STX_LEAVE_REPLY)
+            self.assertFalse(self.sim.call("state", id=dev_id)["state"]["text_mode"])
+
     def test_text_mode_set_from_outside(self):
         """A scanner left in its text mode answers no STX/ETX command; put
         out of it (switched off and on), it answers the next one, whatever
@@ -953,6 +977,19 @@ class Faults(SimTestCase):
                 self.answers(port, b"{H}", b"{!}")  # another phase: untouched
                 self.answers(port, b"{YV:INF_HW?}", expected)
                 self.answers(port, b"{YV:INF_HW?}", answer)  # times defaults to 1
+
+    def test_fault_lets_requests_by_first(self):
+        # "skip": the first matching requests are answered as they are.
+        hw = dc.TEXT_VALUES["INF_HW"].encode()
+        answer = b"!{A|INF_HW=" + hw + b";}"
+        dev_id, port = self.serial("text")
+        self.sim.call("fault", id=dev_id, fault={"kind": "garbage", "garbage": "ff", "skip": 2,
+                                                 "phase": "text:INF_HW"})
+        self.answers(port, b"{YV:INF_HW?}", answer)
+        self.answers(port, b"{H}", b"{!}")  # another phase: not counted
+        self.answers(port, b"{YV:INF_HW?}", answer)
+        self.answers(port, b"{YV:INF_HW?}", b"\xff" + answer)
+        self.answers(port, b"{YV:INF_HW?}", answer)
 
     def test_stray_bytes_then_a_silence(self):
         # The stray bytes come alone; the answer follows once the line has
@@ -1076,6 +1113,21 @@ class Faults(SimTestCase):
         self.assertEqual(got, bytes(range(100)))
         self.assertGreaterEqual(took, 0.2)
         self.assertLess(took, 5.0)
+
+    def test_slow_paced_line_sends_byte_by_byte(self):
+        # At 300 baud a byte takes 33 ms: the answer comes a byte or so at a
+        # time over a third of a second, not as one piece a second later.
+        dev_id, port = self.serial("echo", pace_baud=300)
+        port.write(b"0123456789")
+        got, reads = b"", 0
+        end = time.monotonic() + 10
+        while len(got) < 10 and time.monotonic() < end:
+            ready, _, _ = select.select([port.fd], [], [], 1.0)
+            if ready:
+                got += os.read(port.fd, 64)
+                reads += 1
+        self.assertEqual(got, b"0123456789")
+        self.assertGreaterEqual(reads, 3)
 
     def test_wire_clock_keeps_the_line_time(self):
         # 100 bytes each way at 9600 baud: the shared clock holds their
