@@ -626,8 +626,12 @@ void TestImageViewCamera::blockCutShort_data()
         << none << twice1 << false << 9600 << 3 << 2 << -1;
     QTest::newRow("block 2 sent twice back to back, paced at 115200 baud")
         << none << twice2 << false << 115200 << 3 << 2 << 0;
-    // The size query and its answer take longer than 300 ms on the line.
-    QTest::newRow("one block, paced at 300 baud") << none << none << false << 300 << 1 << 1 << -1;
+    // At 300 baud the size query and its answer take longer than 300 ms on
+    // the line, and the rest of a block cut early and its copy more than a
+    // minute: longer than the window's limit without news when that
+    // allowed for one block.
+    QTest::newRow("600 ms pause at byte 100 of block 1, paced at 300 baud")
+        << none << pause(1, 100, 600) << false << 300 << 1 << 1 << -1;
 }
 
 void TestImageViewCamera::blockCutShort()
