@@ -580,9 +580,11 @@ void TestUpgradeTextMode::slowLine()
     QVERIFY(clock.isValid());
     Run run;
     run.image = pattern(1500, baud); // two blocks
-    // The bytes each way take their time on the clock one by one, as from
-    // a UART, so that the program sees the line's time pass while it waits.
-    const QJsonObject options{{"wire_clock", clock.option(baud, 8)}, {"trickle", QJsonObject{{"jitter_ms", 0}}}};
+    // The device's bytes take their time on the clock one by one, as from
+    // a UART, so that the program sees the line's time pass while it waits;
+    // a block from the program goes on the clock in a fraction of a second
+    // of real time, which the clock adds to the line's time.
+    const QJsonObject options{{"wire_clock", clock.option(baud, 64)}, {"trickle", QJsonObject{{"jitter_ms", 0}}}};
     QVERIFY(start(run, "pty", "stx", options, {}, uint32_t(baud)));
     run.result = upgradeResult(*run.rig.rec);
     QVERIFY2(run.result == 20000, qPrintable(upgradeText(*run.rig.rec)));
