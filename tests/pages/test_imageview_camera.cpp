@@ -626,12 +626,16 @@ void TestImageViewCamera::blockCutShort_data()
         << none << twice1 << false << 9600 << 3 << 2 << -1;
     QTest::newRow("block 2 sent twice back to back, paced at 115200 baud")
         << none << twice2 << false << 115200 << 3 << 2 << 0;
+#ifndef TOLVANE_TEST_SANITIZED
     // At 300 baud the size query and its answer take longer than 300 ms on
     // the line, and the rest of a block cut early and its copy more than a
     // minute: longer than the window's limit without news when that
-    // allowed for one block.
+    // allowed for one block. The Release tree runs it: its 70 s are the
+    // line's, which the sanitizers do not shorten, and its code paths are
+    // those of the faster rows.
     QTest::newRow("600 ms pause at byte 100 of block 1, paced at 300 baud")
         << none << pause(1, 100, 600) << false << 300 << 1 << 1 << -1;
+#endif
 }
 
 void TestImageViewCamera::blockCutShort()
