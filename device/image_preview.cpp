@@ -35,6 +35,8 @@ constexpr uint8_t kStx = 0x02;
 constexpr uint8_t kEtx = 0x03;
 constexpr uint8_t kCr = 0x0D;
 constexpr uint32_t kAnnouncementBytes = 16;
+// The size reply from the echo's start to ETX.
+constexpr uint32_t kSizeReplyBytes = 16;
 const QByteArray kSizeQuery("bmp\n");
 const QByteArray kDebugOn("DebugOn\n");
 const QByteArray kDebugOff("DebugOff\n");
@@ -71,17 +73,25 @@ void yvSVC_protocolParser::_sub_JXPicture_RunPreview()
 
     if (posting.getMode == kGetModePicture) {
         int ok = 0;
+        // The size query went unanswered for its whole wait.
+        bool noSize = false;
         if (!posting.record) {
             YV_LOG(2, "a picture without an image record is refused");
         } else {
             beginImageProgress(posting.path);
             ok = inCommandMode(eRunMode_Preview, 1, [&] {
-                return _sub_JXPicture_GetImageSize(eRunMode_Preview, posting.record) &&
-                       _sub_JXPicture_SendGetImageCommod(eRunMode_Preview, 0, posting.record);
+                if (!_sub_JXPicture_GetImageSize(eRunMode_Preview, posting.record)) {
+                    noSize = modeGoesOn(eRunMode_Preview);
+                    return 0;
+                }
+                return _sub_JXPicture_SendGetImageCommod(eRunMode_Preview, 0, posting.record);
             });
         }
-        if (!stopping())
+        if (!stopping()) {
+            if (!ok && noSize)
+                emit signal_noityImageFailure(kImageFailureNoSize, posting.path);
             emit signal_noityImageResult(ok ? 0 : 1, posting.path);
+        }
     } else if (posting.getMode == kGetModeLive) {
         runLivePreview();
     } else {
@@ -203,12 +213,15 @@ int64_t yvSVC_protocolParser::takeAnnouncement()
     }
 }
 
-bool yvSVC_protocolParser::pictureExchange(uint32_t mode, const QByteArray &text, const std::function<bool()> &done)
+bool yvSVC_protocolParser::pictureExchange(uint32_t mode, const QByteArray &text, uint32_t awaitedBytes,
+                                           const std::function<bool()> &done)
 {
     if (!writeAll(text))
         return false;
+    // On a slow line the text and its answer take longer than the wait.
+    const uint32_t wait = lineWaitMs(kPictureReplyWaitMs, uint32_t(text.size()) + awaitedBytes);
     const uint32_t start = platform::tickCount();
-    while (modeGoesOn(mode) && platform::ticksSince(start) < kPictureReplyWaitMs) {
+    while (modeGoesOn(mode) && platform::ticksSince(start) < wait) {
         if (receiveStep() <= 0)
             continue;
         std::lock_guard<std::mutex> lock(m_bufferMutex);
@@ -225,7 +238,7 @@ int yvSVC_protocolParser::_sub_JXPicture_GetImageSize(uint32_t mode, _simageInfo
     uint32_t width = 0, height = 0;
     // The echo, CR, STX, the width from +6, the height from +11, ETX at +15.
     const QByteArray echo = kSizeQuery + char(kCr);
-    const bool answered = pictureExchange(mode, kSizeQuery, [&] {
+    const bool answered = pictureExchange(mode, kSizeQuery, kSizeReplyBytes, [&] {
         const uint8_t *b = m_buffer.data();
         const int at = indexIn(b, m_bufferLength, echo);
         if (at < 0) {
@@ -260,7 +273,8 @@ int yvSVC_protocolParser::_sub_JX_DebugOn(uint32_t mode)
     if (!isComPort())
         return 0;
     emptyBuffer();
-    const bool on = pictureExchange(mode, kDebugOn, [&] {
+    // The echo and the byte after it.
+    const bool on = pictureExchange(mode, kDebugOn, uint32_t(kDebugOn.size()) + 1, [&] {
         return m_bufferLength > uint32_t(kDebugOn.size()) && indexIn(m_buffer.data(), m_bufferLength, kDebugOn) >= 0;
     });
     emptyBuffer();
@@ -273,7 +287,9 @@ int yvSVC_protocolParser::_sub_JX_DebugOff(uint32_t mode)
         return 0;
     emptyBuffer();
     bool echoed = false;
-    const bool prompt = pictureExchange(mode, kDebugOff, [&] {
+    // The echo, the byte after it and the prompt.
+    const uint32_t awaited = uint32_t(kDebugOff.size() + 1 + kCommandPrompt.size());
+    const bool prompt = pictureExchange(mode, kDebugOff, awaited, [&] {
         if (!echoed) {
             const int at = indexIn(m_buffer.data(), m_bufferLength, kDebugOff);
             if (at < 0)
@@ -322,7 +338,7 @@ int yvSVC_protocolParser::_sub_JXPicture_SendGetImageCommod(uint32_t mode, uint3
     return ok;
 }
 
-uint32_t yvSVC_protocolParser::pictureBlockWaitMs(const _commuPortInfo &port)
+uint32_t yvSVC_protocolParser::xmodemBlockWaitMs(const _commuPortInfo &port)
 {
     const uint32_t halfBits = commuByteHalfBits(port.serial);
     if (port.portType != kPortSerial || halfBits <= 20)
@@ -331,12 +347,17 @@ uint32_t yvSVC_protocolParser::pictureBlockWaitMs(const _commuPortInfo &port)
     return uint32_t(uint64_t(kXmodemBlockSize) * halfBits * 1000u / (2 * baud)) + kXmodemSpareMs;
 }
 
+uint32_t yvSVC_protocolParser::pictureQuietLimitMs(const _commuPortInfo &port)
+{
+    return port.portType == kPortSerial ? 2 * xmodemBlockWaitMs(port) : 0;
+}
+
 int yvSVC_protocolParser::receivePictureXmodem(uint32_t mode, uint32_t length)
 {
     const uint8_t start = kXmodemCrcRequest;
     if (m_transport->write(&start, 1) != 1)
         return 0;
-    const uint32_t blockWait = pictureBlockWaitMs(m_port);
+    const uint32_t blockWait = xmodemBlockWaitMs(m_port);
     uint32_t deadline = platform::tickCount() + blockWait;
     uint8_t area[kXmodemBlockSize + 1];
     uint32_t have = 0;
@@ -373,11 +394,21 @@ int yvSVC_protocolParser::receivePictureXmodem(uint32_t mode, uint32_t length)
     // the copy; one more ACK would run ahead of its sends and reach it
     // after the transfer, in its text mode.
     int nakCopies = 0;
+    // Where the bytes stand in what the device sent: every byte read so
+    // far, and the count the line had brought just before the last ACK was
+    // written. A copy of the block just taken that began before that ACK
+    // was sent before the device could have it (its own time-out fired):
+    // the device takes that one ACK for both sends, and one more would run
+    // ahead of it. A copy that begins later is one sent for a missed ACK,
+    // and is answered.
+    uint64_t readTotal = 0;
+    uint64_t heldAtAck = 0;
     auto drop = [&](uint32_t n) {
         std::memmove(area, area + n, have - n);
         have -= n;
         kept = false;
     };
+    auto copiesMs = [&](int copies) { return uint32_t(copies) * commuLineMs(m_port, kXmodemBlockSize); };
     auto dropCut = [&](uint32_t n, uint32_t owedMs) {
         drop(n);
         atBlockStart = false;
@@ -387,6 +418,17 @@ int yvSVC_protocolParser::receivePictureXmodem(uint32_t mode, uint32_t length)
     auto answer = [&](uint8_t byte) {
         m_transport->write(&byte, 1);
         deadline = platform::tickCount() + blockWait;
+    };
+    // A copy sent back to back follows the block at once: the line is
+    // given the time of two bytes to show it before the ACK goes out.
+    const uint32_t lookMs = commuLineMs(m_port, 2);
+    auto acknowledge = [&] {
+        int pendingNow = m_transport->waitData();
+        const uint32_t look = platform::tickCount();
+        while (have == 0 && pendingNow <= 0 && platform::ticksSince(look) < lookMs && modeGoesOn(mode))
+            pendingNow = m_transport->waitData();
+        heldAtAck = readTotal + uint64_t(std::max(pendingNow, 0));
+        answer(kXmodemAck);
     };
     while (modeGoesOn(mode)) {
         if (int32_t(platform::tickCount() - deadline) >= 0) {
@@ -399,6 +441,7 @@ int yvSVC_protocolParser::receivePictureXmodem(uint32_t mode, uint32_t length)
                 m_transport->read(area + have, std::min<uint32_t>(uint32_t(pending), sizeof area - have));
             if (got > 0) {
                 have += uint32_t(got);
+                readTotal += uint32_t(got);
                 grew = platform::tickCount();
             }
         }
@@ -466,14 +509,21 @@ int yvSVC_protocolParser::receivePictureXmodem(uint32_t mode, uint32_t length)
             continue;
         }
         const uint8_t number = area[1];
+        const uint64_t blockAt = readTotal - have; // where its first byte stands
         drop(blockBytes);
         if (held > 0 && number == uint8_t(expected - 1)) {
-            // The block again: sent for a NAK after all, or because the
-            // device missed our ACK.
-            if (nakCopies > 0)
+            // The block again: sent for a NAK after all, sent before the
+            // device had our ACK, or because it missed our ACK. The device
+            // is there: what it still owes (more copies, then the next
+            // block) has a block's wait from here on.
+            if (nakCopies > 0) {
                 --nakCopies;
-            else
-                answer(kXmodemAck);
+                deadline = platform::tickCount() + blockWait + copiesMs(nakCopies);
+            } else if (blockAt < heldAtAck) {
+                deadline = platform::tickCount() + blockWait;
+            } else {
+                acknowledge();
+            }
             atBlockStart = true;
             cut = false;
             continue;
@@ -496,11 +546,13 @@ int yvSVC_protocolParser::receivePictureXmodem(uint32_t mode, uint32_t length)
             held = m_bufferLength;
         }
         ++expected;
-        answer(kXmodemAck);
-        atBlockStart = true;
-        cut = false;
         nakCopies = naks;
         naks = 0;
+        acknowledge();
+        // The copies the NAKs still bring come before the next block.
+        deadline += copiesMs(nakCopies);
+        atBlockStart = true;
+        cut = false;
         // The last block's fill is no part of the picture.
         reportImageProgress(std::min(held, length), length);
         pauseInMode(mode, m_pictureAckPauseMs.load());

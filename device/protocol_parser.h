@@ -241,6 +241,9 @@ signals:
     // kImageProgressMs have passed since the last one), never after the
     // image's result.
     void signal_noityImageProgress(u32_t received, u32_t total, QString path);
+    // Why the image for path failed, where the engine can tell (one of
+    // kImageFailure*); sent just before its failed result.
+    void signal_noityImageFailure(u32_t reason, QString path);
     void signal_exitPreview();
     // The device went away (the transport's link error, negative).
     void signal_linkError(int code);
@@ -487,8 +490,9 @@ private:
 
     // Command mode, entered and left under run mode m (every wait ends when
     // the mode is no longer m, the engine stops or the device goes away).
-    // Entering: 1 when the prompt came within 3000 ms. Leaving: 1 when DC2
-    // was written; a pause of 1000 ms follows.
+    // Entering: 1 when the prompt came within 3000 ms (plus the line's time
+    // of DC3 and the prompt). Leaving: 1 when DC2 was written; a pause of
+    // 1000 ms follows.
     int _sub_JX_EnterCommandMode(uint32_t mode);
     int _sub_JX_ExitCommandMode(uint32_t mode);
     // Runs `work` in the device's command mode (up to `tries` entries until
@@ -558,6 +562,10 @@ private:
     static constexpr uint32_t kAnyMode = 0;
     bool inMode(uint32_t mode) const { return mode == kAnyMode || isMode(mode); }
     bool modeGoesOn(uint32_t mode);
+    // A wait for an answer that follows the line: baseMs plus the time the
+    // bytes sent and awaited take at the port's rate and frame (nothing
+    // more on a HID port).
+    uint32_t lineWaitMs(uint32_t baseMs, uint32_t bytes) const { return baseMs + commuLineMs(m_port, bytes); }
     // Pauses up to ms while the wait of mode m goes on.
     void pauseInMode(uint32_t mode, uint32_t ms);
     // The text-mode exchange of modes 3 and 4 with the loaded image, from
@@ -577,7 +585,11 @@ private:
     int awaitBlockAck(uint32_t mode, uint32_t ms, const uint8_t *block, uint32_t length, uint32_t piece,
                       int *sends);
     bool writeBlock(const uint8_t *block, uint32_t length, uint32_t piece);
-    // Up to 500 ms for the device's start request 'C' as its first byte.
+    // The wait for a block's ACK through a dongle: 2000 ms, plus the line's
+    // time of the block and its ACK on a serial port.
+    uint32_t dongleAckWaitMs() const;
+    // Up to 500 ms (plus a byte's line time) for the device's start
+    // request 'C' as its first byte.
     bool awaitStartRequest(uint32_t mode);
     // XMODEM-1K blocks of the image, each acknowledged but the last (whose
     // ACK the finish awaits); progress 0 to 5000.
@@ -630,11 +642,20 @@ public:
     // the block again. A camera that only paused inside a block has gone on
     // by then.
     static constexpr uint32_t kPictureNakQuietMs = 250;
-    // The wait for a picture block on a serial line: 10,290,000 / baud +
-    // 1000 ms, or the line's time of the block plus a second where its
-    // parity and stop bits make it longer than 10 bits a byte.
-    static uint32_t pictureBlockWaitMs(const _commuPortInfo &port);
+    // The wait for an XMODEM-1K block (a picture block, or a firmware
+    // block's ACK) on a serial line: 10,290,000 / baud + 1000 ms, or the
+    // line's time of the block plus a second where its parity and stop
+    // bits make it longer than 10 bits a byte.
+    static uint32_t xmodemBlockWaitMs(const _commuPortInfo &port);
+    // The longest a picture transfer on the port may go without a block
+    // taken: a block cut short early and asked for again (the rest of its
+    // first send, then its copy), or a copy a NAK brought and the block
+    // after it: two blocks' waits. 0 on a HID port.
+    static uint32_t pictureQuietLimitMs(const _commuPortInfo &port);
     static constexpr uint32_t kAnnouncementMax = 64;
+    // Reasons of signal_noityImageFailure: the device did not answer the
+    // size query of a single picture.
+    static constexpr uint32_t kImageFailureNoSize = 1;
     // subMode of mode 6: 1 start the live preview, 2 stop it, 3 the next
     // frame, 4 set by the engine while it waits for 2 or 3.
     static constexpr uint32_t kSubModeStart = 1;
@@ -683,10 +704,12 @@ private:
     int receivePictureHid(uint32_t mode, uint32_t length);
     int finishPicture(uint32_t length, _simageInfo *record);
     int _sub_JXPicture_AnalysisPreviewData(_simageInfo *record);
-    // Writes the text and waits up to kPictureReplyWaitMs for `done` to hold
-    // for the held bytes (checked after each chunk); false on a short write
-    // or time-out.
-    bool pictureExchange(uint32_t mode, const QByteArray &text, const std::function<bool()> &done);
+    // Writes the text and waits for `done` to hold for the held bytes
+    // (checked after each chunk): kPictureReplyWaitMs plus the line's time
+    // of the text and of the awaited bytes of the answer. False on a short
+    // write or time-out.
+    bool pictureExchange(uint32_t mode, const QByteArray &text, uint32_t awaitedBytes,
+                         const std::function<bool()> &done);
     void cancelPicture(uint32_t mode);
     bool isComPort() const;
 

@@ -87,9 +87,11 @@ int yvSVC_protocolParser::_sub_JX_EnterCommandMode(uint32_t mode)
     const uint8_t enter = kEnterCommandMode;
     if (!sendAll(&enter, 1))
         return 0;
+    // DC3 and the prompt on a slow line take their time as well.
+    const uint32_t wait = lineWaitMs(kCommandModeWaitMs, 1 + uint32_t(kCommandPrompt.size()));
     const uint32_t start = platform::tickCount();
     int entered = 0;
-    while (!entered && modeGoesOn(mode) && platform::ticksSince(start) < kCommandModeWaitMs) {
+    while (!entered && modeGoesOn(mode) && platform::ticksSince(start) < wait) {
         keepAlive();
         if (receiveStep() <= 0)
             continue;
@@ -143,8 +145,11 @@ int yvSVC_protocolParser::_sub_JXUpgrade_SendFileName(const QString &name, uint3
     emptyBuffer();
     if (!sendAll(text))
         return 0;
+    // The announcement, then its echo and the byte that ends it, on the
+    // line (about two seconds at 300 baud).
+    const uint32_t wait = lineWaitMs(kEchoWaitMs, 2 * uint32_t(text.size()) + 1);
     const uint32_t start = platform::tickCount();
-    while (modeGoesOn(mode) && platform::ticksSince(start) < kEchoWaitMs) {
+    while (modeGoesOn(mode) && platform::ticksSince(start) < wait) {
         keepAlive();
         if (receiveStep() <= 0)
             continue;
@@ -263,7 +268,7 @@ int yvSVC_protocolParser::finishXmodem(uint32_t mode, uint32_t ackMs, uint32_t p
         if (!sendAll(&eot, 1))
             return 0;
         uint8_t b = 0;
-        if (!takeByte(mode, kEotAckWaitMs, &b))
+        if (!takeByte(mode, lineWaitMs(kEotAckWaitMs, 2), &b))
             return 0;
         if (b == kXmodemAck)
             return 1;
@@ -278,7 +283,7 @@ bool yvSVC_protocolParser::awaitStartRequest(uint32_t mode)
     // The first byte the device sends must be its start request; whatever
     // came with it is dropped.
     uint8_t first = 0;
-    if (!takeByte(mode, kStartRequestWaitMs, &first) || first != kXmodemCrcRequest) {
+    if (!takeByte(mode, lineWaitMs(kStartRequestWaitMs, 1), &first) || first != kXmodemCrcRequest) {
         YV_LOG(2, "no start request from the device (first byte %02x)", first);
         return false;
     }
@@ -294,7 +299,7 @@ int yvSVC_protocolParser::_sub_JXUpgrade_SendFirmwareData(const uint8_t *image, 
         return 0;
     const _commuPortInfo port = m_transport->portInfo();
     if (port.portType == kPortSerial)
-        return sendXmodem(image, size, mode, yvXmodem_blockTimeoutMs(port.serial.baudRate), 0);
+        return sendXmodem(image, size, mode, xmodemBlockWaitMs(port), 0);
     // A wired HID device takes the image in plain chunks, each acknowledged
     // but the last. Until it has every byte it takes whatever it gets as
     // image data: no command reaches it in between.
@@ -316,13 +321,19 @@ int yvSVC_protocolParser::_sub_JXUpgrade_SendFirmwareData(const uint8_t *image, 
     return sent;
 }
 
+uint32_t yvSVC_protocolParser::dongleAckWaitMs() const
+{
+    // The dongle's own wait, after the block has crossed a serial line.
+    return lineWaitMs(kDongleAckWaitMs, kXmodemBlockSize + 1);
+}
+
 int yvSVC_protocolParser::_sub_JXUpgrade_SendFirmwareDataWL(const uint8_t *image, uint32_t size, uint32_t mode)
 {
     if (!awaitStartRequest(mode))
         return 0;
     YV_LOG(3, "%s", "");
     const bool serial = m_transport->portInfo().portType == kPortSerial;
-    const int sent = sendXmodem(image, size, mode, kDongleAckWaitMs, serial ? kDonglePiece : 0);
+    const int sent = sendXmodem(image, size, mode, dongleAckWaitMs(), serial ? kDonglePiece : 0);
     if (!sent && !serial)
         YV_LOG(3, "%s", "");
     return sent;
@@ -332,7 +343,7 @@ int yvSVC_protocolParser::_sub_JXUpgrade_FinishTransfer(uint32_t mode)
 {
     const _commuPortInfo port = m_transport->portInfo();
     if (port.portType == kPortSerial)
-        return finishXmodem(mode, yvXmodem_blockTimeoutMs(port.serial.baudRate), 0);
+        return finishXmodem(mode, xmodemBlockWaitMs(port), 0);
     // A wired HID device ends the transfer itself once it has every byte.
     uint8_t b = 0;
     return takeByte(mode, kDeviceEotWaitMs, &b) && b == kXmodemEot ? 1 : 0;
@@ -341,7 +352,7 @@ int yvSVC_protocolParser::_sub_JXUpgrade_FinishTransfer(uint32_t mode)
 int yvSVC_protocolParser::_sub_JXUpgrade_FinishTransferWL(uint32_t mode)
 {
     const bool serial = m_transport->portInfo().portType == kPortSerial;
-    return finishXmodem(mode, kDongleAckWaitMs, serial ? kDonglePiece : 0);
+    return finishXmodem(mode, dongleAckWaitMs(), serial ? kDonglePiece : 0);
 }
 
 int yvSVC_protocolParser::_sub_JXUpgrade_WaitResult(uint32_t mode)

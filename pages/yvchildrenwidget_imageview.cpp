@@ -99,6 +99,8 @@ yvChildrenWidget_ImageView::yvChildrenWidget_ImageView(const _sdevicePortInfo &d
                 &yvChildrenWidget_ImageView::slot_exitPreview);
         connect(m_engine.data(), &yvSVC_protocolParser::signal_noityImageProgress, this,
                 &yvChildrenWidget_ImageView::slot_noityImageProgress);
+        connect(m_engine.data(), &yvSVC_protocolParser::signal_noityImageFailure, this,
+                &yvChildrenWidget_ImageView::slot_noityImageFailure);
     }
 
     setAttribute(Qt::WA_DeleteOnClose);
@@ -204,11 +206,10 @@ void yvChildrenWidget_ImageView::setWatchdogInterval(int ms)
 
 int yvChildrenWidget_ImageView::watchdogLimitMs() const
 {
-    // A slow line's picture block may take longer than the engine's other
-    // waits (half a minute at 300 baud).
-    if (m_device.portInfo.portType == kPortSerial)
-        return m_watchdogMs + int(yvSVC_protocolParser::pictureBlockWaitMs(m_device.portInfo));
-    return m_watchdogMs;
+    // A slow line's picture blocks may take longer than the engine's other
+    // waits (half a minute a block at 300 baud), and a block cut short
+    // early comes whole only after the rest of it and its copy.
+    return m_watchdogMs + int(yvSVC_protocolParser::pictureQuietLimitMs(m_device.portInfo));
 }
 
 void yvChildrenWidget_ImageView::setRequestObserver(
@@ -552,7 +553,10 @@ void yvChildrenWidget_ImageView::_subShowFailure(ImageEntry *entry)
 {
     entry->unscaled = QImage();
     entry->pictureLabel->setPixmap(QPixmap());
-    entry->pictureLabel->setText(yvSVC_translate(QStringLiteral("Image acquisition failed!")));
+    QString text = yvSVC_translate(QStringLiteral("Image acquisition failed!"));
+    if (entry->failure == yvSVC_protocolParser::kImageFailureNoSize)
+        text += QLatin1Char('\n') + yvSVC_translate(QStringLiteral("The scanner did not tell the picture size."));
+    entry->pictureLabel->setText(text);
     entry->pictureLabel->setAlignment(Qt::AlignCenter);
 }
 
@@ -585,6 +589,14 @@ void yvChildrenWidget_ImageView::slot_noityImageProgress(u32_t received, u32_t t
         return;
     if (ImageEntry *entry = _subFind(id))
         entry->pictureLabel->setText(progressText(received, total));
+}
+
+void yvChildrenWidget_ImageView::slot_noityImageFailure(u32_t reason, QString id)
+{
+    if (!m_owed.contains(id))
+        return;
+    if (ImageEntry *entry = _subFind(id))
+        entry->failure = reason;
 }
 
 void yvChildrenWidget_ImageView::slot_exitPreview()

@@ -53,8 +53,9 @@ public:
     // How long the engine may go without news of an outstanding request
     // (progress or its answer) before the window gives up on it: above the
     // engine's longest wait between two pieces of news (20 s for a device
-    // to begin a capture). On a serial port the time a picture block may
-    // take at the line's rate is added. Measured on platform::tickCount.
+    // to begin a capture). On a serial port the time two picture blocks
+    // may take at the line's rate is added (a block cut short early, then
+    // its copy). Measured on platform::tickCount.
     static constexpr int kWatchdogMs = 25000;
     // The wait for the last preview frame after the preview was switched off.
     static constexpr int kLeaveSerialMs = 30;
@@ -70,7 +71,7 @@ public:
     static QString defaultSaveFolder();
 
     // Test seams: the watchdog's limit (kWatchdogMs, before a serial line's
-    // block time is added); an observer of every request the window posts
+    // block times are added); an observer of every request the window posts
     // (called before the engine gets it); the state and widgets a test
     // looks at.
     void setWatchdogInterval(int ms);
@@ -121,6 +122,8 @@ public slots:
     // The engine's progress on the image for the request whose path was
     // the id.
     void slot_noityImageProgress(u32_t received, u32_t total, QString id);
+    // Why the request for id failed; its failure text tells it.
+    void slot_noityImageFailure(u32_t reason, QString id);
     void slot_exitPreview();
 
 protected:
@@ -147,6 +150,8 @@ private:
         // The record is with the engine: posted, no result yet.
         bool pending = false;
         QImage unscaled;
+        // Why the engine's request failed (kImageFailure*), 0 when untold.
+        uint32_t failure = 0;
     };
 
     void _subRequestImage(uint32_t kind);

@@ -37,6 +37,10 @@
         <translation>图像获取失败！</translation>
     </message>
     <message>
+        <source>The scanner did not tell the picture size.</source>
+        <translation>扫描器没有告知图像尺寸。</translation>
+    </message>
+    <message>
         <source>Do not turn off</source>
         <translation>请勿关闭</translation>
     </message>

@@ -37,6 +37,10 @@
         <translation>Image acquisition failed!</translation>
     </message>
     <message>
+        <source>The scanner did not tell the picture size.</source>
+        <translation>The scanner did not tell the picture size.</translation>
+    </message>
+    <message>
         <source>Do not turn off</source>
         <translation>Do not turn off</translation>
     </message>

@@ -37,6 +37,10 @@
         <translation>Не удалось получить изображение!</translation>
     </message>
     <message>
+        <source>The scanner did not tell the picture size.</source>
+        <translation>Сканер не сообщил размер изображения.</translation>
+    </message>
+    <message>
         <source>Do not turn off</source>
         <translation>Не закрывайте</translation>
     </message>

@@ -65,13 +65,6 @@ qint64 markedInView(const QString &text)
 // The longest wait of the GUI timer the terminal must allow. The address
 // sanitizer slows every copy several times over (the engine's buffer and the
 // transport's ring included), so its build gets more room.
-#if defined(__SANITIZE_ADDRESS__)
-#define TOLVANE_TEST_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TOLVANE_TEST_SANITIZED 1
-#endif
-#endif
 #ifdef TOLVANE_TEST_SANITIZED
 constexpr qint64 kLongestGapMs = 400;
 #else

@@ -212,11 +212,15 @@ void TestImagePreview::senderFaults_data()
     QTest::addColumn<QString>("fault");
     QTest::addColumn<uint>("result");
     QTest::addColumn<bool>("cancelled");
-    // A repeat of the block just acknowledged is dropped; a damaged block is
+    QTest::addColumn<int>("acks"); // to a whole picture: each block and EOT, a repeat too
+    // A repeat of the block just acknowledged (the camera missed the ACK)
+    // is dropped and acknowledged again; a copy sent back to back, before
+    // the camera had the ACK, is dropped without one; a damaged block is
     // ignored and its repetition taken; a block out of order cancels.
-    QTest::newRow("repeated block") << "repeat" << 0u << false;
-    QTest::newRow("bad CRC") << "bad_crc" << 0u << false;
-    QTest::newRow("reordered block") << "reorder" << 1u << true;
+    QTest::newRow("repeated block") << "repeat" << 0u << false << 5;
+    QTest::newRow("block sent twice back to back") << "twice" << 0u << false << 4;
+    QTest::newRow("bad CRC") << "bad_crc" << 0u << false << 4;
+    QTest::newRow("reordered block") << "reorder" << 1u << true << -1;
 }
 
 void TestImagePreview::senderFaults()
@@ -224,6 +228,7 @@ void TestImagePreview::senderFaults()
     QFETCH(QString, fault);
     QFETCH(uint, result);
     QFETCH(bool, cancelled);
+    QFETCH(int, acks);
     const int width = 64, height = 48; // 3 blocks
     const QByteArray frame = imagetest::pattern(width, height, 99);
     EngineRig rig = open("pty", {{"frame", file("faults.raw", frame)},
@@ -238,11 +243,14 @@ void TestImagePreview::senderFaults()
     QTRY_VERIFY(m_sim.received(rig.id).endsWith(kLeave));
     const QByteArray sent = m_sim.received(rig.id);
     QCOMPARE(sent.contains('\x18'), cancelled);
-    if (result == 0)
+    if (result == 0) {
         QVERIFY(record.data() == imagetest::oracleBmp(m_dir.path(), frame, width, height));
-    else
+        QCOMPARE(sent.count('\x06'), acks);
+    } else {
         QVERIFY(!record.info.data);
+    }
     QVERIFY(sent.endsWith(kLeave)); // the command mode is left either way
+    QCOMPARE(m_sim.state(rig.id).value("text_mode").toBool(), false);
 }
 
 void TestImagePreview::sizeReply_data()

@@ -21,8 +21,8 @@ private slots:
     void xmodemBlock();
     void xmodemTimeout_data();
     void xmodemTimeout();
-    void pictureBlockWait_data();
-    void pictureBlockWait();
+    void xmodemBlockWait_data();
+    void xmodemBlockWait();
     void wirelessFrames();
     void startMarkerMatchesSimulator();
     void findFrame_data();
@@ -86,10 +86,10 @@ void TestUpgradeCodecs::xmodemTimeout()
     QCOMPARE(yvXmodem_blockTimeoutMs(baud), ms);
 }
 
-// A picture block's wait on a serial line: the XMODEM time-out for 10 bits
+// An XMODEM-1K block's wait on a serial line: the XMODEM time-out for 10 bits
 // a byte, longer in step with a frame of more bits (parity, two stop
 // bits), and never shorter than the block's own line time plus a second.
-void TestUpgradeCodecs::pictureBlockWait_data()
+void TestUpgradeCodecs::xmodemBlockWait_data()
 {
     QTest::addColumn<uint32_t>("baud");
     QTest::addColumn<int>("dataBits");
@@ -107,7 +107,7 @@ void TestUpgradeCodecs::pictureBlockWait_data()
     QTest::newRow("600 8O1.5") << 600u << 8 << 1 << 1 << 20722u;
 }
 
-void TestUpgradeCodecs::pictureBlockWait()
+void TestUpgradeCodecs::xmodemBlockWait()
 {
     QFETCH(uint32_t, baud);
     QFETCH(int, dataBits);
@@ -116,7 +116,7 @@ void TestUpgradeCodecs::pictureBlockWait()
     QFETCH(uint32_t, ms);
     _commuPortInfo port{};
     QVERIFY(commuSetSerialPort(port, "ttyS0", baud, uint8_t(dataBits), uint8_t(stopCode), uint8_t(parity)));
-    const uint32_t wait = yvSVC_protocolParser::pictureBlockWaitMs(port);
+    const uint32_t wait = yvSVC_protocolParser::xmodemBlockWaitMs(port);
     QCOMPARE(wait, ms);
     QVERIFY(wait + 1 >= commuLineMs(port, kXmodemBlockSize) + kXmodemSpareMs); // rounded down, not up
 }

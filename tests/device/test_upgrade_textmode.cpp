@@ -56,6 +56,8 @@ private slots:
     void commandModeLeftAfterAFailedEntry_data();
     void commandModeLeftAfterAFailedEntry();
     void unusableFile();
+    void slowLine_data();
+    void slowLine();
 
 private:
     QString file(const QByteArray &bytes) { return m_fx.file(bytes); }
@@ -557,6 +559,39 @@ void TestUpgradeTextMode::unusableFile()
         QTRY_COMPARE(rig.engine->runMode(), uint32_t(eRunMode_Terminal));
     }
     QCOMPARE(m_sim.receivedCount(rig.id), 0);
+}
+
+// At the slowest rates of the list the announcement and its echo take
+// longer on the line than the echo's wait of 600 ms (1.7 s at 300 baud):
+// every wait of the exchange follows the line. The line's time goes on a
+// wire clock, on which real time runs four times slower, so blocks of half
+// a minute's line time take little real time.
+void TestUpgradeTextMode::slowLine_data()
+{
+    QTest::addColumn<int>("baud");
+    QTest::newRow("300 baud") << 300;
+    QTest::newRow("600 baud") << 600;
+}
+
+void TestUpgradeTextMode::slowLine()
+{
+    QFETCH(int, baud);
+    WireClock clock(m_fx.dir.filePath(QString("slow%1.clock").arg(baud)), 4);
+    QVERIFY(clock.isValid());
+    Run run;
+    run.image = pattern(1500, baud); // two blocks
+    // The device's bytes take their time on the clock one by one, as from
+    // a UART, so that the program sees the line's time pass while it waits;
+    // a block from the program goes on the clock in a fraction of a second
+    // of real time, which the clock adds to the line's time.
+    const QJsonObject options{{"wire_clock", clock.option(baud, 64)}, {"trickle", QJsonObject{{"jitter_ms", 0}}}};
+    QVERIFY(start(run, "pty", "stx", options, {}, uint32_t(baud)));
+    run.result = upgradeResult(*run.rig.rec);
+    QVERIFY2(run.result == 20000, qPrintable(upgradeText(*run.rig.rec)));
+    const QString progress = checkProgress(upgradeCodes(*run.rig.rec), true);
+    QVERIFY2(progress.isEmpty(), qPrintable(progress));
+    QVERIFY(QByteArray::fromHex(m_sim.state(run.rig.id).value("image").toString().toLatin1()) == run.image);
+    QTRY_VERIFY(m_sim.phases(run.rig.id).last() == "textmode:leave");
 }
 
 QTEST_GUILESS_MAIN(TestUpgradeTextMode)

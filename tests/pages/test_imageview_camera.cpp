@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 using namespace testsupport;
@@ -127,6 +128,7 @@ private slots:
     void pictureOutlastingTheLimit_data();
     void pictureOutlastingTheLimit();
     void givingUpEndsTheExchange();
+    void sizeNotTold();
     void blockCutShort_data();
     void blockCutShort();
 
@@ -506,28 +508,64 @@ void TestImageViewCamera::givingUpEndsTheExchange()
     QTRY_VERIFY(window.isNull());
 }
 
+// A camera that does not answer the size query: the window says why the
+// picture failed, no transfer is asked for, the scanner is out of its
+// text mode, and the next capture works and shows its picture.
+void TestImageViewCamera::sizeNotTold()
+{
+    const int width = 32, height = 32;
+    const QByteArray frame = imagetest::pattern(width, height, 3);
+    const QString framePath = m_dir.filePath("nosize.raw");
+    QVERIFY(writeFile(framePath, frame));
+    const QString id = QString("h50nosize%1").arg(++m_count);
+    pagetest::Device device = pagetest::openDevice(
+        m_sim, id, "pty", "stx", {{"camera", QJsonObject{{"frame", framePath}, {"width", width}, {"height", height}}}});
+    QVERIFY(device.engine);
+    QVERIFY(m_sim.fault(id, {{"kind", "silence"}, {"phase", "camera:bmp"}}));
+    QPointer<yvChildrenWidget_ImageView> window = showWindowOn(device, kProtocolStx);
+    window->autoButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isBusy(), 60000);
+    QCOMPARE(window->pictureLabel(0)->text(),
+             QString("Image acquisition failed!\nThe scanner did not tell the picture size."));
+    QTRY_VERIFY(m_sim.received(id).endsWith("\x12"));
+    QCOMPARE(m_sim.received(id), QByteArray("\x13" "bmp\n\x12"));
+    QCOMPARE(m_sim.state(id).value("text_mode").toBool(), false);
+
+    QTRY_VERIFY(window->autoButton()->isEnabled());
+    window->autoButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isBusy(), 60000);
+    QVERIFY(window->pictureLabel(1)->text().isEmpty());
+    QVERIFY(greyPixels(window->unscaledImage(1)) == frame);
+    QVERIFY(window->close());
+    QTRY_VERIFY(window.isNull());
+}
+
 // AUTO PHOTO of a picture whose blocks do not come in one piece, or behind
-// noise: the camera pauses inside a block (120 ms before a pixel of value
-// 4; 600 ms early in a block, on a slow line too; a silence right after a
-// block's first byte or two), or a stray 0x00 stands before block 1 in a
-// dark picture (pixels 0 to 8, so heads and EOTs all through its data), or
-// noise (a stray byte, bytes shaped like a block's head, a head and a byte)
-// and a silence longer than the engine's wait for a cut block stand before
-// it; on lines whose bytes take their time (paced) too. The window shows
-// the camera's picture whole, the transfer was not cut, the camera got one
-// ACK for each block and one for EOT and no NAK where it had sent no block
-// (a NAK makes it send its block twice, and one ACK too many reaches the
-// scanner after the transfer, ahead of DC2, which it then does not take),
-// the scanner is out of its text mode, and the next AUTO PHOTO works (on
-// the slowest lines one capture is enough).
+// noise, or twice: the camera pauses inside a block (120 ms before a pixel
+// of value 4; 600 ms early in a block, on a slow line too; a silence right
+// after a block's first byte or two), or a stray 0x00 stands before block 1
+// in a dark picture (pixels 0 to 8, so heads and EOTs all through its
+// data), or noise (a stray byte, bytes shaped like a block's head, a head
+// and a byte) and a silence longer than the engine's wait for a cut block
+// stand before a block, or the camera's own time-out fires as a block's
+// first send ends and the block goes twice back to back; on lines whose
+// bytes take their time (paced) too, down to 300 baud. The window shows the
+// camera's picture whole, the transfer was not cut, the camera got one ACK
+// for each block and one for EOT and no NAK where it had sent no block (a
+// NAK makes it send its block twice, and an ACK of a copy it sent before it
+// had the block's ACK is one too many: it reaches the scanner after the
+// transfer, ahead of DC2, which it then does not take), the scanner is out
+// of its text mode, the next AUTO PHOTO works (on the slowest lines one
+// capture is enough) and the scanner answers a read afterwards.
 void TestImageViewCamera::blockCutShort_data()
 {
-    QTest::addColumn<QString>("noise");     // bytes before block 1 (hex)
-    QTest::addColumn<int>("silenceMs");     // a silence of the line between them and the block
-    QTest::addColumn<QJsonObject>("pause"); // the camera's pause inside a block
-    QTest::addColumn<bool>("dark");         // a picture of pixels 0 to 8
-    QTest::addColumn<int>("pacedBaud");     // the line's rate when its bytes take their time, else 0
-    QTest::addColumn<int>("blocks");        // the picture's size
+    // Bytes before a block ({"bytes" hex, "block", "silenceMs": a silence
+    // of the line between them and the block}), or none.
+    QTest::addColumn<QJsonObject>("noise");
+    QTest::addColumn<QJsonObject>("xmodem"); // the camera's sender script
+    QTest::addColumn<bool>("dark");          // a picture of pixels 0 to 8
+    QTest::addColumn<int>("pacedBaud");      // the line's rate when its bytes take their time, else 0
+    QTest::addColumn<int>("blocks");         // the picture's size
     QTest::addColumn<int>("captures");
     // NAKs at the first capture; not counted (-1) on lines of 9600 baud or
     // less, where the simulator writes a piece of the line every 33 ms or
@@ -537,44 +575,73 @@ void TestImageViewCamera::blockCutShort_data()
     // Longer than the engine's wait before it asks for a cut block.
     const int silence = int(yvSVC_protocolParser::kPictureNakQuietMs) + 150;
     const QJsonObject none;
+    const auto noise = [](const char *bytes, int silenceMs, int block = 1) {
+        return QJsonObject{{"bytes", bytes}, {"silenceMs", silenceMs}, {"block", block}};
+    };
     const auto pause = [](int block, int at, int ms) {
-        return QJsonObject{{"block", block}, {"at", at}, {"ms", ms}};
+        return QJsonObject{{"pause", QJsonObject{{"block", block}, {"at", at}, {"ms", ms}}}};
     };
     QJsonObject darkPixel = pause(1, 600, 120);
-    darkPixel["pixel"] = 4;
-    QTest::newRow("120 ms pause inside block 1 before a 0x04")
-        << "" << 0 << darkPixel << false << 0 << 3 << 2 << -1;
-    QTest::newRow("stray 0x00 before a dark picture") << "00" << 0 << none << true << 0 << 3 << 2 << 0;
+    QJsonObject pixel = darkPixel["pause"].toObject();
+    pixel["pixel"] = 4;
+    darkPixel["pause"] = pixel;
+    QTest::newRow("120 ms pause inside block 1 before a 0x04") << none << darkPixel << false << 0 << 3 << 2 << -1;
+    QTest::newRow("stray 0x00 before a dark picture") << noise("00", 0) << none << true << 0 << 3 << 2 << 0;
     QTest::newRow("120 ms pause inside block 1, paced at 9600 baud")
-        << "" << 0 << darkPixel << false << 9600 << 3 << 2 << -1;
+        << none << darkPixel << false << 9600 << 3 << 2 << -1;
     QTest::newRow("stray byte and a silence before block 1, paced at 115200 baud")
-        << "00" << silence << none << false << 115200 << 3 << 2 << 0;
+        << noise("00", silence) << none << false << 115200 << 3 << 2 << 0;
     QTest::newRow("noise 02 01 FE and a silence before block 1, paced at 9600 baud")
-        << "0201fe" << silence << none << false << 9600 << 1 << 2 << -1;
+        << noise("0201fe", silence) << none << false << 9600 << 1 << 2 << -1;
     QTest::newRow("noise 01 01 FE and a silence before block 1, paced at 115200 baud")
-        << "0101fe" << silence << none << false << 115200 << 3 << 2 << 0;
+        << noise("0101fe", silence) << none << false << 115200 << 3 << 2 << 0;
     // A head with a byte after it and a silence cannot be told from a block
     // cut short: it is asked for again, and the camera's second send of
-    // block 1 gets no ACK of its own.
+    // the block gets no ACK of its own. On a slow line the copy and the
+    // block after it take longer than one block's wait.
     QTest::newRow("noise 02 01 FE 00 and a silence before block 1, paced at 115200 baud")
-        << "0201fe00" << silence << none << false << 115200 << 3 << 2 << 1;
+        << noise("0201fe00", silence) << none << false << 115200 << 3 << 2 << 1;
+    QTest::newRow("noise 02 01 FE 00 and a silence before block 1, paced at 9600 baud")
+        << noise("0201fe00", silence) << none << false << 9600 << 2 << 2 << -1;
+    QTest::newRow("noise 02 01 FE 00 and a silence before block 1, paced at 2400 baud")
+        << noise("0201fe00", silence) << none << false << 2400 << 2 << 1 << -1;
+    QTest::newRow("noise 02 03 FC 00 and 600 ms before block 3, paced at 9600 baud")
+        << noise("0203fc00", 600, 3) << none << false << 9600 << 4 << 1 << -1;
     // The rest of the block and the block again take longer than one
     // block's wait.
     QTest::newRow("600 ms pause at byte 100 of block 1, paced at 9600 baud")
-        << "" << 0 << pause(1, 100, 600) << false << 9600 << 1 << 1 << -1;
+        << none << pause(1, 100, 600) << false << 9600 << 1 << 1 << -1;
     QTest::newRow("600 ms pause at byte 100 of block 1, paced at 2400 baud")
-        << "" << 0 << pause(1, 100, 600) << false << 2400 << 1 << 1 << -1;
+        << none << pause(1, 100, 600) << false << 2400 << 1 << 1 << -1;
     QTest::newRow("silence after block 1's first byte, paced at 9600 baud")
-        << "" << 0 << pause(1, 1, silence) << false << 9600 << 1 << 1 << -1;
+        << none << pause(1, 1, silence) << false << 9600 << 1 << 1 << -1;
     QTest::newRow("silence after block 2's first two bytes, paced at 115200 baud")
-        << "" << 0 << pause(2, 2, silence) << false << 115200 << 3 << 1 << 0;
+        << none << pause(2, 2, silence) << false << 115200 << 3 << 1 << 0;
+    // The copy was on the line before the block's ACK went out: the camera
+    // takes that ACK for both sends.
+    const QJsonObject twice1{{"twice", 1}}, twice2{{"twice", 2}};
+    QTest::newRow("block 1 sent twice back to back, paced at 115200 baud")
+        << none << twice1 << false << 115200 << 3 << 2 << 0;
+    QTest::newRow("block 1 sent twice back to back, paced at 9600 baud")
+        << none << twice1 << false << 9600 << 3 << 2 << -1;
+    QTest::newRow("block 2 sent twice back to back, paced at 115200 baud")
+        << none << twice2 << false << 115200 << 3 << 2 << 0;
+#ifndef TOLVANE_TEST_SANITIZED
+    // At 300 baud the size query and its answer take longer than 300 ms on
+    // the line, and the rest of a block cut early and its copy more than a
+    // minute: longer than the window's limit without news when that
+    // allowed for one block. The Release tree runs it: its 70 s are the
+    // line's, which the sanitizers do not shorten, and its code paths are
+    // those of the faster rows.
+    QTest::newRow("600 ms pause at byte 100 of block 1, paced at 300 baud")
+        << none << pause(1, 100, 600) << false << 300 << 1 << 1 << -1;
+#endif
 }
 
 void TestImageViewCamera::blockCutShort()
 {
-    QFETCH(QString, noise);
-    QFETCH(int, silenceMs);
-    QFETCH(QJsonObject, pause);
+    QFETCH(QJsonObject, noise);
+    QFETCH(QJsonObject, xmodem);
     QFETCH(bool, dark);
     QFETCH(int, pacedBaud);
     QFETCH(int, blocks);
@@ -589,31 +656,41 @@ void TestImageViewCamera::blockCutShort()
     // The picture the camera sends: with a pixel after the pause, that
     // pixel is changed.
     QByteArray sent = frame;
-    if (!pause.isEmpty()) {
-        camera["xmodem"] = QJsonObject{{"pause", pause}};
+    if (!xmodem.isEmpty()) {
+        camera["xmodem"] = xmodem;
+        const QJsonObject pause = xmodem.value("pause").toObject();
         if (pause.contains("pixel"))
-            sent[(pause["block"].toInt() - 1) * 1024 + pause["at"].toInt() - 3] =
-                char(pause["pixel"].toInt());
+            sent[(pause.value("block").toInt() - 1) * 1024 + pause.value("at").toInt() - 3] =
+                char(pause.value("pixel").toInt());
     }
     QJsonObject options{{"camera", camera}};
     if (pacedBaud)
         options["pace_baud"] = pacedBaud;
     const QString id = QString("h50cut%1").arg(m_count);
-    pagetest::Device device =
-        pagetest::openDevice(m_sim, id, "pty", "stx", options, pacedBaud ? uint32_t(pacedBaud) : 115200u);
+    const uint32_t baud = pacedBaud ? uint32_t(pacedBaud) : 115200u;
+    pagetest::Device device = pagetest::openDevice(m_sim, id, "pty", "stx", options, baud);
     QVERIFY(device.engine);
+    const QByteArray noiseBytes = QByteArray::fromHex(noise.value("bytes").toString().toLatin1());
+    const int noiseBlock = noise.value("block").toInt(1);
     if (!noise.isEmpty()) {
-        QJsonObject fault{{"kind", "garbage"}, {"phase", "camera:xmodem"}, {"garbage", noise}};
-        if (silenceMs)
-            fault["garbage_pause_ms"] = silenceMs;
+        // The camera's sends of blocks before that one are let by.
+        QJsonObject fault{{"kind", "garbage"},
+                          {"phase", "camera:xmodem"},
+                          {"garbage", noise.value("bytes")},
+                          {"skip", noiseBlock - 1}};
+        if (noise.value("silenceMs").toInt())
+            fault["garbage_pause_ms"] = noise.value("silenceMs");
         QVERIFY(m_sim.fault(id, fault));
     }
     LogCapture logs;
     QPointer<yvChildrenWidget_ImageView> window = showWindowOn(device, kProtocolStx);
+    // On a slow line the blocks, a copy of each and the command mode's
+    // exchanges take their time beyond the usual minute.
+    const int lineMs = int(uint64_t(blocks + 1) * 2 * 1029 * 10 * 1000 / baud);
 
     for (int capture = 0; capture < captures; ++capture) {
         window->autoButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!window->isBusy(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isBusy(), 60000 + lineMs);
         QCOMPARE(window->entryCount(), capture + 1);
         QVERIFY2(window->pictureLabel(capture)->text().isEmpty(),
                  qPrintable(window->pictureLabel(capture)->text() + "\n" + logs.lines().join('\n')));
@@ -628,10 +705,11 @@ void TestImageViewCamera::blockCutShort()
         if (capture == 0 && naks >= 0)
             QCOMPARE(heard.count('\x15'), naks);
         if (capture == 0 && !noise.isEmpty()) {
-            // The camera sent the noise in front of block 1.
+            // The camera sent the noise in front of that block.
             const QByteArray told = QByteArray::fromHex(
                 m_sim.request({{"cmd", "log"}, {"id", id}}).value("tx").toString().toLatin1());
-            QVERIFY(told.contains(QByteArray::fromHex(noise.toLatin1()) + QByteArray("\x02\x01\xfe", 3)));
+            const char head[] = {'\x02', char(noiseBlock), char(255 - noiseBlock)};
+            QVERIFY(told.contains(noiseBytes + QByteArray(head, 3)));
         }
         QCOMPARE(m_sim.state(id).value("text_mode").toBool(), false);
         QTRY_VERIFY(window->autoButton()->isEnabled());
@@ -639,6 +717,23 @@ void TestImageViewCamera::blockCutShort()
     }
     QVERIFY(window->close());
     QTRY_VERIFY(window.isNull());
+
+    // The scanner takes STX/ETX commands again: it answers a read.
+    QSemaphore told;
+    std::atomic<bool> answered{false};
+    connect(
+        device.engine.get(), &yvSVC_protocolParser::signal_deviceAnswer, device.engine.get(),
+        [&](int, int exchange, bool yes) {
+            if (exchange == eRunMode_ReadConfig) {
+                answered = yes;
+                told.release();
+            }
+        },
+        Qt::DirectConnection);
+    enginetest::post(*device.engine, eRunMode_ReadConfig, kProtocolStx, enginetest::stx("31A2A?"), 20000);
+    QVERIFY(told.tryAcquire(1, 60000));
+    QVERIFY(answered);
+    QVERIFY(m_sim.phases(id).contains("stx:31A2A?"));
 }
 
 QTEST_MAIN(TestImageViewCamera)

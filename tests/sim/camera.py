@@ -195,9 +195,13 @@ class XmodemSender:
     """Sends data in XMODEM-1K blocks once the receiver asks with 'C'. An
     ACK brings the next block (after the last one EOT, whose ACK ends the
     transfer), NAK the same block again, CAN ends it. A script bends the
-    transfer ({"repeat" | "reorder" | "bad_crc" | "stall": block number, 1
-    first}): repeat sends that block a second time after its ACK, as a
-    sender that missed the ACK would (the receiver must drop the copy);
+    transfer ({"repeat" | "twice" | "reorder" | "bad_crc" | "stall": block
+    number, 1 first}): repeat sends that block a second time after its ACK,
+    as a sender that missed the ACK would (the receiver must drop the copy);
+    twice sends that block's first send two times back to back, as a
+    sender whose own time-out fired as the first send ended, before the
+    ACK came: it takes the one ACK it then gets for both, so a second ACK
+    would bring the block after next;
     reorder sends the next block in its place; bad_crc corrupts the block's
     first send, which the receiver drops, so the sender sends it again
     after timeout() (or at the receiver's NAK); stall never sends that block (nor anything after it):
@@ -249,7 +253,12 @@ class XmodemSender:
         if bad:
             del self.script["bad_crc"]
         self.last_bad = bad
-        return xmodem_block(number, self.blocks[self.index], bad)
+        block = xmodem_block(number, self.blocks[self.index], bad)
+        if self.script.get("twice") == number:
+            del self.script["twice"]
+            self.sends += 1
+            return block + block
+        return block
 
     def pending_pause(self):
         """Where the bytes just returned fall silent: (offset, ms) once after
@@ -313,7 +322,7 @@ class StxCamera:
           file, "width", "height", "type", "header_value", "extra" {"value",
           "text" (hex), "points"}, "fields" (container overrides),
           "announce" (another length to announce)};
-      "xmodem": {"repeat" | "reorder" | "bad_crc" | "stall": block number,
+      "xmodem": {"repeat" | "twice" | "reorder" | "bad_crc" | "stall": block number,
           "pause": {"block", "at", "ms", "pixel"}} for every transfer (see
           XmodemSender);
       "prompt_first": the first announcement comes behind a prompt;

@@ -14,8 +14,12 @@ at a time, so that tests and later simulator stages agree on one device.
 REPLY_DELAY_MS = 0
 
 # A device paced at a line rate (option "pace_baud") writes its answer in
-# pieces of this many bytes, each when its last byte would have arrived.
+# pieces of this many bytes, each when its last byte would have arrived;
+# on a slow line fewer, so that no piece takes longer on the line than
+# PACE_PIECE_MS (one byte at 300 baud): a line whose bytes come a second
+# apart looks to the program like a device that paused.
 PACE_PIECE_BYTES = 32
+PACE_PIECE_MS = 34
 
 # A trickled answer on a wire clock (option "trickle"): the real time between
 # two of its bytes, so that the program takes them one by one as from a

@@ -154,11 +154,16 @@ class Device:
             raise ValueError("unknown fault %r" % kind)
         fault.setdefault("phase", "*")
         fault["left"] = int(fault.get("times", 1))  # 0: every time
+        fault["skip"] = int(fault.get("skip", 0))   # matching requests left alone first
         self.faults.append(fault)
 
     def take_fault(self, phase, kinds):
         for fault in self.faults:
             if fault["kind"] in kinds and fnmatch.fnmatchcase(phase, fault["phase"]):
+                if fault["skip"] > 0:
+                    # A request that goes by before the one the fault is for.
+                    fault["skip"] -= 1
+                    continue
                 if fault["left"] > 0:
                     fault["left"] -= 1
                     if fault["left"] == 0:
@@ -588,7 +593,7 @@ class PtyAdapter:
                 self.sim.loop.call_at(when, lambda c=bytes([byte]): self.write_out(c))
             self.tx_free = when
             return
-        piece = dc.PACE_PIECE_BYTES
+        piece = max(1, min(dc.PACE_PIECE_BYTES, int(self.pace_baud * dc.PACE_PIECE_MS / 10000)))
         for i in range(0, len(data), piece):
             chunk = bytes(data[i:i + piece])
             when += self.wire_time(len(chunk))

@@ -797,6 +797,23 @@ class ValueStore(SimTestCase):
         self.assertEqual(phases[-4:], ["bin:02:FTDF", "bin:01:APOT", "bin:02:USRF", "bin:01:APOT"])
 
 class Camera(SimTestCase):
+    def stx_camera(self, frame, width, height, xmodem=None, **options):
+        """An STX/ETX scanner whose camera sends the frame (written to a
+        file of its own), with the sender script xmodem."""
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        path = os.path.join(folder.name, "frame.raw")
+        with open(path, "wb") as f:
+            f.write(frame)
+        return self.serial("stx", camera={"frame": path, "width": width, "height": height,
+                                          "xmodem": dict(xmodem or {})}, **options)
+
+    def ask_size(self, port):
+        """DC3, then "bmp\n": the prompt, then the size reply."""
+        self.answers(port, b"\x13", dc.STX_PROMPT)
+        reply = port.ask(b"bmp\n", want=16)
+        self.assertTrue(reply.startswith(b"bmp\n\r\x02") and reply.endswith(ETX), reply)
+
     def test_capture_answer_is_built_before_the_command(self):
         """The packet is made when the camera is given (at the start or with
         set), so that the frame file gone by the time of the capture changes
@@ -828,30 +845,23 @@ class Camera(SimTestCase):
         running is dropped."""
         import camera
         frame = bytes(range(256)) * 8  # 2048 bytes, two blocks
-        with tempfile.TemporaryDirectory() as folder:
-            path = os.path.join(folder, "frame.raw")
-            with open(path, "wb") as f:
-                f.write(frame)
-            dev_id, port = self.serial("stx", camera={"frame": path, "width": 64, "height": 32,
-                                                      "xmodem": {"stall": 2}})
-            mode = lambda: self.sim.call("state", id=dev_id)["state"]["text_mode"]
-            self.assertFalse(mode())
-            self.answers(port, b"\x13", dc.STX_PROMPT)
-            self.assertTrue(mode())
-            reply = port.ask(b"bmp\n", want=16)
-            self.assertTrue(reply.startswith(b"bmp\n\r\x02") and reply.endswith(ETX), reply)
-            self.answers(port, b"C", camera.xmodem_block(1, frame[:1024]))
-            self.answers(port, ACK, b"")  # block 2 never comes
-            self.answers(port, b"\x12", b"")
-            self.assertTrue(mode())
-            self.answers(port, b"\x18", b"")
-            self.answers(port, b"\x12", dc.STX_LEAVE_REPLY)
-            self.assertFalse(mode())
-            # A stray cancel in the text mode, then DC2.
-            self.answers(port, b"\x13", dc.STX_PROMPT)
-            self.answers(port, b"\x18", b"")
-            self.answers(port, b"\x12", dc.STX_LEAVE_REPLY)
-            self.assertFalse(mode())
+        dev_id, port = self.stx_camera(frame, 64, 32, {"stall": 2})
+        mode = lambda: self.sim.call("state", id=dev_id)["state"]["text_mode"]
+        self.assertFalse(mode())
+        self.ask_size(port)
+        self.assertTrue(mode())
+        self.answers(port, b"C", camera.xmodem_block(1, frame[:1024]))
+        self.answers(port, ACK, b"")  # block 2 never comes
+        self.answers(port, b"\x12", b"")
+        self.assertTrue(mode())
+        self.answers(port, b"\x18", b"")
+        self.answers(port, b"\x12", dc.STX_LEAVE_REPLY)
+        self.assertFalse(mode())
+        # A stray cancel in the text mode, then DC2.
+        self.answers(port, b"\x13", dc.STX_PROMPT)
+        self.answers(port, b"\x18", b"")
+        self.answers(port, b"\x12", dc.STX_LEAVE_REPLY)
+        self.assertFalse(mode())
 
     def test_picture_pauses_inside_a_block(self):
         """The camera falls silent inside block 1's first send, after its
@@ -862,27 +872,20 @@ class Camera(SimTestCase):
         frame = bytes(range(256)) * 8  # 2048 bytes, two blocks
         picture = bytearray(frame)
         picture[600 - 3] = 4
-        with tempfile.TemporaryDirectory() as folder:
-            path = os.path.join(folder, "frame.raw")
-            with open(path, "wb") as f:
-                f.write(frame)
-            pause = {"block": 1, "at": 600, "ms": 400, "pixel": 4}
-            dev_id, port = self.serial("stx", camera={"frame": path, "width": 64, "height": 32,
-                                                      "xmodem": {"pause": pause}})
-            self.answers(port, b"\x13", dc.STX_PROMPT)
-            reply = port.ask(b"bmp\n", want=16)
-            self.assertTrue(reply.startswith(b"bmp\n\r\x02") and reply.endswith(ETX), reply)
-            block = camera.xmodem_block(1, picture[:1024])
-            port.write(b"C")
-            self.assertEqual(port.read(quiet_ms=150, want=600), block[:600])  # then the silence
-            rest = port.read(quiet_ms=150, limit_ms=5000, want=len(block) - 600)
-            self.assertEqual(rest, block[600:])
-            self.assertEqual(rest[0], 4)
-            self.answers(port, NAK, block)
-            self.answers(port, ACK, camera.xmodem_block(2, picture[1024:]))
-            self.answers(port, ACK, b"\x04")
-            self.answers(port, ACK, b"")
-            self.answers(port, b"\x12", dc.STX_LEAVE_REPLY)
+        pause = {"block": 1, "at": 600, "ms": 400, "pixel": 4}
+        dev_id, port = self.stx_camera(frame, 64, 32, {"pause": pause})
+        self.ask_size(port)
+        block = camera.xmodem_block(1, picture[:1024])
+        port.write(b"C")
+        self.assertEqual(port.read(quiet_ms=150, want=600), block[:600])  # then the silence
+        rest = port.read(quiet_ms=150, limit_ms=5000, want=len(block) - 600)
+        self.assertEqual(rest, block[600:])
+        self.assertEqual(rest[0], 4)
+        self.answers(port, NAK, block)
+        self.answers(port, ACK, camera.xmodem_block(2, picture[1024:]))
+        self.answers(port, ACK, b"\x04")
+        self.answers(port, ACK, b"")
+        self.answers(port, b"\x12", dc.STX_LEAVE_REPLY)
 
     def test_picture_pause_on_a_paced_line(self):
         """On a line paced at 9600 baud the camera's pause inside block 1
@@ -892,34 +895,43 @@ class Camera(SimTestCase):
         line's time of 301 bytes and the pause after the request."""
         import camera
         frame = bytes(range(256)) * 4  # one block
-        with tempfile.TemporaryDirectory() as folder:
-            path = os.path.join(folder, "frame.raw")
-            with open(path, "wb") as f:
-                f.write(frame)
-            pause = {"block": 1, "at": 300, "ms": 600}
-            dev_id, port = self.serial("stx", pace_baud=9600,
-                                       camera={"frame": path, "width": 32, "height": 32,
-                                               "xmodem": {"pause": pause}})
-            self.answers(port, b"\x13", dc.STX_PROMPT)
-            reply = port.ask(b"bmp\n", want=16)
-            self.assertTrue(reply.startswith(b"bmp\n\r\x02") and reply.endswith(ETX), reply)
-            block = camera.xmodem_block(1, frame)
-            start = time.monotonic()
-            port.write(b"C")
-            got = bytearray()
-            after_pause = None
-            end = start + 30
-            while len(got) < len(block) and time.monotonic() < end:
-                ready, _, _ = select.select([port.fd], [], [], 1.0)
-                if ready:
-                    got += os.read(port.fd, 65536)
-                    if after_pause is None and len(got) > 300:
-                        after_pause = time.monotonic() - start
-            self.assertEqual(bytes(got), block)
-            self.assertGreaterEqual(after_pause, 301 * 10 / 9600.0 + 0.6)
-            self.answers(port, ACK, b"\x04")
-            self.answers(port, ACK, b"")
-            self.answers(port, b"\x12", dc.STX_LEAVE_REPLY)
+        pause = {"block": 1, "at": 300, "ms": 600}
+        dev_id, port = self.stx_camera(frame, 32, 32, {"pause": pause}, pace_baud=9600)
+        self.ask_size(port)
+        block = camera.xmodem_block(1, frame)
+        start = time.monotonic()
+        port.write(b"C")
+        got = bytearray()
+        after_pause = None
+        end = start + 30
+        while len(got) < len(block) and time.monotonic() < end:
+            ready, _, _ = select.select([port.fd], [], [], 1.0)
+            if ready:
+                got += os.read(port.fd, 65536)
+                if after_pause is None and len(got) > 300:
+                    after_pause = time.monotonic() - start
+        self.assertEqual(bytes(got), block)
+        self.assertGreaterEqual(after_pause, 301 * 10 / 9600.0 + 0.6)
+        self.answers(port, ACK, b"\x04")
+        self.answers(port, ACK, b"")
+        self.answers(port, b"\x12", dc.STX_LEAVE_REPLY)
+
+    def test_block_sent_twice_back_to_back(self):
+        """With "twice" the camera's first send of block 1 goes two times
+        back to back, as when its own time-out fires before the ACK comes:
+        the one ACK answers both sends and brings block 2."""
+        import camera
+        frame = bytes(range(256)) * 8  # 2048 bytes, two blocks
+        dev_id, port = self.stx_camera(frame, 64, 32, {"twice": 1})
+        self.ask_size(port)
+        block = camera.xmodem_block(1, frame[:1024])
+        self.answers(port, b"C", block + block)
+        self.answers(port, ACK, camera.xmodem_block(2, frame[1024:]))
+        self.answers(port, ACK, b"\x04")
+        self.answers(port, ACK, b"")
+        self.assertTrue(self.sim.call("state", id=dev_id)["state"]["text_mode"])
+        self.answers(port, b"\x12", dc.STX_LEAVE_REPLY)
+        self.assertFalse(self.sim.call("state", id=dev_id)["state"]["text_mode"])
 
     def test_text_mode_set_from_outside(self):
         """A scanner left in its text mode answers no STX/ETX command; put
@@ -953,6 +965,19 @@ class Faults(SimTestCase):
                 self.answers(port, b"{H}", b"{!}")  # another phase: untouched
                 self.answers(port, b"{YV:INF_HW?}", expected)
                 self.answers(port, b"{YV:INF_HW?}", answer)  # times defaults to 1
+
+    def test_fault_lets_requests_by_first(self):
+        # "skip": the first matching requests are answered as they are.
+        hw = dc.TEXT_VALUES["INF_HW"].encode()
+        answer = b"!{A|INF_HW=" + hw + b";}"
+        dev_id, port = self.serial("text")
+        self.sim.call("fault", id=dev_id, fault={"kind": "garbage", "garbage": "ff", "skip": 2,
+                                                 "phase": "text:INF_HW"})
+        self.answers(port, b"{YV:INF_HW?}", answer)
+        self.answers(port, b"{H}", b"{!}")  # another phase: not counted
+        self.answers(port, b"{YV:INF_HW?}", answer)
+        self.answers(port, b"{YV:INF_HW?}", b"\xff" + answer)
+        self.answers(port, b"{YV:INF_HW?}", answer)
 
     def test_stray_bytes_then_a_silence(self):
         # The stray bytes come alone; the answer follows once the line has
@@ -1076,6 +1101,21 @@ class Faults(SimTestCase):
         self.assertEqual(got, bytes(range(100)))
         self.assertGreaterEqual(took, 0.2)
         self.assertLess(took, 5.0)
+
+    def test_slow_paced_line_sends_byte_by_byte(self):
+        # At 300 baud a byte takes 33 ms: the answer comes a byte or so at a
+        # time over a third of a second, not as one piece a second later.
+        dev_id, port = self.serial("echo", pace_baud=300)
+        port.write(b"0123456789")
+        got, reads = b"", 0
+        end = time.monotonic() + 10
+        while len(got) < 10 and time.monotonic() < end:
+            ready, _, _ = select.select([port.fd], [], [], 1.0)
+            if ready:
+                got += os.read(port.fd, 64)
+                reads += 1
+        self.assertEqual(got, b"0123456789")
+        self.assertGreaterEqual(reads, 3)
 
     def test_wire_clock_keeps_the_line_time(self):
         # 100 bytes each way at 9600 baud: the shared clock holds their

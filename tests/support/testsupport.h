@@ -12,6 +12,17 @@
 
 #include <cstdint>
 
+// Defined in a build with the address sanitizer, which slows every copy
+// several times over: tests give it more room, or leave out rows whose
+// time is a slow line's and that find nothing the faster rows would miss.
+#if defined(__SANITIZE_ADDRESS__)
+#define TOLVANE_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOLVANE_TEST_SANITIZED 1
+#endif
+#endif
+
 namespace testsupport {
 
 // A fresh temporary folder that acts as the application folder, with its own
