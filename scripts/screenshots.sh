@@ -4,7 +4,7 @@
 # popups with their frames and title bars, as on a desktop), a private HOME
 # and a copy of the build's application folder:
 #   home.png, devicepage.png, firmware.png, image.png, series.png, about.png,
-#   settings.png, tools.png, menu_narrow.png
+#   settings.png, tools.png, menu_narrow.png, keys_not_read.png
 #   devicepage_narrow.png, devicepage_zoom200.png, home_zoom200.png,
 #   menu_zoom200.png, devicepage_1024_zoom150.png, tabs_long_1024_zoom200.png,
 #   picker_1024_zoom200.png, home_long_1024_zoom200.png,
@@ -16,7 +16,14 @@
 #                      buttons and tabs; tools.png lists the shipped tools;
 #                      image.png shows the
 #                      image window after one AUTO PHOTO capture of a QR Code
-#                      (drawn by zint through python3); the last five
+#                      (drawn by zint through python3); keys_not_read.png
+#                      shows, from another start of the driver, the
+#                      dongle's custom keys page after a read that the
+#                      dongle acknowledged without the keys' value
+#                      ("Not read"),
+#                      with key 1's type set by the user (the one marked
+#                      row) and the setting-code pane's note naming the
+#                      keys the code leaves out; the last five
 #                      show the device page in a window asked for 782
 #                      pixels and at 200 % zoom, the home page at 200 %,
 #                      the menu opened under its "more" button at 200 %
@@ -121,6 +128,8 @@ start_screen 1600x1000
 
 # Tolvane's pages, popups and menu.
 TOLVANE_SOURCE_DIR="$ROOT" TOLVANE_APP_DIR="$WORK/app" LD_LIBRARY_PATH="$FAKEHID" "$DRIVER" "$OUT"
+# The dongle's custom keys page after a read that told no keys.
+TOLVANE_SOURCE_DIR="$ROOT" TOLVANE_APP_DIR="$WORK/app" LD_LIBRARY_PATH="$FAKEHID" "$DRIVER" "$OUT" keys_not_read
 
 # A tool's main window: started from the program folder copy, pictured once
 # its window is mapped (after the optional third argument, a function run

@@ -26,16 +26,24 @@
 // long-named scanner's among the recent products; with
 // "tabs_ampersand_zoom200", on the 1024 x 768 screen at 200 % in English,
 // only the tabs of two scanners with an "&" in their names (one whole, one
-// cut), each drawn with its "&". Each picture is taken as
-// X draws it, with ImageMagick's import of the root window, into the
-// folder given as the first argument.
+// cut), each drawn with its "&"; with "keys_not_read", on the 1600 x 1000
+// screen in English, only the dongle's page whose custom keys' read was
+// acknowledged without a value: its custom keys page, which says they are
+// not read, after the user set key 1's type (the one row marked), and the
+// setting-code pane with its note naming the keys the code leaves out.
+// Each picture is taken as X draws it, with ImageMagick's import of the root
+// window, into the folder given as the first argument.
 #include "../device/imagetest.h"
+#include "controls/setcode_image.h"
 #include "controls/yvchildrenwidget_seltchars.h"
 #include "controls/yvcontrol_itemconfiguration.h"
+#include "controls/yvcontrol_questionbank.h"
 #include "core/app/tolvane.h"
 #include "core/runconfig.h"
 #include "core/translations.h"
+#include "customize/yvproductscanwidget_customizefour.h"
 #include "device/serialmonitorthread.h"
+#include "dialoganswerer.h"
 #include "home_test_util.h"
 #include "navigation/page_area_rules.h"
 #include "navigation/yvhomepagewidget_devicelist.h"
@@ -47,21 +55,29 @@
 #include "navigation/yvwidget_menu.h"
 #include "pages/yvchildrenwidget_imageview.h"
 #include "pages/yvmainwidget_productpage.h"
+#include "pages/yvproductscanwidget_devicelefttitle.h"
 #include "pages/yvproductscanwidget_devicemidconfigs.h"
+#include "pages/yvproductscanwidget_devicerighttable.h"
 #include "pages/yvproductscanwidget_readconfigs.h"
 #include "pages/yvproductwidget_productscandevice.h"
 #include "platform/serial.h"
 #include "scannersim.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
@@ -127,6 +143,112 @@ bool readWindowOpen()
             return true;
     return false;
 }
+
+// The custom keys page of a device page whose read got no keys, reached
+// as a user does: "Custom Keys" chosen in the navigation (its group opened
+// first), key 1's type set to "Key with Shift" in its list; the window made
+// as tall as the screen and its content scrolled down so that the keys page
+// and the setting-code pane with its note stand on the screen together.
+// Checks what the picture is to show: the page's "Not read" note, key 1's
+// type the one marked row, the pane's note naming the keys.
+bool shootKeysNotRead(QWidget *window, yvProductWidget_ProductScanDevice *scan)
+{
+    // The window as tall as the screen allows under the window manager's
+    // title bar: the keys page with the setting-code pane and its note need
+    // more than the 920 pixels of the other pictures.
+    const QRect screen = window->screen()->availableGeometry();
+    const int frameTop = window->geometry().y() - window->frameGeometry().y();
+    const int frameBottom = window->frameGeometry().bottom() - window->geometry().bottom();
+    window->setGeometry(window->x(), screen.y() + frameTop, window->width(),
+                        screen.height() - frameTop - frameBottom);
+    settle(1000);
+
+    // "Custom Keys" chosen in its group of the navigation.
+    const QString keysName = QStringLiteral("Custom Keys");
+    yvControl_QuestionBank *bank = nullptr;
+    QListWidgetItem *entry = nullptr;
+    for (yvControl_QuestionBank *b : scan->navigationPane()->banks()) {
+        const QList<QListWidgetItem *> found = b->list()->findItems(keysName, Qt::MatchExactly);
+        if (!found.isEmpty()) {
+            bank = b;
+            entry = found.first();
+        }
+    }
+    if (!bank) {
+        std::fprintf(stderr, "no \"Custom Keys\" in the navigation\n");
+        return false;
+    }
+    if (!bank->isOpen())
+        QTest::mouseClick(bank->headerButton(), Qt::LeftButton);
+    // The group's list opens in an animation.
+    settle(yvControl_QuestionBank::kOpenMs + 500);
+    bank->list()->scrollToItem(entry);
+    QTest::mouseClick(bank->list()->viewport(), Qt::LeftButton, {},
+                      bank->list()->visualItemRect(entry).center());
+    settle();
+    yvProductScanWidget_CustomizeFour *keys = nullptr;
+    for (QWidget *w : scan->editorPane()->controls())
+        if (auto *page = qobject_cast<yvProductScanWidget_CustomizeFour *>(w))
+            keys = page;
+    if (!keys || !keys->isBuilt() || keys->rows().isEmpty() || !keys->notReadNote() ||
+        !keys->notReadNote()->isVisible()) {
+        std::fprintf(stderr, "no custom keys page saying the keys are not read\n");
+        return false;
+    }
+
+    // Key 1's type, chosen in its list opened with a click.
+    QComboBox *type = keys->rows().first()->comboBox();
+    const int shift = type ? type->findText(QStringLiteral("Key with Shift")) : -1;
+    if (shift < 0 || shift == type->currentIndex()) {
+        std::fprintf(stderr, "no other type to choose for key 1\n");
+        return false;
+    }
+    QTest::mouseClick(type, Qt::LeftButton);
+    if (!waitFor([type] { return type->view()->isVisible(); }, 5000)) {
+        std::fprintf(stderr, "key 1's type list did not open\n");
+        return false;
+    }
+    // The list takes no release for a double-click interval after it opened.
+    settle(QApplication::doubleClickInterval() + 300);
+    QAbstractItemView *choices = type->view();
+    const QPoint choice = choices->visualRect(type->model()->index(shift, type->modelColumn())).center();
+    QTest::mouseMove(choices->viewport(), choice);
+    settle(200);
+    QTest::mouseClick(choices->viewport(), Qt::LeftButton, {}, choice);
+    waitFor([type] { return !type->view()->isVisible(); }, 5000);
+    settle();
+    QVector<int> marked;
+    for (int i = 0; i < keys->rows().size(); ++i)
+        if (keys->rows().at(i)->isItemModified())
+            marked << i;
+    auto *note = scan->changesPane()->codeImage()->findChild<QLabel *>(QStringLiteral("keysLeftOutNote"));
+    if (type->currentIndex() != shift || marked != QVector<int>{0} || !note || !note->isVisible() ||
+        !note->text().contains(keysName)) {
+        std::fprintf(stderr, "after key 1's type was set: type %d, %d rows marked, note \"%s\"\n",
+                     type->currentIndex(), int(marked.size()), note ? qPrintable(note->text()) : "");
+        return false;
+    }
+
+    // The window's content scrolled down to the panes' title bars (a few
+    // pixels of the background above them): the pane's note below the
+    // code's square place then ends on the screen.
+    auto *scroll = window->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!scroll) {
+        std::fprintf(stderr, "no scroll area in the window\n");
+        return false;
+    }
+    QWidget *content = scroll->widget();
+    const int columnTop = scan->editorPane()->mapTo(content, QPoint(0, 0)).y();
+    scroll->verticalScrollBar()->setValue(columnTop - 6);
+    settle();
+    const int noteBottom = note->mapTo(scroll->viewport(), QPoint(0, note->height())).y();
+    if (noteBottom > scroll->viewport()->height()) {
+        std::fprintf(stderr, "the setting-code pane's note ends %d pixels below the window\n",
+                     noteBottom - scroll->viewport()->height());
+        return false;
+    }
+    return shoot(QStringLiteral("keys_not_read"));
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -149,11 +271,14 @@ int main(int argc, char **argv)
     // With "tabs_ampersand_zoom200" only the tabs of two scanners with an
     // "&" in their names, at 200 % in English.
     const bool ampersand200 = argc == 3 && QLatin1String(argv[2]) == QLatin1String("tabs_ampersand_zoom200");
-    if (argc != 2 && !menuAt200Only && !smallOnly && !russian200 && !ampersand200) {
+    // With "keys_not_read" only the dongle's custom keys page after a read
+    // that told no keys, with one key set by the user.
+    const bool keysOnly = argc == 3 && QLatin1String(argv[2]) == QLatin1String("keys_not_read");
+    if (argc != 2 && !menuAt200Only && !smallOnly && !russian200 && !ampersand200 && !keysOnly) {
         std::fprintf(stderr,
                      "usage: %s OUTPUT_FOLDER "
                      "[menu_zoom200|devicepage_small|small_zoom200|home_opened_zoom200|"
-                     "tabs_ampersand_zoom200]\n",
+                     "tabs_ampersand_zoom200|keys_not_read]\n",
                      argv[0]);
         return 2;
     }
@@ -228,8 +353,13 @@ int main(int argc, char **argv)
     for (const char *field : {"\r\nSN:S5000001", "HW:V1.1", "BOOT:V1.0", "Firmware: V1.4.2\r\n", "Heron H50",
                               "\r\nKLORMAV>"})
         remoteInfo.append(field);
-    const QString donglePath = sim.addHid(
-        "dongle", "dongle", "dev", {{"remote", "stx"}, {"remote_options", QJsonObject{{"info_fields", remoteInfo}}}});
+    // For the custom keys' picture the dongle acknowledges the read of its
+    // keys with the code alone, which tells no keys.
+    QJsonObject dongleOptions{{"remote", "stx"},
+                              {"remote_options", QJsonObject{{"info_fields", remoteInfo}}}};
+    if (keysOnly)
+        dongleOptions.insert("no_value", QJsonObject{{"CSKY", "code"}});
+    const QString donglePath = sim.addHid("dongle", "dongle", "dev", dongleOptions);
     // The camera's picture: a QR Code as zint draws it, as a raw grey frame.
     const int camWidth = 320, camHeight = 240;
     const QString framePath = folder.root() + "/camera-frame.raw";
@@ -465,6 +595,23 @@ int main(int argc, char **argv)
         if (menu->isExpanded())
             QTest::mouseClick(more, Qt::LeftButton);
         ok = ok && shoot("tabs_ampersand_1024_zoom200");
+        delete window;
+        QFile::remove(link);
+        return ok ? 0 : 1;
+    }
+    if (keysOnly) {
+        // The read that opens the page ends with a box that names the keys
+        // not read and offers another read, which the user declines.
+        testsupport::DialogAnswerer answerer;
+        answerer.answerMessage(QStringLiteral("No"));
+        bool ok = openPage(device) && waitFor([&answerer] { return answerer.count() == 1; }, 30000);
+        if (!ok || !answerer.last().text.split(QLatin1Char('\n')).contains(QLatin1String("Custom Keys"))) {
+            std::fprintf(stderr, "no box naming the custom keys after the read: \"%s\"\n",
+                         qPrintable(answerer.last().text));
+            ok = false;
+        }
+        yvMainWidget_ProductPage *page = ok ? area->pageOf(device.id) : nullptr;
+        ok = page && page->devicePage() && shootKeysNotRead(window, page->devicePage()) && ok;
         delete window;
         QFile::remove(link);
         return ok ? 0 : 1;
