@@ -458,7 +458,8 @@ BinaryReply *yvCmd_parseBinaryFrame(uint8_t expectedType, const uint8_t *frame, 
         int64_t digits = 0;
         if (mark == '=') {
             r->valueKind = 3;
-            r->malformed = yvCmd_checkEscapes(reinterpret_cast<const char *>(payload + 6), uint32_t(n - 6)) ? 0 : 1;
+            r->malformed =
+                yvCmd_checkEscapes(reinterpret_cast<const char *>(payload + 6), uint32_t(n - 6)) ? 0 : 1;
             for (int64_t k = 6; k < n && out < kMaxBinaryValue;) {
                 if (payload[k] == '\\' && k + 1 < n && payload[k + 1] == '\\') {
                     r->value[out++] = '\\';

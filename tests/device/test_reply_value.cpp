@@ -198,7 +198,8 @@ void TestReplyValue::decode_data()
     QTest::newRow("text string in x of an odd count of digits")
         << 1 << any << answer("PRFTXTx414") << int(EDIT_CHAR) << 0 << false << 0u << noBytes;
     QTest::newRow("text custom keys in x of no hex digits")
-        << 1 << any << answer("CSKEYSx" + QByteArray(24, 'Z')) << int(CUSTOMFOUR) << 0 << false << 0u << noBytes;
+        << 1 << any << answer("CSKEYSx" + QByteArray(24, 'Z')) << int(CUSTOMFOUR) << 0 << false << 0u
+        << noBytes;
     QTest::newRow("yv string with an escape of no hex digits")
         << 1 << any << QByteArray("{YV:PRFTXT=a\\ZZb}") << int(EDIT_CHAR) << 0 << false << 0u << noBytes;
     QTest::newRow("yv string with an escaped brace")
@@ -213,7 +214,8 @@ void TestReplyValue::decode_data()
     // character that is no digit stands for it; "{YV:" keeps a character
     // after a backslash at the end; hexadecimal pairs of either case.
     QTest::newRow("text string, a backslash before a letter")
-        << 1 << any << answer("PRFTXT=a\\Zb\\\"c") << int(EDIT_CHAR) << 0 << true << 0u << QByteArray("aZb\"c");
+        << 1 << any << answer("PRFTXT=a\\Zb\\\"c") << int(EDIT_CHAR) << 0 << true << 0u
+        << QByteArray("aZb\"c");
     QTest::newRow("text custom keys, backslashes before letters")
         << 1 << any << answer("CSKEYS=" + QByteArray("\\ZZ").repeated(2)) << int(CUSTOMFOUR) << 0 << true
         << 0u << QByteArray("ZZZZ");
@@ -276,8 +278,8 @@ void TestReplyValue::decode_data()
         << 2 << stx("31A2A?") << stx("31A2AxZZ" + ack) << int(RADIO) << 0 << false << 0u << noBytes;
     QTest::newRow("stx selt hex in x form")
         << 2 << stx("31C2A?") << stx("31C2Ax7f" + ack) << int(SELT) << 2 << true << 127u << noBytes;
-    QTest::newRow("stx text of x and letters")
-        << 2 << stx("40C2A?") << stx("40C2AxZZ" + ack) << int(EDIT_CHAR) << 0 << true << 0u << QByteArray("xZZ");
+    QTest::newRow("stx text of x and letters") << 2 << stx("40C2A?") << stx("40C2AxZZ" + ack)
+                                               << int(EDIT_CHAR) << 0 << true << 0u << QByteArray("xZZ");
     QTest::newRow("stx refused") << 2 << stx("31C2A?") << stx("31C2A7f") << int(SELT) << 2 << false << 0u
                                  << noBytes;
     QTest::newRow("stx write acknowledged")
@@ -353,8 +355,8 @@ void TestReplyValue::decode_data()
     QTest::newRow("frame two chars in X of a digit and a letter")
         << 4 << read << readAnswer("TRMC", "X0DZA") << int(SELT_TWO_CHAR) << 0 << false << 0u << noBytes;
     QTest::newRow("frame custom keys in x of no hex digits")
-        << 4 << readKeys << readAnswer("CSKY", "x" + QByteArray(24, 'Z')) << int(CUSTOMFOUR) << 0 << false << 0u
-        << noBytes;
+        << 4 << readKeys << readAnswer("CSKY", "x" + QByteArray(24, 'Z')) << int(CUSTOMFOUR) << 0 << false
+        << 0u << noBytes;
     QTest::newRow("frame custom keys in escapes of no hex digits")
         << 4 << readKeys << readAnswer("CSKY", "=" + QByteArray("\\ZZ").repeated(12)) << int(CUSTOMFOUR) << 0
         << false << 0u << noBytes;

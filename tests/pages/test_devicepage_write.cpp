@@ -193,8 +193,8 @@ yvProductScanWidget_CustomizeFour *TestDevicePageWrite::openKeys(Rig &rig, const
     return page && page->isBuilt() ? page : nullptr;
 }
 
-void TestDevicePageWrite::writeWithKeysNotRead(Rig &rig, const QString &id, const _sDeviceConfigItemInfo &keys,
-                                               const QByteArray &held)
+void TestDevicePageWrite::writeWithKeysNotRead(Rig &rig, const QString &id,
+                                               const _sDeviceConfigItemInfo &keys, const QByteArray &held)
 {
     yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
     m_sim.clearLog(id);
@@ -206,7 +206,8 @@ void TestDevicePageWrite::writeWithKeysNotRead(Rig &rig, const QString &id, cons
     QVERIFY(pagetest::waitFor(
         [&] { return writing.count() == 3 && !pane->isBusy() && !rig.page()->readWindow(); }));
     QCOMPARE(writing.shown().at(0).text, QString(kKeysQuestion));
-    QVERIFY2(writing.shown().at(1).text.split('\n').contains("Custom Keys"), qPrintable(writing.shown().at(1).text));
+    QVERIFY2(writing.shown().at(1).text.split('\n').contains("Custom Keys"),
+             qPrintable(writing.shown().at(1).text));
     QCOMPARE(writing.last().text, QString(kKeysNotWritten));
     const QStringList phases = m_sim.phases(id);
     QVERIFY2(phases.contains("bin:01:CSKY") && !phases.contains("bin:02:CSKY"), qPrintable(phases.join(' ')));
@@ -224,7 +225,8 @@ void TestDevicePageWrite::writeOverKeysRead(Rig &rig, const QString &id, const _
     again.answerMessage("Yes"); // read first
     again.answerMessage("OK");
     pane->writeButton()->click();
-    QVERIFY(pagetest::waitFor([&] { return again.count() == 2 && !pane->isBusy() && !rig.page()->readWindow(); }));
+    QVERIFY(pagetest::waitFor(
+        [&] { return again.count() == 2 && !pane->isBusy() && !rig.page()->readWindow(); }));
     QCOMPARE(again.shown().at(0).text, QString(kKeysQuestion));
     QCOMPARE(again.last().text, QString(kWritten));
     QCOMPARE(pagetest::deviceStore(m_sim, id).value("CSKY").toObject().value("value").toString(),
@@ -1140,7 +1142,8 @@ void TestDevicePageWrite::customKeysAnsweredWithNoHexBytes()
     QVERIFY(pagetest::powerCycle(rig, [&] { m_sim.fault(id, noBytes); }));
     QVERIFY(pagetest::waitFor([&] { return reading.count() == 1; }));
     QVERIFY2(reading.last().text.split('\n').contains("Custom Keys"), qPrintable(reading.last().text));
-    QVERIFY2(!deviceValueKnown(*keys), qPrintable("keys taken from no bytes: " + keys->deviceValue.bytes.toHex()));
+    QVERIFY2(!deviceValueKnown(*keys),
+             qPrintable("keys taken from no bytes: " + keys->deviceValue.bytes.toHex()));
     page = keysPage(rig.page()->editorPane());
     QVERIFY(page && page->isBuilt());
     QCOMPARE(pagetest::notReadShown(page), QStringList{"Custom Keys"});
