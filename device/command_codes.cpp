@@ -54,7 +54,10 @@ CommandNode *newNode(const uint8_t *code, uint32_t codeValue)
 
 // Decodes collected value characters by kind into the node, after keeping
 // them as they stood.
-void storeValue(CommandNode *node, uint32_t kind, uint8_t *chars, uint32_t n, bool replyForm)
+// malformed says the collector met an escape of an answer's string that
+// spells no byte.
+void storeValue(CommandNode *node, uint32_t kind, uint8_t *chars, uint32_t n, bool replyForm,
+                bool malformed = false)
 {
     node->valueKind = kind;
     node->valueTextLength = std::min(n, kMaxValue);
@@ -67,10 +70,21 @@ void storeValue(CommandNode *node, uint32_t kind, uint8_t *chars, uint32_t n, bo
         return;
     }
     case kCmdValueHex:
+        node->valueMalformed = yvCmd_isHexText(chars, n) ? 0 : 1;
         yvCmd_hexToBytes(chars, &n);
         break;
     default:
-        n = replyForm ? yvCmd_unescapeReplyValue(chars, n) : yvCmd_unescapeTextValue(chars, n);
+        if (replyForm) {
+            node->valueMalformed = malformed ? 1 : 0;
+            n = yvCmd_unescapeReplyValue(chars, n);
+        } else {
+            // The text form's decoder empties a value with an invalid
+            // escape; every other value of one character or more keeps at
+            // least one.
+            const uint32_t given = n;
+            n = yvCmd_unescapeTextValue(chars, n);
+            node->valueMalformed = given > 0 && n == 0 ? 1 : 0;
+        }
         break;
     }
     n = std::min(n, kMaxValue);
@@ -155,10 +169,15 @@ void parseTextBody(yvList *list, const uint8_t *t, int64_t i, int64_t end)
 }
 
 // A string value of an answer from i: quoted or not, escapes kept for the
-// decoder. Returns the position after the value.
-int64_t collectReplyString(const uint8_t *t, int64_t i, int64_t end, uint8_t *chars, uint32_t *n)
+// decoder. Returns the position after the value. *malformed tells whether an
+// escape begun with a hexadecimal digit goes on with a character that is
+// none (it would decode as if that were 0); a backslash before any other
+// character legally stands for that character.
+int64_t collectReplyString(const uint8_t *t, int64_t i, int64_t end, uint8_t *chars, uint32_t *n,
+                           bool *malformed)
 {
     *n = 0;
+    *malformed = false;
     bool full = false;
     auto store = [&](const uint8_t *from, uint32_t count) {
         // An item that does not fit ends the stored part, so that the value
@@ -184,6 +203,8 @@ int64_t collectReplyString(const uint8_t *t, int64_t i, int64_t end, uint8_t *ch
             break;
         } else if (c == '\\' && i + 1 < end && yvCmd_isHexDigit(t[i + 1])) {
             const uint32_t take = uint32_t(std::min<int64_t>(3, end - i));
+            if (take == 3 && !yvCmd_isHexDigit(t[i + 2]))
+                *malformed = true;
             store(t + i, take);
             i += take;
         } else if (c == '\\' && i + 1 < end) {
@@ -228,8 +249,9 @@ void parseAnswerBody(yvList *list, const uint8_t *t, int64_t i, int64_t end)
             node->status = kCmdReplyValue;
             uint32_t n;
             if (c == '=') {
-                i = collectReplyString(t, after + 1, end, chars, &n);
-                storeValue(node, kCmdValueString, chars, n, true);
+                bool malformed;
+                i = collectReplyString(t, after + 1, end, chars, &n, &malformed);
+                storeValue(node, kCmdValueString, chars, n, true, malformed);
             } else if (c == 'X' || c == 'x') {
                 i = collectPlain(t, after + 1, end, chars, &n);
                 storeValue(node, kCmdValueHex, chars, n, true);
@@ -406,6 +428,16 @@ int yvCmd_hexValue(uint8_t c)
 int yvCmd_isHexPair(const uint8_t *pair)
 {
     return pair && yvCmd_isHexDigit(pair[0]) && yvCmd_isHexDigit(pair[1]) ? 1 : 0;
+}
+
+int yvCmd_isHexText(const uint8_t *text, uint32_t length)
+{
+    if (length % 2 != 0 || (!text && length != 0))
+        return 0;
+    for (uint32_t i = 0; i < length; ++i)
+        if (!yvCmd_isHexDigit(text[i]))
+            return 0;
+    return 1;
 }
 
 void yvCmd_hexToBytes(uint8_t *buffer, uint32_t *length)

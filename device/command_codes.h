@@ -44,6 +44,12 @@ struct CommandNode : yvListNode
     // without the "x" that the text form would read as a decimal number.
     uint8_t valueText[128];
     uint32_t valueTextLength;
+    // 1 when the value's characters are malformed for their form: a
+    // hexadecimal value with a character that is no hexadecimal digit or an
+    // odd number of digits, a string with an escape that spells no byte.
+    // What value and valueLength hold then was decoded from nothing the
+    // device told.
+    uint32_t valueMalformed;
 
     // The number of a decimal value.
     int32_t number() const;
@@ -87,6 +93,9 @@ int yvCmd_isHexDigit(uint8_t c);
 int yvCmd_hexValue(uint8_t c);
 // 1 when both of the two characters at pair are hexadecimal digits.
 int yvCmd_isHexPair(const uint8_t *pair);
+// 1 when the length characters at text are hexadecimal digit pairs: an
+// even number of them (none included), each a hexadecimal digit.
+int yvCmd_isHexText(const uint8_t *text, uint32_t length);
 // Turns hexadecimal digit pairs into bytes in place; *length is halved, and
 // becomes 0 for an odd length.
 void yvCmd_hexToBytes(uint8_t *buffer, uint32_t *length);

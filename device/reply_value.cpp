@@ -263,6 +263,11 @@ bool yvCmd_decodeTextValue(const CommandNode *node, int32_t itemKind, int32_t se
         return false;
     if (node->status != kCmdValue && node->status != kCmdReplyValue)
         return false;
+    // Characters malformed for their form ("xZZ", an escape of no
+    // hexadecimal digits) tell nothing: decoded they would be zeros or the
+    // empty text.
+    if (node->valueMalformed)
+        return false;
     const QByteArray chars = bytesOf(node->valueText, node->valueTextLength, sizeof node->valueText - 1);
     Form form = Form::Characters;
     QByteArray bytes;
@@ -299,6 +304,12 @@ bool yvCmd_decodeStxValue(const StxReply *reply, int32_t itemKind, int32_t seltV
             return false;
         const QByteArray chars =
             bytesOf(reply->valueText, reply->valueTextLength, sizeof reply->valueText - 1);
+        // The characters of a number, a choice or a hexadecimal SELT that
+        // are none of its kind ("xZZ", "7fZZ") read as 0 or as the digits
+        // in front: no value, as in the text protocol. Texts and the custom
+        // kinds keep their characters as they stand.
+        if (!isValueOfKind(Form::Characters, chars, QByteArray(), itemKind, seltValueType))
+            return false;
         *out = interpret(Form::Characters, chars, QByteArray(), itemKind, seltValueType, true);
         out->cut = reply->valueTextCut != 0;
         return true;
@@ -319,6 +330,9 @@ bool yvCmd_decodeBinaryValue(const BinaryReply *reply, int32_t itemKind, int32_t
         return false;
     // A read acknowledged with its code and no value after it.
     if (reply->noValue && emptyTellsNoValue(itemKind))
+        return false;
+    // Characters malformed for their form tell nothing, for every kind.
+    if (reply->malformed)
         return false;
     const QByteArray bytes = bytesOf(reply->value, reply->length, sizeof reply->value - 1);
     switch (reply->valueKind) {

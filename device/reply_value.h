@@ -45,7 +45,10 @@ struct ItemReplyValue
 // takes only a whole number in its field's range (at most ten decimal or
 // eight hexadecimal digits, nothing after them) or one to four bytes in
 // hexadecimal; the custom keys and the data-editing rules take no empty
-// value (it tells none of theirs).
+// value (it tells none of theirs). Also false, for every kind, when the
+// value's characters are malformed for their form (valueMalformed: "x" and
+// characters that are no hexadecimal digit pairs, an escape that spells no
+// byte).
 bool yvCmd_decodeTextValue(const CommandNode *node, int32_t itemKind, int32_t seltValueType,
                            ItemReplyValue *out);
 // An acknowledged STX/ETX reply: a query's answer, or the text of a
@@ -53,7 +56,9 @@ bool yvCmd_decodeTextValue(const CommandNode *node, int32_t itemKind, int32_t se
 // acknowledgement, or a query's acknowledgement without value characters
 // for an item of a number or choice kind, the custom keys or the
 // data-editing rules (it tells no value; for an EDIT_CHAR, the OCR template
-// and the other custom kinds it is the empty text).
+// and the other custom kinds it is the empty text). A query's answer for a
+// number or choice kind must be one of its kind, as for text commands
+// ("xZZ" is none); texts and the custom kinds keep their characters.
 bool yvCmd_decodeStxValue(const StxReply *reply, int32_t itemKind, int32_t seltValueType,
                           ItemReplyValue *out);
 // A successful answer to a 0x7E read frame (type 0x01). These devices take
@@ -62,6 +67,7 @@ bool yvCmd_decodeStxValue(const StxReply *reply, int32_t itemKind, int32_t seltV
 // after its code (no digit, nothing after "=" or "X") for an item of a
 // number or choice kind, the custom keys or the data-editing rules (as for
 // STX/ETX; for an EDIT_CHAR, the OCR template and the other custom kinds it
-// is the empty text).
+// is the empty text). Also false, for every kind, for a value malformed for
+// its form (BinaryReply::malformed).
 bool yvCmd_decodeBinaryValue(const BinaryReply *reply, int32_t itemKind, int32_t seltValueType,
                              ItemReplyValue *out);

@@ -2,6 +2,7 @@
 
 #include "device/checksum.h"
 #include "device/command_codes.h"
+#include "device/escape.h"
 
 #include <algorithm>
 #include <cstring>
@@ -457,6 +458,8 @@ BinaryReply *yvCmd_parseBinaryFrame(uint8_t expectedType, const uint8_t *frame, 
         int64_t digits = 0;
         if (mark == '=') {
             r->valueKind = 3;
+            r->malformed =
+                yvCmd_checkEscapes(reinterpret_cast<const char *>(payload + 6), uint32_t(n - 6)) ? 0 : 1;
             for (int64_t k = 6; k < n && out < kMaxBinaryValue;) {
                 if (payload[k] == '\\' && k + 1 < n && payload[k + 1] == '\\') {
                     r->value[out++] = '\\';
@@ -471,6 +474,7 @@ BinaryReply *yvCmd_parseBinaryFrame(uint8_t expectedType, const uint8_t *frame, 
             }
         } else if (mark == 'X' || mark == 'x') {
             r->valueKind = 2;
+            r->malformed = yvCmd_isHexText(payload + 6, uint32_t(n - 6)) ? 0 : 1;
             for (int64_t k = 6; k + 1 < n && out < kMaxBinaryValue; k += 2)
                 r->value[out++] = uint8_t(yvCmd_hexValue(payload[k]) << 4 | yvCmd_hexValue(payload[k + 1]));
         } else {

@@ -72,6 +72,12 @@ struct BinaryReply
     // '=', no whole hexadecimal pair after 'X'. Its decimal then reads 0 and
     // its bytes are empty, neither of which the device told.
     uint32_t noValue;
+    // 1 for a read whose value characters are malformed for their form: a
+    // hexadecimal value with a character that is no hexadecimal digit or an
+    // odd number of digits, a string with a backslash followed by neither a
+    // backslash nor two hexadecimal digits. The value bytes were then decoded
+    // from nothing the device told.
+    uint32_t malformed;
 
     // The four code characters in frame order ("BALE"), up to the first NUL.
     QByteArray codeText() const;

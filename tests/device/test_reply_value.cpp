@@ -187,6 +187,43 @@ void TestReplyValue::decode_data()
     QTest::newRow("text custom keys in hexadecimal")
         << 1 << any << answer("CSKEYSx010104020105030000040106") << int(CUSTOMFOUR) << 0 << true << 0x40106u
         << QByteArray::fromHex("010104020105030000040106");
+    // Value characters malformed for their form tell no value: hexadecimal
+    // with a character that is no digit or an odd count of digits, an escape
+    // of the "{YV:" form that spells no byte, a "!{A|" escape of a digit and
+    // a character that is none. Taken as they decode they would be zeros.
+    QTest::newRow("text number in x of no hex digits")
+        << 1 << any << answer("PWRSLPxZZ") << int(EDIT_NUM) << 0 << false << 0u << noBytes;
+    QTest::newRow("text selt hex in x of no hex digits")
+        << 1 << any << answer("ILLLVLxZZ") << int(SELT) << 2 << false << 0u << noBytes;
+    QTest::newRow("text string in x of an odd count of digits")
+        << 1 << any << answer("PRFTXTx414") << int(EDIT_CHAR) << 0 << false << 0u << noBytes;
+    QTest::newRow("text custom keys in x of no hex digits")
+        << 1 << any << answer("CSKEYSx" + QByteArray(24, 'Z')) << int(CUSTOMFOUR) << 0 << false << 0u
+        << noBytes;
+    QTest::newRow("yv string with an escape of no hex digits")
+        << 1 << any << QByteArray("{YV:PRFTXT=a\\ZZb}") << int(EDIT_CHAR) << 0 << false << 0u << noBytes;
+    QTest::newRow("yv string with an escaped brace")
+        << 1 << any << QByteArray("{YV:PRFTXT=a\\{b}") << int(EDIT_CHAR) << 0 << false << 0u << noBytes;
+    QTest::newRow("yv selt text with an escape of no hex digits")
+        << 1 << any << QByteArray("{YV:BTCHAR=\\ZZ}") << int(SELT) << 1 << false << 0u << noBytes;
+    QTest::newRow("text string with an escape of a digit and a letter")
+        << 1 << any << answer("PRFTXT=a\\4Zb") << int(EDIT_CHAR) << 0 << false << 0u << noBytes;
+    QTest::newRow("text quoted string with an escape of a digit and a letter")
+        << 1 << any << answer("PRFTXT=\"a;\\4Z\"") << int(EDIT_CHAR) << 0 << false << 0u << noBytes;
+    // The legal forms decode as before: in an answer a backslash before a
+    // character that is no digit stands for it; "{YV:" keeps a character
+    // after a backslash at the end; hexadecimal pairs of either case.
+    QTest::newRow("text string, a backslash before a letter")
+        << 1 << any << answer("PRFTXT=a\\Zb\\\"c") << int(EDIT_CHAR) << 0 << true << 0u
+        << QByteArray("aZb\"c");
+    QTest::newRow("text custom keys, backslashes before letters")
+        << 1 << any << answer("CSKEYS=" + QByteArray("\\ZZ").repeated(2)) << int(CUSTOMFOUR) << 0 << true
+        << 0u << QByteArray("ZZZZ");
+    QTest::newRow("yv string with hex escapes and a character at the end")
+        << 1 << any << QByteArray("{YV:PRFTXT=a\\41\\0d\\Z}") << int(EDIT_CHAR) << 0 << true << 0u
+        << QByteArray("aA\rZ");
+    QTest::newRow("yv number in X of mixed case")
+        << 1 << any << QByteArray("{YV:PWRSLPXaB}") << int(EDIT_NUM) << 0 << true << 0xABu << noBytes;
     QTest::newRow("text acknowledgement")
         << 1 << any << answer("BEPENA!") << int(RADIO) << 0 << false << 0u << noBytes;
     QTest::newRow("text query") << 1 << any << QByteArray("{YV:BEPENA?}") << int(RADIO) << 0 << false << 0u
@@ -229,6 +266,20 @@ void TestReplyValue::decode_data()
         << 2 << stx("39E2A?") << stx("39E2A" + ack) << int(CUSTOMTWO) << 0 << true << 0u << QByteArray("");
     QTest::newRow("stx rules") << 2 << stx("3E12A?") << stx("3E12A^3^39999920|0|0|0" + ack) << int(CUSTOMONE)
                                << 0 << true << 0u << QByteArray("^3^39999920|0|0|0");
+    // A number of no digits of its form is no value; a text keeps its
+    // characters as they stand, an "x" in front included.
+    QTest::newRow("stx number in x of no hex digits")
+        << 2 << stx("30C2A?") << stx("30C2AxZZ" + ack) << int(EDIT_NUM) << 0 << false << 0u << noBytes;
+    QTest::newRow("stx selt hex of no hex digits")
+        << 2 << stx("31C2A?") << stx("31C2AxZZ" + ack) << int(SELT) << 2 << false << 0u << noBytes;
+    QTest::newRow("stx selt hex with letters after its digits")
+        << 2 << stx("31C2A?") << stx("31C2A7fZZ" + ack) << int(SELT) << 2 << false << 0u << noBytes;
+    QTest::newRow("stx radio of letters")
+        << 2 << stx("31A2A?") << stx("31A2AxZZ" + ack) << int(RADIO) << 0 << false << 0u << noBytes;
+    QTest::newRow("stx selt hex in x form")
+        << 2 << stx("31C2A?") << stx("31C2Ax7f" + ack) << int(SELT) << 2 << true << 127u << noBytes;
+    QTest::newRow("stx text of x and letters") << 2 << stx("40C2A?") << stx("40C2AxZZ" + ack)
+                                               << int(EDIT_CHAR) << 0 << true << 0u << QByteArray("xZZ");
     QTest::newRow("stx refused") << 2 << stx("31C2A?") << stx("31C2A7f") << int(SELT) << 2 << false << 0u
                                  << noBytes;
     QTest::newRow("stx write acknowledged")
@@ -294,6 +345,38 @@ void TestReplyValue::decode_data()
     QTest::newRow("frame custom keys in hexadecimal")
         << 4 << readKeys << readAnswer("CSKY", "x" + keys.toHex()) << int(CUSTOMFOUR) << 0 << true << 0x40106u
         << keys;
+    // Hexadecimal of a character that is no digit or of an odd count of
+    // digits, an escape of other than a backslash or two hexadecimal digits:
+    // no value, not the zeros they would decode to.
+    QTest::newRow("frame number in x of no hex digits")
+        << 4 << read << readAnswer("APOT", "xZZ") << int(EDIT_NUM) << 0 << false << 0u << noBytes;
+    QTest::newRow("frame number in x of an odd count of digits")
+        << 4 << read << readAnswer("APOT", "x123") << int(EDIT_NUM) << 0 << false << 0u << noBytes;
+    QTest::newRow("frame two chars in X of a digit and a letter")
+        << 4 << read << readAnswer("TRMC", "X0DZA") << int(SELT_TWO_CHAR) << 0 << false << 0u << noBytes;
+    QTest::newRow("frame custom keys in x of no hex digits")
+        << 4 << readKeys << readAnswer("CSKY", "x" + QByteArray(24, 'Z')) << int(CUSTOMFOUR) << 0 << false
+        << 0u << noBytes;
+    QTest::newRow("frame custom keys in escapes of no hex digits")
+        << 4 << readKeys << readAnswer("CSKY", "=" + QByteArray("\\ZZ").repeated(12)) << int(CUSTOMFOUR) << 0
+        << false << 0u << noBytes;
+    QTest::newRow("frame custom keys, one escape of no hex digits")
+        << 4 << readKeys << readAnswer("CSKY", "=\\01\\01\\04\\02\\01\\05\\03\\00\\00\\04\\01\\0G")
+        << int(CUSTOMFOUR) << 0 << false << 0u << noBytes;
+    QTest::newRow("frame text with an escape of no hex digits")
+        << 4 << read << readAnswer("PRFX", "=a\\ZZb") << int(EDIT_CHAR) << 0 << false << 0u << noBytes;
+    QTest::newRow("frame text with an escape cut short")
+        << 4 << read << readAnswer("PRFX", "=ab\\4") << int(EDIT_CHAR) << 0 << false << 0u << noBytes;
+    QTest::newRow("frame OCR template with an escape of no hex digits")
+        << 4 << read << readAnswer("OCRT", "=\\ZZ") << int(CUSTOMTWO) << 0 << false << 0u << noBytes;
+    QTest::newRow("frame rules in x of no hex digits")
+        << 4 << read << readAnswer("DTED", "xZZ") << int(CUSTOMONE) << 0 << false << 0u << noBytes;
+    QTest::newRow("frame custom keys in X of mixed case")
+        << 4 << readKeys << readAnswer("CSKY", "X0101040201050300000401aB") << int(CUSTOMFOUR) << 0 << true
+        << 0x401ABu << QByteArray::fromHex("0101040201050300000401ab");
+    QTest::newRow("frame text, a doubled backslash before digits")
+        << 4 << read << readAnswer("PRFX", "=\\\\41\\5c") << int(EDIT_CHAR) << 0 << true << 0u
+        << QByteArray("\\41\\");
     QTest::newRow("frame rules, its code alone acknowledged")
         << 4 << read << readAnswer("DTED", "") << int(CUSTOMONE) << 0 << false << 0u << noBytes;
     QTest::newRow("frame OCR template, its code alone acknowledged")

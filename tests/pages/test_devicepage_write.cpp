@@ -142,6 +142,8 @@ private slots:
     void customKeysAcknowledgedWithoutValue();
     void customKeysInTheSettingCode_data();
     void customKeysInTheSettingCode();
+    void customKeysAnsweredWithNoHexBytes_data();
+    void customKeysAnsweredWithNoHexBytes();
     void saveNamesPendingChanges_data();
     void saveNamesPendingChanges();
 
@@ -153,6 +155,15 @@ private:
     // to *id; `more` are further options of the simulator.
     yvProductScanWidget_CustomizeFour *openKeys(Rig &rig, const QByteArray &keys, QString *id,
                                                 bool remote = false, const QJsonObject &more = {});
+    // WRITE of a pending keys edit while the keys are not read: it asks to
+    // read them first, and that read tells no keys either (its box names
+    // them). Nothing of the keys is written; the unit keeps `held`.
+    void writeWithKeysNotRead(Rig &rig, const QString &id, const _sDeviceConfigItemInfo &keys,
+                              const QByteArray &held);
+    // WRITE of a pending keys edit that reads the keys first and then puts
+    // the edit over them: the unit then holds `written`.
+    void writeOverKeysRead(Rig &rig, const QString &id, const _sDeviceConfigItemInfo &keys,
+                           const QByteArray &written);
 
     std::unique_ptr<TempAppFolder> m_folder;
     std::unique_ptr<pagetest::SlowDevice> m_slow;
@@ -180,6 +191,48 @@ yvProductScanWidget_CustomizeFour *TestDevicePageWrite::openKeys(Rig &rig, const
     rig.page()->editorPane()->slot_itemClicked("System Settings", "Custom Keys");
     yvProductScanWidget_CustomizeFour *page = keysPage(rig.page()->editorPane());
     return page && page->isBuilt() ? page : nullptr;
+}
+
+void TestDevicePageWrite::writeWithKeysNotRead(Rig &rig, const QString &id,
+                                               const _sDeviceConfigItemInfo &keys, const QByteArray &held)
+{
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    m_sim.clearLog(id);
+    DialogAnswerer writing;
+    writing.answerMessage("Yes"); // read first
+    writing.answerMessage("No");  // the read's box: no new read
+    writing.answerMessage("OK");
+    pane->writeButton()->click();
+    QVERIFY(pagetest::waitFor(
+        [&] { return writing.count() == 3 && !pane->isBusy() && !rig.page()->readWindow(); }));
+    QCOMPARE(writing.shown().at(0).text, QString(kKeysQuestion));
+    QVERIFY2(writing.shown().at(1).text.split('\n').contains("Custom Keys"),
+             qPrintable(writing.shown().at(1).text));
+    QCOMPARE(writing.last().text, QString(kKeysNotWritten));
+    const QStringList phases = m_sim.phases(id);
+    QVERIFY2(phases.contains("bin:01:CSKY") && !phases.contains("bin:02:CSKY"), qPrintable(phases.join(' ')));
+    QCOMPARE(pagetest::deviceStore(m_sim, id).value("CSKY").toObject().value("value").toString(),
+             QString::fromLatin1(held.toHex()));
+    QVERIFY(!deviceValueKnown(keys));
+    QCOMPARE(keys.changed, uint8_t(1));
+}
+
+void TestDevicePageWrite::writeOverKeysRead(Rig &rig, const QString &id, const _sDeviceConfigItemInfo &keys,
+                                            const QByteArray &written)
+{
+    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
+    DialogAnswerer again;
+    again.answerMessage("Yes"); // read first
+    again.answerMessage("OK");
+    pane->writeButton()->click();
+    QVERIFY(pagetest::waitFor(
+        [&] { return again.count() == 2 && !pane->isBusy() && !rig.page()->readWindow(); }));
+    QCOMPARE(again.shown().at(0).text, QString(kKeysQuestion));
+    QCOMPARE(again.last().text, QString(kWritten));
+    QCOMPARE(pagetest::deviceStore(m_sim, id).value("CSKY").toObject().value("value").toString(),
+             QString::fromLatin1(written.toHex()));
+    QVERIFY(deviceValueKnown(keys));
+    QCOMPARE(keys.deviceValue.bytes, written);
 }
 
 void TestDevicePageWrite::initTestCase()
@@ -923,7 +976,6 @@ void TestDevicePageWrite::customKeysAcknowledgedWithoutValue()
     QVERIFY(pagetest::waitFor([&] { return reading.count() == 1; }));
     QVERIFY2(reading.last().text.split('\n').contains("Custom Keys"), qPrintable(reading.last().text));
     yvProductScanWidget_DeviceMidConfigs *editor = rig.page()->editorPane();
-    yvProductScanWidget_DeviceRightTable *pane = rig.page()->changesPane();
     _sDeviceConfigItemInfo *keys = pagetest::itemOf(rig.page()->mainTree(), "CSKY");
     QVERIFY(keys);
     QVERIFY(!deviceValueKnown(*keys));
@@ -935,39 +987,17 @@ void TestDevicePageWrite::customKeysAcknowledgedWithoutValue()
     QCOMPARE(keys->changed, uint8_t(1));
     QCOMPARE(modifiedRows(*page), QVector<int>({0}));
 
-    m_sim.clearLog(id);
-    DialogAnswerer writing;
-    writing.answerMessage("Yes"); // read first
-    writing.answerMessage("No");  // the read's box: no new read
-    writing.answerMessage("OK");
-    pane->writeButton()->click();
-    QVERIFY(pagetest::waitFor(
-        [&] { return writing.count() == 3 && !pane->isBusy() && !rig.page()->readWindow(); }));
-    QCOMPARE(writing.shown().at(0).text, QString(kKeysQuestion));
-    QVERIFY2(writing.shown().at(1).text.split('\n').contains("Custom Keys"), qPrintable(writing.shown().at(1).text));
-    QCOMPARE(writing.last().text, QString(kKeysNotWritten));
-    QStringList phases = m_sim.phases(id);
-    QVERIFY2(phases.contains("bin:01:CSKY") && !phases.contains("bin:02:CSKY"), qPrintable(phases.join(' ')));
-    QCOMPARE(pagetest::deviceStore(m_sim, id).value("CSKY").toObject().value("value").toString(),
-             QString::fromLatin1(device.toHex()));
-    QVERIFY(!deviceValueKnown(*keys));
-    QCOMPARE(keys->changed, uint8_t(1));
+    writeWithKeysNotRead(rig, id, *keys, device);
+    if (QTest::currentTestFailed())
+        return;
 
     // The unit answers with its keys now.
     QVERIFY(m_sim.setOptions(id, {{"no_value", QJsonObject()}}));
     QByteArray edit = device;
     edit[customkeys::typeByte(0)] = char(2);
-    DialogAnswerer again;
-    again.answerMessage("Yes"); // read first
-    again.answerMessage("OK");
-    pane->writeButton()->click();
-    QVERIFY(pagetest::waitFor([&] { return again.count() == 2 && !pane->isBusy() && !rig.page()->readWindow(); }));
-    QCOMPARE(again.shown().at(0).text, QString(kKeysQuestion));
-    QCOMPARE(again.last().text, QString(kWritten));
-    QCOMPARE(pagetest::deviceStore(m_sim, id).value("CSKY").toObject().value("value").toString(),
-             QString::fromLatin1(edit.toHex()));
-    QVERIFY(deviceValueKnown(*keys));
-    QCOMPARE(keys->deviceValue.bytes, edit);
+    writeOverKeysRead(rig, id, *keys, edit);
+    if (QTest::currentTestFailed())
+        return;
     rig.main.reset();
     QVERIFY(m_sim.remove(id));
 }
@@ -1073,6 +1103,65 @@ void TestDevicePageWrite::customKeysInTheSettingCode()
     QCOMPARE(keysEntry(m_sim.received(id)).toUpper(), keysEntry(code).toUpper());
     QCOMPARE(pagetest::deviceStore(m_sim, id).value("CSKY").toObject().value("value").toString(),
              QString::fromLatin1(written.toHex()));
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageWrite::customKeysAnsweredWithNoHexBytes_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    // What follows "CSKY" in the dongle's answer: no hexadecimal digit, and
+    // escapes of no hexadecimal digits.
+    QTest::newRow("x and letters") << QByteArray("x") + QByteArray(24, 'Z');
+    QTest::newRow("= and bad escapes") << QByteArray("=") + QByteArray("\\ZZ").repeated(12);
+}
+
+void TestDevicePageWrite::customKeysAnsweredWithNoHexBytes()
+{
+    // The dongle answers its keys query with characters that spell no byte.
+    // That answer tells no keys: the read's box names them and the keys page
+    // says they are not read, instead of twelve zero bytes taken as the
+    // unit's keys. The user sets key 1's code: WRITE asks to read first, and
+    // while the unit answers so, nothing of the keys is written. Once it
+    // answers with its keys, WRITE puts key 1's code over them; zeros never
+    // go over the unit's keys.
+    QFETCH(QByteArray, value);
+    const QByteArray device = QByteArray::fromHex("010105020006030000040000");
+    QString id;
+    Rig rig;
+    yvProductScanWidget_CustomizeFour *page = openKeys(rig, device, &id);
+    QVERIFY(page);
+    _sDeviceConfigItemInfo *keys = pagetest::itemOf(rig.page()->mainTree(), "CSKY");
+    QVERIFY(keys && deviceValueKnown(*keys));
+    const QByteArray payload = QByteArray(1, '\0') + "CSKY" + value;
+    const QJsonObject noBytes{{"kind", "reply"},
+                              {"phase", "bin:01:CSKY"},
+                              {"frame", QJsonObject{{"type", 0x81}, {"payload", QString(payload.toHex())}}}};
+    DialogAnswerer reading;
+    reading.answerMessage("No"); // no new read
+    QVERIFY(pagetest::powerCycle(rig, [&] { m_sim.fault(id, noBytes); }));
+    QVERIFY(pagetest::waitFor([&] { return reading.count() == 1; }));
+    QVERIFY2(reading.last().text.split('\n').contains("Custom Keys"), qPrintable(reading.last().text));
+    QVERIFY2(!deviceValueKnown(*keys),
+             qPrintable("keys taken from no bytes: " + keys->deviceValue.bytes.toHex()));
+    page = keysPage(rig.page()->editorPane());
+    QVERIFY(page && page->isBuilt());
+    QCOMPARE(pagetest::notReadShown(page), QStringList{"Custom Keys"});
+    page->rows().at(1)->setSelectCharValue(4);
+    QCOMPARE(keys->changed, uint8_t(1));
+
+    // The read WRITE asks for gets the same answer: nothing is written.
+    m_sim.fault(id, noBytes);
+    writeWithKeysNotRead(rig, id, *keys, device);
+    if (QTest::currentTestFailed())
+        return;
+
+    // The unit answers with its keys now: key 1's code goes over them.
+    QByteArray edit = device;
+    edit[customkeys::codeByte(0)] = char(4);
+    writeOverKeysRead(rig, id, *keys, edit);
+    if (QTest::currentTestFailed())
+        return;
     rig.main.reset();
     QVERIFY(m_sim.remove(id));
 }
