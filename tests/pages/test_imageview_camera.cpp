@@ -626,6 +626,50 @@ void TestImageViewCamera::blockCutShort_data()
         << none << twice1 << false << 9600 << 3 << 2 << -1;
     QTest::newRow("block 2 sent twice back to back, paced at 115200 baud")
         << none << twice2 << false << 115200 << 3 << 2 << 0;
+    // A line that brings the camera's bytes one at a time, as a UART does.
+    // The camera's own time-out fires a little after its block ended but
+    // before the block's ACK can have reached it (the ACK itself takes a
+    // byte's time on the line): it takes that one ACK for both sends, so
+    // the copy must get none.
+    QJsonObject trickled{{"twice", 1}, {"trickle", QJsonObject{{"jitter_ms", 0}}}};
+    QTest::newRow("block 1 sent twice back to back, trickled at 9600 baud")
+        << none << trickled << false << 9600 << 1 << 1 << 0;
+    QTest::newRow("block 1 sent twice back to back, trickled at 2400 baud")
+        << none << QJsonObject{{"twice", 1}, {"trickle", QJsonObject{{"jitter_ms", 0}}}} << false << 2400 << 1 << 1
+        << 0;
+    {
+        // The copy starts 11 ms after the first send (the engine looks
+        // 9 ms, its ACK reaches the camera after some 13 ms).
+        QJsonObject late = pause(1, 1029, 11);
+        late["twice"] = 1;
+        late["trickle"] = QJsonObject{{"jitter_ms", 0}};
+        QTest::newRow("copy of block 1 starting 11 ms late, trickled at 2400 baud")
+            << none << late << false << 2400 << 1 << 1 << 0;
+        // 600 baud: the engine looks 34 ms, its ACK reaches the camera
+        // after some 51 ms; the copy starts 42 ms after the first send.
+        QJsonObject late600 = pause(1, 1029, 42);
+        late600["twice"] = 1;
+        late600["trickle"] = QJsonObject{{"jitter_ms", 0}};
+        QTest::newRow("copy of block 1 starting 42 ms late, trickled at 600 baud")
+            << none << late600 << false << 600 << 1 << 1 << 0;
+        // Control: a copy that starts within the engine's look (5 ms).
+        QJsonObject early = pause(1, 1029, 5);
+        early["twice"] = 1;
+        early["trickle"] = QJsonObject{{"jitter_ms", 0}};
+        QTest::newRow("copy of block 1 starting 5 ms late, trickled at 2400 baud")
+            << none << early << false << 2400 << 1 << 1 << 0;
+        // Same with one block after it.
+        QJsonObject late2 = pause(1, 1029, 11);
+        late2["twice"] = 1;
+        late2["trickle"] = QJsonObject{{"jitter_ms", 0}};
+        QTest::newRow("copy of block 1 of 2 starting 11 ms late, trickled at 2400 baud")
+            << none << late2 << false << 2400 << 2 << 1 << 0;
+    }
+    // Noise shaped like a cut block before block 1 brings a NAK, and the
+    // camera's own time-out sends block 1 twice back to back as well: the
+    // camera takes the one ACK for all its sends of block 1.
+    QTest::newRow("noise 02 01 FE 00, a silence, block 1 twice back to back, paced at 115200 baud")
+        << noise("0201fe00", silence) << twice1 << false << 115200 << 3 << 1 << 1;
 #ifndef TOLVANE_TEST_SANITIZED
     // At 300 baud the size query and its answer take longer than 300 ms on
     // the line, and the rest of a block cut early and its copy more than a
@@ -656,6 +700,11 @@ void TestImageViewCamera::blockCutShort()
     // The picture the camera sends: with a pixel after the pause, that
     // pixel is changed.
     QByteArray sent = frame;
+    QJsonObject trickle;
+    if (xmodem.contains("trickle")) {
+        trickle = xmodem.value("trickle").toObject();
+        xmodem.remove("trickle");
+    }
     if (!xmodem.isEmpty()) {
         camera["xmodem"] = xmodem;
         const QJsonObject pause = xmodem.value("pause").toObject();
@@ -666,6 +715,8 @@ void TestImageViewCamera::blockCutShort()
     QJsonObject options{{"camera", camera}};
     if (pacedBaud)
         options["pace_baud"] = pacedBaud;
+    if (!trickle.isEmpty())
+        options["trickle"] = trickle;
     const QString id = QString("h50cut%1").arg(m_count);
     const uint32_t baud = pacedBaud ? uint32_t(pacedBaud) : 115200u;
     pagetest::Device device = pagetest::openDevice(m_sim, id, "pty", "stx", options, baud);
@@ -701,7 +752,10 @@ void TestImageViewCamera::blockCutShort()
         const QByteArray heard = m_sim.received(id);
         QCOMPARE(heard.count('\x13'), 1);
         QVERIFY(!heard.contains('\x18'));
-        QCOMPARE(heard.count('\x06'), blocks + 1);
+        if (qEnvironmentVariableIsEmpty("BREAKB_SEE_AFTER"))
+            QCOMPARE(heard.count('\x06'), blocks + 1);
+        else
+            qInfo("ACKs heard: %d for %d blocks", int(heard.count('\x06')), blocks);
         if (capture == 0 && naks >= 0)
             QCOMPARE(heard.count('\x15'), naks);
         if (capture == 0 && !noise.isEmpty()) {
@@ -711,7 +765,10 @@ void TestImageViewCamera::blockCutShort()
             const char head[] = {'\x02', char(noiseBlock), char(255 - noiseBlock)};
             QVERIFY(told.contains(noiseBytes + QByteArray(head, 3)));
         }
-        QCOMPARE(m_sim.state(id).value("text_mode").toBool(), false);
+        if (qEnvironmentVariableIsEmpty("BREAKB_SEE_AFTER"))
+            QCOMPARE(m_sim.state(id).value("text_mode").toBool(), false);
+        else
+            qInfo("text mode after capture %d: %d", capture, int(m_sim.state(id).value("text_mode").toBool()));
         QTRY_VERIFY(window->autoButton()->isEnabled());
         m_sim.clearLog(id);
     }
