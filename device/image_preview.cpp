@@ -395,14 +395,20 @@ int yvSVC_protocolParser::receivePictureXmodem(uint32_t mode, uint32_t length)
     // after the transfer, in its text mode.
     int nakCopies = 0;
     // Where the bytes stand in what the device sent: every byte read so
-    // far, and the count the line had brought just before the last ACK was
-    // written. A copy of the block just taken that began before that ACK
-    // was sent before the device could have it (its own time-out fired):
-    // the device takes that one ACK for both sends, and one more would run
-    // ahead of it. A copy that begins later is one sent for a missed ACK,
-    // and is answered.
+    // far, and the count the line had brought by the time the last ACK
+    // could have reached the device. A copy of the block just taken that
+    // began by then was sent before the device had the ACK (its own
+    // time-out fired as the ACK was on its way): the device takes that one
+    // ACK for both sends, and one more would run ahead of it. The ACK takes
+    // a byte's time on the line to the device and the copy's first byte one
+    // back, and each way may wait in a USB adapter's latency timer; a
+    // device that missed the ACK sends its copy only after its own time-out
+    // for the answer, later than that. A copy that begins later is answered.
     uint64_t readTotal = 0;
     uint64_t heldAtAck = 0;
+    uint32_t ackAt = 0;
+    bool ackReachCounted = true;
+    const uint32_t ackReachMs = commuLineMs(m_port, 2) + kXmodemAckReachSlackMs;
     auto drop = [&](uint32_t n) {
         std::memmove(area, area + n, have - n);
         have -= n;
@@ -429,6 +435,8 @@ int yvSVC_protocolParser::receivePictureXmodem(uint32_t mode, uint32_t length)
             pendingNow = m_transport->waitData();
         heldAtAck = readTotal + uint64_t(std::max(pendingNow, 0));
         answer(kXmodemAck);
+        ackAt = platform::tickCount();
+        ackReachCounted = false;
     };
     while (modeGoesOn(mode)) {
         if (int32_t(platform::tickCount() - deadline) >= 0) {
@@ -436,6 +444,12 @@ int yvSVC_protocolParser::receivePictureXmodem(uint32_t mode, uint32_t length)
             break;
         }
         const int pending = m_transport->waitData();
+        if (!ackReachCounted && platform::ticksSince(ackAt) >= ackReachMs) {
+            // Everything on hand now came before the ACK could have been
+            // answered; a late look only counts more bytes as such.
+            heldAtAck = readTotal + uint64_t(std::max(pending, 0));
+            ackReachCounted = true;
+        }
         if (pending > 0 && have < sizeof area) {
             const int got =
                 m_transport->read(area + have, std::min<uint32_t>(uint32_t(pending), sizeof area - have));
@@ -512,15 +526,19 @@ int yvSVC_protocolParser::receivePictureXmodem(uint32_t mode, uint32_t length)
         const uint64_t blockAt = readTotal - have; // where its first byte stands
         drop(blockBytes);
         if (held > 0 && number == uint8_t(expected - 1)) {
-            // The block again: sent for a NAK after all, sent before the
-            // device had our ACK, or because it missed our ACK. The device
-            // is there: what it still owes (more copies, then the next
-            // block) has a block's wait from here on.
-            if (nakCopies > 0) {
-                --nakCopies;
+            // The block again: sent before the device had our ACK (a copy
+            // back to back, or its time-out fired as the ACK was on its
+            // way), sent for a NAK after all, or because it missed our ACK.
+            // A copy that began before the ACK could have reached the
+            // device needs no answer, whatever brought it; only a later one
+            // counts off a NAK's copy, so that a copy sent back to back
+            // leaves the NAK's copy still owed. The device is there: what it still owes (more copies, then
+            // the next block) has a block's wait from here on.
+            const bool beforeAck = !ackReachCounted || blockAt < heldAtAck;
+            if (beforeAck || nakCopies > 0) {
+                if (!beforeAck)
+                    --nakCopies;
                 deadline = platform::tickCount() + blockWait + copiesMs(nakCopies);
-            } else if (blockAt < heldAtAck) {
-                deadline = platform::tickCount() + blockWait;
             } else {
                 acknowledge();
             }

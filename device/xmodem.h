@@ -26,6 +26,14 @@ constexpr int kXmodemBlockTries = 10;
 constexpr uint32_t kXmodemHeadBytes = 3;
 // What a block's wait allows beyond the line's time of its bytes.
 constexpr uint32_t kXmodemSpareMs = 1000;
+// Beyond the line's time of the ACK and of a byte back, how long an ACK may
+// take to reach the sender and the sender's answer to come back: a USB
+// serial adapter may hold bytes up to its 16 ms latency timer each way, the
+// sender may take a moment to turn round and the receiver to look. Counted
+// generously: a sender that missed an ACK waits far longer (its own
+// time-out, a second or more) before it sends the block again, and a copy
+// taken for one sent before the ACK only costs the sender one more time-out.
+constexpr uint32_t kXmodemAckReachSlackMs = 150;
 
 // Blocks of an image of size bytes (a remainder is one more block).
 uint32_t yvXmodem_blockCount(uint32_t size);

@@ -56,3 +56,12 @@ tolvane_add_test(pages_imageview_camera SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_i
 # The transfer runs at the device's real pace against lrzsz's sx with the
 # engine's time limits: alone, so that other tests' load cannot stall it.
 set_tests_properties(pages_imageview_camera PROPERTIES RUN_SERIAL TRUE)
+# Its cut-block rows on lines of 2400 baud and less, whose time is the
+# line's: a test of their own, in the Release tree only (the sanitizers do
+# not shorten the line, and the code paths are those of the faster rows).
+if(NOT TOLVANE_TREE_LABELS)
+  add_test(NAME pages_imageview_camera_slow COMMAND pages_imageview_camera blockCutShortSlowLine)
+  get_test_property(pages_imageview_camera ENVIRONMENT camera_env)
+  set_tests_properties(pages_imageview_camera_slow PROPERTIES
+    ENVIRONMENT "${camera_env};TOLVANE_CAMERA_SLOW_LINE=1" RUN_SERIAL TRUE TIMEOUT 600)
+endif()

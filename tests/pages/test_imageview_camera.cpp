@@ -131,6 +131,8 @@ private slots:
     void sizeNotTold();
     void blockCutShort_data();
     void blockCutShort();
+    void blockCutShortSlowLine_data();
+    void blockCutShortSlowLine();
 
 private:
     std::unique_ptr<TempAppFolder> m_app;
@@ -557,7 +559,10 @@ void TestImageViewCamera::sizeNotTold()
 // transfer, ahead of DC2, which it then does not take), the scanner is out
 // of its text mode, the next AUTO PHOTO works (on the slowest lines one
 // capture is enough) and the scanner answers a read afterwards.
-void TestImageViewCamera::blockCutShort_data()
+// The rows of the cut-block test: those on a line of 2400 baud or less
+// (slowLine), whose line time makes up most of the test's, or the others;
+// without anyRow only the columns.
+static void cutShortRows(bool slowLine, bool anyRow = true)
 {
     // Bytes before a block ({"bytes" hex, "block", "silenceMs": a silence
     // of the line between them and the block}), or none.
@@ -572,6 +577,11 @@ void TestImageViewCamera::blockCutShort_data()
     // more, and a busy machine that holds one back past the engine's wait
     // for a cut block makes a block be asked for again.
     QTest::addColumn<int>("naks");
+    const auto row = [slowLine, anyRow](const char *name, const QJsonObject &noise, const QJsonObject &xmodem,
+                                        bool dark, int pacedBaud, int blocks, int captures, int naks) {
+        if (anyRow && (pacedBaud > 0 && pacedBaud <= 2400) == slowLine)
+            QTest::newRow(name) << noise << xmodem << dark << pacedBaud << blocks << captures << naks;
+    };
     // Longer than the engine's wait before it asks for a cut block.
     const int silence = int(yvSVC_protocolParser::kPictureNakQuietMs) + 150;
     const QJsonObject none;
@@ -585,47 +595,85 @@ void TestImageViewCamera::blockCutShort_data()
     QJsonObject pixel = darkPixel["pause"].toObject();
     pixel["pixel"] = 4;
     darkPixel["pause"] = pixel;
-    QTest::newRow("120 ms pause inside block 1 before a 0x04") << none << darkPixel << false << 0 << 3 << 2 << -1;
-    QTest::newRow("stray 0x00 before a dark picture") << noise("00", 0) << none << true << 0 << 3 << 2 << 0;
-    QTest::newRow("120 ms pause inside block 1, paced at 9600 baud")
-        << none << darkPixel << false << 9600 << 3 << 2 << -1;
-    QTest::newRow("stray byte and a silence before block 1, paced at 115200 baud")
-        << noise("00", silence) << none << false << 115200 << 3 << 2 << 0;
-    QTest::newRow("noise 02 01 FE and a silence before block 1, paced at 9600 baud")
-        << noise("0201fe", silence) << none << false << 9600 << 1 << 2 << -1;
-    QTest::newRow("noise 01 01 FE and a silence before block 1, paced at 115200 baud")
-        << noise("0101fe", silence) << none << false << 115200 << 3 << 2 << 0;
+    row("120 ms pause inside block 1 before a 0x04", none, darkPixel, false, 0, 3, 2, -1);
+    row("stray 0x00 before a dark picture", noise("00", 0), none, true, 0, 3, 2, 0);
+    row("120 ms pause inside block 1, paced at 9600 baud", none, darkPixel, false, 9600, 3, 2, -1);
+    row("stray byte and a silence before block 1, paced at 115200 baud",
+        noise("00", silence), none, false, 115200, 3, 2, 0);
+    row("noise 02 01 FE and a silence before block 1, paced at 9600 baud",
+        noise("0201fe", silence), none, false, 9600, 1, 2, -1);
+    row("noise 01 01 FE and a silence before block 1, paced at 115200 baud",
+        noise("0101fe", silence), none, false, 115200, 3, 2, 0);
     // A head with a byte after it and a silence cannot be told from a block
     // cut short: it is asked for again, and the camera's second send of
     // the block gets no ACK of its own. On a slow line the copy and the
     // block after it take longer than one block's wait.
-    QTest::newRow("noise 02 01 FE 00 and a silence before block 1, paced at 115200 baud")
-        << noise("0201fe00", silence) << none << false << 115200 << 3 << 2 << 1;
-    QTest::newRow("noise 02 01 FE 00 and a silence before block 1, paced at 9600 baud")
-        << noise("0201fe00", silence) << none << false << 9600 << 2 << 2 << -1;
-    QTest::newRow("noise 02 01 FE 00 and a silence before block 1, paced at 2400 baud")
-        << noise("0201fe00", silence) << none << false << 2400 << 2 << 1 << -1;
-    QTest::newRow("noise 02 03 FC 00 and 600 ms before block 3, paced at 9600 baud")
-        << noise("0203fc00", 600, 3) << none << false << 9600 << 4 << 1 << -1;
+    row("noise 02 01 FE 00 and a silence before block 1, paced at 115200 baud",
+        noise("0201fe00", silence), none, false, 115200, 3, 2, 1);
+    row("noise 02 01 FE 00 and a silence before block 1, paced at 9600 baud",
+        noise("0201fe00", silence), none, false, 9600, 2, 2, -1);
+    row("noise 02 01 FE 00 and a silence before block 1, paced at 2400 baud",
+        noise("0201fe00", silence), none, false, 2400, 2, 1, -1);
+    row("noise 02 03 FC 00 and 600 ms before block 3, paced at 9600 baud",
+        noise("0203fc00", 600, 3), none, false, 9600, 4, 1, -1);
     // The rest of the block and the block again take longer than one
     // block's wait.
-    QTest::newRow("600 ms pause at byte 100 of block 1, paced at 9600 baud")
-        << none << pause(1, 100, 600) << false << 9600 << 1 << 1 << -1;
-    QTest::newRow("600 ms pause at byte 100 of block 1, paced at 2400 baud")
-        << none << pause(1, 100, 600) << false << 2400 << 1 << 1 << -1;
-    QTest::newRow("silence after block 1's first byte, paced at 9600 baud")
-        << none << pause(1, 1, silence) << false << 9600 << 1 << 1 << -1;
-    QTest::newRow("silence after block 2's first two bytes, paced at 115200 baud")
-        << none << pause(2, 2, silence) << false << 115200 << 3 << 1 << 0;
+    row("600 ms pause at byte 100 of block 1, paced at 9600 baud", none, pause(1, 100, 600), false, 9600, 1, 1, -1);
+    row("600 ms pause at byte 100 of block 1, paced at 2400 baud", none, pause(1, 100, 600), false, 2400, 1, 1, -1);
+    row("silence after block 1's first byte, paced at 9600 baud", none, pause(1, 1, silence), false, 9600, 1, 1, -1);
+    row("silence after block 2's first two bytes, paced at 115200 baud",
+        none, pause(2, 2, silence), false, 115200, 3, 1, 0);
     // The copy was on the line before the block's ACK went out: the camera
     // takes that ACK for both sends.
     const QJsonObject twice1{{"twice", 1}}, twice2{{"twice", 2}};
-    QTest::newRow("block 1 sent twice back to back, paced at 115200 baud")
-        << none << twice1 << false << 115200 << 3 << 2 << 0;
-    QTest::newRow("block 1 sent twice back to back, paced at 9600 baud")
-        << none << twice1 << false << 9600 << 3 << 2 << -1;
-    QTest::newRow("block 2 sent twice back to back, paced at 115200 baud")
-        << none << twice2 << false << 115200 << 3 << 2 << 0;
+    row("block 1 sent twice back to back, paced at 115200 baud", none, twice1, false, 115200, 3, 2, 0);
+    row("block 1 sent twice back to back, paced at 9600 baud", none, twice1, false, 9600, 3, 2, -1);
+    row("block 2 sent twice back to back, paced at 115200 baud", none, twice2, false, 115200, 3, 2, 0);
+    // A line that brings the camera's bytes one at a time, as a UART does.
+    // The camera's own time-out fires a little after its block ended but
+    // before the block's ACK can have reached it (the ACK itself takes a
+    // byte's time on the line): it takes that one ACK for both sends, so
+    // the copy must get none.
+    QJsonObject trickled{{"twice", 1}, {"trickle", QJsonObject{{"jitter_ms", 0}}}};
+    row("block 1 sent twice back to back, trickled at 9600 baud", none, trickled, false, 9600, 1, 1, 0);
+    row("block 1 sent twice back to back, trickled at 2400 baud",
+        none, QJsonObject{{"twice", 1}, {"trickle", QJsonObject{{"jitter_ms", 0}}}}, false, 2400, 1, 1, 0);
+    {
+        // The copy starts 11 ms after the first send (the engine looks
+        // 9 ms, its ACK reaches the camera after some 13 ms).
+        QJsonObject late = pause(1, 1029, 11);
+        late["twice"] = 1;
+        late["trickle"] = QJsonObject{{"jitter_ms", 0}};
+        row("copy of block 1 starting 11 ms late, trickled at 2400 baud", none, late, false, 2400, 1, 1, 0);
+        // 600 baud: the engine looks 34 ms, its ACK reaches the camera
+        // after some 51 ms; the copy starts 42 ms after the first send.
+        QJsonObject late600 = pause(1, 1029, 42);
+        late600["twice"] = 1;
+        late600["trickle"] = QJsonObject{{"jitter_ms", 0}};
+        row("copy of block 1 starting 42 ms late, trickled at 600 baud", none, late600, false, 600, 1, 1, 0);
+        // Control: a copy that starts within the engine's look (5 ms).
+        QJsonObject early = pause(1, 1029, 5);
+        early["twice"] = 1;
+        early["trickle"] = QJsonObject{{"jitter_ms", 0}};
+        row("copy of block 1 starting 5 ms late, trickled at 2400 baud", none, early, false, 2400, 1, 1, 0);
+        // Same with one block after it.
+        QJsonObject late2 = pause(1, 1029, 11);
+        late2["twice"] = 1;
+        late2["trickle"] = QJsonObject{{"jitter_ms", 0}};
+        row("copy of block 1 of 2 starting 11 ms late, trickled at 2400 baud", none, late2, false, 2400, 2, 1, 0);
+    }
+    // The camera misses block 1's ACK and sends the block again after its
+    // own time-out: that copy is answered (one ACK more than the blocks),
+    // or the camera would wait for it to the end of its tries.
+    const QJsonObject missed{{"repeat", 1}};
+    row("block 1's ACK missed, paced at 115200 baud", none, missed, false, 115200, 3, 2, 0);
+    row("block 1's ACK missed, trickled at 2400 baud", none,
+        QJsonObject{{"repeat", 1}, {"trickle", QJsonObject{{"jitter_ms", 0}}}}, false, 2400, 2, 1, 0);
+    // Noise shaped like a cut block before block 1 brings a NAK, and the
+    // camera's own time-out sends block 1 twice back to back as well: the
+    // camera takes the one ACK for all its sends of block 1.
+    row("noise 02 01 FE 00, a silence, block 1 twice back to back, paced at 115200 baud",
+        noise("0201fe00", silence), twice1, false, 115200, 3, 1, 1);
 #ifndef TOLVANE_TEST_SANITIZED
     // At 300 baud the size query and its answer take longer than 300 ms on
     // the line, and the rest of a block cut early and its copy more than a
@@ -633,9 +681,28 @@ void TestImageViewCamera::blockCutShort_data()
     // allowed for one block. The Release tree runs it: its 70 s are the
     // line's, which the sanitizers do not shorten, and its code paths are
     // those of the faster rows.
-    QTest::newRow("600 ms pause at byte 100 of block 1, paced at 300 baud")
-        << none << pause(1, 100, 600) << false << 300 << 1 << 1 << -1;
+    row("600 ms pause at byte 100 of block 1, paced at 300 baud", none, pause(1, 100, 600), false, 300, 1, 1, -1);
 #endif
+}
+
+void TestImageViewCamera::blockCutShort_data()
+{
+    cutShortRows(false);
+}
+
+void TestImageViewCamera::blockCutShortSlowLine_data()
+{
+    // Run on their own (pages_imageview_camera_slow), in the Release tree
+    // only: their time is the line's, which the sanitizers do not shorten,
+    // and their code paths are those of the faster rows.
+    cutShortRows(true, !qEnvironmentVariableIsEmpty("TOLVANE_CAMERA_SLOW_LINE"));
+}
+
+void TestImageViewCamera::blockCutShortSlowLine()
+{
+    if (qEnvironmentVariableIsEmpty("TOLVANE_CAMERA_SLOW_LINE"))
+        QSKIP("the slow-line rows run as pages_imageview_camera_slow");
+    blockCutShort();
 }
 
 void TestImageViewCamera::blockCutShort()
@@ -656,6 +723,11 @@ void TestImageViewCamera::blockCutShort()
     // The picture the camera sends: with a pixel after the pause, that
     // pixel is changed.
     QByteArray sent = frame;
+    QJsonObject trickle;
+    if (xmodem.contains("trickle")) {
+        trickle = xmodem.value("trickle").toObject();
+        xmodem.remove("trickle");
+    }
     if (!xmodem.isEmpty()) {
         camera["xmodem"] = xmodem;
         const QJsonObject pause = xmodem.value("pause").toObject();
@@ -666,6 +738,8 @@ void TestImageViewCamera::blockCutShort()
     QJsonObject options{{"camera", camera}};
     if (pacedBaud)
         options["pace_baud"] = pacedBaud;
+    if (!trickle.isEmpty())
+        options["trickle"] = trickle;
     const QString id = QString("h50cut%1").arg(m_count);
     const uint32_t baud = pacedBaud ? uint32_t(pacedBaud) : 115200u;
     pagetest::Device device = pagetest::openDevice(m_sim, id, "pty", "stx", options, baud);
@@ -701,7 +775,9 @@ void TestImageViewCamera::blockCutShort()
         const QByteArray heard = m_sim.received(id);
         QCOMPARE(heard.count('\x13'), 1);
         QVERIFY(!heard.contains('\x18'));
-        QCOMPARE(heard.count('\x06'), blocks + 1);
+        // Each block and EOT, and a copy sent for a missed ACK once more.
+        const int missedAcks = xmodem.contains("repeat") ? 1 : 0;
+        QCOMPARE(heard.count('\x06'), blocks + 1 + missedAcks);
         if (capture == 0 && naks >= 0)
             QCOMPARE(heard.count('\x15'), naks);
         if (capture == 0 && !noise.isEmpty()) {

@@ -196,8 +196,11 @@ class XmodemSender:
     ACK brings the next block (after the last one EOT, whose ACK ends the
     transfer), NAK the same block again, CAN ends it. A script bends the
     transfer ({"repeat" | "twice" | "reorder" | "bad_crc" | "stall": block
-    number, 1 first}): repeat sends that block a second time after its ACK,
-    as a sender that missed the ACK would (the receiver must drop the copy);
+    number, 1 first}): repeat misses that block's first ACK, and sends the
+    block again after its own time-out for the answer
+    (CAMERA_XMODEM_MISSED_ACK_MS from the missed ACK, again each time-out
+    until an ACK comes; missed_ack() tells the sender's user), as a sender
+    that missed the ACK would (the receiver drops the copy and answers it);
     twice sends that block's first send two times back to back, as a
     sender whose own time-out fired as the first send ended, before the
     ACK came: it takes the one ACK it then gets for both, so a second ACK
@@ -230,6 +233,7 @@ class XmodemSender:
         self.finished = False    # EOT was acknowledged
         self.cancelled = False
         self.repeated = False
+        self.ack_missed = False  # an ACK was just missed (repeat)
         self.sends = 0           # blocks sent in all
         self.last_bad = False    # the last block sent was corrupted
 
@@ -266,6 +270,11 @@ class XmodemSender:
         paused, self.paused = self.paused, None
         return paused
 
+    def missed_ack(self):
+        """Whether the bytes just fed held an ACK the sender missed; once."""
+        missed, self.ack_missed = self.ack_missed, False
+        return missed
+
     def timeout(self):
         """No answer came: the current block (or EOT) again."""
         if not self.started or self.finished or self.cancelled or self.script.get("stall") == self.index + 1:
@@ -289,7 +298,7 @@ class XmodemSender:
                     continue
                 if self.script.get("repeat") == self.index + 1 and not self.repeated:
                     self.repeated = True
-                    out += xmodem_block(self.index + 1, self.blocks[self.index])
+                    self.ack_missed = True
                     continue
                 self.index += 1
                 out += self._send()
@@ -330,11 +339,13 @@ class StxCamera:
       "announce_delay_ms": from leaving the text mode in debug mode to the
           first announcement (default CAMERA_ANNOUNCE_DELAY_MS)."""
 
-    def __init__(self, options, port, send, later):
+    def __init__(self, options, port, send, later, line_ms=None):
         self.options = dict(options or {})
         self.port = port
         self.send = send
         self.later = later
+        # The time (ms) bytes take on the line, on a paced one.
+        self.line_ms = line_ms or (lambda count: 0.0)
         self.debug = False
         self.text_mode = False
         self.sender = None          # an XMODEM transfer, armed or running
@@ -395,6 +406,8 @@ class StxCamera:
                 out = self.sender.feed(bytes([data.pop(0)]))
                 if out:
                     self._send_blocks(out)
+                if self.sender.missed_ack():
+                    self._resend_until_answered()
                 if self.sender.finished or self.sender.cancelled:
                     if self.sender.finished and self.sender.data is self.sent_container:
                         self.expect_etx = True
@@ -435,6 +448,20 @@ class StxCamera:
                     self.send("camera:xmodem", sender.timeout())
 
             self.later(dc.CAMERA_XMODEM_RESEND_MS, again)
+
+    def _resend_until_answered(self):
+        """The block again after each of the sender's time-outs, until the
+        receiver answers it (a missed ACK)."""
+        sender, index = self.sender, self.sender.index
+
+        def again(tries):
+            if self.sender is sender and sender.index == index and tries > 0 and not sender.cancelled:
+                block = sender.timeout()
+                self.send("camera:xmodem", block)
+                # The time-out counts from the end of the send.
+                self.later(self.line_ms(len(block)) + dc.CAMERA_XMODEM_MISSED_ACK_MS, lambda: again(tries - 1))
+
+        self.later(dc.CAMERA_XMODEM_MISSED_ACK_MS, lambda: again(dc.XMODEM_SENDER_TRIES))
 
     # -- live preview --
 

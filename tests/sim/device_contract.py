@@ -579,3 +579,9 @@ CAMERA_REANNOUNCE_MS = 100
 # the host has answered meanwhile (a host may wait for the line to go silent
 # before its NAK, or not answer at all).
 CAMERA_XMODEM_RESEND_MS = 100
+
+# A camera that missed a block's ACK sends the block again after this time
+# for the answer, and again each time it passes, at most
+# XMODEM_SENDER_TRIES times. Far longer than an ACK takes to come back.
+CAMERA_XMODEM_MISSED_ACK_MS = 400
+XMODEM_SENDER_TRIES = 10

@@ -312,10 +312,15 @@ class StxScanner(Persona):
             self._camera = camera.StxCamera(
                 self.options["camera"], self.port,
                 lambda phase, data, pause=None: self.host.answer(Request(phase, b"", data, pause=pause)),
-                self.host.later)
+                self.host.later, self._line_ms)
             if self.text_mode:
                 self._camera.entered_text_mode()
         return self._camera
+
+    def _line_ms(self, count):
+        """The time (ms) count bytes take on a paced line, else 0."""
+        baud = getattr(getattr(self.host, "adapter", None), "pace_baud", 0)
+        return count * 10000.0 / baud if baud else 0.0
 
     def transparent(self):
         """True while the text mode runs: a dongle in front passes every
