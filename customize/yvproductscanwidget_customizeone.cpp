@@ -161,6 +161,11 @@ void yvProductScanWidget_CustomizeOne::_subInitRuleUI()
             groupRows << rows.at(item);
         m_itemGroups << groupRows;
     }
+    // The head rows' default blocks hold the head of the rule shown from
+    // here on (see _subCommitHeadRows and _subSyncHeadRows); their hints
+    // name the defaults the description gave, still in those blocks now.
+    for (yvControl_ItemConfiguration *row : m_itemGroups.at(formatGroupIndex(m_newLayout)))
+        row->setHintDefaults(row->item()->defaultValue);
 
     m_clearButton = createActionButton(SLOT(slot_resetButtonClick()));
     m_appendButton = createActionButton(SLOT(slot_appendButtonClick()));

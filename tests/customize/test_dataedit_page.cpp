@@ -3,9 +3,9 @@
 // which files build a page, rows and titles, the head and its rows, the
 // visibility rules and the prefix cascade, Append within 96 characters,
 // Clear, the view button, the hand-over, reading and committing the
-// device's stored rules, buttons on one or two rows, zoom, a translation
-// that reorders placeholders, the rules' sentences after a language
-// change, and the creation function.
+// device's stored rules, the head rows' hints, buttons on one or two rows,
+// zoom, a translation that reorders placeholders, the rules' sentences
+// after a language change, and the creation function.
 #include "core/model/analysis_json.h"
 #include "core/translations.h"
 #include "customize/customize_pages.h"
@@ -152,6 +152,7 @@ private slots:
     void headAtOpenAndFromItsRows();
     void headKeepsTheStoredLengthWhileItsFieldIsRed();
     void formatSlotsKeepTheirHeads();
+    void headHintsNameTheDescribedDefaults();
     void visibility_data();
     void visibility();
     void prefixCascade();
@@ -212,6 +213,12 @@ void TestDataEditPage::initTestCase()
     for (int i = basic.size() - 1; i >= 0; --i)
         reversed.append(basic.at(i));
     m_app->writeFile(custom + "Shuffled.json", customFile(reversed));
+    // Head rows whose hints name their defaults.
+    const auto namesDefault = [](QJsonObject &body) { body.insert("tip", "Default: %1"); };
+    const QJsonArray tipped = edited(edited(edited(basic, "Switch Format ID", namesDefault), "Code ID", namesDefault),
+                                     "Barcode character digits",
+                                     [](QJsonObject &body) { body.insert("tip", "Range %1 to %2, default %3"); });
+    m_app->writeFile(custom + "HeadTips.json", customFile(tipped));
     // The catalogue is read once, before the pages look products up.
     QVERIFY(yvSVC_analysisJson::instance());
 }
@@ -368,6 +375,60 @@ void TestDataEditPage::formatSlotsKeepTheirHeads()
     QCOMPARE(page.rule(2), kTag + "2620008");
     QVERIFY(page.rule(1).isEmpty());
     QVERIFY(!page.groupModified(BFormat));
+}
+
+void TestDataEditPage::headHintsNameTheDescribedDefaults()
+{
+    // The head rows keep the head of the rule shown in their default
+    // blocks; their hints name the defaults of the description (Format ID
+    // 0, All barcodes, length 0) whatever head the rows show: after a rule
+    // is confirmed, Clear and RESET, on a rule read from the device and
+    // after a language change.
+    struct Restore
+    {
+        ~Restore() { yvSVC_loadTranslations(2); }
+    } restore;
+    const QStringList described = {".Default: Format ID 0", ".Default: All barcodes", ".Range 0 to 9999, default 0"};
+    const auto hints = [](const Page &page) {
+        QStringList texts;
+        for (int r = 0; r < 3; ++r)
+            texts << page.row(BFormat, r)->hintLabel()->text();
+        return texts;
+    };
+    const auto shown = [](const Page &page) {
+        return QStringList{page.row(BFormat, 0)->comboBox()->currentText(),
+                           page.row(BFormat, 1)->comboBox()->currentText(), page.row(BFormat, 2)->lineEdit()->text()};
+    };
+
+    Page page("RTIP", "Rule Head Tips");
+    QVERIFY(page->isBuilt());
+    QCOMPARE(hints(page), described);
+    page.choose(BFormat, 0, 1);
+    page.choose(BFormat, 1, 1); // Code 128, 106
+    page.row(BFormat, 2)->setEditNumber(13);
+    page.choose(BMove, 0, 1);
+    page->slot_appendButtonClick();
+    page->slot_createCustomCmd();
+    QCOMPARE(page.record->newValue.bytes, (kTag + "16A0013A1").toLatin1());
+    QCOMPARE(shown(page), QStringList({"Format ID 1", "Code 128", "13"}));
+    QCOMPARE(hints(page), described);
+    page->clearButton()->click();
+    QCOMPARE(page.rule(1), kTag + "16A0013");
+    emit page->signal_resetValue();
+    emit page->signal_Restore();
+    page->slot_updateValue();
+    QCOMPARE(shown(page), QStringList({"Format ID 1", "Code 128", "13"}));
+    QCOMPARE(hints(page), described);
+
+    Page device("RTIP", "Rule Head Tips", (kTag + "6A0013A2|0|620005D203|0").toLatin1());
+    QCOMPARE(shown(device), QStringList({"Format ID 0", "Code 128", "13"}));
+    QCOMPARE(hints(device), described);
+    device.choose(BFormat, 0, 2);
+    QCOMPARE(shown(device), QStringList({"Format ID 2", "Code 39", "5"}));
+    QCOMPARE(hints(device), described);
+    yvSVC_loadTranslations(1);
+    QTRY_COMPARE(device.row(BFormat, 0)->titleLabel()->text(), QStringLiteral("切换格式ID"));
+    QCOMPARE(hints(device), described);
 }
 
 void TestDataEditPage::visibility_data()
