@@ -627,6 +627,7 @@ void yvSVC_protocolParser::watchTerminalBytes(const QByteArray &bytes)
     // The terminal shows what came; late answers among it still go to the
     // commands they answer. Bytes that begin no frame are passed over.
     m_terminalFrames += bytes;
+    Taken spoke;
     for (;;) {
         uint32_t kind = 0;
         const int32_t n = AnswerBook::frameAt(u8(m_terminalFrames), int32_t(m_terminalFrames.size()), &kind);
@@ -640,7 +641,10 @@ void yvSVC_protocolParser::watchTerminalBytes(const QByteArray &bytes)
         m_terminalFrames.remove(0, n);
         const AnswerBook::Arrival arrival = m_book.arrive(kind, frame);
         tellSettled(arrival.settled, nullptr);
+        spoke.heard = true;
+        spoke.heardKind = kind;
     }
+    tellSpoke(spoke);
     // A frame never completed is no answer: what waits is bounded.
     if (m_terminalFrames.size() > int(kTerminalFrameMax))
         m_terminalFrames.clear();
@@ -707,6 +711,7 @@ yvSVC_protocolParser::Taken yvSVC_protocolParser::takeFrames(uint32_t waitingKin
         if (frame.isEmpty())
             break;
         taken.heard = true;
+        taken.heardKind = kind;
         const AnswerBook::Arrival arrival = m_book.arrive(kind, frame);
         if (arrival.dropped) {
             // A late answer to an earlier command that is owed none any more
@@ -747,12 +752,18 @@ void yvSVC_protocolParser::tellSettled(const QVector<AnswerBook::Settled> &settl
     }
 }
 
+void yvSVC_protocolParser::tellSpoke(const Taken &taken)
+{
+    if (taken.heard && !stopping() && !linkLost())
+        emit signal_deviceSpoke(int(taken.heardKind));
+}
+
 void yvSVC_protocolParser::takeOwedAnswers()
 {
     if (!owesAnswers() || linkLost())
         return;
     if (receiveStep() > 0)
-        takeFrames(0);
+        tellSpoke(takeFrames(0));
 }
 
 void yvSVC_protocolParser::settleArrived()
@@ -762,7 +773,7 @@ void yvSVC_protocolParser::settleArrived()
     if (m_book.owed() > 0) {
         while (receiveStep() > 0) {
         }
-        takeFrames(0);
+        tellSpoke(takeFrames(0));
     }
     emptyBuffer();
 }

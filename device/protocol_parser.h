@@ -261,6 +261,10 @@ signals:
     // reported; nothing is reported while the engine stops or once the
     // device has gone.
     void signal_deviceAnswer(int protocolKind, int exchange, bool answered);
+    // A whole frame of the device came while no exchange waited for it (a
+    // late answer placed between heart-beats, or before the next command
+    // went out): the device answers, however late.
+    void signal_deviceSpoke(int protocolKind);
 
 protected:
     void run() override;
@@ -340,9 +344,13 @@ private:
         bool answered = false;
         bool unclear = false;
         bool heard = false; // a whole frame came, whoever's it is
+        uint32_t heardKind = 0; // the protocol of the last such frame
         QByteArray frame;
         QByteArray otherText;
     };
+    // Emits signal_deviceSpoke for frames taken outside an exchange, on the
+    // terms of tellAnswer.
+    void tellSpoke(const Taken &taken);
     // Takes the whole frame at the front of the receive buffer (empty when
     // none is whole); while a text command waits, bytes before a text
     // answer go.

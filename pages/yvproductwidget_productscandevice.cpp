@@ -97,6 +97,10 @@ yvProductWidget_ProductScanDevice::yvProductWidget_ProductScanDevice(const _sPro
             &yvProductWidget_ProductScanDevice::slot_changeBatterValue);
     connect(m_engine, &yvSVC_protocolParser::signal_deviceAnswer, this,
             &yvProductWidget_ProductScanDevice::_subDeviceAnswer);
+    // A frame of the device between exchanges (an answer that came after
+    // its wait) shows it answering as well as one within a wait.
+    connect(m_engine, &yvSVC_protocolParser::signal_deviceSpoke, this,
+            [this](int protocolKind) { _subDeviceAnswer(protocolKind, eRunMode_Terminal, true); });
     emit signal_updateEvent(controlscale::kEventZoom, m_zoom);
     emit signal_updateEvent(controlscale::kEventDpi, m_dpi);
     emit signal_readConfigStart();

@@ -90,6 +90,8 @@ private slots:
     void lateHeartBeatAnswersKeepOnline();
     void batteryNeverAnsweredKeepsOnline_data();
     void batteryNeverAnsweredKeepsOnline();
+    void batteryAlwaysAnsweredLateKeepsOnline_data();
+    void batteryAlwaysAnsweredLateKeepsOnline();
     void resumeGoesUnanswered();
     void textScannerWritesGoUnanswered();
     void stxWriteAnswersOutOfTurn_data();
@@ -466,6 +468,53 @@ void TestDevicePageAnswers::batteryNeverAnsweredKeepsOnline()
     const QStringList phases = m_sim.phases(id);
     QCOMPARE(phases.count(beatPhases.last()), 5);
     QVERIFY2(phases.contains(stx ? "stx:RBBBB26" : "bin:50"), qPrintable(phases.join(' ')));
+    rig.main.reset();
+    QVERIFY(m_sim.remove(id));
+}
+
+void TestDevicePageAnswers::batteryAlwaysAnsweredLateKeepsOnline_data()
+{
+    QTest::addColumn<QString>("persona"); // "stx" on a pty, "dongle" on HID POS
+    QTest::addColumn<int>("factor");      // the engine's clock: 1 the product's, more a slower one
+    QTest::newRow("STX/ETX scanner, the product's clock") << "stx" << 1;
+    QTest::newRow("STX/ETX scanner, a slow clock") << "stx" << 4;
+    QTest::newRow("dongle, the product's clock") << "dongle" << 1;
+}
+
+// A unit that answers every heart-beat's battery query, but each only after
+// the engine's wait for it has ended: the answer comes while the engine is
+// between heart-beats and settles the query there, so the next heart-beat
+// owes nothing and asks no query before its own, which again goes
+// unanswered within its wait. The unit still answers: through four
+// heart-beats, each answer placed before the next, the header says
+// "ONLINE" at every look.
+void TestDevicePageAnswers::batteryAlwaysAnsweredLateKeepsOnline()
+{
+    QFETCH(QString, persona);
+    QFETCH(int, factor);
+    pagetest::AtFactor clock(*m_slow, factor);
+    const QString id = QString("latebattery-%1-%2").arg(persona).arg(factor);
+    Rig rig;
+    QVERIFY(openIdle(rig, id, persona));
+    yvProductWidget_ProductScanDevice *page = rig.page();
+    const bool stx = persona == "stx";
+    const QString battery = stx ? "stx:7522A?" : "bin:01:BALE";
+    // Past the engine's 500 ms wait for the query at the product's clock
+    // (the simulator's time is real time).
+    const int lateMs = int(yvSVC_protocolParser::kBatteryLateWaitMs) * factor + 300;
+    QVERIFY(m_sim.fault(id, {{"kind", "delay"}, {"phase", battery}, {"delay_ms", lateMs}, {"times", 0}}));
+    m_sim.clearLog(id);
+    LogCapture log;
+    const QString placed = "late answer of an earlier command";
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY(beat(rig));
+        QVERIFY2(page->statusLabel()->text() == kOnline,
+                 qPrintable(QString("after %1 heart-beat(s): %2").arg(i + 1).arg(page->statusLabel()->text())));
+        // The answer comes after the heart-beat and is placed as its query's.
+        QVERIFY(pagetest::waitFor([&] { return log.lines().filter(placed).size() >= i + 1; }));
+    }
+    QCOMPARE(m_sim.phases(id).count(battery), 4);
+    QVERIFY2(!log.contains(kWarning), qPrintable(log.lines().join('\n')));
     rig.main.reset();
     QVERIFY(m_sim.remove(id));
 }
